@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.h"
+#include "../test_mode_program.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/history.h"
@@ -36,8 +38,6 @@
 #include "file_io/part_file.h"
 #include "support/one_hole_plate.h"
 #include "support/sheet_part.h"
-#include "../scratch_folder.h"
-#include "../test_mode_program.h"
 
 namespace cad {
 namespace {

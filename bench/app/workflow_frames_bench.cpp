@@ -32,14 +32,14 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.h"
+#include "../test_mode_program.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "sketch/builders.h"
 #include "support/holed_plate.h"
 #include "support/sheet_part.h"
-#include "../scratch_folder.h"
-#include "../test_mode_program.h"
 
 namespace cad {
 namespace {

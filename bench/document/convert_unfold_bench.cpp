@@ -11,9 +11,9 @@
 #include <numbers>
 #include <vector>
 
+#include "geometry/occt/occt_kernel.h"
 #include "sheet_metal/convert_sheet.h"
 #include "sheet_metal/convert_sheet_unfold.h"
-#include "geometry/occt/occt_kernel.h"
 
 namespace cad {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "cad_core/log.h"
-#include "document/feature_value.h"
 #include "document/feature_json.h"
+#include "document/feature_value.h"
 #include "geometry/null_kernel.h"
 #include "json/io.h"
 #include "json/value.h"

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "sheet_metal/flat_pattern_entry.h"
-#include "sheet_metal/flat_pattern_outputs.h"
 #include "document/rebuild.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
+#include "sheet_metal/flat_pattern_entry.h"
+#include "sheet_metal/flat_pattern_outputs.h"
 #include "support/sheet_part.h"
 
 namespace cad {

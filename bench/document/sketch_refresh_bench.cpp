@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "../geometry/prism_topology.h"
 #include "document/history.h"
 #include "document/sketch_refresh.h"
 #include "geometry/occt/occt_kernel.h"
-#include "../geometry/prism_topology.h"
 #include "sketch/projected.h"
 
 namespace cad {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cad_core/rotation.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild_records.h"
@@ -22,7 +23,6 @@
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "sketch/sketch.h"
-#include "cad_core/rotation.h"
 
 namespace cad {
 namespace {

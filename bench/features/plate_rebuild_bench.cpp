@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -39,7 +40,6 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>

@@ -7,9 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include "../scratch_folder.h"
 #include "file_io/assembly_file.h"
 #include "file_io/fingerprint.h"
-#include "../scratch_folder.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "../scratch_folder.h"
 #include "cad_core/bounded_read.h"
 #include "document/assembly_doc.h"
 #include "features/eval_utils.h"
@@ -17,7 +18,6 @@
 #include "file_io/part_file.h"
 #include "file_io/step_conversion.h"
 #include "geometry/occt/occt_kernel.h"
-#include "../scratch_folder.h"
 
 namespace {
 

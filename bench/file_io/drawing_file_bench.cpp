@@ -12,8 +12,8 @@
 
 #include "../scratch_folder.h"
 #include "document/document.h"
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_sheets.h"
+#include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "drawing/drawing_ir.h"
-#include "file_io/dxf_export.h"
-#include "file_io/pdf_export.h"
-#include "drawing/sheet_composer.h"
-#include "geometry/occt/occt_kernel.h"
 #include "../geometry/holed_plate.h"
 #include "../scratch_folder.h"
+#include "drawing/drawing_ir.h"
+#include "drawing/sheet_composer.h"
+#include "file_io/dxf_export.h"
+#include "file_io/pdf_export.h"
+#include "geometry/occt/occt_kernel.h"
 
 namespace {
 

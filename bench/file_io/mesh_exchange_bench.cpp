@@ -10,11 +10,11 @@
 
 #include <fmt/format.h>
 
+#include "../scratch_folder.h"
 #include "file_io/mesh_glb.h"
 #include "file_io/mesh_glb_export.h"
 #include "file_io/reference_mesh.h"
 #include "file_io/stl_export.h"
-#include "../scratch_folder.h"
 
 namespace {
 

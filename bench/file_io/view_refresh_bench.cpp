@@ -11,9 +11,9 @@
 #include <map>
 #include <vector>
 
+#include "../geometry/holed_plate.h"
 #include "drawing/view_refresh.h"
 #include "geometry/occt/occt_kernel.h"
-#include "../geometry/holed_plate.h"
 
 namespace {
 

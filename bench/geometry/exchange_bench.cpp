@@ -13,10 +13,10 @@
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
-#include <filesystem>
-#include <system_error>
 #include <fmt/format.h>
 #include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "geometry/occt/occt_kernel.h"
-#include "prism_topology.h"
 #include "geometry/reference_resolve.h"
+#include "prism_topology.h"
 
 namespace cad {
 namespace {

@@ -13,20 +13,20 @@
 #include <cmath>
 #include <string>
 
-#include "assembly/placement.h"
+#include "../scratch_folder.h"
 #include "assembly/mate_rules.h"
+#include "assembly/placement.h"
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
-#include "../scratch_folder.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

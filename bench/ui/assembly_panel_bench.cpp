@@ -12,8 +12,8 @@
 #include "bench_page_frame.h"
 #include "document/assembly_doc.h"
 #include "geometry/null_kernel.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

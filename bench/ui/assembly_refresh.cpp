@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../scratch_folder.h"
 #include "document/assembly_doc.h"
 #include "document/history.h"
 #include "document/rebuild.h"
@@ -20,10 +21,9 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "../scratch_folder.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -10,17 +10,17 @@
 #include <filesystem>
 #include <string>
 
+#include "../scratch_folder.h"
 #include "document/assembly_doc.h"
 #include "document/history.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/commands/exchange_commands.h"
-#include "../scratch_folder.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

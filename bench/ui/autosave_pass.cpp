@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "../scratch_folder.h"
 #include "bench_app_state.h"
 #include "bench_sample_part.h"
 #include "cad_core/log.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/shell/autosave.h"
-#include "../scratch_folder.h"
 
 namespace cad::ui {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "ui/state/assembly_mode_state.h"
 #include "bench_app_state.h"
 #include "ui/assembly/component_tree.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -9,13 +9,13 @@
 
 #include <string>
 
-#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/builders.h"
-#include "ui/part/create_feature_pane.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/create_feature_pane.h"
+#include "ui/state/part_mode_state.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/configurations.h"
-#include "ui/part/design_table_window.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/design_table_window.h"
+#include "ui/state/part_mode_state.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "bench_app_state.h"
-#include "ui/shell/document_tab_strip.h"
-#include "ui/state/document_tabs.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/document_tab_strip.h"
+#include "ui/state/document_tabs.h"
 
 namespace cad::ui {
 namespace {

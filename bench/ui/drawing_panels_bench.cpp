@@ -16,8 +16,8 @@
 #include "ui/drawing/drawing_tree.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
-#include "ui/shell/status_bar.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/status_bar.h"
 
 namespace cad::ui {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "bench_app_state.h"
 #include "document/undo.h"
-#include "ui/shell/explorer_panel.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/explorer_panel.h"
 
 namespace cad::ui {
 namespace {

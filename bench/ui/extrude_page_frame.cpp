@@ -11,10 +11,10 @@
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
-#include "ui/part/create_page.h"
-#include "ui/part/feature_commit.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_commit.h"
 
 namespace cad::ui {
 namespace {

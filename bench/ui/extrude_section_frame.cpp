@@ -9,9 +9,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/edit.h"
-#include "ui/part/extrude_sections.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/extrude_sections.h"
 
 namespace {
 

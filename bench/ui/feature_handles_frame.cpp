@@ -9,9 +9,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/edit.h"
-#include "ui/part/feature_handles.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_handles.h"
 #include "ui/part/view_handles.h"
 #include "ui/view3d/section_handle.h"
 

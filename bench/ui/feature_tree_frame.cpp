@@ -6,12 +6,12 @@
 
 #include <imgui.h>
 
-#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/part/feature_tree_panel.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_tree_panel.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "ui/kit/font_setup.h"
-#include "ui/part/hole_wizard.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/hole_wizard.h"
+#include "ui/state/part_mode_state.h"
 
 namespace {
 

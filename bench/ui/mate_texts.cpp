@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "ui/state/assembly_mode_state.h"
 #include "bench_app_state.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

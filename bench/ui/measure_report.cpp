@@ -13,8 +13,8 @@
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/view3d/measure_panel.h"
 #include "ui/kit/test_context.h"
+#include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {
 namespace {

@@ -11,9 +11,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "sketch/builders.h"
-#include "ui/part/feature_options.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_options.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "document/history.h"
 #include "geometry/null_kernel.h"
 #include "support/counting_kernel.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/font_setup.h"
-#include "ui/part/pm_mirror_pattern.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

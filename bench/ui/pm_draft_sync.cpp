@@ -8,8 +8,8 @@
 #include "document/history.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_command.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/page_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/state/assembly_mode_state.h"
 #include "../viewport/sphere_mesh.h"
 #include "bench_app_state.h"
-#include "document/document.h"
 #include "document/assembly_doc.h"
+#include "document/document.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/in_context_scene.h"
+#include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/pick_index.h"
-#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 namespace {

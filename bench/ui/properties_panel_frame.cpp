@@ -14,8 +14,8 @@
 #include "geometry/null_kernel.h"
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
-#include "ui/state/app_state.h"
 #include "ui/shell/properties_panel.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

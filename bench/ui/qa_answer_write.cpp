@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "geometry/null_kernel.h"
-#include "ui/state/app_state.h"
 #include "ui/qa/native_qa_channel.h"
+#include "ui/state/app_state.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "document/history.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/scripted_builder.h"
-#include "ui/state/app_state.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

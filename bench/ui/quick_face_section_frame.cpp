@@ -15,8 +15,8 @@
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "ui/kit/font_setup.h"
-#include "ui/part/quick_sections.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/quick_sections.h"
 
 namespace cad::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cad_core/log.h"
 #include "bench_sample_part.h"
+#include "cad_core/log.h"
 #include "document/document.h"
 #include "geometry/null_kernel.h"
 #include "ui/state/app_state.h"

@@ -11,9 +11,9 @@
 #include "document/history.h"
 #include "support/counting_kernel.h"
 #include "ui/kit/font_setup.h"
-#include "ui/part/pm_reference.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_reference.h"
 
 namespace cad::ui {
 namespace {

@@ -11,8 +11,8 @@
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "ui/kit/font_setup.h"
-#include "ui/sketch/relations_panel.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/relations_panel.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
 #include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../scratch_folder.h"
 #include "cad_core/log.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
@@ -20,7 +21,6 @@
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_on_disk.h"
-#include "../scratch_folder.h"
 
 namespace cad::ui {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <imgui.h>
 
-#include "ui/state/part_mode_state.h"
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/kit/font_setup.h"
-#include "ui/part/pm_boxes.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -10,9 +10,9 @@
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "ui/kit/painter.h"
+#include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_annotations.h"
 #include "ui/sketch/sketch_badges.h"
-#include "ui/kit/test_context.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -11,8 +11,8 @@
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "ui/kit/painter.h"
-#include "ui/sketch/sketch_dimension_labels.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_dimension_labels.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -10,9 +10,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/kit/painter.h"
+#include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_input.h"
 #include "ui/sketch/sketch_selection.h"
-#include "ui/kit/test_context.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
 

@@ -9,12 +9,12 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
-#include "ui/state/sketch_mode_state.h"
-#include "ui/view3d/normal_to.h"
 #include "ui/kit/painter.h"
+#include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_input.h"
 #include "ui/sketch/sketch_point_keys.h"
-#include "ui/kit/test_context.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
 

@@ -23,17 +23,17 @@
 #include <optional>
 #include <vector>
 
+#include "../scratch_folder.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/part_file.h"
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
+#include "ui/drawing/drawing_view_projection.h"
+#include "ui/drawing/model_drawing.h"
+#include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/drawing/model_drawing.h"
-#include "ui/drawing/drawing_view_projection.h"
-#include "ui/drawing/standard_drawing_views.h"
-#include "../scratch_folder.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

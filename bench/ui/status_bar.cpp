@@ -8,8 +8,8 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/kit/font_setup.h"
-#include "ui/shell/status_bar.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/status_bar.h"
 
 namespace cad::ui {
 namespace {

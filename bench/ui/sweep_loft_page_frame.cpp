@@ -13,10 +13,10 @@
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
 #include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_sweep.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

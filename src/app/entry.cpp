@@ -14,9 +14,9 @@
 #include "platform/user_dirs.h"
 #include "ui/kit/font_prebuild.h"
 #include "ui/kit/symbol_prebuild.h"
-#include "ui/state/app_state.h"
-#include "ui/shell/cad_app.h"
 #include "ui/qa/native_qa.h"
+#include "ui/shell/cad_app.h"
+#include "ui/state/app_state.h"
 
 namespace cad::app {
 

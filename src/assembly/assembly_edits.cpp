@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "cad_core/unicode.h"
 #include "assembly/assembly_queries.h"
-#include "document/materials.h"
 #include "assembly/placement.h"
+#include "cad_core/unicode.h"
+#include "document/materials.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
 

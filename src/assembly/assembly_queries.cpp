@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "cad_core/fatal.h"
 #include "assembly/placement.h"
+#include "cad_core/fatal.h"
 
 namespace cad {
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include <Eigen/Dense>
-#include <Eigen/SparseCore>
 #include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
 
 namespace cad::sketch {
 class OrderedSparseQr;

@@ -1,11 +1,11 @@
 #include "cad_core/fatal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "cad_core/build_info.h"
 #include "cad_core/private_dirs.h"

@@ -1,10 +1,10 @@
 #include "cad_core/ids.h"
 
+#include <pthread.h>
+#include <sys/random.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <pthread.h>
-#include <sys/random.h>
 
 #include "cad_core/fatal.h"
 

@@ -1,7 +1,7 @@
 #include "cad_core/private_dirs.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace cad {
 

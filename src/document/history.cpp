@@ -8,10 +8,10 @@
 
 #include "cad_core/variant.h"
 #include "document/feature_deps.h"
-#include "document/rebuild_bends.h"
-#include "document/rebuild_plan.h"
 #include "document/open_flange.h"
+#include "document/rebuild_bends.h"
 #include "document/rebuild_bookkeeping.h"
+#include "document/rebuild_plan.h"
 
 namespace cad {
 

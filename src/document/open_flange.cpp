@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "geometry/polygon.h"
 #include "sketch/profile_extract.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

@@ -4,10 +4,10 @@
 #include <numbers>
 #include <variant>
 
+#include "cad_core/vec_checks.h"
 #include "document/edge_refs.h"
 #include "document/open_flange.h"
 #include "document/rebuild_planes.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "geometry/reference_resolve.h"
 #include "cad_core/vec_checks.h"
+#include "geometry/reference_resolve.h"
 
 namespace cad {
 

@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "document/rebuild_bookkeeping.h"
 #include "geometry/vertex_ref_resolve.h"
 #include "sketch/projected.h"
 #include "sketch/solve_entry.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <limits>
 #include <map>
-#include <compare>
 #include <numbers>
 #include <numeric>
 #include <optional>

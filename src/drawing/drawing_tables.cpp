@@ -13,9 +13,9 @@
 
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
+#include "cad_core/vec_checks.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout_steps.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

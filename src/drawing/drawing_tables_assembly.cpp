@@ -11,10 +11,10 @@
 
 #include "assembly/assembly_bom.h"
 #include "assembly/assembly_explode.h"
+#include "cad_core/vec_checks.h"
 #include "drawing/drawing_balloons.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

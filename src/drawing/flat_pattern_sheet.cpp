@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad_core/vec_checks.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

@@ -10,9 +10,9 @@
 
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
+#include "drawing/drawing_ir.h"
 #include "sheet_metal/flat_pattern.h"
 #include "sheet_metal/flat_pattern_outputs.h"
-#include "drawing/drawing_ir.h"
 
 namespace cad {
 

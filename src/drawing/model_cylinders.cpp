@@ -5,8 +5,8 @@
 #include <numbers>
 #include <optional>
 
-#include "drawing/view_vectors.h"
 #include "cad_core/vec_checks.h"
+#include "drawing/view_vectors.h"
 
 namespace cad {
 

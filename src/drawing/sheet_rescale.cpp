@@ -10,8 +10,8 @@
 
 #include "drawing/drawing_layout.h"
 #include "drawing/view_edit.h"
-#include "drawing/view_ownership.h"
 #include "drawing/view_lookup.h"
+#include "drawing/view_ownership.h"
 
 namespace cad {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sheet_metal/flat_pattern.h"
 #include "drawing/drawing_ir.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad {
 

@@ -12,12 +12,11 @@
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_pens.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/drawing_tables_lists.h"
 #include "drawing/sheet_layer_filters.h"
 #include "drawing/view_bounds.h"
-#include "drawing/drawing_pens.h"
-#include "drawing/sheet_layer_filters.h"
 #include "drawing/view_detail.h"
 
 namespace cad {

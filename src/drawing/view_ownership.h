@@ -4,8 +4,8 @@
 // containment in view boxes last. Also the view under a sheet point and the view of an annotation.
 
 #include <cstdint>
-#include <set>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <type_traits>

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "cad_core/error.h"
-#include "sheet_metal/flat_pattern.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/section_caps.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad {
 

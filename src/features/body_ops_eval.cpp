@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

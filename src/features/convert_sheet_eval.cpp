@@ -6,13 +6,13 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/convert_sheet_feature.h"
 #include "document/sheet_params.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "features/sheet_metal_eval.h"
 #include "features/weldment_eval.h"
+#include "sheet_metal/convert_sheet_feature.h"
 
 namespace cad {
 

@@ -17,11 +17,11 @@
 
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
-#include "sheet_metal/convert_sheet.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
+#include "sheet_metal/convert_sheet.h"
 
 namespace cad {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flange_rules.h"
+#include "cad_core/vec_checks.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/flange_reliefs.h"
@@ -15,7 +15,7 @@
 #include "features/sheet_metal_eval.h"
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
-#include "cad_core/vec_checks.h"
+#include "sheet_metal/flange_rules.h"
 
 namespace cad {
 

@@ -1,15 +1,15 @@
 #include "features/eval_utils.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <fmt/format.h>
 
 #include "cad_core/format.h"
-#include "sheet_metal/flange_rules.h"
+#include "cad_core/vec_checks.h"
 #include "features/extrude_eval.h"
 #include "features/reference_eval.h"
-#include "cad_core/vec_checks.h"
+#include "sheet_metal/flange_rules.h"
 
 namespace cad {
 

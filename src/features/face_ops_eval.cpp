@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "features/extrude_eval.h"
 #include "features/eval_utils.h"
+#include "features/extrude_eval.h"
 #include "features/fillet_eval.h"
 #include "features/plane_eval.h"
 

@@ -13,9 +13,9 @@
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "sheet_metal/flat_pattern_geometry.h"  // polygon_signed_area
 #include "document/rebuild_records.h"
 #include "geometry/profile.h"
+#include "sheet_metal/flat_pattern_geometry.h"  // polygon_signed_area
 
 namespace cad {
 

@@ -10,14 +10,14 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/hem_jog_rules.h"
+#include "cad_core/vec_checks.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
 #include "geometry/owned_shape.h"
-#include "cad_core/vec_checks.h"
+#include "sheet_metal/hem_jog_rules.h"
 
 namespace cad {
 

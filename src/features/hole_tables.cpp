@@ -1,9 +1,9 @@
 #include "features/hole_tables.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 #include <numbers>
 
 #include "cad_core/format.h"

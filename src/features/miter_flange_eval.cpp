@@ -11,7 +11,6 @@
 
 #include "document/edge_refs.h"
 #include "document/feature_def.h"
-#include "sheet_metal/flange_rules.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
@@ -19,6 +18,7 @@
 #include "features/sheet_metal_eval.h"
 #include "geometry/owned_shape.h"
 #include "geometry/profile.h"
+#include "sheet_metal/flange_rules.h"
 
 namespace cad {
 namespace {

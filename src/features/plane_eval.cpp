@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "document/reference_geometry.h"
 #include "document/history.h"
+#include "document/reference_geometry.h"
 
 namespace cad {
 

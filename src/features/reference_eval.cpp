@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "document/reference_geometry.h"
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
+#include "document/reference_geometry.h"
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "cad_core/vec_checks.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "geometry/owned_shape.h"
 #include "sketch/profile_extract.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

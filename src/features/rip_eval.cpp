@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "sheet_metal/convert_sheet_rip.h"
 #include "document/rebuild_plan.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
@@ -15,6 +14,7 @@
 #include "features/sheet_metal_eval.h"
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
+#include "sheet_metal/convert_sheet_rip.h"
 
 namespace cad {
 

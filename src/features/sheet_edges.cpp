@@ -1,8 +1,8 @@
 #include "features/sheet_edges.h"
 
 #include <cmath>
-#include <utility>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "features/eval_utils.h"

@@ -8,9 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flange_rules.h"
+#include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
-#include "sheet_metal/sketched_bend_checks.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
@@ -20,7 +19,8 @@
 #include "features/sheet_metal_eval.h"
 #include "features/sketched_jog_eval.h"
 #include "geometry/owned_shape.h"
-#include "cad_core/vec_checks.h"
+#include "sheet_metal/flange_rules.h"
+#include "sheet_metal/sketched_bend_checks.h"
 
 namespace cad {
 

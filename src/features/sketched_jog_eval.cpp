@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/hem_jog_rules.h"
+#include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
@@ -15,7 +15,7 @@
 #include "features/plane_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
-#include "cad_core/vec_checks.h"
+#include "sheet_metal/hem_jog_rules.h"
 
 namespace cad {
 

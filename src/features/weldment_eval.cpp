@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "features/extrude_eval.h"
 #include "features/eval_utils.h"
+#include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "assembly/placement.h"
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
-#include "assembly/placement.h"
 #include "document/relative_paths.h"
 #include "file_io/file_envelopes.h"
 #include "file_io/file_kind.h"

@@ -9,10 +9,10 @@
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
 #include "drawing/drawing_ir_json.h"
+#include "drawing/sheet_composer.h"
 #include "file_io/drawing_file_callout_key.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/file_kind.h"
-#include "drawing/sheet_composer.h"
 #include "json/io.h"
 #include "platform/atomic_file.h"
 

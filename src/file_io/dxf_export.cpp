@@ -8,14 +8,14 @@
 #include <optional>
 
 #include "cad_core/variant.h"
-#include "file_io/drafting_font.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_pens.h"
+#include "drawing/engineering_page.h"
+#include "drawing/sheet_composer.h"
+#include "file_io/drafting_font.h"
 #include "file_io/dxf_face_fills.h"
 #include "file_io/dxf_names.h"
 #include "file_io/dxf_writer.h"
-#include "drawing/engineering_page.h"
-#include "drawing/sheet_composer.h"
 #include "file_io/sketch_dxf_sheet.h"
 #include "platform/atomic_file.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
-#include <utility>
 #include <tuple>
+#include <utility>
 
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"

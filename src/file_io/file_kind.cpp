@@ -1,9 +1,9 @@
 #include "file_io/file_kind.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
 
 #include "cad_core/bounded_read.h"
 #include "json/reader.h"

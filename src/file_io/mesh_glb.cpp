@@ -13,8 +13,8 @@
 #include "cad_core/mat4.h"
 #include "cad_core/rotation.h"
 #include "json/reader.h"
-#include "json/value_count.h"
 #include "json/value.h"
+#include "json/value_count.h"
 
 namespace cad {
 

@@ -11,8 +11,8 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
-#include "file_io/drafting_font.h"
 #include "drawing/drawing_geometry.h"
+#include "file_io/drafting_font.h"
 #include "file_io/pdf_document.h"
 
 namespace cad {

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cad_core/vec_checks.h"
 #include "drawing/drawing_geometry.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "sketch/text_layout.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

@@ -1,8 +1,8 @@
 #include "platform/user_dirs.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace cad::platform {
 

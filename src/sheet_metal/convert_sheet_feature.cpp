@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/bend_records.h"
-#include "sheet_metal/convert_sheet_panels.h"
+#include "cad_core/refusal.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
-#include "cad_core/refusal.h"
+#include "sheet_metal/bend_records.h"
+#include "sheet_metal/convert_sheet_panels.h"
 
 namespace cad {
 

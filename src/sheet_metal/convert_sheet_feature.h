@@ -15,11 +15,11 @@
 
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
-#include "sheet_metal/convert_sheet.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "geometry/kernel_values.h"
 #include "geometry/reference.h"
+#include "sheet_metal/convert_sheet.h"
 
 namespace cad {
 

@@ -12,10 +12,10 @@
 
 #include <fmt/format.h>
 
+#include "document/sheet_params.h"
 #include "sheet_metal/convert_sheet.h"
 #include "sheet_metal/convert_sheet_feature.h"
 #include "sheet_metal/convert_sheet_unfold.h"
-#include "document/sheet_params.h"
 
 namespace cad {
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "cad_core/vec.h"
-#include "sheet_metal/flat_pattern_frames.h"
 #include "geometry/kernel_values.h"
+#include "sheet_metal/flat_pattern_frames.h"
 
 namespace cad {
 

@@ -17,9 +17,9 @@
 
 #include <fmt/format.h>
 
+#include "geometry/polygon.h"
 #include "sheet_metal/convert_sheet.h"
 #include "sheet_metal/flat_pattern_outputs.h"
-#include "geometry/polygon.h"
 
 namespace cad {
 namespace {

@@ -18,6 +18,7 @@
 #include "cad_core/fatal.h"
 #include "document/configurations.h"
 #include "document/edge_refs.h"
+#include "document/sheet_params.h"
 #include "sheet_metal/flange_rules.h"
 #include "sheet_metal/flat_pattern_corners.h"
 #include "sheet_metal/flat_pattern_develop_internal.h"
@@ -27,7 +28,6 @@
 #include "sheet_metal/flat_pattern_jogs.h"
 #include "sheet_metal/flat_pattern_outline.h"
 #include "sheet_metal/hem_jog_rules.h"
-#include "document/sheet_params.h"
 
 namespace cad::flat_develop {
 namespace {

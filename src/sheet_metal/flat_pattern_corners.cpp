@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
-#include "sheet_metal/flat_pattern_geometry.h"
 #include "geometry/polygon.h"
+#include "sheet_metal/flat_pattern_geometry.h"
 
 namespace cad {
 

@@ -15,8 +15,8 @@
 
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
-#include "sheet_metal/flat_pattern.h"
 #include "geometry/reference.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad {
 

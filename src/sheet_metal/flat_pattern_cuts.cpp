@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
+#include "cad_core/refusal.h"
+#include "cad_core/vec_checks.h"
+#include "document/history.h"
 #include "sheet_metal/flange_rules.h"
 #include "sheet_metal/flat_pattern_frames.h"
-#include "document/history.h"
 #include "sheet_metal/hem_jog_rules.h"
-#include "cad_core/vec_checks.h"
-#include "cad_core/refusal.h"
 
 namespace cad {
 namespace {

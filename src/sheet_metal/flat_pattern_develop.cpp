@@ -14,20 +14,20 @@
 #include <string>
 #include <utility>
 
+#include "cad_core/vec_checks.h"
 #include "document/edge_refs.h"
-#include "sheet_metal/flat_pattern_cuts.h"
+#include "document/open_flange.h"
+#include "document/rebuild_planes.h"
+#include "document/sheet_params.h"
+#include "geometry/contour.h"
 #include "sheet_metal/flat_pattern_bends.h"
+#include "sheet_metal/flat_pattern_cuts.h"
 #include "sheet_metal/flat_pattern_develop_internal.h"
 #include "sheet_metal/flat_pattern_geometry.h"
 #include "sheet_metal/flat_pattern_hem_jog_cuts.h"
 #include "sheet_metal/flat_pattern_open.h"
 #include "sheet_metal/flat_pattern_wall_cuts.h"
-#include "document/open_flange.h"
-#include "document/rebuild_planes.h"
-#include "document/sheet_params.h"
-#include "geometry/contour.h"
 #include "sketch/profile_extract.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 namespace flat_develop {

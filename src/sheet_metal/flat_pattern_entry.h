@@ -15,9 +15,9 @@
 
 #include "cad_core/error.h"
 #include "document/document.h"
-#include "sheet_metal/flat_pattern.h"
 #include "document/rebuild_planes.h"
 #include "document/rebuild_records.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad {
 

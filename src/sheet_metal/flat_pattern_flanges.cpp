@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flange_rules.h"
 #include "cad_core/vec_checks.h"
+#include "sheet_metal/flange_rules.h"
 
 namespace cad {
 namespace {

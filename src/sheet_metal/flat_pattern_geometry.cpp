@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
+#include "geometry/contour.h"
 #include "sheet_metal/flange_rules.h"
 #include "sheet_metal/flat_pattern_outline.h"
 #include "sheet_metal/sheet_sampling.h"
-#include "geometry/contour.h"
 #include "sketch/profile_extract.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad {
 

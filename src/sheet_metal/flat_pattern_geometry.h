@@ -15,11 +15,11 @@
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "sheet_metal/flat_pattern.h"
 #include "document/members.h"
 #include "document/open_flange.h"
 #include "geometry/profile.h"
 #include "geometry/reference.h"
+#include "sheet_metal/flat_pattern.h"
 #include "sketch/sketch.h"
 
 namespace cad {

@@ -8,10 +8,10 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flat_pattern_geometry.h"
-#include "sheet_metal/flat_pattern_wall_cuts.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
+#include "sheet_metal/flat_pattern_geometry.h"
+#include "sheet_metal/flat_pattern_wall_cuts.h"
 
 namespace cad {
 namespace {

@@ -7,12 +7,12 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flat_pattern_corners.h"
-#include "sheet_metal/hem_jog_rules.h"
+#include "cad_core/refusal.h"
+#include "cad_core/vec_checks.h"
 #include "document/rebuild_planes.h"
 #include "document/sheet_params.h"
-#include "cad_core/vec_checks.h"
-#include "cad_core/refusal.h"
+#include "sheet_metal/flat_pattern_corners.h"
+#include "sheet_metal/hem_jog_rules.h"
 
 namespace cad {
 namespace {

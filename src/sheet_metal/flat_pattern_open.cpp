@@ -11,10 +11,10 @@
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
-#include "sheet_metal/flat_pattern_geometry.h"
-#include "document/sheet_params.h"
-#include "cad_core/vec_checks.h"
 #include "cad_core/refusal.h"
+#include "cad_core/vec_checks.h"
+#include "document/sheet_params.h"
+#include "sheet_metal/flat_pattern_geometry.h"
 
 namespace cad {
 namespace {

@@ -15,10 +15,10 @@
 
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
-#include "sheet_metal/flat_pattern.h"
 #include "document/profile_transforms.h"
 #include "geometry/polygon.h"
 #include "geometry/profile.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad {
 

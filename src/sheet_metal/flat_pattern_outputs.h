@@ -11,8 +11,8 @@
 
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
-#include "sheet_metal/flat_pattern.h"
 #include "geometry/polygon.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad {
 

@@ -1,9 +1,9 @@
 #include "sheet_metal/flat_pattern_queries.h"
 
 #include "document/configurations.h"
-#include "sheet_metal/convert_sheet_panels.h"
 #include "document/rebuild_bookkeeping.h"
 #include "document/sheet_params.h"
+#include "sheet_metal/convert_sheet_panels.h"
 
 namespace cad {
 

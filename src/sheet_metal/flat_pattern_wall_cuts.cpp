@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flange_rules.h"
-#include "sheet_metal/flat_cut_mapping.h"
+#include "cad_core/refusal.h"
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
-#include "cad_core/vec_checks.h"
-#include "cad_core/refusal.h"
+#include "sheet_metal/flange_rules.h"
+#include "sheet_metal/flat_cut_mapping.h"
 
 namespace cad {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "sketch/solve_entry.h"
 #include "cad_core/vec_checks.h"
+#include "sketch/solve_entry.h"
 
 namespace cad::sketch {
 

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "cad_core/fatal.h"
-#include "sketch/dense_svd.h"
 #include "sketch/constraint_refs.h"
-#include "sketch/solve_entry.h"
+#include "sketch/dense_svd.h"
 #include "sketch/entities.h"
 #include "sketch/motion.h"
 #include "sketch/motion_classify.h"
+#include "sketch/solve_entry.h"
 #include "sketch/solver.h"
 #include "sketch/sort_orders.h"
 #include "sketch/union_find.h"

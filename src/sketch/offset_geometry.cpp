@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "sketch/intersect.h"
 #include "cad_core/vec_checks.h"
+#include "sketch/intersect.h"
 
 namespace cad::sketch {
 namespace {

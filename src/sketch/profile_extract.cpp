@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "geometry/contour.h"
 #include "sketch/text_layout.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 

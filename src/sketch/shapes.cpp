@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
+#include "cad_core/vec_checks.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 

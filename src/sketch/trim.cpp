@@ -4,11 +4,11 @@
 #include <cmath>
 #include <optional>
 
+#include "cad_core/vec_checks.h"
 #include "sketch/constraint_refs.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/labels.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::sketch {
 namespace {

@@ -1,10 +1,10 @@
 #include "viewport/pick_index.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <chrono>
+#include <cmath>
 #include <future>
+#include <limits>
 #include <mutex>
 
 #include <pthread.h>

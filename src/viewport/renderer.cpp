@@ -1,8 +1,8 @@
 #include "viewport/renderer.h"
 
 #include <cstring>
-#include <type_traits>
 #include <mutex>
+#include <type_traits>
 #include <unordered_set>
 
 #include "cad_core/log.h"

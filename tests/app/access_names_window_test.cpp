@@ -20,10 +20,10 @@
 #include <fmt/format.h>
 
 #include "document/configurations.h"
+#include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/commands/cancel_command.h"
 
 namespace cad {
 namespace {

@@ -16,9 +16,9 @@
 #include "document/assembly_doc.h"
 #include "file_io/part_file.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
 
 // The X11 headers come last: they define macros such as None.

@@ -17,10 +17,10 @@
 
 #include "block_part.h"
 #include "document/assembly_doc.h"
-#include "ui/state/app_command_dispatch.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/state/app_command_dispatch.h"
+#include "ui/state/app_state.h"
 
 namespace cad {
 namespace {

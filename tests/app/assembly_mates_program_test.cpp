@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <filesystem>
+#include <numbers>
 #include <string>
 
 #include "assembly/placement.h"

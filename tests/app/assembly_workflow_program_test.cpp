@@ -19,16 +19,16 @@
 #include <filesystem>
 #include <string>
 
+#include "assembly/mate_entities.h"
 #include "assembly/placement.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild.h"
 #include "features/evaluator.h"
-#include "geometry/occt/occt_kernel.h"
-#include "assembly/mate_entities.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
 #include "mate_faces.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"

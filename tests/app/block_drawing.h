@@ -14,10 +14,10 @@
 
 #include "block_part.h"
 #include "document/rebuild.h"
-#include "features/evaluator.h"
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_sheets.h"
+#include "features/evaluator.h"
+#include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"

@@ -9,8 +9,8 @@
 #include <X11/keysym.h>
 
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
 #include "ui/shell/options_window.h"
+#include "ui/state/app_state.h"
 
 namespace cad {
 namespace {

@@ -20,12 +20,12 @@
 #include <fmt/format.h>
 
 #include "sketch/sketch.h"
+#include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_tools.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/pm_reference.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/commands/cancel_command.h"
-#include "ui/part/feature_edit.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "main_window_fixture.h"

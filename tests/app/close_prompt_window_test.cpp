@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "ui/kit/accessibility.h"
-#include "ui/state/app_state.h"
 #include "ui/shell/autosave.h"
+#include "ui/state/app_state.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

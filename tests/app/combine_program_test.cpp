@@ -17,9 +17,9 @@
 
 #include "document/document.h"
 #include "document/document_json.h"
-#include "json/io.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "json/io.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "sketch/builders.h"

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "block_part.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
-#include "block_part.h"
 #include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"

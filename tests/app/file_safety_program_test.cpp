@@ -27,11 +27,11 @@
 #include <thread>
 
 #include "block_part.h"
-#include "qa_part_checks.h"
-#include "qa_run.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
 #include "support/process.h"
 #include "support/stacked_planes.h"
 #include "support/temp_dir.h"

@@ -11,8 +11,8 @@
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
-#include "support/process.h"
 #include "support/export_validators.h"
+#include "support/process.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 

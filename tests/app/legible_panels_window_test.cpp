@@ -19,10 +19,10 @@
 
 #include <fmt/format.h>
 
+#include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/commands/cancel_command.h"
 
 namespace cad {
 namespace {

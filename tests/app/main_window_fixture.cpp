@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "document/assembly_doc.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/assembly/assembly_refresh.h"
 
 namespace cad::test {
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "block_part.h"
 #include "document/history.h"
 #include "document/undo.h"
 #include "features/evaluator.h"
@@ -29,10 +30,9 @@
 #include "ui/shell/frame_update.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/state/requests.h"
-#include "block_part.h"
 #include "x11_client.h"
 
 namespace cad::test {

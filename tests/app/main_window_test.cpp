@@ -3,26 +3,26 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <thread>
-#include <unistd.h>
 
 #include "document/history.h"
 #include "document/undo.h"
 #include "features/evaluator.h"
-#include "sketch/builders.h"
-#include "ui/state/requests.h"
 #include "geometry/occt/occt_kernel.h"
+#include "main_window_fixture.h"
+#include "sketch/builders.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "ui/kit/symbol_prebuild.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
-#include "ui/kit/symbol_prebuild.h"
+#include "ui/state/requests.h"
 #include "ui/view3d/viewport_panel.h"
-#include "main_window_fixture.h"
 #include "x11_client.h"
 
 #include <X11/keysym.h>

@@ -29,10 +29,10 @@
 #include "qa_run.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/app_state.h"
 #include "ui/shell/close_prompts.h"
-#include "ui/state/requests.h"
+#include "ui/state/app_state.h"
 #include "ui/state/document_session.h"
+#include "ui/state/requests.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -11,18 +11,18 @@
 #include <optional>
 #include <thread>
 
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include "block_part.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "block_part.h"
-#include "qa_run.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "x11_client.h"

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/app_command.h"
 #include "ui/view3d/hover.h"
 
 // The X11 headers come last: they define macros such as None.

@@ -14,9 +14,9 @@
 
 #include "block_part.h"
 #include "document/assembly_doc.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/assembly/assembly_refresh.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "main_window_fixture.h"

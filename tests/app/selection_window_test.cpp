@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/app_command.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/viewport_panel.h"
 

@@ -18,12 +18,12 @@
 
 #include "block_part.h"
 #include "document/document.h"
-#include "sheet_metal/flat_pattern_entry.h"
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "sheet_metal/flat_pattern_entry.h"
 #include "support/flat_loop_checks.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"

@@ -11,11 +11,11 @@
 #include <cmath>
 
 #include "sketch/edit.h"
-#include "ui/kit/access_descriptions.h"
 #include "ui/commands/command_executor.h"
-#include "ui/view3d/normal_to.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
 

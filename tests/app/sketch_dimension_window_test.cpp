@@ -19,11 +19,11 @@
 #include "document/parameters.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
-#include "ui/view3d/normal_to.h"
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/sketch/sketch_tool_switch.h"
+#include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
 

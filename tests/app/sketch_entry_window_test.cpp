@@ -4,8 +4,8 @@
 // and, with a point drawn in it, the Finish Sketch bar over the view returns to part mode with the
 // sketch selected.
 #include "document/sketch_draw_edits.h"
-#include "ui/view3d/overlays.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/view3d/overlays.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "ui/view3d/normal_to.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
 

@@ -16,11 +16,11 @@
 #include <numbers>
 
 #include "ui/commands/command_executor.h"
-#include "ui/state/sketch_mode_state.h"
-#include "ui/view3d/normal_to.h"
-#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
 

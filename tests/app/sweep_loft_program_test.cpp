@@ -24,9 +24,9 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
+#include "support/special_values.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
-#include "support/special_values.h"
 
 namespace cad {
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/kit/context_services.h"
-#include "ui/kit/font_setup.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/font_setup.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_shell.h"
 

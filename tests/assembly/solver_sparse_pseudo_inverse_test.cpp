@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
+#include <Eigen/Dense>
 
 #include "assembly/solver_sparse.h"
 #include "sketch/dense_svd.h"

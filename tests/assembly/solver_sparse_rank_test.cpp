@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
+#include <Eigen/Dense>
 
 #include "assembly/solver_sparse.h"
 #include "solver_sparse_reference.h"

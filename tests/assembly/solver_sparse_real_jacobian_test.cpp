@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
+#include <Eigen/Dense>
 
 #include "assembly/solver_problem.h"
 #include "assembly/solver_sparse.h"

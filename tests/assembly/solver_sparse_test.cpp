@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
+#include <Eigen/Dense>
 
 #include "assembly/solver_sparse.h"
 #include "solver_sparse_reference.h"

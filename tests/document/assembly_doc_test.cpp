@@ -24,9 +24,9 @@
 
 #include "document/assembly_doc_json.h"
 #include "document/document_json.h"
-#include "support/fixed_ids.h"
 #include "json/io.h"
 #include "json/value.h"
+#include "support/fixed_ids.h"
 #include "support/seeded_ids.h"
 
 namespace cad {

@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
-#include <numbers>
-#include <string>
 
 #include "document/document.h"
 #include "fixtures.h"

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "document/feature_value.h"
 #include "document/document_json.h"
 #include "document/feature_json.h"
 #include "document/feature_refs_json.h"
+#include "document/feature_value.h"
+#include "feature_samples.h"
 #include "geometry/reference_json.h"
 #include "json/debug_text.h"
 #include "json/id_text.h"
+#include "json/io.h"
 #include "json/value.h"
 #include "json/value_equal.h"
-#include "feature_samples.h"
-#include "json/io.h"
 #include "support/fixtures.h"
 #include "support/special_values.h"
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "../geometry/fixtures.h"
-#include "support/counting_kernel.h"
 #include "document/history.h"
 #include "document/rebuild_bends.h"
-#include "sketch/builders.h"
 #include "document/rebuild_records.h"
 #include "geometry/occt/occt_kernel.h"
+#include "sketch/builders.h"
+#include "support/counting_kernel.h"
 #include "support/seeded_ids.h"
 
 namespace cad {

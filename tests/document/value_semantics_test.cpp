@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "document/feature_value.h"
 #include "document/document_json.h"
 #include "document/feature_json.h"
+#include "document/feature_value.h"
 #include "feature_samples.h"
 #include "json/same_value.h"
 #include "sketch/sketch.h"

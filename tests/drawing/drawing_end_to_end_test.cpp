@@ -11,9 +11,9 @@
 #include <string>
 
 #include "document/history.h"
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_sheets.h"
+#include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"

@@ -13,23 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_sheets.h"
-#include "file_io/dxf_export.h"
 #include "drawing/edge_reassociation.h"
-#include "file_io/pdf_export.h"
 #include "drawing/view_detail.h"
 #include "drawing/view_refresh.h"
 #include "drawing/view_section.h"
 #include "drawing/view_section_place.h"
+#include "file_io/drawing_file.h"
+#include "file_io/dxf_export.h"
+#include "file_io/pdf_export.h"
 #include "geometry/occt/occt_kernel.h"
 #include "plate_views.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
+#include "support/fixtures.h"
 #include "support/process.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "support/fixtures.h"
 
 namespace cad {
 namespace {

@@ -14,8 +14,8 @@
 #include "file_io/pdf_export.h"
 #include "support/process.h"
 #include "support/regex_match.h"
-#include "support/temp_dir.h"
 #include "support/special_values.h"
+#include "support/temp_dir.h"
 
 namespace cad {
 namespace {

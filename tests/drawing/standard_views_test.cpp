@@ -10,8 +10,8 @@
 #include <numbers>
 
 #include "drawing/drawing_view_utilities.h"
-#include "drawing/view_bounds.h"
 #include "drawing/standard_views.h"
+#include "drawing/view_bounds.h"
 #include "geometry/occt/occt_kernel.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"

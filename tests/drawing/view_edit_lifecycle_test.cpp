@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/section_caps.h"
@@ -26,6 +25,7 @@
 #include "drawing/view_refresh.h"
 #include "drawing/view_section.h"
 #include "drawing/view_section_place.h"
+#include "file_io/drawing_file.h"
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 #include "plate_views.h"

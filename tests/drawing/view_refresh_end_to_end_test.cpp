@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "document/history.h"
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/edge_reassociation.h"
 #include "drawing/view_detail.h"
@@ -18,6 +17,7 @@
 #include "drawing/view_refresh.h"
 #include "drawing/view_section.h"
 #include "drawing/view_section_place.h"
+#include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "plate_views.h"
 #include "rebuilt_part.h"

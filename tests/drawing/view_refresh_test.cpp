@@ -16,8 +16,8 @@
 
 #include "drawing/view_broken.h"
 #include "drawing/view_detail.h"
-#include "drawing/view_labels.h"
 #include "drawing/view_flat_pattern.h"
+#include "drawing/view_labels.h"
 #include "drawing/view_reattach.h"
 #include "drawing/view_section_place.h"
 #include "support/special_values.h"

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <BRep_Tool.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_Plane.hxx>
-#include <Geom2d_Circle.hxx>
-#include <gp_Circ2d.hxx>
-#include <Geom2d_TrimmedCurve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Circ2d.hxx>
 
 #include <cmath>
 #include <filesystem>

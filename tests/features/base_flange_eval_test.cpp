@@ -5,12 +5,12 @@
 #include <numbers>
 #include <string>
 
-#include "file_io/rebuilt_part.h"
-#include "support/sheet_part.h"
 #include "document/rebuild.h"
+#include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/sheet_part.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -19,9 +19,9 @@
 
 #include "../file_io/rebuilt_part.h"
 #include "../geometry/fixtures.h"
-#include "sheet_metal/convert_sheet_feature.h"
 #include "features/convert_sheet_eval.h"
 #include "part_harness.h"
+#include "sheet_metal/convert_sheet_feature.h"
 #include "support/sheet_part.h"
 #include "support/special_values.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "derived_parts.h"
 #include "features/derived_source.h"
 #include "features/import_eval.h"
 #include "support/regex_match.h"
-#include "derived_parts.h"
 
 namespace cad {
 namespace {

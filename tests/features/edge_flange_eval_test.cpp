@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flange_rules.h"
 #include "document/history.h"
 #include "features/edge_flange_eval.h"
 #include "file_io/rebuilt_part.h"
@@ -19,10 +18,11 @@
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 #include "part_harness.h"
+#include "sheet_metal/flange_rules.h"
 #include "sheet_topology.h"
+#include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
-#include "sketch/builders.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <span>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "features/plane_eval.h"
 #include "features/eval_utils.h"
+#include "features/plane_eval.h"
 #include "features/reference_eval.h"
 #include "part_harness.h"
 

@@ -9,9 +9,9 @@
 #include "document/history.h"
 #include "features/list_orders.h"
 #include "features/sheet_edges.h"
-#include "sheet_topology.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
+#include "sheet_topology.h"
 #include "support/sheet_part.h"
 #include "support/special_values.h"
 

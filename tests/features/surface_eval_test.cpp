@@ -3,8 +3,8 @@
 // closed solid, and split lines in their three modes; their refusals with their texts, and that
 // a failure leaves the kernel's store as it was.
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>

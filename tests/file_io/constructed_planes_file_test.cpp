@@ -10,14 +10,14 @@
 #include <numbers>
 #include <string>
 
-#include "document/reference_geometry.h"
 #include "document/history.h"
 #include "document/rebuild.h"
+#include "document/reference_geometry.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
-#include "sketch/builders.h"
 #include "rebuilt_part.h"
+#include "sketch/builders.h"
 #include "support/temp_dir.h"
 
 namespace cad {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_ir_json.h"
 #include "drawing/drawing_sheets.h"
+#include "file_io/drawing_file.h"
 #include "new_drawing_text.h"
 #include "support/fixed_ids.h"
 

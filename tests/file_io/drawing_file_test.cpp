@@ -17,13 +17,13 @@
 #include <string>
 
 #include "document/document.h"
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_ir_json.h"
 #include "drawing/drawing_sheets.h"
+#include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
+#include "new_drawing_text.h"
 #include "support/fixed_ids.h"
 #include "support/log_capture.h"
-#include "new_drawing_text.h"
 #include "support/temp_dir.h"
 
 namespace cad {

@@ -21,10 +21,10 @@
 #include "file_io/dxf_names.h"
 #include "file_io/dxf_reader.h"
 #include "file_io/dxf_writer.h"
+#include "support/fixtures.h"
 #include "support/process.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
-#include "support/fixtures.h"
 
 namespace cad {
 namespace {

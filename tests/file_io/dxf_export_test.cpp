@@ -24,8 +24,8 @@
 #include "file_io/dxf_reader.h"
 #include "file_io/dxf_writer.h"
 #include "support/process.h"
-#include "support/temp_dir.h"
 #include "support/special_values.h"
+#include "support/temp_dir.h"
 
 namespace cad {
 namespace {

@@ -27,8 +27,8 @@
 #include "file_io/fastener_files.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
-#include "support/temp_dir.h"
 #include "support/special_values.h"
+#include "support/temp_dir.h"
 
 namespace cad {
 namespace {

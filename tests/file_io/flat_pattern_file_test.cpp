@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -22,18 +22,18 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
-#include "sheet_metal/flat_pattern_entry.h"
-#include "sheet_metal/flat_pattern_outputs.h"
 #include "document/rebuild_records.h"
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/polygon.h"
+#include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_geometry.h"
+#include "sheet_metal/flat_pattern_outputs.h"
 #include "support/flat_loop_checks.h"
 #include "support/sheet_part.h"
-#include "support/temp_dir.h"
 #include "support/special_values.h"
+#include "support/temp_dir.h"
 
 namespace cad {
 namespace {

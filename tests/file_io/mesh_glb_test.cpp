@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "file_io/mesh_glb.h"
 #include <fmt/format.h>
+#include "file_io/mesh_glb.h"
 
 #include "mesh_files.h"
 

@@ -16,15 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/drawing_sheets.h"
 #include "file_io/drafting_font.h"
 #include "file_io/pdf_content.h"
 #include "file_io/pdf_document.h"
 #include "file_io/pdf_export.h"
 #include "file_io/pdf_page.h"
-#include "drawing/drawing_sheets.h"
 #include "support/regex_match.h"
-#include "support/temp_dir.h"
 #include "support/special_values.h"
+#include "support/temp_dir.h"
 
 namespace cad {
 namespace {

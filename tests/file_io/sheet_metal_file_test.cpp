@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,8 @@
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/sheet_part.h"
-#include "support/temp_dir.h"
 #include "support/special_values.h"
+#include "support/temp_dir.h"
 
 namespace cad {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "document/rebuild_release.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
-#include "document/rebuild_release.h"
 #include "file_io/step_conversion.h"
 #include "file_io/step_manifest.h"
 #include "geometry/step_text.h"

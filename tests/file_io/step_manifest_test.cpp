@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "file_io/step_manifest.h"
+#include "step_files.h"
 #include "support/fixed_ids.h"
 #include "support/regex_match.h"
-#include "step_files.h"
 
 namespace cad {
 namespace {

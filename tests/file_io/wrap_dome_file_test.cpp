@@ -10,8 +10,8 @@
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
-#include "sketch/builders.h"
 #include "rebuilt_part.h"
+#include "sketch/builders.h"
 #include "support/temp_dir.h"
 
 namespace cad {

@@ -29,9 +29,9 @@
 #include <string>
 
 #include "fixtures.h"
-#include "geometry/occt/step_curves.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
+#include "geometry/occt/step_curves.h"
 #include "kernel_shapes.h"
 #include "support/temp_dir.h"
 

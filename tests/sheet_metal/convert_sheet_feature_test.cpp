@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "sheet_metal/convert_sheet_feature.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "sheet_metal/convert_sheet_feature.h"
 #include "support/sheet_part.h"
 #include "support/thin_walled.h"
 

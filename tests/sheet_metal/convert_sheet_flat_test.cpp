@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "sheet_metal/convert_sheet_feature.h"
 #include "document/sheet_params.h"
-#include "support/flat_loop_checks.h"
+#include "sheet_metal/convert_sheet_feature.h"
 #include "support/fixed_ids.h"
+#include "support/flat_loop_checks.h"
 #include "support/thin_walled.h"
 
 namespace cad {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "support/thin_walled.h"
 #include "support/special_values.h"
+#include "support/thin_walled.h"
 
 namespace cad {
 namespace {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "sheet_metal/convert_sheet_rip.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/owned_shape.h"
 #include "geometry/profile.h"
+#include "sheet_metal/convert_sheet_rip.h"
 #include "support/thin_walled.h"
 
 namespace cad {

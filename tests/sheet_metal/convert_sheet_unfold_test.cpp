@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "sheet_metal/convert_sheet.h"
 #include "geometry/polygon.h"
+#include "sheet_metal/convert_sheet.h"
 #include "support/flat_loop_checks.h"
-#include "support/thin_walled.h"
 #include "support/special_values.h"
+#include "support/thin_walled.h"
 
 namespace cad {
 namespace {

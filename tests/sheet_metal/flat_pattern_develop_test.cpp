@@ -19,11 +19,11 @@
 #include <tuple>
 #include <vector>
 
+#include "document/sheet_params.h"
 #include "sheet_metal/flat_pattern_geometry.h"
 #include "sheet_metal/flat_pattern_hem_jog_cuts.h"
 #include "sheet_metal/flat_pattern_open.h"
 #include "sheet_metal/flat_pattern_wall_cuts.h"
-#include "document/sheet_params.h"
 #include "sketch/profile_extract.h"
 #include "support/develop_plate.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/sheet_part.h"
+#include "document/history.h"
 #include "sheet_metal/flat_pattern_develop.h"
 #include "sheet_metal/flat_pattern_frames.h"
-#include "document/history.h"
-#include "../support/sheet_part.h"
 
 namespace cad {
 namespace {

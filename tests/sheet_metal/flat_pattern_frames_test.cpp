@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <optional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 

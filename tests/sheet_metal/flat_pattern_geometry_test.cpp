@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "sheet_metal/flat_pattern_geometry.h"
 #include "fixtures.h"
 #include "geometry/contour.h"
+#include "sheet_metal/flat_pattern_geometry.h"
 #include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "sketch/profile_extract.h"
 #include "support/sheet_part.h"
-#include "sketch/edit.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "document/history.h"
 #include "../support/sheet_part.h"
+#include "document/history.h"
 #include "support/special_values.h"
 
 namespace cad {

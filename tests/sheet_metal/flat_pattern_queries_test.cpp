@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "document/configurations.h"
-#include "sheet_metal/convert_sheet_panels.h"
 #include "part_state.h"
+#include "sheet_metal/convert_sheet_panels.h"
 #include "support/thin_walled.h"
 
 namespace cad {

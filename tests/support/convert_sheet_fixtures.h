@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cad_core/vec.h"
-#include "sheet_metal/convert_sheet.h"
 #include "geometry/kernel_values.h"
+#include "sheet_metal/convert_sheet.h"
 
 namespace cad::test {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "sheet_metal/flat_pattern_develop.h"
 #include "document/history.h"
+#include "sheet_metal/flat_pattern_develop.h"
 #include "support/sheet_part.h"
 
 namespace cad::test {

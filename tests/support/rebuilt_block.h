@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "document/history.h"
-#include "support/block_feature.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
+#include "support/block_feature.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/requests.h"

@@ -8,9 +8,9 @@
 #include "document/undo.h"
 #include "geometry/null_kernel.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui::test {
 

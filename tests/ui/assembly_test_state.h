@@ -9,9 +9,9 @@
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui::test {
 

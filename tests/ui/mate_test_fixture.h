@@ -15,10 +15,10 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui::test {
 

@@ -3,6 +3,7 @@
 // The extension prototypes first: GLFW's own GL header would otherwise hide them from the units
 // that share this one.
 #include "viewport/gl.h"
+
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>

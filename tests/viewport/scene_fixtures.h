@@ -2,8 +2,8 @@
 // Small meshes and instances shared by the viewport tests.
 
 #include <cmath>
-#include <numbers>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "viewport/scene.h"

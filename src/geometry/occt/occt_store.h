@@ -11,11 +11,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <optional>
 #include <exception>
 #include <expected>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>

@@ -4,10 +4,10 @@
 // library sees them. Every builder maps 2D points into model space through the profile plane,
 // runs under the caller's OpenCASCADE lock and keeps no state.
 
-#include <gp_Ax2.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Ax2.hxx>
 
 #include <vector>
 

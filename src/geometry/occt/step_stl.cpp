@@ -26,10 +26,10 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/fatal.h"
-#include "geometry/occt/step_curves.h"
 #include "geometry/occt/exchange/step_module.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/op_support.h"
+#include "geometry/occt/step_curves.h"
 #include "geometry/step_text.h"
 #include "platform/atomic_file.h"
 #include "platform/modules.h"

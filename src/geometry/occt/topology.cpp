@@ -6,21 +6,21 @@
 #include <BRepGProp_Cinert.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <ElCLib.hxx>
 #include <Extrema_ExtPElS.hxx>
 #include <Extrema_POnSurf.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_Surface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
-#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 

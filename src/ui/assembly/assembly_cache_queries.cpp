@@ -8,14 +8,14 @@
 #include "assembly/placement.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/subassembly_face_picks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
-#include "ui/state/selection_item.h"
-#include "ui/assembly/subassembly_face_picks.h"
 #include "ui/state/selection.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

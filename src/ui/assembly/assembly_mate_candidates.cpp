@@ -12,12 +12,12 @@
 #include "assembly/assembly_undo.h"
 #include "assembly/mate_entities.h"
 #include "assembly/placement.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_picks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,10 +1,10 @@
 // The assembly-aware small operations of assembly_mode_guards.h.
 #include "ui/assembly/assembly_mode_guards.h"
 
+#include "ui/sketch/sketch_dimension_values.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/requests.h"
-#include "ui/sketch/sketch_dimension_values.h"
 
 namespace cad::ui {
 

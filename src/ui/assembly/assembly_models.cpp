@@ -21,12 +21,12 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/state/requests.h"
+#include "ui/assembly/component_patterns_cmds.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

@@ -10,15 +10,15 @@
 #include "document/relative_paths.h"
 #include "features/evaluator.h"
 #include "platform/user_files.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
+#include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
 #include "ui/state/keyed_searches.h"
-#include "ui/state/component_model_cache.h"
-#include "ui/assembly/assembly_models.h"
 
 namespace cad::ui {
 

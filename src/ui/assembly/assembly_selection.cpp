@@ -3,10 +3,10 @@
 #include <set>
 
 #include "document/assembly_doc.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -7,17 +7,17 @@
 
 #include <fmt/format.h>
 
-#include "cad_core/mat4.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
+#include "cad_core/mat4.h"
 #include "document/bodies.h"
 #include "features/eval_utils.h"
 #include "geometry/mesh_placement.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {

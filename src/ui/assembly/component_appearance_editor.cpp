@@ -9,16 +9,16 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
-#include "ui/kit/access_writers.h"
-#include "ui/kit/appearance_rows.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_look.h"
-#include "ui/state/keyed_searches.h"
+#include "ui/kit/access_writers.h"
+#include "ui/kit/appearance_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/keyed_searches.h"
 
 namespace cad::ui {
 

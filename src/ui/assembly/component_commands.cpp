@@ -15,10 +15,10 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 

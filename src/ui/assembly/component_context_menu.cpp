@@ -7,18 +7,18 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/app_state.h"
-#include "ui/state/app_command_dispatch.h"
-#include "ui/kit/command_icons.h"
 #include "ui/assembly/component_appearance_editor.h"
-#include "ui/state/command_icon_ids.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/state/component_state.h"
-#include "ui/state/command_services.h"
-#include "ui/state/delete_targets.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/kit/command_icons.h"
 #include "ui/kit/menu_items.h"
+#include "ui/state/app_command_dispatch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_icon_ids.h"
+#include "ui/state/command_services.h"
+#include "ui/state/component_state.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 

@@ -4,12 +4,12 @@
 #include <imgui.h>
 
 #include "assembly/assembly_edits.h"
-#include "ui/kit/access_writers.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/component_look.h"
+#include "ui/kit/access_writers.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -3,20 +3,20 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_geometry.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "assembly/placement.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,7 @@
 // The drags that keep or make mates: a component following the pointer while the solver holds
 // every mate, and a component dragged by a face onto a face of another. See component_drag.h.
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -9,14 +9,14 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_drag_geometry.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
-#include "ui/assembly/component_drag_geometry.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -7,12 +7,12 @@
 #include <type_traits>
 #include <variant>
 
+#include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
-#include "assembly/assembly_edits.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -2,14 +2,14 @@
 #include "ui/assembly/component_gizmo_input.h"
 
 #include "document/assembly_doc.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/component_state.h"
 #include "ui/assembly/move_gizmo.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_drag_state.h"
+#include "ui/state/component_state.h"
 
 namespace cad::ui {
 namespace {

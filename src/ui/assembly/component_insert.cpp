@@ -14,13 +14,13 @@
 #include "file_io/fastener_files.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/file_services.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_drag.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/file_services.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

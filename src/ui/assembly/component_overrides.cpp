@@ -6,10 +6,10 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -11,15 +11,15 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/state/command_services.h"
-#include "ui/state/delete_targets.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 

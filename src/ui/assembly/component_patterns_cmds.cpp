@@ -9,11 +9,11 @@
 
 #include "assembly/assembly_patterns.h"
 #include "assembly/assembly_undo.h"
+#include "cad_core/vec_checks.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 

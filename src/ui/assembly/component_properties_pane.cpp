@@ -10,17 +10,17 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/placement.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"
-#include "ui/assembly/mate_commands.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -3,11 +3,11 @@
 #include <imgui.h>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/assembly/component_commands.h"
-#include "ui/assembly/mate_commands.h"
 #include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {

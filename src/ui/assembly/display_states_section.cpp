@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/kit/access_writers.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"
-#include "ui/state/component_state.h"
+#include "ui/kit/access_writers.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
 
 namespace cad::ui {
 

@@ -10,8 +10,6 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_rows.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/dialog_rows.h"
@@ -20,6 +18,8 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

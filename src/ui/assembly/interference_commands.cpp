@@ -16,12 +16,12 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "cad_core/format.h"
-#include "ui/state/app_state.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/state/app_state.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

@@ -8,16 +8,16 @@
 #include <set>
 
 #include "cad_core/format.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/kit/dialog_rows.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -10,12 +10,12 @@
 #include <limits>
 #include <string>
 
+#include "ui/assembly/mate_pickers.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/context.h"
-#include "ui/assembly/mate_pickers.h"
 #include "ui/kit/page_widgets.h"
-#include "ui/sketch/relations_panel_widgets.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/relations_panel_widgets.h"
 
 namespace cad::ui {
 

@@ -19,11 +19,11 @@
 #include "assembly/assembly_undo.h"
 #include "assembly/placement.h"
 #include "document/rebuild_records.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/subassembly_face_picks.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

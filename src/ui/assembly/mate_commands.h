@@ -21,8 +21,8 @@
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
-#include "ui/state/mate_editor_state.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {
 

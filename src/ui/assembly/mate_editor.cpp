@@ -9,17 +9,17 @@
 #include <array>
 
 #include "assembly/mate_rules.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
-#include "ui/kit/dialog_rows.h"
-#include "ui/kit/draw_list_painter.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
-#include "ui/state/selection_item.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

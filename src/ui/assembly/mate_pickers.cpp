@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "assembly/assembly_edits.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/assembly/subassembly_face_picks.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/assembly/subassembly_face_picks.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
-#include "ui/state/command_services.h"
-#include "ui/state/delete_targets.h"
-#include "ui/kit/dialog_rows.h"
-#include "ui/kit/draw_list_painter.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 

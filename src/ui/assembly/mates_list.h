@@ -17,8 +17,8 @@
 
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
-#include "ui/state/mates_index.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/mates_index.h"
 
 namespace cad::ui {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/painter.h"
 #include "cad_core/mat4.h"
+#include "ui/kit/painter.h"
 
 namespace cad::ui {
 

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -10,10 +10,10 @@
 
 #include "assembly/nested_references.h"
 #include "assembly/placement.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
-#include "ui/kit/access_descriptions.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_registry.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <variant>
 
-#include "ui/state/app_state.h"
-#include "ui/kit/context.h"
 #include "ui/commands/shortcut_bars.h"
+#include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

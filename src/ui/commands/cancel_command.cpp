@@ -1,12 +1,12 @@
 #include "ui/commands/cancel_command.h"
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/profile_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/app_command.h"
 #include "ui/commands/app_command_availability.h"
+#include "ui/commands/command_registry.h"
+#include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/palette_entry.h"
-#include "ui/commands/command_registry.h"
 
 namespace cad::ui {
 

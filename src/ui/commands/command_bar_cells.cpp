@@ -7,8 +7,8 @@
 #include <map>
 
 #include "ui/commands/command_availability.h"
-#include "ui/kit/command_icons.h"
 #include "ui/commands/command_manager_buttons.h"
+#include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/widgets.h"

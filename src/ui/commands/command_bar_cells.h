@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/context.h"
 #include "ui/kit/painter.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

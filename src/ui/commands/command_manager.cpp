@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "ui/commands/command_availability.h"
+#include "ui/commands/command_tabs.h"
+#include "ui/commands/shortcut_bars.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
-#include "ui/commands/command_tabs.h"
 #include "ui/state/command_icon_ids.h"
 #include "ui/view3d/plane_visibility.h"
-#include "ui/commands/shortcut_bars.h"
 
 namespace cad::ui {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/commands/command_bar_cells.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

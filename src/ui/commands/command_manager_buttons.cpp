@@ -6,16 +6,16 @@
 
 #include <algorithm>
 
-#include "ui/kit/access_descriptions.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_bar_cells.h"
 #include "ui/commands/command_manager.h"
+#include "ui/commands/shortcut_bars.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/commands/shortcut_bars.h"
+#include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 

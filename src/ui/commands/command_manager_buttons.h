@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "ui/state/app_state.h"
-#include "ui/kit/command_icons.h"
 #include "ui/commands/command_registry.h"
+#include "ui/kit/command_icons.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

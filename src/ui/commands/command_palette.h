@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/app_command.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_registry.h"
+#include "ui/state/app_command.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

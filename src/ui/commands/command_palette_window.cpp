@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/kit/access_descriptions.h"
 #include "ui/commands/bar_customiser.h"
-#include "ui/kit/command_icons.h"
 #include "ui/commands/command_manager_buttons.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/shortcut_bars.h"
+#include "ui/kit/access_descriptions.h"
+#include "ui/kit/command_icons.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"

@@ -5,8 +5,8 @@
 // command through the dispatcher and closes what was asked to close. The decisions it follows
 // are the plain functions of command_palette.h and shortcut_bars.h. User-interface thread.
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

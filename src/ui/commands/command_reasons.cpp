@@ -4,9 +4,9 @@
 
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_predicates.h"
-#include "ui/state/mode_facts.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/state/mode_facts.h"
 
 namespace cad::ui {
 

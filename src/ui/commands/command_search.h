@@ -12,10 +12,10 @@
 #include <span>
 #include <string_view>
 
-#include "ui/state/app_command.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_command.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

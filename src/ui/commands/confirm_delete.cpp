@@ -8,14 +8,14 @@
 
 #include "document/feature_deps.h"
 #include "document/history.h"
-#include "ui/part/deletion_plan.h"
-#include "ui/state/delete_targets.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/command_executor.h"
-#include "ui/kit/panels.h"
-#include "ui/kit/context.h"
 #include "ui/drawing/drawing_panel_texts.h"
+#include "ui/kit/context.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/deletion_plan.h"
+#include "ui/state/app_state.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

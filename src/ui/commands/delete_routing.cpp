@@ -7,21 +7,21 @@
 
 #include <fmt/format.h>
 
-#include "document/history.h"
-#include "document/part_edits.h"
 #include "assembly/assembly_edits.h"
 #include "cad_core/unicode.h"
-#include "ui/state/app_state.h"
+#include "document/history.h"
+#include "document/part_edits.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/commands/delete_tree_items.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/assembly/mate_commands.h"
-#include "ui/commands/delete_tree_items.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

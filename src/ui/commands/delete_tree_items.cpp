@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "document/part_edits.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/part_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "ui/kit/access_writers.h"
-#include "ui/state/app_command_dispatch.h"
 #include "ui/kit/command_icons.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/widgets.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/view3d/named_view_window.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/plane_visibility.h"
-#include "ui/kit/symbol_assets.h"
-#include "ui/sketch/sketch_mode_switch.h"
-#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 

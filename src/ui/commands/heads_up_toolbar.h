@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/overlays.h"
 
 namespace cad::ui {

@@ -1,7 +1,7 @@
 // The menu tables and the one drawer that walks them: command rows, separators, submenus, icon
 // rows, check boxes and the display-mode radio group; and the menu bar that opens them.
-#include "ui/state/part_mode_state.h"
 #include "ui/commands/menus.h"
+#include "ui/state/part_mode_state.h"
 
 #include <imgui.h>
 
@@ -11,8 +11,8 @@
 #include "ui/commands/command_menu_items.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/menu_items.h"
-#include "ui/view3d/plane_visibility.h"
 #include "ui/kit/widgets.h"
+#include "ui/view3d/plane_visibility.h"
 
 namespace cad::ui {
 

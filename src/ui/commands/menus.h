@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "ui/state/app_command.h"
-#include "ui/state/app_state.h"
+#include "ui/commands/recent_menu.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context.h"
-#include "ui/commands/recent_menu.h"
+#include "ui/state/app_command.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

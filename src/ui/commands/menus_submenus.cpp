@@ -9,8 +9,8 @@
 
 #include "cad_core/unicode.h"
 #include "ui/commands/command_menu_items.h"
-#include "ui/kit/menu_items.h"
 #include "ui/commands/menus.h"
+#include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

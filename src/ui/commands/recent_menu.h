@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/kit/context.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/kit/context.h"
 
 namespace cad::ui {
 

@@ -9,14 +9,14 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/file_services.h"
-#include "ui/commands/undo_redo.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_registry.h"
 #include "ui/commands/command_tabs.h"
+#include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
+#include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

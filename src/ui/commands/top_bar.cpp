@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <numeric>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_search.h"
@@ -14,9 +14,9 @@
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
+#include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/kit/widget_records.h"
 
 namespace cad::ui {
 

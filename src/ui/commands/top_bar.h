@@ -10,11 +10,11 @@
 #include <span>
 #include <string_view>
 
+#include "ui/commands/menus.h"
+#include "ui/kit/context.h"
+#include "ui/kit/painter.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/kit/context.h"
-#include "ui/commands/menus.h"
-#include "ui/kit/painter.h"
 
 namespace cad::ui {
 

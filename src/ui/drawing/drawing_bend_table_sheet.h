@@ -9,8 +9,8 @@
 
 #include "cad_core/error.h"
 #include "document/document.h"
-#include "sheet_metal/flat_pattern.h"
 #include "drawing/drawing_ir.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad::ui {
 

@@ -1,5 +1,5 @@
-#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_bom_panels.h"
+#include "ui/drawing/drawing_projection_job.h"
 
 #include <imgui.h>
 
@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <variant>
 
-#include "ui/state/app_state.h"
-#include "ui/kit/dialog_rows.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

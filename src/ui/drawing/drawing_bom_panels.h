@@ -16,8 +16,8 @@
 
 #include "cad_core/ids.h"
 #include "ui/kit/context.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/kit/painter.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

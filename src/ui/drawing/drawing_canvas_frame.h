@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

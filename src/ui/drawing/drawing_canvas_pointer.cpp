@@ -12,8 +12,8 @@
 #include <variant>
 
 #include "drawing/drawing_layout.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_edit.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_dimension_picks.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_edge_geometry.h"
@@ -22,7 +22,7 @@
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "drawing/sheet_point_checks.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

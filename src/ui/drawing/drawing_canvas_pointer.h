@@ -16,9 +16,9 @@
 
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_ir.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

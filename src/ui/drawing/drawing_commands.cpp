@@ -2,18 +2,18 @@
 
 #include <utility>
 
-#include "ui/state/file_services.h"
-#include "ui/state/mode_facts.h"
-#include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_auto_dimension.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_projection_job.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/drawing_tab_files.h"
+#include "ui/state/file_services.h"
+#include "ui/state/mode_facts.h"
 
 namespace cad::ui {
 

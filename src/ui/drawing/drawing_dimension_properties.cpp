@@ -11,14 +11,14 @@
 #include "drawing/dimension_measure.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/iso_fits.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_panel_texts.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
-#include "ui/sketch/relations_panel_widgets.h"
-#include "ui/state/status_texts.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/relations_panel_widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -6,8 +6,8 @@
 
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

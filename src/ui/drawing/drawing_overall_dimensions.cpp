@@ -9,9 +9,9 @@
 
 #include "drawing/dimension_measure.h"
 #include "drawing/standard_views.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

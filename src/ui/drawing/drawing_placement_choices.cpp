@@ -10,12 +10,12 @@
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/view_labels.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_sheet_queries.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_commands.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

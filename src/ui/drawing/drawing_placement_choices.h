@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/feature_refs.h"
 #include "document/document.h"
+#include "document/feature_refs.h"
 #include "drawing/drawing_ir.h"
 #include "ui/state/drawing_mode_state.h"
 

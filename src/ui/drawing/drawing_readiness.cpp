@@ -4,14 +4,14 @@
 
 #include "assembly/assembly_edits.h"
 #include "document/bodies.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/component_state.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "cad_core/unicode.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

@@ -15,11 +15,11 @@
 #include "drawing/drawing_orientation_chain.h"
 #include "drawing/view_placement.h"
 #include "drawing/view_projected.h"
-#include "ui/state/app_state.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/drawing_view_projection.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/drawing/standard_drawing_views.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "sheet_metal/flat_pattern.h"
 #include "document/rebuild_planes.h"
 #include "drawing/view_refresh.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad::ui {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/state/app_state.h"
-#include "ui/sketch/relations_panel_widgets.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/relations_panel_widgets.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -1,5 +1,5 @@
-#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 
@@ -17,14 +17,11 @@
 #include "document/bodies.h"
 #include "drawing/view_cutting_line.h"
 #include "drawing/view_section.h"
-#include "ui/state/app_state.h"
-#include "ui/drawing/drawing_source_shapes.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/state/body_owners.h"
-#include "ui/state/component_state.h"
 #include "ui/drawing/drawing_section_line.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
@@ -33,6 +30,9 @@
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/drawing/section_view_projection.h"
+#include "ui/state/app_state.h"
+#include "ui/state/body_owners.h"
+#include "ui/state/component_state.h"
 
 namespace cad::ui {
 

@@ -6,9 +6,9 @@
 
 #include "cad_core/unicode.h"
 #include "document/history.h"
-#include "ui/state/app_state.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/font_setup.h"
+#include "ui/kit/fonts.h"
+#include "ui/state/app_state.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {

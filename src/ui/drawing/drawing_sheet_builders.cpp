@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "drawing/view_labels.h"
 #include "drawing/sheet_point_checks.h"
+#include "drawing/view_labels.h"
 
 namespace cad::ui {
 

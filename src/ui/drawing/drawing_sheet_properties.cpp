@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "drawing/drawing_layout.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/page_rows.h"
-#include "ui/sketch/relations_panel_widgets.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/relations_panel_widgets.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

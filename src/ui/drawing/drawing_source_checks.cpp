@@ -9,18 +9,18 @@
 #include <fmt/format.h>
 
 #include "file_io/drawing_sources.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/file_services.h"
-#include "ui/state/mode_facts.h"
-#include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tab_move.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/file_services.h"
+#include "ui/state/mode_facts.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

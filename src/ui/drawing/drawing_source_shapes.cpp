@@ -16,12 +16,12 @@
 #include "drawing/view_components.h"
 #include "drawing/view_placement.h"
 #include "platform/user_files.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/state/component_state.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

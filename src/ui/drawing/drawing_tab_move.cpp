@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "ui/drawing/drawing_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/drawing/drawing_files.h"
 #include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {

@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "document/properties.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/multiline_text_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

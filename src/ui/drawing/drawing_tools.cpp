@@ -1,7 +1,7 @@
 #include "ui/drawing/drawing_tools.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "cad_core/unicode.h"
 

@@ -12,16 +12,16 @@
 #include <utility>
 #include <variant>
 
-#include "ui/state/app_state.h"
-#include "ui/state/command_services.h"
-#include "ui/state/delete_targets.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/page_rows.h"
-#include "ui/part/tree_menus.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/tree_menus.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <utility>
 
+#include "ui/drawing/drawing_section_utils.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/drawing/drawing_section_utils.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/widgets.h"
 

@@ -12,13 +12,13 @@
 #include "drawing/view_broken.h"
 #include "drawing/view_detail.h"
 #include "drawing/view_section.h"
-#include "ui/kit/accessibility.h"
-#include "ui/state/app_state.h"
-#include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_view_edit_options.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

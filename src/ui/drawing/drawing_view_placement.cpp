@@ -7,8 +7,8 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/unicode.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "cad_core/error.h"
-#include "sheet_metal/flat_pattern.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/section_caps.h"
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
+#include "sheet_metal/flat_pattern.h"
 
 namespace cad::ui {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/part/flat_pattern_display.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/part/flat_pattern_display.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -25,10 +25,9 @@
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
-#include "file_io/drawing_sources.h"
 #include "drawing/model_cylinders.h"
+#include "file_io/drawing_sources.h"
 #include "geometry/owned_shape.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_readiness.h"
@@ -36,11 +35,12 @@
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/document_tabs.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/model_drawing_state.h"
 
 namespace cad::ui {
 

@@ -13,19 +13,19 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/hole_feature_callouts.h"
 #include "drawing/view_edit.h"
-#include "ui/state/app_state.h"
-#include "ui/state/mode_facts.h"
-#include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_auto_dimension.h"
+#include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/view3d/plane_drag.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/mode_facts.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

@@ -8,13 +8,13 @@
 #include <variant>
 
 #include "file_io/drawing_sources.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_component_sources.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_tab_move.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "cad_core/error.h"
-#include "sheet_metal/flat_pattern.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/section_caps.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
+#include "sheet_metal/flat_pattern.h"
 #include "ui/drawing/drawing_view_placement.h"
 
 namespace cad::ui {

@@ -11,11 +11,11 @@
 #include "drawing/section_caps.h"
 #include "drawing/view_section_place.h"
 #include "geometry/reference_resolve.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_view_placement.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -14,10 +14,10 @@
 #include "drawing/drawing_sheets.h"
 #include "drawing/view_labels.h"
 #include "geometry/owned_shape.h"
-#include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_view_projection.h"
+#include "ui/state/app_state.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -13,9 +13,9 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/kit/theme_visuals.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/theme_visuals.h"
 
 namespace cad::ui {
 

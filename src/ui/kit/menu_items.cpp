@@ -14,8 +14,8 @@
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/symbol_assets.h"
-#include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 

@@ -4,8 +4,8 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 

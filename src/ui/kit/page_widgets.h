@@ -13,8 +13,8 @@
 
 #include "cad_core/units.h"
 #include "ui/kit/box_list_rows.h"
-#include "ui/kit/painter.h"
 #include "ui/kit/page_rows.h"
+#include "ui/kit/painter.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {

@@ -9,13 +9,13 @@
 
 #include "cad_core/format.h"
 #include "document/materials.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/appearance_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
-#include "ui/part/part_commands.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/part_commands.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

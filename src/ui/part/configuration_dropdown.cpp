@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "ui/kit/access_writers.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -2,29 +2,29 @@
 
 #include <imgui.h>
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/requests.h"
-#include "ui/part/create_page.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/menu_items.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/hole_wizard.h"
-#include "ui/kit/menu_items.h"
 #include "ui/part/pm_loft.h"
-#include "ui/kit/page_rows.h"
 #include "ui/part/pm_sweep.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/quick_feature_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_mode_switch.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 #include "ui/state/sketch_facts.h"
 
 namespace cad::ui {

@@ -8,25 +8,25 @@
 #include <imgui.h>
 
 #include "cad_core/variant.h"
+#include "cad_core/vec_checks.h"
 #include "document/feature_value.h"
 #include "document/history.h"
-#include "ui/state/app_state.h"
-#include "ui/part/feature_options.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
-#include "ui/part/sheet_metal_sections.h"
+#include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/hole_wizard.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/hole_wizard.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
-#include "ui/state/status_texts.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
-#include "ui/kit/widgets.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

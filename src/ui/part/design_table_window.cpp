@@ -11,15 +11,15 @@
 #include <utility>
 
 #include "cad_core/unicode.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/part/configuration_dropdown.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/part/part_commands.h"
-#include "ui/state/pending_text_field.h"
 #include "ui/kit/page_text.h"
-#include "ui/kit/widgets.h"
 #include "ui/kit/panels.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/configuration_dropdown.h"
+#include "ui/part/part_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/pending_text_field.h"
 
 namespace cad::ui {
 

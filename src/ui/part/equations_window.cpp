@@ -10,14 +10,14 @@
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
 #include "document/part_edits.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/panels.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/pending_text_field.h"
 #include "ui/state/requests.h"
-#include "ui/kit/widgets.h"
-#include "ui/kit/panels.h"
 
 namespace cad::ui {
 

@@ -14,17 +14,17 @@
 #include "document/rebuild_planes.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/menu_items.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/end_conditions.h"
 #include "ui/part/feature_rows.h"
-#include "ui/kit/menu_items.h"
-#include "ui/sketch/sketch_commands.h"
-#include "ui/view3d/plane_drag.h"
 #include "ui/part/pm_boxes.h"
-#include "ui/kit/widgets.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

@@ -7,10 +7,10 @@
 
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/part/extrude_sections.h"
-#include "ui/part/feature_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/extrude_sections.h"
+#include "ui/part/feature_rows.h"
 
 namespace cad::ui {
 

@@ -14,15 +14,15 @@
 
 #include "cad_core/format.h"
 #include "cad_core/variant.h"
-#include "sheet_metal/flange_rules.h"
+#include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
+#include "sheet_metal/flange_rules.h"
 #include "sketch/profile_extract.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/model_lookups.h"
 #include "ui/part/sheet_metal_sections.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -27,9 +27,9 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/state/document_session.h"
 #include "ui/state/feature_page_state.h"
-#include "ui/part/feature_value_checks.h"
 
 namespace cad::ui {
 

@@ -10,13 +10,13 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
-#include "document/sheet_params.h"
+#include "cad_core/vec_checks.h"
 #include "document/open_flange.h"
-#include "ui/state/app_state.h"
+#include "document/sheet_params.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/pm_boxes.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

@@ -8,12 +8,12 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/part/feature_checks.h"
-#include "ui/part/option_panes.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_text.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_checks.h"
+#include "ui/part/option_panes.h"
 
 namespace cad::ui {
 

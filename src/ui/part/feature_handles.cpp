@@ -6,21 +6,21 @@
 #include <type_traits>
 #include <utility>
 
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
 #include "features/edge_flange_eval.h"
 #include "geometry/contour.h"
 #include "geometry/reference_resolve.h"
 #include "sketch/profile_extract.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/mode_facts.h"
+#include "ui/kit/page_text.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/hole_sizes.h"
-#include "ui/kit/page_text.h"
-#include "ui/view3d/plane_drag.h"
+#include "ui/state/app_state.h"
+#include "ui/state/mode_facts.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "cad_core/vec_checks.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

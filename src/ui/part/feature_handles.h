@@ -20,8 +20,8 @@
 #include "document/feature_def.h"
 #include "document/rebuild_records.h"
 #include "features/sheet_edges.h"  // rotate_about_axis
-#include "ui/state/feature_handles_state.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/feature_handles_state.h"
 
 namespace cad::ui {
 

@@ -7,26 +7,26 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/convert_sheet_feature.h"
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
+#include "sheet_metal/convert_sheet_feature.h"
+#include "ui/part/create_page.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_options.h"
-#include "ui/part/sheet_metal_sections.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/page_openers.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
-#include "ui/state/status_texts.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
-#include "ui/part/create_page.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -9,21 +9,21 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "cad_core/vec_checks.h"
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/part/create_page.h"
-#include "ui/part/feature_rows.h"
 #include "ui/kit/list_building.h"
-#include "ui/view3d/normal_to.h"
-#include "ui/state/selection_item.h"
-#include "ui/part/pm_boxes.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
-#include "ui/view3d/topology_labels.h"
 #include "ui/kit/widgets.h"
-#include "cad_core/vec_checks.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/selection_item.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -1,15 +1,15 @@
 #include "ui/part/feature_page_hooks.h"
 
-#include "ui/state/app_state.h"
 #include "ui/part/create_page.h"
-#include "ui/state/edit_target.h"
-#include "ui/part/feature_page.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/feature_page.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/plane_pages.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/revolve_pages.h"
+#include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
 
 namespace cad::ui {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "geometry/reference_resolve.h"
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

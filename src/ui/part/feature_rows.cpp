@@ -14,14 +14,14 @@
 #include "document/part_edits.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/accessibility.h"
-#include "ui/kit/length_entry.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/part/feature_ref_lists.h"
+#include "ui/kit/length_entry.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_ref_lists.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,7 @@
 #include "ui/part/feature_summaries.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numbers>
 #include <vector>
@@ -11,10 +11,10 @@
 #include "cad_core/format.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_boxes.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -11,8 +11,8 @@
 #include "cad_core/vec.h"
 #include "document/feature_hole.h"
 #include "document/feature_refs.h"
-#include "ui/state/selection_item.h"
 #include "ui/state/plane_summary.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

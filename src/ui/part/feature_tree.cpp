@@ -6,8 +6,8 @@
 #include "document/bodies.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

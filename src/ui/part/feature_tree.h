@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "ui/state/feature_tree_state.h"
 #include "ui/kit/keys.h"
+#include "ui/state/feature_tree_state.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <numbers>
 
+#include "cad_core/format.h"
 #include "document/bodies.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/part_edits.h"
-#include "cad_core/format.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/app_command_dispatch.h"
-#include "ui/state/command_services.h"
-#include "ui/state/delete_targets.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_tree.h"
+#include "ui/state/app_command_dispatch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_services.h"
+#include "ui/state/delete_targets.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec_checks.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/part/feature_value_checks_sheet.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 namespace {

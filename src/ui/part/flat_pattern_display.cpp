@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/state/part_mode_state.h"
 #include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

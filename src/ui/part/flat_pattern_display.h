@@ -12,8 +12,8 @@
 
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
-#include "sheet_metal/flat_pattern.h"
 #include "geometry/kernel_values.h"
+#include "sheet_metal/flat_pattern.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -2,8 +2,8 @@
 
 #include <imgui.h>
 
-#include "ui/part/hole_sizes.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/hole_sizes.h"
 
 namespace cad::ui {
 

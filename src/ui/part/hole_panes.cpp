@@ -10,13 +10,13 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
-#include "ui/state/app_state.h"
+#include "cad_core/vec_checks.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/hole_sizes.h"
 #include "ui/sketch/sketch_tool_switch.h"
-#include "ui/kit/widgets.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "document/feature_deps.h"
 #include "features/hole_tables.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 

@@ -6,16 +6,16 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/part/feature_rows.h"
-#include "ui/part/hole_panes.h"
 #include "ui/kit/menu_items.h"
-#include "ui/part/profile_commands.h"
-#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/hole_panes.h"
 #include "ui/part/hole_sizes.h"
+#include "ui/part/profile_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
 namespace cad::ui {

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

@@ -7,14 +7,14 @@
 #include "cad_core/variant.h"
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
-#include "ui/part/profile_commands.h"
-#include "ui/state/requests.h"
-#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/profile_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

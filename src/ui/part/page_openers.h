@@ -27,8 +27,8 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "ui/state/pm_box_ids.h"
 #include "ui/state/page_command.h"
+#include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {
 

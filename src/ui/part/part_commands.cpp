@@ -1,8 +1,8 @@
 #include "ui/part/part_commands.h"
 
-#include "ui/state/part_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/part_mode_state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/folder_watch.h"
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
 #include "document/configurations.h"
@@ -20,12 +19,13 @@
 #include "document/part_edits.h"
 #include "file_io/reference_mesh.h"
 #include "json/text.h"
-#include "ui/state/app_state.h"
+#include "platform/folder_watch.h"
 #include "ui/part/feature_tree_model.h"
-#include "ui/state/requests.h"
-#include "ui/state/session_summaries.h"
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/state/session_summaries.h"
 
 namespace cad::ui {
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "ui/part/part_viewport.h"
-#include "ui/sketch/sketch_part_services.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_viewport.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_commands.h"
+#include "ui/sketch/sketch_part_services.h"
 
 namespace cad::ui {
 

@@ -2,9 +2,6 @@
 
 #include <vector>
 
-#include "ui/part/view_handles.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/flat_pattern_display.h"
@@ -15,6 +12,9 @@
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/part/sheet_side_prompt.h"
 #include "ui/part/value_entry_popup.h"
+#include "ui/part/view_handles.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {

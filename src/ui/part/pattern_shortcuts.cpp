@@ -5,11 +5,11 @@
 
 #include "document/feature_value.h"
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/pm_mirror_pattern.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -9,19 +9,19 @@
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/rebuild_bookkeeping.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
-#include "ui/part/sheet_metal_sections.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/state/app_state.h"
 #include "ui/state/status_texts.h"
-#include "ui/part/create_page.h"
-#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 

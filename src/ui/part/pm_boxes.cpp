@@ -11,12 +11,12 @@
 #include "cad_core/format.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/status_texts.h"
 #include "ui/kit/page_text.h"
-#include "ui/view3d/topology_labels.h"
 #include "ui/part/pm_boxes_support.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/status_texts.h"
+#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

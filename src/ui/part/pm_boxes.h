@@ -20,8 +20,8 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "ui/state/selection_item.h"
 #include "ui/state/pm_box_ids.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

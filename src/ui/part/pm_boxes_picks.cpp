@@ -7,17 +7,17 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/topology_labels.h"
-#include "ui/view3d/plane_drag.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/view3d/plane_drag.h"
+#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

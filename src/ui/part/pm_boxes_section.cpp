@@ -1,9 +1,9 @@
 // One selection box on a feature page: its rows drawn through the shared box widget, and the
 // widget's requests (remove a row, Clear, activate) applied to the page's definition.
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/part/pm_boxes.h"
 #include "ui/kit/page_widgets.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

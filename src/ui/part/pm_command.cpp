@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/part/profile_commands.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/profile_commands.h"
+#include "ui/state/app_state.h"
 #include "ui/state/page_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

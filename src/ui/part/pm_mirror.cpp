@@ -14,8 +14,8 @@
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/pm_pattern_support.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

@@ -21,11 +21,11 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/pm_item_labels.h"
 #include "ui/part/page_openers.h"
-#include "ui/part/pm_mirror_pattern.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/state/app_state.h"
 #include "ui/state/page_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui::pattern_pages {
 

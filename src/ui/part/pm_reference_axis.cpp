@@ -7,9 +7,9 @@
 
 #include "document/feature_deps.h"
 #include "document/history.h"
-#include "ui/state/app_state.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

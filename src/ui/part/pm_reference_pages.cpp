@@ -4,15 +4,15 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
-#include "ui/part/pm_reference.h"
-#include "ui/kit/page_widgets.h"
-#include "ui/part/reference_checks.h"
-#include "ui/kit/widgets.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_reference.h"
+#include "ui/part/reference_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "document/history.h"
-#include "ui/state/app_state.h"
 #include "ui/part/pm_reference.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

@@ -8,10 +8,10 @@
 
 #include "document/feature_deps.h"
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -8,24 +8,24 @@
 #include <numbers>
 #include <vector>
 
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "sketch/sketch.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
-#include "ui/state/page_command.h"
 #include "ui/part/profile_axis.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/revolve_pages.h"
 #include "ui/sketch/sketch_mode_switch.h"
-#include "ui/view3d/topology_labels.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/page_command.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -7,18 +7,18 @@
 #include <utility>
 
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/page_widgets.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/page_openers.h"
-#include "ui/kit/page_widgets.h"
-#include "ui/part/profile_candidates.h"
-#include "ui/sketch/sketch_mode_switch.h"
-#include "ui/part/sweep_candidates.h"
-#include "ui/view3d/topology_labels.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/profile_candidates.h"
+#include "ui/part/sweep_candidates.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -15,8 +15,8 @@
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
 #include "ui/kit/list_building.h"
-#include "ui/state/selection_item.h"
 #include "ui/state/page_command.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

@@ -7,8 +7,8 @@
 #include "document/document.h"
 #include "geometry/profile.h"
 #include "sketch/profile_extract.h"
-#include "ui/state/app_state.h"
 #include "ui/part/feature_tree.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -6,15 +6,15 @@
 #include <string_view>
 
 #include "document/history.h"
-#include "ui/state/app_state.h"
-#include "ui/part/feature_summaries.h"
-#include "ui/part/feature_commit.h"
-#include "ui/part/pm_boxes.h"
-#include "ui/state/requests.h"
 #include "ui/kit/page_rows.h"
-#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_summaries.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

@@ -8,27 +8,27 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/labelled_number_field.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_openers.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
-#include "ui/kit/labelled_number_field.h"
-#include "ui/kit/page_rows.h"
 #include "ui/part/quick_feature_rows.h"
 #include "ui/part/reference_from_selection.h"
-#include "ui/sketch/relations_panel_widgets.h"
-#include "ui/state/requests.h"
 #include "ui/part/sheet_metal_panes.h"
+#include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_mode_switch.h"
-#include "ui/part/feature_commit.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
-#include "ui/kit/style.h"
-#include "ui/kit/widgets.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 

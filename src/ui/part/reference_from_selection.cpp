@@ -1,9 +1,9 @@
 #include "ui/part/reference_from_selection.h"
 
 #include "document/history.h"
-#include "ui/state/app_state.h"
-#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/part/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -8,9 +8,9 @@
 #include <fmt/ranges.h>
 #include <imgui.h>
 
-#include "ui/part/create_page.h"
 #include "ui/kit/list_entries.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
 
 namespace cad::ui {
 

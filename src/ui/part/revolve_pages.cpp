@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
-#include "ui/state/app_state.h"
-#include "ui/part/create_page.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/part/feature_rows.h"
-#include "ui/part/pm_revolve.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/pm_command.h"
+#include "ui/part/pm_revolve.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/part/profile_commands.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/topology_labels.h"
-#include "ui/kit/widgets.h"
-#include "cad_core/vec_checks.h"
-#include "ui/part/pm_command.h"
 
 namespace cad::ui {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "sheet_metal/convert_sheet_feature.h"
 #include "features/rip_eval.h"
+#include "sheet_metal/convert_sheet_feature.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

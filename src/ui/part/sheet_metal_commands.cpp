@@ -6,20 +6,20 @@
 
 #include <fmt/format.h>
 
-#include "sheet_metal/flange_rules.h"
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/undo.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/mode_facts.h"
+#include "sheet_metal/flange_rules.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/flat_pattern_display.h"
-#include "ui/part/profile_commands.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/profile_commands.h"
 #include "ui/part/reference_from_selection.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/mode_facts.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 #include "ui/state/sketch_facts.h"
 
 namespace cad::ui {

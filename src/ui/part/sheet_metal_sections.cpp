@@ -13,15 +13,15 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/context.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/page_text.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_lists.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
-#include "ui/kit/page_rows.h"
-#include "ui/kit/page_text.h"
-#include "ui/kit/style.h"
-#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 namespace {

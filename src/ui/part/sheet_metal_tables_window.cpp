@@ -11,15 +11,15 @@
 #include "document/part_edits.h"
 #include "document/sheet_tables.h"
 #include "ui/kit/multiline_text_field.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/mode_facts.h"
-#include "ui/state/message_texts.h"
-#include "ui/state/requests.h"
-#include "ui/state/session_summaries.h"
-#include "ui/part/sheet_table_grids.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/sheet_table_grids.h"
+#include "ui/state/app_state.h"
+#include "ui/state/message_texts.h"
+#include "ui/state/mode_facts.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
+#include "ui/state/session_summaries.h"
 
 namespace cad::ui {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <variant>
 
-#include "ui/state/app_state.h"
 #include "ui/part/feature_checks.h"
-#include "ui/view3d/plane_drag.h"
 #include "ui/part/pm_boxes.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 

@@ -2,8 +2,8 @@
 
 #include <imgui.h>
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <string_view>
 
 #include "ui/kit/style.h"

@@ -10,8 +10,8 @@
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "ui/kit/list_building.h"
-#include "ui/state/selection_item.h"
 #include "ui/part/pm_boxes.h"
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

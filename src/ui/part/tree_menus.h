@@ -17,9 +17,9 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 #include "document/feature_refs.h"
-#include "ui/state/app_command.h"
 #include "ui/kit/command_icons.h"
 #include "ui/part/feature_tree_model.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "ui/state/part_mode_state.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

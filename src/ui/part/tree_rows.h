@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/feature_tree_state.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/feature_tree_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

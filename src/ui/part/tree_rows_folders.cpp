@@ -7,13 +7,13 @@
 
 #include "document/bodies.h"
 #include "document/part_edits.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/part/body_material_menu.h"
-#include "ui/state/app_command_dispatch.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/tree_menus.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/app_command_dispatch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -3,12 +3,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/part/feature_edit.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_edit.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -8,18 +8,18 @@
 #include <array>
 #include <cmath>
 
+#include "cad_core/mat4.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/part/feature_edit.h"
-#include "ui/part/feature_handles.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/widgets.h"
-#include "cad_core/mat4.h"
-#include "viewport/view_math.h"
+#include "ui/part/feature_edit.h"
+#include "ui/part/feature_handles.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/section_handle.h"
+#include "viewport/view_math.h"
 
 namespace cad::ui {
 

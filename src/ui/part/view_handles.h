@@ -14,9 +14,9 @@
 
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
+#include "ui/kit/geometry.h"
 #include "ui/state/feature_handles_state.h"
 #include "ui/view3d/section_handle.h"
-#include "ui/kit/geometry.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

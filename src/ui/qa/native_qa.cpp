@@ -19,11 +19,11 @@
 #include "cad_core/log.h"
 #include "platform/user_dirs.h"
 #include "platform/user_files.h"
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
-#include "ui/view3d/named_views.h"
-#include "ui/state/recent_files.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/app_command.h"
+#include "ui/state/recent_files.h"
+#include "ui/view3d/named_views.h"
 
 namespace cad::ui {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "ui/shell/cad_app.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_screenshots.h"
+#include "ui/shell/cad_app.h"
 
 namespace cad::ui {
 

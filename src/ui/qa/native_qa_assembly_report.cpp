@@ -9,17 +9,17 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/placement.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_panel.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/mate_commands.h"
-#include "ui/assembly/mate_texts.h"
 #include "ui/assembly/mate_pickers.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/assembly/mates_list.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

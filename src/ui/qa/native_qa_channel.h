@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <span>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/value.h"

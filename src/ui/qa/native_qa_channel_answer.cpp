@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 
 #include "platform/user_files.h"
+#include "ui/kit/context.h"
+#include "ui/qa/native_qa_channel.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/kit/context.h"
 #include "ui/state/document_tabs.h"
-#include "ui/qa/native_qa_channel.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

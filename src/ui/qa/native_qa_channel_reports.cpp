@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 
 #include "json/debug_text.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/state/document_tabs.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

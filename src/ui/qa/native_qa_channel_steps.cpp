@@ -8,13 +8,13 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
-#include "ui/state/model_drawing_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"
+#include "ui/state/app_state.h"
+#include "ui/state/model_drawing_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

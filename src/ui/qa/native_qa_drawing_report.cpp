@@ -9,8 +9,8 @@
 #include "drawing/drawing_ir_json.h"
 #include "drawing/drawing_layout.h"
 #include "json/io.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_view_commands.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

@@ -14,19 +14,19 @@
 
 #include "json/text.h"
 #include "platform/user_files.h"
-#include "ui/shell/app_files.h"
-#include "ui/shell/close_prompts.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/document_tabs.h"
-#include "ui/drawing/drawing_exports.h"
-#include "ui/commands/flat_pattern_exports.h"
 #include "ui/commands/exchange_commands.h"
+#include "ui/commands/flat_pattern_exports.h"
+#include "ui/drawing/drawing_exports.h"
 #include "ui/qa/native_qa_folder.h"
 #include "ui/qa/native_qa_paths.h"
 #include "ui/qa/native_qa_verb_families.h"
-#include "ui/state/session_summaries.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/close_prompts.h"
 #include "ui/state/document_session.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/session_summaries.h"
 
 namespace cad::ui {
 

@@ -4,18 +4,18 @@
 
 #include "ui/qa/native_qa_input_verbs.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
 
 #include "cad_core/format.h"
 #include "json/text.h"
-#include "ui/kit/access_descriptions.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_canvas_points.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/qa/qa_probes.h"
+#include "ui/state/app_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

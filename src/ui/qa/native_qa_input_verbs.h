@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/app_command.h"
 #include "ui/commands/command_availability.h"
 #include "ui/qa/native_qa_args.h"
 #include "ui/qa/native_qa_verbs.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 

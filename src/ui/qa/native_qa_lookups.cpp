@@ -8,10 +8,10 @@
 #include "json/text.h"
 #include "platform/user_files.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/keyed_searches.h"
 #include "ui/qa/native_qa_access.h"
-#include "ui/qa/qa_probes.h"
 #include "ui/qa/native_qa_args.h"
+#include "ui/qa/qa_probes.h"
+#include "ui/state/keyed_searches.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

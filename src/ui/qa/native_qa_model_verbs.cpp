@@ -9,15 +9,15 @@
 
 #include "document/history.h"
 #include "document/undo.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/circle_projection.h"
 #include "ui/commands/command_executor.h"
 #include "ui/kit/context.h"
+#include "ui/part/part_commands.h"
 #include "ui/qa/native_qa_input_verbs.h"
 #include "ui/qa/native_qa_verbs.h"
-#include "ui/part/part_commands.h"
+#include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
+#include "ui/view3d/circle_projection.h"
 
 namespace cad::ui {
 

@@ -14,13 +14,13 @@
 #include "document/feature_value.h"
 #include "json/debug_text.h"
 #include "json/value.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/heads_up_toolbar.h"
-#include "ui/state/viewport_windows_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {
 

@@ -5,11 +5,11 @@
 
 #include <chrono>
 
+#include "ui/qa/native_qa_access.h"
+#include "ui/qa/native_qa_verb_families.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
-#include "ui/qa/native_qa_access.h"
-#include "ui/qa/native_qa_verb_families.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/state/app_command.h"
 #include "ui/qa/native_qa_access.h"
 #include "ui/qa/native_qa_channel.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 

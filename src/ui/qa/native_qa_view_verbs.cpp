@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_verb_families.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_panel.h"
 

@@ -6,8 +6,8 @@
 
 #include "cad_core/format.h"
 #include "ui/state/app_state.h"
-#include "ui/view3d/circle_projection.h"
 #include "ui/state/session_summaries.h"
+#include "ui/view3d/circle_projection.h"
 
 namespace cad::ui {
 

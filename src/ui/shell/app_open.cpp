@@ -4,14 +4,14 @@
 
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
-#include "ui/shell/app_files.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/drawing/drawing_files.h"
+#include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
-#include "ui/drawing/drawing_files.h"
 #include "ui/state/file_on_disk.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 

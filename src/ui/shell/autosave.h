@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/shell/autosave_writer.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

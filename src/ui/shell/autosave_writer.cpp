@@ -11,10 +11,10 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
-#include "ui/shell/autosave_instances.h"
 #include "ui/drawing/drawing_files.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/shell/autosave_instances.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 

@@ -17,11 +17,11 @@
 #include <optional>
 #include <string>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/panels.h"
-#include "ui/worker/rebuild_worker.h"
 #include "ui/shell/window_shell.h"
+#include "ui/state/app_state.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad {
 struct CallbackResources;

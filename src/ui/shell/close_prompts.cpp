@@ -9,14 +9,14 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "ui/shell/app_files.h"
-#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/document_tabs.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/modal_prompt.h"
+#include "ui/state/document_tabs.h"
 
 namespace cad::ui {
 

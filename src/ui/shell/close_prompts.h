@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

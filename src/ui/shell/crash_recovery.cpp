@@ -15,15 +15,15 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/shell/autosave_bookkeeping.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/requests.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
+#include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/modal_prompt.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

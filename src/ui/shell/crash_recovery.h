@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "platform/user_files.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -4,9 +4,9 @@
 
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/shell/properties_sections.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/shell/properties_sections.h"
 
 namespace cad::ui {
 

@@ -8,14 +8,14 @@
 #include <fmt/format.h>
 
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/app_command.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
-#include "ui/kit/widgets.h"
-#include "ui/state/command_icon_ids.h"
 #include "ui/kit/widget_records.h"
+#include "ui/kit/widgets.h"
+#include "ui/state/app_command.h"
+#include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {
 

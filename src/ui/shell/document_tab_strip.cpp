@@ -8,15 +8,15 @@
 #include <unordered_map>
 
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/document_tabs.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
+#include "ui/kit/panels.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/sheet_metal_tables_window.h"
-#include "ui/kit/theme_visuals.h"
 #include "ui/shell/windows_and_dialogs.h"
-#include "ui/kit/panels.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

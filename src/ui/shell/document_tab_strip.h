@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/shell/document_tab.h"
 #include "ui/kit/panels.h"
+#include "ui/shell/document_tab.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

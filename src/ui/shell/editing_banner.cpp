@@ -6,13 +6,13 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/app_command.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_predicates.h"
-#include "ui/assembly/component_insert.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/part/profile_commands.h"
 #include "ui/kit/status_widgets.h"
+#include "ui/part/profile_commands.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 

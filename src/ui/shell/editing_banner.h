@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/state/sketch_entry_state.h"
 #include "ui/shell/status_bar.h"
+#include "ui/state/app_state.h"
+#include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
 

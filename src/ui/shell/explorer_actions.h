@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/shell/home_page.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

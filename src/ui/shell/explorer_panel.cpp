@@ -7,16 +7,16 @@
 #include <string>
 
 #include "document/undo.h"
-#include "ui/kit/access_descriptions.h"
 #include "ui/commands/command_predicates.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/edit_target.h"
-#include "ui/shell/explorer_actions.h"
 #include "ui/kit/style.h"
 #include "ui/kit/symbol_assets.h"
-#include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/kit/widgets.h"
+#include "ui/shell/explorer_actions.h"
+#include "ui/state/edit_target.h"
 
 namespace cad::ui {
 

@@ -18,11 +18,11 @@
 #include <span>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/geometry.h"
-#include "ui/shell/home_page.h"
 #include "ui/kit/theme_visuals.h"
+#include "ui/shell/home_page.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/explorer_geometry.h"
 
 namespace cad::ui {

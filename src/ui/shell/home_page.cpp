@@ -11,10 +11,10 @@
 #include "cad_core/unicode.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/state/document_session.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widget_records.h"
+#include "ui/state/document_session.h"
 
 namespace cad::ui {
 

@@ -17,9 +17,9 @@
 
 #include "document/undo.h"
 #include "ui/kit/context.h"
-#include "ui/state/explorer_state.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/explorer_state.h"
 
 namespace cad::ui {
 

@@ -9,12 +9,12 @@
 #include <fmt/format.h>
 
 #include "json/text.h"
-#include "ui/kit/access_descriptions.h"
 #include "ui/commands/command_availability.h"
-#include "ui/kit/command_icons.h"
 #include "ui/commands/command_predicates.h"
-#include "ui/kit/draw_list_painter.h"
+#include "ui/kit/access_descriptions.h"
+#include "ui/kit/command_icons.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/widgets.h"
 

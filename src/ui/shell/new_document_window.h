@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "ui/kit/context.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/new_document_choice.h"
-#include "ui/kit/context.h"
-#include "ui/kit/theme_visuals.h"
 
 namespace cad::ui {
 

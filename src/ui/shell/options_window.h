@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

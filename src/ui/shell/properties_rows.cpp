@@ -6,15 +6,15 @@
 
 #include "document/history.h"
 #include "document/sketch_node_edits.h"
-#include "ui/state/app_state.h"
-#include "ui/part/feature_rows.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/menu_items.h"
-#include "ui/shell/properties_sections.h"
-#include "ui/state/requests.h"
-#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_rows.h"
+#include "ui/shell/properties_sections.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

@@ -4,8 +4,8 @@
 // function over the application state; the decisions behind them are plain functions the tests
 // call without a frame. UI thread only.
 
-#include "document/feature_solid.h"
 #include "cad_core/ids.h"
+#include "document/feature_solid.h"
 
 namespace cad::ui {
 

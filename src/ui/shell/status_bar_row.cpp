@@ -9,14 +9,14 @@
 #include <string>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/status_widgets.h"
 #include "ui/shell/editing_banner.h"
 #include "ui/shell/frame_update.h"
-#include "ui/assembly/component_commands.h"
 #include "ui/shell/status_bar.h"
 #include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
-#include "ui/kit/status_widgets.h"
 
 namespace cad::ui {
 

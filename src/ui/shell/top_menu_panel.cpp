@@ -8,10 +8,10 @@
 
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/recent_files.h"
 #include "ui/commands/recent_menu.h"
 #include "ui/commands/top_bar.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 

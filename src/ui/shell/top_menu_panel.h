@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <span>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/panels.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

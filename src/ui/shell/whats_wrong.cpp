@@ -6,8 +6,8 @@
 
 #include "document/history.h"
 #include "ui/kit/input_queries.h"
-#include "ui/shell/status_bar.h"
 #include "ui/kit/status_widgets.h"
+#include "ui/shell/status_bar.h"
 
 namespace cad::ui {
 

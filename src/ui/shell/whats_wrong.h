@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 #include "ui/state/list_rows.h"
 
 namespace cad::ui {

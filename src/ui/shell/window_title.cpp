@@ -1,7 +1,7 @@
 #include "ui/shell/window_title.h"
 
-#include "ui/state/app_state.h"
 #include "ui/part/part_commands.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

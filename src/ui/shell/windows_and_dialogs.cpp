@@ -2,19 +2,19 @@
 
 #include <imgui.h>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/part/combine_split.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
-#include "ui/part/design_table_window.h"
-#include "ui/shell/document_properties_window.h"
-#include "ui/shell/document_tab_strip.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/panels.h"
+#include "ui/part/combine_split.h"
+#include "ui/part/design_table_window.h"
 #include "ui/part/equations_window.h"
+#include "ui/shell/document_properties_window.h"
+#include "ui/shell/document_tab_strip.h"
 #include "ui/shell/new_document_window.h"
 #include "ui/shell/options_window.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -3,8 +3,8 @@
 // fixed order: each is shown while its open flag in the application state is set, hands its
 // content to the dialog body that draws it, writes the flag back when the user closed it, and
 // runs the command its content chose through the dispatcher. Interface thread only.
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -10,11 +10,10 @@
 #include "ui/drawing/drawing_undo.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/part/part_services.h"
-#include "ui/sketch/sketch_viewport.h"
-#include "ui/drawing/drawing_undo.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/templates.h"
+#include "ui/sketch/sketch_viewport.h"
 #include "ui/state/file_services.h"
 #include "ui/state/session_services.h"
 

@@ -13,15 +13,15 @@
 #include "file_io/dxf_import.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/mode_facts.h"
 #include "ui/state/dialog_paths.h"
 #include "ui/state/dxf_import_state.h"
 #include "ui/state/message_texts.h"
-#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/mode_facts.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_mode_state.h"
-#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 

@@ -5,9 +5,9 @@
 #include <imgui.h>
 
 #include "ui/kit/draw_list_painter.h"
-#include "ui/kit/theme_visuals.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_selection.h"
 

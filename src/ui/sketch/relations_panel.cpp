@@ -9,15 +9,15 @@
 #include <algorithm>
 
 #include "sketch/labels.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/text_lines.h"
+#include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tools.h"
-#include "ui/kit/symbol_assets.h"
-#include "ui/kit/text_lines.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

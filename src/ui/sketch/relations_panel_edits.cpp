@@ -15,12 +15,12 @@
 #include "sketch/motion.h"
 #include "sketch/reselect.h"
 #include "sketch/solve_entry.h"
-#include "ui/state/app_state.h"
 #include "ui/sketch/relations_panel_rows.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
-#include "ui/sketch/sketch_tools.h"
 #include "ui/sketch/sketch_tool_switch.h"
+#include "ui/sketch/sketch_tools.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

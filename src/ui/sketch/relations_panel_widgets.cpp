@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ui/kit/accessibility.h"
-#include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/kit/widgets.h"
 
 namespace cad::ui {
 

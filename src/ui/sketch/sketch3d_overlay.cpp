@@ -5,8 +5,8 @@
 
 #include "document/part_edits.h"
 #include "sketch/edit.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context_services.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {

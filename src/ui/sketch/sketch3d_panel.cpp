@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "ui/view3d/overlays.h"
 #include "ui/kit/widgets.h"
+#include "ui/view3d/overlays.h"
 
 namespace cad::ui {
 

@@ -4,13 +4,13 @@
 #include <limits>
 #include <utility>
 
+#include "cad_core/vec_checks.h"
 #include "document/part_edits.h"
+#include "ui/sketch/sketch3d_overlay.h"
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/reference_planes.h"
-#include "ui/sketch/sketch3d_overlay.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 

@@ -6,11 +6,11 @@
 #include <numbers>
 
 #include "sketch/edit.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/reference_planes.h"
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
 

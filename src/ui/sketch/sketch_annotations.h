@@ -13,10 +13,10 @@
 #include "geometry/profile.h"
 #include "sketch/sketch.h"
 #include "sketch/snap_relations.h"
-#include "ui/sketch/angle_dimension_arc.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/sketch/angle_dimension_arc.h"
 
 namespace cad::ui {
 

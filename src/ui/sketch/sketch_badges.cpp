@@ -11,17 +11,17 @@
 #include "sketch/constraint_refs.h"
 #include "sketch/labels.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/image_store.h"
-#include "ui/view3d/reference_planes.h"
+#include "ui/kit/symbol_assets.h"
+#include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_measures.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
 #include "ui/sketch/sketch_point_keys.h"
-#include "ui/kit/symbol_assets.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
 

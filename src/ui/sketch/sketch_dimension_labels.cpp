@@ -12,9 +12,9 @@
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "ui/kit/access_descriptions.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/context_services.h"
+#include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_annotations.h"
 #include "ui/sketch/sketch_dimension_marker.h"
 #include "ui/sketch/sketch_dimension_placement.h"
@@ -22,7 +22,7 @@
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -6,11 +6,11 @@
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
-#include "ui/state/app_state.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

@@ -15,11 +15,11 @@
 #include "document/part_edits.h"
 #include "document/pre_rebuild.h"
 #include "sketch/solve_entry.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/page_text.h"
-#include "ui/state/requests.h"
-#include "ui/sketch/sketch_hit.h"
 #include "ui/kit/unit_field.h"
+#include "ui/sketch/sketch_hit.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "cad_core/log.h"
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/constraint_refs.h"
@@ -15,17 +16,16 @@
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/solve_entry.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/state/requests.h"
+#include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tools.h"
-#include "ui/kit/widgets.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

@@ -10,11 +10,11 @@
 #include "document/rebuild_bookkeeping.h"
 #include "document/rebuild_plan.h"
 #include "document/sketch_node_edits.h"
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch_commands.h"
-#include "ui/view3d/plane_visibility.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/view3d/plane_visibility.h"
 
 namespace cad::ui {
 

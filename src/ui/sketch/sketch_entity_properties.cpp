@@ -1,9 +1,9 @@
 #include "ui/sketch/sketch_entity_properties.h"
 
-#include "ui/state/app_state.h"
 #include "ui/sketch/relations_panel_edits.h"
 #include "ui/sketch/sketch_selection_sections.h"
 #include "ui/sketch/sketch_tools.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -8,11 +8,11 @@
 #include "document/sketch_node_edits.h"
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
-#include "ui/state/app_state.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

@@ -10,9 +10,9 @@
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
 #include "sketch/text_layout.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/frame_input.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
 

@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "sketch/snap.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/view3d/normal_to.h"
+#include "ui/kit/point_conversions.h"
+#include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/sketch/sketch_paint.h"
-#include "ui/kit/point_conversions.h"
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tool_input.h"
-#include "ui/sketch/sketch_tools.h"
-#include "ui/view3d/viewport_panel.h"
-#include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_tool_switch.h"
+#include "ui/sketch/sketch_tools.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
 

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "cad_core/ids.h"
-#include "ui/state/app_command.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/app_command.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

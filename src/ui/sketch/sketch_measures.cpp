@@ -5,12 +5,12 @@
 #include <numbers>
 #include <type_traits>
 
+#include "cad_core/vec_checks.h"
 #include "sketch/intersect.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/reference_planes.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_transform.h"
-#include "cad_core/vec_checks.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
 

@@ -11,15 +11,15 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "sketch/solve_entry.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/normal_to.h"
-#include "ui/state/requests.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_part_services.h"
 #include "ui/sketch/sketch_tool_switch.h"
-#include "ui/sketch/sketch_commands.h"
-#include "ui/state/sketch_mode_state.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 #include "ui/state/sketch_facts.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/normal_to.h"
 
 namespace cad::ui {
 

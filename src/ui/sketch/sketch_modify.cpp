@@ -12,9 +12,9 @@
 #include "sketch/mirror.h"
 #include "sketch/solve_entry.h"
 #include "sketch/trim.h"
+#include "ui/sketch/sketch_hit.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "ui/sketch/sketch_hit.h"
 
 namespace cad::ui {
 

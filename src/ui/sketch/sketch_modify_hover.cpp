@@ -4,10 +4,10 @@
 #include "sketch/extend.h"
 #include "sketch/fillet_chamfer.h"
 #include "sketch/trim.h"
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_pointer_services.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

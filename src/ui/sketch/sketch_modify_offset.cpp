@@ -7,12 +7,12 @@
 #include <map>
 
 #include "sketch/chains.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/normal_to.h"
+#include "ui/kit/unit_field.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_paint.h"
-#include "ui/kit/unit_field.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
 

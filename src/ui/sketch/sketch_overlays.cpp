@@ -1,10 +1,10 @@
 #include "ui/sketch/sketch_overlays.h"
 
+#include "ui/sketch/sketch3d_overlay.h"
+#include "ui/sketch/sketch_paint_curves.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/reference_planes.h"
-#include "ui/sketch/sketch3d_overlay.h"
-#include "ui/sketch/sketch_paint_curves.h"
 
 namespace cad::ui {
 

@@ -5,9 +5,9 @@
 
 #include "sketch/constraint_refs.h"
 #include "sketch/edit.h"
-#include "ui/state/app_state.h"
-#include "ui/sketch/sketch_paint_curves.h"
 #include "ui/kit/theme_visuals.h"
+#include "ui/sketch/sketch_paint_curves.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

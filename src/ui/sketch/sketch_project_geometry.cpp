@@ -11,13 +11,13 @@
 #include "sketch/edit.h"
 #include "sketch/projected.h"
 #include "sketch/solve_entry.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/normal_to.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_pointer_services.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
+#include "ui/view3d/normal_to.h"
 
 namespace cad::ui {
 

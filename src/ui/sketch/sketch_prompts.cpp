@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "sketch/chains.h"
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch_transform.h"
+#include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

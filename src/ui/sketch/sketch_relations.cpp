@@ -12,12 +12,12 @@
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
 #include "sketch/solver_system.h"
-#include "ui/state/app_state.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_pointer_services.h"
-#include "ui/state/sketch_relations_panel_state.h"
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tools.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 

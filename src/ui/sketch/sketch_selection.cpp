@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/state/app_state.h"
-#include "ui/sketch/relations_panel_widgets.h"
-#include "ui/sketch/sketch_tools.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/relations_panel_widgets.h"
+#include "ui/sketch/sketch_tools.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

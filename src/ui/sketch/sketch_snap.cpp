@@ -8,11 +8,11 @@
 #include "document/rebuild_bookkeeping.h"
 #include "geometry/vertex_ref_resolve.h"
 #include "sketch/intersect.h"
-#include "ui/state/app_state.h"
-#include "ui/view3d/normal_to.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_snap_index.h"
 #include "ui/sketch/sketch_tool_input.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/normal_to.h"
 #include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {

@@ -1,7 +1,7 @@
 #include "ui/sketch/sketch_snap_index.h"
 
-#include "sketch/intersect.h"
 #include "cad_core/vec_checks.h"
+#include "sketch/intersect.h"
 
 namespace cad::ui {
 

@@ -2,8 +2,6 @@
 // context toolbar and the annotations; each hands over to the module that holds its work.
 #include <imgui.h>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch_annotations.h"
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_context_toolbar.h"
@@ -11,7 +9,9 @@
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/sketch/sketch_tool_input.h"
+#include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui::sketch_steps {
 

@@ -4,7 +4,6 @@
 
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/input_queries.h"
 #include "ui/sketch/sketch_dimension_labels.h"
@@ -13,6 +12,7 @@
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_value_editor.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui::sketch_steps {
 

@@ -7,7 +7,6 @@
 
 #include <array>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
@@ -16,6 +15,7 @@
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_tool_panels.h"
 #include "ui/sketch/sketch_transform.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui::sketch_steps {

@@ -1,9 +1,9 @@
 #include "document/sketch_node_edits.h"
-#include "ui/state/app_state.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/sketch/sketch_relations.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui::sketch_steps {
 

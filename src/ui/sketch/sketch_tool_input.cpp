@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/view3d/normal_to.h"
+#include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_snap.h"
 #include "ui/sketch/sketch_tools.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/normal_to.h"
 
 namespace cad::ui {
 

@@ -12,8 +12,8 @@
 #include "geometry/profile.h"
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
-#include "ui/state/app_command.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/app_command.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

@@ -7,16 +7,16 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/view3d/overlays.h"
-#include "ui/sketch/sketch_hit.h"
-#include "ui/sketch/sketch_modify.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/unit_field.h"
-#include "ui/kit/widgets.h"
 #include "ui/kit/widget_records.h"
+#include "ui/kit/widgets.h"
+#include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_modify.h"
+#include "ui/state/app_state.h"
 #include "ui/state/selection.h"
+#include "ui/view3d/overlays.h"
 
 namespace cad::ui {
 

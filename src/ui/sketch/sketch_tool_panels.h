@@ -13,8 +13,8 @@
 
 #include "cad_core/units.h"
 #include "sketch/transform.h"
-#include "ui/state/app_command.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/app_command.h"
 #include "ui/state/selection.h"
 
 namespace cad::ui {

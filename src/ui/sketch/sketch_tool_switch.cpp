@@ -6,16 +6,16 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_dimension_placement.h"
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_drag.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_input_steps.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_input.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

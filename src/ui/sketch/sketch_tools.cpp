@@ -12,12 +12,12 @@
 #include "sketch/curve_edit.h"
 #include "sketch/edit.h"
 #include "sketch/shapes.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/state/edit_target.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 #include "ui/state/sketch_facts.h"
 
 namespace cad::ui {

@@ -13,8 +13,8 @@
 
 #include "cad_core/ids.h"
 #include "sketch/sketch.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_input.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

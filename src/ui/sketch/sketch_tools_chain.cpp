@@ -10,10 +10,10 @@
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/shapes.h"
-#include "ui/state/app_state.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_snap.h"
 #include "ui/sketch/sketch_tools.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 

@@ -5,15 +5,15 @@
 
 #include "document/sketch_draw_edits.h"
 #include "sketch/snap.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/view3d/normal_to.h"
-#include "ui/view3d/overlays.h"
-#include "ui/state/requests.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_tool_panels.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/view3d/overlays.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

@@ -5,15 +5,15 @@
 
 #include <algorithm>
 
-#include "ui/kit/panels.h"
 #include "ui/kit/access_writers.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/input_queries.h"
-#include "ui/sketch/sketch_dimension_values.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/sketch_dimension_values.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 

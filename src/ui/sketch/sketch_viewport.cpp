@@ -1,11 +1,11 @@
 #include "ui/sketch/sketch_viewport.h"
 
-#include "ui/sketch/sketch_tool_switch.h"
-#include "ui/state/app_state.h"
 #include "ui/sketch/sketch3d_input.h"
 #include "ui/sketch/sketch_input.h"
 #include "ui/sketch/sketch_measures.h"
 #include "ui/sketch/sketch_overlays.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {

@@ -29,7 +29,6 @@
 #include "platform/file_dialog.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
-#include "ui/state/selection_item.h"
 #include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
@@ -38,10 +37,11 @@
 #include "ui/state/measure_state.h"
 #include "ui/state/new_document_choice.h"
 #include "ui/state/overlay_hooks.h"
+#include "ui/state/recent_files.h"
+#include "ui/state/selection_item.h"
+#include "ui/state/ui_settings.h"
 #include "ui/state/view_drag_state.h"
 #include "ui/worker/rebuild_worker.h"
-#include "ui/state/recent_files.h"
-#include "ui/state/ui_settings.h"
 
 namespace cad::ui {
 

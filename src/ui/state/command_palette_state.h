@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/state/app_command.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 

@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/assembly_save_state.h"
+#include "ui/state/drawing_mode_state.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/state/dxf_import_state.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/state/sketch_mode_state.h"

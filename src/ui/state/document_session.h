@@ -29,11 +29,11 @@
 #include <variant>
 #include <vector>
 
+#include "assembly/mate_entities.h"
+#include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "cad_core/job_control.h"
 #include "cad_core/vec.h"
-#include "assembly/mate_entities.h"
-#include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
@@ -41,11 +41,11 @@
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/selection_item.h"
-#include "viewport/pick.h"
-#include "ui/worker/rebuild_worker.h"
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sketch_entry_state.h"
+#include "ui/worker/rebuild_worker.h"
 #include "viewport/camera.h"
+#include "viewport/pick.h"
 
 namespace cad {
 struct DrawingDocument;  // drawing/drawing_ir.h

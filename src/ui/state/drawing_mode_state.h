@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "document/feature_refs.h"
 #include "cad_core/ids.h"
+#include "document/feature_refs.h"
 #include "drawing/drawing_ir.h"
 #include "ui/state/drawing_tool_kind.h"
 

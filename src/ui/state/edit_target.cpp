@@ -1,9 +1,9 @@
 #include "ui/state/edit_target.h"
 
 #include "document/history.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/feature_tree_hold.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,7 @@
 #include "ui/state/page_command.h"
 
-#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

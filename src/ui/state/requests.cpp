@@ -10,8 +10,8 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/undo.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/body_owners.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -15,11 +15,11 @@
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
+#include "ui/kit/geometry.h"
 #include "ui/state/app_command.h"
+#include "ui/state/sketch3d_state.h"
 #include "ui/state/sketch_context_toolbar_state.h"
 #include "ui/state/sketch_dimension_state.h"
-#include "ui/kit/geometry.h"
-#include "ui/state/sketch3d_state.h"
 #include "ui/state/sketch_modify_state.h"
 #include "ui/state/sketch_relations_panel_state.h"
 

@@ -6,11 +6,11 @@
 
 #include "assembly/placement.h"
 #include "cad_core/mat4.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/hover.h"
-#include "ui/view3d/reference_planes.h"
 #include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ui/state/app_state.h"
-#include "viewport/box_select.h"
 #include "ui/state/selection.h"
 #include "ui/state/view_drag_state.h"
+#include "viewport/box_select.h"
 
 namespace cad::ui {
 

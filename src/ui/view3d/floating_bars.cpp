@@ -1,7 +1,7 @@
 #include "ui/view3d/floating_bars.h"
 
-#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/overlays.h"
 
 namespace cad::ui {

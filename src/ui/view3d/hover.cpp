@@ -1,10 +1,10 @@
 #include "ui/view3d/hover.h"
 
 #include "ui/state/app_state.h"
-#include "ui/view3d/reference_planes.h"
-#include "viewport/pick.h"
 #include "ui/state/selection.h"
 #include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/reference_planes.h"
+#include "viewport/pick.h"
 
 namespace cad::ui {
 

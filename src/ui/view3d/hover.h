@@ -11,8 +11,8 @@
 #include <span>
 
 #include "ui/kit/geometry.h"
-#include "ui/view3d/pick_candidates.h"
 #include "ui/state/selection_item.h"
+#include "ui/view3d/pick_candidates.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
 

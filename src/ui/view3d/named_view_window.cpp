@@ -8,11 +8,11 @@
 #include <iterator>
 
 #include "ui/kit/context.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/named_views.h"
 #include "ui/view3d/viewport_menus.h"
-#include "ui/kit/panels.h"
 
 namespace cad::ui {
 

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
-#include "ui/kit/painter.h"
-#include "ui/view3d/view_cube.h"
 #include "ui/kit/geometry.h"
+#include "ui/kit/painter.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/view_cube.h"
 
 namespace cad::ui {
 

@@ -20,8 +20,8 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
-#include "viewport/pick.h"
 #include "ui/state/selection_item.h"
+#include "viewport/pick.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {

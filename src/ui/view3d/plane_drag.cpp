@@ -5,21 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/reference_geometry.h"
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
+#include "document/reference_geometry.h"
 #include "geometry/profile.h"
 #include "geometry/reference_resolve.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/view3d/viewport_mode.h"
-#include "ui/state/requests.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 

@@ -16,8 +16,8 @@
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
 #include "ui/kit/geometry.h"
-#include "viewport/camera.h"
 #include "ui/state/view_drag_state.h"
+#include "viewport/camera.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "ui/state/part_mode_state.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/selection.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/box_selection.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/in_context_scene.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_panel.h"
-#include "ui/state/selection.h"
-#include "ui/view3d/box_selection.h"
 
 namespace cad::ui {
 

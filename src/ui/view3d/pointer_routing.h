@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "ui/view3d/box_selection.h"
 #include "ui/kit/geometry.h"
+#include "ui/view3d/box_selection.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {

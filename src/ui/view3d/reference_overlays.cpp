@@ -5,8 +5,8 @@
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/feature_markers.h"
-#include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/plane_drag.h"
+#include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
-#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "assembly/assembly_edits.h"
-#include "ui/state/app_state.h"
-#include "ui/state/app_command_dispatch.h"
-#include "ui/state/viewport_windows_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/menu_items.h"
+#include "ui/kit/widgets.h"
+#include "ui/state/app_command_dispatch.h"
+#include "ui/state/app_state.h"
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/requests.h"
-#include "ui/kit/widgets.h"
+#include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {
 

@@ -16,8 +16,8 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
-#include "ui/state/app_command.h"
 #include "ui/kit/command_icons.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/painter.h"
+#include "ui/state/app_state.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
 

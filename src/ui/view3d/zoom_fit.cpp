@@ -7,10 +7,10 @@
 #include "document/bodies.h"
 #include "document/rebuild_planes.h"
 #include "ui/state/app_state.h"
-#include "ui/view3d/normal_to.h"
-#include "ui/state/selection_item.h"
-#include "ui/view3d/viewport_mode.h"
 #include "ui/state/selection.h"
+#include "ui/state/selection_item.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "assembly/assembly_patterns.h"
+#include "assembly_test_state.h"
 #include "document/assembly_doc.h"
 #include "document/configurations.h"
 #include "features/evaluator.h"
@@ -16,14 +17,13 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
-#include "assembly_test_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/mate_commands.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
-#include "ui/assembly/mate_commands.h"
 
 namespace cad::ui {
 namespace {

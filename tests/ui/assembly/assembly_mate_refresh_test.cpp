@@ -27,12 +27,12 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 namespace {

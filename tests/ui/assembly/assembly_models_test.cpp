@@ -26,11 +26,11 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_models.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_model_cache.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "assembly/assembly_patterns.h"
+#include "assembly_test_state.h"
 #include "document/assembly_doc.h"
 #include "document/bodies.h"
 #include "features/evaluator.h"
@@ -21,11 +22,10 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
-#include "assembly_test_state.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

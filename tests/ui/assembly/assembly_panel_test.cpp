@@ -15,12 +15,12 @@
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_panel_texts.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/kit/font_setup.h"
-#include "ui/view3d/measure_panel.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/text_lines.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
+#include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {
 namespace {

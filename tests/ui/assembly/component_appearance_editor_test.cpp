@@ -12,13 +12,13 @@
 
 #include <imgui.h>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -20,11 +20,11 @@
 #include "assembly/assembly_undo.h"
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
-#include "ui/shell/app_files.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/commands/command_executor.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/commands/command_executor.h"
+#include "ui/shell/app_files.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 

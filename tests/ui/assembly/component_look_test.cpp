@@ -14,12 +14,12 @@
 
 #include <limits>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

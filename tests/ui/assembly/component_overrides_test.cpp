@@ -5,12 +5,12 @@
 
 #include <imgui.h>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_overrides.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -13,14 +13,14 @@
 
 #include <limits>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
-#include "ui/commands/command_executor.h"
-#include "ui/assembly/component_insert.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/commands/command_executor.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -2,8 +2,8 @@
 // what it says without a component, the component's name, and its placement fields, whose typed
 // values move the component at once and make one "move component" step, while values already
 // where the component is make none. Rotations read back from the quaternion.
-#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/component_properties_pane.h"
+#include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "assembly/placement.h"
 #include "support/assembly_session.h"
-#include "ui/kit/accessibility.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -10,12 +10,12 @@
 
 #include <imgui.h>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_tree.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

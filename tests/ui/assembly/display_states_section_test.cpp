@@ -6,18 +6,18 @@
 // - "New state" names the next free state when the field is blank and activates it;
 // - the configuration drop-down switches, "New configuration" trims the typed name or names the
 //   next free one, and the field is emptied.
-#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/display_states_section.h"
+#include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 
 #include "support/assembly_session.h"
-#include "ui/kit/accessibility.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

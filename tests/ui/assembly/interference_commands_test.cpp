@@ -15,13 +15,13 @@
 #include <set>
 #include <string>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
-#include "ui/commands/command_executor.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/interference_commands.h"
-#include "ui/assembly/assembly_refresh.h"
+#include "ui/commands/command_executor.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -10,9 +10,9 @@
 
 #include <cmath>
 
-#include "ui/state/assembly_mode_state.h"
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_mass.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

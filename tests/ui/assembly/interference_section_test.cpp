@@ -8,8 +8,8 @@
 //   names the seed once), shown selected only when all of them are, rows and hint hidden once
 //   the assembly changed after the check;
 // - a click on a row selects its components and drops the old clearance.
-#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/interference_section.h"
+#include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
-#include "ui/kit/accessibility.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -13,12 +13,12 @@
 #include "assembly/mate_entities.h"
 #include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/assembly/mate_editor.h"
-#include "ui/state/component_state.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/mate_editor.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -9,17 +9,17 @@
 
 #include <algorithm>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly/assembly_panel_sections.h"
-#include "ui/view3d/floating_bars.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_editor.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/assembly/quick_mate_popup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/view3d/floating_bars.h"
 
 namespace cad::ui {
 namespace {

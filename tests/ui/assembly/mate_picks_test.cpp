@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "ui/state/assembly_mode_state.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/mate_picks.h"
-#include "viewport/camera.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 namespace {

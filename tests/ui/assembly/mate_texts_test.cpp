@@ -4,11 +4,11 @@
 // and the refusal of an inconsistent mate.
 #include <gtest/gtest.h>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

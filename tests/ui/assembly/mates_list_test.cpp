@@ -14,10 +14,10 @@
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/commands/delete_routing.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/delete_targets.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

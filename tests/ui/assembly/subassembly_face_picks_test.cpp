@@ -2,10 +2,10 @@
 // drawn where its mates put it, which is not where its file places it; a face picked there must
 // land on the inner part that owns it, so that the new mate is solved against the face where the
 // user saw it. A rigid sub-assembly offers the nested keys it published instead.
-#include "ui/state/assembly_mode_state.h"
 #include "ui/assembly/subassembly_face_picks.h"
-#include "ui/view3d/pick_candidates.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/view3d/pick_candidates.h"
 
 #include <gtest/gtest.h>
 

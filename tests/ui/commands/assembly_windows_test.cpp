@@ -17,20 +17,20 @@
 
 #include <fmt/format.h>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
-#include "ui/kit/accessibility.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/commands/command_executor.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_pattern_dialog.h"
-#include "ui/commands/confirm_delete.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/explode_steps_panel.h"
-#include "ui/kit/test_context.h"
 #include "ui/assembly/toolbox_fastener_window.h"
+#include "ui/commands/command_executor.h"
+#include "ui/commands/confirm_delete.h"
+#include "ui/kit/accessibility.h"
+#include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -11,9 +11,9 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/cancel_command.h"
-#include "ui/view3d/named_views.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/view3d/named_views.h"
 
 namespace cad::ui {
 namespace {

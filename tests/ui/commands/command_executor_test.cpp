@@ -10,9 +10,9 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -11,9 +11,9 @@
 #include "app_fixture.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_manager_buttons.h"
+#include "ui/commands/shortcut_bars.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/font_setup.h"
-#include "ui/commands/shortcut_bars.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -7,16 +7,16 @@
 
 #include <functional>
 
-#include "availability_fixture.h"
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "availability_fixture.h"
 #include "document/undo.h"
 #include "support/box_view.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_command_dispatch.h"
-#include "ui/commands/command_predicates.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/commands/command_predicates.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"

@@ -7,8 +7,8 @@
 // - the tree state tidied: the collapse point, expanded features, renames of deleted items, the
 //   anchor; a requested sketch selected instead of the neighbour; deleting every row empties the
 //   selection and the current row.
-#include "ui/state/part_mode_state.h"
 #include "ui/commands/delete_tree_items.h"
+#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

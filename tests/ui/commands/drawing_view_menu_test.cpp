@@ -14,13 +14,13 @@
 
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
-#include "ui/state/delete_targets.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

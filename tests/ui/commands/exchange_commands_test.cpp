@@ -24,9 +24,9 @@
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app_files.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/exchange_commands.h"
+#include "ui/shell/app_files.h"
 #include "ui/sketch/sketch_dxf_export.h"
 
 namespace cad::ui {

@@ -8,20 +8,20 @@
 #include <utility>
 
 #include "assembly/assembly_edits.h"
+#include "features/eval_utils.h"
 #include "file_io/assembly_file.h"
 #include "mate_test_fixture.h"
-#include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/assembly_mate_candidates.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_stl_export.h"
-#include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/undo_redo.h"
-#include "ui/assembly/assembly_refresh.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
 
 namespace cad::ui {
 namespace {

@@ -15,13 +15,13 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_menu_items.h"
-#include "ui/kit/font_setup.h"
-#include "ui/kit/menu_items.h"
 #include "ui/commands/menus.h"
 #include "ui/commands/recent_menu.h"
 #include "ui/commands/shortcut_bars.h"
-#include "ui/kit/test_context.h"
 #include "ui/commands/top_bar.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/menu_items.h"
+#include "ui/kit/test_context.h"
 #include "ui/shell/top_menu_panel.h"
 
 namespace cad::ui {

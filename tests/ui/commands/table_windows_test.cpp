@@ -15,17 +15,17 @@
 
 #include "app_fixture.h"
 #include "document/configurations.h"
-#include "document/undo.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
+#include "ui/commands/undo_redo.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/design_table_window.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/document_tabs.h"
 #include "ui/part/equations_window.h"
 #include "ui/part/part_commands.h"
-#include "ui/kit/test_context.h"
-#include "ui/commands/undo_redo.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

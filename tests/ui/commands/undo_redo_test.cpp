@@ -18,10 +18,10 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/part/profile_commands.h"
-#include "ui/state/requests.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 namespace {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "support/annotated_drawing.h"
-#include "ui/kit/accessibility.h"
 #include "ui/drawing/drawing_tools.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

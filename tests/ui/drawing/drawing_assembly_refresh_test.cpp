@@ -20,11 +20,11 @@
 #include "drawing/drawing_sheets.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
+#include "ui/assembly/assembly_refresh.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/assembly/assembly_refresh.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 

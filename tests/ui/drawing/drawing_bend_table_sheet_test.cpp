@@ -20,9 +20,9 @@
 
 #include "drawing/flat_pattern_sheet.h"
 #include "support/develop_plate.h"
+#include "support/special_values.h"
 #include "ui/drawing/drawing_bend_table_sheet.h"
 #include "ui/drawing/drawing_lookups.h"
-#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {

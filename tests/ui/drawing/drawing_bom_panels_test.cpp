@@ -22,9 +22,9 @@
 
 #include "support/annotated_drawing.h"
 #include "support/recording_view_commands.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

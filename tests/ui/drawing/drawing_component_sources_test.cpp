@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "ui/state/assembly_mode_state.h"
+#include "assembly_test_state.h"
 #include "document/assembly_doc.h"
 #include "document/configurations.h"
 #include "file_io/assembly_file.h"
@@ -17,8 +17,8 @@
 #include "file_io/part_file.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "assembly_test_state.h"
 #include "ui/drawing/drawing_component_sources.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

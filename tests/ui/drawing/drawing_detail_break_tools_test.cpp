@@ -13,9 +13,9 @@
 
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
+#include "support/special_values.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tools.h"
-#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {

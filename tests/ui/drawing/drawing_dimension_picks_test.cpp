@@ -4,8 +4,8 @@
 // an edge and a straight edge beats a circle only when clearly nearer; the orientation the label
 // point chooses between two points; and the dimensions of one or two picks with every refusal.
 
-#include "support/view_edges.h"
 #include "ui/drawing/drawing_dimension_picks.h"
+#include "support/view_edges.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // values); the dimension and annotation hit tests with equally near candidates settled by list
 // order; and the start of a reattach with its prompts.
 
-#include "support/view_edges.h"
 #include "ui/drawing/drawing_dimension_tool.h"
+#include "support/view_edges.h"
 
 #include <gtest/gtest.h>
 

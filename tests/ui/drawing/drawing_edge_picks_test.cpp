@@ -5,8 +5,8 @@
 // open edge; the edges that take no part (hidden, single points, infinite coordinates); a radius
 // of 0; and the centerline pair check with each refusal in its order.
 
-#include "support/view_edges.h"
 #include "ui/drawing/drawing_edge_picks.h"
+#include "support/view_edges.h"
 
 #include <gtest/gtest.h>
 

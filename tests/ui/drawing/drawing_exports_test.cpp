@@ -39,8 +39,8 @@
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_exports.h"
-#include "ui/drawing/model_drawing.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/model_drawing.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
 

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <optional>
 
-#include "sheet_metal/flat_pattern_entry.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
+#include "sheet_metal/flat_pattern_entry.h"
 #include "support/block_feature.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
@@ -20,8 +20,8 @@
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
-#include "ui/view3d/plane_drag.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 namespace {

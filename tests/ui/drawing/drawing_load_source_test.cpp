@@ -13,19 +13,19 @@
 #include <functional>
 #include <string>
 
+#include "drawing/drawing_sheets.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
-#include "drawing/drawing_sheets.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "support/block_feature.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/drawing/drawing_component_sources.h"
+#include "ui/drawing/drawing_source_checks.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/drawing/drawing_component_sources.h"
-#include "ui/drawing/drawing_source_checks.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

@@ -17,8 +17,8 @@
 
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_lookups.h"
-#include "ui/state/keyed_searches.h"
 #include "ui/qa/native_qa_access.h"
+#include "ui/state/keyed_searches.h"
 
 namespace cad::ui {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "drawing/dimension_render.h"
 #include "drawing/drawing_geometry.h"
-#include "ui/kit/draw_list_painter.h"
 #include "ui/drawing/drawing_caption_pill.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

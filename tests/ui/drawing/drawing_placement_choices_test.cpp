@@ -20,10 +20,10 @@
 
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
-#include "ui/state/app_state.h"
+#include "support/special_values.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tools.h"
-#include "support/special_values.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

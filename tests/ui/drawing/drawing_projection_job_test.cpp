@@ -6,10 +6,10 @@
 //   projection: nothing of it reaches the sheet, and the status says so only where the user's
 //   own action left none;
 // - a new projection asked for while one runs replaces it.
+#include "ui/drawing/drawing_projection_job.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
-#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/model_drawing_state.h"

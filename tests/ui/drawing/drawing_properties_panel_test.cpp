@@ -17,10 +17,10 @@
 
 #include "drawing/drawing_layout.h"
 #include "support/annotated_drawing.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_dimension_properties.h"
 #include "ui/drawing/drawing_sheet_properties.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

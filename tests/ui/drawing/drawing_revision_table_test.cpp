@@ -17,8 +17,8 @@
 
 #include "support/annotated_drawing.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

@@ -27,23 +27,23 @@
 
 #include "document/document.h"
 #include "document/history.h"
-#include "features/evaluator.h"
 #include "drawing/view_refresh.h"
+#include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/assembly_session.h"
 #include "support/block_feature.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"
-#include "ui/state/component_state.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/drawing/section_view_projection.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
 
 namespace cad::ui {
 namespace {

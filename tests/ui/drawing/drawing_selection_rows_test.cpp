@@ -10,9 +10,9 @@
 
 #include <string>
 
+#include "app_fixture.h"
 #include "document/document.h"
 #include "support/temp_dir.h"
-#include "app_fixture.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 

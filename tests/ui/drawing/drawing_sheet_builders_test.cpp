@@ -10,8 +10,8 @@
 
 #include <limits>
 
-#include "ui/drawing/drawing_sheet_builders.h"
 #include "support/special_values.h"
+#include "ui/drawing/drawing_sheet_builders.h"
 
 namespace cad::ui {
 namespace {

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/drawing/drawing_sheet_paint.h"
 #include "support/special_values.h"
+#include "ui/drawing/drawing_sheet_paint.h"
 
 namespace cad::ui {
 namespace {

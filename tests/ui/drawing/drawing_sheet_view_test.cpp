@@ -13,9 +13,9 @@
 #include <limits>
 #include <vector>
 
-#include "ui/state/drawing_mode_state.h"
-#include "ui/drawing/drawing_sheet_view.h"
 #include "support/special_values.h"
+#include "ui/drawing/drawing_sheet_view.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {

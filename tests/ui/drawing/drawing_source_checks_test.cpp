@@ -9,8 +9,8 @@
 //   views, assembly BOMs, balloons; a part BOM is fine; the part file's extension in any case);
 // - a configuration switch under a drawing with views makes its sheet a stale snapshot.
 #include "ui/drawing/drawing_source_checks.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/command_predicates.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/part/part_commands.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

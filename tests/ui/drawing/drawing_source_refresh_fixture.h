@@ -25,7 +25,6 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_reprojection.h"
@@ -34,6 +33,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
+#include "ui/state/document_tabs.h"
 
 #include "ui/drawing/drawing_source_refresh.h"
 

@@ -20,9 +20,9 @@
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/drawing/page_view_projection.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

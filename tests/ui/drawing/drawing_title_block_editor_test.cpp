@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_sheet_properties.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {

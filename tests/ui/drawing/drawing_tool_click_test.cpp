@@ -18,8 +18,8 @@
 
 #include "drawing/dimension_render.h"
 #include "support/drawing_tool_sheet.h"
-#include "ui/drawing/drawing_tools.h"
 #include "support/special_values.h"
+#include "ui/drawing/drawing_tools.h"
 
 namespace cad::ui {
 namespace {

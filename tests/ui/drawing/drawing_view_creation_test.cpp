@@ -26,13 +26,13 @@
 #include "support/box_view.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
+#include "support/special_values.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "viewport/camera.h"
-#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {

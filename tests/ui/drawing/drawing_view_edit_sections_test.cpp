@@ -22,12 +22,12 @@
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
-#include "ui/state/app_state.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_properties_panel.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

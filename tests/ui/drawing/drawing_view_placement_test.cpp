@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/drawing_view_placement.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {

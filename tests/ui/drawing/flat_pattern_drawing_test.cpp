@@ -18,14 +18,14 @@
 #include "support/box_view.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_predicates.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/part/flat_pattern_display.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/flat_pattern_drawing.h"
 #include "ui/drawing/live_drawing_view_commands.h"
-#include "support/special_values.h"
+#include "ui/part/flat_pattern_display.h"
 #include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {

@@ -17,10 +17,10 @@
 
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
-#include "ui/state/model_drawing_state.h"
-#include "ui/worker_test_support.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/model_drawing_state.h"
+#include "ui/worker_test_support.h"
 
 namespace cad::ui {
 namespace {

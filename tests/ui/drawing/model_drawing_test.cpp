@@ -37,21 +37,21 @@
 
 #include "document/hole_callouts.h"
 #include "drawing/drawing_layout.h"
+#include "file_io/drawing_sources.h"
+#include "file_io/pdf_export.h"
 #include "support/block_feature.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/document_tabs.h"
-#include "file_io/drawing_sources.h"
-#include "file_io/pdf_export.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/model_drawing_state.h"
 
 namespace cad::ui {
 namespace {

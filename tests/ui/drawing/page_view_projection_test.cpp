@@ -29,9 +29,9 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/counting_kernel.h"
 #include "support/develop_plate.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/drawing/page_view_projection.h"
 #include "support/special_values.h"
+#include "ui/drawing/page_view_projection.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <variant>
 
-#include "features/eval_utils.h"
 #include "drawing/drawing_sheets.h"
+#include "features/eval_utils.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
 #include "ui/drawing/drawing_sheet_commands.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/command_icons.h"
 #include "ui/commands/command_registry.h"
+#include "ui/kit/command_icons.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/vector_icons.h"

@@ -1,7 +1,7 @@
 #include "ui/kit/font_prebuild.h"
 #include "ui/kit/font_setup.h"
-#include "ui/kit/theme.h"
 #include "ui/kit/test_context.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/vector_glyphs.h"
 
 #include <imgui.h>

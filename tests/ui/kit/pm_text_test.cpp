@@ -9,11 +9,11 @@
 #include <limits>
 #include <numbers>
 
+#include "support/special_values.h"
 #include "ui/kit/length_entry.h"
 #include "ui/kit/page_text.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/unit_field.h"
-#include "support/special_values.h"
 
 using namespace cad;
 using namespace cad::ui;

@@ -23,14 +23,14 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
-#include "ui/sketch/relation_list_row.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/part/pm_boxes.h"
-#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/kit/style.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/sketch/relation_list_row.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -19,8 +19,8 @@
 #include "document/history.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

@@ -22,11 +22,11 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/pm_loft.h"
-#include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

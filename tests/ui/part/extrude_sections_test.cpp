@@ -5,8 +5,8 @@
 // picks, the surface offset shown as a magnitude with "Reverse offset", the contour list and
 // its "all contours" form, the display unit of the distance, "Edit Sketch"; the Base Flange
 // direction and depth, the row bodies' disabled state and the Sketch Plane buttons.
-#include "ui/state/part_mode_state.h"
 #include "ui/part/extrude_sections.h"
+#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

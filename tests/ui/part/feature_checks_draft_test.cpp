@@ -16,8 +16,8 @@
 
 #include "../support/fixed_ids.h"
 #include "document/document.h"
-#include "ui/part/feature_checks.h"
 #include "support/special_values.h"
+#include "ui/part/feature_checks.h"
 
 namespace cad::ui {
 namespace {

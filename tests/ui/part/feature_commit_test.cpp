@@ -19,8 +19,8 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/pm_command.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/page_command.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -12,8 +12,8 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/part/feature_commit.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/feature_commit.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 

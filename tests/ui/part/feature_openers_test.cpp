@@ -10,13 +10,13 @@
 
 #include <functional>
 
-#include "ui/state/part_mode_state.h"
 #include "document/history.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/part/feature_openers.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/feature_openers.h"
 #include "ui/part/pm_boxes.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

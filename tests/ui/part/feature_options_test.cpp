@@ -25,10 +25,10 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

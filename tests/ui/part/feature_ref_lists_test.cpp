@@ -18,8 +18,8 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
-#include "ui/part/feature_rows.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_rows.h"
 
 namespace cad::ui {
 namespace {

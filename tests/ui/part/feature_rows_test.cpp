@@ -13,12 +13,12 @@
 #include <functional>
 #include <string>
 
+#include "app_fixture.h"
 #include "document/bodies.h"
 #include "document/part_edits.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
-#include "app_fixture.h"
 
 namespace cad::ui {
 namespace {

@@ -12,13 +12,13 @@
 
 #include <algorithm>
 
-#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
-#include "ui/part/feature_tree_panel.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -19,12 +19,12 @@
 #include "document/history.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/edit_target_actions.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/edit_target.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_model.h"
-#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/part/tree_rows.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -19,9 +19,9 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_predicates.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/mode_facts.h"
 #include "ui/part/flat_pattern_display.h"
+#include "ui/state/mode_facts.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

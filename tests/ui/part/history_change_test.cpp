@@ -6,11 +6,11 @@
 //   so, and ends the extrude that was drawing its profile there.
 #include <gtest/gtest.h>
 
-#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"
 #include "ui/commands/history_change.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

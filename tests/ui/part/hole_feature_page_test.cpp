@@ -14,14 +14,14 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_tree_panel.h"
-#include "ui/kit/font_setup.h"
 #include "ui/part/profile_commands.h"
-#include "ui/kit/test_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

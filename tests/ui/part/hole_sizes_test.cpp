@@ -12,10 +12,10 @@
 #include <cmath>
 #include <string>
 
-#include "ui/part/hole_sizes.h"
-#include "ui/state/hole_wizard_state.h"
-#include "ui/part/hole_wizard.h"
 #include "support/special_values.h"
+#include "ui/part/hole_sizes.h"
+#include "ui/part/hole_wizard.h"
+#include "ui/state/hole_wizard_state.h"
 
 namespace cad::ui {
 namespace {

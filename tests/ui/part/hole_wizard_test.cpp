@@ -21,13 +21,13 @@
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/hole_panes.h"
-#include "ui/part/hole_wizard.h"
-#include "ui/kit/test_context.h"
 #include "ui/part/hole_sizes.h"
+#include "ui/part/hole_wizard.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -11,8 +11,8 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "support/temp_dir.h"
-#include "ui/shell/document_tab_strip.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/document_tab_strip.h"
 #include "ui/sketch/sketch_commands.h"
 
 namespace cad::ui {

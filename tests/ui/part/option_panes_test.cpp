@@ -8,8 +8,8 @@
 //   their choice, the projection buttons name their sketches;
 // - the lists: the legacy flange measure is listed only while current, a click on the current
 //   end condition writes and reports nothing, other picks report the change.
-#include "ui/part/option_lists.h"
 #include "ui/part/option_panes.h"
+#include "ui/part/option_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "ui/kit/accessibility.h"
-#include "ui/part/end_conditions.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/end_conditions.h"
 
 namespace cad::ui {
 namespace {

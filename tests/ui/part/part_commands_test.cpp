@@ -25,10 +25,10 @@
 #include "document/history.h"
 #include "document/materials.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/app_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

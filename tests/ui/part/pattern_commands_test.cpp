@@ -4,9 +4,9 @@
 // refusal, the values remembered for the next pattern, the clean-up after deletions, and the
 // pages in a real toolkit frame. Everything here is reached through the commands' own
 // operations and the page frame, as the graphics area and the pages reach them.
-#include "ui/state/part_mode_state.h"
-#include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/part/feature_commit.h"
-#include "ui/part/feature_summaries.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/feature_summaries.h"
 
 namespace cad::ui {
 namespace {

@@ -11,14 +11,14 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
-#include "ui/kit/font_setup.h"
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/reference_rows.h"
-#include "ui/kit/test_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/plane_summary.h"
 

@@ -13,8 +13,8 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "ui/kit/font_setup.h"
-#include "ui/part/plane_pages.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/plane_pages.h"
 
 namespace cad::ui {
 namespace {

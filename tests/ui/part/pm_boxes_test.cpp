@@ -16,11 +16,11 @@
 #include "app_fixture.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
 #include "ui/view3d/pointer_routing.h"
-#include "ui/sketch/sketch_mode_switch.h"
 
 namespace cad::ui {
 namespace {

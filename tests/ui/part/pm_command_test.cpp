@@ -3,9 +3,9 @@
 // last message wins, an empty list still syncs, no command), the pick filter precedence, and
 // what stands in the way of OK. Decisions only: the kernel without geometry.
 #include "ui/part/pm_command.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/page_command.h"
 #include "ui/part/edit_target_actions.h"
+#include "ui/state/page_command.h"
+#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

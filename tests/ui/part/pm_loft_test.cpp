@@ -15,14 +15,14 @@
 
 #include "app_fixture.h"
 #include "profile_sketch_fixture.h"
-#include "ui/kit/accessibility.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/kit/accessibility.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_mode_switch.h"
-#include "ui/kit/test_context.h"
+#include "ui/state/app_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

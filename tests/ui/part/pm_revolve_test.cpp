@@ -15,17 +15,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
-#include "ui/part/pm_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

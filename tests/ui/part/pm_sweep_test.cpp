@@ -14,13 +14,13 @@
 
 #include "app_fixture.h"
 #include "profile_sketch_fixture.h"
-#include "ui/part/pm_loft.h"
-#include "ui/kit/accessibility.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
-#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/pm_loft.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -10,9 +10,9 @@
 //   that revision has left the history; Escape; "Profile feature cancelled";
 // - Edit Sketch from a feature, the panel's labels and the status line held while waiting.
 #include "ui/part/profile_commands.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
-#include "ui/state/edit_target.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +28,18 @@
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
-#include "ui/state/app_command.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/sketch_mode_state.h"
-#include "ui/view3d/pointer_routing.h"
-#include "ui/state/requests.h"
-#include "ui/sketch/sketch_mode_switch.h"
-#include "ui/state/sketch_mode_state.h"
-#include "ui/part/feature_commit.h"
 #include "ui/commands/undo_redo.h"
-#include "ui/view3d/viewport_panel.h"
+#include "ui/part/feature_commit.h"
+#include "ui/sketch/sketch_mode_switch.h"
+#include "ui/state/app_command.h"
+#include "ui/state/app_state.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/state/worker_results.h"
+#include "ui/view3d/pointer_routing.h"
+#include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
 namespace {

@@ -26,13 +26,13 @@
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/commands/command_executor.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/kit/test_context.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/commands/command_executor.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -11,8 +11,8 @@
 //   a kind chosen on the page dropping the picks, cylindrical and conical faces, sketch points,
 //   reference point features, pruning; the axis check's own prompt and its build message;
 // - both pages drawn in a real toolkit frame, the choice list reaching the command as a pick.
-#include "ui/part/pm_reference.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@
 #include "document/history.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/reference_checks.h"
-#include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

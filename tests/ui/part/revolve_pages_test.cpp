@@ -18,18 +18,18 @@
 
 #include <imgui.h>
 
-#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
-#include "ui/part/feature_commit.h"
 #include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
+#include "ui/part/feature_commit.h"
+#include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/revolve_pages.h"
-#include "ui/kit/test_context.h"
-#include "ui/part/pm_command.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

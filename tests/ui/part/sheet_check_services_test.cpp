@@ -11,12 +11,12 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/create_page.h"
-#include "ui/part/feature_commit.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_openers.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/feature_page_state.h"
 #include "ui/part/sheet_check_services.h"
+#include "ui/state/feature_page_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

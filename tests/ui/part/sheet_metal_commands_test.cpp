@@ -17,11 +17,11 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/sheet_metal_commands.h"
+#include "ui/state/app_command.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
 namespace cad::ui {

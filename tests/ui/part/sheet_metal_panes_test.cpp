@@ -27,14 +27,14 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/kit/accessibility.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_state.h"
-#include "ui/part/feature_page.h"
-#include "ui/shell/properties_panel.h"
-#include "ui/part/reference_from_selection.h"
-#include "ui/kit/test_context.h"
 #include "ui/commands/undo_redo.h"
+#include "ui/kit/accessibility.h"
+#include "ui/kit/test_context.h"
+#include "ui/part/feature_page.h"
+#include "ui/part/reference_from_selection.h"
+#include "ui/shell/properties_panel.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -23,13 +23,13 @@
 
 #include "document/feature_value.h"
 #include "json/io.h"
+#include "json/reader.h"
 #include "json/value.h"
 #include "json/value_equal.h"
-#include "json/reader.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

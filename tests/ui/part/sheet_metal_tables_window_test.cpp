@@ -13,11 +13,11 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/kit/test_context.h"
+#include "ui/part/sheet_table_grids.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
-#include "ui/part/sheet_table_grids.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -3,8 +3,8 @@
 // and the viewport items of selection-box entries, resolved against a block rebuilt by the real
 // kernel: faces, edges and vertices in order, entries that no longer resolve or whose feature
 // has no result dropped, and every plane variant.
-#include "ui/part/profile_candidates.h"
 #include "ui/part/sweep_candidates.h"
+#include "ui/part/profile_candidates.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 // - "+New configuration" clicked twice closes its row again and changes nothing.
 #include <gtest/gtest.h>
 
-#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
-#include "ui/part/feature_tree_panel.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_tree_panel.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

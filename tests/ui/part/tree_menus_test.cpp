@@ -8,13 +8,13 @@
 // - the configuration list's entries.
 #include <gtest/gtest.h>
 
-#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/tree_menus.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

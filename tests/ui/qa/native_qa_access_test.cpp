@@ -13,10 +13,10 @@
 #include "app_fixture.h"
 #include "json/value.h"
 #include "support/temp_dir.h"
-#include "ui/state/document_tabs.h"
-#include "ui/state/session_summaries.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/session_summaries.h"
 
 #include <imgui.h>
 

@@ -17,14 +17,14 @@
 
 #include "app_fixture.h"
 #include "cad_core/bounded_read.h"
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_sheets.h"
+#include "file_io/drawing_file.h"
+#include "support/special_values.h"
 #include "support/temp_dir.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/qa/native_qa_drawing_report.h"
 #include "ui/qa/native_qa_report.h"
-#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {

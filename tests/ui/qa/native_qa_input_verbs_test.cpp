@@ -14,13 +14,13 @@
 
 #include "document/history.h"
 #include "support/temp_dir.h"
-#include "ui/qa_input_verbs_fixture.h"
 #include "ui/commands/command_registry.h"
-#include "ui/qa/native_qa_input_verbs.h"
-#include "ui/qa/qa_probes.h"
-#include "ui/state/session_summaries.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
+#include "ui/qa/native_qa_input_verbs.h"
+#include "ui/qa/qa_probes.h"
+#include "ui/qa_input_verbs_fixture.h"
+#include "ui/state/session_summaries.h"
 
 namespace cad::ui {
 namespace {

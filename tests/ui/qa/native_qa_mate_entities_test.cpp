@@ -8,8 +8,8 @@
 #include <set>
 
 #include "mate_test_fixture.h"
-#include "ui/qa/native_qa_report.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/qa/native_qa_report.h"
 
 namespace cad::ui {
 namespace {

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/state/part_mode_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "json/value.h"
@@ -17,6 +15,8 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/part_mode_state.h"
 namespace cad::ui {
 namespace {
 

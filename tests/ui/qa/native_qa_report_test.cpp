@@ -13,7 +13,6 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/state/part_mode_state.h"
 #include "app_fixture.h"
 #include "document/history.h"
 #include "json/value.h"
@@ -21,6 +20,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/state/part_mode_state.h"
 namespace cad::ui {
 namespace {
 

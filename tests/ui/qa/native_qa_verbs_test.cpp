@@ -25,12 +25,12 @@
 
 #include "platform/atomic_file.h"
 #include "qa_verbs_fixture.h"
+#include "ui/kit/context.h"
+#include "ui/kit/test_context.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
-#include "ui/kit/context.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -8,10 +8,10 @@
 // A writer killed at a random moment, many times over, leaves no temporary once the program has
 // started again: the start-up sweep takes what dead writers left in the autosave folder and its
 // index, and the next backup of a saved part takes its own beside the part.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -6,9 +6,9 @@
 // pruning keeps: five besides the protected ones, among them those another running instance
 // lists and those queued for recovery; that the temporaries of writes killed midway are swept
 // at start-up and after each pass, whatever their target.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>

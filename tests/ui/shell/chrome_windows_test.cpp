@@ -13,10 +13,10 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/shell/new_document_window.h"
-#include "ui/state/new_document_choice.h"
-#include "ui/shell/options_window.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/new_document_window.h"
+#include "ui/shell/options_window.h"
+#include "ui/state/new_document_choice.h"
 
 namespace cad::ui {
 namespace {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "ui/kit/test_context.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

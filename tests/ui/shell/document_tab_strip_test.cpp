@@ -11,8 +11,8 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/state/document_tabs.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/document_tabs.h"
 
 namespace cad::ui {
 namespace {

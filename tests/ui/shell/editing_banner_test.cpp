@@ -12,17 +12,17 @@
 
 #include "app_fixture.h"
 #include "support/assembly_session.h"
-#include "ui/shell/app_files.h"
 #include "ui/assembly/component_insert.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/document_tabs.h"
-#include "ui/shell/editing_banner.h"
 #include "ui/kit/font_setup.h"
-#include "ui/part/profile_commands.h"
-#include "ui/shell/status_bar.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/profile_commands.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/editing_banner.h"
+#include "ui/shell/status_bar.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -24,12 +24,12 @@
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "file_io/part_file.h"
+#include "ui/commands/undo_redo.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 #include "ui/shell/explorer_actions.h"
 #include "ui/shell/explorer_panel.h"
-#include "ui/kit/font_setup.h"
 #include "ui/shell/home_page.h"
-#include "ui/kit/test_context.h"
-#include "ui/commands/undo_redo.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

@@ -14,10 +14,10 @@
 #include "document/undo.h"
 #include "sketch/edit.h"
 #include "ui/commands/command_tabs.h"
-#include "ui/state/document_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

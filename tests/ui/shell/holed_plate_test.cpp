@@ -12,8 +12,8 @@
 
 #include "document/rebuild.h"
 #include "document/rebuild_waves.h"
-#include "features/evaluator.h"
 #include "drawing/model_cylinders.h"
+#include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"

@@ -36,13 +36,13 @@
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/app_state.h"
+#include "ui/kit/test_context.h"
 #include "ui/shell/document_properties_window.h"
-#include "ui/state/edit_target.h"
 #include "ui/shell/frame_update.h"
 #include "ui/shell/properties_sections.h"
+#include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/status_texts.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include "document/history.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
-#include "ui/state/app_state.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {

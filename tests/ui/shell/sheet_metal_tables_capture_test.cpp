@@ -10,9 +10,9 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/shell/document_tab_strip.h"
-#include "ui/part/sheet_metal_tables_window.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/sheet_metal_tables_window.h"
+#include "ui/shell/document_tab_strip.h"
 #include "viewport/offscreen.h"
 
 namespace cad::ui {

@@ -14,9 +14,9 @@
 
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/command_executor.h"
 #include "ui/sketch/dxf_import_command.h"
+#include "ui/state/app_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

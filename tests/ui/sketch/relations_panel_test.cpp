@@ -23,11 +23,11 @@
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
 #include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 #include "ui/sketch/relations_panel.h"
 #include "ui/sketch/relations_panel_rows.h"
 #include "ui/sketch/sketch_entity_properties.h"
 #include "ui/sketch/sketch_selection_sections.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

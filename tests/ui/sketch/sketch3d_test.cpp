@@ -8,16 +8,16 @@
 #include <limits>
 
 #include "app_fixture.h"
-#include "support/temp_dir.h"
 #include "document/history.h"
+#include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/sketch/sketch3d_input.h"
 #include "ui/sketch/sketch3d_overlay.h"
 #include "ui/sketch/sketch3d_panel.h"
 #include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_commands.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/sketch/sketch_overlays.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -19,15 +19,15 @@
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/undo_redo.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/sketch/sketch_commands.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
-#include "ui/part/feature_commit.h"
-#include "ui/commands/undo_redo.h"
+#include "ui/state/app_command.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -19,9 +19,9 @@
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "ui/kit/painter.h"
+#include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
 #include "ui/sketch/sketch_project_geometry.h"
-#include "ui/kit/test_context.h"
 
 namespace cad::ui {
 namespace {

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "sketch_fixture.h"
+#include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_dimension_placement.h"
 #include "ui/sketch/sketch_input.h"
-#include "ui/kit/test_context.h"
-#include "ui/view3d/viewport_panel.h"
 #include "ui/sketch/sketch_tool_switch.h"
+#include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
 namespace {

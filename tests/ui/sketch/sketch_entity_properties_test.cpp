@@ -13,8 +13,8 @@
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
 #include "ui/kit/font_setup.h"
-#include "ui/sketch/relations_panel.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/relations_panel.h"
 
 namespace cad::ui {
 namespace {

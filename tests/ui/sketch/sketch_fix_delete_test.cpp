@@ -21,8 +21,8 @@
 #include "sketch_fixture.h"
 #include "ui/commands/command_predicates.h"
 #include "ui/commands/delete_routing.h"
-#include "ui/sketch/sketch_input_steps.h"
 #include "ui/commands/undo_redo.h"
+#include "ui/sketch/sketch_input_steps.h"
 
 namespace cad::ui {
 namespace {

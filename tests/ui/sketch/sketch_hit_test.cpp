@@ -15,12 +15,12 @@
 #include <numbers>
 
 #include "support/fixed_ids.h"
+#include "support/special_values.h"
 #include "ui/kit/frame_input.h"
-#include "ui/sketch/sketch_selection.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_selection.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
-#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {

@@ -18,9 +18,9 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
-#include "ui/state/app_state.h"
-#include "ui/sketch/sketch_paint.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_paint.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

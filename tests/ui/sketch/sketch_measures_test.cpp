@@ -11,9 +11,9 @@
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_measures.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/sketch/sketch_measures.h"
 #include "ui/view3d/zoom_fit.h"
 
 namespace cad::ui {

@@ -17,8 +17,8 @@
 
 #include "sketch/chains.h"
 #include "sketch_fixture.h"
-#include "ui/sketch/sketch_tool_panels.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_tool_panels.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
 

@@ -22,8 +22,8 @@
 #include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
-#include "ui/sketch/sketch_modify_hover.h"
 #include "ui/commands/undo_redo.h"
+#include "ui/sketch/sketch_modify_hover.h"
 
 namespace cad::ui {
 namespace {

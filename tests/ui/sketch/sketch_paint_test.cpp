@@ -27,14 +27,14 @@
 
 #include "sketch/edit.h"
 #include "sketch/labels.h"
-#include "ui/sketch/sketch_badges.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/sketch/relations_panel_edits.h"
+#include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_paint_curves.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
 #include "ui/sketch/sketch_paint_points.h"
-#include "ui/kit/theme_visuals.h"
 
 namespace cad::ui {
 namespace {

@@ -23,11 +23,11 @@
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
-#include "ui/part/edit_target_actions.h"
-#include "ui/state/edit_target.h"
-#include "ui/sketch/sketch_tool_switch.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/commands/undo_redo.h"
+#include "ui/part/edit_target_actions.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "app_fixture.h"
-#include "support/temp_dir.h"
 #include "document/history.h"
+#include "support/temp_dir.h"
+#include "ui/shell/status_bar.h"
 #include "ui/sketch/sketch_prompts.h"
 #include "ui/state/sketch_mode_state.h"
-#include "ui/shell/status_bar.h"
 
 namespace cad::ui {
 namespace {

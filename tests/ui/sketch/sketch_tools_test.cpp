@@ -6,8 +6,8 @@
 // band; and the weight edit of an existing conic.
 #include <gtest/gtest.h>
 
-#include "ui/state/part_mode_state.h"
 #include "sketch_tool_fixture.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui::test {
 namespace {

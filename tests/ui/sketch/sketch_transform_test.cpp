@@ -15,9 +15,9 @@
 #include <numbers>
 
 #include "sketch/edit.h"
+#include "sketch_fixture.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
-#include "sketch_fixture.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
 

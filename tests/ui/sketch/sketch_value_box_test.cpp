@@ -9,8 +9,8 @@
 #include <imgui.h>
 
 #include "ui/kit/accessibility.h"
-#include "ui/sketch/sketch_value_editor.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_value_editor.h"
 
 namespace cad::ui {
 namespace {

@@ -22,28 +22,28 @@
 
 #include <fstream>
 
+#include "assembly/mate_entities.h"
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "json/reader.h"
 #include "json/value.h"
-#include "assembly/mate_entities.h"
 #include "support/assembly_on_disk.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/state/part_mode_state.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/command_availability.h"
+#include "ui/commands/command_executor.h"
 #include "ui/shell/autosave_writer.h"
 #include "ui/shell/close_prompts.h"
-#include "ui/commands/command_executor.h"
-#include "ui/state/document_tabs.h"
-#include "ui/state/session_summaries.h"
 #include "ui/shell/templates.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/session_summaries.h"
 
 namespace cad::ui {
 namespace {

@@ -21,21 +21,21 @@
 #include <mutex>
 #include <thread>
 
-#include "file_io/drawing_file.h"
 #include "drawing/drawing_sheets.h"
+#include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app_files.h"
-#include "ui/state/app_state.h"
-#include "ui/shell/autosave.h"
 #include "ui/commands/command_executor.h"
-#include "ui/shell/crash_recovery.h"
-#include "ui/state/document_tabs.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/autosave.h"
+#include "ui/shell/crash_recovery.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
 
 namespace cad::ui {
 namespace {

@@ -21,8 +21,8 @@
 #include <functional>
 
 #include "document/history.h"
-#include "drawing/drawing_sheets.h"
 #include "document/undo.h"
+#include "drawing/drawing_sheets.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
@@ -30,12 +30,12 @@
 #include "support/stacked_planes.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/shell/app_files.h"
-#include "ui/state/app_state.h"
-#include "ui/shell/close_prompts.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/shell/app_files.h"
+#include "ui/shell/close_prompts.h"
+#include "ui/state/app_state.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {

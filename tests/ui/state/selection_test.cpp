@@ -12,29 +12,29 @@
 // - a rebuild whose tessellation fails leaves the body undrawn and unpickable, not drawn with
 //   the mesh of the rebuild before.
 #include "ui/state/selection.h"
-#include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/box_selection.h"
+#include "ui/view3d/pick_candidates.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "app_fixture.h"
+#include "document/history.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
-#include "document/history.h"
 #include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/fixed_ids.h"
 #include "support/top_view_camera.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/requests.h"
+#include "ui/state/sketch_mode_state.h"
+#include "ui/state/worker_results.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/pointer_routing.h"
 #include "ui/view3d/reference_planes.h"
-#include "ui/state/requests.h"
-#include "ui/sketch/sketch_tool_switch.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
-#include "ui/state/worker_results.h"
 #include "worker_test_support.h"
 
 namespace cad::ui {

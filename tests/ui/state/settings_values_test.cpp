@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app_fixture.h"
 #include "json/pretty_writer.h"
 #include "json/reader.h"
-#include "app_fixture.h"
 #include "support/temp_dir.h"
 
 namespace cad::ui {

@@ -20,8 +20,8 @@
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

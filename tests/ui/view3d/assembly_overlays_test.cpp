@@ -7,8 +7,8 @@
 //   list lacks, a component the assembly lacks, a closed editor or the kinds that pick otherwise;
 // - the vertex under the pointer while the editor picks: its world point from the drawn instance
 //   (its listed vertex points, else its mesh positions, placed), a light dot in a ring.
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/assembly_overlays.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
 
 #include <gtest/gtest.h>

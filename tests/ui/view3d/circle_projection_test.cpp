@@ -11,8 +11,8 @@
 #include <limits>
 #include <vector>
 
-#include "ui/view3d/circle_projection.h"
 #include "support/special_values.h"
+#include "ui/view3d/circle_projection.h"
 
 namespace cad::ui {
 namespace {

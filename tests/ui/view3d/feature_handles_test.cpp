@@ -2,8 +2,8 @@
 // extrusion, variable fillet radii, dimensions a kind does not have), the overlay hit test's
 // priorities, where the handles of a rebuilt block sit, the handle cache, and the value box a
 // handle opens in the display unit.
-#include "ui/state/part_mode_state.h"
 #include "ui/part/feature_handles.h"
+#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
+#include "support/special_values.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
-#include "support/special_values.h"
 
 namespace cad::ui {
 namespace {

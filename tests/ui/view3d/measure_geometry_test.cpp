@@ -7,8 +7,8 @@
 #include <limits>
 #include <numbers>
 
-#include "ui/view3d/measure_geometry.h"
 #include "support/special_values.h"
+#include "ui/view3d/measure_geometry.h"
 
 namespace cad::ui {
 namespace {

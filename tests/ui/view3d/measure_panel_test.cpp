@@ -33,12 +33,12 @@
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
-#include "ui/shell/cad_app.h"
 #include "ui/commands/command_executor.h"
-#include "ui/shell/frame_update.h"
-#include "ui/view3d/measure_panel.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/cad_app.h"
+#include "ui/shell/frame_update.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {
 namespace {

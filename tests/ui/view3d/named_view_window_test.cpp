@@ -11,8 +11,8 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_state.h"
 #include "ui/commands/heads_up_toolbar.h"
+#include "ui/state/app_state.h"
 #include "ui/view3d/named_views.h"
 #include "ui/view3d/normal_to.h"
 

@@ -10,9 +10,9 @@
 #include "app_fixture.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
-#include "ui/state/app_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/menus.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 namespace {

@@ -24,10 +24,10 @@
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/commands/heads_up_toolbar.h"
+#include "ui/sketch/sketch_overlays.h"
+#include "ui/state/view_drag_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"
-#include "ui/state/view_drag_state.h"
-#include "ui/sketch/sketch_overlays.h"
 
 namespace cad::ui {
 namespace {

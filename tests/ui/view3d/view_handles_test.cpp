@@ -1,8 +1,8 @@
 // The 3D view's handles: labels in the display units, the projection, arrows pointing at the
 // viewer, the section handle's drag, the feature handles' hover, drag, Escape and double click
 // on a block rebuilt by the real kernel, and the value box's Apply, Enter and Escape.
-#include "ui/state/part_mode_state.h"
 #include "ui/part/view_handles.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/section_handle.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
-#include "ui/part/feature_handles.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/feature_handles.h"
 #include "ui/part/value_entry_popup.h"
 
 namespace cad::ui {

@@ -7,7 +7,6 @@
 // - a component the assembly does not have has no facts.
 #include <gtest/gtest.h>
 
-#include "ui/state/assembly_mode_state.h"
 #include "assembly/assembly_edits.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
@@ -15,6 +14,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_view_menu.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {

@@ -5,8 +5,8 @@
 // - the component menu's five entries for a part, a sub-assembly, a hidden component and while
 //   isolation is active;
 // - the face facts come from the last rebuild's topology.
-#include "ui/state/command_icon_ids.h"
 #include "ui/assembly/component_view_menu.h"
+#include "ui/state/command_icon_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // built it; the selected flag), the alignment search (strictly within the tolerance, ties by x
 // then y), face correspondence at its tolerances, name runs, the test mode's click point and its
 // three refusals in order, and the sketch entity lookups.
-#include "ui/state/selection.h"
 #include "ui/view3d/viewport_routines.h"
+#include "ui/state/selection.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,16 @@
 // - Undo, Escape, a drawing edit, leaving the drawing and closing the tab each drop the running
 //   projection: nothing of it reaches the sheet, and the status says so only where the user's
 //   own action left none;
-// - a new projection asked for while one runs replaces it.
+// - a new projection asked for while one runs replaces it;
+// - Standard 3 View lays its views out off the frame and lands as it did at once, one undo step,
+//   and Escape drops it.
 #include "ui/drawing/drawing_projection_job.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/model_drawing.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/model_drawing_state.h"
 #include "worker_test_support.h"
@@ -123,6 +127,38 @@ TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     EXPECT_NE(s().id, drawing_tab);
     EXPECT_EQ(pending_drawing_projection(drawing_tab), nullptr);
     EXPECT_FALSE(finish_drawing_projection(s(), true));
+}
+
+TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOnce) {
+    append_blank_sheet(*s().drawing_mode);
+    const DrawingDocument empty = collect_drawing_sheets(*s().drawing_mode);
+    const std::size_t steps = s().drawing_mode->undo_stack.size();
+    const auto started = cmd_drawing_standard_three_view(s());
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(*started, "Projecting Front, Top and Right\u2026");
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty)) << "nothing changes before the frame takes it";
+
+    // Escape drops it; asked again, it lands.
+    s().status_text = *started;
+    cancel_active_command(s());
+    EXPECT_EQ(s().status_text, "Drawing projection stopped");
+    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
+    ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(s().status_text, "Placed Front, Top and Right at 1:1");
+    EXPECT_EQ(s().drawing_mode->working.views.size(), 3u);
+    EXPECT_EQ(s().drawing_mode->undo_stack.size(), steps + 1);
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+
+    // The same sheet as Standard 3 View made at once, and Undo gives the empty sheet back.
+    const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
+    cmd_drawing_undo(s());
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
+    s().repaint_context.reset();
+    ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
+    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
 }
 
 }  // namespace

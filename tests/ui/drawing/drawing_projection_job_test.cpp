@@ -7,13 +7,17 @@
 //   own action left none;
 // - a new projection asked for while one runs replaces it;
 // - Standard 3 View lays its views out off the frame and lands as it did at once, one undo step,
-//   and Escape drops it.
+//   and Escape drops it;
+// - a section view's edit is cut again off the frame and lands as it did at once; Undo drops it.
 #include "ui/drawing/drawing_projection_job.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_view_edit_sections.h"
+#include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/model_drawing_state.h"
@@ -159,6 +163,54 @@ TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOn
     ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
     EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+}
+
+TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) {
+    DrawingModeState& dm = *s().drawing_mode;
+    dm.section_label = "SECTION A-A";
+    dm.section_plane = RefPlane::XY;
+    dm.section_offset = 10;
+    dm.hatch_spacing = 2;
+    ASSERT_TRUE(create_section_view(s(), PlacementTarget{0, 300, 150}));
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    const DrawingView& placed = dm.working.views.back();
+    ASSERT_TRUE(placed.section) << s().status_text;
+    const ViewId id = placed.id;
+    dm.section_edit_target = id;
+    SectionEditFields fields = section_edit_from_view(id, placed.name, placed.section);
+    fields.offset = 25;
+    const SectionEditFields typed = fields;
+
+    const DrawingDocument before = collect_drawing_sheets(dm);
+    const std::size_t steps = dm.undo_stack.size();
+    const auto started = update_section_view(s(), fields);
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(*started, "Updating SECTION A-A section view\u2026");
+    EXPECT_TRUE(drawing_equals_state(dm, before)) << "nothing changes before the frame takes it";
+    EXPECT_EQ(fields.offset, 25.0) << "the typed fields stay while it runs";
+
+    // Undo drops it; applied again, it lands.
+    s().status_text = *started;
+    cmd_drawing_undo(s());
+    EXPECT_EQ(s().status_text, "Drawing projection stopped");
+    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_TRUE(drawing_equals_state(dm, before));
+    ASSERT_TRUE(update_section_view(s(), fields));
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(s().status_text, "Updated SECTION A-A section view");
+    EXPECT_EQ(dm.undo_stack.size(), steps + 1);
+    const DrawingView& edited = *std::ranges::find(dm.working.views, id, &DrawingView::id);
+    EXPECT_EQ(edited.section->plane, section_plane_from_fields(typed.plane, 25, typed.flip));
+
+    // The same sheet as the edit made at once.
+    const DrawingDocument async = collect_drawing_sheets(dm);
+    cmd_drawing_undo(s());
+    EXPECT_TRUE(drawing_equals_state(dm, before));
+    s().repaint_context.reset();
+    SectionEditFields again = typed;
+    ASSERT_TRUE(update_section_view(s(), again));
+    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(dm), async));
 }
 
 }  // namespace

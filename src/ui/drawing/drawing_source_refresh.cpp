@@ -268,12 +268,6 @@ std::expected<SavedPart, std::string> rebuild_saved_part(const std::shared_ptr<G
     return saved;
 }
 
-std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
-    auto path = saved_part_path(state);
-    if (!path) return std::unexpected(std::move(path.error()));
-    return rebuild_saved_part(state.services.kernel, state.services.builder, *path);
-}
-
 std::expected<FlatPattern, std::string> saved_flat_pattern(const SavedPart& saved) {
     auto flat = flatten_single_body(saved.document, saved.shapes.rebuild.outcomes,
                                     reference_plane_resolution(saved.shapes.rebuild.outcomes));
@@ -445,24 +439,30 @@ ProjectionAnswer saved_part_updated(AppState& state) {
 
 }  // namespace
 
-std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
-    auto work = saved_sheet_refresh(state);
-    if (!work) return std::unexpected(std::move(work.error()));
-    auto answer = (*work)(state.services.kernel)(state);
+namespace {
+
+// What a panel refresh answers once run_drawing_projection has taken it: running, or done at once.
+SourceRefreshAnswer panel_refresh(AppState& state, const std::string& running, const DrawingProjectionWork& work) {
+    auto answer = run_drawing_projection(state, running, work);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return {};
+    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
+    return std::optional<std::string>();
 }
 
-std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& state) {
-    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
-    auto saved = rebuild_saved_part(state);
+// The standard views of the saved part at `path` on a new page beside `current` (the active
+// sheet), with its title block, shading and flat-pattern view: kernel and file work for any thread.
+std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::shared_ptr<GeometryKernel>& kernel,
+                                                                  const std::shared_ptr<const FeatureBuilder>& builder,
+                                                                  const std::filesystem::path& path,
+                                                                  const DrawingSheetPage& current) {
+    auto saved = rebuild_saved_part(kernel, builder, path);
     if (!saved) return std::unexpected(std::move(saved.error()));
-    const DrawingSheetPage& current = state.drawing_mode->working;
     const bool shaded = std::ranges::any_of(current.view_shading, [](const ViewShading& v) { return v.shaded; });
     const std::optional<FlatPatternViewSpec> flat_view = current.flat_pattern_view;
 
     auto laid_out =
-        layout_sheet_views(state, saved->visible, cosmetic_thread_marks(saved->shapes.rebuild.cosmetic_thread_rings));
+        layout_sheet_views(*kernel, saved->visible, cosmetic_thread_marks(saved->shapes.rebuild.cosmetic_thread_rings),
+                           SheetViewsLook{require_paper_scale(current.pdf_options.scale), false, false});
     if (!laid_out) return std::unexpected(std::move(laid_out.error()));
     DrawingSheetPage page = new_sheet_page("", current.format);
     page.sheet.layers = std::move(laid_out->layers);
@@ -473,7 +473,7 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
             return v.name.size() == 3 && ascii_equal_ignore_case(v.name, "iso");
         });
         if (iso != page.views.end()) {
-            auto shading = iso_view_frame(state.kernel(), saved->visible, iso->id);
+            auto shading = iso_view_frame(*kernel, saved->visible, iso->id);
             if (shading) page.view_shading.push_back(std::move(*shading));
             else log_target("ui::app_state")->warn("refreshed sheet left unshaded: {}", shading.error());
         }
@@ -496,10 +496,35 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     page.pdf_options.scale = require_paper_scale(current.pdf_options.scale);
     page.format_style = current.format_style;
     page.source_properties = part_properties(saved->document);
-    append_refreshed_sheet(*state.drawing_mode, std::move(page));
-    state.drawing_mode->source_mode.reset();
-    state.drawing_mode->live_source_link.reset();
-    return {};
+    return page;
+}
+
+}  // namespace
+
+SourceRefreshAnswer refresh_drawing_sheet(AppState& state) {
+    auto work = saved_sheet_refresh(state);
+    if (!work) return std::unexpected(std::move(work.error()));
+    return panel_refresh(state, updating_views_text(state), *work);
+}
+
+SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
+    auto path = saved_part_path(state);
+    if (!path) return std::unexpected(std::move(path.error()));
+    auto current = std::make_shared<const DrawingSheetPage>(state.drawing_mode->working);
+    auto work = [builder = state.services.builder, path = *path,
+                 current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        auto page = saved_new_sheet_page(kernel, builder, path, *current);
+        if (!page) return projection_failure(std::move(page.error()));
+        auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
+        return [made](AppState& app) -> ProjectionAnswer {
+            append_refreshed_sheet(*app.drawing_mode, std::move(*made));
+            app.drawing_mode->source_mode.reset();
+            app.drawing_mode->live_source_link.reset();
+            return std::string();
+        };
+    };
+    return panel_refresh(state, "Projecting the saved part to a new sheet\u2026", work);
 }
 
 // ---- Update views ------------------------------------------------------------------------------
@@ -527,15 +552,17 @@ std::expected<std::string, std::string> LiveDrawingViewCommands::refresh_drawing
     return cad::ui::refresh_drawing_from_saved_source(app);
 }
 
-std::expected<void, std::string> LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
     return refresh_part_drawing_to_new_sheet(app);
 }
 
-std::expected<void, std::string> LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
-    return refresh_assembly_drawing_to_new_sheet(app);
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
+    auto refreshed = refresh_assembly_drawing_to_new_sheet(app);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+    return std::optional<std::string>();
 }
 
-std::expected<void, std::string> LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
     return cad::ui::refresh_drawing_sheet(app);
 }
 

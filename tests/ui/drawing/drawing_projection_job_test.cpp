@@ -8,13 +8,16 @@
 // - a new projection asked for while one runs replaces it;
 // - Standard 3 View lays its views out off the frame and lands as it did at once, one undo step,
 //   and Escape drops it;
-// - a section view's edit is cut again off the frame and lands as it did at once; Undo drops it.
+// - a section view's edit is cut again off the frame and lands as it did at once; Undo drops it;
+// - the properties panel's refreshes from the saved part answer what runs, are dropped by Escape,
+//   word their outcome through the caller's scope and land as they did at once.
 #include "ui/drawing/drawing_projection_job.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
@@ -211,6 +214,59 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
     ASSERT_TRUE(update_section_view(s(), again));
     EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(dm), async));
+}
+
+TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAndLandAsAtOnce) {
+    struct Case {
+        const char* name;
+        SourceRefreshAnswer (*refresh)(AppState&);
+        const char* running;
+    };
+    const Case cases[] = {
+        {"on this sheet", refresh_drawing_sheet, "Updating the views of Sheet1\u2026"},
+        {"to a new sheet", refresh_part_drawing_to_new_sheet, "Projecting the saved part to a new sheet\u2026"},
+    };
+    ASSERT_TRUE(save_part_file(block_part(50), part_path));
+    DrawingModeState snapshot = standard_drawing();
+    snapshot.source_mode.reset();
+    snapshot.live_source_link.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enter_drawing_state(s(), snapshot, dir / "block.caddraw");
+        s().repaint_context = repaint;
+        const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+        const auto started = c.refresh(s());
+        ASSERT_TRUE(started) << started.error();
+        ASSERT_TRUE(*started) << "it runs off the frame";
+        EXPECT_EQ(**started, c.running);
+        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before)) << "nothing changes before the frame takes it";
+
+        s().status_text = **started;
+        cancel_active_command(s());
+        EXPECT_EQ(s().status_text, "Drawing projection stopped");
+        EXPECT_FALSE(finish_drawing_projection(s(), true));
+        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
+
+        {
+            const ProjectionWrapScope wording([](ProjectionAnswer answer) -> ProjectionAnswer {
+                return answer ? std::string("landed") : "failed: " + answer.error();
+            });
+            ASSERT_TRUE(c.refresh(s()));
+        }
+        ASSERT_TRUE(finish_drawing_projection(s(), true));
+        EXPECT_EQ(s().status_text, "landed");
+        EXPECT_FALSE(s().drawing_mode->source_mode) << "the drawing became a snapshot";
+        const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
+        EXPECT_FALSE(same_drawing(async, before));
+
+        // The same drawing as the refresh made at once.
+        enter_drawing_state(s(), snapshot, dir / "block.caddraw");
+        s().repaint_context.reset();
+        const auto at_once = c.refresh(s());
+        ASSERT_TRUE(at_once) << at_once.error();
+        EXPECT_FALSE(*at_once);
+        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+    }
 }
 
 }  // namespace

@@ -98,9 +98,22 @@ struct LiveReprojection {
     bool exploded = false;
     std::vector<PlacedShape> listed;
     bool sections = true;
-    std::optional<FlatPattern> flat_pattern;
+    bool flat_pattern = false;  // the sheet has a flat-pattern view, unfolded again from the part
     std::vector<CosmeticThreadRing> decorations;
+    // A part's document and its rebuild, for the flat pattern and the cylinder annotations.
+    Document part;
+    FeatureOutcomes outcomes;
+    std::vector<BodyEntry> bodies;
+    // An assembly's components, to hand the views' edges to.
+    std::vector<DrawingComponentShapes> components;
     DrawingSheetPage page;  // the active sheet as it is
+};
+
+// What the kernel made for a live refresh: the views, and for a part the cylinders of its visible
+// bodies.
+struct LiveRefresh {
+    ViewRefresh views;
+    std::vector<ModelCylinder> cylinders;
 };
 
 std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) {
@@ -114,11 +127,18 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
     in.sections = !section_source_unsafe(state);
     if (!in.assembly) {
         if (state.drawing_mode->working.flat_pattern_view) {
-            auto flat = build_flat_pattern_for_drawing(state);
-            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
-            in.flat_pattern = std::move(*flat);
+            if (!flat_pattern_view_ready(state))
+                return std::unexpected(fmt::format("Flat Pattern update failed: {}", kFlatPatternDrawingNotReady));
+            in.flat_pattern = true;
         }
         in.decorations = state.rebuild_result.cosmetic_thread_rings;
+        in.part = state.part;
+        in.outcomes = state.rebuild_result.feature_results;
+        in.bodies = state.rebuild_result.bodies;
+    } else if (auto components = drawing_component_shapes(state)) {
+        in.components = std::move(*components);
+    } else {
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
     }
     in.page = collect_drawing_sheets(*state.drawing_mode).sheets.at(state.drawing_mode->document.active_sheet);
     return in;
@@ -126,7 +146,7 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
 
 // The kernel's part: the views projected again. A part's bodies are projected where they are; an
 // assembly's are copied into place and the copies given back whatever happens. Any thread.
-std::expected<ViewRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
+std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
     OwnedShapes placed_copies(kernel);
     std::vector<ShapeHandle> shapes;
     if (in.assembly) {
@@ -140,15 +160,35 @@ std::expected<ViewRefresh, std::string> reproject_live(GeometryKernel& kernel, c
     ReprojectionSource source;
     source.shapes = shapes;
     source.sections = in.sections;
-    source.flat_pattern = in.flat_pattern;
+    if (in.flat_pattern) {
+        auto flat = flatten_single_body(in.part, in.outcomes, reference_plane_resolution(in.outcomes));
+        if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
+        source.flat_pattern = std::move(*flat);
+    }
     source.decorations = in.decorations;
-    return reproject_drawing_views(kernel, in.page, source, in.exploded);
+    auto views = reproject_drawing_views(kernel, in.page, source, in.exploded);
+    if (!views) return std::unexpected(std::move(views.error()));
+    LiveRefresh made{std::move(*views), {}};
+    if (!in.assembly) {
+        made.cylinders = visible_body_cylinders(kernel, in.part, in.bodies);
+    } else if (!in.components.empty()) {
+        DrawingSheetPage& page = made.views.page;
+        std::vector<ViewId> ids;
+        for (const DrawingView& view : page.views) ids.push_back(view.id);
+        // Worked on a copy, so that a failure part-way leaves every view as it was.
+        DrawingSheetPage assigned = page;
+        if (auto done = assign_drawing_components(kernel, assigned, ids, in.components); !done)
+            log_target("ui::app_state")->warn("assembly view edges left without components: {}", done.error());
+        else page.views = std::move(assigned.views);
+    }
+    return made;
 }
 
 // The re-projected sheet put in place with the model's properties, source record, bill of
 // materials and cylinder annotations, the views in sync again.
-std::expected<std::string, std::string> install_live_refresh(AppState& state, ViewRefresh refreshed) {
+std::expected<std::string, std::string> install_live_refresh(AppState& state, LiveRefresh made) {
     const bool assembly = live_assembly(*state.drawing_mode);
+    ViewRefresh& refreshed = made.views;
     DrawingSheetPage page = std::move(refreshed.page);
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
     page.source_stale = false;
@@ -159,8 +199,7 @@ std::expected<std::string, std::string> install_live_refresh(AppState& state, Vi
     }
     refresh_part_bom(page);
     if (!assembly) {
-        const std::uint64_t found =
-            refresh_cylinder_annotations(state.drawing_mode->working, page, visible_body_cylinders(state));
+        const std::uint64_t found = refresh_cylinder_annotations(state.drawing_mode->working, page, made.cylinders);
         refreshed.unresolved -= std::min(found, refreshed.unresolved);
     }
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
@@ -169,22 +208,15 @@ std::expected<std::string, std::string> install_live_refresh(AppState& state, Vi
                                                collect_assembly_part_properties(state));
         page.bom->component_items = bom_component_items(state.assembly, folder, page.bom->rows);
     }
-
-    if (assembly) {
-        std::vector<ViewId> views;
-        for (const DrawingView& view : page.views) views.push_back(view.id);
-        if (auto assigned = collect_drawing_components(state, page, views); !assigned)
-            log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
-    }
     replace_active_sheet(*state.drawing_mode, std::move(page));
     mark_in_sync(state);
     return views_updated_report(refreshed);
 }
 
 // The frame's step for a refresh the kernel has answered.
-DrawingProjectionFinish live_refresh_finish(std::expected<ViewRefresh, std::string> refreshed) {
+DrawingProjectionFinish live_refresh_finish(std::expected<LiveRefresh, std::string> refreshed) {
     if (!refreshed) return projection_failure(std::move(refreshed.error()));
-    auto made = std::make_shared<ViewRefresh>(std::move(*refreshed));
+    auto made = std::make_shared<LiveRefresh>(std::move(*refreshed));
     return [made](AppState& state) { return install_live_refresh(state, std::move(*made)); };
 }
 

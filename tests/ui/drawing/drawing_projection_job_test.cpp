@@ -10,7 +10,9 @@
 //   and Escape drops it;
 // - a section view's edit is cut again off the frame and lands as it did at once; Undo drops it;
 // - the properties panel's refreshes from the saved part answer what runs, are dropped by Escape,
-//   word their outcome through the caller's scope and land as they did at once.
+//   word their outcome through the caller's scope and land as they did at once;
+// - the frame's step that puts a projection on the sheet makes no kernel call: the body
+//   cylinders of the annotations are read with the projection.
 #include "ui/drawing/drawing_projection_job.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
@@ -266,6 +268,36 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         ASSERT_TRUE(at_once) << at_once.error();
         EXPECT_FALSE(*at_once);
         EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+    }
+}
+
+TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
+    struct Case {
+        const char* name;
+        std::function<ProjectionAnswer(AppState&)> start;
+    };
+    const Case cases[] = {
+        {"Update views", [](AppState& s) { return refresh_drawing_from_saved_source(s); }},
+        {"Standard 3 View",
+         [](AppState& s) {
+             append_blank_sheet(*s.drawing_mode);
+             return cmd_drawing_standard_three_view(s);
+         }},
+    };
+    const auto counting = count_kernel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = counting->total_calls();
+        ASSERT_TRUE(c.start(s()));
+        PendingDrawingProjection* pending = pending_drawing_projection(s().id);
+        ASSERT_NE(pending, nullptr);
+        std::optional<DrawingProjectionFinish> finish = pending->job.take(true);
+        ASSERT_TRUE(finish);
+        const std::size_t worked = counting->total_calls();
+        EXPECT_GT(worked, before);
+        ASSERT_TRUE((*finish)(s()));
+        EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
+        take_pending_drawing_projection(s().id);
     }
 }
 

@@ -105,7 +105,7 @@ struct LiveReprojection {
     FeatureOutcomes outcomes;
     std::vector<BodyEntry> bodies;
     // An assembly's components, to hand the views' edges to.
-    std::vector<DrawingComponentShapes> components;
+    std::optional<std::vector<DrawingComponentShapes>> components;
     DrawingSheetPage page;  // the active sheet as it is
 };
 
@@ -135,10 +135,8 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
         in.part = state.part;
         in.outcomes = state.rebuild_result.feature_results;
         in.bodies = state.rebuild_result.bodies;
-    } else if (auto components = drawing_component_shapes(state)) {
-        in.components = std::move(*components);
     } else {
-        log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
+        in.components = placed_view_component_inputs(state);
     }
     in.page = collect_drawing_sheets(*state.drawing_mode).sheets.at(state.drawing_mode->document.active_sheet);
     return in;
@@ -148,17 +146,10 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
 // assembly's are copied into place and the copies given back whatever happens. Any thread.
 std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
     OwnedShapes placed_copies(kernel);
-    std::vector<ShapeHandle> shapes;
-    if (in.assembly) {
-        auto placed = place_shapes(kernel, in.listed, placed_copies);
-        if (!placed)
-            return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
-        shapes = std::move(*placed);
-    } else {
-        for (const PlacedShape& shape : in.listed) shapes.push_back(shape.shape);
-    }
+    auto shapes = drawing_shapes_in_place(kernel, in.assembly, in.listed, placed_copies);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
     ReprojectionSource source;
-    source.shapes = shapes;
+    source.shapes = *shapes;
     source.sections = in.sections;
     if (in.flat_pattern) {
         auto flat = flatten_single_body(in.part, in.outcomes, reference_plane_resolution(in.outcomes));
@@ -171,15 +162,8 @@ std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, c
     LiveRefresh made{std::move(*views), {}};
     if (!in.assembly) {
         made.cylinders = visible_body_cylinders(kernel, in.part, in.bodies);
-    } else if (!in.components.empty()) {
-        DrawingSheetPage& page = made.views.page;
-        std::vector<ViewId> ids;
-        for (const DrawingView& view : page.views) ids.push_back(view.id);
-        // Worked on a copy, so that a failure part-way leaves every view as it was.
-        DrawingSheetPage assigned = page;
-        if (auto done = assign_drawing_components(kernel, assigned, ids, in.components); !done)
-            log_target("ui::app_state")->warn("assembly view edges left without components: {}", done.error());
-        else page.views = std::move(assigned.views);
+    } else if (in.components) {
+        assign_page_components(kernel, made.views.page, *in.components);
     }
     return made;
 }

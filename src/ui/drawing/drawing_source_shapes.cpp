@@ -292,14 +292,47 @@ std::expected<void, std::string> collect_drawing_components(const AppState& stat
     return assign_drawing_components(state.kernel(), page, views, *inputs);
 }
 
-void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {
+namespace {
+
+// The views' edges of `page` handed to the components, or a warning and the page as it was.
+void assign_or_warn(GeometryKernel& kernel, DrawingSheetPage& page, std::span<const ViewId> views,
+                    const std::expected<std::vector<DrawingComponentShapes>, std::string>& inputs) {
     // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
-    DrawingSheetPage page = state.drawing_mode->working;
-    if (auto assigned = collect_drawing_components(state, page, views); !assigned) {
-        log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
+    DrawingSheetPage assigned = page;
+    auto done = inputs ? assign_drawing_components(kernel, assigned, views, *inputs)
+                       : std::expected<void, std::string>(std::unexpected(inputs.error()));
+    if (!done) {
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", done.error());
         return;
     }
-    state.drawing_mode->working.views = std::move(page.views);
+    page.views = std::move(assigned.views);
+}
+
+}  // namespace
+
+void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {
+    assign_or_warn(state.kernel(), state.drawing_mode->working, views, drawing_component_shapes(state));
+}
+
+void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
+                            std::span<const DrawingComponentShapes> inputs) {
+    std::vector<ViewId> ids;
+    for (const DrawingView& view : page.views) ids.push_back(view.id);
+    assign_or_warn(kernel, page, ids, std::vector<DrawingComponentShapes>(inputs.begin(), inputs.end()));
+}
+
+std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(GeometryKernel& kernel, bool assembly,
+                                                                             std::span<const PlacedShape> shapes,
+                                                                             OwnedShapes& created) {
+    std::vector<ShapeHandle> handles;
+    if (!assembly) {
+        for (const PlacedShape& shape : shapes) handles.push_back(shape.shape);
+        return handles;
+    }
+    auto placed = place_shapes(kernel, shapes, created);
+    if (!placed)
+        return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
+    return std::move(*placed);
 }
 
 bool is_rigid_transform(const Matrix4& matrix) {

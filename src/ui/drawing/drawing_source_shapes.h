@@ -96,6 +96,15 @@ std::expected<void, std::string> assign_drawing_components(GeometryKernel& kerne
 // The edges of the views `views` of the active sheet assigned to the components that made them
 // (an assembly drawing only). A failure is logged as a warning and leaves the sheet as it was.
 void project_assembly_view_edges(AppState& state, std::span<const ViewId> views);
+// The same for every view of `page` on any thread, from the components taken on the frame.
+void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
+                            std::span<const DrawingComponentShapes> inputs);
+
+// The shapes a drawing projects, as handles: an assembly's copied into place (every copy in
+// `created`; "Drawing component transform failed: {}"), a part's bodies as they are.
+std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(GeometryKernel& kernel, bool assembly,
+                                                                             std::span<const PlacedShape> shapes,
+                                                                             OwnedShapes& created);
 
 // The same for a view placed off the frame, in three steps. Its components' shapes, taken on the
 // frame when the placement starts (none for a part's drawing, or when a model is missing: logged);

@@ -101,8 +101,8 @@ struct ThreeViewInputs {
     bool assembly = false;
     bool any_exploded = false;
     SheetFormatStyle style{};
-    std::vector<PlacedShape> shapes;                 // the part's visible bodies, or the assembly's placed components
-    std::vector<DrawingComponentShapes> components;  // an assembly's, to hand the views' edges to
+    std::vector<PlacedShape> shapes;  // the part's visible bodies, or the assembly's placed components
+    std::optional<std::vector<DrawingComponentShapes>> components;  // an assembly's, to hand the edges to
     std::vector<CylinderMark> threads;
     DrawingDocument before;
 };
@@ -119,16 +119,9 @@ struct ThreeViewSheet {
 // assembly's edges handed to their components.
 std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& kernel, const ThreeViewInputs& in) {
     OwnedShapes copies(kernel);
-    std::vector<ShapeHandle> shapes;
-    if (in.assembly) {
-        auto placed = place_shapes(kernel, in.shapes, copies);
-        if (!placed)
-            return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
-        shapes = std::move(*placed);
-    } else {
-        for (const PlacedShape& shape : in.shapes) shapes.push_back(shape.shape);
-    }
-    auto set = standard_view_layout(kernel, shapes, in.any_exploded);
+    auto shapes = drawing_shapes_in_place(kernel, in.assembly, in.shapes, copies);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    auto set = standard_view_layout(kernel, *shapes, in.any_exploded);
     if (!set) return std::unexpected(std::move(set.error()));
     copies.clear();
 
@@ -143,16 +136,8 @@ std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& k
     }
     if (!candidate)
         return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
-    if (in.assembly) {
-        DrawingSheetPage& page = candidate->document.sheets[candidate->document.active_sheet];
-        std::vector<ViewId> ids;
-        for (const DrawingView& view : page.views) ids.push_back(view.id);
-        // Worked on a copy, so that a failure part-way leaves every view as it was.
-        DrawingSheetPage assigned = page;
-        if (auto done = assign_drawing_components(kernel, assigned, ids, in.components); !done)
-            log_target("ui::app_state")->warn("assembly view edges left without components: {}", done.error());
-        else page.views = std::move(assigned.views);
-    }
+    if (in.assembly && in.components)
+        assign_page_components(kernel, candidate->document.sheets[candidate->document.active_sheet], *in.components);
     return std::move(*candidate);
 }
 
@@ -179,9 +164,7 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState
         auto placed = collect_drawing_source_shapes(state);
         if (!placed) return std::unexpected(std::move(placed.error()));
         in->shapes = std::move(*placed);
-        auto components = drawing_component_shapes(state);
-        if (components) in->components = std::move(*components);
-        else log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
+        in->components = placed_view_component_inputs(state);
     } else {
         in->shapes = visible_part_shapes(state);
         in->threads = cosmetic_thread_marks(state);

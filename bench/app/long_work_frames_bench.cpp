@@ -14,7 +14,9 @@
 // - assembly_drawing: New Drawing of that assembly, until the drawing is in place;
 // - part_update_views: the drawing of the plate with its hole patterned 100 times about the Z axis,
 //   left for the part, which gains a second pattern, and shown again, until its views are brought
-//   up to date (Update views on the way back).
+//   up to date (Update views on the way back);
+// - part_standard_three_view: Standard 3 View of that plate (its hole patterned 100 times) on a
+//   new sheet of its drawing, until the views are on it.
 // Needs a display (run under xvfb-run on a machine without one).
 #include <benchmark/benchmark.h>
 
@@ -252,23 +254,25 @@ void BM_long_work_frames_assembly_drawing(benchmark::State& st) {
 }
 BENCHMARK(BM_long_work_frames_assembly_drawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The plate's hole patterned `count` times about the Z axis.
+void pattern_hole(Run& run, const char* count) {
+    run.step("click", R"({"role":"TreeItem","name":"Hole"})");
+    run.step("command", R"({"name":"Circular Pattern"})");
+    run.step("click", R"({"role":"Button","name":"Origin Z axis"})");
+    run.step("set_value", std::string(R"({"name":"Number of Instances","value":")") + count + R"("})");
+    run.step("click", R"({"role":"Button","name":"Accept feature"})");
+    run.step("settle", kSettleLong, std::chrono::seconds(600));
+}
+
 // The plate's hole patterned 100 times about the Z axis, its drawing made, saved and left for the
 // part, and the part given a second pattern: the drawing's views are then out of date.
 void heavy_part_drawing_left(Run& run) {
-    const auto pattern = [&](const char* count) {
-        run.step("click", R"({"role":"TreeItem","name":"Hole"})");
-        run.step("command", R"({"name":"Circular Pattern"})");
-        run.step("click", R"({"role":"Button","name":"Origin Z axis"})");
-        run.step("set_value", std::string(R"({"name":"Number of Instances","value":")") + count + R"("})");
-        run.step("click", R"({"role":"Button","name":"Accept feature"})");
-        run.step("settle", kSettleLong, std::chrono::seconds(600));
-    };
-    pattern("100");
+    pattern_hole(run, "100");
     run.step("command", R"({"name":"New Drawing"})");
     run.step("command", R"({"name":"Return to model"})");
     run.step("arm_file_dialog", R"({"purpose":"save","path":")" + (run.root() / "plate.caddraw").string() + R"("})");
     run.step("click", R"({"role":"Button","name":"Save drawing"})");
-    pattern("2");
+    pattern_hole(run, "2");
 }
 
 void BM_long_work_frames_part_update_views(benchmark::State& st) {
@@ -276,6 +280,18 @@ void BM_long_work_frames_part_update_views(benchmark::State& st) {
                      [](Run& run) { run.step("command", R"({"name":"New Drawing"})"); });
 }
 BENCHMARK(BM_long_work_frames_part_update_views)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_long_work_frames_part_standard_three_view(benchmark::State& st) {
+    long_work_frames(
+        st, plate_only,
+        [](Run& run) {
+            pattern_hole(run, "100");
+            run.step("command", R"({"name":"New Drawing"})");
+            run.step("command", R"({"name":"Add Sheet"})");
+        },
+        [](Run& run) { run.step("command", R"({"name":"Standard 3 View"})"); });
+}
+BENCHMARK(BM_long_work_frames_part_standard_three_view)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace cad

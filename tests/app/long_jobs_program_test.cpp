@@ -260,6 +260,16 @@ TEST(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
     EXPECT_EQ(state["mode"], "Drawing") << state.dump(2);
     EXPECT_EQ(test::status_of(state), "Returned to this model's drawing; Views updated to match the model")
         << state.dump(2);
+
+    // Standard 3 View on a new sheet: laid out off the frame too.
+    ok(qa, "command", {{"name", "Add Sheet"}});
+    const Json three = ok(qa, "command", {{"name", "Standard 3 View"}, {"settle", false}});
+    EXPECT_EQ(test::status_of(three), "Projecting Front, Top and Right\u2026");
+    const auto three_ping = Clock::now();
+    ok(qa, "ping");
+    EXPECT_LT(seconds_since(three_ping), 1.0) << "a frame waited on Standard 3 View";
+    const Json placed = settled_state(qa);
+    EXPECT_TRUE(test::status_of(placed).starts_with("Placed Front, Top and Right at 1:")) << placed.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

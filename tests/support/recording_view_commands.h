@@ -57,13 +57,13 @@ public:
         if (refresh_failure) return std::unexpected(*refresh_failure);
         return text;
     }
-    std::expected<void, std::string> refresh_part_to_new_sheet(ui::AppState&) override {
+    ui::SourceRefreshAnswer refresh_part_to_new_sheet(ui::AppState&) override {
         return refresh({"refresh_part_to_new_sheet", 0, 0, 0});
     }
-    std::expected<void, std::string> refresh_assembly_to_new_sheet(ui::AppState&) override {
+    ui::SourceRefreshAnswer refresh_assembly_to_new_sheet(ui::AppState&) override {
         return refresh({"refresh_assembly_to_new_sheet", 0, 0, 0});
     }
-    std::expected<void, std::string> refresh_drawing_sheet(ui::AppState&) override {
+    ui::SourceRefreshAnswer refresh_drawing_sheet(ui::AppState&) override {
         return refresh({"refresh_drawing_sheet", 0, 0, 0});
     }
 
@@ -80,10 +80,11 @@ private:
         calls.push_back(call);
         return "recorded " + call.command;
     }
-    std::expected<void, std::string> refresh(Call call) {
+    // Done at once, as a refresh without a window to wake is.
+    ui::SourceRefreshAnswer refresh(Call call) {
         record(call);
         if (refresh_failure) return std::unexpected(*refresh_failure);
-        return {};
+        return std::optional<std::string>{};
     }
 };
 

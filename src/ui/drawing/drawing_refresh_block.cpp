@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "cad_core/unicode.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -53,6 +54,24 @@ std::string same_sheet_refresh_report(const std::expected<void, std::string>& ou
     return fmt::format("Same-sheet refresh unavailable: {}. Refresh the part to a new sheet.", outcome.error());
 }
 
+namespace {
+
+using RefreshReport = std::string (*)(const std::expected<void, std::string>&);
+
+// A refresh's outcome, taken in a later frame, as the status line words it.
+std::string reported(RefreshReport report, const ProjectionAnswer& answer) {
+    if (answer) return report({});
+    return report(std::unexpected(answer.error()));
+}
+
+// The status line once a refresh command answered: what runs while it is under way, else its report.
+std::string refresh_status(RefreshReport report, const SourceRefreshAnswer& answer) {
+    if (answer && *answer) return **answer;
+    return reported(report, answer ? ProjectionAnswer() : std::unexpected(answer.error()));
+}
+
+}  // namespace
+
 void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Refresh from saved source");
@@ -64,9 +83,13 @@ void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands&
     const Response to_new =
         button_with_hover(ctx, assembly ? "Refresh assembly to new sheet" : "Refresh part to new sheet", !reason,
                           kRefreshToNewSheetHover);
-    if (to_new.clicked)
-        state.status_text = new_sheet_refresh_report(assembly ? commands.refresh_assembly_to_new_sheet(state)
+    if (to_new.clicked) {
+        const ProjectionWrapScope wording(
+            [](ProjectionAnswer answer) -> ProjectionAnswer { return reported(new_sheet_refresh_report, answer); });
+        state.status_text =
+            refresh_status(new_sheet_refresh_report, assembly ? commands.refresh_assembly_to_new_sheet(state)
                                                               : commands.refresh_part_to_new_sheet(state));
+    }
     if (reason) wrapped_line(ctx, *reason);
 
     if (assembly) {
@@ -76,8 +99,11 @@ void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands&
         widget_hover_text(ctx, note, std::string(kAssemblyRefreshNoteHover));
         return;
     }
-    if (button_with_hover(ctx, "Refresh part on this sheet", !reason, kRefreshOnThisSheetHover).clicked)
-        state.status_text = same_sheet_refresh_report(commands.refresh_drawing_sheet(state));
+    if (button_with_hover(ctx, "Refresh part on this sheet", !reason, kRefreshOnThisSheetHover).clicked) {
+        const ProjectionWrapScope wording(
+            [](ProjectionAnswer answer) -> ProjectionAnswer { return reported(same_sheet_refresh_report, answer); });
+        state.status_text = refresh_status(same_sheet_refresh_report, commands.refresh_drawing_sheet(state));
+    }
 }
 
 }  // namespace cad::ui

@@ -275,11 +275,28 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
     auto shapes = section_shapes(state);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
-    auto recut = project_section_view_2(state, EditedSectionRequest{*shapes, id, name, plane, fields.hatch_spacing});
-    if (!recut) return std::unexpected(std::move(recut.error()));
-    const auto updated = std::ranges::find(dm.working.views, id, &DrawingView::id);
-    if (updated != dm.working.views.end()) fields = section_edit_from_view(id, updated->name, updated->section);
-    return fmt::format("Updated {} section view", name);
+    auto edited = edited_section_spec(dm.working, EditedSectionRequest{{}, id, name, plane, fields.hatch_spacing});
+    if (!edited) return std::unexpected(std::move(edited.error()));
+
+    auto work = [shapes = std::move(*shapes), edited = *edited, id,
+                 name](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        auto cut = cut_edited_section(*kernel, shapes, edited);
+        if (!cut) return projection_failure(std::move(cut.error()));
+        auto made = std::make_shared<regenerated_view::Section>(std::move(*cut));
+        return [made, edited, id, name](AppState& app) -> ProjectionAnswer {
+            auto recut = place_edited_section(app, id, name, edited, std::move(*made));
+            if (!recut) return std::unexpected(std::move(recut.error()));
+            return fmt::format("Updated {} section view", name);
+        };
+    };
+    auto answer = run_drawing_projection(state, fmt::format("Updating {} section view\u2026", name), work);
+    // Cut at once, the fields take the view as it now is; cut off the frame, the panel reloads them
+    // from the view once it changes.
+    if (answer && !pending_drawing_projection(state.id)) {
+        const auto updated = std::ranges::find(dm.working.views, id, &DrawingView::id);
+        if (updated != dm.working.views.end()) fields = section_edit_from_view(id, updated->name, updated->section);
+    }
+    return answer;
 }
 
 std::string place_drawing_view(AppState& state, double x, double y) {

@@ -143,7 +143,11 @@ bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& docu
 }
 
 bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document) {
-    if (state.working.format_style == SheetFormatStyle::Engineering) return active_page_composes(document);
+    return sheet_exports_at_its_scale(state.working.format_style, document);
+}
+
+bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& document) {
+    if (style == SheetFormatStyle::Engineering) return active_page_composes(document);
     return active_sheet_exports_as_pdf(document);
 }
 

@@ -61,6 +61,8 @@ bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& docu
 // export otherwise refuses. New Drawing and Standard 3 View take the first scale of their ladder
 // at which it holds.
 bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document);
+// The same for a page of the style `style`, on any thread.
+bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& document);
 
 // The status text of a placement: `text` while the sheet fits, else "{text}, but the sheet no
 // longer fits its paper at {scale}; move it, or use Fit sheet scale or larger paper" with the

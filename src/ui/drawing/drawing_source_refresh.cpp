@@ -98,9 +98,22 @@ struct LiveReprojection {
     bool exploded = false;
     std::vector<PlacedShape> listed;
     bool sections = true;
-    std::optional<FlatPattern> flat_pattern;
+    bool flat_pattern = false;  // the sheet has a flat-pattern view, unfolded again from the part
     std::vector<CosmeticThreadRing> decorations;
+    // A part's document and its rebuild, for the flat pattern and the cylinder annotations.
+    Document part;
+    FeatureOutcomes outcomes;
+    std::vector<BodyEntry> bodies;
+    // An assembly's components, to hand the views' edges to.
+    std::optional<std::vector<DrawingComponentShapes>> components;
     DrawingSheetPage page;  // the active sheet as it is
+};
+
+// What the kernel made for a live refresh: the views, and for a part the cylinders of its visible
+// bodies.
+struct LiveRefresh {
+    ViewRefresh views;
+    std::vector<ModelCylinder> cylinders;
 };
 
 std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) {
@@ -114,11 +127,16 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
     in.sections = !section_source_unsafe(state);
     if (!in.assembly) {
         if (state.drawing_mode->working.flat_pattern_view) {
-            auto flat = build_flat_pattern_for_drawing(state);
-            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
-            in.flat_pattern = std::move(*flat);
+            if (!flat_pattern_view_ready(state))
+                return std::unexpected(fmt::format("Flat Pattern update failed: {}", kFlatPatternDrawingNotReady));
+            in.flat_pattern = true;
         }
         in.decorations = state.rebuild_result.cosmetic_thread_rings;
+        in.part = state.part;
+        in.outcomes = state.rebuild_result.feature_results;
+        in.bodies = state.rebuild_result.bodies;
+    } else {
+        in.components = placed_view_component_inputs(state);
     }
     in.page = collect_drawing_sheets(*state.drawing_mode).sheets.at(state.drawing_mode->document.active_sheet);
     return in;
@@ -126,29 +144,35 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
 
 // The kernel's part: the views projected again. A part's bodies are projected where they are; an
 // assembly's are copied into place and the copies given back whatever happens. Any thread.
-std::expected<ViewRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
+std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
     OwnedShapes placed_copies(kernel);
-    std::vector<ShapeHandle> shapes;
-    if (in.assembly) {
-        auto placed = place_shapes(kernel, in.listed, placed_copies);
-        if (!placed)
-            return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
-        shapes = std::move(*placed);
-    } else {
-        for (const PlacedShape& shape : in.listed) shapes.push_back(shape.shape);
-    }
+    auto shapes = drawing_shapes_in_place(kernel, in.assembly, in.listed, placed_copies);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
     ReprojectionSource source;
-    source.shapes = shapes;
+    source.shapes = *shapes;
     source.sections = in.sections;
-    source.flat_pattern = in.flat_pattern;
+    if (in.flat_pattern) {
+        auto flat = flatten_single_body(in.part, in.outcomes, reference_plane_resolution(in.outcomes));
+        if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
+        source.flat_pattern = std::move(*flat);
+    }
     source.decorations = in.decorations;
-    return reproject_drawing_views(kernel, in.page, source, in.exploded);
+    auto views = reproject_drawing_views(kernel, in.page, source, in.exploded);
+    if (!views) return std::unexpected(std::move(views.error()));
+    LiveRefresh made{std::move(*views), {}};
+    if (!in.assembly) {
+        made.cylinders = visible_body_cylinders(kernel, in.part, in.bodies);
+    } else if (in.components) {
+        assign_page_components(kernel, made.views.page, *in.components);
+    }
+    return made;
 }
 
 // The re-projected sheet put in place with the model's properties, source record, bill of
 // materials and cylinder annotations, the views in sync again.
-std::expected<std::string, std::string> install_live_refresh(AppState& state, ViewRefresh refreshed) {
+std::expected<std::string, std::string> install_live_refresh(AppState& state, LiveRefresh made) {
     const bool assembly = live_assembly(*state.drawing_mode);
+    ViewRefresh& refreshed = made.views;
     DrawingSheetPage page = std::move(refreshed.page);
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
     page.source_stale = false;
@@ -159,8 +183,7 @@ std::expected<std::string, std::string> install_live_refresh(AppState& state, Vi
     }
     refresh_part_bom(page);
     if (!assembly) {
-        const std::uint64_t found =
-            refresh_cylinder_annotations(state.drawing_mode->working, page, visible_body_cylinders(state));
+        const std::uint64_t found = refresh_cylinder_annotations(state.drawing_mode->working, page, made.cylinders);
         refreshed.unresolved -= std::min(found, refreshed.unresolved);
     }
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
@@ -169,22 +192,15 @@ std::expected<std::string, std::string> install_live_refresh(AppState& state, Vi
                                                collect_assembly_part_properties(state));
         page.bom->component_items = bom_component_items(state.assembly, folder, page.bom->rows);
     }
-
-    if (assembly) {
-        std::vector<ViewId> views;
-        for (const DrawingView& view : page.views) views.push_back(view.id);
-        if (auto assigned = collect_drawing_components(state, page, views); !assigned)
-            log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
-    }
     replace_active_sheet(*state.drawing_mode, std::move(page));
     mark_in_sync(state);
     return views_updated_report(refreshed);
 }
 
 // The frame's step for a refresh the kernel has answered.
-DrawingProjectionFinish live_refresh_finish(std::expected<ViewRefresh, std::string> refreshed) {
+DrawingProjectionFinish live_refresh_finish(std::expected<LiveRefresh, std::string> refreshed) {
     if (!refreshed) return projection_failure(std::move(refreshed.error()));
-    auto made = std::make_shared<ViewRefresh>(std::move(*refreshed));
+    auto made = std::make_shared<LiveRefresh>(std::move(*refreshed));
     return [made](AppState& state) { return install_live_refresh(state, std::move(*made)); };
 }
 
@@ -266,12 +282,6 @@ std::expected<SavedPart, std::string> rebuild_saved_part(const std::shared_ptr<G
     }
     if (saved.visible.empty()) return std::unexpected(std::string("The saved source has no visible rebuilt bodies"));
     return saved;
-}
-
-std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
-    auto path = saved_part_path(state);
-    if (!path) return std::unexpected(std::move(path.error()));
-    return rebuild_saved_part(state.services.kernel, state.services.builder, *path);
 }
 
 std::expected<FlatPattern, std::string> saved_flat_pattern(const SavedPart& saved) {
@@ -445,24 +455,30 @@ ProjectionAnswer saved_part_updated(AppState& state) {
 
 }  // namespace
 
-std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
-    auto work = saved_sheet_refresh(state);
-    if (!work) return std::unexpected(std::move(work.error()));
-    auto answer = (*work)(state.services.kernel)(state);
+namespace {
+
+// What a panel refresh answers once run_drawing_projection has taken it: running, or done at once.
+SourceRefreshAnswer panel_refresh(AppState& state, const std::string& running, const DrawingProjectionWork& work) {
+    auto answer = run_drawing_projection(state, running, work);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    return {};
+    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
+    return std::optional<std::string>();
 }
 
-std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& state) {
-    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
-    auto saved = rebuild_saved_part(state);
+// The standard views of the saved part at `path` on a new page beside `current` (the active
+// sheet), with its title block, shading and flat-pattern view: kernel and file work for any thread.
+std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::shared_ptr<GeometryKernel>& kernel,
+                                                                  const std::shared_ptr<const FeatureBuilder>& builder,
+                                                                  const std::filesystem::path& path,
+                                                                  const DrawingSheetPage& current) {
+    auto saved = rebuild_saved_part(kernel, builder, path);
     if (!saved) return std::unexpected(std::move(saved.error()));
-    const DrawingSheetPage& current = state.drawing_mode->working;
     const bool shaded = std::ranges::any_of(current.view_shading, [](const ViewShading& v) { return v.shaded; });
     const std::optional<FlatPatternViewSpec> flat_view = current.flat_pattern_view;
 
     auto laid_out =
-        layout_sheet_views(state, saved->visible, cosmetic_thread_marks(saved->shapes.rebuild.cosmetic_thread_rings));
+        layout_sheet_views(*kernel, saved->visible, cosmetic_thread_marks(saved->shapes.rebuild.cosmetic_thread_rings),
+                           SheetViewsLook{require_paper_scale(current.pdf_options.scale), false, false});
     if (!laid_out) return std::unexpected(std::move(laid_out.error()));
     DrawingSheetPage page = new_sheet_page("", current.format);
     page.sheet.layers = std::move(laid_out->layers);
@@ -473,7 +489,7 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
             return v.name.size() == 3 && ascii_equal_ignore_case(v.name, "iso");
         });
         if (iso != page.views.end()) {
-            auto shading = iso_view_frame(state.kernel(), saved->visible, iso->id);
+            auto shading = iso_view_frame(*kernel, saved->visible, iso->id);
             if (shading) page.view_shading.push_back(std::move(*shading));
             else log_target("ui::app_state")->warn("refreshed sheet left unshaded: {}", shading.error());
         }
@@ -496,10 +512,35 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     page.pdf_options.scale = require_paper_scale(current.pdf_options.scale);
     page.format_style = current.format_style;
     page.source_properties = part_properties(saved->document);
-    append_refreshed_sheet(*state.drawing_mode, std::move(page));
-    state.drawing_mode->source_mode.reset();
-    state.drawing_mode->live_source_link.reset();
-    return {};
+    return page;
+}
+
+}  // namespace
+
+SourceRefreshAnswer refresh_drawing_sheet(AppState& state) {
+    auto work = saved_sheet_refresh(state);
+    if (!work) return std::unexpected(std::move(work.error()));
+    return panel_refresh(state, updating_views_text(state), *work);
+}
+
+SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
+    auto path = saved_part_path(state);
+    if (!path) return std::unexpected(std::move(path.error()));
+    auto current = std::make_shared<const DrawingSheetPage>(state.drawing_mode->working);
+    auto work = [builder = state.services.builder, path = *path,
+                 current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        auto page = saved_new_sheet_page(kernel, builder, path, *current);
+        if (!page) return projection_failure(std::move(page.error()));
+        auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
+        return [made](AppState& app) -> ProjectionAnswer {
+            append_refreshed_sheet(*app.drawing_mode, std::move(*made));
+            app.drawing_mode->source_mode.reset();
+            app.drawing_mode->live_source_link.reset();
+            return std::string();
+        };
+    };
+    return panel_refresh(state, "Projecting the saved part to a new sheet\u2026", work);
 }
 
 // ---- Update views ------------------------------------------------------------------------------
@@ -527,15 +568,17 @@ std::expected<std::string, std::string> LiveDrawingViewCommands::refresh_drawing
     return cad::ui::refresh_drawing_from_saved_source(app);
 }
 
-std::expected<void, std::string> LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
     return refresh_part_drawing_to_new_sheet(app);
 }
 
-std::expected<void, std::string> LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
-    return refresh_assembly_drawing_to_new_sheet(app);
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
+    auto refreshed = refresh_assembly_drawing_to_new_sheet(app);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+    return std::optional<std::string>();
 }
 
-std::expected<void, std::string> LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
     return cad::ui::refresh_drawing_sheet(app);
 }
 

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "json/value.h"
+#include "ui/drawing/drawing_view_commands.h"
 
 namespace cad::ui {
 
@@ -31,12 +32,15 @@ void enter_drawing_mode(AppState& state, std::string message);
 std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state);
 
 // Refresh part on this sheet: the saved part loaded and rebuilt on the side, the active sheet's
-// views re-projected from it with their dimensions kept; the drawing becomes a snapshot.
-std::expected<void, std::string> refresh_drawing_sheet(AppState& state);
+// views re-projected from it with their dimensions kept; the drawing becomes a snapshot. With a
+// window to wake the part is rebuilt and projected off the frame ("Updating the views of
+// Sheet1…"), its outcome worded through the caller's ProjectionWrapScope once the frame takes it.
+SourceRefreshAnswer refresh_drawing_sheet(AppState& state);
 
 // Refresh part to new sheet: fresh standard views of the saved part on an appended sheet with the
 // current sheet's title block, shading and flat-pattern view; the drawing becomes a snapshot.
-std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& state);
+// Off the frame in the same way ("Projecting the saved part to a new sheet…").
+SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state);
 
 // Refresh assembly to new sheet: the saved assembly and every sub-assembly below it rebuilt in
 // private states and proved clean, its standard drawing appended as a new sheet.

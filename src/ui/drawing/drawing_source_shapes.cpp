@@ -96,26 +96,70 @@ std::vector<std::vector<Point2>> sheet_polylines(std::span<const HlrPolyline> pr
     return out;
 }
 
-std::expected<void, std::string> assign_view_components(GeometryKernel& kernel, DrawingSheetPage& page, ViewId id,
-                                                        std::span<const ComponentShapes> components) {
-    const auto view = std::ranges::find(page.views, id, &DrawingView::id);
-    if (view == page.views.end()) return {};
-    const std::optional<ModelViewSpec> frame = view_frame(page, id);
-    if (!frame) return {};
-    const std::optional<Point2> origin = view_sheet_origin_by_id(page, id);
-    if (!origin) return {};
-    const double scale = effective_view_scale(page, *view);
-
-    std::vector<ComponentOutline> outlines;
+// Each component's copies projected along `frame`, in model millimetres.
+std::expected<ViewComponentLines, std::string> project_components(GeometryKernel& kernel, const ModelViewSpec& frame,
+                                                                  std::span<const ComponentShapes> components) {
+    ViewComponentLines lines{frame.right, frame.sight, {}};
     for (const ComponentShapes& component : components) {
         if (component.shapes.empty()) continue;
-        auto projected = model_view_projection(kernel, component.shapes, *frame);
+        auto projected = model_view_projection(kernel, component.shapes, frame);
         if (!projected)
             return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
-        outlines.push_back(ComponentOutline{component.component, sheet_polylines(*projected, *origin, scale)});
+        lines.components.push_back({component.component, std::move(*projected)});
     }
-    assign_view_edge_components(view->edges, outlines, std::max(0.25 * scale, 0.001));
+    return lines;
+}
+
+// The view's frame on the page, with its sheet origin and scale; none when it has no frame or origin.
+struct PlacedViewFrame {
+    DrawingView* view = nullptr;
+    ModelViewSpec frame;
+    Point2 origin;
+    double scale = 1;
+};
+std::optional<PlacedViewFrame> placed_view_frame(DrawingSheetPage& page, ViewId id) {
+    const auto view = std::ranges::find(page.views, id, &DrawingView::id);
+    if (view == page.views.end()) return std::nullopt;
+    const std::optional<ModelViewSpec> frame = view_frame(page, id);
+    if (!frame) return std::nullopt;
+    const std::optional<Point2> origin = view_sheet_origin_by_id(page, id);
+    if (!origin) return std::nullopt;
+    return PlacedViewFrame{&*view, *frame, *origin, effective_view_scale(page, *view)};
+}
+
+// The view's edges handed to the components whose lines, laid on the sheet, they follow.
+void match_components(const PlacedViewFrame& placed, const ViewComponentLines& lines) {
+    std::vector<ComponentOutline> outlines;
+    for (const auto& [component, projected] : lines.components)
+        outlines.push_back(ComponentOutline{component, sheet_polylines(projected, placed.origin, placed.scale)});
+    assign_view_edge_components(placed.view->edges, outlines, std::max(0.25 * placed.scale, 0.001));
+}
+
+std::expected<void, std::string> assign_view_components(GeometryKernel& kernel, DrawingSheetPage& page, ViewId id,
+                                                        std::span<const ComponentShapes> components) {
+    const std::optional<PlacedViewFrame> placed = placed_view_frame(page, id);
+    if (!placed) return {};
+    auto lines = project_components(kernel, placed->frame, components);
+    if (!lines) return std::unexpected(std::move(lines.error()));
+    match_components(*placed, *lines);
     return {};
+}
+
+// The components' shapes copied into place, every copy in `copies`.
+std::expected<std::vector<ComponentShapes>, std::string> copied_components(
+    GeometryKernel& kernel, std::span<const DrawingComponentShapes> inputs, OwnedShapes& copies) {
+    std::vector<ComponentShapes> components;
+    for (const DrawingComponentShapes& input : inputs) {
+        ComponentShapes& record = components.emplace_back(ComponentShapes{input.component, {}});
+        for (const PlacedShape& item : input.placed) {
+            auto copy = kernel.transform_shape(item.shape, item.transform);
+            if (!copy)
+                return std::unexpected(fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
+            copies.add(*copy);
+            record.shapes.push_back(*copy);
+        }
+    }
+    return components;
 }
 
 }  // namespace
@@ -190,21 +234,55 @@ std::expected<void, std::string> assign_drawing_components(GeometryKernel& kerne
                                                            std::span<const ViewId> views,
                                                            std::span<const DrawingComponentShapes> inputs) {
     OwnedShapes copies(kernel);
-    std::vector<ComponentShapes> components;
-    for (const DrawingComponentShapes& input : inputs) {
-        ComponentShapes& record = components.emplace_back(ComponentShapes{input.component, {}});
-        for (const PlacedShape& item : input.placed) {
-            auto copy = kernel.transform_shape(item.shape, item.transform);
-            if (!copy)
-                return std::unexpected(fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
-            copies.add(*copy);
-            record.shapes.push_back(*copy);
-        }
-    }
+    auto components = copied_components(kernel, inputs, copies);
+    if (!components) return std::unexpected(std::move(components.error()));
     for (ViewId id : views) {
-        if (auto assigned = assign_view_components(kernel, page, id, components); !assigned) return assigned;
+        if (auto assigned = assign_view_components(kernel, page, id, *components); !assigned) return assigned;
     }
     return {};
+}
+
+std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(const AppState& state) {
+    if (state.drawing_mode->source_mode != std::optional<std::uint8_t>(3)) return std::nullopt;
+    auto inputs = drawing_component_shapes(state);
+    if (!inputs) {
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", inputs.error());
+        return std::nullopt;
+    }
+    return std::move(*inputs);
+}
+
+std::optional<ViewComponentLines> project_view_components(
+    GeometryKernel& kernel, const Vec3& right, const Vec3& sight,
+    const std::optional<std::vector<DrawingComponentShapes>>& inputs) {
+    if (!inputs) return std::nullopt;
+    OwnedShapes copies(kernel);
+    auto components = copied_components(kernel, *inputs, copies);
+    if (!components) {
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
+        return std::nullopt;
+    }
+    ModelViewSpec frame;
+    frame.right = right;
+    frame.sight = sight;
+    auto lines = project_components(kernel, frame, *components);
+    if (!lines) {
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", lines.error());
+        return std::nullopt;
+    }
+    return std::move(*lines);
+}
+
+void hand_placed_view_edges(AppState& state, ViewId id, const ViewComponentLines* lines) {
+    if (lines) {
+        const std::optional<PlacedViewFrame> placed = placed_view_frame(state.drawing_mode->working, id);
+        if (placed && placed->frame.right == lines->right && placed->frame.sight == lines->sight) {
+            match_components(*placed, *lines);
+            return;
+        }
+    }
+    const ViewId views[] = {id};
+    project_assembly_view_edges(state, views);
 }
 
 std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
@@ -214,14 +292,47 @@ std::expected<void, std::string> collect_drawing_components(const AppState& stat
     return assign_drawing_components(state.kernel(), page, views, *inputs);
 }
 
-void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {
+namespace {
+
+// The views' edges of `page` handed to the components, or a warning and the page as it was.
+void assign_or_warn(GeometryKernel& kernel, DrawingSheetPage& page, std::span<const ViewId> views,
+                    const std::expected<std::vector<DrawingComponentShapes>, std::string>& inputs) {
     // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
-    DrawingSheetPage page = state.drawing_mode->working;
-    if (auto assigned = collect_drawing_components(state, page, views); !assigned) {
-        log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
+    DrawingSheetPage assigned = page;
+    auto done = inputs ? assign_drawing_components(kernel, assigned, views, *inputs)
+                       : std::expected<void, std::string>(std::unexpected(inputs.error()));
+    if (!done) {
+        log_target("ui::app_state")->warn("assembly view edges left without components: {}", done.error());
         return;
     }
-    state.drawing_mode->working.views = std::move(page.views);
+    page.views = std::move(assigned.views);
+}
+
+}  // namespace
+
+void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {
+    assign_or_warn(state.kernel(), state.drawing_mode->working, views, drawing_component_shapes(state));
+}
+
+void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
+                            std::span<const DrawingComponentShapes> inputs) {
+    std::vector<ViewId> ids;
+    for (const DrawingView& view : page.views) ids.push_back(view.id);
+    assign_or_warn(kernel, page, ids, std::vector<DrawingComponentShapes>(inputs.begin(), inputs.end()));
+}
+
+std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(GeometryKernel& kernel, bool assembly,
+                                                                             std::span<const PlacedShape> shapes,
+                                                                             OwnedShapes& created) {
+    std::vector<ShapeHandle> handles;
+    if (!assembly) {
+        for (const PlacedShape& shape : shapes) handles.push_back(shape.shape);
+        return handles;
+    }
+    auto placed = place_shapes(kernel, shapes, created);
+    if (!placed)
+        return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
+    return std::move(*placed);
 }
 
 bool is_rigid_transform(const Matrix4& matrix) {

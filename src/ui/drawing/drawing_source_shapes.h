@@ -13,8 +13,10 @@
 // UI thread, on the live tab's state.
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad_core/ids.h"
@@ -94,6 +96,33 @@ std::expected<void, std::string> assign_drawing_components(GeometryKernel& kerne
 // The edges of the views `views` of the active sheet assigned to the components that made them
 // (an assembly drawing only). A failure is logged as a warning and leaves the sheet as it was.
 void project_assembly_view_edges(AppState& state, std::span<const ViewId> views);
+// The same for every view of `page` on any thread, from the components taken on the frame.
+void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
+                            std::span<const DrawingComponentShapes> inputs);
+
+// The shapes a drawing projects, as handles: an assembly's copied into place (every copy in
+// `created`; "Drawing component transform failed: {}"), a part's bodies as they are.
+std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(GeometryKernel& kernel, bool assembly,
+                                                                             std::span<const PlacedShape> shapes,
+                                                                             OwnedShapes& created);
+
+// The same for a view placed off the frame, in three steps. Its components' shapes, taken on the
+// frame when the placement starts (none for a part's drawing, or when a model is missing: logged);
+// each component projected along the view's frame in model millimetres, on the placement's
+// thread (none without inputs, or when the kernel fails: logged); and the placed view's edges
+// handed to the components whose lines, laid at its origin and scale, they follow. Without lines,
+// or when the view was placed in another frame than they were made along, the last step is
+// project_assembly_view_edges.
+struct ViewComponentLines {
+    Vec3 right{};
+    Vec3 sight{};
+    std::vector<std::pair<ComponentId, std::vector<HlrPolyline>>> components;
+};
+std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(const AppState& state);
+std::optional<ViewComponentLines> project_view_components(
+    GeometryKernel& kernel, const Vec3& right, const Vec3& sight,
+    const std::optional<std::vector<DrawingComponentShapes>>& inputs);
+void hand_placed_view_edges(AppState& state, ViewId id, const ViewComponentLines* lines);
 
 // A rotation and a translation only: every element finite, the bottom row (0, 0, 0, 1), the
 // rotation columns of unit length and at right angles, and the determinant 1 (no mirror), each

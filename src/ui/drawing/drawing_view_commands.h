@@ -27,6 +27,11 @@ struct ViewPlacementAnswer {
     friend bool operator==(const ViewPlacementAnswer&, const ViewPlacementAnswer&) = default;
 };
 
+// A refresh from the saved source: done at once (no text), under way off the frame (the status
+// line while it runs, its outcome later words itself through the caller's wrap scope), or the
+// failure the caller words.
+using SourceRefreshAnswer = std::expected<std::optional<std::string>, std::string>;
+
 class DrawingViewCommands {
 public:
     virtual ~DrawingViewCommands() = default;
@@ -65,9 +70,9 @@ public:
     virtual std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& app) = 0;
     // The refresh commands of the properties panel: four standard views of the saved source on
     // a new sheet (part or assembly), or the active sheet's views updated from the saved part.
-    virtual std::expected<void, std::string> refresh_part_to_new_sheet(AppState& app) = 0;
-    virtual std::expected<void, std::string> refresh_assembly_to_new_sheet(AppState& app) = 0;
-    virtual std::expected<void, std::string> refresh_drawing_sheet(AppState& app) = 0;
+    virtual SourceRefreshAnswer refresh_part_to_new_sheet(AppState& app) = 0;
+    virtual SourceRefreshAnswer refresh_assembly_to_new_sheet(AppState& app) = 0;
+    virtual SourceRefreshAnswer refresh_drawing_sheet(AppState& app) = 0;
 };
 
 }  // namespace cad::ui

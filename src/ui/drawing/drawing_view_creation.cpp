@@ -63,21 +63,28 @@ std::optional<StandardViewBasis> parent_basis(const DrawingSheetPage& page, View
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 
 Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
-                        const ModelViewSpec& definition);
+                        const ModelViewSpec& definition, const ViewComponentLines* components);
 
 // "Projecting {view}…": the status line while a new view is projected.
 std::string projecting_text(std::string_view view) { return fmt::format("Projecting {}\u2026", view); }
 
 // The kernel's part of a view beside its parent and the frame's step that places it through
 // `place` (given the frame's state and the projection).
+// An assembly's components are projected along the view's frame with it, for the frame's step
+// to hand the view's edges to.
 template <class Place>
 DrawingProjectionFinish beside_parent_finish(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
+                                             const std::optional<std::vector<DrawingComponentShapes>>& components,
                                              const ViewAxes& axes, std::string_view kind, Place place) {
     OwnedShapes created(kernel);
     auto edges = project_view_beside_parent(kernel, shapes, axes, kind, created);
     if (!edges) return projection_failure(std::move(edges.error()));
     auto made = std::make_shared<std::vector<HlrPolyline>>(std::move(*edges));
-    return [made, place = std::move(place)](AppState& app) { return place(app, std::move(*made)); };
+    auto lines = std::make_shared<std::optional<ViewComponentLines>>(
+        project_view_components(kernel, axes.right, axes.sight, components));
+    return [made, lines, place = std::move(place)](AppState& app) {
+        return place(app, std::move(*made), *lines ? &**lines : nullptr);
+    };
 }
 
 }  // namespace
@@ -125,8 +132,8 @@ Answer create_model_view(AppState& state, double x, double y) {
     if (!source) return std::unexpected(std::move(source.error()));
     const ModelViewSpec definition{orientation, axes->right, axes->sight, mode.model_view_scale};
     const std::string label = unique_view_name(mode.working.views, definition);
-    auto work = [shapes = std::move(*source), axes = *axes, x, y, factor,
-                 definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state), axes = *axes, x, y,
+                 factor, definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         OwnedShapes created(*kernel);
         auto placed = place_shapes(*kernel, shapes, created);
         if (!placed)
@@ -136,8 +143,10 @@ Answer create_model_view(AppState& state, double x, double y) {
         if (!projected)
             return projection_failure(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
         auto edges = std::make_shared<std::vector<HlrPolyline>>(std::move(*projected));
-        return [edges, x, y, factor, definition](AppState& app) {
-            return place_model_view(app, std::move(*edges), x, y, factor, definition);
+        auto lines = std::make_shared<std::optional<ViewComponentLines>>(
+            project_view_components(*kernel, axes.right, axes.sight, components));
+        return [edges, lines, x, y, factor, definition](AppState& app) {
+            return place_model_view(app, std::move(*edges), x, y, factor, definition, *lines ? &**lines : nullptr);
         };
     };
     return run_drawing_projection(state, projecting_text(label), work);
@@ -147,7 +156,7 @@ namespace {
 
 // The model view's projection put on the active sheet, one undo step, and the tool that follows.
 Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
-                        const ModelViewSpec& definition) {
+                        const ModelViewSpec& definition, const ViewComponentLines* components) {
     DrawingModeState& mode = *state.drawing_mode;
     std::string label = unique_view_name(mode.working.views, definition);
     std::optional<ViewId> placed_id;
@@ -159,10 +168,7 @@ Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, do
     if (!placed_id) return std::unexpected(std::string("Model View placement failed"));
     std::string status = placement_fit_message(placed->document, placed->fits_paper, "Placed " + label);
     load_drawing_sheets(mode, std::move(placed->document));
-    if (assembly_source(state)) {
-        const ViewId views[] = {*placed_id};
-        project_assembly_view_edges(state, views);
-    }
+    if (assembly_source(state)) hand_placed_view_edges(state, *placed_id, components);
     record_sheets_undo(mode, std::move(before));
 
     if (mode.auto_start_projected) {
@@ -197,11 +203,13 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
     auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
     const ProjectedProjectionRequest request{{}, {step.right, step.sight}, parent_id, parent.name, parent.scale, side};
-    auto work = [shapes = std::move(*source), request](const std::shared_ptr<GeometryKernel>& kernel) {
-        return beside_parent_finish(*kernel, shapes, request.axes, kProjectedKind,
-                                    [request](AppState& app, std::vector<HlrPolyline> edges) {
-                                        return place_projected_view(app, request, std::move(edges));
-                                    });
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state),
+                 request](const std::shared_ptr<GeometryKernel>& kernel) {
+        return beside_parent_finish(
+            *kernel, shapes, components, request.axes, kProjectedKind,
+            [request](AppState& app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
+                return place_projected_view(app, request, std::move(edges), lines);
+            });
     };
     return run_drawing_projection(state, projecting_text(projected_view_label(parent.name, side)), work);
 }
@@ -248,13 +256,15 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
     if (!source) return std::unexpected(std::move(source.error()));
     const AuxiliaryProjectionRequest request{{},           *axes,     pick.view,      parent.name,
                                              parent.scale, pick.edge, edge_direction, side};
-    auto work = [shapes = std::move(*source), request](const std::shared_ptr<GeometryKernel>& kernel) {
-        return beside_parent_finish(*kernel, shapes, request.axes, kAuxiliaryKind,
-                                    [request](AppState& app, std::vector<HlrPolyline> edges) {
-                                        auto placed = place_auxiliary_view(app, request, std::move(edges));
-                                        if (placed) reset_drawing_tool_state(*app.drawing_mode);
-                                        return placed;
-                                    });
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state),
+                 request](const std::shared_ptr<GeometryKernel>& kernel) {
+        return beside_parent_finish(
+            *kernel, shapes, components, request.axes, kAuxiliaryKind,
+            [request](AppState& app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
+                auto placed = place_auxiliary_view(app, request, std::move(edges), lines);
+                if (placed) reset_drawing_tool_state(*app.drawing_mode);
+                return placed;
+            });
     };
     return run_drawing_projection(state, projecting_text(next_auxiliary_view_label(mode.working.views)), work);
 }

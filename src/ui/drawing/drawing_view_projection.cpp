@@ -84,7 +84,7 @@ void remember_projection_origin(DrawingSheetPage& page, ViewId id, std::span<con
 template <class Add>
 std::expected<std::string, std::string> place_beside_parent(AppState& state, std::vector<HlrPolyline>& edges,
                                                             ViewId parent, std::string_view kind, Add add,
-                                                            std::string success) {
+                                                            std::string success, const ViewComponentLines* components) {
     DrawingModeState& mode = *state.drawing_mode;
     scale_edges(edges, parent_factor(mode, parent));
     DrawingDocument before = collect_drawing_sheets(mode);
@@ -92,10 +92,7 @@ std::expected<std::string, std::string> place_beside_parent(AppState& state, std
     const std::expected<ViewId, CadError> id = add(mode.working.sheet, mode.working.views, sheet_scale);
     if (!id) return std::unexpected(fmt::format("{} placement failed: {}", kind, id.error().to_string()));
     remember_projection_origin(mode.working, *id, edges);
-    if (mode.source_mode == std::optional<std::uint8_t>(3)) {
-        const ViewId placed[] = {*id};
-        project_assembly_view_edges(state, placed);
-    }
+    if (mode.source_mode == std::optional<std::uint8_t>(3)) hand_placed_view_edges(state, *id, components);
     record_sheets_undo(mode, std::move(before));
     return success;
 }
@@ -187,18 +184,20 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
 }
 
 std::expected<std::string, std::string> place_auxiliary_view(AppState& state, const AuxiliaryProjectionRequest& request,
-                                                             std::vector<HlrPolyline> edges) {
+                                                             std::vector<HlrPolyline> edges,
+                                                             const ViewComponentLines* components) {
     std::string label = next_auxiliary_view_label(state.drawing_mode->working.views);
     auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
         return add_auxiliary_view(sheet, views, std::move(label), edges, request.parent_scale, request.parent,
                                   request.edge_index, request.edge_direction, request.side, sheet_scale);
     };
     return place_beside_parent(state, edges, request.parent, kAuxiliaryKind, add,
-                               fmt::format("Placed auxiliary view from {}", request.parent_name));
+                               fmt::format("Placed auxiliary view from {}", request.parent_name), components);
 }
 
 std::expected<std::string, std::string> place_projected_view(AppState& state, const ProjectedProjectionRequest& request,
-                                                             std::vector<HlrPolyline> edges) {
+                                                             std::vector<HlrPolyline> edges,
+                                                             const ViewComponentLines* components) {
     std::string label = projected_view_label(request.parent_name, request.side);
     auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
         return add_projected_view(sheet, views, std::move(label), edges, request.parent_scale, request.parent,
@@ -207,7 +206,8 @@ std::expected<std::string, std::string> place_projected_view(AppState& state, co
     return place_beside_parent(
         state, edges, request.parent, kProjectedKind, add,
         fmt::format("Placed projected view from {}; click another side to place more, Esc to finish",
-                    request.parent_name));
+                    request.parent_name),
+        components);
 }
 
 std::expected<std::string, std::string> project_auxiliary_view(AppState& state,

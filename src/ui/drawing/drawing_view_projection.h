@@ -96,11 +96,14 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
                                                                                 OwnedShapes& created);
 
 // The frame's part: the projection scaled to the parent and the view placed as below (the
-// request's shapes are not read).
+// request's shapes are not read); an assembly's edges are handed over from `components` when
+// they were projected with the view (hand_placed_view_edges).
 std::expected<std::string, std::string> place_auxiliary_view(AppState& state, const AuxiliaryProjectionRequest& request,
-                                                             std::vector<HlrPolyline> edges);
+                                                             std::vector<HlrPolyline> edges,
+                                                             const ViewComponentLines* components = nullptr);
 std::expected<std::string, std::string> place_projected_view(AppState& state, const ProjectedProjectionRequest& request,
-                                                             std::vector<HlrPolyline> edges);
+                                                             std::vector<HlrPolyline> edges,
+                                                             const ViewComponentLines* components = nullptr);
 
 // Places the view on the active sheet ("VIEW A", the next free letter), one undo step.
 // "Placed auxiliary view from {parent}", or "Auxiliary view component transform failed: {}",

@@ -32,8 +32,7 @@ double flat_pattern_view_scale(const DrawingModeState& drawing) {
 
 std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(const AppState& state) {
     if (!flat_pattern_view_ready(state))
-        return std::unexpected(
-            CadError::other("Finish the feature edit and rebuild the sheet body before placing a flat-pattern view"));
+        return std::unexpected(CadError::other(std::string(kFlatPatternDrawingNotReady)));
     return unfold_last_rebuild(state);
 }
 

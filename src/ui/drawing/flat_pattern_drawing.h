@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "cad_core/error.h"
 #include "sheet_metal/flat_pattern.h"
@@ -16,9 +17,13 @@ namespace cad::ui {
 
 struct AppState;
 
-// The live part unfolded for a flat-pattern view, or "Finish the feature edit and rebuild the
-// sheet body before placing a flat-pattern view" while it is not ready (flat_pattern_view_ready
-// of drawing_source_checks.h).
+// Why the live part cannot be unfolded for a flat-pattern view while flat_pattern_view_ready (of
+// drawing_source_checks.h) says no.
+inline constexpr std::string_view kFlatPatternDrawingNotReady =
+    "Finish the feature edit and rebuild the sheet body before placing a flat-pattern view";
+
+// The live part unfolded for a flat-pattern view, or kFlatPatternDrawingNotReady while it is not
+// ready.
 std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(const AppState& state);
 
 // Places the "Flat Pattern" view with its outline's lower-left corner at (x, y), at the scale of

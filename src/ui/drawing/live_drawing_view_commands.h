@@ -22,9 +22,9 @@ public:
     std::string refresh_section_views(AppState& app, SectionEditFields& fields) override;
     std::optional<std::string> drawing_source_not_ready_message(const AppState& app) override;
     std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& app) override;
-    std::expected<void, std::string> refresh_part_to_new_sheet(AppState& app) override;
-    std::expected<void, std::string> refresh_assembly_to_new_sheet(AppState& app) override;
-    std::expected<void, std::string> refresh_drawing_sheet(AppState& app) override;
+    SourceRefreshAnswer refresh_part_to_new_sheet(AppState& app) override;
+    SourceRefreshAnswer refresh_assembly_to_new_sheet(AppState& app) override;
+    SourceRefreshAnswer refresh_drawing_sheet(AppState& app) override;
 };
 
 // The program's one instance.

@@ -9,11 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "cad_core/log.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/hole_feature_callouts.h"
 #include "drawing/view_edit.h"
+#include "geometry/owned_shape.h"
 #include "ui/drawing/drawing_auto_dimension.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
@@ -37,16 +40,9 @@ bool assembly_source(const AppState& state) {
     return state.drawing_mode->source_mode == std::optional<std::uint8_t>(kAssemblySource);
 }
 
-std::expected<StandardViewSet, std::string> project_source(AppState& state) {
-    if (assembly_source(state)) return project_assembly_standard_views(state);
-    std::vector<ShapeHandle> shapes;
-    for (const PlacedShape& shape : visible_part_shapes(state)) shapes.push_back(shape.shape);
-    return standard_view_layout(state, shapes);
-}
-
 // One rung of the ladder: the drawing as before with the active page holding the three views at
 // `rung`; none when the views cannot be built at that scale.
-std::expected<std::optional<DrawingDocument>, std::string> three_view_candidate(const AppState& state,
+std::expected<std::optional<DrawingDocument>, std::string> three_view_candidate(bool assembly,
                                                                                 const DrawingDocument& before,
                                                                                 const StandardViewSet& set,
                                                                                 std::span<const CylinderMark> threads,
@@ -56,7 +52,7 @@ std::expected<std::optional<DrawingDocument>, std::string> three_view_candidate(
     auto built =
         create_standard_views(set.views, set.any_exploded, first_angle, std::nullopt, require_paper_scale(rung));
     if (!built) return std::optional<DrawingDocument>{};
-    if (!assembly_source(state)) add_cosmetic_thread_marks(built->sheet, set.views, built->views, threads);
+    if (!assembly) add_cosmetic_thread_marks(built->sheet, set.views, built->views, threads);
     refresh_view_labels(built->sheet, built->views);
     std::optional<ViewId> iso;
     if (const auto it = built->standard_views.views.find(StandardViewOrientation::Isometric);
@@ -100,40 +96,88 @@ HoleCalloutLayout part_hole_layout(std::vector<HoleCalloutRequest> requests) {
     return layout;
 }
 
+// What Standard 3 View reads of the tab, taken in the frame it is asked for.
+struct ThreeViewInputs {
+    bool assembly = false;
+    bool any_exploded = false;
+    SheetFormatStyle style{};
+    std::vector<PlacedShape> shapes;  // the part's visible bodies, or the assembly's placed components
+    std::optional<std::vector<DrawingComponentShapes>> components;  // an assembly's, to hand the edges to
+    std::vector<CylinderMark> threads;
+    DrawingDocument before;
+};
+
+// The sheet Standard 3 View makes: the drawing with the views on its active page, and whether
+// they fit the paper.
+struct ThreeViewSheet {
+    DrawingDocument document;
+    bool fits = false;
+};
+
+// The kernel's part of Standard 3 View, on any thread: the four projections, the first rung of
+// the scale ladder at which the sheet can be exported (else the last that could be built), and an
+// assembly's edges handed to their components.
+std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& kernel, const ThreeViewInputs& in) {
+    OwnedShapes copies(kernel);
+    auto shapes = drawing_shapes_in_place(kernel, in.assembly, in.shapes, copies);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    auto set = standard_view_layout(kernel, *shapes, in.any_exploded);
+    if (!set) return std::unexpected(std::move(set.error()));
+    copies.clear();
+
+    std::optional<ThreeViewSheet> candidate;
+    for (double rung : standard_drawing_scales()) {
+        auto next = three_view_candidate(in.assembly, in.before, *set, in.threads, rung);
+        if (!next) return std::unexpected(std::move(next.error()));
+        if (!*next) continue;
+        const bool fits = sheet_exports_at_its_scale(in.style, **next);
+        candidate = ThreeViewSheet{std::move(**next), fits};
+        if (fits) break;
+    }
+    if (!candidate)
+        return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
+    if (in.assembly && in.components)
+        assign_page_components(kernel, candidate->document.sheets[candidate->document.active_sheet], *in.components);
+    return std::move(*candidate);
+}
+
+// The views put on the sheet, one undo step.
+std::expected<std::string, std::string> place_three_views(AppState& state, ThreeViewSheet made,
+                                                          DrawingDocument before) {
+    DrawingModeState& mode = *state.drawing_mode;
+    load_drawing_sheets(mode, std::move(made.document));
+    record_sheets_undo(mode, std::move(before));
+    const std::string label = format_scale_label(mode.working.pdf_options.scale);
+    if (made.fits) return fmt::format("Placed Front, Top and Right at {}", label);
+    return fmt::format("Placed Front, Top and Right at {}, but they do not fit this paper; choose larger paper", label);
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state) {
     if (const auto reason = standard_three_view_blocker(state))
         return std::unexpected(fmt::format("Standard 3 View: {}", *reason));
-    auto set = project_source(state);
-    if (!set) return std::unexpected(std::move(set.error()));
-    const std::vector<CylinderMark> threads = cosmetic_thread_marks(state);
-
-    DrawingModeState& mode = *state.drawing_mode;
-    DrawingDocument before = collect_drawing_sheets(mode);
-    std::optional<DrawingDocument> candidate;
-    bool fits = false;
-    for (double rung : standard_drawing_scales()) {
-        auto next = three_view_candidate(state, before, *set, threads, rung);
-        if (!next) return std::unexpected(std::move(next.error()));
-        if (!*next) continue;
-        candidate = std::move(**next);
-        fits = sheet_exports_at_its_scale(mode, *candidate);
-        if (fits) break;
+    auto in = std::make_shared<ThreeViewInputs>();
+    in->assembly = assembly_source(state);
+    in->any_exploded = any_component_exploded(state);
+    if (in->assembly) {
+        auto placed = collect_drawing_source_shapes(state);
+        if (!placed) return std::unexpected(std::move(placed.error()));
+        in->shapes = std::move(*placed);
+        in->components = placed_view_component_inputs(state);
+    } else {
+        in->shapes = visible_part_shapes(state);
+        in->threads = cosmetic_thread_marks(state);
     }
-    if (!candidate)
-        return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
-
-    load_drawing_sheets(mode, std::move(*candidate));
-    if (assembly_source(state)) {
-        std::vector<ViewId> ids;
-        for (const DrawingView& view : mode.working.views) ids.push_back(view.id);
-        project_assembly_view_edges(state, ids);
-    }
-    record_sheets_undo(*state.drawing_mode, std::move(before));
-    const std::string label = format_scale_label(state.drawing_mode->working.pdf_options.scale);
-    if (fits) return fmt::format("Placed Front, Top and Right at {}", label);
-    return fmt::format("Placed Front, Top and Right at {}, but they do not fit this paper; choose larger paper", label);
+    in->style = state.drawing_mode->working.format_style;
+    in->before = collect_drawing_sheets(*state.drawing_mode);
+    auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        auto made = lay_out_three_views(*kernel, *in);
+        if (!made) return projection_failure(std::move(made.error()));
+        auto sheet = std::make_shared<ThreeViewSheet>(std::move(*made));
+        return [sheet, in](AppState& app) { return place_three_views(app, std::move(*sheet), std::move(in->before)); };
+    };
+    return run_drawing_projection(state, "Projecting Front, Top and Right\u2026", work);
 }
 
 void cmd_drawing_hole_callouts(AppState& state) {

@@ -171,31 +171,38 @@ std::expected<std::string, std::string> place_section_view(AppState& state, cons
     return status;
 }
 
-std::expected<void, std::string> project_section_view_2(AppState& state, const EditedSectionRequest& request) {
-    DrawingModeState& dm = *state.drawing_mode;
-    DrawingSheetPage& page = dm.working;
+std::expected<SectionViewSpec, std::string> edited_section_spec(const DrawingSheetPage& page,
+                                                                const EditedSectionRequest& request) {
     const auto view = std::ranges::find(page.views, request.view, &DrawingView::id);
     if (view == page.views.end() || !view->section)
         return std::unexpected(std::string("The selected section view is not editable"));
     SectionViewSpec edited = *view->section;
     edited.plane = request.plane;
     edited.hatch_spacing = request.hatch_spacing;
+    if (const auto frame = section_view_frame(edited); !frame) return std::unexpected(frame.error());
+    return edited;
+}
+
+std::expected<regenerated_view::Section, std::string> cut_edited_section(GeometryKernel& kernel,
+                                                                         std::span<const PlacedShape> shapes,
+                                                                         const SectionViewSpec& edited) {
     const auto frame = section_view_frame(edited);
     if (!frame) return std::unexpected(frame.error());
-
-    GeometryKernel& kernel = state.kernel();
     OwnedShapes created(kernel);
-    auto placed = copy_into_place(kernel, request.shapes, created);
+    auto placed = copy_into_place(kernel, shapes, created);
     if (!placed) return std::unexpected(std::move(placed.error()));
-    auto section = cut_and_project_section(kernel, *placed, edited.plane, edited.segments, *frame, kSectionMissesSolid);
-    if (!section) return std::unexpected(std::move(section.error()));
-    created.clear();
+    return cut_and_project_section(kernel, *placed, edited.plane, edited.segments, *frame, kSectionMissesSolid);
+}
 
+std::expected<void, std::string> place_edited_section(AppState& state, ViewId id, const std::string& name,
+                                                      const SectionViewSpec& edited, regenerated_view::Section cut) {
+    DrawingModeState& dm = *state.drawing_mode;
+    DrawingSheetPage& page = dm.working;
+    const regenerated_view::Section* section = &cut;
     DrawingSheet sheet = page.sheet;
     std::vector<DrawingView> views = page.views;
-    auto recut = recut_section_view(sheet, views, page.dimensions, request.view, request.name, section->projected,
-                                    section->cap_groups, edited.hatch_spacing, edited.hatch_angle, edited.plane,
-                                    edited.segments);
+    auto recut = recut_section_view(sheet, views, page.dimensions, id, name, section->projected, section->cap_groups,
+                                    edited.hatch_spacing, edited.hatch_angle, edited.plane, edited.segments);
     if (!recut) return std::unexpected("Section edit failed: " + recut.error().to_string());
 
     DrawingDocument before = collect_drawing_sheets(dm);
@@ -207,9 +214,17 @@ std::expected<void, std::string> project_section_view_2(AppState& state, const E
     page.views = std::move(views);
     if (new_box)
         page.view_origins.insert_or_assign(
-            request.view, Point2{edited.placement.x + 10 - new_box->min.x, edited.placement.y + 10 - new_box->min.y});
+            id, Point2{edited.placement.x + 10 - new_box->min.x, edited.placement.y + 10 - new_box->min.y});
     record_sheets_undo(dm, std::move(before));
     return {};
+}
+
+std::expected<void, std::string> project_section_view_2(AppState& state, const EditedSectionRequest& request) {
+    auto edited = edited_section_spec(state.drawing_mode->working, request);
+    if (!edited) return std::unexpected(std::move(edited.error()));
+    auto cut = cut_edited_section(state.kernel(), request.shapes, *edited);
+    if (!cut) return std::unexpected(std::move(cut.error()));
+    return place_edited_section(state, request.view, request.name, *edited, std::move(*cut));
 }
 
 }  // namespace cad::ui

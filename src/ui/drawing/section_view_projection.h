@@ -104,5 +104,15 @@ struct EditedSectionRequest {
     double hatch_spacing = 1.0;
 };
 std::expected<void, std::string> project_section_view_2(AppState& state, const EditedSectionRequest& request);
+// Its three parts: the view's section as edited (the refusals above; the request's shapes are not
+// read), the kernel's cut of it on any thread, and the frame's step that puts the cut on the sheet
+// as one undo step.
+std::expected<SectionViewSpec, std::string> edited_section_spec(const DrawingSheetPage& page,
+                                                                const EditedSectionRequest& request);
+std::expected<regenerated_view::Section, std::string> cut_edited_section(GeometryKernel& kernel,
+                                                                         std::span<const PlacedShape> shapes,
+                                                                         const SectionViewSpec& edited);
+std::expected<void, std::string> place_edited_section(AppState& state, ViewId id, const std::string& name,
+                                                      const SectionViewSpec& edited, regenerated_view::Section cut);
 
 }  // namespace cad::ui

@@ -221,12 +221,20 @@ std::expected<StandardDrawing, std::string> create_part_standard_drawing(const A
 std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& state,
                                                                std::span<const ShapeHandle> shapes,
                                                                std::span<const CylinderMark> threads) {
-    auto set = standard_view_layout(state, shapes);
+    return layout_sheet_views(state.kernel(), shapes, threads,
+                              SheetViewsLook{require_paper_scale(state.drawing_mode->working.pdf_options.scale),
+                                             any_component_exploded(state), state.editor_mode == EditorMode::Assembly});
+}
+
+std::expected<SheetViewLayers, std::string> layout_sheet_views(GeometryKernel& kernel,
+                                                               std::span<const ShapeHandle> shapes,
+                                                               std::span<const CylinderMark> threads,
+                                                               const SheetViewsLook& look) {
+    auto set = standard_view_layout(kernel, shapes, look.any_exploded);
     if (!set) return std::unexpected(std::move(set.error()));
-    const double scale = require_paper_scale(state.drawing_mode->working.pdf_options.scale);
-    SheetViewLayers laid = layout_sheet_view_layers(named_views(*set), set->any_exploded, scale);
+    SheetViewLayers laid = layout_sheet_view_layers(named_views(*set), set->any_exploded, look.scale);
     DrawingSheet sheet{std::move(laid.layers)};
-    if (state.editor_mode != EditorMode::Assembly) add_cosmetic_thread_marks(sheet, set->views, laid.views, threads);
+    if (!look.assembly) add_cosmetic_thread_marks(sheet, set->views, laid.views, threads);
     refresh_view_labels(sheet, laid.views);
     laid.layers = std::move(sheet.layers);
     return laid;

@@ -97,5 +97,16 @@ std::expected<StandardDrawing, std::string> create_part_standard_drawing(const A
 std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& state,
                                                                std::span<const ShapeHandle> shapes,
                                                                std::span<const CylinderMark> threads);
+// The same on any thread, for a caller that knows the sheet scale, whether the views show an
+// exploded assembly and whether they are an assembly's (which has no thread marks).
+struct SheetViewsLook {
+    double scale = 1.0;
+    bool any_exploded = false;
+    bool assembly = false;
+};
+std::expected<SheetViewLayers, std::string> layout_sheet_views(GeometryKernel& kernel,
+                                                               std::span<const ShapeHandle> shapes,
+                                                               std::span<const CylinderMark> threads,
+                                                               const SheetViewsLook& look);
 
 }  // namespace cad::ui

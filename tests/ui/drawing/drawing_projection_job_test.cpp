@@ -5,12 +5,25 @@
 // - Undo, Escape, a drawing edit, leaving the drawing and closing the tab each drop the running
 //   projection: nothing of it reaches the sheet, and the status says so only where the user's
 //   own action left none;
-// - a new projection asked for while one runs replaces it.
+// - a new projection asked for while one runs replaces it;
+// - Standard 3 View lays its views out off the frame and lands as it did at once, one undo step,
+//   and Escape drops it;
+// - a section view's edit is cut again off the frame and lands as it did at once; Undo drops it;
+// - the properties panel's refreshes from the saved part answer what runs, are dropped by Escape,
+//   word their outcome through the caller's scope and land as they did at once;
+// - the frame's step that puts a projection on the sheet makes no kernel call: the body
+//   cylinders of the annotations are read with the projection.
 #include "ui/drawing/drawing_projection_job.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_section_commands.h"
+#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/drawing_view_edit_sections.h"
+#include "ui/drawing/drawing_view_edits.h"
+#include "ui/drawing/model_drawing.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/model_drawing_state.h"
 #include "worker_test_support.h"
@@ -123,6 +136,169 @@ TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     EXPECT_NE(s().id, drawing_tab);
     EXPECT_EQ(pending_drawing_projection(drawing_tab), nullptr);
     EXPECT_FALSE(finish_drawing_projection(s(), true));
+}
+
+TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOnce) {
+    append_blank_sheet(*s().drawing_mode);
+    const DrawingDocument empty = collect_drawing_sheets(*s().drawing_mode);
+    const std::size_t steps = s().drawing_mode->undo_stack.size();
+    const auto started = cmd_drawing_standard_three_view(s());
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(*started, "Projecting Front, Top and Right\u2026");
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty)) << "nothing changes before the frame takes it";
+
+    // Escape drops it; asked again, it lands.
+    s().status_text = *started;
+    cancel_active_command(s());
+    EXPECT_EQ(s().status_text, "Drawing projection stopped");
+    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
+    ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(s().status_text, "Placed Front, Top and Right at 1:1");
+    EXPECT_EQ(s().drawing_mode->working.views.size(), 3u);
+    EXPECT_EQ(s().drawing_mode->undo_stack.size(), steps + 1);
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+
+    // The same sheet as Standard 3 View made at once, and Undo gives the empty sheet back.
+    const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
+    cmd_drawing_undo(s());
+    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
+    s().repaint_context.reset();
+    ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
+    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+}
+
+TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) {
+    DrawingModeState& dm = *s().drawing_mode;
+    dm.section_label = "SECTION A-A";
+    dm.section_plane = RefPlane::XY;
+    dm.section_offset = 10;
+    dm.hatch_spacing = 2;
+    ASSERT_TRUE(create_section_view(s(), PlacementTarget{0, 300, 150}));
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    const DrawingView& placed = dm.working.views.back();
+    ASSERT_TRUE(placed.section) << s().status_text;
+    const ViewId id = placed.id;
+    dm.section_edit_target = id;
+    SectionEditFields fields = section_edit_from_view(id, placed.name, placed.section);
+    fields.offset = 25;
+    const SectionEditFields typed = fields;
+
+    const DrawingDocument before = collect_drawing_sheets(dm);
+    const std::size_t steps = dm.undo_stack.size();
+    const auto started = update_section_view(s(), fields);
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(*started, "Updating SECTION A-A section view\u2026");
+    EXPECT_TRUE(drawing_equals_state(dm, before)) << "nothing changes before the frame takes it";
+    EXPECT_EQ(fields.offset, 25.0) << "the typed fields stay while it runs";
+
+    // Undo drops it; applied again, it lands.
+    s().status_text = *started;
+    cmd_drawing_undo(s());
+    EXPECT_EQ(s().status_text, "Drawing projection stopped");
+    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_TRUE(drawing_equals_state(dm, before));
+    ASSERT_TRUE(update_section_view(s(), fields));
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(s().status_text, "Updated SECTION A-A section view");
+    EXPECT_EQ(dm.undo_stack.size(), steps + 1);
+    const DrawingView& edited = *std::ranges::find(dm.working.views, id, &DrawingView::id);
+    EXPECT_EQ(edited.section->plane, section_plane_from_fields(typed.plane, 25, typed.flip));
+
+    // The same sheet as the edit made at once.
+    const DrawingDocument async = collect_drawing_sheets(dm);
+    cmd_drawing_undo(s());
+    EXPECT_TRUE(drawing_equals_state(dm, before));
+    s().repaint_context.reset();
+    SectionEditFields again = typed;
+    ASSERT_TRUE(update_section_view(s(), again));
+    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(dm), async));
+}
+
+TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAndLandAsAtOnce) {
+    struct Case {
+        const char* name;
+        SourceRefreshAnswer (*refresh)(AppState&);
+        const char* running;
+    };
+    const Case cases[] = {
+        {"on this sheet", refresh_drawing_sheet, "Updating the views of Sheet1\u2026"},
+        {"to a new sheet", refresh_part_drawing_to_new_sheet, "Projecting the saved part to a new sheet\u2026"},
+    };
+    ASSERT_TRUE(save_part_file(block_part(50), part_path));
+    DrawingModeState snapshot = standard_drawing();
+    snapshot.source_mode.reset();
+    snapshot.live_source_link.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enter_drawing_state(s(), snapshot, dir / "block.caddraw");
+        s().repaint_context = repaint;
+        const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+        const auto started = c.refresh(s());
+        ASSERT_TRUE(started) << started.error();
+        ASSERT_TRUE(*started) << "it runs off the frame";
+        EXPECT_EQ(**started, c.running);
+        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before)) << "nothing changes before the frame takes it";
+
+        s().status_text = **started;
+        cancel_active_command(s());
+        EXPECT_EQ(s().status_text, "Drawing projection stopped");
+        EXPECT_FALSE(finish_drawing_projection(s(), true));
+        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
+
+        {
+            const ProjectionWrapScope wording([](ProjectionAnswer answer) -> ProjectionAnswer {
+                return answer ? std::string("landed") : "failed: " + answer.error();
+            });
+            ASSERT_TRUE(c.refresh(s()));
+        }
+        ASSERT_TRUE(finish_drawing_projection(s(), true));
+        EXPECT_EQ(s().status_text, "landed");
+        EXPECT_FALSE(s().drawing_mode->source_mode) << "the drawing became a snapshot";
+        const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
+        EXPECT_FALSE(same_drawing(async, before));
+
+        // The same drawing as the refresh made at once.
+        enter_drawing_state(s(), snapshot, dir / "block.caddraw");
+        s().repaint_context.reset();
+        const auto at_once = c.refresh(s());
+        ASSERT_TRUE(at_once) << at_once.error();
+        EXPECT_FALSE(*at_once);
+        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+    }
+}
+
+TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
+    struct Case {
+        const char* name;
+        std::function<ProjectionAnswer(AppState&)> start;
+    };
+    const Case cases[] = {
+        {"Update views", [](AppState& s) { return refresh_drawing_from_saved_source(s); }},
+        {"Standard 3 View",
+         [](AppState& s) {
+             append_blank_sheet(*s.drawing_mode);
+             return cmd_drawing_standard_three_view(s);
+         }},
+    };
+    const auto counting = count_kernel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = counting->total_calls();
+        ASSERT_TRUE(c.start(s()));
+        PendingDrawingProjection* pending = pending_drawing_projection(s().id);
+        ASSERT_NE(pending, nullptr);
+        std::optional<DrawingProjectionFinish> finish = pending->job.take(true);
+        ASSERT_TRUE(finish);
+        const std::size_t worked = counting->total_calls();
+        EXPECT_GT(worked, before);
+        ASSERT_TRUE((*finish)(s()));
+        EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
+        take_pending_drawing_projection(s().id);
+    }
 }
 
 }  // namespace

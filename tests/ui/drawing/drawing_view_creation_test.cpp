@@ -28,11 +28,14 @@
 #include "support/rebuilt_block.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/state/model_drawing_state.h"
 #include "viewport/camera.h"
+#include "worker_test_support.h"
 
 namespace cad::ui {
 namespace {
@@ -594,6 +597,42 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).height(), 20, 1e-6);
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+// Placed off the frame, the views' edges get their components from projections made with the
+// view, so the frame that places them asks nothing of the kernel; the sheet is the one the
+// placement made at once.
+TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAKernelCallOnTheFrame) {
+    const DrawingModeState empty = *state.drawing_mode;
+    const auto place = [&](const std::function<ProjectionAnswer()>& start) -> bool {
+        const auto started = start();
+        EXPECT_TRUE(started) << started.error();
+        PendingDrawingProjection* pending = pending_drawing_projection(state.id);
+        if (!started || !pending) return false;
+        std::optional<DrawingProjectionFinish> finish = pending->job.take(true);
+        take_pending_drawing_projection(state.id);
+        if (!finish) return false;
+        const std::size_t calls = counting->total_calls();
+        const auto placed = (*finish)(state);
+        EXPECT_TRUE(placed) << placed.error();
+        EXPECT_EQ(counting->total_calls(), calls) << "the frame waited on the kernel";
+        return placed.has_value();
+    };
+    const std::set<std::optional<ComponentId>> both{ids[0], ids[1]};
+    state.repaint_context = std::make_shared<test::CountingRepaint>();
+    ASSERT_TRUE(place([&] { return create_model_view(state, 150, 100); }));
+    EXPECT_EQ(last_view_components(), both);
+    const ViewId parent = state.drawing_mode->working.views.back().id;
+    ASSERT_TRUE(place([&] { return create_projected_view(state, parent, 152, 300); }));
+    EXPECT_EQ(last_view_components(), both);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+    const DrawingSheetPage off_frame = state.drawing_mode->working;
+
+    *state.drawing_mode = empty;
+    state.repaint_context.reset();
+    ASSERT_TRUE(create_model_view(state, 150, 100));
+    ASSERT_TRUE(create_projected_view(state, state.drawing_mode->working.views.back().id, 152, 300));
+    EXPECT_EQ(state.drawing_mode->working.views, off_frame.views);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -79,6 +80,7 @@ CadError save_error(const std::filesystem::path& target, std::string_view step, 
 }
 
 constexpr std::string_view kCreateStep = "creating the temporary file";
+constexpr std::string_view kPrepareStep = "preparing the content";
 constexpr std::string_view kWriteStep = "writing the temporary file";
 constexpr std::string_view kFlushStep = "flushing the temporary file to disk";
 constexpr std::string_view kRenameStep = "renaming the temporary file into place";
@@ -213,11 +215,15 @@ namespace {
 // step and its error, or nothing.
 using FillTemporary = std::function<std::optional<std::pair<std::string_view, IoError>>(int fd)>;
 
-// With `sync_rename` the folder is forced to the device after the rename too, so the new content
-// is there after a crash from the moment the save returns; without it the system records the
-// rename on its own shortly after, and a crash before that finds the whole old content.
-std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
-                                                     bool sync_rename) {
+// A temporary made beside its target, locked, with the mode the target is to keep.
+struct Temporary {
+    std::filesystem::path path;
+    int fd = -1;
+    bool keep_mode = false;
+    mode_t mode = 0666;
+};
+
+std::expected<Temporary, CadError> create_temporary(const std::filesystem::path& target) {
     const unsigned long long counter = g_counter.fetch_add(1);
 
     // The system ends a name at its first NUL, so such a target would name another file.
@@ -227,47 +233,115 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
                        IoError{std::make_error_code(std::errc::invalid_argument), "the path holds a NUL character"}));
 
     // Keep the permissions of a file we replace; a new file gets the usual 0666 & ~umask.
-    mode_t mode = 0666;
+    Temporary temp;
     struct stat existing {};
-    bool keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    if (keep_mode) mode = existing.st_mode & 07777;
+    temp.keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (temp.keep_mode) temp.mode = existing.st_mode & 07777;
 
     // O_EXCL never opens an existing file, and with O_NOFOLLOW a planted link is refused; a name
     // that is taken is drawn again.
-    std::filesystem::path temp;
-    int fd = -1;
     for (int attempt = 1;; ++attempt) {
-        temp = atomic_temp_path(target, counter, g_suffix_source.load()());
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        temp.path = atomic_temp_path(target, counter, g_suffix_source.load()());
+        temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, temp.mode);
         int err = errno;
-        if (fd >= 0) {
-            if (lock_new_temporary(fd)) break;
-            ::close(fd);
+        if (temp.fd >= 0) {
+            if (lock_new_temporary(temp.fd)) return temp;
+            ::close(temp.fd);
             err = EEXIST;
         }
         if (err != EEXIST || attempt == kCreateAttempts)
             return std::unexpected(save_error(target, kCreateStep, IoError::from_errno(err)));
     }
+}
+
+void discard(const Temporary& temp) {
+    ::unlink(temp.path.c_str());
+    ::close(temp.fd);
+}
+
+void sweep_for(const std::filesystem::path& target) {
+    remove_stale_temporaries(target.parent_path(), target_name(target));
+}
+
+// The temporary made and the folder swept on another thread while `prepare` runs on this one;
+// all on this thread when no thread can be started. The temporary is removed again when
+// `prepare` fails or throws.
+std::expected<Temporary, CadError> create_while_preparing(const std::filesystem::path& target,
+                                                          const std::function<bool()>& prepare) {
+    std::optional<std::expected<Temporary, CadError>> made;
+    std::exception_ptr thrown;  // out of memory on the helper, thrown again here
+    const auto make = [&] {
+        try {
+            made = create_temporary(target);
+            if (*made) sweep_for(target);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    };
+    std::optional<std::thread> helper;
+    try {
+        helper.emplace(make);
+    } catch (const std::system_error&) {
+        make();
+    }
+    const auto joined = [&] {
+        if (helper) helper->join();
+        if (!thrown) return;
+        if (made && *made) discard(**made);
+        std::rethrow_exception(thrown);
+    };
+    bool prepared = false;
+    try {
+        prepared = prepare();
+    } catch (...) {
+        if (helper) helper->join();
+        if (made && *made) discard(**made);
+        throw;
+    }
+    joined();
+    if (prepared || !*made) return std::move(*made);
+    discard(**made);
+    return std::unexpected(save_error(
+        target, kPrepareStep, IoError{std::make_error_code(std::errc::operation_canceled), "the writer gave up"}));
+}
+
+// With `sync_rename` the folder is forced to the device after the rename too, so the new content
+// is there after a crash from the moment the save returns; without it the system records the
+// rename on its own shortly after, and a crash before that finds the whole old content.
+std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
+                                                     bool sync_rename, const AlongsideSave& alongside = {}) {
+    auto made = alongside.prepare ? create_while_preparing(target, alongside.prepare) : create_temporary(target);
+    if (!made) return std::unexpected(made.error());
+    const Temporary& temp = *made;
+    const int fd = temp.fd;
 
     // The descriptor, and with it the lock, is kept until the temporary is renamed or removed.
     auto fail = [&](std::string_view step, IoError e) -> std::expected<void, CadError> {
-        ::unlink(temp.c_str());
-        ::close(fd);
+        discard(temp);
         return std::unexpected(save_error(target, step, std::move(e)));
     };
 
     if (auto failed = fill(fd)) return fail(failed->first, std::move(failed->second));
-    if (keep_mode) (void)::fchmod(fd, mode);  // umask must not narrow a kept mode
+    if (temp.keep_mode) (void)::fchmod(fd, temp.mode);  // umask must not narrow a kept mode
     // The device starts on the content while the dead temporaries of earlier saves are swept
-    // (ours is locked, so the sweep passes it by), and the flush then waits for less.
+    // (ours is locked, so the sweep passes it by) and the caller frees what it wrote with, and
+    // the flush then waits for less.
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    remove_stale_temporaries(target.parent_path(), target_name(target));
+    if (!alongside.prepare) sweep_for(target);
+    if (alongside.while_flushing) {
+        try {
+            alongside.while_flushing();
+        } catch (...) {
+            discard(temp);
+            throw;
+        }
+    }
     if (::fsync(fd) != 0) return fail(kFlushStep, IoError::from_errno(errno));
 
     // A path descriptor of the file being replaced keeps its blocks through the rename, so that
     // their release happens when it closes, after the save has answered.
-    const int replaced = keep_mode ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int replaced = temp.keep_mode ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (::rename(temp.path.c_str(), target.c_str()) != 0) {
         if (replaced >= 0) ::close(replaced);
         return fail(kRenameStep, IoError::from_errno(errno));
     }
@@ -302,8 +376,9 @@ std::expected<void, CadError> write_file_atomically(std::string_view bytes, cons
         true);
 }
 
-std::expected<void, CadError> write_file_atomically_by(
-    const std::filesystem::path& target, const std::function<bool(const std::filesystem::path&)>& writer) {
+std::expected<void, CadError> write_file_atomically_by(const std::filesystem::path& target,
+                                                       const std::function<bool(const std::filesystem::path&)>& writer,
+                                                       const AlongsideSave& alongside) {
     return save_through_temporary(
         target,
         [&](int fd) -> std::optional<std::pair<std::string_view, IoError>> {
@@ -319,7 +394,7 @@ std::expected<void, CadError> write_file_atomically_by(
                                  IoError{std::make_error_code(std::errc::io_error), "the writer did not finish"}};
             return std::nullopt;
         },
-        false);
+        false, alongside);
 }
 
 bool atomic_write_by_name_available() {

@@ -33,8 +33,20 @@ std::expected<void, CadError> write_file_atomically(std::string_view bytes, cons
 // crash still leaves the whole old or the whole new file, but the rename itself is left to the
 // system to record (a crash just after the save may find the old file). Needs
 // atomic_write_by_name_available().
+//
+// `alongside` lets the caller's own work overlap the save's: `prepare` runs on the calling thread
+// before `writer` while another thread makes and locks the temporary and sweeps the folder (an
+// export's transfer, which writes no byte yet); one that answers false abandons the save, which
+// then fails with the step "preparing the content" and leaves the target alone. `while_flushing`
+// runs once the whole content is on its way to the device and before the save waits for it (the
+// place to free what the writing needed). Either may be empty.
+struct AlongsideSave {
+    std::function<bool()> prepare{};
+    std::function<void()> while_flushing{};
+};
 std::expected<void, CadError> write_file_atomically_by(const std::filesystem::path& target,
-                                                       const std::function<bool(const std::filesystem::path&)>& writer);
+                                                       const std::function<bool(const std::filesystem::path&)>& writer,
+                                                       const AlongsideSave& alongside = {});
 // Whether this system names open descriptors as files (/proc/self/fd).
 bool atomic_write_by_name_available();
 

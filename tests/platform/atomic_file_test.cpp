@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -134,6 +135,54 @@ TEST_F(AtomicWrite, WriterByNameFillsTheTemporaryOrLeavesTheTarget) {
 
     auto missing = write_file_atomically_by(dir / "no" / "a.step", by_name("x"));
     ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().io_code(), std::errc::no_such_file_or_directory);
+}
+
+// Work beside a save by name: the preparation runs before the writer, with the temporary made
+// and the folder's dead temporaries swept meanwhile, and the work while flushing after it; a
+// preparation that gives up, or throws, leaves the old content and no temporary.
+TEST_F(AtomicWrite, WorkAlongsideASaveByNameKeepsItsGuarantees) {
+    auto target = dir / "plate.step";
+    ASSERT_TRUE(write_file_atomically("old", target));
+    dir.write(".plate.step.tmp4242-3-00000000deadbeef", "left by a dead saver");
+    std::vector<std::string> steps;
+    const auto write = [&](std::string text) {
+        return [&steps, text](const std::filesystem::path& name) {
+            steps.push_back("write");
+            std::ofstream(name) << text;
+            return true;
+        };
+    };
+    const auto saved = write_file_atomically_by(target, write("new"),
+                                                {.prepare =
+                                                     [&] {
+                                                         steps.push_back("prepare");
+                                                         return true;
+                                                     },
+                                                 .while_flushing = [&] { steps.push_back("flush"); }});
+    ASSERT_TRUE(saved) << saved.error().to_string();
+    EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "write", "flush"}));
+    EXPECT_EQ(test::read_all(target), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"plate.step"});
+
+    steps.clear();
+    auto refused = write_file_atomically_by(target, write("lost"), {.prepare = [] { return false; }});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().to_string(),
+              "io: cannot save " + target.string() + ": preparing the content failed: the writer gave up");
+    EXPECT_TRUE(steps.empty());
+    EXPECT_THROW((void)write_file_atomically_by(target, write("lost"),
+                                                {.prepare = []() -> bool { throw std::runtime_error("no memory"); }}),
+                 std::runtime_error);
+    EXPECT_EQ(test::read_all(target), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"plate.step"});
+
+    // A folder that is missing fails at the creation step, after the preparation has run.
+    bool prepared = false;
+    auto missing =
+        write_file_atomically_by(dir / "no" / "a.step", write("x"), {.prepare = [&] { return prepared = true; }});
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(prepared);
     EXPECT_EQ(missing.error().io_code(), std::errc::no_such_file_or_directory);
 }
 

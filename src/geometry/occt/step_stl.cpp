@@ -292,22 +292,32 @@ KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& hand
         return write_target(*bytes, path, failed);
     }
     // The library writes the file straight into the atomic save's temporary beside the target,
-    // so the text is written once and never read back.
+    // so the text is written once and never read back. The temporary is made while the shapes
+    // are transferred, and the transferred model is freed while the file reaches the device.
     auto api = step_api();
     if (!api) return std::unexpected(api.error());
     auto& impl = OcctKernelAccess::impl(kernel);
     PoisonGuard occt(impl.occt_lock);
     StoreView store(impl);
-    const std::unique_ptr<step_module::Writer> writer((*api)->new_writer());
-    if (auto transferred = transfer_for_export(*writer, store, handles, failed); !transferred) return transferred;
+    std::unique_ptr<step_module::Writer> writer((*api)->new_writer());
+    KernelStatus transferred = {};
     KernelStatus library = {};
-    auto saved = write_file_atomically_by(path, [&](const std::filesystem::path& temporary) {
-        library = write_transferred(*writer, temporary, failed);
-        // The flush and the rename need no library lock.
-        store.release();
-        occt.unlock();
-        return library.has_value();
-    });
+    auto saved = write_file_atomically_by(
+        path,
+        [&](const std::filesystem::path& temporary) {
+            library = write_transferred(*writer, temporary, failed);
+            // The flush and the rename need no library lock.
+            store.release();
+            occt.unlock();
+            return library.has_value();
+        },
+        AlongsideSave{.prepare =
+                          [&] {
+                              transferred = transfer_for_export(*writer, store, handles, failed);
+                              return transferred.has_value();
+                          },
+                      .while_flushing = [&] { writer.reset(); }});
+    if (!transferred) return transferred;
     if (!library) return library;
     if (!saved) return std::unexpected(KernelError::io(fmt::format("{}: {}", failed, saved.error().text())));
     return {};

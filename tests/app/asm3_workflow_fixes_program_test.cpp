@@ -327,6 +327,7 @@ TEST_F(Asm3WorkflowFixesProgram, EveryAssemblyPanelHasItsActionsInReach) {
         // The rows of the panel itself.
         press("New configuration");
         undo();
+        press("Check Interferences");
         clear_selection();
     }
     ok(qa, "quit", {{"discard", true}});

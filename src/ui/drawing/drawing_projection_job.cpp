@@ -39,6 +39,12 @@ DrawingProjectionFinish worded(DrawingProjectionFinish finish, ProjectionWrap wr
     return [finish = std::move(finish), wrap = std::move(wrap)](AppState& state) { return wrap(finish(state)); };
 }
 
+// Whether the status line still tells of the projection: as it was started, or within the text a
+// command put around it ("Returned to this model's drawing; Updating the views of Sheet1…").
+bool shows_running(const std::string& status, const std::string& running) {
+    return !running.empty() && status.find(running) != std::string::npos;
+}
+
 }  // namespace
 
 DrawingProjectionFinish projection_failure(std::string failure) {
@@ -87,7 +93,7 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     if (!under_way) return false;
     const DrawingProjectionStamp now = drawing_projection_stamp(state);
     if (projection_turn(under_way->stamp, now, false) == ProjectionTurn::Drop) {
-        const bool shown = state.status_text == under_way->running;
+        const bool shown = shows_running(state.status_text, under_way->running);
         take_pending_drawing_projection(state.id);
         log_target("ui::app_state")->info("drawing projection dropped: the drawing or its model changed");
         // A newer message on the status line stays.
@@ -99,7 +105,7 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.id);
     // A change that left the history as deep as it was (an edit at the undo limit) shows here.
     if (!same_drawing(pending->sheets, collect_drawing_sheets(*state.drawing_mode))) {
-        if (state.status_text == pending->running) state.status_text = kDropped;
+        if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
         return true;
     }
     ProjectionAnswer answer = (*finish)(state);

@@ -81,6 +81,19 @@ TEST_F(DrawingProjectionJob, EnteringAChangedDrawingWordsTheResultOnceTaken) {
     EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Right)), 35, 1e-6);
 }
 
+TEST_F(DrawingProjectionJob, ADropIsSaidAlsoWhereTheRunningTextStandsWithinAnother) {
+    s().editor_mode = EditorMode::Part;
+    enter_drawing_mode(s(), "Returned to this model's drawing");
+    ASSERT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
+    DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+    s().drawing_mode->working.title_block.author = "Someone else";
+    record_sheets_undo(*s().drawing_mode, std::move(before));
+    finish_drawing_projection(s(), true);
+    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_EQ(s().status_text, "Drawing projection dropped: the drawing or its model changed while it ran")
+        << "the line no longer says the views are being updated";
+}
+
 TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
     struct Case {
         const char* name;

@@ -177,7 +177,7 @@ bool flattening_precondition(const AppState& state) {
     return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
            state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.part_mode->pm_command &&
-           !state.part_mode->feature_draft && !state.part_mode->feature_edit;
+           !state.part_mode->feature_draft && !state.part_mode->open_edit();
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {

@@ -1,6 +1,7 @@
 #include "ui/part/page_openers.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "cad_core/format.h"
@@ -103,14 +104,14 @@ bool open_new_feature(AppState& state, NewFeaturePage page) {
 }
 
 bool open_feature_edit(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->feature_draft || profile_feature_pending(state) || state.part_mode->pm_command) return false;
+    if (state.part_mode->feature_draft || profile_feature_pending(state) || state.part_mode->new_command())
+        return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
-    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature != feature) {
-        const FeatureNode* open = find_feature(state.part, state.part_mode->feature_edit->feature);
-        state.status_text = "Edit Feature: finish or cancel the open " +
-                            (open ? open->name : state.part_mode->feature_edit->name) + " edit before editing " +
-                            node->name;
+    if (const FeatureEdit* other = state.part_mode->open_edit(); other && other->feature != feature) {
+        const FeatureNode* open = find_feature(state.part, other->feature);
+        state.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : other->name) +
+                            " edit before editing " + node->name;
         return false;
     }
     const PageKind kind = page_kind(node->def);
@@ -122,7 +123,7 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.definition = node->def;
     opener_of(kind.family).edit_page(state, edit);
     drop_transient_edits(state);
-    state.part_mode->feature_edit = std::move(edit);
+    keep_feature_edit(state, std::move(edit));
 
     state.selection = {SelectionItem::feature(feature)};
     state.hovered.reset();
@@ -166,6 +167,34 @@ PageKind page_kind(const FeatureDef& definition) {
 bool sets_up_sheet_metal(const FeatureDef& definition) {
     return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
            std::holds_alternative<InsertBends>(definition);
+}
+
+void keep_feature_edit(AppState& state, FeatureEdit edit) {
+    PartModeState& part_mode = *state.part_mode;
+    ActivePmCommand* holder =
+        part_mode.pm_command && part_mode.pm_command->edited && part_mode.pm_command->edited->feature == edit.feature
+            ? &*part_mode.pm_command
+            : nullptr;
+    std::unique_ptr<PmCommand> command = holder ? nullptr : edit_page_command(edit.definition);
+    if (!holder && !command) {
+        if (part_mode.pm_command && part_mode.pm_command->edited) part_mode.pm_command.reset();
+        part_mode.feature_edit = std::move(edit);
+        return;
+    }
+    part_mode.feature_edit.reset();
+    if (!holder) {
+        // An edit ends a new feature's command as it ends any other (sync_pm_draft), with the
+        // draft the command previewed.
+        if (const ActivePmCommand* open = part_mode.new_command()) {
+            if (part_mode.feature_draft && part_mode.feature_draft->name == open->feature_name) {
+                part_mode.feature_draft.reset();
+                cancel_feature_preview(state);
+            }
+        }
+        part_mode.pm_command = ActivePmCommand{std::nullopt, edit.name, std::move(command), std::nullopt};
+        holder = &*part_mode.pm_command;
+    }
+    holder->edited = std::move(edit);
 }
 
 bool open_feature_page(AppState& state, PageOpening opening) {

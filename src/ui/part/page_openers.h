@@ -13,7 +13,9 @@
 //   SheetMetal  Base Flange, the flanges, Hem, Jog, Sketched Bend, Convert to Sheet Metal,
 //               Insert Bends, Rip (sheet_metal_commands.cpp, feature_openers.cpp)
 //   Command     Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: a page command of the
-//               frame in pm_command.h (pm_*.cpp)
+//               frame in pm_command.h (pm_*.cpp), for the new feature's page and, opened on
+//               the feature's definition, for the kind's sections of its Edit Feature page
+//               (Sketch Pattern, without a command, keeps the feature page's)
 //
 // Adding a feature page: give its kind a row in `page_kind` (a kind without one does not
 // compile), write its command in its family's file ending in `open_feature_page`, and its page
@@ -27,6 +29,7 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
+#include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
 #include "ui/state/pm_box_ids.h"
 
@@ -75,11 +78,17 @@ using PageOpening = std::variant<NewFeaturePage, NewCommandPage, FeatureEditPage
 // A new feature's page replaces an open draft: a Sketch command waiting for its plane ends, the
 // in-view handle drag and dimension box close and the preview is dropped. A page command is
 // refused while another feature activity is open (begin_pm_command). An Edit Feature page is
-// refused without a word while a new feature's page, a profile command or a page command is
-// open, for a missing feature or a kind without an edit page, and with "Edit Feature: finish or
-// cancel the open {} edit before editing {}" while another feature's edit is open; otherwise the
-// working copy is the feature's definition, the feature becomes the selection and "Edit Feature:
-// preview changes, then accept or cancel".
+// refused without a word while a new feature's page, a profile command or the page command of
+// a new feature is open, for a missing feature or a kind without an edit page, and with "Edit
+// Feature: finish or cancel the open {} edit before editing {}" while another feature's edit is
+// open; otherwise the working copy is the feature's definition (held by the page command of its
+// kind for the Command family), the feature becomes the selection and "Edit Feature: preview
+// changes, then accept or cancel".
 bool open_feature_page(AppState& state, PageOpening opening);
+
+// Keeps `edit` as the open edit of its feature, in place of any other: the Command family's
+// kinds in the page command of their kind (opened on the feature's definition unless it is open
+// on that feature already), the other kinds as `feature_edit`.
+void keep_feature_edit(AppState& state, FeatureEdit edit);
 
 }  // namespace cad::ui

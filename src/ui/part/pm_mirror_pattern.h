@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -152,10 +153,15 @@ bool begin_mirror(AppState& state);
 bool begin_linear_pattern(AppState& state);
 bool begin_circular_pattern(AppState& state);
 
-// The open command's state when it is of that kind; none otherwise.
+// The open command's state when it is of that kind and for a new feature; none otherwise.
 MirrorPm* open_mirror_state(AppState& state);
 LinearPatternPm* open_linear_pattern_state(AppState& state);
 CircularPatternPm* open_circular_pattern_state(AppState& state);
+
+// The commands opened on an existing feature of their kind, for its Edit Feature page.
+std::unique_ptr<PmCommand> mirror_command_for(const Mirror& existing);
+std::unique_ptr<PmCommand> linear_pattern_command_for(const LinearPattern& existing);
+std::unique_ptr<PmCommand> circular_pattern_command_for(const CircularPattern& existing);
 
 // ---- sections of the feature edit page ------------------------------------------------------
 

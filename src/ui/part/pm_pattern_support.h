@@ -98,10 +98,9 @@ inline const std::array<std::string, 3> kStandardPlaneNames{"Front Plane", "Top 
 
 template <class Command>
 Command* open_command(AppState& state, PmCommandKind kind) {
-    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command ||
-        state.part_mode->pm_command->command->kind() != kind)
-        return nullptr;
-    return dynamic_cast<Command*>(state.part_mode->pm_command->command.get());
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open || !open->command || open->command->kind() != kind) return nullptr;
+    return dynamic_cast<Command*>(open->command.get());
 }
 
 // Hands the picks a page queued to the frame, as if they had been made in the graphics area.

@@ -24,7 +24,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/option_panes.h"
-#include "ui/part/pm_command.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
@@ -78,10 +78,6 @@ std::string split_plane_text(const Document& part, const PlaneRef& plane, UnitSy
         return fmt::format("{}, offset {}", base, format_length(offset->distance, units));
     }
     return plane_definition_summary(plane);
-}
-
-bool listed(const pattern_pages::Candidates& list, const FeatureId& id) {
-    return std::ranges::find(list.ids, id) != list.ids.end();
 }
 
 }  // namespace
@@ -142,36 +138,6 @@ bool instances_row(UiContext& ctx, std::uint32_t& count) {
 
 void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
     if (target) weak_text(ctx, "Explicit body target is preserved across rebuilds and reopen.");
-}
-
-bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition) {
-    if (auto* p = std::get_if<LinearPattern>(&definition)) {
-        bool changed = false;
-        const auto axes = pattern_pages::features_of_kind<ReferenceAxis>(part);
-        if (p->axis_ref && !listed(axes, *p->axis_ref)) {
-            p->axis_ref.reset();
-            changed = true;
-        }
-        if (p->direction_2 && p->direction_2->axis_ref && !listed(axes, *p->direction_2->axis_ref)) {
-            p->direction_2->axis_ref.reset();
-            changed = true;
-        }
-        return changed;
-    }
-    if (auto* p = std::get_if<CircularPattern>(&definition)) {
-        if (p->axis_ref && !listed(pattern_pages::features_of_kind<ReferenceAxis>(part), *p->axis_ref)) {
-            p->axis_ref.reset();
-            return true;
-        }
-        return false;
-    }
-    if (auto* m = std::get_if<Mirror>(&definition)) {
-        if (m->plane_ref && !listed(pattern_pages::features_of_kind<ReferencePlane>(part), *m->plane_ref)) {
-            m->plane_ref.reset();
-            return true;
-        }
-    }
-    return false;
 }
 
 bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
@@ -291,17 +257,16 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                           "Origin plus X and Y direction references; axes are rebuilt orthonormal and "
                           "right-handed.");
                 datum_visible_toggle(ctx, state, feature);
+            } else if constexpr (page_kind_of<T>().family == PageFamily::Command) {
+                // Drawn by the kind's page command, above.
             } else {
-                // Kinds without editable parameters, and those whose sections the feature page or the kind's
-                // page command draws.
-                static_assert(
-                    is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                              ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
-                              LinearPattern, CircularPattern, Mirror, ReferenceAxis, ReferencePlane, Helix, Weldment,
-                              Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole,
-                              WrapFeature, CurvePattern, FillPattern, TablePattern, EmbeddedStep, DerivedBody,
-                              SplitLine, SurfaceExtrude, SurfaceRevolve, Knit, Thicken>,
-                    "decide which sections the new feature kind's page shows");
+                // Kinds without editable parameters, and those whose sections the feature page draws itself.
+                static_assert(is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                        ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Helix, Weldment,
+                                        Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell,
+                                        Hole, WrapFeature, CurvePattern, FillPattern, TablePattern, EmbeddedStep,
+                                        DerivedBody, SplitLine, SurfaceExtrude, SurfaceRevolve, Knit, Thicken>,
+                              "decide which sections the new feature kind's page shows");
                 label(ctx, std::string(feature_def_label(definition)), kHeadingStyle);
                 weak_text(ctx, "No editable parameters yet.");
             }

@@ -33,10 +33,6 @@ bool instances_row(UiContext& ctx, std::uint32_t& count);
 // The note under a pattern or mirror that names its body.
 void body_target_note(UiContext& ctx, const std::optional<BodyId>& target);
 
-// A pattern or mirror that follows a reference axis or plane the part no longer has drops that
-// reference, falling back to its own direction or plane; true when it dropped one.
-bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition);
-
 bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition);
 
 }  // namespace cad::ui

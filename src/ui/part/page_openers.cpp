@@ -10,6 +10,11 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_loft.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/part/pm_reference.h"
+#include "ui/part/pm_revolve.h"
+#include "ui/part/pm_sweep.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -136,30 +141,15 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
 }  // namespace
 
 PageKind page_kind(const FeatureDef& definition) {
+    return std::visit([](const auto& d) { return page_kind_of<std::decay_t<decltype(d)>>(); }, definition);
+}
+
+std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
     return std::visit(
-        [](const auto& d) -> PageKind {
-            using T = std::decay_t<decltype(d)>;
-            using F = PageFamily;
-            if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) {
-                return {F::Profile, true};
-            } else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell,
-                                           SplitLine>) {
-                return {F::Applied, true};
-            } else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                           ConvertToSheetMetal, InsertBends, Rip>) {
-                return {F::SheetMetal, true};
-            } else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror,
-                                           SketchPattern, ReferencePlane, ReferenceAxis>) {
-                return {F::Command, true};
-            } else {
-                // Opened as a plain draft by their own panes (Rib, Helix) or never on a page.
-                static_assert(is_one_of<T, Helix, Rib, Weldment, Dome, WrapFeature, CurvePattern, FillPattern,
-                                        TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
-                                        SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
-                                        MoveCopyBody, DeleteKeepBody, ReferencePoint, CoordinateSystem>,
-                              "give the new feature kind a page family");
-                return {F::None, false};
-            }
+        [](const auto& d) -> std::unique_ptr<PmCommand> {
+            // Each kind's own header declares its `edit_command_for`.
+            if constexpr (requires { edit_command_for(d); }) return edit_command_for(d);
+            else return nullptr;
         },
         definition);
 }

@@ -328,7 +328,7 @@ bool CircularPatternCommand::edit_sections(UiContext& ctx, AppState& state, cons
     return c;
 }
 
-std::unique_ptr<PmCommand> circular_pattern_command_for(const CircularPattern& existing) {
+std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
     CircularPatternPm pm;
     pm.seeds.push_back(existing.feature);
     pm.seeds.insert(pm.seeds.end(), existing.extra_features.begin(), existing.extra_features.end());

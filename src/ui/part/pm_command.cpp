@@ -2,18 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
-#include "ui/part/pm_loft.h"
-#include "ui/part/pm_mirror_pattern.h"
-#include "ui/part/pm_reference.h"
-#include "ui/part/pm_revolve.h"
-#include "ui/part/pm_sweep.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/page_command.h"
@@ -36,23 +29,6 @@ std::optional<std::string> miter_or_hem_pending(const AppState& state) {
 }  // namespace
 
 PmPickContext pm_pick_context(AppState& state) { return PmPickContext{state, state.rebuild_result, state.part.units}; }
-
-std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
-    return std::visit(
-        [](const auto& d) -> std::unique_ptr<PmCommand> {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, Revolve>) return revolve_command_for(d);
-            else if constexpr (std::is_same_v<T, Sweep>) return sweep_command_for(d);
-            else if constexpr (std::is_same_v<T, Loft>) return loft_command_for(d);
-            else if constexpr (std::is_same_v<T, Mirror>) return mirror_command_for(d);
-            else if constexpr (std::is_same_v<T, LinearPattern>) return linear_pattern_command_for(d);
-            else if constexpr (std::is_same_v<T, CircularPattern>) return circular_pattern_command_for(d);
-            else if constexpr (std::is_same_v<T, ReferencePlane>) return reference_plane_command_for(d);
-            else if constexpr (std::is_same_v<T, ReferenceAxis>) return reference_axis_command_for(d);
-            else return nullptr;
-        },
-        definition);
-}
 
 std::optional<std::string> pm_excluding_activity(const AppState& state) {
     if (const ActivePmCommand* open = state.part_mode->new_command()) return open->command->display_name();

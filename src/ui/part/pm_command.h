@@ -4,7 +4,7 @@
 // own state (ui/state/page_command.h); the frame opens it (refusing while another feature activity
 // is open), draws its page in place of the feature tree, routes picks to it, keeps the live
 // preview in step with what it would build, and commits that with OK. The same command opened on
-// an existing feature (`edit_page_command`) draws its kind's sections of that feature's Edit
+// an existing feature (`edit_page_command`, page_openers.h) draws its kind's sections of that feature's Edit
 // Feature page (feature_page.h), whose edit it holds; the frame functions here serve the page of
 // a new feature only. UI thread only.
 
@@ -57,9 +57,5 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
 std::optional<std::string> pm_feature_draft(const AppState& state);
 // The context every dispatch builds afresh.
 PmPickContext pm_pick_context(AppState& state);
-
-// The page command of the definition's kind opened on that definition, for the Edit Feature page
-// of an existing feature; none for a kind without a page command.
-std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition);
 
 }  // namespace cad::ui

@@ -366,7 +366,7 @@ bool LinearPatternCommand::edit_sections(UiContext& ctx, AppState& state, const 
     return c;
 }
 
-std::unique_ptr<PmCommand> linear_pattern_command_for(const LinearPattern& existing) {
+std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing) {
     LinearPatternPm pm;
     pm.seeds.push_back(existing.feature);
     pm.seeds.insert(pm.seeds.end(), existing.extra_features.begin(), existing.extra_features.end());

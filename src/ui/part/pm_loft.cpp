@@ -180,7 +180,7 @@ void loft_page(UiContext& ctx, AppState& state) {
     if (!picks.empty()) apply_pm_command_picks(state, picks);
 }
 
-std::unique_ptr<PmCommand> loft_command_for(const Loft& existing) {
+std::unique_ptr<PmCommand> edit_command_for(const Loft& existing) {
     return std::make_unique<LoftCommand>(LoftPm{existing.sketches, existing.ruled});
 }
 

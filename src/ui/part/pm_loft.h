@@ -45,6 +45,6 @@ void loft_page(UiContext& ctx, AppState& state);
 const LoftPm* open_loft_state(const AppState& state);
 
 // The command opened on an existing Loft, for its Edit Feature page.
-std::unique_ptr<PmCommand> loft_command_for(const Loft& existing);
+std::unique_ptr<PmCommand> edit_command_for(const Loft& existing);
 
 }  // namespace cad::ui

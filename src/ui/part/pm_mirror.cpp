@@ -221,6 +221,29 @@ bool begin_mirror(AppState& state) {
                                               });
 }
 
+namespace {
+
+// Drops a reference to a feature the part no longer has as a `Kind`; true when it dropped it.
+template <class Kind>
+bool drop_unless_found(const Document& part, std::optional<FeatureId>& ref) {
+    if (!ref || feature_is<Kind>(part, *ref)) return false;
+    ref.reset();
+    return true;
+}
+
+}  // namespace
+
+bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition) {
+    if (auto* p = std::get_if<LinearPattern>(&definition)) {
+        const bool first = drop_unless_found<ReferenceAxis>(part, p->axis_ref);
+        const bool second = p->direction_2 && drop_unless_found<ReferenceAxis>(part, p->direction_2->axis_ref);
+        return first || second;
+    }
+    if (auto* p = std::get_if<CircularPattern>(&definition)) return drop_unless_found<ReferenceAxis>(part, p->axis_ref);
+    if (auto* m = std::get_if<Mirror>(&definition)) return drop_unless_found<ReferencePlane>(part, m->plane_ref);
+    return false;
+}
+
 // The Edit Feature sections of an existing Mirror: a face it mirrors about, or else the Reference
 // Plane or standard plane it uses. A Reference Plane the part no longer has is dropped first.
 bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
@@ -253,7 +276,7 @@ bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const Feature
     return c;
 }
 
-std::unique_ptr<PmCommand> mirror_command_for(const Mirror& existing) {
+std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing) {
     MirrorPm pm;
     pm.seeds = existing.features;
     return std::make_unique<MirrorCommand>(std::move(pm));

@@ -143,8 +143,8 @@ bool begin_reference_axis(AppState& state);
 // ---- the open command ---------------------------------------------------------------------------
 
 // The commands opened on an existing datum, for its Edit Feature page.
-std::unique_ptr<PmCommand> reference_plane_command_for(const ReferencePlane& existing);
-std::unique_ptr<PmCommand> reference_axis_command_for(const ReferenceAxis& existing);
+std::unique_ptr<PmCommand> edit_command_for(const ReferencePlane& existing);
+std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& existing);
 
 // The state of the open Plane or Axis command of a new feature; null while none is open.
 PlaneCommandState* open_plane_command(AppState& state);

@@ -289,11 +289,11 @@ bool AxisCommand::edit_sections(UiContext& ctx, AppState& app, const FeatureId& 
     return false;
 }
 
-std::unique_ptr<PmCommand> reference_plane_command_for(const ReferencePlane& /*existing*/) {
+std::unique_ptr<PmCommand> edit_command_for(const ReferencePlane& /*existing*/) {
     return std::make_unique<PlaneCommand>();
 }
 
-std::unique_ptr<PmCommand> reference_axis_command_for(const ReferenceAxis& /*existing*/) {
+std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& /*existing*/) {
     return std::make_unique<AxisCommand>();
 }
 

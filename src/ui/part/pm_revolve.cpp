@@ -403,7 +403,7 @@ std::optional<PickFilter> RevolveCommand::pick_filter() const {
     return std::nullopt;
 }
 
-std::unique_ptr<PmCommand> revolve_command_for(const Revolve& existing) {
+std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing) {
     RevolvePm pm;
     pm.cut = existing.cut;
     pm.angle = existing.angle * kRadToDeg;

@@ -141,7 +141,7 @@ private:
 };
 
 // The command opened on an existing Revolve or Revolved Cut, for its Edit Feature page.
-std::unique_ptr<PmCommand> revolve_command_for(const Revolve& existing);
+std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing);
 
 // The state of the open command of a new feature when it is a Revolve or Revolved Cut.
 RevolvePm* open_revolve_state(AppState& state);

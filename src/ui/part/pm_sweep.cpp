@@ -329,7 +329,7 @@ void sweep_path_page(UiContext& ctx, AppState& state) {
     if (!picks.empty()) apply_pm_command_picks(state, picks);
 }
 
-std::unique_ptr<PmCommand> sweep_command_for(const Sweep& existing) {
+std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing) {
     SweepPm sweep;
     sweep.profile = existing.profile_sketch;
     sweep.merge_result = existing.merge_result;

@@ -65,6 +65,6 @@ void sweep_path_page(UiContext& ctx, AppState& state);
 const SweepPm* open_sweep_state(const AppState& state);
 
 // The command opened on an existing Sweep, for its Edit Feature page.
-std::unique_ptr<PmCommand> sweep_command_for(const Sweep& existing);
+std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing);
 
 }  // namespace cad::ui

@@ -330,8 +330,7 @@ bool CircularPatternCommand::edit_sections(UiContext& ctx, AppState& state, cons
 
 std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
     CircularPatternPm pm;
-    pm.seeds.push_back(existing.feature);
-    pm.seeds.insert(pm.seeds.end(), existing.extra_features.begin(), existing.extra_features.end());
+    pm.seeds = pattern_seeds(existing.feature, existing.extra_features);
     pm.count = existing.count;
     pm.angle = existing.total_angle * kRadToDeg;
     return std::make_unique<CircularPatternCommand>(std::move(pm));

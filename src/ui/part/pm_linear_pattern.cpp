@@ -368,8 +368,7 @@ bool LinearPatternCommand::edit_sections(UiContext& ctx, AppState& state, const 
 
 std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing) {
     LinearPatternPm pm;
-    pm.seeds.push_back(existing.feature);
-    pm.seeds.insert(pm.seeds.end(), existing.extra_features.begin(), existing.extra_features.end());
+    pm.seeds = pattern_seeds(existing.feature, existing.extra_features);
     pm.count = existing.count;
     pm.spacing = existing.spacing;
     return std::make_unique<LinearPatternCommand>(std::move(pm));

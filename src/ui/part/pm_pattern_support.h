@@ -46,6 +46,13 @@ inline void drop_deleted(std::vector<FeatureId>& seeds, const Document& document
     std::erase_if(seeds, [&](const FeatureId& id) { return find_feature(document, id) == nullptr; });
 }
 
+// The seeds of an existing pattern in the page's order: its feature, then the further ones.
+inline std::vector<FeatureId> pattern_seeds(const FeatureId& feature, std::span<const FeatureId> extra_features) {
+    std::vector<FeatureId> seeds{feature};
+    seeds.insert(seeds.end(), extra_features.begin(), extra_features.end());
+    return seeds;
+}
+
 inline std::vector<ListEntry> seed_entries(const Document& document, std::span<const FeatureId> seeds) {
     std::vector<ListEntry> entries;
     for (const std::string& name : feature_names_or_deleted(document, seeds)) entries.push_back({name, std::nullopt});

@@ -17,9 +17,11 @@ using ProjectionWrap = std::function<ProjectionAnswer(ProjectionAnswer)>;
 constexpr const char* kStopped = "Drawing projection stopped";
 constexpr const char* kDropped = "Drawing projection dropped: the drawing or its model changed while it ran";
 
-// The wraps of the scopes open now, innermost last. Interface thread only.
+// The wraps of the scopes open now on this thread, innermost last: a scope is opened and closed
+// on the thread that starts the projections in it, and a private state working on a job's thread
+// never sees the interface thread's.
 std::vector<ProjectionWrap>& open_wraps() {
-    static std::vector<ProjectionWrap> wraps;
+    thread_local std::vector<ProjectionWrap> wraps;
     return wraps;
 }
 
@@ -72,6 +74,7 @@ ProjectionAnswer run_drawing_projection(AppState& state, std::string running, co
     if (!state.repaint_context) return work(state.services.kernel)(state);
     PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.id);
     pending.running = running;
+    pending.started = std::chrono::steady_clock::now();
     pending.stamp = drawing_projection_stamp(state);
     pending.sheets = collect_drawing_sheets(*state.drawing_mode);
     pending.job = BackgroundJob<DrawingProjectionFinish>::start(
@@ -80,6 +83,14 @@ ProjectionAnswer run_drawing_projection(AppState& state, std::string running, co
         [](const std::string& what) { return projection_failure("Drawing projection failed: " + what); },
         state.repaint_context);
     return running;
+}
+
+std::expected<std::optional<std::string>, std::string> run_panel_projection(AppState& state, std::string running,
+                                                                            const DrawingProjectionWork& work) {
+    auto answer = run_drawing_projection(state, std::move(running), work);
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
+    return std::optional<std::string>();
 }
 
 ProjectionWrapScope::ProjectionWrapScope(std::function<ProjectionAnswer(ProjectionAnswer)> wrap) {

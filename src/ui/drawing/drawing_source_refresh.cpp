@@ -457,14 +457,6 @@ ProjectionAnswer saved_part_updated(AppState& state) {
 
 namespace {
 
-// What a panel refresh answers once run_drawing_projection has taken it: running, or done at once.
-SourceRefreshAnswer panel_refresh(AppState& state, const std::string& running, const DrawingProjectionWork& work) {
-    auto answer = run_drawing_projection(state, running, work);
-    if (!answer) return std::unexpected(std::move(answer.error()));
-    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
-    return std::optional<std::string>();
-}
-
 // The standard views of the saved part at `path` on a new page beside `current` (the active
 // sheet), with its title block, shading and flat-pattern view: kernel and file work for any thread.
 std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::shared_ptr<GeometryKernel>& kernel,
@@ -520,7 +512,7 @@ std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::sha
 SourceRefreshAnswer refresh_drawing_sheet(AppState& state) {
     auto work = saved_sheet_refresh(state);
     if (!work) return std::unexpected(std::move(work.error()));
-    return panel_refresh(state, updating_views_text(state), *work);
+    return run_panel_projection(state, updating_views_text(state), *work);
 }
 
 SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
@@ -540,7 +532,7 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
             return std::string();
         };
     };
-    return panel_refresh(state, "Projecting the saved part to a new sheet\u2026", work);
+    return run_panel_projection(state, "Projecting the saved part to a new sheet\u2026", work);
 }
 
 // ---- Update views ------------------------------------------------------------------------------
@@ -573,9 +565,7 @@ SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState&
 }
 
 SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
-    auto refreshed = refresh_assembly_drawing_to_new_sheet(app);
-    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
-    return std::optional<std::string>();
+    return refresh_assembly_drawing_to_new_sheet(app);
 }
 
 SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {

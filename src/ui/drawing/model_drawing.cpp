@@ -8,10 +8,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <future>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -208,26 +206,17 @@ constexpr std::string_view kMakingDrawing = "Making the standard drawing";
 // scope of the drawing's job, and finish_model_drawing installs the drawing in the frame after.
 template <class Make>
 void start_pending_drawing(AppState& state, bool assembly, Make make) {
-    std::promise<MadeModelDrawing> promise;
     PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
     pending.assembly = assembly;
     pending.part_revision = assembly ? state.assembly_history.current_revision : state.part_history.current_revision;
     pending.rebuild_requested = state.rebuild_generations.requested;
-    pending.result = promise.get_future();
-    pending.thread =
-        std::thread([promise = std::move(promise), kernel = state.services.kernel, make = std::move(make),
-                     repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
-            std::optional<MadeModelDrawing> made;
-            {
-                const JobScope scope(job.get());
-                made.emplace(make(*kernel));
-            }
-            // Decided before the drawing is handed over: the frame that takes it drops the job.
-            const bool wanted = !job->cancelled();
-            promise.set_value(std::move(*made));
-            if (repaint && wanted) repaint->request_repaint();
-            ending->end();
-        });
+    pending.started = std::chrono::steady_clock::now();
+    pending.job = BackgroundJob<MadeModelDrawing>::start(
+        "model-drawing", [kernel = state.services.kernel, make = std::move(make)]() mutable { return make(*kernel); },
+        [](const std::string& what) {
+            return MadeModelDrawing{{}, {}, "Drawing failed: " + what};
+        },
+        state.repaint_context);
     state.status_text = std::string(kMakingDrawing);
 }
 
@@ -389,14 +378,14 @@ void start_model_drawing(AppState& state) {
 bool finish_model_drawing(AppState& state, bool wait) {
     PendingModelDrawing* under_way = pending_model_drawing(state.id);
     if (!under_way) return false;
-    if (!wait && under_way->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    std::optional<MadeModelDrawing> made = under_way->job.take(wait);
+    if (!made) return false;
     std::optional<PendingModelDrawing> pending = take_pending_model_drawing(state.id);
-    MadeModelDrawing made = pending->result.get();
     const bool wanted = drawing_still_wanted(state, *pending);
     const bool assembly = pending->assembly;
     pending.reset();
     if (wanted) {
-        install_model_drawing(state, std::move(made));
+        install_model_drawing(state, std::move(*made));
         return true;
     }
     const std::string_view model = assembly ? "assembly" : "part";
@@ -404,6 +393,12 @@ bool finish_model_drawing(AppState& state, bool wait) {
     // A newer message on the status line stays.
     if (state.status_text.starts_with(kMakingDrawing))
         state.status_text = fmt::format("Standard drawing dropped: the {} changed while it was made", model);
+    return true;
+}
+
+bool drop_model_drawing(AppState& state) {
+    if (!take_pending_model_drawing(state.id)) return false;
+    state.status_text = "Standard drawing stopped";
     return true;
 }
 

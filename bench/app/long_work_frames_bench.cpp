@@ -12,8 +12,8 @@
 //   the first time, until it is drawn;
 // - assembly_save: Save of an assembly of 50 components of the plate;
 // - assembly_drawing: New Drawing of that assembly, until the drawing is in place;
-// - assembly_refresh: "Refresh assembly to new sheet" on that drawing, saved beside the assembly,
-//   until the new sheet is in place (the saved assembly rebuilt on the side and drawn again);
+// - assembly_refresh: "Refresh assembly to new sheet" on that drawing, until the new sheet is in
+//   place (the saved assembly rebuilt on the side and drawn again);
 // - part_update_views: the drawing of the plate with its hole patterned 100 times about the Z axis,
 //   left for the part, which gains a second pattern, and shown again, until its views are brought
 //   up to date (Update views on the way back);
@@ -263,9 +263,6 @@ void BM_long_work_frames_assembly_refresh(benchmark::State& st) {
             open_assembly(run);
             run.step("command", R"({"name":"New Drawing"})");
             run.step("settle", kSettleLong, std::chrono::seconds(600));
-            run.step("arm_file_dialog",
-                     R"({"purpose":"save","path":")" + (run.root() / "plates.caddraw").string() + R"("})");
-            run.step("click", R"({"role":"Button","name":"Save drawing"})");
         },
         [](Run& run) { run.step("click", R"({"role":"Button","name":"Refresh assembly to new sheet"})"); });
 }

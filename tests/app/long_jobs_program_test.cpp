@@ -11,7 +11,10 @@
 //   leaves a page whose preview runs, and Escape stops a running rebuild with no page open;
 // - the drawing of the plate patterned with many holes, brought up to date on the way back to it
 //   after the part changed: the window answers while the views are projected, the status bar says
-//   so, and the views updated to the new part are there after.
+//   so, and the views updated to the new part are there after;
+// - an assembly of fifty plates: New Drawing is stopped by Escape and by the status bar's Cancel
+//   beside "Making the standard drawing…", is made when left to run, and its "Refresh assembly to
+//   new sheet" rebuilds the saved assembly while the window answers, landing on a new sheet.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
@@ -270,6 +275,73 @@ TEST(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
     EXPECT_LT(seconds_since(three_ping), 1.0) << "a frame waited on Standard 3 View";
     const Json placed = settled_state(qa);
     EXPECT_TRUE(test::status_of(placed).starts_with("Placed Front, Top and Right at 1:")) << placed.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// Fifty of the plates in a row of ten by five, 120 mm apart, saved beside the plate.
+fs::path save_plates_assembly(const fs::path& path, const fs::path& plate) {
+    AssemblyDoc assembly = new_assembly_document("Plates");
+    for (int k = 0; k < 50; ++k) {
+        const ComponentId id = new_component_instance(assembly, "Plate", RelativePath{plate.filename().string()});
+        find_component(assembly, id)->transform.translation = {120.0 * (k % 10), 120.0 * (k / 10), 0.0};
+    }
+    auto saved = save_assembly_file(assembly, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+TEST(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindowAnswers) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path plate = save_fixture(dir / "plate.cadpart");
+    const fs::path plates = save_plates_assembly(dir / "plates.cadasm", plate);
+    QaRun qa(dir, plate, {{"CAD_QA_REAL_INPUT", "1"}});
+    const auto ready = qa.ready();
+    open_plate(qa);
+    if (HasFailure()) return;
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto window =
+        x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
+    ASSERT_TRUE(window);
+    ok(qa, "open", {{"path", plates.string()}});
+    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
+
+    // Escape stops New Drawing on its way; so does the status bar's Cancel once it names it.
+    const Json asked = ok(qa, "command", {{"name", "New Drawing"}, {"settle", false}});
+    EXPECT_EQ(test::status_of(asked), "Making the standard drawing");
+    const auto escape = Clock::now();
+    x.tap(*window, XK_Escape);
+    Json state = settled_state(qa);
+    EXPECT_LT(seconds_since(escape), 5.0) << "Escape waited for the drawing";
+    EXPECT_EQ(test::status_of(state), "Standard drawing stopped") << state.dump(2);
+    EXPECT_EQ(state["mode"], "Assembly");
+
+    ok(qa, "command", {{"name", "New Drawing"}, {"settle", false}});
+    ASSERT_TRUE(label_within(qa, "Making the standard drawing\u2026", 10s)) << "the status bar names it";
+    const Json cancelled = ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}, {"settle", false}});
+    EXPECT_EQ(test::status_of(cancelled), "Standard drawing stopped") << cancelled.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(state["mode"], "Assembly") << state.dump(2);
+
+    // Left to run, it is made; saved beside the assembly, it is refreshed from the saved file.
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    ASSERT_EQ(made["mode"], "Drawing") << made.dump(2);
+    ok(qa, "save_as", {{"path", (dir / "plates.caddraw").string()}});
+    ASSERT_TRUE(fs::exists(dir / "plates.caddraw"));
+    const auto start = Clock::now();
+    const Json refresh =
+        ok(qa, "click", {{"role", "Button"}, {"name", "Refresh assembly to new sheet"}, {"settle", false}});
+    EXPECT_LT(seconds_since(start), 1.0) << "the frame that asked waited on the refresh";
+    const std::string running = "Projecting the saved assembly to a new sheet\u2026";
+    EXPECT_EQ(test::status_of(refresh), running);
+    const auto ping = Clock::now();
+    ok(qa, "ping");
+    EXPECT_LT(seconds_since(ping), 1.0) << "a frame waited on the refresh";
+    state = settled_state(qa);
+    RecordProperty("seconds_to_refresh_assembly", std::to_string(seconds_since(start)));
+    EXPECT_EQ(test::status_of(state), "Refreshed saved source to a new sheet; original sheet retained")
+        << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

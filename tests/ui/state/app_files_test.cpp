@@ -21,6 +21,7 @@
 #include <chrono>
 
 #include <fstream>
+#include <thread>
 
 #include "assembly/mate_entities.h"
 #include "document/undo.h"
@@ -582,6 +583,38 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     EXPECT_EQ(state.assembly.meta.name, "gearbox");
     EXPECT_EQ(state.file_path, target);
     EXPECT_TRUE(session_has_unsaved_changes(state));
+}
+
+// The user leaves the tab while its assembly is written: the frame takes the file in all the
+// same, into that tab, and the tab now shown keeps its own document.
+TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    edit_assembly(state, "Bracket");
+    struct QuietWindow final : RepaintTarget {
+        void request_repaint() override {}
+    };
+    state.repaint_context = std::make_shared<QuietWindow>();
+    const fs::path target = docs() / "gearbox.cadasm";
+    save_as(target);
+    ASSERT_TRUE(state.assembly_save);
+    const std::uint64_t saved_tab = state.id;
+    const std::size_t saved_index = state.active_tab;
+    push_session_tab(state, new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
+    ASSERT_NE(state.id, saved_tab);
+
+    const DocumentSession& left = *state.tabs.at(saved_index);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (left.assembly_save && std::chrono::steady_clock::now() < limit) {
+        finish_assembly_saves(state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(left.assembly_save) << "the write was taken in while its tab was not shown";
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_EQ(left.file_path, target);
+    EXPECT_FALSE(session_has_unsaved_changes(left));
+    EXPECT_FALSE(state.file_path) << "the tab shown keeps its own document";
+    EXPECT_EQ(state.part.meta.name, "Other");
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 1u);
 }
 
 TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {

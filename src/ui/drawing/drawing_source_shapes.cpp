@@ -198,7 +198,7 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
 }
 
 std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(const AppState& state) {
-    if (state.drawing_mode->source_mode == std::optional<std::uint8_t>(3)) return collect_drawing_source_shapes(state);
+    if (live_assembly_source(*state.drawing_mode)) return collect_drawing_source_shapes(state);
     return visible_part_shapes(state);
 }
 
@@ -243,7 +243,7 @@ std::expected<void, std::string> assign_drawing_components(GeometryKernel& kerne
 }
 
 std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(const AppState& state) {
-    if (state.drawing_mode->source_mode != std::optional<std::uint8_t>(3)) return std::nullopt;
+    if (!live_assembly_source(*state.drawing_mode)) return std::nullopt;
     auto inputs = drawing_component_shapes(state);
     if (!inputs) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", inputs.error());

@@ -44,9 +44,6 @@ namespace cad::ui {
 
 namespace {
 
-constexpr std::uint8_t kPartSource = 0;
-constexpr std::uint8_t kAssemblySource = 3;
-
 void install_sheet(DrawingSheetPage& page, StandardDrawing sheet) {
     page.sheet = std::move(sheet.sheet);
     page.views = std::move(sheet.views);
@@ -93,7 +90,7 @@ DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
     DrawingSheetPage& page = mode.working;
     page.title_block = default_model_title_block();
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
-    mode.source_mode = assembly ? kAssemblySource : kPartSource;
+    mode.source_mode = assembly ? kAssemblySourceMode : kPartSourceMode;
     mode.live_source_link = LiveSourceLink{
         state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
     mode.new_standard_drawing = true;

@@ -34,11 +34,7 @@ namespace cad::ui {
 
 namespace {
 
-constexpr std::uint8_t kAssemblySource = 3;
-
-bool assembly_source(const AppState& state) {
-    return state.drawing_mode->source_mode == std::optional<std::uint8_t>(kAssemblySource);
-}
+bool assembly_source(const AppState& state) { return live_assembly_source(*state.drawing_mode); }
 
 // One rung of the ladder: the drawing as before with the active page holding the three views at
 // `rung`; none when the views cannot be built at that scale.

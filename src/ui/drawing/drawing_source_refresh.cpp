@@ -142,8 +142,8 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
 // The kernel's part: the views projected again. A part's bodies are projected where they are; an
 // assembly's are copied into place and the copies given back whatever happens. Any thread.
 std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
-    OwnedShapes placed_copies(kernel);
-    auto shapes = drawing_shapes_in_place(kernel, in.assembly, in.listed, placed_copies);
+    PlacedCopies placed_copies(kernel);
+    auto shapes = drawing_shapes_in_place(in.assembly, in.listed, placed_copies);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     ReprojectionSource source;
     source.shapes = *shapes;
@@ -160,7 +160,7 @@ std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, c
     if (!in.assembly) {
         made.cylinders = visible_body_cylinders(kernel, in.part, in.bodies);
     } else if (in.components) {
-        assign_page_components(kernel, made.views.page, *in.components);
+        assign_page_components(kernel, made.views.page, *in.components, &placed_copies);
     }
     return made;
 }

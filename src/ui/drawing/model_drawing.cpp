@@ -262,21 +262,17 @@ std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(const 
 // The copies, projections and sheet of an assembly's drawing. Reads nothing of the application.
 MadeModelDrawing make_assembly_drawing(GeometryKernel& kernel, AssemblyDrawingInputs in) {
     MadeModelDrawing made;
-    std::optional<StandardViewSet> set;
-    {
-        // The copies live only for the projection.
-        OwnedShapes copies(kernel);
-        auto shapes = place_shapes(kernel, in.placed, copies);
-        if (!shapes) {
-            made.failure = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
-            return made;
-        }
-        auto projected = standard_view_layout(kernel, *shapes, in.exploded);
-        if (!projected) {
-            made.failure = std::move(projected.error());
-            return made;
-        }
-        set = std::move(*projected);
+    // Kept for the edges' components, which project the same copies one component at a time.
+    PlacedCopies copies(kernel);
+    auto shapes = copies.place(in.placed);
+    if (!shapes) {
+        made.failure = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
+        return made;
+    }
+    auto set = standard_view_layout(kernel, *shapes, in.exploded);
+    if (!set) {
+        made.failure = std::move(set.error());
+        return made;
     }
     auto built = standard_drawing_sheet(*set, {}, true);
     if (!built) {
@@ -291,7 +287,7 @@ MadeModelDrawing make_assembly_drawing(GeometryKernel& kernel, AssemblyDrawingIn
     for (const DrawingView& view : mode.working.views) ids.push_back(view.id);
     // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
     DrawingSheetPage page = mode.working;
-    if (auto assigned = assign_drawing_components(kernel, page, ids, in.components); !assigned)
+    if (auto assigned = assign_drawing_components(kernel, page, ids, in.components, &copies); !assigned)
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
     else mode.working.views = std::move(page.views);
     return made;

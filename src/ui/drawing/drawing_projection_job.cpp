@@ -114,8 +114,9 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     std::optional<DrawingProjectionFinish> finish = under_way->job.take(wait);
     if (!finish) return false;
     std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.id);
-    // A change that left the history as deep as it was (an edit at the undo limit) shows here.
-    if (!same_drawing(pending->sheets, collect_drawing_sheets(*state.drawing_mode))) {
+    // A change that left the history as deep as it was (an edit at the undo limit) shows here; the
+    // drawing is compared where it stands, not copied for it.
+    if (!drawing_equals_state(*state.drawing_mode, pending->sheets)) {
         if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
         return true;
     }

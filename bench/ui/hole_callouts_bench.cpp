@@ -1,49 +1,21 @@
-// The interface thread's work of two sheet-metal and drawing commands on a part of 200 holes,
-// rebuilt once by the real kernel before timing:
-// - flat_pattern_on: the 3D view's Flat Pattern turned on for the plus plate of the test parts
-//   with six edge flanges and 200 holes (the unfold and its display mesh, as the command does it);
-// - hole_callouts: Hole Callouts on the standard drawing of the test plate with its Hole feature
-//   of 200 through holes (10 rows of 20, 5 mm apart): the Hole features read and a callout placed
-//   clear of the sheet's content for each.
+// The interface thread's work of Hole Callouts on the standard drawing of the test plate with its
+// Hole feature of 200 through holes (10 rows of 20, 5 mm apart), rebuilt once by the real kernel
+// before timing: the Hole features read and a callout placed clear of the sheet's content for each.
 //
-//   build/bench/bench_ui --benchmark_filter='BM_(flat_pattern_on|hole_callouts)'
+//   build/bench/bench_ui --benchmark_filter=BM_hole_callouts
 #include <benchmark/benchmark.h>
 
 #include <optional>
 
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
-#include "support/sheet_part.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/part/flat_pattern_display.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
-
-AppState* flanged_plate_state() {
-    static std::optional<AppState> state = [] {
-        Document part;
-        test::add_flanged_plate(part, 6, 200);
-        return test::rebuilt_state("/nonexistent/korvex-bench", std::move(part));
-    }();
-    return state ? &*state : nullptr;
-}
-
-void BM_flat_pattern_on(benchmark::State& bench) {
-    AppState* state = flanged_plate_state();
-    if (!state) return bench.SkipWithError("the rebuild did not settle");
-    for (auto _ : bench) {
-        state->flat_pattern = {};
-        toggle_flat_pattern(*state);
-        if (!state->flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
-        benchmark::DoNotOptimize(state->flat_pattern.mesh);
-    }
-    bench.counters["triangles"] = static_cast<double>(state->flat_pattern.mesh->triangle_count());
-}
-BENCHMARK(BM_flat_pattern_on)->Name("BM_flat_pattern_on/flanges:6/holes:200")->Unit(benchmark::kMillisecond);
 
 // The test plate with its Hole feature's points replaced by 200: 10 rows of 20, 5 mm apart, 3 mm wide.
 Document plate_of_200_holes() {

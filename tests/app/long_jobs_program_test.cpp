@@ -92,6 +92,11 @@ bool label_within(QaRun& qa, const std::string& name, std::chrono::seconds limit
     return false;
 }
 
+// The program's window, found by the title and the process its ready.json names.
+std::optional<Window> program_window(const test::X11Client& x, const Json& ready) {
+    return x.wait_for_window(ready["window_title"].get<std::string>(), ready["pid"].get<pid_t>(), 30s);
+}
+
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 TEST(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePreviewedAndAccepted) {
@@ -190,8 +195,7 @@ TEST(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
     if (HasFailure()) return;
     test::X11Client x;
     ASSERT_TRUE(x);
-    const auto window =
-        x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
+    const auto window = program_window(x, *ready);
     ASSERT_TRUE(window);
 
     // 6 typed over the running preview of 500: previewed without waiting for the 500.
@@ -301,8 +305,7 @@ TEST(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindowA
     if (HasFailure()) return;
     test::X11Client x;
     ASSERT_TRUE(x);
-    const auto window =
-        x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
+    const auto window = program_window(x, *ready);
     ASSERT_TRUE(window);
     ok(qa, "open", {{"path", plates.string()}});
     ASSERT_EQ(settled_state(qa)["mode"], "Assembly");

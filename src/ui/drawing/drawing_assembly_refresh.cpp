@@ -207,15 +207,7 @@ SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(AppState& state) {
     auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         SavedAssemblyRefresh on_this_kernel = *in;
         on_this_kernel.services.kernel = kernel;
-        auto page = saved_assembly_page(on_this_kernel);
-        if (!page) return projection_failure(std::move(page.error()));
-        auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-        return [made](AppState& app) -> ProjectionAnswer {
-            append_refreshed_sheet(*app.drawing_mode, std::move(*made));
-            app.drawing_mode->source_mode.reset();
-            app.drawing_mode->live_source_link.reset();
-            return std::string();
-        };
+        return appended_snapshot_sheet(saved_assembly_page(on_this_kernel));
     };
     return run_panel_projection(state, "Projecting the saved assembly to a new sheet\u2026", work);
 }

@@ -93,6 +93,17 @@ std::expected<std::optional<std::string>, std::string> run_panel_projection(AppS
     return std::optional<std::string>();
 }
 
+DrawingProjectionFinish appended_snapshot_sheet(std::expected<DrawingSheetPage, std::string> page) {
+    if (!page) return projection_failure(std::move(page.error()));
+    auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
+    return [made](AppState& app) -> ProjectionAnswer {
+        append_refreshed_sheet(*app.drawing_mode, std::move(*made));
+        app.drawing_mode->source_mode.reset();
+        app.drawing_mode->live_source_link.reset();
+        return std::string();
+    };
+}
+
 ProjectionWrapScope::ProjectionWrapScope(std::function<ProjectionAnswer(ProjectionAnswer)> wrap) {
     open_wraps().push_back(std::move(wrap));
 }

@@ -51,6 +51,10 @@ ProjectionAnswer run_drawing_projection(AppState& state, std::string running, co
 std::expected<std::optional<std::string>, std::string> run_panel_projection(AppState& state, std::string running,
                                                                             const DrawingProjectionWork& work);
 
+// The frame's step of a refresh to a new sheet: `page` appended as a new sheet (one undo step)
+// and the drawing made a snapshot, answering an empty text; or the failure.
+DrawingProjectionFinish appended_snapshot_sheet(std::expected<DrawingSheetPage, std::string> page);
+
 // While it lives, a projection started in its scope words its final answer through `wrap` (the
 // caller's own framing of the answer it would have given at once). Scopes nest, inner first.
 class ProjectionWrapScope {

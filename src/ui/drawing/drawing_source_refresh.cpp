@@ -519,15 +519,7 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
     auto current = std::make_shared<const DrawingSheetPage>(state.drawing_mode->working);
     auto work = [builder = state.services.builder, path = *path,
                  current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
-        auto page = saved_new_sheet_page(kernel, builder, path, *current);
-        if (!page) return projection_failure(std::move(page.error()));
-        auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-        return [made](AppState& app) -> ProjectionAnswer {
-            append_refreshed_sheet(*app.drawing_mode, std::move(*made));
-            app.drawing_mode->source_mode.reset();
-            app.drawing_mode->live_source_link.reset();
-            return std::string();
-        };
+        return appended_snapshot_sheet(saved_new_sheet_page(kernel, builder, path, *current));
     };
     return run_panel_projection(state, "Projecting the saved part to a new sheet\u2026", work);
 }

@@ -12,14 +12,9 @@
 // - the properties panel's refreshes from the saved part answer what runs, are dropped by Escape,
 //   word their outcome through the caller's scope and land as they did at once;
 // - the frame's step that puts a projection on the sheet makes no kernel call: the body
-//   cylinders of the annotations are read with the projection;
-// - Refresh assembly to new sheet, on an assembly and its sub-assembly saved to disk: it answers
-//   what runs, Escape and the status bar's Cancel drop it, and it lands as it did at once, one undo
-//   step, with no kernel call on the frame and every shape of its private states given back.
+//   cylinders of the annotations are read with the projection.
 #include "ui/drawing/drawing_projection_job.h"
 #include "drawing_source_refresh_fixture.h"
-#include "support/assembly_on_disk.h"
-#include "support/counting_kernel.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_section_commands.h"
@@ -29,7 +24,6 @@
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/shell/status_bar.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/model_drawing_state.h"
 #include "worker_test_support.h"
@@ -335,101 +329,6 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
         take_pending_drawing_projection(s().id);
     }
-}
-
-class AssemblyRefreshJob : public cad::test::AssemblyOnDisk {
-protected:
-    void SetUp() override {
-        write_part("block.cadpart", block_part(5));
-        AssemblyDoc sub = new_assembly_document("Sub");
-        add(sub, "Inner", "block.cadpart");
-        ASSERT_TRUE(save_assembly_file(sub, dir / "sub.cadasm"));
-        AssemblyDoc top = new_assembly_document("Top");
-        add(top, "Left", "sub.cadasm");
-        add(top, "Block", "block.cadpart", {0, 40, 0});
-        ASSERT_TRUE(save_assembly_file(top, dir / "top.cadasm"));
-        state.services.kernel = counting;
-    }
-
-    // A snapshot drawing of the saved assembly (recorded relative to the drawing's file), with a
-    // title block of its own and a window to wake.
-    void show_snapshot() {
-        auto mode = drawing_mode_from_document(new_drawing_document());
-        ASSERT_TRUE(mode);
-        mode->working.source = drawing_source::Assembly{"top.cadasm", "x", {}, true};
-        mode->working.title_block.project = "Fixtures";
-        enter_drawing_state(state, std::move(*mode), dir / "top.caddraw");
-        state.repaint_context = repaint;
-    }
-
-    std::shared_ptr<cad::test::CountingKernel> counting =
-        std::make_shared<cad::test::CountingKernel>(state.services.kernel);
-    std::shared_ptr<test::CountingRepaint> repaint = std::make_shared<test::CountingRepaint>();
-};
-
-TEST_F(AssemblyRefreshJob, ItRunsOffTheFrameIsDroppedByEscapeAndCancelAndLandsAsItDidAtOnce) {
-    show_snapshot();
-    const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
-    const std::size_t steps = state.drawing_mode->undo_stack.size();
-    constexpr const char* kRunning = "Projecting the saved assembly to a new sheet\u2026";
-
-    struct Stop {
-        const char* name;
-        void (*stop)(AppState&);
-    };
-    const Stop stops[] = {
-        {"Escape", [](AppState& s) { cancel_active_command(s); }},
-        {"the status bar's Cancel", [](AppState& s) { EXPECT_TRUE(stop_running_job(s)); }},
-    };
-    for (const Stop& c : stops) {
-        SCOPED_TRACE(c.name);
-        const std::size_t calls = counting->total_calls();
-        const auto started = refresh_assembly_drawing_to_new_sheet(state);
-        ASSERT_TRUE(started) << started.error();
-        ASSERT_TRUE(*started) << "it runs off the frame";
-        EXPECT_EQ(**started, kRunning);
-        EXPECT_EQ(counting->total_calls(), calls) << "the frame that asked for it made no kernel call";
-        EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before)) << "nothing changes before the frame takes it";
-        const PendingDrawingProjection* pending = pending_drawing_projection(state.id);
-        ASSERT_NE(pending, nullptr);
-        const auto line = running_job_line(state, pending->started + kRunningJobDelay);
-        ASSERT_TRUE(line);
-        EXPECT_EQ(line->text, kRunning);
-        EXPECT_TRUE(line->offers_cancel);
-
-        state.status_text = **started;
-        c.stop(state);
-        EXPECT_EQ(state.status_text, "Drawing projection stopped");
-        EXPECT_FALSE(finish_drawing_projection(state, true));
-        EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
-    }
-
-    // Left to run, the frame's step only puts the sheet in place.
-    ASSERT_TRUE(refresh_assembly_drawing_to_new_sheet(state));
-    std::optional<DrawingProjectionFinish> finish = pending_drawing_projection(state.id)->job.take(true);
-    ASSERT_TRUE(finish);
-    const std::size_t worked = counting->total_calls();
-    EXPECT_GT(counting->calls("extrude"), 0u) << "the saved parts were rebuilt";
-    const ProjectionAnswer landed = (*finish)(state);
-    take_pending_drawing_projection(state.id);
-    ASSERT_TRUE(landed) << landed.error();
-    EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
-    EXPECT_EQ(counting->live_shapes(), 0u) << "the private states gave their shapes back";
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), steps + 1);
-    const DrawingDocument async = collect_drawing_sheets(*state.drawing_mode);
-    ASSERT_EQ(async.sheets.size(), 2u);
-    EXPECT_FALSE(async.sheets[1].views.empty());
-    EXPECT_EQ(async.sheets[1].title_block.project, "Fixtures");
-    EXPECT_FALSE(state.drawing_mode->source_mode) << "the drawing is a snapshot";
-
-    // The same drawing as the refresh made at once; Undo gives the one sheet back.
-    cmd_drawing_undo(state);
-    EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
-    state.repaint_context.reset();
-    const auto at_once = refresh_assembly_drawing_to_new_sheet(state);
-    ASSERT_TRUE(at_once) << at_once.error();
-    EXPECT_FALSE(*at_once);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.drawing_mode), async));
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ WorkerServices services() { return test::quiet_worker_services(); }
 
 using test::ScriptedDialogs;
 
+// Adds a component of that name to the tab's assembly as one undo step (defined below).
+void edit_assembly(AppState& state, const std::string& component);
+
 class AppFilesTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
@@ -85,6 +88,19 @@ protected:
     void open(const fs::path& path) {
         arm_file_dialog(state, DialogKind::Open, path);
         execute_app_command(state, AppCommand(CommandKind::Open));
+    }
+    // A new assembly of one component saved as gearbox.cadasm with a window to wake: its file is
+    // written off the frame. The target.
+    fs::path assembly_saved_off_the_frame() {
+        struct QuietWindow final : RepaintTarget {
+            void request_repaint() override {}
+        };
+        execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+        edit_assembly(state, "Bracket");
+        state.repaint_context = std::make_shared<QuietWindow>();
+        const fs::path target = docs() / "gearbox.cadasm";
+        save_as(target);
+        return target;
     }
 
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
@@ -540,14 +556,7 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 // With a window to wake, the assembly's file is written off the frame: the frame after the write
 // takes the bookkeeping, an edit made meanwhile stays unsaved, and a failed write says so.
 TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
-    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
-    edit_assembly(state, "Bracket");
-    struct QuietWindow final : RepaintTarget {
-        void request_repaint() override {}
-    };
-    state.repaint_context = std::make_shared<QuietWindow>();
-    const fs::path target = docs() / "gearbox.cadasm";
-    save_as(target);
+    const fs::path target = assembly_saved_off_the_frame();
     EXPECT_EQ(state.status_text, "Saving " + target.string());
     ASSERT_TRUE(state.assembly_save);
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "not saved before the file is there";
@@ -588,14 +597,7 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
 // The user leaves the tab while its assembly is written: the frame takes the file in all the
 // same, into that tab, and the tab now shown keeps its own document.
 TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
-    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
-    edit_assembly(state, "Bracket");
-    struct QuietWindow final : RepaintTarget {
-        void request_repaint() override {}
-    };
-    state.repaint_context = std::make_shared<QuietWindow>();
-    const fs::path target = docs() / "gearbox.cadasm";
-    save_as(target);
+    const fs::path target = assembly_saved_off_the_frame();
     ASSERT_TRUE(state.assembly_save);
     const std::uint64_t saved_tab = state.id;
     const std::size_t saved_index = state.active_tab;

@@ -12,9 +12,11 @@
 // - the drawing of the plate patterned with many holes, brought up to date on the way back to it
 //   after the part changed: the window answers while the views are projected, the status bar says
 //   so, and the views updated to the new part are there after;
-// - an assembly of fifty plates: New Drawing is stopped by Escape and by the status bar's Cancel
+// - an assembly of fifteen plates with twenty holes each: New Drawing is stopped by Escape and by the status bar's
+// Cancel
 //   beside "Making the standard drawing…", is made when left to run, and its "Refresh assembly to
-//   new sheet" rebuilds the saved assembly while the window answers, landing on a new sheet.
+//   new sheet" rebuilds the saved assembly while the window answers, landing on a new sheet;
+//   asked again, the status bar's Cancel stops it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +34,7 @@
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "support/holed_plate.h"
 #include "support/one_hole_plate.h"
 #include "support/temp_dir.h"
 #include "x11_client.h"
@@ -90,6 +94,18 @@ bool label_within(QaRun& qa, const std::string& name, std::chrono::seconds limit
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+// Clicks the button once it shows, trying every twentieth of a second for up to `limit`: the
+// answer of the click that registered.
+std::optional<Json> click_once_shown(QaRun& qa, const std::string& name, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        const Json answer = qa.call("click", {{"role", "Button"}, {"name", name}, {"settle", false}});
+        if (answer["ok"] == true) return answer;
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
 }
 
 // The program's window, found by the title and the process its ready.json names.
@@ -282,13 +298,18 @@ TEST(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-// Fifty of the plates in a row of ten by five, 120 mm apart, saved beside the plate.
-fs::path save_plates_assembly(const fs::path& path, const fs::path& plate) {
+// Fifteen of the test plates with twenty holes and rounded corners (support/holed_plate.h), in a
+// row of five by three 150 mm apart, saved as plates.cadasm beside holed.cadpart: enough edges that
+// their drawing takes a good part of a second, so that it can be stopped on its way.
+fs::path save_plates_assembly(const fs::path& dir) {
+    auto saved_plate = save_part_file(test::holed_plate().part, dir / "holed.cadpart");
+    EXPECT_TRUE(saved_plate) << saved_plate.error().to_string();
     AssemblyDoc assembly = new_assembly_document("Plates");
-    for (int k = 0; k < 50; ++k) {
-        const ComponentId id = new_component_instance(assembly, "Plate", RelativePath{plate.filename().string()});
-        find_component(assembly, id)->transform.translation = {120.0 * (k % 10), 120.0 * (k / 10), 0.0};
+    for (int k = 0; k < 15; ++k) {
+        const ComponentId id = new_component_instance(assembly, "Plate", RelativePath{"holed.cadpart"});
+        find_component(assembly, id)->transform.translation = {150.0 * (k % 5), 150.0 * (k / 5), 0.0};
     }
+    const fs::path path = dir / "plates.cadasm";
     auto saved = save_assembly_file(assembly, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
@@ -298,7 +319,7 @@ TEST(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindowA
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     const fs::path plate = save_fixture(dir / "plate.cadpart");
-    const fs::path plates = save_plates_assembly(dir / "plates.cadasm", plate);
+    const fs::path plates = save_plates_assembly(dir.path());
     QaRun qa(dir, plate, {{"CAD_QA_REAL_INPUT", "1"}});
     const auto ready = qa.ready();
     open_plate(qa);
@@ -345,6 +366,13 @@ TEST(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindowA
     RecordProperty("seconds_to_refresh_assembly", std::to_string(seconds_since(start)));
     EXPECT_EQ(test::status_of(state), "Refreshed saved source to a new sheet; original sheet retained")
         << state.dump(2);
+
+    // Asked again, the status bar's Cancel beside the running refresh stops it.
+    ok(qa, "click", {{"role", "Button"}, {"name", "Refresh assembly to new sheet"}, {"settle", false}});
+    const std::optional<Json> stopped = click_once_shown(qa, "Cancel", 10s);
+    ASSERT_TRUE(stopped) << "the status bar offered no Cancel while the refresh ran";
+    EXPECT_EQ(test::status_of(*stopped), "Drawing projection stopped") << stopped->dump(2);
+    EXPECT_EQ(test::status_of(settled_state(qa)), "Drawing projection stopped");
     ok(qa, "quit", {{"discard", true}});
 }
 

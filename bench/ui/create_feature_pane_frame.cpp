@@ -51,7 +51,7 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
     frame();
     const std::size_t features = app.part.features.size();
     for (auto _ : state) frame();
-    if (app.part.features.size() != features || app.part_mode->feature_draft)
+    if (app.part.features.size() != features || app.part_mode->draft())
         state.SkipWithError("a frame without input acted");
 }
 BENCHMARK(BM_create_feature_pane_frame)->ArgName("sketches")->Arg(100)->Unit(benchmark::kMillisecond);

@@ -46,7 +46,7 @@ void BM_pm_draft_sync(benchmark::State& bench) {
     for (auto _ : bench) {
         sync_pm_draft(state);
         sync_pm_draft(state);
-        benchmark::DoNotOptimize(state.part_mode->feature_draft);
+        benchmark::DoNotOptimize(state.part_mode->draft());
     }
 }
 BENCHMARK(BM_pm_draft_sync)->Name("BM_pm_draft_sync/features:200");

@@ -35,9 +35,9 @@ AppState fillet_page(int entries) {
     FeatureOutcome& outcome = state.rebuild_result.feature_results[block];
     outcome.topology = std::move(topology);
     outcome.body_id = BodyId(block.bytes());
-    state.part_mode->feature_draft.emplace();
-    state.part_mode->feature_draft->name = "Fillet1";
-    state.part_mode->feature_draft->definition = fillet;
+    state.part_mode->set_draft();
+    state.part_mode->draft()->name = "Fillet1";
+    state.part_mode->draft()->definition = fillet;
     return state;
 }
 

@@ -50,7 +50,7 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
         state.selection = {ui::SelectionItem::feature(block)};
         ui::dispatch_app_command(state, command);
         settle();
-        ASSERT_TRUE(state.part_mode->feature_draft || state.part_mode->pm_command)
+        ASSERT_TRUE(state.part_mode->draft() || state.part_mode->command())
             << page << " did not open: " << state.status_text;
         for (const std::string& cut : cuts()) ADD_FAILURE() << page << ": " << cut;
         ui::cancel_active_command(state);

@@ -95,7 +95,7 @@ TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
     ui::request_rebuild(state);
     frames(5);
     // The page applies an edit of this kind at once and closes: it is opened for the frame read.
-    state.part_mode->feature_edit = ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move};
+    state.part_mode->set_record_edit(ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move});
     frames(1);
     // Lengths are typed; the axis's raw components are dragged.
     for (const auto& [heading, role] :

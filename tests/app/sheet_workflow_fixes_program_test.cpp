@@ -76,7 +76,7 @@ TEST_F(SheetWorkflowFixes, TheJogPageShowsEveryLabelWhole) {
     app->state.selection = {ui::SelectionItem::sketch(line)};
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginJog);
     frames(4);
-    ASSERT_TRUE(app->state.part_mode->feature_draft) << app->state.status_text;
+    ASSERT_TRUE(app->state.part_mode->draft()) << app->state.status_text;
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Dimension position"));
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Position"));
     ui::cancel_active_command(app->state);

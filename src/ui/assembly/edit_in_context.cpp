@@ -293,7 +293,7 @@ void request_exit_edit_part(AppState& state) {
     std::optional<std::string> busy;
     if (const ActivePmCommand* open = state.part_mode->new_command()) {
         busy = command_of_feature_name(open->feature_name);
-    } else if (state.part_mode->feature_draft) {
+    } else if (state.part_mode->draft()) {
         busy = "feature creation";
     } else if (state.part_mode->open_edit()) {
         busy = "feature edit";
@@ -345,9 +345,7 @@ void finish_edit_part_in_context(AppState& state) {
     file_services().discard_autosave_backup(state, {DocumentKind::Part});
 
     cancel_feature_preview(state);
-    state.part_mode->pm_command.reset();
-    state.part_mode->feature_draft.reset();
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_page();
     reset_section_clip_cache(state);
     state.rebuild_generations.give_up();
     state.lod_generations.give_up();

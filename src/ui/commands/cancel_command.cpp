@@ -27,14 +27,14 @@ void cancel_active_command(AppState& state) {
     std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
     // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
     // rebuild that runs.
-    const bool page_open = state.part_mode->pm_command || state.part_mode->feature_edit ||
-                           state.part_mode->feature_draft || state.part_mode->panel_edit.profile_step;
+    const bool page_open = state.part_mode->command() || state.part_mode->record_edit() || state.part_mode->draft() ||
+                           state.part_mode->panel_edit.profile_step;
     if (!page_open && (drop_model_drawing(state) || stop_running_rebuild(state))) return;
     if (state.part_mode->new_command()) {
         cancel_property_manager(state);
     } else if (const FeatureEdit* open = state.part_mode->open_edit()) {
         cancel_feature_edit(state, open->feature);
-    } else if (state.part_mode->feature_draft) {
+    } else if (state.part_mode->draft()) {
         close_property_manager(state);
     } else if (state.part_mode->panel_edit.profile_step) {
         cancel_profile_feature(state);

@@ -18,9 +18,7 @@ namespace {
 // gone after the jump.
 void drop_command_states(AppState& state) {
     cancel_feature_preview(state);
-    state.part_mode->pm_command.reset();
-    state.part_mode->feature_draft.reset();
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_page();
     if (auto& step = state.part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
         state.pick_filter = *step->saved_pick_filter;
         step->saved_pick_filter.reset();

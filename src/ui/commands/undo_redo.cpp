@@ -238,7 +238,7 @@ bool command_blocks_operation(AppState& state, std::string_view verb) {
     if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->waiting_for_pick())
         facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
     facts.feature_edit_pending = state.part_mode->open_edit() != nullptr;
-    facts.page_open = state.part_mode->feature_draft.has_value() || state.part_mode->new_command() != nullptr;
+    facts.page_open = state.part_mode->draft() || state.part_mode->new_command() != nullptr;
     auto text = command_block_text(verb, facts);
     if (!text) return false;
     state.status_text = std::move(*text);
@@ -249,9 +249,7 @@ bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& 
     if (!context || sketch_exists(state.part, *context)) return false;
     // What was to be built on the sketch goes with it: its page closes and a command drawing its
     // profile there ends, else it would stay open with nothing to show, finish or cancel.
-    state.part_mode->pm_command.reset();
-    state.part_mode->feature_draft.reset();
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_page();
     end_profile_step(state);
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();

@@ -18,7 +18,7 @@ namespace cad::ui {
 namespace {
 
 bool feature_page_or_edit_open(const AppState& s) {
-    return s.part_mode->pm_command || s.part_mode->feature_draft || s.part_mode->feature_edit;
+    return s.part_mode->command() || s.part_mode->draft() || s.part_mode->record_edit();
 }
 
 // What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own

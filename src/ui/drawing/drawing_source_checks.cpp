@@ -222,7 +222,7 @@ bool part_rebuilt_cleanly(const AppState& state) {
         if (std::holds_alternative<feature_status::Error>(node.status)) return false;
     }
     if (!state.rebuild_errors.empty() || !state.rebuild_messages.empty()) return false;
-    return !state.part_mode->pm_command && !state.part_mode->feature_draft && !state.part_mode->feature_edit;
+    return !state.part_mode->command() && !state.part_mode->draft() && !state.part_mode->record_edit();
 }
 
 bool flat_pattern_view_ready(const AppState& state) {

@@ -56,10 +56,10 @@ void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutc
         feature_option_sections(ctx, state, work);
     }
     miter_flange_edge_box(ctx, state, work);
-    bool& relief = state.part_mode->feature_draft->auto_relief;
+    bool& relief = state.part_mode->draft()->auto_relief;
     const std::size_t index = insertion_index(state.part);
     if (converts_to_sheet_metal(work)) {
-        SheetParams params = effective_sheet_params(state.part, state.part_mode->feature_draft->sheet_params);
+        SheetParams params = effective_sheet_params(state.part, state.part_mode->draft()->sheet_params);
         convert_to_sheet_metal_section(ctx, state, work, &params, relief, index);
         out.pending = params;
     } else {
@@ -108,8 +108,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
                                             d.open_profile, units);
                 SheetParams params =
-                    out.pending.value_or(effective_sheet_params(part, state.part_mode->feature_draft->sheet_params));
-                sheet_metal_setup_section(ctx, params, state.part_mode->feature_draft->auto_relief, units);
+                    out.pending.value_or(effective_sheet_params(part, state.part_mode->draft()->sheet_params));
+                sheet_metal_setup_section(ctx, params, state.part_mode->draft()->auto_relief, units);
                 out.pending = params;
             } else if constexpr (std::is_same_v<T, EdgeFlange>) {
                 label(ctx, "Edge Flange", kHeadingStyle);
@@ -247,9 +247,9 @@ bool create_page_serves(const FeatureDef& definition) {
 }
 
 void feature_pm_page_b(UiContext& ctx, AppState& state) {
-    if (!state.part_mode->feature_draft) return;
-    const std::string name_at_start = state.part_mode->feature_draft->name;
-    FeatureDef work = state.part_mode->feature_draft->definition;
+    if (!state.part_mode->draft()) return;
+    const std::string name_at_start = state.part_mode->draft()->name;
+    FeatureDef work = state.part_mode->draft()->definition;
     fold_legacy_extrude_flags(work);
 
     FrameOutcome out;
@@ -265,7 +265,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         edit_pm_profile_sketch(state, boss ? boss->sketch : cut->sketch);
         return;
     }
-    if (out.pending && state.part_mode->feature_draft) state.part_mode->feature_draft->sheet_params = out.pending;
+    if (out.pending && state.part_mode->draft()) state.part_mode->draft()->sheet_params = out.pending;
 
     // Check and write back. A failing definition stays in the draft for the user to keep
     // editing, but has no preview.
@@ -274,7 +274,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         const SheetParams params = effective_sheet_params(state.part, out.pending);
         failure = cached_sheet_conversion_message(state, work, params, insertion_index(state.part));
     }
-    if (state.part_mode->feature_draft) state.part_mode->feature_draft->definition = work;
+    if (state.part_mode->draft()) state.part_mode->draft()->definition = work;
     if (failure) {
         if (state.preview_source) cancel_feature_preview(state);
     } else {

@@ -40,9 +40,9 @@ std::string edit_target_title(const AppState& state, const EditTarget& target) {
         case K::ProjectGeometry:
             return e.project_geometry && e.project_geometry->repairing ? "Reselect Projected Edge" : "Project Geometry";
         case K::FeaturePage:
-            if (!state.part_mode->feature_draft) return "Feature";
-            if (std::holds_alternative<Hole>(state.part_mode->feature_draft->definition)) return "Hole Wizard";
-            return state.part_mode->feature_draft->name + " (new)";
+            if (!state.part_mode->draft()) return "Feature";
+            if (std::holds_alternative<Hole>(state.part_mode->draft()->definition)) return "Hole Wizard";
+            return state.part_mode->draft()->name + " (new)";
         case K::EdgeFlangePick: return "Edge Flange";
         case K::SheetMetalPick: return std::string(kSheetMetalTitles[sheet_index(target.byte)]);
         case K::HoleFacePick:
@@ -92,7 +92,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             break;
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
-            if (const auto& draft = state.part_mode->feature_draft) {
+            if (const auto& draft = state.part_mode->draft()) {
                 if (auto failure = check_feature_draft(state.part, draft->definition, draft->sheet_params))
                     return failure;
                 if (auto failure = check_sheet_conversion_draft(state)) return failure;
@@ -177,8 +177,8 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::FeaturePage:
             if (accept) {
                 accept(state, target);
-            } else if (state.part_mode->feature_draft) {
-                const std::string name = state.part_mode->feature_draft->name;
+            } else if (state.part_mode->draft()) {
+                const std::string name = state.part_mode->draft()->name;
                 const std::size_t before = state.part.features.size();
                 if (commit_active_pm(state) && state.part.features.size() > before)
                     state.status_text = name + " created";
@@ -199,7 +199,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
     PanelEditState& e = state.part_mode->panel_edit;
     const std::string prompt = state.status_text;
     const std::optional<std::string> draft =
-        state.part_mode->feature_draft ? std::optional(state.part_mode->feature_draft->name) : std::nullopt;
+        state.part_mode->draft() ? std::optional(state.part_mode->draft()->name) : std::nullopt;
     if (state.edit_hooks.cancel) state.edit_hooks.cancel(state, target);
     switch (target.kind) {
         case K::ProjectGeometry:
@@ -213,11 +213,11 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             // A sketch the command made and the user drew in stays (close_property_manager): the
             // line names it, as the command's own Cancel does.
             std::optional<SketchId> kept;
-            if (state.part_mode->feature_draft && state.part_mode->feature_draft->origin_revision &&
-                holds_drawn_sketch(state.part, state.part_mode->feature_draft->definition))
-                for (const SketchId& id : feature_sketch_ids(state.part_mode->feature_draft->definition))
+            if (state.part_mode->draft() && state.part_mode->draft()->origin_revision &&
+                holds_drawn_sketch(state.part, state.part_mode->draft()->definition))
+                for (const SketchId& id : feature_sketch_ids(state.part_mode->draft()->definition))
                     if (state.part.sketches.contains(id)) kept = id;
-            if (state.part_mode->feature_draft) close_property_manager(state);
+            if (state.part_mode->draft()) close_property_manager(state);
             // The page's prompt ("..., then accept") must not outlive the page: unless the
             // cancel said something of its own, the line says what was cancelled.
             if (draft && state.status_text == prompt) {

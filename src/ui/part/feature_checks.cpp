@@ -391,8 +391,8 @@ std::optional<SheetSide> sheet_side_from_pick(const Document& document, const Pl
 CheckMessage check_sheet_conversion_draft(const AppState& state) {
     // Asked on every frame by the OK button's availability: the answer comes from the cache the
     // page's own check line fills, so the conversion runs once per definition and rebuild.
-    const auto target = sheet_conversion_target(state.editor_mode, state.part, state.part_mode->feature_draft,
-                                                state.part_mode->feature_edit);
+    const auto target = sheet_conversion_target(state.editor_mode, state.part, state.part_mode->draft(),
+                                                state.part_mode->record_edit());
     if (!target) return std::nullopt;
     return cached_sheet_conversion_message(state, *target->definition, target->params, target->position);
 }

@@ -167,8 +167,7 @@ struct SheetConversionTarget {
     std::size_t position = 0;
 };
 std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
-                                                             const std::optional<FeatureDraft>& draft,
-                                                             const std::optional<FeatureEdit>& edit);
+                                                             const FeatureDraft* draft, const FeatureEdit* edit);
 
 // The draft (a new feature) or else the open edit (of a feature still in the history) of a
 // Convert to Sheet Metal, Insert Bends or Rip, checked at its history position; passes outside

@@ -131,8 +131,7 @@ CheckMessage sheet_conversion_message(const Document& document, const FeatureDef
 }
 
 std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
-                                                             const std::optional<FeatureDraft>& draft,
-                                                             const std::optional<FeatureEdit>& edit) {
+                                                             const FeatureDraft* draft, const FeatureEdit* edit) {
     if (mode != EditorMode::Part) return std::nullopt;
     if (draft) {
         if (!is_conversion(draft->definition)) return std::nullopt;
@@ -155,7 +154,7 @@ std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, co
 
 CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
                                     const std::optional<FeatureEdit>& edit, const FeatureCheckServices& services) {
-    const auto target = sheet_conversion_target(mode, document, draft, edit);
+    const auto target = sheet_conversion_target(mode, document, draft ? &*draft : nullptr, edit ? &*edit : nullptr);
     if (!target) return std::nullopt;
     return sheet_conversion_message(document, *target->definition, target->params, target->position, services);
 }

@@ -76,8 +76,10 @@ bool holds_drawn_sketch(const Document& part, const FeatureDef& definition) {
     });
 }
 
-void close_property_manager(AppState& state) {
-    const std::optional<FeatureDraft> draft = std::exchange(state.part_mode->feature_draft, std::nullopt);
+namespace {
+
+// Closes a new feature's page, whose draft (none once dropped) is `draft`.
+void close_new_feature_page(AppState& state, const std::optional<FeatureDraft>& draft) {
     drop_transient_edits(state);
     clear_preview_unavailable_status(state);
     state.part_mode->panel_edit.edge_flange_waiting = false;
@@ -89,9 +91,13 @@ void close_property_manager(AppState& state) {
         return_part_to_revision(state, *draft->origin_revision);
 }
 
+}  // namespace
+
+void close_property_manager(AppState& state) { close_new_feature_page(state, state.part_mode->take_draft()); }
+
 bool commit_active_pm(AppState& state) {
-    if (!state.part_mode->feature_draft) return false;
-    const FeatureDraft& draft = *state.part_mode->feature_draft;
+    if (!state.part_mode->draft()) return false;
+    const FeatureDraft& draft = *state.part_mode->draft();
     std::optional<std::string> refusal = check_feature_draft(state.part, draft.definition, draft.sheet_params);
     if (!refusal) refusal = check_sheet_conversion_draft(state);
     if (!refusal) {
@@ -103,7 +109,7 @@ bool commit_active_pm(AppState& state) {
         return false;
     }
 
-    FeatureDraft taken = *std::exchange(state.part_mode->feature_draft, std::nullopt);
+    FeatureDraft taken = *state.part_mode->take_draft();
     cancel_feature_preview(state);
     const std::size_t before = state.part.features.size();
     if (!taken.sheet_params) {
@@ -128,35 +134,36 @@ bool commit_active_pm(AppState& state) {
 }
 
 void sync_pm_draft(AppState& state) {
-    // The command open on an existing feature's edit keeps no draft: its page edits the edit.
-    if (!state.part_mode->new_command()) return;
-    const std::string name = state.part_mode->pm_command->feature_name;
-    const bool foreign_draft = state.part_mode->feature_draft && state.part_mode->feature_draft->name != name;
-    if (pm_command_displaced(state) || foreign_draft) {
-        state.part_mode->pm_command.reset();
-        if (state.part_mode->feature_draft && state.part_mode->feature_draft->name == name) {
-            state.part_mode->feature_draft.reset();
-            cancel_feature_preview(state);
-        }
+    // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
+    // new feature's page opened since has taken the command's place.
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open) return;
+    const std::string name = open->feature_name;
+    if (pm_command_displaced(state)) {
+        // The command ends with the draft it previewed.
+        const bool previewed = open->draft.has_value();
+        state.part_mode->close_command();
+        if (previewed) cancel_feature_preview(state);
         return;
     }
 
-    PmCommand& command = *state.part_mode->pm_command->command;
+    PmCommand& command = *open->command;
     PmPickContext context = pm_pick_context(state);
     command.prune_references(context);
     command.refresh_from_selection(state);
     std::expected<FeatureDef, std::string> built = finish_pm_command(command, context);
     if (!built) {
-        if (state.part_mode->feature_draft || state.preview_source) cancel_feature_preview(state);
-        state.part_mode->feature_draft.reset();
+        if (state.part_mode->draft() || state.preview_source) cancel_feature_preview(state);
+        state.part_mode->close_draft();
         return;
     }
 
     const bool passes = !check_feature_draft(state.part, *built, std::nullopt);
-    if (!state.part_mode->feature_draft) {
+    if (!state.part_mode->draft()) {
+        // Opened under the command's name, the page is the command's draft (open_new_feature).
         open_property_manager(state, *built, name);
-    } else if (!feature_defs_equal(state.part_mode->feature_draft->definition, *built)) {
-        state.part_mode->feature_draft->definition = *built;
+    } else if (!feature_defs_equal(state.part_mode->draft()->definition, *built)) {
+        state.part_mode->draft()->definition = *built;
     }
     if (!passes) {
         cancel_feature_preview(state);
@@ -166,9 +173,9 @@ void sync_pm_draft(AppState& state) {
     // failed one its error) without recomputing the key every frame.
     const auto& source = state.preview_source;
     if (source && !source->target.existing &&
-        feature_defs_equal(source->definition, state.part_mode->feature_draft->definition))
+        feature_defs_equal(source->definition, state.part_mode->draft()->definition))
         return;
-    update_feature_preview(state, PreviewTarget{}, state.part_mode->feature_draft->definition);
+    update_feature_preview(state, PreviewTarget{}, state.part_mode->draft()->definition);
 }
 
 void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {
@@ -194,7 +201,7 @@ bool accept_property_manager(AppState& state) {
     commit_active_pm(state);
     if (state.part.features.size() <= before) return false;
     if (!state.part_mode->new_command()) return true;
-    std::optional<ActivePmCommand> taken = std::exchange(state.part_mode->pm_command, std::nullopt);
+    std::optional<ActivePmCommand> taken = state.part_mode->take_command();
     if (auto values = taken->command->pattern_values()) remember_pattern_values(state, taken->command->kind(), *values);
     state.status_text = taken->feature_name + " created";
     return true;
@@ -202,8 +209,8 @@ bool accept_property_manager(AppState& state) {
 
 void cancel_property_manager(AppState& state) {
     if (!state.part_mode->new_command()) return;
-    std::optional<ActivePmCommand> taken = std::exchange(state.part_mode->pm_command, std::nullopt);
-    close_property_manager(state);
+    std::optional<ActivePmCommand> taken = state.part_mode->take_command();
+    close_new_feature_page(state, taken->draft);
     if (taken->origin) return_part_to_revision(state, *taken->origin);
     state.part_mode->panel_edit.properties_dismissed = false;
     state.status_text = taken->command->display_name() + " cancelled";
@@ -224,7 +231,7 @@ bool record_feature_page_change(AppState& state, const FeatureId& feature, const
 void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
-    state.part_mode->feature_draft.reset();
+    state.part_mode->close_draft();
     end_profile_step(state);
     state.part_mode->close_edit();
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);

@@ -136,9 +136,9 @@ bool begin_handle_drag(AppState& state, std::uint8_t dimension, const std::array
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
-    if (state.part_mode->feature_draft) {
-        drag.initial = state.part_mode->feature_draft->definition;
-        drag.working = state.part_mode->feature_draft->definition;
+    if (state.part_mode->draft()) {
+        drag.initial = state.part_mode->draft()->definition;
+        drag.working = state.part_mode->draft()->definition;
     } else {
         if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return false;
         const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
@@ -177,8 +177,8 @@ void drag_feature_handle(AppState& state, double x, double y) {
     drag.working = *moved;
     if (drag.existing) {
         update_feature_preview(state, PreviewTarget{true, drag.feature}, std::move(*moved));
-    } else if (state.part_mode->feature_draft) {
-        state.part_mode->feature_draft->definition = *moved;
+    } else if (state.part_mode->draft()) {
+        state.part_mode->draft()->definition = *moved;
         update_feature_preview(state, PreviewTarget{}, std::move(*moved));
     }
 }
@@ -187,8 +187,8 @@ void cancel_feature_drag(AppState& state) {
     std::optional<HandleDragState> drag = std::exchange(state.part_mode->feature_drag, std::nullopt);
     if (!drag) return;
     cancel_feature_preview(state);
-    if (!drag->existing && state.part_mode->feature_draft) {
-        state.part_mode->feature_draft->definition = drag->initial;
+    if (!drag->existing && state.part_mode->draft()) {
+        state.part_mode->draft()->definition = drag->initial;
         update_feature_preview(state, PreviewTarget{}, std::move(drag->initial));
     }
 }
@@ -218,11 +218,10 @@ void edit_feature_from_viewport(AppState& state) {
         state.status_text = "Dimension updated";
         return;
     }
-    if (!state.part_mode->feature_draft) return;
-    std::optional<FeatureDef> def =
-        apply_handle_value(state.part_mode->feature_draft->definition, box->dimension, value_mm);
+    if (!state.part_mode->draft()) return;
+    std::optional<FeatureDef> def = apply_handle_value(state.part_mode->draft()->definition, box->dimension, value_mm);
     if (!def) return;
-    state.part_mode->feature_draft->definition = *def;
+    state.part_mode->draft()->definition = *def;
     update_feature_preview(state, PreviewTarget{}, std::move(*def));
     state.status_text = "Dimension updated";
 }

@@ -370,7 +370,7 @@ std::optional<HandleSubject> handle_subject(const AppState& state) {
     if (flat_pattern_shown(state)) return std::nullopt;
     if (state.part_mode->feature_drag && state.part_mode->feature_drag->existing)
         return HandleSubject{state.part_mode->feature_drag->working, true, state.part_mode->feature_drag->feature};
-    if (state.part_mode->feature_draft) return HandleSubject{state.part_mode->feature_draft->definition, false, {}};
+    if (state.part_mode->draft()) return HandleSubject{state.part_mode->draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
     if (state.part_mode->open_edit()) return std::nullopt;
     if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return std::nullopt;
@@ -423,7 +423,7 @@ const std::vector<FeatureHandle>& feature_handles(AppState& state) {
 
 void open_handle_value_entry(AppState& state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!state.part_mode->feature_draft) {
+    if (!state.part_mode->draft()) {
         if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.selection.front().id);
     }

@@ -44,8 +44,8 @@ bool is_model_item(const SelectionItem& item) {
 // waiting for its edge is open.
 bool feature_activity_open(const AppState& state) {
     const PanelEditState& e = state.part_mode->panel_edit;
-    return state.part_mode->feature_draft || state.part_mode->pm_command || state.part_mode->open_edit() ||
-           e.profile_step || e.edge_flange_waiting || e.pending_sheet_metal;
+    return state.part_mode->draft() || state.part_mode->command() || state.part_mode->open_edit() || e.profile_step ||
+           e.edge_flange_waiting || e.pending_sheet_metal;
 }
 
 SelectionBox box_of(std::uint8_t box) { return static_cast<SelectionBox>(box); }
@@ -82,7 +82,7 @@ std::optional<double> preview_convert_to_sheet_metal(const AppState& state, cons
     if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
     if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
     std::size_t position = insertion_index(state.part);
-    if (state.part_mode->open_edit() && !state.part_mode->feature_draft) {
+    if (state.part_mode->open_edit() && !state.part_mode->draft()) {
         const auto& features = state.part.features;
         const auto edited = std::ranges::find(features, state.part_mode->open_edit()->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
@@ -145,7 +145,7 @@ void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view pre
     const std::optional<std::string_view> prompt = sheet_metal_prompt(def);
     open_page(state, std::move(def), prefix, active);
     sync_insert_bends_thickness(state);
-    if (!state.part_mode->feature_draft) {
+    if (!state.part_mode->draft()) {
         state.status_text.clear();
         return;
     }
@@ -181,7 +181,7 @@ std::optional<std::string> sheet_metal_command_ready(const AppState& state, std:
     if (state.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
     if (flat_pattern_shown(state))
         return fmt::format("{}: {}", title, "Turn off Flat Pattern to work on the folded part");
-    if (feature_activity_open(state) || state.part_mode->pm_command)
+    if (feature_activity_open(state) || state.part_mode->command())
         return fmt::format("{}: finish or cancel the open command first", title);
     if (!state.part.sheet_bodies.empty()) return fmt::format("{}: {}", title, "The part is already sheet metal");
     if (!has_solid_body(state)) return fmt::format("{}: build a solid body first", title);
@@ -225,13 +225,13 @@ void sync_insert_bends_thickness(AppState& state) {
     if (state.editor_mode != EditorMode::Part) return;
     FeatureEdit* edit = state.part_mode->open_edit();
     const bool editing = edit && find_feature(state.part, edit->feature);
-    const FeatureDef* def = state.part_mode->feature_draft ? &state.part_mode->feature_draft->definition
-                            : editing                      ? &edit->definition
-                                                           : nullptr;
+    const FeatureDef* def = state.part_mode->draft() ? &state.part_mode->draft()->definition
+                            : editing                ? &edit->definition
+                                                     : nullptr;
     const auto* bends = def ? std::get_if<InsertBends>(def) : nullptr;
     if (!bends || (bends->fixed_face == GeometryRef{} && bends->rip_edges.empty())) return;
     const std::optional<SheetParams>& own =
-        state.part_mode->feature_draft ? state.part_mode->feature_draft->sheet_params : edit->sheet_working;
+        state.part_mode->draft() ? state.part_mode->draft()->sheet_params : edit->sheet_working;
     const SheetParams params = effective_sheet_params(state.part, own);
     const auto thickness = preview_convert_to_sheet_metal(state, *def, params);
     if (!thickness) return;
@@ -239,7 +239,7 @@ void sync_insert_bends_thickness(AppState& state) {
     SheetParams next = params;
     next.thickness_mm = *thickness;
     sheet_params_follow_thickness(next, params.thickness_mm);
-    if (state.part_mode->feature_draft) state.part_mode->feature_draft->sheet_params = next;
+    if (state.part_mode->draft()) state.part_mode->draft()->sheet_params = next;
     else edit->sheet_working = next;
 }
 

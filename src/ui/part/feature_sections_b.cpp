@@ -143,7 +143,7 @@ void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
 bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
     // A kind with a page command draws its own: the command open on this feature's edit, else one
     // opened on the definition for this frame.
-    if (const auto& held = state.part_mode->pm_command; held && held->edited && held->edited->feature == feature)
+    if (const auto& held = state.part_mode->command(); held && held->edited && held->edited->feature == feature)
         return held->command->edit_sections(ctx, state, feature, definition);
     if (const std::unique_ptr<PmCommand> command = edit_page_command(definition))
         return command->edit_sections(ctx, state, feature, definition);

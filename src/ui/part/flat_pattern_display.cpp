@@ -191,8 +191,8 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
 bool flattening_precondition(const AppState& state) {
     return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.part_mode->pm_command &&
-           !state.part_mode->feature_draft && !state.part_mode->open_edit();
+           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.part_mode->command() &&
+           !state.part_mode->draft() && !state.part_mode->open_edit();
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {

@@ -311,7 +311,7 @@ bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole) {
         if (button(ctx, "Edit Positions").clicked) {
             state.part_mode->hole_positions_step = true;
             return_to_hole_positions(state, hole.sketch);
-            return !state.part_mode->feature_draft.has_value();
+            return !state.part_mode->draft();
         }
     } else {
         hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);

@@ -102,15 +102,16 @@ bool open_new_feature(AppState& state, NewFeaturePage page) {
     draft.definition = std::move(page.definition);
     draft.origin_revision = page.origin;
     opener_of(page_kind(draft.definition).family).new_page(state, draft);
-    state.part_mode->feature_draft = std::move(draft);
+    // The page under the open command of a new feature's name is the draft that command previews
+    // (sync_pm_draft); any other takes the place of the open page.
+    state.part_mode->set_draft(std::move(draft));
     state.part_mode->tree.scroll_to_key.reset();
     if (page.box) state.part_mode->active_box = *page.box;
     return true;
 }
 
 bool open_feature_edit(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->feature_draft || profile_feature_pending(state) || state.part_mode->new_command())
-        return false;
+    if (state.part_mode->draft() || profile_feature_pending(state) || state.part_mode->new_command()) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
     if (const FeatureEdit* other = state.part_mode->open_edit(); other && other->feature != feature) {
@@ -161,30 +162,20 @@ bool sets_up_sheet_metal(const FeatureDef& definition) {
 
 void keep_feature_edit(AppState& state, FeatureEdit edit) {
     PartModeState& part_mode = *state.part_mode;
-    ActivePmCommand* holder =
-        part_mode.pm_command && part_mode.pm_command->edited && part_mode.pm_command->edited->feature == edit.feature
-            ? &*part_mode.pm_command
-            : nullptr;
-    std::unique_ptr<PmCommand> command = holder ? nullptr : edit_page_command(edit.definition);
-    if (!holder && !command) {
-        if (part_mode.pm_command && part_mode.pm_command->edited) part_mode.pm_command.reset();
-        part_mode.feature_edit = std::move(edit);
+    if (ActivePmCommand* open = part_mode.command(); open && open->edited && open->edited->feature == edit.feature) {
+        open->edited = std::move(edit);
         return;
     }
-    part_mode.feature_edit.reset();
-    if (!holder) {
-        // An edit ends a new feature's command as it ends any other (sync_pm_draft), with the
-        // draft the command previewed.
-        if (const ActivePmCommand* open = part_mode.new_command()) {
-            if (part_mode.feature_draft && part_mode.feature_draft->name == open->feature_name) {
-                part_mode.feature_draft.reset();
-                cancel_feature_preview(state);
-            }
-        }
-        part_mode.pm_command = ActivePmCommand{std::nullopt, edit.name, std::move(command), std::nullopt};
-        holder = &*part_mode.pm_command;
+    // An edit ends a new feature's command as it ends any other (sync_pm_draft), with the draft
+    // the command previewed.
+    if (const ActivePmCommand* open = part_mode.new_command(); open && open->draft) cancel_feature_preview(state);
+    std::unique_ptr<PmCommand> command = edit_page_command(edit.definition);
+    if (!command) {
+        part_mode.set_record_edit(std::move(edit));
+        return;
     }
-    holder->edited = std::move(edit);
+    std::string name = edit.name;
+    part_mode.set_command(ActivePmCommand{std::nullopt, std::move(name), std::move(command), std::move(edit)});
 }
 
 bool open_feature_page(AppState& state, PageOpening opening) {

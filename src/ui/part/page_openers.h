@@ -17,6 +17,14 @@
 //               the feature's definition, for the kind's sections of its Edit Feature page
 //               (Sketch Pattern, without a command, keeps the feature page's)
 //
+// Whatever opened it, the part mode holds one open page (`PartModeState::open_page`): the
+// Command family's `ActivePmCommand` (of a new feature, with the draft it previews, or with
+// `edited` the edit of an existing one), or the other families' `RecordPage`, one
+// `FeaturePageRecord` marked new or edit. Readers ask it through `draft()`, `open_edit()`,
+// `new_command()`, `command()` and `record_edit()` rather than by which alternative is open;
+// opening a page replaces the one open, except that a new feature's page of the open command's
+// name is the draft that command previews.
+//
 // Adding a feature page: give its kind a row in `page_kind_of` (a kind without one does not
 // compile), write its command in its family's file ending in `open_feature_page`, and its page
 // sections; a Command kind's `PmCommand` draws its Edit Feature sections too, and its header
@@ -119,9 +127,10 @@ using PageOpening = std::variant<NewFeaturePage, NewCommandPage, FeatureEditPage
 // changes, then accept or cancel".
 bool open_feature_page(AppState& state, PageOpening opening);
 
-// Keeps `edit` as the open edit of its feature, in place of any other: the Command family's
+// Keeps `edit` as the open edit of its feature, in place of any open page: the Command family's
 // kinds in the page command of their kind (opened on the feature's definition unless it is open
-// on that feature already), the other kinds as `feature_edit`.
+// on that feature already), the other kinds as the record page's edit. A new feature's command
+// it replaces ends with the preview of its draft.
 void keep_feature_edit(AppState& state, FeatureEdit edit);
 
 }  // namespace cad::ui

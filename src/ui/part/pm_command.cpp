@@ -33,7 +33,7 @@ PmPickContext pm_pick_context(AppState& state) { return PmPickContext{state, sta
 std::optional<std::string> pm_excluding_activity(const AppState& state) {
     if (const ActivePmCommand* open = state.part_mode->new_command()) return open->command->display_name();
     if (profile_feature_pending(state)) return "profile command";
-    if (state.part_mode->feature_draft) return "feature creation";
+    if (state.part_mode->draft()) return "feature creation";
     if (state.part_mode->open_edit()) return "feature edit";
     if (state.part_mode->panel_edit.edge_flange_waiting) return "Edge Flange";
     return miter_or_hem_pending(state);
@@ -54,7 +54,7 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::
     std::string prompt = command->opening_prompt();
     state.face_menu_item.reset();
     state.part_mode->panel_edit.properties_dismissed = false;
-    state.part_mode->pm_command = ActivePmCommand{origin, std::move(name), std::move(command), std::nullopt};
+    state.part_mode->set_command(ActivePmCommand{origin, std::move(name), std::move(command), std::nullopt});
     sync_pm_draft(state);
     state.status_text = std::move(prompt);
     return true;

@@ -322,7 +322,7 @@ std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppStat
     if (const PlaneCommandState* plane = open_plane_command(state)) {
         auto resolved = check_reference_plane(*plane, state.part, results);
         if (!resolved) return std::nullopt;
-        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode->pm_command->feature_name};
+        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode->command()->feature_name};
     }
     if (const AxisCommandState* axis = open_axis_command(state)) {
         auto resolved = check_reference_axis(*axis, state.part, results);
@@ -330,7 +330,7 @@ std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppStat
         const Vec3 reach = cad::operator*(resolved->direction, kPreviewAxisHalfLength);
         return ReferenceGeometryPreview{
             PreviewAxis{cad::operator-(resolved->origin, reach), cad::operator+(resolved->origin, reach)}, std::nullopt,
-            state.part_mode->pm_command->feature_name};
+            state.part_mode->command()->feature_name};
     }
     return std::nullopt;
 }

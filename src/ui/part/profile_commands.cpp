@@ -241,7 +241,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         // The sketch being drawn is the profile: leaving it opens the page on it.
         const SketchId sketch = *state.active_sketch;
         exit_sketch(state);
-        if (!state.part_mode->feature_draft) start_feature_preview(state, kind, sketch);
+        if (!state.part_mode->draft()) start_feature_preview(state, kind, sketch);
         return true;
     }
     Step waiting;
@@ -413,8 +413,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             end_profile_step(state);
             part_mode_selecting(state, sketch);
             base_flange_prompt(state, sketch);
-            if (!state.part_mode->feature_draft) return false;
-            state.part_mode->feature_draft->origin_revision = origin;
+            if (!state.part_mode->draft()) return false;
+            state.part_mode->draft()->origin_revision = origin;
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
@@ -451,7 +451,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 // ---- back to the sketch
 
 bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->feature_draft || state.part_mode->panel_edit.profile_step) return false;
+    if (state.part_mode->draft() || state.part_mode->panel_edit.profile_step) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
     std::optional<SketchId> sketch;
@@ -490,8 +490,8 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
 }
 
 bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
-    if (!state.part_mode->feature_draft || !state.part.sketches.contains(sketch)) return false;
-    const FeatureDef& def = state.part_mode->feature_draft->definition;
+    if (!state.part_mode->draft() || !state.part.sketches.contains(sketch)) return false;
+    const FeatureDef& def = state.part_mode->draft()->definition;
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
@@ -502,11 +502,11 @@ bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
 }
 
 void return_to_hole_positions(AppState& state, const SketchId& sketch) {
-    if (!state.part_mode->feature_draft || !state.part.sketches.contains(sketch)) return;
-    const auto* hole = std::get_if<Hole>(&state.part_mode->feature_draft->definition);
+    if (!state.part_mode->draft() || !state.part.sketches.contains(sketch)) return;
+    const auto* hole = std::get_if<Hole>(&state.part_mode->draft()->definition);
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
-    const Origin origin = std::exchange(state.part_mode->feature_draft->origin_revision, std::nullopt);
+    const Origin origin = std::exchange(state.part_mode->draft()->origin_revision, std::nullopt);
     close_property_manager(state);
     state.part_mode->hole_positions_step = true;
     draw_hole_positions(state, sketch, origin);
@@ -549,8 +549,7 @@ std::optional<std::string> active_command_label(const AppState& state) {
 
 void install_profile_command_hooks(AppState& state) {
     state.hooks.command_waiting_for_input = [](const AppState& s) {
-        return profile_command_waiting(s) || s.part_mode->feature_draft.has_value() ||
-               s.part_mode->new_command() != nullptr;
+        return profile_command_waiting(s) || s.part_mode->draft() || s.part_mode->new_command() != nullptr;
     };
     state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

@@ -134,7 +134,7 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
         state.status_text = fmt::format("{}: create a Base Flange first", title);
     } else if (is_bend_sketch(state.part, sketch)) {
         exit_sketch(state);
-        if (!state.part_mode->feature_draft && !state.part_mode->open_edit()) open(state, sketch);
+        if (!state.part_mode->draft() && !state.part_mode->open_edit()) open(state, sketch);
     } else {
         state.status_text = fmt::format("{}: {}", title, not_a_bend_line);
     }
@@ -251,7 +251,7 @@ void cmd_begin_base_flange(AppState& state) {
             return;
         }
         exit_sketch(state);
-        if (!state.part_mode->feature_draft && state.part.sketches.contains(sketch)) base_flange_prompt(state, sketch);
+        if (!state.part_mode->draft() && state.part.sketches.contains(sketch)) base_flange_prompt(state, sketch);
         return;
     }
     // A plane or face selected since the tree's sketch was clicked is where the new profile goes:

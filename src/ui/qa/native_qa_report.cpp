@@ -227,7 +227,7 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     json::JsonValue flat = flat_pattern_mesh_json(state);
     if (state.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
-    if (const auto& draft = state.part_mode->feature_draft) {
+    if (const auto& draft = state.part_mode->draft()) {
         json::JsonValue d = json::JsonValue::object();
         d["kind"] = std::string(feature_def_label(draft->definition));
         d["name"] = draft->name;

@@ -44,7 +44,7 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
     const PanelEditState& e = state.part_mode->panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
     if (e.command_page_title || state.part_mode->new_command()) return plain(K::CommandPage);
-    if (state.part_mode->feature_draft) return plain(K::FeaturePage);
+    if (state.part_mode->draft()) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
     if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
     if (e.profile_step) {

@@ -49,8 +49,8 @@ struct EditTarget {
 };
 
 // The facts the derivation reads, kept by the commands that open and end each kind of edit. The
-// open page command, the draft of a new feature and the edit of an existing one are the
-// application state's own records (`pm_command`, `feature_draft`, `feature_edit`).
+// open feature page (a page command, the draft of a new feature or the edit of an existing one)
+// is the part mode's own record (`PartModeState::open_page`).
 struct PanelEditState {
     struct ProjectGeometryMode {
         SketchId sketch;

@@ -1,9 +1,9 @@
 #pragma once
-// What the left panel holds while a feature is being defined: the open page command (Revolve,
-// Sweep, Loft, Mirror, the patterns, Plane, Axis), the draft of the feature being created and the
-// open edit of an existing feature. At most one of each exists; they live in the application
-// state and are replaced whole. The pages redraw from them every frame and never write the
-// document while the user types: only OK (one undo step) does.
+// What the left panel holds while a feature is being defined: the page commands' kinds, the
+// record of a new feature's page or of an existing feature's edit, and the in-view handle drag
+// and dimension box. The one open page lives in the part mode's state (part_mode_state.h) and is
+// replaced whole. The pages redraw from it every frame and never write the document while the
+// user types: only OK (one undo step) does.
 //
 // Undo checkpoints are part revisions, not entry counts: once the history has dropped its oldest
 // entries a count points at the wrong state, while a revision names one state or none.
@@ -34,33 +34,34 @@ enum class PmCommandKind : std::uint8_t {
     Axis = 7,
 };
 
-// The feature being created on a page, previewed while the user works and committed by OK.
-struct FeatureDraft {
-    std::string name;
+// The page of a feature of the Profile, Applied and Sheet Metal families: the draft of a new
+// feature, previewed while the user works and committed by OK, or the working copy of an existing
+// feature accepted as a whole ("edit feature"). One record serves both, so that the fields both
+// pages carry are one field; whether it is new or an edit is the holder's (part_mode_state.h).
+struct FeaturePageRecord {
+    // The edited feature; unset on a new feature's page.
+    FeatureId feature{};
+    std::string name{};
+    // The edit's bend-allowance override as typed: present (possibly empty) for the sheet-metal kinds.
+    std::optional<std::string> allowance_text{};
     FeatureDef definition{};
-    // The sheet parameters the page sets up (Base Flange, Convert to Sheet Metal, Insert Bends);
-    // absent for every other kind.
+    // The sheet parameters a new feature's page sets up (Base Flange, Convert to Sheet Metal,
+    // Insert Bends); absent for every other kind.
     std::optional<SheetParams> sheet_params{};
     bool relief_follows_thickness = false;
     bool auto_relief = false;
-    // The part revision from before the command made the draft's profile sketch: Cancel returns
-    // the part to it. Absent when the page was opened on a sketch that already existed.
+    // The part revision from before the command made a new feature's profile sketch: Cancel
+    // returns the part to it. Absent when the page was opened on a sketch that already existed.
     std::optional<std::uint64_t> origin_revision{};
-};
-
-// The open edit of an existing feature: a working copy accepted as a whole ("edit feature").
-struct FeatureEdit {
-    FeatureId feature{};
-    std::string name{};
-    // The bend-allowance override as typed: present (possibly empty) for the sheet-metal kinds.
-    std::optional<std::string> allowance_text{};
-    FeatureDef definition{};
-    bool relief_follows_thickness = false;
-    // For Base Flange, Convert to Sheet Metal and Insert Bends: the part's sheet parameters as
-    // they were (possibly none) and the working copy the page edits.
+    // An edit of Base Flange, Convert to Sheet Metal and Insert Bends: the part's sheet parameters
+    // as they were (possibly none) and the working copy the page edits.
     std::optional<SheetParams> sheet_before{};
     std::optional<SheetParams> sheet_working{};
 };
+
+// The record as a new feature's page and as an existing feature's edit use it.
+using FeatureDraft = FeaturePageRecord;
+using FeatureEdit = FeaturePageRecord;
 
 // A drag of an in-view dimension handle, from press to release: of an existing feature (its
 // `feature`) or of the open page's definition. Released, it is one undo step or none.

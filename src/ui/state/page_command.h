@@ -70,8 +70,8 @@ public:
     [[nodiscard]] virtual std::optional<PmPatternValues> pattern_values() const { return std::nullopt; }
 };
 
-// The open command as the application state holds it: the page of a new feature, or, with
-// `edited`, the Edit Feature page of an existing one.
+// The open command as the part mode's open page holds it: the page of a new feature (with the
+// draft it previews), or, with `edited`, the Edit Feature page of an existing one.
 struct ActivePmCommand {
     // The part revision from before a pending profile command made the sketch this command was
     // opened on: Cancel returns the part to it.
@@ -82,6 +82,10 @@ struct ActivePmCommand {
     // the working copy its page edits. OK replaces the feature's definition with it as one undo
     // step; Cancel drops it, and the feature keeps its definition.
     std::optional<FeatureEdit> edited{};
+    // A new feature's case: the draft of the feature the command would add, rebuilt from the
+    // command after every change (sync_pm_draft) and previewed; none while the command's
+    // definition is incomplete.
+    std::optional<FeatureDraft> draft{};
 };
 
 // The filter the open command asks of the graphics area now; none without a command or wish.

@@ -1,13 +1,14 @@
 #pragma once
 // What part mode remembers between frames: the feature tree and what the left panel edits, the
-// feature being defined there (the open page command, the draft of a new feature, the open edit of
-// an existing one), the in-view handles of a feature's dimensions, the page's active selection box,
+// feature being defined there (the one open page: a page command, the draft of a new feature or
+// the open edit of an existing one), the in-view handles of a feature's dimensions, the page's active selection box,
 // the Hole Wizard's choices, and the part's windows and panes (Sheet Metal Tables, Equations,
 // Design Table, Combine / Split, the Create feature pane, the quick features of the Properties
 // panel). The application state holds it through a pointer, never null, so that only the units that
 // work on a part include this header. UI thread only.
 
 #include <optional>
+#include <variant>
 
 #include "cad_core/ids.h"
 #include "ui/state/combine_split_state.h"
@@ -25,6 +26,17 @@
 #include "ui/state/table_edit_state.h"
 
 namespace cad::ui {
+
+// The page of a feature of the Profile, Applied and Sheet Metal families: a new feature's page,
+// or with `edit` the Edit Feature page of `record.feature`.
+struct RecordPage {
+    FeaturePageRecord record;
+    bool edit = false;
+};
+
+// The open feature page: the page command of the Command family's kinds (new or edit), or the
+// record page of the others. At most one is open.
+using OpenFeaturePage = std::variant<ActivePmCommand, RecordPage>;
 
 // A chamfer page: the new-feature page (no feature), or the edit page of that feature.
 struct ChamferTypePage {
@@ -46,27 +58,50 @@ struct PartModeState {
     // ---- the feature tree and what the left panel edits (feature_tree_state.h, edit_target.h)
     FeatureTreeState tree;
     PanelEditState panel_edit;
-    // ---- the feature being defined in the left panel (feature_page_state.h, pm_command.h): the
-    // open page command (of a new feature, or the edit of an existing one of its kinds), the
-    // draft of a new feature, the open edit of an existing feature of the other kinds
-    std::optional<ActivePmCommand> pm_command;
-    std::optional<FeatureDraft> feature_draft;
-    std::optional<FeatureEdit> feature_edit;
+    // ---- the feature being defined in the left panel (feature_page_state.h, page_command.h):
+    // the one open feature page, none while no page is open
+    std::optional<OpenFeaturePage> open_page;
+
+    // The open page command, of a new feature or the edit of an existing one of its kinds.
+    ActivePmCommand* command() { return open_page ? std::get_if<ActivePmCommand>(&*open_page) : nullptr; }
+    const ActivePmCommand* command() const { return const_cast<PartModeState*>(this)->command(); }
     // The open page command of a new feature: none in the command's edited-feature case.
-    ActivePmCommand* new_command() { return pm_command && !pm_command->edited ? &*pm_command : nullptr; }
-    const ActivePmCommand* new_command() const { return pm_command && !pm_command->edited ? &*pm_command : nullptr; }
-    // The open edit of an existing feature, whichever holds it: the page command of its kind or
-    // `feature_edit`. At most one is open.
-    FeatureEdit* open_edit() {
-        if (pm_command && pm_command->edited) return &*pm_command->edited;
-        return feature_edit ? &*feature_edit : nullptr;
+    ActivePmCommand* new_command() {
+        ActivePmCommand* open = command();
+        return open && !open->edited ? open : nullptr;
     }
+    const ActivePmCommand* new_command() const { return const_cast<PartModeState*>(this)->new_command(); }
+    // The draft of a new feature: its own page's, or the one the open page command of a new
+    // feature previews.
+    FeatureDraft* draft();
+    const FeatureDraft* draft() const { return const_cast<PartModeState*>(this)->draft(); }
+    // The open edit of an existing feature, whichever page holds it: the page command of its kind
+    // or the record page of the other families.
+    FeatureEdit* open_edit();
     const FeatureEdit* open_edit() const { return const_cast<PartModeState*>(this)->open_edit(); }
-    // Closes the open edit of an existing feature, whichever holds it.
-    void close_edit() {
-        if (pm_command && pm_command->edited) pm_command.reset();
-        feature_edit.reset();
-    }
+    // The open edit of an existing feature of the Profile, Applied and Sheet Metal families.
+    FeatureEdit* record_edit();
+    const FeatureEdit* record_edit() const { return const_cast<PartModeState*>(this)->record_edit(); }
+
+    // Opens the page command in place of any open page.
+    ActivePmCommand& set_command(ActivePmCommand command);
+    // Opens the draft of a new feature: as the draft the open page command of a new feature
+    // previews when it is of the command's name, else as its own page in place of any open page.
+    FeatureDraft& set_draft(FeatureDraft draft = {});
+    // Opens the edit of an existing feature of the record families in place of any open page.
+    FeatureEdit& set_record_edit(FeatureEdit edit = {});
+    // Each closes what its accessor above names, and nothing when that is not open; a command
+    // of a new feature keeps its page when its draft closes.
+    void close_command();
+    void close_draft();
+    void close_record_edit();
+    // Closes the open edit of an existing feature, whichever page holds it.
+    void close_edit();
+    // Closes whatever page is open.
+    void close_page() { open_page.reset(); }
+    std::optional<ActivePmCommand> take_command();
+    std::optional<FeatureDraft> take_draft();
+
     // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
     std::optional<HandleDragState> feature_drag;
     std::optional<DimensionEditState> dimension_edit;

@@ -31,8 +31,8 @@ bool reads_sheet_params(const FeatureDef& definition) {
 // without any is previewed with the ones its page sets up), else the last page's, else the
 // part's own.
 const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
-    if (state.part_mode->feature_draft && state.part_mode->feature_draft->sheet_params)
-        return state.part_mode->feature_draft->sheet_params;
+    if (state.part_mode->draft() && state.part_mode->draft()->sheet_params)
+        return state.part_mode->draft()->sheet_params;
     return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
 }
 

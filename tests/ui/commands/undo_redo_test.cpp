@@ -145,19 +145,19 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
         state.pick_filter = PickFilter::Faces;
         state.part_mode->panel_edit.profile_step =
             Step{.phase = Step::Phase::DrawingProfile, .kind = kind, .sketch = sketch};
-        state.part_mode->feature_draft = FeatureDraft{.name = "Extrude2"};
+        state.part_mode->set_draft(FeatureDraft{.name = "Extrude2"});
 
         // A step inside the sketch leaves the command drawing.
         record_undo_and_apply(state.part_history, "add sketch geometry", state.part,
                               [](Document& d) { d.meta.description = "drawn"; });
         cmd_undo(state);
         EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
-        EXPECT_TRUE(state.part_mode->feature_draft);
+        EXPECT_TRUE(state.part_mode->draft());
 
         cmd_undo(state);
         EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
         EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
-        EXPECT_FALSE(state.part_mode->feature_draft);
+        EXPECT_FALSE(state.part_mode->draft());
         EXPECT_EQ(state.pick_filter, PickFilter::Faces) << "the user's filter stays";
         // Nothing stands in the way of starting the command afresh.
         EXPECT_EQ(feature_busy_refusal(state, ProfileCommandKind::Boss), std::nullopt);
@@ -205,10 +205,9 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
          },
          "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
          "first"},
-        {"the edit of a feature", [](AppState& s) { s.part_mode->feature_edit = FeatureEdit{.name = "Extrude1"}; },
+        {"the edit of a feature", [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.name = "Extrude1"}); },
          "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
-        {"the page of a new feature",
-         [](AppState& s) { s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"}; },
+        {"the page of a new feature", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
          "Undo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
     };
     for (const Case& c : cases) {
@@ -217,8 +216,8 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
         EXPECT_EQ(state.part.units, UnitSystem::Inches) << c.what;
         EXPECT_EQ(state.status_text, c.text) << c.what;
         state.part_mode->panel_edit.profile_step.reset();
-        state.part_mode->feature_edit.reset();
-        state.part_mode->feature_draft.reset();
+        state.part_mode->close_record_edit();
+        state.part_mode->close_draft();
     }
     // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.
     state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{

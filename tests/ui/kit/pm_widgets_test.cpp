@@ -135,8 +135,8 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     b.hint.index_at_creation = 1;
     Draft d;
     d.faces = {a, b};
-    state.part_mode->feature_draft.emplace();
-    state.part_mode->feature_draft->definition = d;
+    state.part_mode->set_draft();
+    state.part_mode->draft()->definition = d;
     state.part_mode->active_box = SelectionBox::NeutralPlane;
     TestUi ui(true);
     bool changed = false;
@@ -153,13 +153,13 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
                 ui.request_click("Remove Face 1 of (deleted feature) from Faces to Draft"));
     ui.frame(body);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(std::get<Draft>(state.part_mode->feature_draft->definition).faces.size(), 1u);
+    EXPECT_EQ(std::get<Draft>(state.part_mode->draft()->definition).faces.size(), 1u);
     EXPECT_EQ(state.part_mode->active_box, SelectionBox::FacesToDraft);
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Faces);
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Clear Faces to Draft"));
     ui.frame(body);
-    EXPECT_TRUE(std::get<Draft>(state.part_mode->feature_draft->definition).faces.empty());
+    EXPECT_TRUE(std::get<Draft>(state.part_mode->draft()->definition).faces.empty());
 }
 
 TEST(PmSelectionFrame, TitleHoverAndRowButtons) {

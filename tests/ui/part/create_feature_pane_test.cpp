@@ -167,8 +167,8 @@ TEST_F(CreatePane, ChoicesRepairToTheFirstCandidate) {
         EXPECT_EQ(state.part_mode->create_pane.sweep_path_choice, first_other);
     }
     click(AccessRole::Button, "Create Sweep");
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(state.part_mode->feature_draft->definition, FeatureDef(Sweep{a, first_other, std::nullopt, true}));
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(state.part_mode->draft()->definition, FeatureDef(Sweep{a, first_other, std::nullopt, true}));
 }
 
 TEST_F(CreatePane, ButtonsStartTheirFeatures) {
@@ -177,9 +177,9 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     show(datum);
     frame();
     click(AccessRole::Button, "Extrude Boss");
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(state.part_mode->feature_draft->name, "Extrude1");
-    const auto& boss = std::get<ExtrudeBoss>(state.part_mode->feature_draft->definition);
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(state.part_mode->draft()->name, "Extrude1");
+    const auto& boss = std::get<ExtrudeBoss>(state.part_mode->draft()->definition);
     EXPECT_EQ(boss.distance, 10);
     EXPECT_EQ(boss.distance_2, 10);
     EXPECT_TRUE(boss.merge_result);
@@ -189,9 +189,9 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
         show(sketch);
         frame();
         click(AccessRole::Button, "Extrude Cut");
-        ASSERT_TRUE(state.part_mode->feature_draft);
-        EXPECT_EQ(state.part_mode->feature_draft->name, "Cut1");
-        const auto& cut = std::get<ExtrudeCut>(state.part_mode->feature_draft->definition);
+        ASSERT_TRUE(state.part_mode->draft());
+        EXPECT_EQ(state.part_mode->draft()->name, "Cut1");
+        const auto& cut = std::get<ExtrudeCut>(state.part_mode->draft()->definition);
         EXPECT_EQ(cut.reverse, reversed);
         EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAllOneWay>(cut.end));
     }
@@ -202,8 +202,8 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     click(AccessRole::TreeItem, "Rib from this sketch");
     click(AccessRole::CheckBox, "Flip direction");
     click(AccessRole::Button, "Create Rib");
-    EXPECT_EQ(state.part_mode->feature_draft->definition, FeatureDef(Rib{on_face, 4, 12, true}));
-    EXPECT_EQ(state.part_mode->feature_draft->name, "Rib1");
+    EXPECT_EQ(state.part_mode->draft()->definition, FeatureDef(Rib{on_face, 4, 12, true}));
+    EXPECT_EQ(state.part_mode->draft()->name, "Rib1");
 }
 
 TEST_F(CreatePane, RevolveNeedsAClosedProfile) {
@@ -236,7 +236,7 @@ TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     EXPECT_EQ(state.part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
     ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
-    EXPECT_FALSE(state.part_mode->feature_draft) << "no page opens";
+    EXPECT_FALSE(state.part_mode->draft()) << "no page opens";
 }
 
 TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {

@@ -18,6 +18,7 @@
 #include "support/scripted_pm_command.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
@@ -67,12 +68,12 @@ protected:
 
 TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     auto s = open();
-    EXPECT_FALSE(state().part_mode->feature_draft) << "an incomplete page has no draft";
+    EXPECT_FALSE(state().part_mode->draft()) << "an incomplete page has no draft";
     const std::uint64_t start = previews();
 
     s->result = boss_on(state().part, 5);
     sync_pm_draft(state());
-    ASSERT_TRUE(state().part_mode->feature_draft);
+    ASSERT_TRUE(state().part_mode->draft());
     EXPECT_EQ(previews(), start + 1);
     ASSERT_TRUE(settle());
     for (int frame = 0; frame < 5; ++frame) {
@@ -89,15 +90,15 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     sync_pm_draft(state());
     EXPECT_EQ(previews(), start + 2);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(feature_defs_equal(state().part_mode->feature_draft->definition, boss_on(state().part, 7)));
+    EXPECT_TRUE(feature_defs_equal(state().part_mode->draft()->definition, boss_on(state().part, 7)));
 
     // The page becomes incomplete: draft and preview go on the same frame.
     s->result = std::unexpected(std::string("Select a plane"));
     sync_pm_draft(state());
-    EXPECT_FALSE(state().part_mode->feature_draft);
+    EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().preview_source);
     EXPECT_FALSE(state().preview_display);
-    EXPECT_TRUE(state().part_mode->pm_command);
+    EXPECT_TRUE(state().part_mode->command());
 }
 
 TEST_F(FeatureCommit, OkCreatesTheFeatureInOneStep) {
@@ -113,8 +114,8 @@ TEST_F(FeatureCommit, OkCreatesTheFeatureInOneStep) {
     EXPECT_EQ(added.name, "LinearPattern1");
     EXPECT_EQ(state().part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(state().part_history.undo_entries.back().label, "add feature");
-    EXPECT_FALSE(state().part_mode->pm_command);
-    EXPECT_FALSE(state().part_mode->feature_draft);
+    EXPECT_FALSE(state().part_mode->command());
+    EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().preview_source);
     ASSERT_EQ(state().selection.size(), 1u);
     EXPECT_EQ(state().selection[0].kind, SelectionKind::Feature);
@@ -184,8 +185,8 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     const std::size_t features = state().part.features.size();
     EXPECT_FALSE(accept_property_manager(state()));
     EXPECT_EQ(state().status_text, "Cannot create: The feature fails to build: " + error);
-    EXPECT_TRUE(state().part_mode->pm_command);
-    EXPECT_TRUE(state().part_mode->feature_draft);
+    EXPECT_TRUE(state().part_mode->command());
+    EXPECT_TRUE(state().part_mode->draft());
     EXPECT_EQ(state().part.features.size(), features);
 
     // A draft without a command says it from its own commit, in lower case.
@@ -198,10 +199,10 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     EXPECT_TRUE(state().status_text.starts_with("Cannot create: the feature fails to build: feature "))
         << state().status_text;
     EXPECT_NE(state().status_text.find("fillet radius 500 exceeds"), std::string::npos) << state().status_text;
-    ASSERT_TRUE(state().part_mode->feature_draft);
+    ASSERT_TRUE(state().part_mode->draft());
 
     // Edited since: that preview no longer speaks for it.
-    state().part_mode->feature_draft->definition = offset_plane(4);
+    state().part_mode->draft()->definition = offset_plane(4);
     EXPECT_TRUE(commit_active_pm(state()));
     EXPECT_EQ(state().part.features.back().name, "Extrude2");
 }
@@ -232,7 +233,7 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     EXPECT_EQ(state().part_history.current_revision, origin);
     EXPECT_TRUE(state().selection.empty());
     EXPECT_TRUE(state().rebuild_pending);
-    EXPECT_FALSE(state().part_mode->feature_draft);
+    EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().preview_source);
 
     // Opened on a sketch that already existed: the history is not touched.
@@ -251,7 +252,7 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     // A new feature's draft carries its own checkpoint the same way.
     auto [origin3, third] = make_profile();
     open_property_manager(state(), offset_plane(1), "Extrude2");
-    state().part_mode->feature_draft->origin_revision = origin3;
+    state().part_mode->draft()->origin_revision = origin3;
     close_property_manager(state());
     EXPECT_FALSE(state().part.sketches.contains(third));
 }
@@ -260,21 +261,21 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
     auto s = open();
     s->result = offset_plane(5);
     sync_pm_draft(state());
-    ASSERT_TRUE(state().part_mode->feature_draft && state().preview_source);
-    state().part_mode->feature_edit = FeatureEdit{.feature = block, .name = "Boss-Extrude1"};
+    ASSERT_TRUE(state().part_mode->draft() && state().preview_source);
+    keep_feature_edit(state(), FeatureEdit{.feature = block, .name = "Boss-Extrude1"});
     sync_pm_draft(state());
-    EXPECT_FALSE(state().part_mode->pm_command);
-    EXPECT_FALSE(state().part_mode->feature_draft);
+    EXPECT_FALSE(state().part_mode->command());
+    EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().preview_source);
-    state().part_mode->feature_edit.reset();
+    state().part_mode->close_record_edit();
 
     // A draft of something else ends the command but stays.
     open()->result = offset_plane(5);
-    state().part_mode->feature_draft = FeatureDraft{.name = "Extrude9", .definition = offset_plane(6)};
+    state().part_mode->set_draft(FeatureDraft{.name = "Extrude9", .definition = offset_plane(6)});
     sync_pm_draft(state());
-    EXPECT_FALSE(state().part_mode->pm_command);
-    ASSERT_TRUE(state().part_mode->feature_draft);
-    EXPECT_EQ(state().part_mode->feature_draft->name, "Extrude9");
+    EXPECT_FALSE(state().part_mode->command());
+    ASSERT_TRUE(state().part_mode->draft());
+    EXPECT_EQ(state().part_mode->draft()->name, "Extrude9");
 }
 
 TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
@@ -304,7 +305,7 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
         state().part.sheet_params.reset();
         open_property_manager(state(), c.def, "F");
         const bool sheet = std::string_view(c.label) != "add feature";
-        EXPECT_EQ(state().part_mode->feature_draft->sheet_params.has_value(), sheet);
+        EXPECT_EQ(state().part_mode->draft()->sheet_params.has_value(), sheet);
         ASSERT_TRUE(commit_active_pm(state()));
         EXPECT_EQ(state().part_history.undo_entries.back().label, c.label);
         EXPECT_EQ(state().part.sheet_params.has_value(), sheet);
@@ -313,10 +314,10 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     state().part.sheet_params.reset();
     state().part.sketches.at(sketch).visible = true;
     open_property_manager(state(), BaseFlange{.sketch = sketch}, "BaseFlange1");
-    const SheetParams& p = *state().part_mode->feature_draft->sheet_params;
+    const SheetParams& p = *state().part_mode->draft()->sheet_params;
     EXPECT_EQ(p.thickness_mm, 1.0);
     EXPECT_EQ(p.k_factor, 0.44);
-    EXPECT_TRUE(state().part_mode->feature_draft->relief_follows_thickness);
+    EXPECT_TRUE(state().part_mode->draft()->relief_follows_thickness);
     ASSERT_TRUE(commit_active_pm(state()));
     EXPECT_FALSE(state().part.sketches.at(sketch).visible);
     ASSERT_TRUE(undo(state().part_history, state().part));

@@ -46,16 +46,16 @@ protected:
 };
 
 TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
-    state().part_mode->feature_draft = FeatureDraft{.name = "Extrude2"};
+    state().part_mode->set_draft(FeatureDraft{.name = "Extrude2"});
     state().status_text = "Ready";
     EXPECT_FALSE(edit_feature_from_tree(state(), block));
-    state().part_mode->feature_draft.reset();
+    state().part_mode->close_draft();
     state().part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss};
     EXPECT_FALSE(edit_feature_from_tree(state(), block));
     state().part_mode->panel_edit.profile_step.reset();
     EXPECT_FALSE(edit_feature_from_tree(state(), FeatureId::new_id()));
     EXPECT_EQ(state().status_text, "Ready") << "silently";
-    EXPECT_FALSE(state().part_mode->feature_edit);
+    EXPECT_FALSE(state().part_mode->record_edit());
 
     // Kinds without an edit page open nothing.
     const FeatureId helix = insert_feature_node(state().part, "Helix1", Helix{});
@@ -67,14 +67,14 @@ TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
     EXPECT_EQ(state().status_text, "Edit Feature: preview changes, then accept or cancel");
     ASSERT_EQ(state().selection.size(), 1u);
     EXPECT_EQ(state().selection[0].id, block.bytes());
-    EXPECT_EQ(state().part_mode->feature_edit->name, "Boss-Extrude1");
-    EXPECT_FALSE(state().part_mode->feature_edit->allowance_text) << "no sheet-metal kind";
+    EXPECT_EQ(state().part_mode->record_edit()->name, "Boss-Extrude1");
+    EXPECT_FALSE(state().part_mode->record_edit()->allowance_text) << "no sheet-metal kind";
 
     const FeatureId plane =
         insert_feature_node(state().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     EXPECT_FALSE(edit_feature_from_tree(state(), plane));
     EXPECT_EQ(state().status_text, "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Plane1");
-    EXPECT_EQ(state().part_mode->feature_edit->feature, block);
+    EXPECT_EQ(state().part_mode->record_edit()->feature, block);
 }
 
 TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
@@ -83,11 +83,11 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     EXPECT_TRUE(commit_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
-    EXPECT_FALSE(state().part_mode->feature_edit);
+    EXPECT_FALSE(state().part_mode->record_edit());
 
     // A rename alone is one step.
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
-    state().part_mode->feature_edit->name = "Block";
+    state().part_mode->record_edit()->name = "Block";
     EXPECT_FALSE(commit_feature_edit(state(), FeatureId::new_id())) << "not the open edit";
     EXPECT_TRUE(commit_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
@@ -98,7 +98,7 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     // A new depth: one step, and the rebuilt block follows it.
     ASSERT_NEAR(volume(), 1000.0, 1e-6);
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
-    std::get<ExtrudeBoss>(state().part_mode->feature_edit->definition).distance = 25;
+    std::get<ExtrudeBoss>(state().part_mode->record_edit()->definition).distance = 25;
     EXPECT_EQ(depth(), 10) << "the document is untouched while the page is open";
     EXPECT_TRUE(commit_feature_edit(state(), block));
     EXPECT_EQ(steps(), before + 2);
@@ -109,11 +109,11 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
 
 TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
-    std::get<ExtrudeBoss>(state().part_mode->feature_edit->definition).distance = 30;
+    std::get<ExtrudeBoss>(state().part_mode->record_edit()->definition).distance = 30;
     EXPECT_FALSE(cancel_feature_edit(state(), FeatureId::new_id()));
     EXPECT_TRUE(cancel_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
-    EXPECT_FALSE(state().part_mode->feature_edit);
+    EXPECT_FALSE(state().part_mode->record_edit());
     EXPECT_EQ(depth(), 10);
 
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
@@ -121,7 +121,7 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     delete_feature(state().part, block);
     EXPECT_FALSE(commit_feature_edit(state(), block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
-    EXPECT_FALSE(state().part_mode->feature_edit);
+    EXPECT_FALSE(state().part_mode->record_edit());
     EXPECT_EQ(steps(), before);
 }
 
@@ -129,8 +129,8 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     const FeatureId flange = insert_feature_node(state().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
     state().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    EXPECT_EQ(state().part_mode->feature_edit->allowance_text, "0.5");
-    state().part_mode->feature_edit->allowance_text = "";
+    EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0.5");
+    state().part_mode->record_edit()->allowance_text = "";
     ASSERT_TRUE(commit_feature_edit(state(), flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_FALSE(state().part.bends.back().allowance_override_mm);
@@ -138,7 +138,7 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     // A sheet-metal kind without a bend record opens with an empty text.
     const FeatureId other = insert_feature_node(state().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
     ASSERT_TRUE(edit_feature_from_tree(state(), other));
-    EXPECT_EQ(state().part_mode->feature_edit->allowance_text, "");
+    EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "");
     EXPECT_TRUE(commit_feature_edit(state(), other));
     EXPECT_EQ(state().status_text, "Feature unchanged");
 }
@@ -161,9 +161,9 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         const FeatureId id = insert_feature_node(state().part, c.name, c.def);
         state().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
         ASSERT_TRUE(edit_feature_from_tree(state(), id));
-        state().part_mode->feature_edit->name = std::string(c.name) + " renamed";
+        state().part_mode->record_edit()->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(state(), id))
-            << check_feature_edit_state_default(state().part, *state().part_mode->feature_edit).value_or("");
+            << check_feature_edit_state_default(state().part, *state().part_mode->record_edit()).value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
     }
@@ -175,14 +175,14 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     const FeatureId flange = cad::test::add_base_flange(state().part, {30, 0}, {60, 20});
     const SheetParams stored = *state().part.sheet_params;
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    ASSERT_EQ(state().part_mode->feature_edit->sheet_working, stored);
+    ASSERT_EQ(state().part_mode->record_edit()->sheet_working, stored);
     const std::size_t before = steps();
     EXPECT_TRUE(commit_feature_edit(state(), flange));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
 
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    state().part_mode->feature_edit->sheet_working->k_factor = 0.4;
+    state().part_mode->record_edit()->sheet_working->k_factor = 0.4;
     ASSERT_TRUE(commit_feature_edit(state(), flange)) << state().status_text;
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 1);
@@ -191,7 +191,7 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     // A part without sheet parameters takes the page's, even when they are the defaults.
     state().part.sheet_params.reset();
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
-    ASSERT_TRUE(state().part_mode->feature_edit->sheet_working);
+    ASSERT_TRUE(state().part_mode->record_edit()->sheet_working);
     EXPECT_TRUE(commit_feature_edit(state(), flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 2);
@@ -239,7 +239,7 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
     state().part_mode->dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
     const std::size_t before = steps();
     edit_feature_from_viewport(state());
-    EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_draft->definition).distance, 15);
+    EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 15);
     EXPECT_EQ(steps(), before);
     EXPECT_TRUE(state().preview_source);
 
@@ -272,7 +272,7 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
         open_property_manager(state(), Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6}, "Hole1");
         state().part_mode->dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
         edit_feature_from_viewport(state());
-        const Hole& hole = std::get<Hole>(state().part_mode->feature_draft->definition);
+        const Hole& hole = std::get<Hole>(state().part_mode->draft()->definition);
         EXPECT_EQ(hole.kind, c.expected);
         EXPECT_EQ(hole.wizard.has_value(), c.wizard_kept);
         close_property_manager(state());

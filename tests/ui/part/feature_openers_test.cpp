@@ -36,7 +36,7 @@ protected:
     SelectionItem face(std::uint32_t i) const { return SelectionItem::face(block.bytes(), i); }
     SelectionItem edge(std::uint32_t i) const { return SelectionItem::edge(block.bytes(), i); }
     SelectionItem vertex(std::uint32_t i) const { return SelectionItem::vertex(block.bytes(), i); }
-    const FeatureDef& draft() const { return state->part_mode->feature_draft->definition; }
+    const FeatureDef& draft() const { return state->part_mode->draft()->definition; }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -61,8 +61,8 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
          begin_chamfer, "Chamfer: finish or cancel the open command first"},
         {"an edit open",
          [this](AppState& s) {
-             s.part_mode->feature_edit.emplace();
-             s.part_mode->feature_edit->feature = block;
+             s.part_mode->set_record_edit();
+             s.part_mode->record_edit()->feature = block;
          },
          begin_draft, "Draft: finish or cancel the open command first"},
         {"a flange waiting", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, begin_split_line,
@@ -84,10 +84,10 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
     for (const Case& c : cases) {
         SetUp();
         c.set_up(*state);
-        const bool had_draft = state->part_mode->feature_draft.has_value();
+        const bool had_draft = state->part_mode->draft();
         c.opener(*state);
         EXPECT_EQ(state->status_text, c.status) << c.what;
-        EXPECT_EQ(state->part_mode->feature_draft.has_value(), had_draft) << c.what << ": nothing opens or closes";
+        EXPECT_EQ(state->part_mode->draft() != nullptr, had_draft) << c.what << ": nothing opens or closes";
     }
 }
 
@@ -310,9 +310,9 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
         for (auto i : c.edges) state->selection.push_back(edge(i));
         for (auto i : c.vertices) state->selection.push_back(vertex(i));
         c.opener(*state);
-        ASSERT_TRUE(state->part_mode->feature_draft) << c.what;
+        ASSERT_TRUE(state->part_mode->draft()) << c.what;
         EXPECT_EQ(draft().index(), c.kind) << c.what;
-        EXPECT_EQ(state->part_mode->feature_draft->name, c.name) << c.what;
+        EXPECT_EQ(state->part_mode->draft()->name, c.name) << c.what;
         EXPECT_EQ(state->part_mode->active_box, c.active ? static_cast<SelectionBox>(*c.active) : SelectionBox::None)
             << c.what;
         EXPECT_EQ(state->status_text, c.status) << c.what;
@@ -324,34 +324,34 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
     state->status_text = "before";
     state->selection = {face(0), face(1)};
     begin_fillet(*state);
-    ASSERT_TRUE(state->part_mode->feature_draft);
+    ASSERT_TRUE(state->part_mode->draft());
     const auto& ff = std::get<FaceFillet>(draft());
     EXPECT_EQ(ff.radius, 3.0);
     ASSERT_EQ(ff.face_set1.size(), 1u);
     ASSERT_EQ(ff.face_set2.size(), 1u);
     EXPECT_EQ(ff.face_set1[0].hint.index_at_creation, 0u);
     EXPECT_EQ(ff.face_set2[0].hint.index_at_creation, 1u);
-    EXPECT_EQ(state->part_mode->feature_draft->name, "FaceFillet1");
+    EXPECT_EQ(state->part_mode->draft()->name, "FaceFillet1");
     EXPECT_EQ(state->status_text, "before") << "the face paths leave the status line alone";
     EXPECT_EQ(state->part_mode->active_box, SelectionBox::None);
 
     SetUp();
     state->selection = {face(4), face(0), face(5)};
     begin_fillet(*state);
-    ASSERT_TRUE(state->part_mode->feature_draft);
+    ASSERT_TRUE(state->part_mode->draft());
     const auto& fr = std::get<FullRoundFillet>(draft());
     EXPECT_EQ(fr.side_face1.hint.index_at_creation, 4u);
     EXPECT_EQ(fr.center_face.hint.index_at_creation, 0u);
     EXPECT_EQ(fr.side_face2.hint.index_at_creation, 5u);
-    EXPECT_EQ(state->part_mode->feature_draft->name, "FullRoundFillet1");
+    EXPECT_EQ(state->part_mode->draft()->name, "FullRoundFillet1");
 }
 
 TEST_F(FeatureOpeners, DefaultNamesFollowTheHighestNumberUsed) {
     insert_feature_node(state->part, "Fillet1", Fillet{});
     insert_feature_node(state->part, "Fillet3", Fillet{});
     begin_fillet(*state);
-    ASSERT_TRUE(state->part_mode->feature_draft);
-    EXPECT_EQ(state->part_mode->feature_draft->name, "Fillet4");
+    ASSERT_TRUE(state->part_mode->draft());
+    EXPECT_EQ(state->part_mode->draft()->name, "Fillet4");
 }
 
 TEST_F(FeatureOpeners, SheetFromConversionNeedsABuiltSheetBodyOfAConversion) {

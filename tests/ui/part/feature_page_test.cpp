@@ -90,8 +90,8 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     const std::uint64_t before = previews();
     set("Distance", "12");
     EXPECT_EQ(previews(), before + 1);
-    ASSERT_TRUE(app.state.part_mode->feature_edit);
-    EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part_mode->feature_edit->definition).distance, 12.0);
+    ASSERT_TRUE(app.state.part_mode->record_edit());
+    EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part_mode->record_edit()->definition).distance, 12.0);
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 5.0) << "the part waits for Accept";
     EXPECT_EQ(undo_count(), 0u);
     frames(3);
@@ -102,7 +102,7 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 12.0);
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.part_history.undo_entries.back().label, "edit feature");
-    EXPECT_FALSE(app.state.part_mode->feature_edit);
+    EXPECT_FALSE(app.state.part_mode->record_edit());
 }
 
 TEST_F(FeaturePage, AcceptSaysTheEditWasAccepted) {
@@ -131,7 +131,7 @@ TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {
     EXPECT_EQ(std::get<Helix>(stored(helix).def).radius, 12.0);
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.part_history.undo_entries.back().label, "edit feature");
-    EXPECT_FALSE(app.state.part_mode->feature_edit);
+    EXPECT_FALSE(app.state.part_mode->record_edit());
     frames(3);
     EXPECT_EQ(undo_count(), 1u);
 
@@ -153,15 +153,15 @@ TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {
     EXPECT_EQ(undo_count(), 2u);
     EXPECT_NE(stored(helix).name, "Helix1");
     EXPECT_TRUE(stored(helix).name.ends_with("ABC")) << stored(helix).name;
-    EXPECT_FALSE(app.state.part_mode->feature_edit);
+    EXPECT_FALSE(app.state.part_mode->record_edit());
 }
 
 TEST_F(FeaturePage, AnInvalidPitchStaysInTheEditAndARenameRecordsTheNameOnly) {
     select(helix);
     set("Pitch", "0");
     EXPECT_EQ(undo_count(), 0u) << "an invalid value never reaches the part";
-    ASSERT_TRUE(app.state.part_mode->feature_edit);
-    EXPECT_EQ(std::get<Helix>(app.state.part_mode->feature_edit->definition).pitch, 0.0);
+    ASSERT_TRUE(app.state.part_mode->record_edit());
+    EXPECT_EQ(std::get<Helix>(app.state.part_mode->record_edit()->definition).pitch, 0.0);
     frame();
     const std::string error = "Value error: Helix pitch must be finite and greater than zero";
     EXPECT_EQ(nodes_labelled(error), 1u) << "shown once: the panel already shows it beside its OK";
@@ -171,8 +171,8 @@ TEST_F(FeaturePage, AnInvalidPitchStaysInTheEditAndARenameRecordsTheNameOnly) {
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(stored(helix).name, "Coil");
     EXPECT_EQ(std::get<Helix>(stored(helix).def).pitch, 5.0) << "the name only";
-    ASSERT_TRUE(app.state.part_mode->feature_edit);
-    EXPECT_EQ(std::get<Helix>(app.state.part_mode->feature_edit->definition).pitch, 0.0) << "the typed value stays";
+    ASSERT_TRUE(app.state.part_mode->record_edit());
+    EXPECT_EQ(std::get<Helix>(app.state.part_mode->record_edit()->definition).pitch, 0.0) << "the typed value stays";
 }
 
 TEST_F(FeaturePage, AReferencePlaneEditNeverPreviews) {
@@ -193,13 +193,13 @@ TEST_F(FeaturePage, EditFeatureOpensThePageAndRefusesASecondWhileOneIsEdited) {
     frames(2);
     EXPECT_NE(node("Distance"), nullptr);
     set("Distance", "8");
-    ASSERT_TRUE(app.state.part_mode->feature_edit);
+    ASSERT_TRUE(app.state.part_mode->record_edit());
     EXPECT_FALSE(app.state.edit_hooks.edit_feature(app.state, helix));
     EXPECT_EQ(app.state.status_text,
               "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Helix1");
     ASSERT_TRUE(ui.request_click("Cancel feature"));
     frames(2);
-    EXPECT_FALSE(app.state.part_mode->feature_edit);
+    EXPECT_FALSE(app.state.part_mode->record_edit());
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 5.0) << "Cancel leaves the part as it was";
     EXPECT_EQ(undo_count(), 0u);
 }
@@ -217,9 +217,9 @@ TEST_F(FeaturePage, ABaseFlangeEditStartsFromThePartsSheetParameters) {
         const FeatureId flange = insert_feature_node(app.state.part, "Base-Flange1", BaseFlange{});
         select(flange);
         set("Name", "Flange");
-        ASSERT_TRUE(app.state.part_mode->feature_edit) << relief;
-        EXPECT_EQ(app.state.part_mode->feature_edit->sheet_working, params) << relief;
-        EXPECT_EQ(app.state.part_mode->feature_edit->relief_follows_thickness, relief == 2.0) << relief;
+        ASSERT_TRUE(app.state.part_mode->record_edit()) << relief;
+        EXPECT_EQ(app.state.part_mode->record_edit()->sheet_working, params) << relief;
+        EXPECT_EQ(app.state.part_mode->record_edit()->relief_follows_thickness, relief == 2.0) << relief;
     }
 }
 

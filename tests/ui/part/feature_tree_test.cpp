@@ -160,7 +160,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::SheetMetalPick, {}, 2}));
     e.edge_flange_waiting = true;
     EXPECT_EQ(current_edit_target(state)->kind, K::EdgeFlangePick);
-    state.part_mode->feature_draft = FeatureDraft{.name = "Boss-Extrude"};
+    state.part_mode->set_draft(FeatureDraft{.name = "Boss-Extrude"});
     EXPECT_EQ(current_edit_target(state)->kind, K::FeaturePage);
     EXPECT_EQ(edit_target_title(state, *current_edit_target(state)), "Boss-Extrude (new)");
     e.command_page_title = "Fillet";
@@ -183,17 +183,17 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     tree_row_click(state, TreeKey::feature(b), {}, false);
     EXPECT_EQ(current_edit_target(state)->id, b.bytes()) << "another feature opens";
 
-    state.part_mode->feature_edit = FeatureEdit{.feature = b};
+    state.part_mode->set_record_edit(FeatureEdit{.feature = b});
     delete_feature(state.part, b);
     handle_panel_action(state, EditTarget{EditTargetKind::FeatureEdit, b.bytes(), 0});
-    EXPECT_FALSE(state.part_mode->feature_edit);
+    EXPECT_FALSE(state.part_mode->record_edit());
     EXPECT_TRUE(state.selection.empty());
 }
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     int accepted = 0;
     state.edit_hooks.accept = [&](AppState&, const EditTarget&) { return ++accepted, true; };
-    state.part_mode->feature_draft = FeatureDraft{.name = "Boss-Extrude"};
+    state.part_mode->set_draft(FeatureDraft{.name = "Boss-Extrude"});
     const KeyboardGate plain{.plain_enter = true};
     struct Case {
         EditorMode mode;

@@ -146,7 +146,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         {"rebuild message", [](AppState& s) { s.rebuild_messages.push_back("broken"); }},
         {"no rebuilt body", [](AppState& s) { s.rebuild_result.bodies.clear(); }},
         {"no sheet body", [](AppState& s) { s.part.sheet_bodies.clear(); }},
-        {"feature page open", [](AppState& s) { s.part_mode->feature_draft.emplace(); }},
+        {"feature page open", [](AppState& s) { s.part_mode->set_draft(); }},
     };
     AppState& s = *state;
     const std::vector<BodyEntry> bodies = s.rebuild_result.bodies;
@@ -180,7 +180,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         s.rebuild_messages.clear();
         s.rebuild_result.bodies = bodies;
         s.part.sheet_bodies = sheet_bodies;
-        s.part_mode->feature_draft.reset();
+        s.part_mode->close_draft();
         s.flat_pattern = {};
         ASSERT_TRUE(flattening_precondition(s));
     }

@@ -92,8 +92,8 @@ TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
     ASSERT_NE(node("Edit Positions"), nullptr);
     click("1  Type");
     pick("Hole size", "M4");
-    ASSERT_TRUE(app.state.part_mode->feature_draft);
-    const Hole& draft = std::get<Hole>(app.state.part_mode->feature_draft->definition);
+    ASSERT_TRUE(app.state.part_mode->draft());
+    const Hole& draft = std::get<Hole>(app.state.part_mode->draft()->definition);
     EXPECT_EQ(draft.kind, HoleKind(hole_kind::Through{4.5}));
     EXPECT_EQ(draft.wizard, (HoleWizardSpec{HoleStandard::IsoMetric, "M4", ClearanceFit::Normal, std::nullopt}));
 
@@ -109,7 +109,7 @@ TEST_F(HoleFeaturePage, EditPositionsGoesBackToTheSketch) {
     ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
     frames(2);
     click("Edit Positions");
-    EXPECT_FALSE(app.state.part_mode->feature_draft);
+    EXPECT_FALSE(app.state.part_mode->draft());
     EXPECT_TRUE(hole_positions_mode(app.state));
     EXPECT_NE(node("Finish Positions"), nullptr);
 }
@@ -127,8 +127,8 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     EXPECT_EQ(node("Hole size")->value, "M3");
     const std::size_t before = undo_count();
     pick("Hole fit", "Loose");
-    ASSERT_TRUE(app.state.part_mode->feature_edit);
-    const Hole& edited = std::get<Hole>(app.state.part_mode->feature_edit->definition);
+    ASSERT_TRUE(app.state.part_mode->record_edit());
+    const Hole& edited = std::get<Hole>(app.state.part_mode->record_edit()->definition);
     EXPECT_EQ(edited.kind, HoleKind(hole_kind::Through{3.6}));
     ASSERT_TRUE(edited.wizard);
     EXPECT_EQ(edited.wizard->fit, ClearanceFit::Loose);

@@ -60,10 +60,10 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
         AppState state = test::test_app_state(dir);
 
         ASSERT_TRUE(open_feature_page(state, NewFeaturePage{c.definition, "New1", std::nullopt, std::nullopt}));
-        ASSERT_TRUE(state.part_mode->feature_draft);
-        EXPECT_EQ(state.part_mode->feature_draft->name, "New1");
-        EXPECT_TRUE(feature_defs_equal(state.part_mode->feature_draft->definition, folded));
-        EXPECT_EQ(state.part_mode->feature_draft->sheet_params.has_value(), c.sheet_params);
+        ASSERT_TRUE(state.part_mode->draft());
+        EXPECT_EQ(state.part_mode->draft()->name, "New1");
+        EXPECT_TRUE(feature_defs_equal(state.part_mode->draft()->definition, folded));
+        EXPECT_EQ(state.part_mode->draft()->sheet_params.has_value(), c.sheet_params);
         close_property_manager(state);
 
         const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
@@ -82,10 +82,10 @@ TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
     const FeatureId helix = insert_feature_node(state.part, "Helix1", Helix{});
     state.status_text = "Ready";
     EXPECT_FALSE(open_feature_page(state, FeatureEditPage{helix}));
-    EXPECT_FALSE(state.part_mode->feature_edit);
+    EXPECT_FALSE(state.part_mode->record_edit());
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(open_feature_page(state, NewFeaturePage{Helix{}, "Helix2", std::nullopt, std::nullopt}));
-    EXPECT_TRUE(state.part_mode->feature_draft);
+    EXPECT_TRUE(state.part_mode->draft());
 }
 
 TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
@@ -97,13 +97,13 @@ TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
     EXPECT_FALSE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::nullopt}));
     EXPECT_EQ(state.status_text,
               "Linear Pattern: finish or cancel the active feature edit before starting another feature");
-    EXPECT_FALSE(state.part_mode->pm_command);
+    EXPECT_FALSE(state.part_mode->command());
 
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_record_edit();
     ASSERT_TRUE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
-    ASSERT_TRUE(state.part_mode->pm_command);
-    EXPECT_EQ(state.part_mode->pm_command->origin, std::optional<std::uint64_t>(7));
-    EXPECT_EQ(state.part_mode->pm_command->feature_name, "LinearPattern1");
+    ASSERT_TRUE(state.part_mode->command());
+    EXPECT_EQ(state.part_mode->command()->origin, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern1");
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
 }
 
@@ -156,13 +156,13 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         EXPECT_EQ(edit->feature, id);
         EXPECT_FALSE(state.part_mode->new_command());
         if (c.command) {
-            ASSERT_TRUE(state.part_mode->pm_command);
-            EXPECT_EQ(state.part_mode->pm_command->command->kind(), *c.command);
-            EXPECT_EQ(edit, &*state.part_mode->pm_command->edited);
-            EXPECT_FALSE(state.part_mode->feature_edit);
+            ASSERT_TRUE(state.part_mode->command());
+            EXPECT_EQ(state.part_mode->command()->command->kind(), *c.command);
+            EXPECT_EQ(edit, &*state.part_mode->command()->edited);
+            EXPECT_FALSE(state.part_mode->record_edit());
         } else {
-            EXPECT_FALSE(state.part_mode->pm_command);
-            EXPECT_EQ(edit, &*state.part_mode->feature_edit);
+            EXPECT_FALSE(state.part_mode->command());
+            EXPECT_EQ(edit, &*state.part_mode->record_edit());
         }
         EXPECT_EQ(pm_excluding_activity(state), std::optional<std::string>("feature edit"));
         EXPECT_FALSE(open_feature_page(state, FeatureEditPage{other}));
@@ -171,7 +171,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         edit->name = "Cancelled1";
         ASSERT_TRUE(cancel_feature_edit(state, id));
         EXPECT_FALSE(state.part_mode->open_edit());
-        EXPECT_FALSE(state.part_mode->pm_command);
+        EXPECT_FALSE(state.part_mode->command());
         EXPECT_EQ(find_feature(state.part, id)->name, "Old1");
         if (!c.accepted) continue;
 
@@ -183,7 +183,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
         EXPECT_EQ(state.part_history.undo_entries.back().label, "edit feature");
         EXPECT_FALSE(state.part_mode->open_edit());
-        EXPECT_FALSE(state.part_mode->pm_command);
+        EXPECT_FALSE(state.part_mode->command());
     }
 }
 

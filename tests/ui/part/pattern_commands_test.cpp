@@ -461,13 +461,13 @@ TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) 
     const std::vector<SelectionItem> faces{face(top_face)};
     fillet_chamfer_from_selection(state(), faces, false);
     EXPECT_EQ(state().status_text, "No valid edges selected");
-    EXPECT_FALSE(state().part_mode->feature_draft);
+    EXPECT_FALSE(state().part_mode->draft());
 
     const std::vector<SelectionItem> picked{edge(x_edge), edge(9999), face(top_face)};
     fillet_chamfer_from_selection(state(), picked, false);
-    ASSERT_TRUE(state().part_mode->feature_draft);
-    EXPECT_EQ(state().part_mode->feature_draft->name, "Fillet2") << "Fillet1 is taken";
-    const Fillet& f = std::get<Fillet>(state().part_mode->feature_draft->definition);
+    ASSERT_TRUE(state().part_mode->draft());
+    EXPECT_EQ(state().part_mode->draft()->name, "Fillet2") << "Fillet1 is taken";
+    const Fillet& f = std::get<Fillet>(state().part_mode->draft()->definition);
     ASSERT_EQ(f.edges.size(), 1u) << "an edge the rebuild does not have is dropped";
     EXPECT_EQ(f.edges[0].hint.index_at_creation, x_edge);
     EXPECT_EQ(f.radius, 3.0);
@@ -475,8 +475,8 @@ TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) 
     close_property_manager(state());
 
     fillet_chamfer_from_selection(state(), picked, true);
-    ASSERT_TRUE(state().part_mode->feature_draft);
-    const Chamfer& c = std::get<Chamfer>(state().part_mode->feature_draft->definition);
+    ASSERT_TRUE(state().part_mode->draft());
+    const Chamfer& c = std::get<Chamfer>(state().part_mode->draft()->definition);
     EXPECT_EQ(c.distance, 1.0);
     EXPECT_FALSE(c.angle);
 }

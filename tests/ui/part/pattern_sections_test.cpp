@@ -245,8 +245,8 @@ TEST_F(Sections, NoSketchOnADatumPlaneWhileAnEditIsOpen) {
     const AccessNode* button = ui.access().find_by_label("New Sketch on This Plane");
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->disabled);
-    state.part_mode->feature_edit.emplace();
-    state.part_mode->feature_edit->feature = plane;
+    state.part_mode->set_record_edit();
+    state.part_mode->record_edit()->feature = plane;
     draw(plane, def);
     button = ui.access().find_by_label("New Sketch on This Plane");
     ASSERT_TRUE(button);
@@ -271,7 +271,7 @@ protected:
 TEST_F(Shortcuts, AnUnchangedEditClosesAndTheCommandOpensWithTheFeatureAsSeed) {
     ASSERT_TRUE(edit_feature_from_tree(state, extrude)) << state.status_text;
     run_pattern_shortcut(state, extrude, PatternShortcut::Mirror);
-    EXPECT_FALSE(state.part_mode->feature_edit);
+    EXPECT_FALSE(state.part_mode->record_edit());
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature);
     MirrorPm* mirror = open_mirror_state(state);
@@ -291,12 +291,12 @@ TEST_F(Shortcuts, AChangedEditIsNeverDiscarded) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(edit_feature_from_tree(state, extrude)) << c.what;
-        c.change(*state.part_mode->feature_edit);
-        const std::string name = state.part_mode->feature_edit->name;
+        c.change(*state.part_mode->record_edit());
+        const std::string name = state.part_mode->record_edit()->name;
         run_pattern_shortcut(state, extrude, PatternShortcut::Linear);
         EXPECT_EQ(state.status_text, "Accept or cancel the open " + name + " edit before patterning it") << c.what;
-        EXPECT_TRUE(state.part_mode->feature_edit) << c.what;
-        EXPECT_FALSE(state.part_mode->pm_command) << c.what;
+        EXPECT_TRUE(state.part_mode->record_edit()) << c.what;
+        EXPECT_FALSE(state.part_mode->command()) << c.what;
         cancel_feature_edit(state, extrude);
     }
 }

@@ -58,13 +58,13 @@ protected:
         state.rebuild_result.meshes_by_feature[id] = std::move(*mesh);
     }
     void draft(FeatureDef def) {
-        state.part_mode->feature_draft.emplace();
-        state.part_mode->feature_draft->name = "New";
-        state.part_mode->feature_draft->definition = std::move(def);
+        state.part_mode->set_draft();
+        state.part_mode->draft()->name = "New";
+        state.part_mode->draft()->definition = std::move(def);
     }
     FeatureDef& def() {
-        return state.part_mode->feature_draft ? state.part_mode->feature_draft->definition
-                                              : state.part_mode->feature_edit->definition;
+        return state.part_mode->draft() ? state.part_mode->draft()->definition
+                                        : state.part_mode->record_edit()->definition;
     }
     template <class T>
     T& as() {
@@ -326,10 +326,10 @@ TEST_F(Boxes, EditingARipRefusesPicksOnItsOwnResult) {
     const FeatureId block = h.block({0, 0}, {10, 10}, 5);
     const FeatureId rip = h.add("Rip1", Rip{});
     publish();
-    state.part_mode->feature_edit.emplace();
-    state.part_mode->feature_edit->feature = rip;
-    state.part_mode->feature_edit->name = "Rip1";
-    state.part_mode->feature_edit->definition = Rip{};
+    state.part_mode->set_record_edit();
+    state.part_mode->record_edit()->feature = rip;
+    state.part_mode->record_edit()->name = "Rip1";
+    state.part_mode->record_edit()->definition = Rip{};
     ASSERT_TRUE(pick(SelectionItem::edge(rip.bytes(), 0)));
     EXPECT_EQ(state.status_text,
               "Edges to Rip: the model shows Rip1's result; roll back above Rip1 to pick on the body it receives");

@@ -72,9 +72,10 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
              s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
          },
          "profile command"},
-        {"a new feature's page", [](AppState& s) { s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"}; },
+        {"a new feature's page", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
          "feature creation"},
-        {"a feature edit", [](AppState& s) { s.part_mode->feature_edit = FeatureEdit{.feature = FeatureId::new_id()}; },
+        {"a feature edit",
+         [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.feature = FeatureId::new_id()}); },
          "feature edit"},
         {"Edge Flange waits", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
         {"Miter Flange waits",
@@ -83,15 +84,15 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         {"Hem waits", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
          "Hem"},
         // Earlier entries of the order win over later ones.
-        {"a draft and a feature edit",
+        {"a draft opened over a feature edit",
          [](AppState& s) {
-             s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"};
-             s.part_mode->feature_edit = FeatureEdit{.feature = FeatureId::new_id()};
+             s.part_mode->set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
+             s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
          },
          "feature creation"},
         {"a feature edit and Hem",
          [](AppState& s) {
-             s.part_mode->feature_edit = FeatureEdit{.feature = FeatureId::new_id()};
+             s.part_mode->set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
              s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
          },
          "feature edit"},
@@ -105,7 +106,7 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         EXPECT_FALSE(begin_pm_command(s, std::move(command)));
         EXPECT_EQ(s.status_text,
                   std::string("Sweep: finish or cancel the active ") + c.label + " before starting another feature");
-        EXPECT_FALSE(s.part_mode->pm_command);
+        EXPECT_FALSE(s.part_mode->command());
         EXPECT_EQ(script->finishes, 0) << "a refused command is never asked anything";
     }
 
@@ -127,12 +128,12 @@ TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
     auto [command, script] = scripted_pm_command(sweep());
     EXPECT_FALSE(begin_pm_command(state, std::move(command)));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active Revolved Cut before starting another feature");
-    ASSERT_TRUE(state.part_mode->pm_command);
-    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Revolved Cut1");
-    EXPECT_EQ(state.part_mode->pm_command->command->display_name(), "Revolved Cut");
+    ASSERT_TRUE(state.part_mode->command());
+    EXPECT_EQ(state.part_mode->command()->feature_name, "Revolved Cut1");
+    EXPECT_EQ(state.part_mode->command()->command->display_name(), "Revolved Cut");
     EXPECT_EQ(cut->finishes, finishes);
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(state.part_mode->feature_draft->name, "Revolved Cut1");
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(state.part_mode->draft()->name, "Revolved Cut1");
 }
 
 TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
@@ -141,7 +142,7 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
     insert_feature_node(state.part, "CircularPattern3", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     for (int round = 0; round < 2; ++round) {
         open();
-        EXPECT_EQ(state.part_mode->pm_command->feature_name, "LinearPattern8");
+        EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern8");
         cancel_property_manager(state);
         EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
     }
@@ -149,7 +150,7 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
     circular.kind = PmCommandKind::CircularPattern;
     circular.prefix = "CircularPattern";
     open(circular);
-    EXPECT_EQ(state.part_mode->pm_command->feature_name, "CircularPattern4");
+    EXPECT_EQ(state.part_mode->command()->feature_name, "CircularPattern4");
 }
 
 TEST_F(PmFrame, OpeningShowsThePromptOverWhatTheFirstSyncDidAndResetsTheSurroundings) {
@@ -162,8 +163,8 @@ TEST_F(PmFrame, OpeningShowsThePromptOverWhatTheFirstSyncDidAndResetsTheSurround
     EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
     EXPECT_FALSE(state.face_menu_item);
     EXPECT_EQ(s->prunes, 1) << "the first sync ran";
-    ASSERT_TRUE(state.part_mode->feature_draft) << "a complete command previews at once";
-    EXPECT_EQ(state.part_mode->feature_draft->name, "LinearPattern1");
+    ASSERT_TRUE(state.part_mode->draft()) << "a complete command previews at once";
+    EXPECT_EQ(state.part_mode->draft()->name, "LinearPattern1");
 }
 
 TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
@@ -214,7 +215,7 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     s->result = std::unexpected(std::string("Select a direction"));
     EXPECT_FALSE(accept_property_manager(state));
     EXPECT_EQ(state.status_text, "Cannot create: Select a direction");
-    EXPECT_TRUE(state.part_mode->pm_command);
+    EXPECT_TRUE(state.part_mode->command());
     EXPECT_TRUE(state.part.features.empty());
     EXPECT_TRUE(state.part_history.undo_entries.empty());
 }
@@ -229,18 +230,18 @@ TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
 
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "Cannot create: Select a feature to pattern");
-    EXPECT_TRUE(state.part_mode->pm_command);
+    EXPECT_TRUE(state.part_mode->command());
 
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     EXPECT_FALSE(edit_target_accept_check(state, *target));
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "LinearPattern1 created");
-    EXPECT_FALSE(state.part_mode->pm_command);
+    EXPECT_FALSE(state.part_mode->command());
     ASSERT_EQ(state.part.features.size(), 1u);
 
     open();
     cancel_edit_target(state, *current_edit_target(state));
-    EXPECT_FALSE(state.part_mode->pm_command);
+    EXPECT_FALSE(state.part_mode->command());
     EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
 }
 
@@ -249,11 +250,11 @@ TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
     auto s = open(revolved_cut());
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     sync_pm_draft(state);
-    ASSERT_TRUE(state.part_mode->feature_draft && state.preview_source);
+    ASSERT_TRUE(state.part_mode->draft() && state.preview_source);
     state.part_mode->panel_edit.properties_dismissed = true;
     cancel_active_command(state);
-    EXPECT_FALSE(state.part_mode->pm_command);
-    EXPECT_FALSE(state.part_mode->feature_draft);
+    EXPECT_FALSE(state.part_mode->command());
+    EXPECT_FALSE(state.part_mode->draft());
     EXPECT_FALSE(state.preview_source);
     EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
     EXPECT_EQ(state.status_text, "Revolved Cut cancelled");

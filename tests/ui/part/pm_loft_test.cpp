@@ -62,7 +62,7 @@ TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
     EXPECT_EQ(open().sketches, (std::vector{top, base, middle}));
     EXPECT_TRUE(open().ruled);
     EXPECT_EQ(state.status_text, "Loft: add more profiles or reorder them, then OK");
-    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Loft1");
+    EXPECT_EQ(state.part_mode->command()->feature_name, "Loft1");
 }
 
 TEST_F(LoftCommandTest, TheSketchBeingEditedComesFirst) {
@@ -178,7 +178,7 @@ TEST_F(LoftPageTest, RowsReorderAndRemoveAndTheCandidatesFollow) {
     ASSERT_TRUE(click("Top"));
     EXPECT_EQ(open().sketches, (std::vector{base, middle, top}));
     EXPECT_EQ(state.status_text, "Loft: profile 3 is Top");
-    EXPECT_EQ(state.part_mode->feature_draft->definition, FeatureDef(Loft{{base, middle, top}, true}));
+    EXPECT_EQ(state.part_mode->draft()->definition, FeatureDef(Loft{{base, middle, top}, true}));
 }
 
 TEST_F(LoftPageTest, RuledIsClearedByItsBoxAndADeletedProfileLeavesTheList) {
@@ -212,14 +212,14 @@ TEST_F(LoftCommandTest, TheWindowsFrameKeepsTheDraftInStepWithThePage) {
     ASSERT_TRUE(begin_loft_with_sketches(app.state, {base, middle}));
     frame();
     frame();
-    ASSERT_TRUE(app.state.part_mode->feature_draft);
-    EXPECT_EQ(app.state.part_mode->feature_draft->definition, FeatureDef(Loft{{base, middle}, true}));
+    ASSERT_TRUE(app.state.part_mode->draft());
+    EXPECT_EQ(app.state.part_mode->draft()->definition, FeatureDef(Loft{{base, middle}, true}));
     ASSERT_TRUE(ui.request_click("Move 2. Middle up in Profiles"));
     frame();
-    EXPECT_EQ(app.state.part_mode->feature_draft->definition, FeatureDef(Loft{{middle, base}, true}));
+    EXPECT_EQ(app.state.part_mode->draft()->definition, FeatureDef(Loft{{middle, base}, true}));
     ASSERT_TRUE(ui.request_click("Ruled"));
     frame();
-    EXPECT_EQ(app.state.part_mode->feature_draft->definition, FeatureDef(Loft{{middle, base}, false}));
+    EXPECT_EQ(app.state.part_mode->draft()->definition, FeatureDef(Loft{{middle, base}, false}));
 }
 
 }  // namespace

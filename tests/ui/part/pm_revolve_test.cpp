@@ -396,7 +396,7 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
     state.editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_revolve(state, true));
     EXPECT_EQ(state.status_text, "Revolved Cut: exit the 3D sketch first");
-    EXPECT_FALSE(state.part_mode->pm_command);
+    EXPECT_FALSE(state.part_mode->command());
     state.editor_mode = EditorMode::Part;
 
     state.selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(profile)};
@@ -404,7 +404,7 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
     RevolvePm* pm = open_revolve_state(state);
     ASSERT_TRUE(pm);
     EXPECT_EQ(pm->profile, profile);
-    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Revolve1");
+    EXPECT_EQ(state.part_mode->command()->feature_name, "Revolve1");
     EXPECT_EQ(state.status_text,
               "Revolve: profile Profile; axis pre-selected: Centerline: sketch Y axis (vertical through origin)");
 
@@ -415,7 +415,7 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
 
     state.selection.clear();
     ASSERT_TRUE(begin_revolve(state, true));
-    EXPECT_FALSE(state.part_mode->pm_command) << "nothing to revolve yet: the command waits for a plane";
+    EXPECT_FALSE(state.part_mode->command()) << "nothing to revolve yet: the command waits for a plane";
     ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
     EXPECT_TRUE(state.part_mode->panel_edit.profile_step->waiting_for_pick());
     EXPECT_EQ(state.status_text, "Revolved Cut: select a plane, face or sketch");
@@ -437,7 +437,7 @@ TEST_F(RevolveCommandTest, AProfileDrawnForTheCommandGoesAgainOnCancel) {
     ASSERT_TRUE(pm) << state.status_text;
     EXPECT_EQ(pm->profile, drawn);
     EXPECT_TRUE(pm->axis_preselected);
-    ASSERT_TRUE(state.part_mode->pm_command->origin);
+    ASSERT_TRUE(state.part_mode->command()->origin);
     cancel_property_manager(state);
     EXPECT_EQ(state.part.sketches.size(), sketches) << "the sketch made for the command is gone";
 }

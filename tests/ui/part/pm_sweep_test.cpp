@@ -59,8 +59,8 @@ protected:
 TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
     for (bool closed_first : {true, false}) {
         SCOPED_TRACE(closed_first ? "closed first" : "open first");
-        state.part_mode->pm_command.reset();
-        state.part_mode->feature_draft.reset();
+        state.part_mode->close_command();
+        state.part_mode->close_draft();
         state.selection = closed_first ? std::vector{SelectionItem::sketch(circle), SelectionItem::sketch(path)}
                                        : std::vector{SelectionItem::sketch(path), SelectionItem::sketch(circle)};
         execute_app_command(state, AppCommand(CommandKind::BeginSweep));
@@ -68,7 +68,7 @@ TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
         EXPECT_EQ(s.profile, circle);
         EXPECT_EQ(s.path, SweepPath{path});
         EXPECT_EQ(state.status_text, "Sweep: check the preview, then OK");
-        EXPECT_EQ(state.part_mode->pm_command->feature_name, "Sweep1");
+        EXPECT_EQ(state.part_mode->command()->feature_name, "Sweep1");
     }
 }
 
@@ -80,14 +80,14 @@ TEST_F(SweepCommandTest, OpeningStatesFollowWhatWasPickedOrPreset) {
     EXPECT_TRUE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the path (an open sketch or a helix)");
 
-    state.part_mode->pm_command.reset();
+    state.part_mode->close_command();
     state.selection.clear();
     ASSERT_TRUE(begin_sweep(state));
     EXPECT_FALSE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the profile (a sketch with one closed contour)");
 
     // Presets are taken as given and the selection is not consulted.
-    state.part_mode->pm_command.reset();
+    state.part_mode->close_command();
     state.selection = {SelectionItem::sketch(circle)};
     ASSERT_TRUE(begin_sweep(state, square, SweepPath{helix}));
     EXPECT_EQ(open().profile, square);
@@ -106,20 +106,20 @@ TEST_F(SweepCommandTest, InSketchModeTheEditedOpenSketchBecomesThePath) {
 }
 
 TEST_F(SweepCommandTest, TheStartCheckRefusesWhileSomethingElseIsOpen) {
-    state.part_mode->feature_edit.emplace();
-    state.part_mode->feature_edit->feature = block_feature;
+    state.part_mode->set_record_edit();
+    state.part_mode->record_edit()->feature = block_feature;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active feature edit before starting another feature");
-    EXPECT_FALSE(state.part_mode->pm_command);
+    EXPECT_FALSE(state.part_mode->command());
 
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_record_edit();
     ASSERT_TRUE(begin_sweep(state));
     state.status_text.clear();
     EXPECT_FALSE(start_profile_command(state, "Loft"));
     EXPECT_EQ(state.status_text, "Loft: finish or cancel the active Sweep before starting another feature");
 
-    state.part_mode->pm_command.reset();
-    state.part_mode->feature_draft.reset();
+    state.part_mode->close_command();
+    state.part_mode->close_draft();
     state.editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: exit the 3D sketch first");
@@ -288,7 +288,7 @@ TEST_F(SweepPageTest, EachActiveBoxOffersItsOwnCandidates) {
     EXPECT_EQ(open().path, SweepPath{helix});
     frame();
     EXPECT_TRUE(shown("Remove Helix1 from Path"));
-    EXPECT_EQ(state.part_mode->feature_draft->definition, FeatureDef(Sweep{square, std::nullopt, helix, true}));
+    EXPECT_EQ(state.part_mode->draft()->definition, FeatureDef(Sweep{square, std::nullopt, helix, true}));
 }
 
 TEST_F(SweepPageTest, BoxesActivateAndClearAndMergeResultFollowsItsBox) {

@@ -208,18 +208,18 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         {"a profile being drawn, before the draft",
          [&](AppState& s) {
              s.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch);
-             s.part_mode->feature_draft = boss_draft();
+             s.part_mode->set_draft(boss_draft());
          },
          "Hole Wizard"},
-        {"a draft, before a feature edit",
+        {"a draft, opened over a feature edit",
          [](AppState& s) {
-             s.part_mode->feature_draft = boss_draft();
-             s.part_mode->feature_edit = feature_edit_of({}, ExtrudeBoss{});
+             s.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
+             s.part_mode->set_draft(boss_draft());
          },
          "feature creation"},
         {"a feature edit, before Edge Flange",
          [](AppState& s) {
-             s.part_mode->feature_edit = feature_edit_of({}, ExtrudeBoss{});
+             s.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
              s.part_mode->panel_edit.edge_flange_waiting = true;
          },
          "feature edit"},
@@ -320,7 +320,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)) + " pick " + std::to_string(int(c.pick)));
         // Each case starts from the same document.
         state.part_mode->panel_edit.profile_step.reset();
-        state.part_mode->feature_draft.reset();
+        state.part_mode->close_draft();
         if (state.editor_mode == EditorMode::Sketch) exit_sketch(state);
         while (state.part_history.current_revision != base_revision) ASSERT_TRUE(undo(state.part_history, state.part));
         state.part_mode->panel_edit.profile_step = waiting_step(c.kind, state.part_history.current_revision);
@@ -391,10 +391,10 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
 
     exit_sketch(state);
     EXPECT_FALSE(step()) << "the command's origin moved to the page";
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(state.part_mode->feature_draft->name, "Extrude1");
-    EXPECT_EQ(state.part_mode->feature_draft->origin_revision, start);
-    const auto* boss = std::get_if<ExtrudeBoss>(&state.part_mode->feature_draft->definition);
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(state.part_mode->draft()->name, "Extrude1");
+    EXPECT_EQ(state.part_mode->draft()->origin_revision, start);
+    const auto* boss = std::get_if<ExtrudeBoss>(&state.part_mode->draft()->definition);
     ASSERT_TRUE(boss);
     EXPECT_EQ(boss->sketch, profile);
     EXPECT_EQ(boss->distance, 10.0);
@@ -415,34 +415,34 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
     };
     for (const Case c : {Case{"model face", true}, Case{"standard plane", false}}) {
         SCOPED_TRACE(c.what);
-        state.part_mode->feature_draft.reset();
+        state.part_mode->close_draft();
         state.selection = {c.on_face ? top_face(body) : SelectionItem::reference_plane(0)};
         ASSERT_TRUE(cmd_begin_cut(state));
         ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
         EXPECT_EQ(last_label(), c.on_face ? "new cut profile sketch on face" : "new cut profile sketch");
         draw_rectangle_in_active_sketch();
         exit_sketch(state);
-        ASSERT_TRUE(state.part_mode->feature_draft) << state.status_text;
-        const auto* cut = std::get_if<ExtrudeCut>(&state.part_mode->feature_draft->definition);
+        ASSERT_TRUE(state.part_mode->draft()) << state.status_text;
+        const auto* cut = std::get_if<ExtrudeCut>(&state.part_mode->draft()->definition);
         ASSERT_TRUE(cut);
         EXPECT_EQ(cut->reverse, c.on_face);
         EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAllOneWay>(cut->end));
         EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(cut->end_2));
         EXPECT_FALSE(cut->through_all || cut->direction_2);
-        EXPECT_EQ(state.part_mode->feature_draft->name, "Cut1");
+        EXPECT_EQ(state.part_mode->draft()->name, "Cut1");
         EXPECT_EQ(state.status_text, "Extruded Cut: Through All is ready; adjust the cut, then accept the preview");
     }
 
     // On a sketch that is already there the page opens at once, with nothing to roll back.
-    state.part_mode->feature_draft.reset();
+    state.part_mode->close_draft();
     const SketchId existing = rectangle_sketch();
     state.selection = {SelectionItem::sketch(existing)};
     const std::size_t steps = state.part_history.undo_entries.size();
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_FALSE(state.part_mode->feature_draft->origin_revision);
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_FALSE(state.part_mode->draft()->origin_revision);
     EXPECT_EQ(state.part_history.undo_entries.size(), steps);
-    EXPECT_FALSE(std::get<ExtrudeCut>(state.part_mode->feature_draft->definition).reverse);
+    EXPECT_FALSE(std::get<ExtrudeCut>(state.part_mode->draft()->definition).reverse);
 }
 
 TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
@@ -454,9 +454,9 @@ TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
 
     EXPECT_TRUE(begin_extrude_feature(state, Kind::Boss));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(std::get<ExtrudeBoss>(state.part_mode->feature_draft->definition).sketch, sketch);
-    EXPECT_FALSE(state.part_mode->feature_draft->origin_revision);
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(std::get<ExtrudeBoss>(state.part_mode->draft()->definition).sketch, sketch);
+    EXPECT_FALSE(state.part_mode->draft()->origin_revision);
 }
 
 TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedIt) {
@@ -569,23 +569,23 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     EXPECT_EQ(state.active_sketch, positions);
     EXPECT_TRUE(hole_positions_mode(state));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
-    EXPECT_FALSE(state.part_mode->feature_draft);
+    EXPECT_FALSE(state.part_mode->draft());
 
     sketch::add_entity(state.part.sketches.at(positions).sketch, sketch::Entity{sketch::Point{{10, 10}}, false, false});
     EXPECT_EQ(count_sketch_points(state.part, positions), 1u);
     exit_sketch(state);
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(state.part_mode->feature_draft->name, "Hole1");
-    EXPECT_EQ(std::get<Hole>(state.part_mode->feature_draft->definition).sketch, positions);
-    EXPECT_EQ(std::get<Hole>(state.part_mode->feature_draft->definition).kind, HoleKind(hole_kind::Through{3.4}))
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(state.part_mode->draft()->name, "Hole1");
+    EXPECT_EQ(std::get<Hole>(state.part_mode->draft()->definition).sketch, positions);
+    EXPECT_EQ(std::get<Hole>(state.part_mode->draft()->definition).kind, HoleKind(hole_kind::Through{3.4}))
         << "the wizard's hole";
-    EXPECT_EQ(state.part_mode->feature_draft->origin_revision, start);
+    EXPECT_EQ(state.part_mode->draft()->origin_revision, start);
     EXPECT_FALSE(hole_positions_mode(state));
     EXPECT_EQ(state.status_text, "Hole Wizard: preview ready; review the hole settings, then accept to create");
 
     // Back to the positions: the page closes and its origin goes with the sketch step.
     return_to_hole_positions(state, positions);
-    EXPECT_FALSE(state.part_mode->feature_draft);
+    EXPECT_FALSE(state.part_mode->draft());
     EXPECT_TRUE(state.part.sketches.contains(positions)) << "closing the page rolled nothing back";
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(step());
@@ -608,7 +608,7 @@ TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     undo_add_point(state.part_history, state.part, positions, {5, 5}, {});
     undo_add_point(state.part_history, state.part, positions, {12, 6}, {});
     exit_sketch(state);
-    ASSERT_TRUE(state.part_mode->feature_draft);
+    ASSERT_TRUE(state.part_mode->draft());
     ASSERT_TRUE(commit_active_pm(state)) << state.status_text;
     EXPECT_EQ(state.part.features.size(), 2u);
     EXPECT_EQ(state.part_history.undo_entries.size(), start + 1);
@@ -701,10 +701,10 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     // An open edit of the feature is committed first, as one step.
     ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.part, body)->def);
     deeper.distance = 25;
-    state.part_mode->feature_edit = feature_edit_of(body, deeper);
+    state.part_mode->set_record_edit(feature_edit_of(body, deeper));
     const std::size_t steps = state.part_history.undo_entries.size();
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
-    EXPECT_FALSE(state.part_mode->feature_edit);
+    EXPECT_FALSE(state.part_mode->record_edit());
     EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state.part, body)->def).distance, 25.0);
 }
@@ -730,12 +730,11 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(active_command_label(state), "profile command");
     cancel_profile_feature(state);
 
-    state.part_mode->feature_draft = boss_draft();
-    state.part_mode->feature_edit = feature_edit_of({}, ExtrudeBoss{});
+    state.part_mode->set_draft(boss_draft());
     EXPECT_EQ(active_command_label(state), "feature creation");
-    state.part_mode->feature_draft.reset();
+    state.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
     EXPECT_EQ(active_command_label(state), "feature edit");
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_record_edit();
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_FALSE(active_command_label(state));
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
@@ -747,7 +746,7 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     edited.distance = 30;
     preview_feature_edit(state, body, edited);
     EXPECT_FALSE(live_preview_feature(state)) << "no edit of that feature is open";
-    state.part_mode->feature_edit = feature_edit_of(body, edited);
+    state.part_mode->set_record_edit(feature_edit_of(body, edited));
     EXPECT_EQ(live_preview_feature(state), body);
     preview_new_feature(state, edited);
     EXPECT_FALSE(live_preview_feature(state)) << "the preview is of a new feature";

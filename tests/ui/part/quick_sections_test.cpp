@@ -126,18 +126,18 @@ TEST_F(QuickSections, TwoFacesGoToShellAndDraftTheFirstToOffsetSurface) {
     EXPECT_FALSE(shown("Create Move Face"));
 
     frame(face_section, "Create Shell");
-    ASSERT_TRUE(state->part_mode->feature_draft);
-    EXPECT_EQ(state->part_mode->feature_draft->definition, FeatureDef(Shell{{face_ref(0), face_ref(1)}, 1.5, false}));
-    state->part_mode->feature_draft.reset();
+    ASSERT_TRUE(state->part_mode->draft());
+    EXPECT_EQ(state->part_mode->draft()->definition, FeatureDef(Shell{{face_ref(0), face_ref(1)}, 1.5, false}));
+    state->part_mode->close_draft();
 
     frame(face_section, "Create Draft");
-    ASSERT_TRUE(state->part_mode->feature_draft);
-    const Draft& draft = std::get<Draft>(state->part_mode->feature_draft->definition);
+    ASSERT_TRUE(state->part_mode->draft());
+    const Draft& draft = std::get<Draft>(state->part_mode->draft()->definition);
     EXPECT_EQ(draft.faces, (std::vector{face_ref(0), face_ref(1)}));
     EXPECT_DOUBLE_EQ(draft.angle, 3 * 0.017453292519943295);
     EXPECT_EQ(draft.pull_direction, (Vec3{0, 0, 1}));
     EXPECT_EQ(draft.neutral_plane_normal, (Vec3{0, 0, 1}));
-    state->part_mode->feature_draft.reset();
+    state->part_mode->close_draft();
 
     const std::size_t steps = undo_steps();
     frame(face_section, "Create Offset Surface");

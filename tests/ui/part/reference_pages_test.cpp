@@ -86,7 +86,7 @@ protected:
         return apply_axis_pick(*open_axis_command(state), item, context);
     }
     std::expected<FeatureDef, std::string> finish() {
-        return state.part_mode->pm_command->command->finish(pm_pick_context(state));
+        return state.part_mode->command()->command->finish(pm_pick_context(state));
     }
     std::size_t filled(const PlaneCommandState& plane) {
         return std::ranges::count_if(plane.references, [](const auto& r) { return r.has_value(); });
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
     PlaneCommandState& plane = open_plane();
-    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Plane1");
+    EXPECT_EQ(state.part_mode->command()->feature_name, "Plane1");
     EXPECT_EQ(state.status_text, "Plane: select a plane or planar face to offset, or the references of the new plane");
     EXPECT_EQ(plane_boxes_shown(plane), 2u);
     EXPECT_EQ(plane.active_box, 0u);
@@ -120,7 +120,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
         EXPECT_EQ(state.status_text, text);
         EXPECT_FALSE(begin_reference_axis(state));
         EXPECT_EQ(state.status_text, std::string(text).replace(0, 5, "Axis"));
-        EXPECT_FALSE(state.part_mode->pm_command);
+        EXPECT_FALSE(state.part_mode->command());
     }
 }
 
@@ -362,7 +362,7 @@ TEST(ReferenceBuildMessage, StripsOneLeadingReferencePrefix) {
 
 TEST_F(ReferencePages, FirstAxisPickChoosesTheKindAndLaterPicksFollowIt) {
     AxisCommandState& axis = open_axis();
-    EXPECT_EQ(state.part_mode->pm_command->feature_name, "Axis1");
+    EXPECT_EQ(state.part_mode->command()->feature_name, "Axis1");
     EXPECT_EQ(state.status_text, "Axis: select a straight edge, two planes, two points or a cylindrical face");
     const std::uint32_t along_x = edge_along({1, 0, 0});
     EXPECT_EQ(axis_pick(SelectionItem::edge(block.bytes(), along_x)),
@@ -472,7 +472,7 @@ TEST_F(ReferencePages, PagesDrawInAFrameAndTheirControlsReachTheCommand) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 700));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        if (state.part_mode->pm_command) state.part_mode->pm_command->command->page(ctx, state);
+        if (state.part_mode->command()) state.part_mode->command()->command->page(ctx, state);
         ImGui::End();
     };
     PlaneCommandState& plane = open_plane();

@@ -75,18 +75,18 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     open_property_manager(*state, insert_bends(false), "Insert-Bends1");
-    ASSERT_TRUE(state->part_mode->feature_draft);
-    state->part_mode->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
+    ASSERT_TRUE(state->part_mode->draft());
+    state->part_mode->draft()->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(*state);
-    ASSERT_TRUE(state->part_mode->feature_draft->sheet_params);
-    EXPECT_NEAR(state->part_mode->feature_draft->sheet_params->thickness_mm, 2, 1e-9);
+    ASSERT_TRUE(state->part_mode->draft()->sheet_params);
+    EXPECT_NEAR(state->part_mode->draft()->sheet_params->thickness_mm, 2, 1e-9);
 
     // A fixed face that names nothing measures nothing: the page keeps its parameters.
-    auto& def = std::get<InsertBends>(state->part_mode->feature_draft->definition);
+    auto& def = std::get<InsertBends>(state->part_mode->draft()->definition);
     def.fixed_face.hint.direction = Vec3{0, 0, 0};
-    state->part_mode->feature_draft->sheet_params = cad::test::sheet_params(1, 1);
+    state->part_mode->draft()->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(*state);
-    EXPECT_EQ(state->part_mode->feature_draft->sheet_params->thickness_mm, 1);
+    EXPECT_EQ(state->part_mode->draft()->sheet_params->thickness_mm, 1);
 }
 
 }  // namespace

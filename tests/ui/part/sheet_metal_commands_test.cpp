@@ -58,8 +58,8 @@ protected:
     void run(CommandKind kind) { execute_app_command(*state, AppCommand(kind)); }
     template <class T>
     const T& draft() const {
-        EXPECT_TRUE(state->part_mode->feature_draft);
-        return std::get<T>(state->part_mode->feature_draft->definition);
+        EXPECT_TRUE(state->part_mode->draft());
+        return std::get<T>(state->part_mode->draft()->definition);
     }
     std::optional<SheetMetalPickKind> pending() const { return state->part_mode->panel_edit.pending_sheet_metal; }
 
@@ -123,7 +123,7 @@ TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     run(CommandKind::BeginEdgeFlange);
     EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
     EXPECT_TRUE(state->selection.empty());
-    EXPECT_FALSE(state->part_mode->feature_draft);
+    EXPECT_FALSE(state->part_mode->draft());
     EXPECT_EQ(state->status_text, "Edge Flange: select a linear edge on the sheet body");
 
     state->selection = {edge(*round_edge)};
@@ -142,7 +142,7 @@ TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     EXPECT_EQ(flange.length_reference, FlangeLengthReference::OuterVirtualSharp);
     EXPECT_EQ(flange.relief, FlangeRelief::None);
     EXPECT_EQ(flange.options, FlangeOptions{});
-    EXPECT_EQ(state->part_mode->feature_draft->name, "EdgeFlange1");
+    EXPECT_EQ(state->part_mode->draft()->name, "EdgeFlange1");
     EXPECT_EQ(state->status_text, "Edge Flange: drag the arrow or set length and angle, then accept");
     // Not waiting, a pick does nothing.
     EXPECT_FALSE(begin_edge_flange_feature(*state));
@@ -187,7 +187,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
     EXPECT_EQ(hem.gap_mm, 0.5);
     EXPECT_TRUE(std::holds_alternative<hem_type::Open>(hem.hem_type));
     EXPECT_EQ(hem.position, HemPosition::MaterialInside);
-    EXPECT_EQ(state->part_mode->feature_draft->name, "Hem1");
+    EXPECT_EQ(state->part_mode->draft()->name, "Hem1");
 
     // A Miter Flange run on a selection opens at once, with every straight edge in order.
     close_property_manager(*state);
@@ -219,7 +219,7 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
     for (const auto& [command, title] : cases) {
         command(*state);
         EXPECT_EQ(state->status_text, fmt::format("{}: Turn off Flat Pattern to work on the folded part", title));
-        EXPECT_FALSE(state->part_mode->feature_draft) << title;
+        EXPECT_FALSE(state->part_mode->draft()) << title;
         EXPECT_FALSE(pending()) << title;
         EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting) << title;
         EXPECT_EQ(state->selection.size(), 2u) << title;
@@ -229,12 +229,12 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
 TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     state->selection.clear();
     EXPECT_FALSE(resume_sheet_metal_pick(*state));
-    EXPECT_FALSE(state->part_mode->feature_draft);
+    EXPECT_FALSE(state->part_mode->draft());
 
     run(CommandKind::BeginEdgeFlange);
     state->selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(*state));
-    EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->part_mode->feature_draft->definition));
+    EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->part_mode->draft()->definition));
 
     close_property_manager(*state);
     state->selection.clear();
@@ -242,7 +242,7 @@ TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     ASSERT_EQ(pending(), SheetMetalPickKind::Hem);
     state->selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(*state));
-    EXPECT_TRUE(std::holds_alternative<Hem>(state->part_mode->feature_draft->definition));
+    EXPECT_TRUE(std::holds_alternative<Hem>(state->part_mode->draft()->definition));
 }
 
 TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
@@ -272,7 +272,7 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
     EXPECT_EQ(jog.position, JogPosition::BendCenterline);
     EXPECT_EQ(jog.angle_deg, 90);
     EXPECT_TRUE(jog.fix_projected_length);
-    EXPECT_EQ(state->part_mode->feature_draft->name, "Jog1");
+    EXPECT_EQ(state->part_mode->draft()->name, "Jog1");
     EXPECT_EQ(state->status_text, "Jog: click the sheet on the side that stays fixed, set the offset, then accept");
 }
 
@@ -300,7 +300,7 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
     EXPECT_EQ(bend.relief, FlangeRelief::None);
     EXPECT_EQ(bend.options.fixed_side, JogFixedSide::Right);
     EXPECT_EQ(bend.options.position, JogPosition::BendCenterline);
-    EXPECT_EQ(state->part_mode->feature_draft->name, "SketchedBend1");
+    EXPECT_EQ(state->part_mode->draft()->name, "SketchedBend1");
 }
 
 TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
@@ -308,7 +308,7 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
     state->selection = {SelectionItem::sketch(jog_sketch)};
     run(CommandKind::BeginJog);
     EXPECT_EQ(pending(), SheetMetalPickKind::Jog);
-    EXPECT_FALSE(state->part_mode->feature_draft);
+    EXPECT_FALSE(state->part_mode->draft());
 
     state->editor_mode = EditorMode::Sketch;
     state->active_sketch = jog_sketch;
@@ -316,7 +316,7 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
     EXPECT_EQ(state->status_text, "Sketched Bend: create a Base Flange first");
     run(CommandKind::BeginJog);
     EXPECT_EQ(state->status_text, "Jog: create a Base Flange first");
-    EXPECT_FALSE(state->part_mode->feature_draft);
+    EXPECT_FALSE(state->part_mode->draft());
 }
 
 TEST_F(SheetMetalCommands, BaseFlangeOnAnOpenChainStartsWithItsDepth) {

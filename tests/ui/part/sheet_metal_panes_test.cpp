@@ -179,9 +179,9 @@ TEST_F(SheetParamsPane, BaseFlangeOpensOnASketchThatCanStartASheetBody) {
     EXPECT_FALSE(base->disabled);
     EXPECT_EQ(base->description, "Start a sheet-metal body from this sketch");
     panel.click("Base Flange");
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(state.part_mode->feature_draft->name, "BaseFlange1");
-    const auto* flange = std::get_if<BaseFlange>(&state.part_mode->feature_draft->definition);
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(state.part_mode->draft()->name, "BaseFlange1");
+    const auto* flange = std::get_if<BaseFlange>(&state.part_mode->draft()->definition);
     ASSERT_NE(flange, nullptr);
     EXPECT_EQ(flange->sketch, sketch);
 }
@@ -201,7 +201,7 @@ TEST_F(SheetParamsPane, BaseFlangeIsDisabledWithItsReasonOnAnUnsuitableSketch) {
     EXPECT_EQ(base->description, "Select a sketch with a closed profile, or one open chain of lines and arcs");
     panel.ui.request_click("Base Flange");
     panel.frame();
-    EXPECT_FALSE(state.part_mode->feature_draft);
+    EXPECT_FALSE(state.part_mode->draft());
 }
 
 // ---- the Edge Flange of a selected edge -----------------------------------------------------
@@ -232,7 +232,7 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
     // T + (R + T) · tan 45°, rounded up, at least 10 mm.
     for (const Case c : {Case{2, 2, 10}, Case{6.3, 5, 18}}) {
         SCOPED_TRACE(c.thickness);
-        state.part_mode->feature_draft.reset();
+        state.part_mode->close_draft();
         make_sheet(cad::test::sheet_params(c.thickness, c.radius, 0.44, Relief::Rect, c.thickness, c.thickness));
         panel.frame();
         if (!panel.node("Edge Flange")) panel.click("Sheet Metal");
@@ -242,9 +242,9 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
         EXPECT_EQ(button->description, "Create a flange on this linear edge of a sheet body");
         const std::optional<GeometryRef> edge = geometry_ref_for_item(state, state.selection.front());
         panel.click("Edge Flange");
-        ASSERT_TRUE(state.part_mode->feature_draft);
-        EXPECT_EQ(state.part_mode->feature_draft->name, "EdgeFlange1");
-        const auto* flange = std::get_if<EdgeFlange>(&state.part_mode->feature_draft->definition);
+        ASSERT_TRUE(state.part_mode->draft());
+        EXPECT_EQ(state.part_mode->draft()->name, "EdgeFlange1");
+        const auto* flange = std::get_if<EdgeFlange>(&state.part_mode->draft()->definition);
         ASSERT_NE(flange, nullptr);
         EXPECT_EQ(flange->edge, edge);
         EXPECT_DOUBLE_EQ(flange->angle_deg, 90.0);

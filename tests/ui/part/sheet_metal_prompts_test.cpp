@@ -76,8 +76,8 @@ protected:
     }
 
     const FeatureDef& page_definition() const {
-        return state->part_mode->feature_draft ? state->part_mode->feature_draft->definition
-                                               : state->part_mode->feature_edit->definition;
+        return state->part_mode->draft() ? state->part_mode->draft()->definition
+                                         : state->part_mode->record_edit()->definition;
     }
     static JogFixedSide side_of(const FeatureDef& def) {
         if (const auto* bend = std::get_if<SketchedBend>(&def)) return bend->options.fixed_side;
@@ -117,7 +117,7 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Right);
         EXPECT_EQ(state->status_text, fmt::format("{}: the sheet right of the line stays fixed", c.title));
 
-        if (state->part_mode->feature_draft) {
+        if (state->part_mode->draft()) {
             close_property_manager(*state);
         } else {
             ASSERT_TRUE(cancel_feature_edit(*state, jog));
@@ -173,7 +173,7 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     EXPECT_TRUE(node("Along Edges"));
     ASSERT_TRUE(remove_row(edge(2), "Along Edges"));
     frames(draft_page, 1);
-    EXPECT_EQ(std::get<MiterFlange>(state.part_mode->feature_draft->definition).edges.size(), 1u);
+    EXPECT_EQ(std::get<MiterFlange>(state.part_mode->draft()->definition).edges.size(), 1u);
     EXPECT_EQ(state.part_mode->active_box, SelectionBox::AlongEdges);
     close_property_manager(state);
 
@@ -182,8 +182,8 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     frames(edit_page);
     ASSERT_TRUE(remove_row(edge(1), "Along Edges"));
     frames(edit_page, 1);
-    ASSERT_TRUE(state.part_mode->feature_edit);
-    const auto& working = std::get<MiterFlange>(state.part_mode->feature_edit->definition).edges;
+    ASSERT_TRUE(state.part_mode->record_edit());
+    const auto& working = std::get<MiterFlange>(state.part_mode->record_edit()->definition).edges;
     ASSERT_EQ(working.size(), 1u);
     EXPECT_EQ(working.front(), flange.edges[1]);
     EXPECT_EQ(std::get<MiterFlange>(find_feature(state.part, existing)->def).edges.size(), 2u);
@@ -209,7 +209,7 @@ TEST_F(PageBoxes, ExtrudeEndReferencesAreBoxes) {
 
     ASSERT_TRUE(ui.request_click("Clear End face"));
     frames(page, 1);
-    const auto& draft = std::get<ExtrudeBoss>(state.part_mode->feature_draft->definition);
+    const auto& draft = std::get<ExtrudeBoss>(state.part_mode->draft()->definition);
     ASSERT_TRUE(std::holds_alternative<extrude_end::UpToFace>(draft.end));
     EXPECT_FALSE(geometry_ref_is_set(std::get<extrude_end::UpToFace>(draft.end).value));
     EXPECT_TRUE(draft.direction_2) << "the rest of the record is kept";
@@ -254,18 +254,17 @@ TEST(InsertBendsPage, TakesTheWallThicknessBehindItsFixedFace) {
     const SheetCheckServicesScope installed(*state);
 
     open_property_manager(*state, InsertBends{}, "Insert-Bends1");
-    state->part_mode->feature_draft->sheet_params = cad::test::sheet_params(1.5, 1.5);
+    state->part_mode->draft()->sheet_params = cad::test::sheet_params(1.5, 1.5);
     TestUi ui;
     install_fonts(ui.ctx());
     const auto frame = [&] { ui.frame([&](UiContext& ctx) { in_panel([&] { feature_pm_page_b(ctx, *state); }); }); };
     frame();
-    EXPECT_EQ(state->part_mode->feature_draft->sheet_params->thickness_mm, 1.5)
-        << "nothing to measure without the face";
+    EXPECT_EQ(state->part_mode->draft()->sheet_params->thickness_mm, 1.5) << "nothing to measure without the face";
 
-    std::get<InsertBends>(state->part_mode->feature_draft->definition).fixed_face =
+    std::get<InsertBends>(state->part_mode->draft()->definition).fixed_face =
         cad::test::face_hint(shelled, {20, 15, 0}, {0, 0, -1}, 1200);
     frame();
-    const SheetParams& params = *state->part_mode->feature_draft->sheet_params;
+    const SheetParams& params = *state->part_mode->draft()->sheet_params;
     EXPECT_NEAR(params.thickness_mm, 2, 1e-9);
     EXPECT_NEAR(params.bend_radius_mm, 2, 1e-9) << "a radius that followed the thickness keeps following it";
     frame();

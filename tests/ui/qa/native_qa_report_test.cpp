@@ -141,7 +141,7 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_TRUE(report["part"]["feature_draft"].is_null());
 
     // A page holding the draft of a new feature names it and its kind.
-    state.part_mode->feature_draft = FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{.distance = 10}};
+    state.part_mode->set_draft(FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{.distance = 10}});
     report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(report["part"]["feature_draft"], JsonValue({{"kind", "Extrude"}, {"name", "Extrude1"}}));
 }

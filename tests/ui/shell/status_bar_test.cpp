@@ -209,10 +209,10 @@ TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
     // A new feature's preview is named as its page will name it; the page has its own Cancel.
     state.preview_generations.advance();
     state.preview_generations.job->begin_step("Preview");
-    state.part_mode->pm_command = ActivePmCommand{std::nullopt, "CircularPattern1", nullptr};
+    state.part_mode->set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
     EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
               (RunningJobLine{"Previewing CircularPattern1\u2026", {}, false}));
-    state.part_mode->pm_command.reset();
+    state.part_mode->close_command();
     state.preview_generations.job->begin_step("Boss");
     EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
               (RunningJobLine{"Previewing Boss\u2026", {}, false}));

@@ -100,10 +100,10 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
                  Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
          },
          "Revolved Cut"},
-        {"feature page open", [](AppState& s) { s.part_mode->feature_draft = FeatureDraft{.name = "Extrude1"}; },
+        {"feature page open", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
          "feature creation"},
         {"feature edit",
-         [](AppState& s) { s.part_mode->feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
+         [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}); },
          "feature edit"},
         {"edge flange", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
         {"miter flange",
@@ -327,12 +327,12 @@ TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
 
     enter_sketch_mode(state, other);
     exit_sketch(state);
-    EXPECT_FALSE(state.part_mode->feature_draft) << "the command waits for another sketch";
+    EXPECT_FALSE(state.part_mode->draft()) << "the command waits for another sketch";
 
     enter_sketch_mode(state, sketch);
     exit_sketch(state);
-    ASSERT_TRUE(state.part_mode->feature_draft);
-    EXPECT_EQ(state.part_mode->feature_draft->name, "Extrude1");
+    ASSERT_TRUE(state.part_mode->draft());
+    EXPECT_EQ(state.part_mode->draft()->name, "Extrude1");
 }
 
 TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
@@ -414,11 +414,11 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
 TEST_F(SketchCommands, EditSketch) {
     const SketchId sketch = add_sketch_named("Sketch1");
     EXPECT_FALSE(edit_sketch_command(state, cad::test::fixed_id<SketchId>(5)));
-    state.part_mode->feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)};
+    state.part_mode->set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
     EXPECT_FALSE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_record_edit();
     EXPECT_TRUE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(edit_sketch_command(state, sketch));
@@ -527,7 +527,7 @@ TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
 
 TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    state.part_mode->feature_draft = FeatureDraft{.name = "Extrude"};
+    state.part_mode->set_draft(FeatureDraft{.name = "Extrude"});
     state.part_mode->panel_edit.profile_step =
         PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
     state.pick_filter = PickFilter::Faces;
@@ -542,7 +542,7 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_EQ(last_label(), "add feature");
     EXPECT_FALSE(state.part.sketches.at(sketch).visible);
     EXPECT_TRUE(find_feature(state.part, id));
-    EXPECT_FALSE(state.part_mode->feature_draft);
+    EXPECT_FALSE(state.part_mode->draft());
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_TRUE(state.rebuild_pending);
@@ -568,7 +568,7 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
     // A page whose active selection box asks for a kind of item.
     const auto page = [](FeatureDef def, SelectionBox box) {
         return [=](AppState& s) {
-            s.part_mode->feature_draft = FeatureDraft{.name = "Feature1", .definition = def};
+            s.part_mode->set_draft(FeatureDraft{.name = "Feature1", .definition = def});
             s.part_mode->active_box = box;
         };
     };

@@ -349,10 +349,9 @@ TEST_F(BlockHandles, ADragMovesFromItsStartAndCancelRestoresThePage) {
     open_property_manager(state(), ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
     ASSERT_TRUE(begin_handle_drag(state(), 0, {0, 0, 0, -1, 3, 2}));
     drag_feature_handle(state(), 0, -10);
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_draft->definition).distance, 8)
-        << "the page follows";
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 8) << "the page follows";
     cancel_feature_drag(state());
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_draft->definition).distance, 3);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 3);
     ASSERT_TRUE(state().preview_source) << "previewed again as it was";
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().preview_source->definition).distance, 3);
 }

@@ -766,7 +766,7 @@ TEST_F(CombinedBooleans, ManyToolsThatMeetAreUnitedFirstAndCutTheSame) {
         EXPECT_EQ(h.kernel->calls("boolean"), singles);
         EXPECT_EQ(h.kernel->live_shapes(), before + 1) << "tools left in the store";
         // A through cut's tools are made again with one length; others once.
-        const bool through = instances.front().seed != round_pocket && instances.size() == 19;
+        const bool through = std::get<ExtrudeCut>(h.node(instances.front().seed).def).through_all;
         EXPECT_EQ(h.kernel->calls("extrude") - tools_made, (through ? 2 : 1) * instances.size());
         auto in_turn = apply_pattern_instances(ctx, node, *h.body, instances, PatternBooleans::OneAtATime);
         ASSERT_TRUE(in_turn) << in_turn.error().to_string();

@@ -27,6 +27,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/op_support.h"
+#include "geometry/occt/through_bores.h"
 #include "geometry/occt/topology.h"
 
 namespace cad {
@@ -416,6 +417,13 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
             }
         }
         if (op == BooleanOp::Union) return run_algorithm_many<BRepAlgoAPI_Fuse>(body, tools, label);
+        // Through bores are cut by their parts inside the body: the same result for less work.
+        if (auto plugs = through_bore_plugs(body, tools)) {
+            std::vector<const TopoDS_Shape*> short_tools;
+            short_tools.reserve(plugs->size());
+            for (const TopoDS_Shape& plug : *plugs) short_tools.push_back(&plug);
+            return run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label);
+        }
         return run_algorithm_many<BRepAlgoAPI_Cut>(body, tools, label);
     };
     auto outcome = occt_guarded(label, run);

@@ -156,7 +156,10 @@ std::vector<Layout> layouts() {
          },
          true},
         {"square plate, scattered holes in no order",
-         [](OcctKernel& k) { return std::pair{plate(k, 60, 30, 10), bores(k, top_of(10), kScattered, 2)}; }, true},
+         [](OcctKernel& k) {
+             return std::pair{plate(k, 60, 30, 10), bores(k, top_of(10), kScattered, 2)};
+         },
+         true},
         {"rounded plate, scattered holes",
          [](OcctKernel& k) {
              return std::pair{rounded(k, plate(k, 60, 30, 10), 5), bores(k, top_of(10), kScattered, 2.5)};
@@ -171,7 +174,10 @@ std::vector<Layout> layouts() {
          },
          true},
         {"sketch plane inside the plate",
-         [](OcctKernel& k) { return std::pair{plate(k, 60, 30, 10, -4), bores(k, top_of(0), kScattered, 2)}; }, true},
+         [](OcctKernel& k) {
+             return std::pair{plate(k, 60, 30, 10, -4), bores(k, top_of(0), kScattered, 2)};
+         },
+         true},
         {"between holes cut before",
          [](OcctKernel& k) {
              const ShapeHandle base = rounded(k, plate(k, 60, 30, 10), 5);
@@ -182,6 +188,25 @@ std::vector<Layout> layouts() {
              return std::pair{first, bores(k, top_of(10), {{20, 8}, {30, 22}, {45, 15}}, 1.5)};
          },
          true},
+        {"counterbored: through the recesses' floors",
+         [](OcctKernel& k) {
+             const std::vector<Vec2> centres{{15, 15}, {30, 10}, {45, 18}};
+             std::vector<ShapeHandle> recesses;
+             for (const Vec2& c : centres) {
+                 recesses.push_back(ok(k.extrude(circle_profile(top_of(10), c, 3.5), test::distance(4, true))));
+             }
+             const ShapeHandle base = rounded(k, plate(k, 60, 30, 10), 5);
+             const ShapeHandle body = ok(k.boolean_many_with_report(base, recesses, BooleanOp::Cut)).result;
+             return std::pair{body, bores(k, top_of(10), centres, 2)};
+         },
+         true},
+        {"inside a wider hole: nothing to cut",
+         [](OcctKernel& k) {
+             const ShapeHandle first =
+                 ok(k.boolean(plate(k, 60, 30, 10), bore(k, top_of(10), {20, 15}, 4), BooleanOp::Cut));
+             return std::pair{first, bores(k, top_of(10), {{20, 15}, {40, 15}}, 2)};
+         },
+         false},
         {"through both levels of a stepped plate",
          [](OcctKernel& k) {
              const ShapeHandle lower = plate(k, 60, 30, 10);

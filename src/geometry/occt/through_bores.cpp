@@ -27,6 +27,9 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +56,8 @@ struct Bore {
     TopoDS_Edge seam;
     double low = 0;   // along the axis, the end whose rim runs forward in the side face
     double high = 0;  // and the end whose rim runs reversed
-    Bnd_Box whole;  // of the whole tool
-    Bnd_Box box;    // of its part within the body's reach along the axis
+    Bnd_Box whole;    // of the whole tool
+    Bnd_Box box;      // of its part within the body's reach along the axis
 };
 
 double along(const gp_Ax1& axis, const gp_Pnt& p) { return gp_Vec(axis.Location(), p).Dot(gp_Vec(axis.Direction())); }
@@ -188,6 +191,7 @@ struct BodyParts {
     Bnd_Box box;
     std::vector<TopoDS_Face> faces;
     std::vector<Bnd_Box> face_boxes;
+    std::vector<TopoDS_Edge> edges;
     std::vector<Bnd_Box> edge_boxes;
 };
 
@@ -207,6 +211,7 @@ std::optional<BodyParts> body_parts(const TopoDS_Shape& body) {
         parts.box.Add(box);
     }
     for (int i = 1; i <= edges.Extent(); ++i) {
+        parts.edges.push_back(TopoDS::Edge(edges(i)));
         Bnd_Box& box = parts.edge_boxes.emplace_back();
         BRepBndLib::Add(edges(i), box, Standard_False);
         if (box.IsVoid() && !BRep_Tool::Degenerated(TopoDS::Edge(edges(i)))) return std::nullopt;
@@ -214,35 +219,59 @@ std::optional<BodyParts> body_parts(const TopoDS_Shape& body) {
     return parts;
 }
 
-// Where the bore enters and leaves the body along its axis: the two faces its box meets, which
-// must be planes across the axis facing away from each other, inside the bore's ends, each
-// holding the point where the axis crosses it (no edge of the body meets the box, so then the
-// whole rim and the disc within it lie in the face).
+// True when `line`, of the given direction through `at`, is the bore's axis.
+bool on_axis(const Bore& bore, const gp_Pnt& at, const gp_Dir& direction) {
+    return parallel(direction, bore.axis.Direction()) && gp_Lin(bore.axis).Distance(at) < kSamePlace;
+}
+
+// An edge near the bore that stays out of it: a circle about its axis, wider than the bore (the
+// rim of a recess round it).
+bool rim_round(const Bore& bore, const TopoDS_Edge& edge) {
+    double first = 0, last = 0;
+    const Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(BRep_Tool::Curve(edge, first, last));
+    return !circle.IsNull() && on_axis(bore, circle->Location(), circle->Axis().Direction()) &&
+           circle->Radius() > bore.radius + kGap;
+}
+
+// Where the bore enters and leaves the body along its axis. Of the body's faces and edges whose
+// boxes meet the bore's, the edges and the curved faces must stay out of it (circles and
+// cylinders about its axis, wider than the bore: a recess round it) and the rest be planes across
+// the axis, each holding the point where the axis crosses it or not; as no edge comes into the
+// bore, a plane then holds the whole disc of the bore there or none of it. Exactly two must hold
+// it, facing away from each other within the bore's ends.
 std::optional<std::pair<double, double>> crossing(const Bore& bore, const BodyParts& body) {
-    for (const Bnd_Box& edge : body.edge_boxes) {
-        if (!edge.IsVoid() && !edge.IsOut(bore.box)) return std::nullopt;
+    for (std::size_t i = 0; i < body.edges.size(); ++i) {
+        const Bnd_Box& box = body.edge_boxes[i];
+        if (!box.IsVoid() && !box.IsOut(bore.box) && !rim_round(bore, body.edges[i])) return std::nullopt;
     }
     std::optional<double> below, above;  // the faces facing against and along the axis
     for (std::size_t i = 0; i < body.faces.size(); ++i) {
         if (body.face_boxes[i].IsOut(bore.box)) continue;
         const TopoDS_Face& face = body.faces[i];
+        if (face.Orientation() != TopAbs_FORWARD && face.Orientation() != TopAbs_REVERSED) return std::nullopt;
         const BRepAdaptor_Surface surface(face, Standard_False);
+        if (surface.GetType() == GeomAbs_Cylinder) {
+            const gp_Cylinder wall = surface.Cylinder();
+            if (on_axis(bore, wall.Location(), wall.Axis().Direction()) && wall.Radius() > bore.radius + kGap) {
+                continue;
+            }
+            return std::nullopt;
+        }
         if (surface.GetType() != GeomAbs_Plane) return std::nullopt;
         const gp_Pln plane = surface.Plane();
         if (!parallel(plane.Axis().Direction(), bore.axis.Direction())) return std::nullopt;
-        double facing = plane.Axis().Direction().Dot(bore.axis.Direction());
-        if (face.Orientation() == TopAbs_REVERSED) facing = -facing;
-        auto& slot = facing > 0 ? above : below;
-        if (slot || (face.Orientation() != TopAbs_FORWARD && face.Orientation() != TopAbs_REVERSED)) {
-            return std::nullopt;
-        }
         const double at = along(bore.axis, plane.Location());
         const gp_Pnt point = bore.axis.Location().Translated(gp_Vec(bore.axis.Direction()) * at);
         double u = 0, v = 0;
         ElSLib::Parameters(plane, point, u, v);
         BRepClass_FaceClassifier classifier;
         classifier.Perform(TopoDS::Face(face.Oriented(TopAbs_FORWARD)), gp_Pnt2d(u, v), Precision::Confusion());
+        if (classifier.State() == TopAbs_OUT) continue;
         if (classifier.State() != TopAbs_IN) return std::nullopt;
+        double facing = plane.Axis().Direction().Dot(bore.axis.Direction());
+        if (face.Orientation() == TopAbs_REVERSED) facing = -facing;
+        auto& slot = facing > 0 ? above : below;
+        if (slot) return std::nullopt;
         slot = at;
     }
     if (!below || !above || !(*below < *above)) return std::nullopt;
@@ -301,10 +330,10 @@ TopoDS_Shape plug(const Bore& bore, double below, double above) {
     builder.Add(seam, (downward ? v_top : v_bottom).Oriented(TopAbs_FORWARD));
     builder.Add(seam, (downward ? v_bottom : v_top).Oriented(TopAbs_REVERSED));
     double f = 0, l = 0;
-    const Handle(Geom2d_Curve) forward = BRep_Tool::CurveOnSurface(TopoDS::Edge(bore.seam.Oriented(TopAbs_FORWARD)),
-                                                                   bore.side, f, l);
-    const Handle(Geom2d_Curve) reversed = BRep_Tool::CurveOnSurface(
-        TopoDS::Edge(bore.seam.Oriented(TopAbs_REVERSED)), bore.side, f, l);
+    const Handle(Geom2d_Curve) forward =
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(bore.seam.Oriented(TopAbs_FORWARD)), bore.side, f, l);
+    const Handle(Geom2d_Curve) reversed =
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(bore.seam.Oriented(TopAbs_REVERSED)), bore.side, f, l);
     builder.UpdateEdge(seam, forward, reversed, bore.surface, here, tolerance);
     builder.Range(seam, std::min(at_top, at_bottom), std::max(at_top, at_bottom));
 

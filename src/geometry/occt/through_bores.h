@@ -20,10 +20,11 @@
 namespace cad {
 
 // The plugs of `tools`, in their order, when `body` is one solid and every tool is a straight
-// through bore of it: a solid of one full cylindrical side face and two planar end faces across
-// its axis, reaching past the body on both sides, whose box meets no edge of the body and exactly
-// two of its faces, planes across the axis on either side of the tool's middle that hold the
-// axis' crossing point, and no other tool's box. None otherwise.
+// through bore of it: a prism of a disc swept against its normal (one full cylindrical side face
+// and two planar end faces), reaching past the body on both sides, whose box meets no other
+// tool's and, of the body, only faces and edges that stay out of the bore (circles and cylinders
+// about its axis, wider than it: a counterbore's) and planes across its axis, exactly two of which
+// hold the point where the axis crosses them, facing away from each other. None otherwise.
 std::optional<std::vector<TopoDS_Shape>> through_bore_plugs(const TopoDS_Shape& body,
                                                             const std::vector<const TopoDS_Shape*>& tools);
 

@@ -17,6 +17,7 @@
 #include "geometry/occt/through_bores.h"
 #include "geometry/occt/topology.h"
 #include "kernel_shapes.h"
+#include "support/same_topology.h"
 
 namespace cad {
 namespace {
@@ -77,45 +78,6 @@ LibraryCut library_cut(const TopoDS_Shape& body, const std::vector<TopoDS_Shape>
     cut.Build();
     EXPECT_TRUE(cut.IsDone());
     return {cut.Shape(), operand_history(body, cut.Shape(), cut.History())};
-}
-
-bool near(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); }
-bool near(const Vec3& a, const Vec3& b) { return near(a[0], b[0]) && near(a[1], b[1]) && near(a[2], b[2]); }
-
-// Every face, edge and vertex in the same place of the numbering with the same figures.
-void expect_same_topology(const TopologyDescription& a, const TopologyDescription& b) {
-    ASSERT_EQ(a.faces.size(), b.faces.size());
-    ASSERT_EQ(a.edges.size(), b.edges.size());
-    ASSERT_EQ(a.vertices.size(), b.vertices.size());
-    for (std::size_t i = 0; i < a.faces.size(); ++i) {
-        const FaceInfo& f = a.faces[i];
-        const FaceInfo& g = b.faces[i];
-        EXPECT_EQ(f.edges, g.edges) << "face " << i;
-        EXPECT_EQ(f.surface, g.surface) << "face " << i;
-        EXPECT_TRUE(near(f.area, g.area) && near(f.centroid, g.centroid) && near(f.normal, g.normal)) << "face " << i;
-    }
-    for (std::size_t i = 0; i < a.edges.size(); ++i) {
-        const EdgeInfo& e = a.edges[i];
-        const EdgeInfo& h = b.edges[i];
-        EXPECT_EQ(e.vertices, h.vertices) << "edge " << i;
-        EXPECT_EQ(e.faces, h.faces) << "edge " << i;
-        EXPECT_EQ(e.curve, h.curve) << "edge " << i;
-        EXPECT_EQ(e.edge_class, h.edge_class) << "edge " << i;
-        EXPECT_TRUE(near(e.midpoint, h.midpoint) && near(e.length, h.length)) << "edge " << i;
-        ASSERT_EQ(e.circle.has_value(), h.circle.has_value()) << "edge " << i;
-        if (e.circle) {
-            EXPECT_TRUE(near(e.circle->center, h.circle->center) && near(e.circle->radius, h.circle->radius) &&
-                        near(e.circle->axis, h.circle->axis) && e.circle->full == h.circle->full)
-                << "edge " << i;
-        }
-        ASSERT_EQ(e.end_tangents.has_value(), h.end_tangents.has_value()) << "edge " << i;
-        if (e.end_tangents) {
-            EXPECT_TRUE(near((*e.end_tangents)[0], (*h.end_tangents)[0]) &&
-                        near((*e.end_tangents)[1], (*h.end_tangents)[1]))
-                << "edge " << i;
-        }
-    }
-    for (std::size_t i = 0; i < a.vertices.size(); ++i) EXPECT_TRUE(near(a.vertices[i], b.vertices[i])) << i;
 }
 
 struct Layout {
@@ -303,12 +265,12 @@ TEST(ThroughBorePlugs, CutWhatTheLongBoresCutWithTheSameNumbering) {
             const LibraryCut short_cut = library_cut(body, *plugs);
             EXPECT_TRUE(BRepCheck_Analyzer(short_cut.shape).IsValid());
             EXPECT_NEAR(volume_of(short_cut.shape), volume_of(long_cut.shape), 1e-6);
-            expect_same_topology(describe_topology(short_cut.shape), describe_topology(long_cut.shape));
+            test::expect_same_topology(describe_topology(short_cut.shape), describe_topology(long_cut.shape));
             EXPECT_EQ(short_cut.history, long_cut.history);
         }
 
         const BooleanOutcome outcome = ok(kernel.boolean_many_with_report(body_handle, tool_handles, BooleanOp::Cut));
-        expect_same_topology(ok(kernel.topology(outcome.result)), describe_topology(long_cut.shape));
+        test::expect_same_topology(ok(kernel.topology(outcome.result)), describe_topology(long_cut.shape));
         EXPECT_EQ(outcome.body, long_cut.history);
         EXPECT_NEAR(test::volume(kernel, outcome.result), volume_of(long_cut.shape), 1e-6);
     }

@@ -382,14 +382,18 @@ TopoDS_Shape plug(const Bore& bore, double below, double above) {
 std::optional<std::vector<TopoDS_Shape>> through_bore_plugs(const TopoDS_Shape& body,
                                                             const std::vector<const TopoDS_Shape*>& tools) {
     if (tools.empty()) return std::nullopt;
-    const auto parts = body_parts(body);
-    if (!parts) return std::nullopt;
+    // The tools first: they are few and most cuts' tools are no bores.
     std::vector<Bore> bores;
     bores.reserve(tools.size());
     for (const TopoDS_Shape* tool : tools) {
         auto bore = read_bore(*tool);
-        if (!bore || !box_within(*bore, parts->box)) return std::nullopt;
+        if (!bore) return std::nullopt;
         bores.push_back(std::move(*bore));
+    }
+    const auto parts = body_parts(body);
+    if (!parts) return std::nullopt;
+    for (Bore& bore : bores) {
+        if (!box_within(bore, parts->box)) return std::nullopt;
     }
     std::vector<const Bnd_Box*> boxes;
     for (const Bore& bore : bores) boxes.push_back(&bore.whole);

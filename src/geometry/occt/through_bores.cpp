@@ -17,6 +17,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -379,8 +380,10 @@ TopoDS_Shape plug(const Bore& bore, double below, double above) {
 
 }  // namespace
 
-std::optional<std::vector<TopoDS_Shape>> through_bore_plugs(const TopoDS_Shape& body,
-                                                            const std::vector<const TopoDS_Shape*>& tools) {
+namespace {
+
+std::optional<std::vector<TopoDS_Shape>> plugs_of(const TopoDS_Shape& body,
+                                                  const std::vector<const TopoDS_Shape*>& tools) {
     if (tools.empty()) return std::nullopt;
     // The tools first: they are few and most cuts' tools are no bores.
     std::vector<Bore> bores;
@@ -406,6 +409,18 @@ std::optional<std::vector<TopoDS_Shape>> through_bore_plugs(const TopoDS_Shape& 
         plugs.push_back(plug(bore, planes->first, planes->second));
     }
     return plugs;
+}
+
+}  // namespace
+
+std::optional<std::vector<TopoDS_Shape>> through_bore_plugs(const TopoDS_Shape& body,
+                                                            const std::vector<const TopoDS_Shape*>& tools) {
+    // A shape the checks cannot read is not sure: the long bores are cut.
+    try {
+        return plugs_of(body, tools);
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace cad

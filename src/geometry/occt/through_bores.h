@@ -24,7 +24,8 @@ namespace cad {
 // and two planar end faces), reaching past the body on both sides, whose box meets no other
 // tool's and, of the body, only faces and edges that stay out of the bore (circles and cylinders
 // about its axis, wider than it: a counterbore's) and planes across its axis, exactly two of which
-// hold the point where the axis crosses them, facing away from each other. None otherwise.
+// hold the point where the axis crosses them, facing away from each other. None otherwise, and
+// where the library fails to read a shape.
 std::optional<std::vector<TopoDS_Shape>> through_bore_plugs(const TopoDS_Shape& body,
                                                             const std::vector<const TopoDS_Shape*>& tools);
 

@@ -107,6 +107,20 @@ std::vector<Vec2> grid(int holes) {
     return centres;
 }
 
+// The plate 10 thick with a step 10 high over its first 20 mm.
+ShapeHandle stepped(OcctKernel& kernel) {
+    const ShapeHandle step =
+        ok(kernel.extrude(profile_of({rect_contour(0, 0, 20, 30)}, top_of(10)), test::distance(10)));
+    return ok(kernel.boolean(plate(kernel, 60, 30, 10), step, BooleanOp::Union));
+}
+
+// The plate with a hole of radius `first` at (20, 15), and bores of `radius` there and at (40, 15).
+std::pair<ShapeHandle, std::vector<ShapeHandle>> at_a_hole(OcctKernel& kernel, double first, double radius) {
+    const ShapeHandle holed =
+        ok(kernel.boolean(plate(kernel, 60, 30, 10), bore(kernel, top_of(10), {20, 15}, first), BooleanOp::Cut));
+    return {holed, bores(kernel, top_of(10), {{20, 15}, {40, 15}}, radius)};
+}
+
 const std::vector<Vec2> kScattered{{40, 20}, {10, 10}, {50, 15}, {20, 22}, {30, 8}, {45.5, 9}};
 
 std::vector<Layout> layouts() {
@@ -162,20 +176,10 @@ std::vector<Layout> layouts() {
              return std::pair{body, bores(k, top_of(10), centres, 2)};
          },
          true},
-        {"inside a wider hole: nothing to cut",
-         [](OcctKernel& k) {
-             const ShapeHandle first =
-                 ok(k.boolean(plate(k, 60, 30, 10), bore(k, top_of(10), {20, 15}, 4), BooleanOp::Cut));
-             return std::pair{first, bores(k, top_of(10), {{20, 15}, {40, 15}}, 2)};
-         },
-         false},
+        {"inside a wider hole: nothing to cut", [](OcctKernel& k) { return at_a_hole(k, 4, 2); }, false},
         {"through both levels of a stepped plate",
          [](OcctKernel& k) {
-             const ShapeHandle lower = plate(k, 60, 30, 10);
-             const ShapeHandle step =
-                 ok(k.extrude(profile_of({rect_contour(0, 0, 20, 30)}, top_of(10)), test::distance(10)));
-             const ShapeHandle body = ok(k.boolean(lower, step, BooleanOp::Union));
-             return std::pair{body, bores(k, top_of(10), {{10, 10}, {30, 10}, {45, 20}, {8, 22}}, 2)};
+             return std::pair{stepped(k), bores(k, top_of(10), {{10, 10}, {30, 10}, {45, 20}, {8, 22}}, 2)};
          },
          true},
         {"a tilted plate",
@@ -202,10 +206,7 @@ std::vector<Layout> layouts() {
          false},
         {"a bore in the step's wall",
          [](OcctKernel& k) {
-             const ShapeHandle step =
-                 ok(k.extrude(profile_of({rect_contour(0, 0, 20, 30)}, top_of(10)), test::distance(10)));
-             const ShapeHandle body = ok(k.boolean(plate(k, 60, 30, 10), step, BooleanOp::Union));
-             return std::pair{body, bores(k, top_of(10), {{20, 15}, {40, 15}}, 2)};
+             return std::pair{stepped(k), bores(k, top_of(10), {{20, 15}, {40, 15}}, 2)};
          },
          false},
         {"bores that overlap",
@@ -213,13 +214,7 @@ std::vector<Layout> layouts() {
              return std::pair{plate(k, 60, 30, 10), bores(k, top_of(10), {{20, 15}, {23, 15}}, 2)};
          },
          false},
-        {"a bore round a smaller hole",
-         [](OcctKernel& k) {
-             const ShapeHandle first =
-                 ok(k.boolean(plate(k, 60, 30, 10), bore(k, top_of(10), {20, 15}, 1), BooleanOp::Cut));
-             return std::pair{first, bores(k, top_of(10), {{20, 15}, {40, 15}}, 3)};
-         },
-         false},
+        {"a bore round a smaller hole", [](OcctKernel& k) { return at_a_hole(k, 1, 3); }, false},
         {"a cylinder primitive, its seam running along its axis",
          [](OcctKernel& k) {
              std::vector<ShapeHandle> tools = bores(k, top_of(10), {{20, 15}}, 2);

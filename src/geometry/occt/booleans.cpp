@@ -430,11 +430,15 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
         }
         if (op == BooleanOp::Union) return run_algorithm_many<BRepAlgoAPI_Fuse>(body, tools, label);
         // Through bores are cut by their parts inside the body: the same result for less work.
+        // Where that cut fails, the long bores' own cut decides the outcome and its error.
         if (auto plugs = through_bore_plugs(body, tools)) {
             std::vector<const TopoDS_Shape*> short_tools;
             short_tools.reserve(plugs->size());
             for (const TopoDS_Shape& plug : *plugs) short_tools.push_back(&plug);
-            return run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, true);
+            try {
+                auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, true);
+                if (cut || cut.error() == KernelError::stopped()) return cut;
+            } catch (const Standard_Failure&) {}
         }
         return run_algorithm_many<BRepAlgoAPI_Cut>(body, tools, label);
     };

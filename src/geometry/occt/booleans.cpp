@@ -438,7 +438,9 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
             try {
                 auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, true);
                 if (cut || cut.error() == KernelError::stopped()) return cut;
-            } catch (const Standard_Failure&) {}
+            } catch (const Standard_Failure&) {
+                // The long bores' cut below.
+            }
         }
         return run_algorithm_many<BRepAlgoAPI_Cut>(body, tools, label);
     };

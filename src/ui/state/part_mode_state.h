@@ -99,6 +99,7 @@ struct PartModeState {
     void close_edit();
     // Closes whatever page is open.
     void close_page() { open_page.reset(); }
+    // Close the command or the draft as above and hand it over; none when it is not open.
     std::optional<ActivePmCommand> take_command();
     std::optional<FeatureDraft> take_draft();
 

@@ -18,6 +18,7 @@
 #include "ui/part/hole_sizes.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/view3d/plane_drag.h"
@@ -110,7 +111,7 @@ bool blind_like(const ExtrudeEnd& end) {
 // The plane point the extrude handles start from: the centroid of the largest contour (the
 // later one of equal areas), or the mean of the contours the extrusion picked.
 template <class Extrude>
-void extrude_handles(const AppState& state, const Extrude& e, std::vector<FeatureHandle>& out) {
+void extrude_handles(const DocumentSession& state, const Extrude& e, std::vector<FeatureHandle>& out) {
     if (!blind_like(e.end)) return;
     const auto node = state.part.sketches.find(e.sketch);
     if (node == state.part.sketches.end()) return;
@@ -245,7 +246,7 @@ std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const s
     return HandleAnchor{info.centroid, *direction};
 }
 
-std::optional<Vec3> hole_placement(const AppState& state, const FeatureId& hole, const SketchId& positions,
+std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
                                    std::span<const SelectionItem> selection) {
     const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, hole);
     const auto sketch = state.part.sketches.find(positions);
@@ -379,11 +380,11 @@ std::optional<HandleSubject> handle_subject(const AppState& state) {
     return HandleSubject{node->def, true, node->id};
 }
 
-std::string handle_key(const AppState& state, const HandleSubject& subject) {
+std::string handle_key(ConstPartContext state, const HandleSubject& subject) {
     std::string key = feature_preview_key(state, subject.definition, PreviewTarget{subject.existing, subject.feature});
     // A hole's handle follows the selection; the other kinds ignore it.
     if (std::holds_alternative<Hole>(subject.definition)) {
-        for (const SelectionItem& item : state.selection) {
+        for (const SelectionItem& item : state.session.selection) {
             key += ':';
             key += std::to_string(static_cast<int>(item.kind));
             key += uuid_to_string(item.id);
@@ -393,7 +394,7 @@ std::string handle_key(const AppState& state, const HandleSubject& subject) {
         }
     }
     // The profile sketch may change without the definition changing; its edit bumps the revision.
-    key += ":rev=" + std::to_string(state.part_history.current_revision);
+    key += ":rev=" + std::to_string(state.session.part_history.current_revision);
     return key;
 }
 
@@ -421,14 +422,14 @@ const std::vector<FeatureHandle>& feature_handles(AppState& state) {
     return cache.handles;
 }
 
-void open_handle_value_entry(AppState& state, std::uint8_t dimension, double value_mm, float x, float y) {
+void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!state.part_mode->feature_draft) {
-        if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return;
-        target = FeatureId(state.selection.front().id);
+    if (!state.part_mode.feature_draft) {
+        if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
+        target = FeatureId(state.session.selection.front().id);
     }
-    const std::string text = format_number_trimmed(value_mm / mm_per_unit(state.part.units), 6);
-    state.part_mode->dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
+    const std::string text = format_number_trimmed(value_mm / mm_per_unit(state.session.part.units), 6);
+    state.part_mode.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 
 }  // namespace cad::ui

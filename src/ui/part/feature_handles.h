@@ -22,6 +22,7 @@
 #include "features/sheet_edges.h"  // rotate_about_axis
 #include "ui/kit/geometry.h"
 #include "ui/state/feature_handles_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -58,7 +59,7 @@ std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const s
 
 // Where a hole's handle sits: the first selected face, edge or vertex of the hole's latest
 // result, or point of its position sketch. None when nothing selected belongs to the hole.
-std::optional<Vec3> hole_placement(const AppState& state, const FeatureId& hole, const SketchId& positions,
+std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
                                    std::span<const SelectionItem> selection);
 
 // The handles of a definition (of the history's `feature`, or a new feature's without one) as
@@ -94,7 +95,7 @@ struct HandleSubject {
 // open; else the first selected item when it is a feature of the history.
 std::optional<HandleSubject> handle_subject(const AppState& state);
 // The cache key of a subject: what the handles depend on besides the rebuild.
-std::string handle_key(const AppState& state, const HandleSubject& subject);
+std::string handle_key(ConstPartContext state, const HandleSubject& subject);
 
 // The handles the view shows this frame, recomputed only when the rebuild or the subject changed.
 const std::vector<FeatureHandle>& feature_handles(AppState& state);
@@ -102,6 +103,6 @@ const std::vector<FeatureHandle>& feature_handles(AppState& state);
 // Opens the value box of a handle's dimension at (x, y) screen points with the value in the
 // part's display unit: on the open new feature's definition, else on the first selected item
 // when it is a feature (nothing happens otherwise). Replaces any open box.
-void open_handle_value_entry(AppState& state, std::uint8_t dimension, double value_mm, float x, float y);
+void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y);
 
 }  // namespace cad::ui

@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "ui/kit/keys.h"
 #include "ui/state/feature_tree_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
@@ -51,7 +52,7 @@ void visible_body_keys(const DocumentSession& state, std::string_view filter, st
 std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view filter);
 
 // The selection becomes exactly the key's item; the anchor moves there.
-void select_tree_key(AppState& state, const TreeKey& key);
+void select_tree_key(PartContext state, const TreeKey& key);
 // A click on a row: Ctrl toggles, Shift selects the visible range from the anchor, a plain click
 // (or a secondary click outside a multiple selection holding the row) selects the row alone.
 // True for the plain path.
@@ -63,8 +64,8 @@ bool tree_row_double_clicked(FeatureTreeState& tree, const TreeKey& key, double 
 // Renames: starting one clears the other slots and fills the buffer with the current name.
 void begin_rename(FeatureTreeState& tree, RenameKind kind, const UuidBytes& id, std::string name);
 // False when the body is not among the rebuilt bodies.
-bool begin_body_rename(AppState& state, const BodyId& body);
+bool begin_body_rename(PartContext state, const BodyId& body);
 // F2 on the first selected item.
-void begin_rename_of_selection(AppState& state);
+void begin_rename_of_selection(PartContext state);
 
 }  // namespace cad::ui

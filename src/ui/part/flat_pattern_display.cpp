@@ -8,6 +8,7 @@
 #include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/plane_drag.h"
 
@@ -173,20 +174,21 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
     return std::move(out.mesh);
 }
 
-bool flattening_precondition(const AppState& state) {
-    return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
-           !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.part_mode->pm_command &&
-           !state.part_mode->feature_draft && !state.part_mode->feature_edit;
+bool flattening_precondition(ConstPartContext state) {
+    return state.session.editor_mode == EditorMode::Part && !state.session.part.sheet_bodies.empty() &&
+           !state.session.rebuild_result.bodies.empty() && !state.session.rebuild_pending &&
+           !state.session.rebuild_generations.outstanding() && state.session.rebuild_errors.empty() &&
+           state.session.rebuild_messages.empty() && !state.part_mode.pm_command && !state.part_mode.feature_draft &&
+           !state.part_mode.feature_edit;
 }
 
-std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state) {
     return flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
 }
 
-std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state) {
+std::expected<FlatPattern, CadError> build_flat_pattern(ConstPartContext state) {
     if (!flattening_precondition(state)) return std::unexpected(CadError::other(std::string(kFlatteningRefusal)));
-    return unfold_last_rebuild(state);
+    return unfold_last_rebuild(state.session);
 }
 
 void build_flat_pattern_display(AppState& state) {

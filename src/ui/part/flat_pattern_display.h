@@ -15,6 +15,7 @@
 #include "geometry/kernel_values.h"
 #include "sheet_metal/flat_pattern.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -24,15 +25,15 @@ inline constexpr std::string_view kFlatteningRefusal =
 
 // Part mode, a sheet-metal body, a rebuilt body, no rebuild pending or in flight, no failed active
 // feature, no rebuild errors or messages, no feature page or feature edit open.
-bool flattening_precondition(const AppState& state);
+bool flattening_precondition(ConstPartContext state);
 
 // The unfold of the part's sheet body from its last applied rebuild, asking nothing first: the
 // callers have checked the state they need (the part's flattening, a drawing's flat-pattern view).
-std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state);
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state);
 
 // The unfolded flat pattern of the part's sheet body from its last applied rebuild, or the
 // refusal above while the precondition does not hold.
-std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state);
+std::expected<FlatPattern, CadError> build_flat_pattern(ConstPartContext state);
 
 // The display mesh of an unfolded pattern: the material extruded by `thickness_mm` (a value that
 // is not a positive finite number gives the top face alone), its outline, corner edges and the

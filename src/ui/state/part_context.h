@@ -1,0 +1,54 @@
+#pragma once
+// What a function of part mode reaches: the tab's documents, part mode's kept state, the status
+// line, the theme its panels are drawn in and the window's repaint that a background job wakes,
+// and nothing else of the application (the other tabs, the settings, the windows of
+// the chrome and the other modes stay out of reach).
+//
+// A context is a few references, passed by value. It is made from the application state where
+// part mode is entered: an `AppState&` converts to it, so a caller holding the whole passes its
+// state unchanged, and a function holding a context passes it on. `ConstPartContext` is the same
+// for the functions that only read; a `PartContext` or a `const AppState&` converts to it.
+// A function that needs only the documents takes `DocumentSession&` instead.
+//
+// Only forward declarations here, so that any header of the state floor can name the context,
+// those that app_state.h itself reads included.
+
+#include <cstdint>
+#include <string>
+
+#include "ui/worker/worker_mailbox.h"
+
+namespace cad::ui {
+
+struct AppState;                      // app_state.h
+struct DocumentSession;               // document_session.h
+struct PartModeState;                 // part_mode_state.h
+enum class ThemeMode : std::uint8_t;  // ui_settings.h
+
+struct PartContext {
+    DocumentSession& session;  // the active tab
+    PartModeState& part_mode;
+    std::string& status_text;  // the status line, AppState::status_text
+    const ThemeMode& theme;
+    const RepaintHandle& repaint_context;
+
+    PartContext(AppState& state);  // NOLINT: the whole state converts at every call
+};
+
+struct ConstPartContext {
+    const DocumentSession& session;
+    const PartModeState& part_mode;
+    const std::string& status_text;
+    const ThemeMode& theme;
+    const RepaintHandle& repaint_context;
+
+    ConstPartContext(const AppState& state);      // NOLINT: as PartContext's
+    ConstPartContext(const PartContext& context)  // NOLINT: a writer passes its context to a reader
+        : session(context.session),
+          part_mode(context.part_mode),
+          status_text(context.status_text),
+          theme(context.theme),
+          repaint_context(context.repaint_context) {}
+};
+
+}  // namespace cad::ui

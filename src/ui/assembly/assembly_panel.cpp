@@ -125,7 +125,7 @@ void window_buttons(UiContext& ctx, AppState& state) {
 
 // ---- texts ---------------------------------------------------------------------------------------
 
-std::string assembly_panel_heading(const AppState& state) {
+std::string assembly_panel_heading(const DocumentSession& state) {
     if (state.file_path) {
         const std::string stem = state.file_path->stem().native();
         if (json::is_valid_utf8(stem) && !trim_unicode_whitespace(stem).empty()) return stem;
@@ -140,7 +140,7 @@ std::string placement_status_text(const PlacingPart& placing) {
     return fmt::format("Placing {} ({} placed)", name, placing.placed);
 }
 
-AssemblyPanelModel assembly_panel_model(const AppState& state) {
+AssemblyPanelModel assembly_panel_model(const DocumentSession& state) {
     AssemblyPanelModel model;
     const ComponentSessionState& components = component_session(state);
     model.heading = assembly_panel_heading(state);

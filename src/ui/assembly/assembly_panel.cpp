@@ -21,6 +21,7 @@
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/session_summaries.h"
@@ -75,7 +76,7 @@ void keep_placing_toggle(UiContext& ctx, bool& keep) {
     draw->AddLine(ImVec2(c.x, c.y + head), ImVec2(c.x, r.rect.max.y - side * 0.12f), ink, 1.5f);
 }
 
-void placement_rows(UiContext& ctx, AppState& state, const std::string& text) {
+void placement_rows(UiContext& ctx, AssemblyContext state, const std::string& text) {
     label(ctx, text);
     if (button_with_hover(ctx, "Cancel", true, "Stop placing this part (Esc)").clicked)
         report_inserted_component(state);

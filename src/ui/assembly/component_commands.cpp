@@ -16,6 +16,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
@@ -190,11 +191,11 @@ void duplicate_component(AppState& state, const ComponentId& id) {
     state.status_text = "Duplicated " + find_component(state.assembly, copy)->name;
 }
 
-void rename_component_command(AppState& state, const ComponentId& id, std::string name) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+void rename_component_command(AssemblyContext state, const ComponentId& id, std::string name) {
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     // Renaming to the same name would leave an undo step that restores nothing.
     if (!component || component->name == name) return;
-    if (undo_rename_component(state.assembly_history, state.assembly, id, std::move(name)))
+    if (undo_rename_component(state.session.assembly_history, state.session.assembly, id, std::move(name)))
         state.status_text = "Renamed component";
 }
 
@@ -244,16 +245,16 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
 
 // ---- isolation
 
-void cmd_isolate_components(AppState& state) {
-    if (state.editor_mode != EditorMode::Assembly) return;
-    const std::vector<ComponentId> ids = selected_component_ids(state);
+void cmd_isolate_components(AssemblyContext state) {
+    if (state.session.editor_mode != EditorMode::Assembly) return;
+    const std::vector<ComponentId> ids = selected_component_ids(state.session);
     if (ids.empty()) return;
     std::set<ComponentId> isolated(ids.begin(), ids.end());
-    state.assembly_mode->hovered_component.reset();
+    state.session.assembly_mode->hovered_component.reset();
     state.status_text = isolated.size() == 1
                             ? std::string("Isolated 1 component — Exit Isolate restores the view")
                             : fmt::format("Isolated {} components — Exit Isolate restores the view", isolated.size());
-    component_session(state).isolated_components = std::move(isolated);
+    component_session(state.session).isolated_components = std::move(isolated);
 }
 
 void cmd_exit_isolate(DocumentSession& state) { component_session(state).isolated_components.reset(); }

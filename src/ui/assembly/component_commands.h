@@ -16,6 +16,7 @@
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -70,7 +71,7 @@ void delete_component(AppState& state, const ComponentId& id);
 // "duplicate component": a copy 50 mm further along x, selected; "Duplicated {name}".
 void duplicate_component(AppState& state, const ComponentId& id);
 // "rename component": "Renamed component". The same name again records nothing.
-void rename_component_command(AppState& state, const ComponentId& id, std::string name);
+void rename_component_command(AssemblyContext state, const ComponentId& id, std::string name);
 // "show component" / "hide component" for the ids whose visibility differs, in the active
 // display state when there is one. No status.
 void cmd_show_hidden_components(DocumentSession& state, const std::vector<ComponentId>& ids, bool visible);
@@ -85,7 +86,7 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
 
 // Isolates the selected components: "Isolated 1 component — Exit Isolate restores the view" or
 // "Isolated {n} components — …". Nothing without a selection or outside assembly mode.
-void cmd_isolate_components(AppState& state);
+void cmd_isolate_components(AssemblyContext state);
 // Shows every component again.
 void cmd_exit_isolate(DocumentSession& state);
 

@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -214,14 +215,15 @@ void update_component_move(AppState& state, const PointerRay& ray) {
     mark_assembly_changed(state);
 }
 
-void cancel_component_move(AppState& state) {
-    ComponentDragSession& drag = state.assembly_mode->component_drag;
+void cancel_component_move(AssemblyContext state) {
+    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     drag.move_handle.reset();
-    for (const ComponentPose& member : drag.move_group_poses) write_pose(state.assembly, member.id, member.pose);
+    for (const ComponentPose& member : drag.move_group_poses)
+        write_pose(state.session.assembly, member.id, member.pose);
     drag.move_group_poses.clear();
     if (const auto pending = std::exchange(drag.pending_component_move, std::nullopt)) {
-        write_pose(state.assembly, pending->component, pending->start);
-        mark_assembly_changed(state);
+        write_pose(state.session.assembly, pending->component, pending->start);
+        mark_assembly_changed(state.session);
         state.status_text = "Move cancelled";
     }
 }

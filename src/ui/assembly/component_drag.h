@@ -18,6 +18,7 @@
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
@@ -56,7 +57,7 @@ void update_component_move(AppState& state, const PointerRay& ray);
 // when the mates refuse or undo the motion.
 void drag_components(AppState& state);
 // Puts every moved component back: "Move cancelled".
-void cancel_component_move(AppState& state);
+void cancel_component_move(AssemblyContext state);
 
 // ---- drags with mates ---------------------------------------------------------------------------
 
@@ -66,10 +67,10 @@ void begin_active_body_drag(AppState& state, const ComponentId& component, const
                             const Vec3& plane_normal);
 // One frame: the component follows the pointer on the plane while the mates are solved; a
 // conflicting pose puts every component back and keeps the drag alive.
-void active_body_drag(AppState& state, const PointerRay& ray);
+void active_body_drag(AssemblyContext state, const PointerRay& ray);
 // Release: one undo step "drag component", or "Component position unchanged".
 void drag_component_command(AppState& state);
-void cancel_component_drag(AppState& state);
+void cancel_component_drag(AssemblyContext state);
 
 // ---- drags onto a face --------------------------------------------------------------------------
 
@@ -78,10 +79,11 @@ void cancel_component_drag(AppState& state);
 void begin_smart_mate_drag(AppState& state, const ComponentId& component, const EntityRef& entity_a,
                            const Vec3& grab_point, const Vec3& plane_normal);
 // One frame; `face_under_pointer` is the mate entity of the face the pointer is over, if any.
-void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::optional<MateSide>& face_under_pointer);
+void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
+                            const std::optional<MateSide>& face_under_pointer);
 // Release: a mate between the two faces as one undo step "smart mate", or a refusal.
-void smart_mate(AppState& state);
-void cancel_smart_mate(AppState& state);
+void smart_mate(AssemblyContext state);
+void cancel_smart_mate(AssemblyContext state);
 
 // ---- the commands -------------------------------------------------------------------------------
 

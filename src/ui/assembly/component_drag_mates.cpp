@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -123,21 +124,21 @@ void begin_active_body_drag(AppState& state, const ComponentId& id, const Vec3& 
     state.assembly_mode->component_drag.active_body_drag = std::move(drag);
 }
 
-void active_body_drag(AppState& state, const PointerRay& ray) {
-    auto& record = state.assembly_mode->component_drag.active_body_drag;
+void active_body_drag(AssemblyContext state, const PointerRay& ray) {
+    auto& record = state.session.assembly_mode->component_drag.active_body_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const Vec3 target = *hit - record->grab_offset;
-    const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.assembly_mode->component_drag.entity_cache, record->component, target,
-                          flexible_subassembly_records(state, state.assembly));
-    const std::string name = component_name(state.assembly, record->component);
+    const AssemblySolveReport report = drag_solve_toward(
+        state.session.assembly, state.session.assembly_mode->component_drag.entity_cache, record->component, target,
+        flexible_subassembly_records(state.session, state.session.assembly));
+    const std::string name = component_name(state.session.assembly, record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
-        write_back(state.assembly, record->poses_before);
+        write_back(state.session.assembly, record->poses_before);
         record->blocked = true;
-        state.assembly_mode->mate_solve_report.reset();
+        state.session.assembly_mode->mate_solve_report.reset();
         state.status_text = report.unresolved_names.empty() ? fmt::format("{} cannot move — mates conflict", name)
                                                             : fmt::format("{} cannot move — unavailable entities: {}",
                                                                           name, joined(report.unresolved_names));
@@ -147,8 +148,8 @@ void active_body_drag(AppState& state, const PointerRay& ray) {
     if (status == -1) state.status_text = fmt::format("Dragging {}", name);
     else if (status == 0) state.status_text = fmt::format("Dragging {} — {} DOF free", name, solve_free_dof(report));
     else state.status_text = fmt::format("{} is fully defined — no free degrees of freedom", name);
-    update_component_transforms(state.assembly, placements_only(report));
-    state.assembly_mode->mate_solve_report = report;
+    update_component_transforms(state.session.assembly, placements_only(report));
+    state.session.assembly_mode->mate_solve_report = report;
 }
 
 void drag_component_command(AppState& state) {
@@ -210,13 +211,13 @@ void drag_component_command(AppState& state) {
     if (!record->blocked) state.status_text = "Component position unchanged";
 }
 
-void cancel_component_drag(AppState& state) {
+void cancel_component_drag(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
-        std::exchange(state.assembly_mode->component_drag.active_body_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
-    write_back(state.assembly, record->poses_before);
-    mark_assembly_changed(state);
-    state.assembly_mode->mate_solve_report = record->report_before;
+    write_back(state.session.assembly, record->poses_before);
+    mark_assembly_changed(state.session);
+    state.session.assembly_mode->mate_solve_report = record->report_before;
     state.status_text = "Drag cancelled";
 }
 
@@ -243,17 +244,19 @@ void begin_smart_mate_drag(AppState& state, const ComponentId& id, const EntityR
     state.status_text = "VarizEzev: drag onto a face on another component";
 }
 
-void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::optional<MateSide>& face_under_pointer) {
-    auto& record = state.assembly_mode->component_drag.smart_mate_drag;
+void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
+                            const std::optional<MateSide>& face_under_pointer) {
+    auto& record = state.session.assembly_mode->component_drag.smart_mate_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
-    const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.assembly_mode->component_drag.entity_cache, record->component_a,
-                          *hit - record->grab_offset, flexible_subassembly_records(state, state.assembly));
+    const AssemblySolveReport report = drag_solve_toward(
+        state.session.assembly, state.session.assembly_mode->component_drag.entity_cache, record->component_a,
+        *hit - record->grab_offset, flexible_subassembly_records(state.session, state.session.assembly));
     if (mate_solve_status(report) != 2) {
         for (const auto& [id, placement] : report.placements)
-            if (ComponentInstance* component = find_component(state.assembly, id)) component->transform = placement;
+            if (ComponentInstance* component = find_component(state.session.assembly, id))
+                component->transform = placement;
     }
     if (face_under_pointer && face_under_pointer->first != record->component_a) {
         record->target_found = true;
@@ -267,12 +270,12 @@ void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::o
     }
 }
 
-void smart_mate(AppState& state) {
+void smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
-        std::exchange(state.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
-    write_back(state.assembly, record->poses_before);
-    mark_assembly_changed(state);
+    write_back(state.session.assembly, record->poses_before);
+    mark_assembly_changed(state.session);
     if (!record->target_found || !record->target_entity) {
         state.status_text = "VarizEzev cancelled — no target face";
         return;
@@ -286,16 +289,16 @@ void smart_mate(AppState& state) {
     }
     MateDef mate;
     mate.id = new_mate_id();
-    mate.name = unique_mate_name(state.assembly.mates, *kind);
+    mate.name = unique_mate_name(state.session.assembly.mates, *kind);
     mate.kind = *kind;
     mate.a = {record->component_a, record->entity_a};
     mate.b = {record->target_component, *record->target_entity};
     const InteractiveSolveFocus focus{{record->target_component, record->component_a}, mate.id};
 
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.session.assembly;
     copy.mates.push_back(mate);
-    const AssemblySolveReport report = solve_cached_mates_interactive(copy, component_entity_cache(state), focus,
-                                                                      flexible_subassembly_records(state, copy));
+    const AssemblySolveReport report = solve_cached_mates_interactive(
+        copy, component_entity_cache(state.session), focus, flexible_subassembly_records(state.session, copy));
     const int status = mate_solve_status(report);
     // A mate the solve had to leave out took no part in it: committing it would record a mate
     // that holds nothing.
@@ -314,17 +317,17 @@ void smart_mate(AppState& state) {
         return;
     }
     update_component_transforms(copy, report);
-    undo_assembly_edit(state.assembly_history, state.assembly, kSmartMateLabel, std::move(copy));
-    state.assembly_mode->mate_solve_report = report;
+    undo_assembly_edit(state.session.assembly_history, state.session.assembly, kSmartMateLabel, std::move(copy));
+    state.session.assembly_mode->mate_solve_report = report;
     state.status_text = "VarizEzev applied";
 }
 
-void cancel_smart_mate(AppState& state) {
+void cancel_smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
-        std::exchange(state.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
-    write_back(state.assembly, record->poses_before);
-    mark_assembly_changed(state);
+    write_back(state.session.assembly, record->poses_before);
+    mark_assembly_changed(state.session);
     state.status_text = "VarizEzev cancelled";
 }
 

@@ -17,6 +17,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
@@ -149,8 +150,8 @@ bool viewport_placement_step(AppState& state, bool clicked, bool escape, const s
     return true;
 }
 
-void report_inserted_component(AppState& state) {
-    std::optional<PlacingPart> placing = std::exchange(component_session(state).placing_part, std::nullopt);
+void report_inserted_component(AssemblyContext state) {
+    std::optional<PlacingPart> placing = std::exchange(component_session(state.session).placing_part, std::nullopt);
     if (!placing) return;
     state.status_text = placing->placed > 0 ? fmt::format("Inserted {} instance(s)", placing->placed)
                                             : std::string("Insert Component cancelled");

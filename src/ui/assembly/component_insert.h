@@ -11,6 +11,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_state.h"
 #include "viewport/camera.h"
 
@@ -40,7 +41,7 @@ Vec3 placement_point_in_view(const Camera& camera, double x, double y, double wi
 bool viewport_placement_step(AppState& state, bool clicked, bool escape, const std::optional<Vec3>& point);
 
 // Esc or the end of placing: "Inserted {n} instance(s)" or "Insert Component cancelled".
-void report_inserted_component(AppState& state);
+void report_inserted_component(AssemblyContext state);
 
 // One undo step "insert component" adding the file as a component named after its stem. The
 // first component of an assembly is grounded at the origin wherever the click was; later ones

@@ -6,6 +6,7 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
@@ -523,11 +524,11 @@ void apply_mate_with_kind(AppState& state, const MateKind& kind) {
     add_or_edit_mate(state);
 }
 
-void reset_mate_editor(AppState& state) {
-    if (!state.assembly_mode->mate_editor.open) return;
-    const bool editing = state.assembly_mode->mate_editor.editing;
-    state.assembly_mode->mate_editor = MateEditorState{};
-    state.assembly_mode->mate_rejection.reset();
+void reset_mate_editor(AssemblyContext state) {
+    if (!state.session.assembly_mode->mate_editor.open) return;
+    const bool editing = state.session.assembly_mode->mate_editor.editing;
+    state.session.assembly_mode->mate_editor = MateEditorState{};
+    state.session.assembly_mode->mate_rejection.reset();
     state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
 }
 
@@ -833,8 +834,8 @@ void solve_mates_command(DocumentSession& state) {
     state.assembly_mode->mate_solve_report = std::move(report);
 }
 
-void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
-    const ComponentInstance* component = id ? find_component(state.assembly, *id) : nullptr;
+void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>& id) {
+    const ComponentInstance* component = id ? find_component(state.session.assembly, *id) : nullptr;
     if (!component) {
         state.status_text = "Select a component to mate to the assembly origin";
         return;
@@ -843,7 +844,7 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
     const bool fixed_away = component->fixed && component->transform != Transform{};
     std::vector<MateDef> added;
     for (MateDef& mate : mates_to_origin(component->id, name)) {
-        const bool exists = std::any_of(state.assembly.mates.begin(), state.assembly.mates.end(),
+        const bool exists = std::any_of(state.session.assembly.mates.begin(), state.session.assembly.mates.end(),
                                         [&](const MateDef& m) { return m.a == mate.a && m.b == mate.b; });
         if (!exists) added.push_back(std::move(mate));
     }
@@ -851,15 +852,15 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
         state.status_text = name + " is already mated to the assembly origin";
         return;
     }
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.session.assembly;
     copy.mates.insert(copy.mates.end(), added.begin(), added.end());
-    AssemblySolveReport report = solve_assembly_mates(state, copy);
+    AssemblySolveReport report = solve_assembly_mates(state.session, copy);
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         update_component_transforms(copy, report);
-        undo_assembly_edit(state.assembly_history, state.assembly, kMateToOriginLabel, std::move(copy));
-        state.assembly_mode->mate_solve_report = std::move(report);
-        mark_assembly_changed(state);
+        undo_assembly_edit(state.session.assembly_history, state.session.assembly, kMateToOriginLabel, std::move(copy));
+        state.session.assembly_mode->mate_solve_report = std::move(report);
+        mark_assembly_changed(state.session);
         state.status_text = fmt::format("Mated {} to the assembly origin ({} coincident origin-plane mate{})", name,
                                         added.size(), added.size() == 1 ? "" : "s");
     } else if (status == 2) {

@@ -22,6 +22,7 @@
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {
@@ -83,7 +84,7 @@ void add_or_edit_mate(AppState& state);
 // Opens the editor if needed, fixes its kind and applies.
 void apply_mate_with_kind(AppState& state, const MateKind& kind);
 // Cancel: nothing unless the editor is open.
-void reset_mate_editor(AppState& state);
+void reset_mate_editor(AssemblyContext state);
 // The stored refusal while the editor still holds the refused draft; null otherwise.
 const MateRejection* current_mate_rejection(const DocumentSession& state);
 // Opens the editor on an existing mate; false with the reason in the viewport hint.
@@ -127,7 +128,7 @@ std::optional<std::string> flip_mate_direction(const DocumentSession& state, con
 void flip_mate_command(AppState& state, const MateId& id);
 void delete_mate_command(AppState& state, const MateId& id);
 void solve_mates_command(DocumentSession& state);
-void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& component);
+void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>& component);
 
 // The component Mate to Origin acts on when it is run from the command bar.
 std::optional<ComponentId> mate_origin_target(const DocumentSession& state);

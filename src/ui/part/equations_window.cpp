@@ -103,7 +103,7 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
 
 }  // namespace
 
-void add_global_row(UiContext& ctx, AppState& state) {
+void add_global_row(UiContext& ctx, DocumentSession& state) {
     NewGlobalFields& fields = new_global_fields(ctx, state);
     ImGui::PushID("add_global");
     const Response name = text_field(ctx, "##name", fields.name, "Name", 140.0f);

@@ -293,7 +293,7 @@ void edge_flange_handle(const DocumentSession& state, const EdgeFlange& flange, 
 
 }  // namespace
 
-std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std::optional<FeatureId>& feature,
+std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole) {
     std::vector<FeatureHandle> out;
     const FeatureOutcomes& outcomes = state.rebuild_result.feature_results;
@@ -367,15 +367,16 @@ std::optional<std::size_t> overlay_hit_test(std::span<const OverlayItem> items, 
     return best;
 }
 
-std::optional<HandleSubject> handle_subject(const AppState& state) {
-    if (flat_pattern_shown(state)) return std::nullopt;
-    if (state.part_mode->feature_drag && state.part_mode->feature_drag->existing)
-        return HandleSubject{state.part_mode->feature_drag->working, true, state.part_mode->feature_drag->feature};
-    if (state.part_mode->feature_draft) return HandleSubject{state.part_mode->feature_draft->definition, false, {}};
+std::optional<HandleSubject> handle_subject(ConstPartContext state) {
+    if (flat_pattern_shown(state.session)) return std::nullopt;
+    if (state.part_mode.feature_drag && state.part_mode.feature_drag->existing)
+        return HandleSubject{state.part_mode.feature_drag->working, true, state.part_mode.feature_drag->feature};
+    if (state.part_mode.feature_draft) return HandleSubject{state.part_mode.feature_draft->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (state.part_mode->feature_edit) return std::nullopt;
-    if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return std::nullopt;
-    const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
+    if (state.part_mode.feature_edit) return std::nullopt;
+    if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
+        return std::nullopt;
+    const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
     if (!node) return std::nullopt;
     return HandleSubject{node->def, true, node->id};
 }
@@ -398,24 +399,25 @@ std::string handle_key(ConstPartContext state, const HandleSubject& subject) {
     return key;
 }
 
-const std::vector<FeatureHandle>& feature_handles(AppState& state) {
-    FeatureHandleCache& cache = state.part_mode->handle_cache;
+const std::vector<FeatureHandle>& feature_handles(PartContext state) {
+    FeatureHandleCache& cache = state.part_mode.handle_cache;
     const std::optional<HandleSubject> subject = handle_subject(state);
     if (!subject) {
         cache.valid = false;
         cache.handles.clear();
         return cache.handles;
     }
-    const std::uint64_t generation = state.rebuild_generations.applied;
+    const std::uint64_t generation = state.session.rebuild_generations.applied;
     std::string key = handle_key(state, *subject);
     if (cache.valid && cache.generation == generation && cache.key == key) return cache.handles;
     std::optional<Vec3> hole;
     // A new hole has no result yet: only a selected point of its positions sketch places it.
     if (const auto* h = std::get_if<Hole>(&subject->definition))
-        hole = hole_placement(state, subject->existing ? subject->feature : FeatureId{}, h->sketch, state.selection);
-    cache.handles =
-        feature_drag_handles(state, subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
-                             subject->definition, hole);
+        hole = hole_placement(state.session, subject->existing ? subject->feature : FeatureId{}, h->sketch,
+                              state.session.selection);
+    cache.handles = feature_drag_handles(state.session,
+                                         subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
+                                         subject->definition, hole);
     cache.valid = true;
     cache.generation = generation;
     cache.key = std::move(key);

@@ -147,20 +147,21 @@ void visible_body_keys(const DocumentSession& state, std::string_view filter, st
         if (passes(state, filter, body.name, TreeKeyKind::Body, body.id.bytes())) out.push_back(TreeKey::body(body.id));
 }
 
-std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view filter) {
+std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view filter) {
     std::vector<TreeKey> keys;
-    visible_body_keys(state, filter, keys, false);
-    visible_body_keys(state, filter, keys, true);
-    const Document& doc = state.part;
-    const FeatureTreeState& tree = state.part_mode->tree;
+    visible_body_keys(state.session, filter, keys, false);
+    visible_body_keys(state.session, filter, keys, true);
+    const Document& doc = state.session.part;
+    const FeatureTreeState& tree = state.part_mode.tree;
     for (const FeatureNode& f : doc.features) {
         // A filtered-out feature hides its sketches with it.
-        const bool shown = passes(state, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
+        const bool shown = passes(state.session, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
         if (shown) keys.push_back(TreeKey::feature(f.id));
         if (shown && tree.expanded_features.contains(f.id)) {
             for (const SketchId& s : feature_sketch_ids(f.def)) {
                 auto it = doc.sketches.find(s);
-                if (it != doc.sketches.end() && passes(state, filter, it->second.name, TreeKeyKind::Sketch, s.bytes()))
+                if (it != doc.sketches.end() &&
+                    passes(state.session, filter, it->second.name, TreeKeyKind::Sketch, s.bytes()))
                     keys.push_back(TreeKey::sketch(s));
             }
         }
@@ -168,10 +169,10 @@ std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view f
     }
     const auto used = sketches_used_by_features(doc);
     for (const SketchId& s : sketch_tree_order(doc))
-        if (!used.contains(s) && passes(state, filter, doc.sketches.at(s).name, TreeKeyKind::Sketch, s.bytes()))
+        if (!used.contains(s) && passes(state.session, filter, doc.sketches.at(s).name, TreeKeyKind::Sketch, s.bytes()))
             keys.push_back(TreeKey::sketch(s));
     for (const SketchId& s : sorted_3d_sketch_ids(doc))
-        if (passes(state, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
+        if (passes(state.session, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
             keys.push_back(TreeKey::sketch(s));
     return keys;
 }
@@ -182,11 +183,11 @@ void select_tree_key(PartContext state, const TreeKey& key) {
     state.part_mode.tree.anchor = key;
 }
 
-bool tree_row_click(AppState& state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
-    FeatureTreeState& tree = state.part_mode->tree;
+bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
+    FeatureTreeState& tree = state.part_mode.tree;
     tree.current_key = key;
     const SelectionItem item = tree_key_item(key);
-    auto& sel = state.selection;
+    auto& sel = state.session.selection;
     const auto found =
         std::find_if(sel.begin(), sel.end(), [&](const SelectionItem& s) { return same_selection_item(s, item); });
     if (secondary) {

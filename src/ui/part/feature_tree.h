@@ -49,14 +49,14 @@ std::vector<TreeBody> tree_bodies(const DocumentSession& state, bool surface);
 void visible_body_keys(const DocumentSession& state, std::string_view filter, std::vector<TreeKey>& out, bool surface);
 // Every row a click or an arrow key can reach, in display order: bodies, features (stopping after
 // the collapse point, with the sketches of expanded features), free sketches, 3D sketches.
-std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view filter);
+std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view filter);
 
 // The selection becomes exactly the key's item; the anchor moves there.
 void select_tree_key(PartContext state, const TreeKey& key);
 // A click on a row: Ctrl toggles, Shift selects the visible range from the anchor, a plain click
 // (or a secondary click outside a multiple selection holding the row) selects the row alone.
 // True for the plain path.
-bool tree_row_click(AppState& state, const TreeKey& key, const Modifiers& modifiers, bool secondary);
+bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modifiers, bool secondary);
 // Whether a click completes a double click on the same row within 0.3 seconds.
 bool tree_row_double_clicked(FeatureTreeState& tree, const TreeKey& key, double now, bool clicked,
                              bool toolkit_double_click);

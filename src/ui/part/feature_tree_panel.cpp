@@ -220,9 +220,9 @@ std::optional<TreeKey> first_selected_row(const DocumentSession& state) {
     return std::nullopt;
 }
 
-void reveal_selection(AppState& state) {
-    if (auto key = first_selected_row(state)) state.part_mode->tree.scroll_to_key = key;
-    else state.part_mode->tree.scroll_to_key = state.part_mode->tree.current_key;
+void reveal_selection(PartContext state) {
+    if (auto key = first_selected_row(state.session)) state.part_mode.tree.scroll_to_key = key;
+    else state.part_mode.tree.scroll_to_key = state.part_mode.tree.current_key;
 }
 
 bool frame_window_open(const AppState& state) {
@@ -232,8 +232,8 @@ bool frame_window_open(const AppState& state) {
 }
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.
-void tree_keys(UiContext& ctx, AppState& state) {
-    FeatureTreeState& tree = state.part_mode->tree;
+void tree_keys(UiContext& ctx, PartContext state) {
+    FeatureTreeState& tree = state.part_mode.tree;
     if (!tree_owns_keyboard(ctx, state)) return;
     const TreeNavKeys keys = ctx_tree_nav_keys(ctx);
     if (keys.f && keys.command && !keys.alt && !keys.shift) {
@@ -242,7 +242,7 @@ void tree_keys(UiContext& ctx, AppState& state) {
         return;
     }
     if (keys.f10 && keys.shift && !keys.command && !keys.alt) {
-        const auto key = tree.current_key ? tree.current_key : first_selected_row(state);
+        const auto key = tree.current_key ? tree.current_key : first_selected_row(state.session);
         tree.context_menu_key = key;
         tree.scroll_to_key = key;
         return;
@@ -268,7 +268,7 @@ void tree_keys(UiContext& ctx, AppState& state) {
     }
     if ((keys.left || keys.right) && tree.current_key && tree.current_key->kind == TreeKeyKind::Feature) {
         const FeatureId feature(tree.current_key->id);
-        if (!find_feature(state.part, feature)) return;
+        if (!find_feature(state.session.part, feature)) return;
         if (keys.left) tree.keyboard_collapsed = feature;
         else if (tree.keyboard_collapsed == feature) tree.keyboard_collapsed.reset();
         // The arrows fold the feature's own children as its expander does.

@@ -95,7 +95,7 @@ RowClick row_click(const TreeRow& row) { return {row_clicked(row), row.response.
 
 // Sketch, 3D sketch and feature rows: every kind of click goes through the tree's click rule,
 // and the tree takes the keys.
-void click_selects(TreeFrame& frame, AppState& state, const TreeRow& row, const TreeKey& key) {
+void click_selects(TreeFrame& frame, PartContext state, const TreeRow& row, const TreeKey& key) {
     const RowClick click = row_click(row);
     if (!click.any) return;
     tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);

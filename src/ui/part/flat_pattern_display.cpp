@@ -191,12 +191,12 @@ std::expected<FlatPattern, CadError> build_flat_pattern(ConstPartContext state) 
     return unfold_last_rebuild(state.session);
 }
 
-void build_flat_pattern_display(AppState& state) {
-    FlatPatternDisplay& display = state.flat_pattern;
-    display.generation = state.rebuild_generations.applied;
+void build_flat_pattern_display(PartContext state) {
+    FlatPatternDisplay& display = state.session.flat_pattern;
+    display.generation = state.session.rebuild_generations.applied;
     if (flattening_precondition(state)) ++display.unfolds;
     const auto pattern = build_flat_pattern(state);
-    auto mesh = pattern ? flat_pattern_display_mesh(*pattern, sanitised_thickness(state))
+    auto mesh = pattern ? flat_pattern_display_mesh(*pattern, sanitised_thickness(state.session))
                         : std::expected<BodyMesh, CadError>(std::unexpected(pattern.error()));
     if (!mesh) {
         state.status_text = "Flat pattern: " + mesh.error().to_string();
@@ -207,9 +207,9 @@ void build_flat_pattern_display(AppState& state) {
     display.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
 }
 
-void toggle_flat_pattern(AppState& state) {
+void toggle_flat_pattern(PartContext state) {
     if (!flattening_precondition(state)) return;
-    FlatPatternDisplay& display = state.flat_pattern;
+    FlatPatternDisplay& display = state.session.flat_pattern;
     display.shown = !display.shown;
     if (!display.shown) {
         display.mesh.reset();
@@ -217,16 +217,16 @@ void toggle_flat_pattern(AppState& state) {
     }
     build_flat_pattern_display(state);
     if (display.shown) {
-        state.part_mode->panel_edit.edge_flange_waiting = false;
-        state.part_mode->panel_edit.pending_sheet_metal.reset();
+        state.part_mode.panel_edit.edge_flange_waiting = false;
+        state.part_mode.panel_edit.pending_sheet_metal.reset();
     }
 }
 
 void drop_flat_pattern_display(DocumentSession& state) { state.flat_pattern.mesh.reset(); }
 
-void refresh_flat_pattern_display(AppState& state) {
-    const FlatPatternDisplay& display = state.flat_pattern;
-    if (!display.shown || display.generation == state.rebuild_generations.applied) return;
+void refresh_flat_pattern_display(PartContext state) {
+    const FlatPatternDisplay& display = state.session.flat_pattern;
+    if (!display.shown || display.generation == state.session.rebuild_generations.applied) return;
     if (!flattening_precondition(state)) return;
     build_flat_pattern_display(state);
 }

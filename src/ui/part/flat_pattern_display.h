@@ -52,11 +52,11 @@ std::span<const double> bend_line_pattern();
 
 // Builds the display from the part as of its last applied rebuild. A failure turns Flat Pattern
 // off, empties the mesh and sets the status line to "Flat pattern: {error}".
-void build_flat_pattern_display(AppState& state);
+void build_flat_pattern_display(PartContext state);
 
 // The Flat Pattern command: nothing unless the precondition holds; then turns the display off
 // (releasing the mesh) or on (building it; while it stays on, pending sheet-metal picks end).
-void toggle_flat_pattern(AppState& state);
+void toggle_flat_pattern(PartContext state);
 
 // Releases the built mesh and keeps Flat Pattern as it is: a change that asks for a rebuild
 // makes the display stale, and the first frame after that rebuild builds it again.
@@ -64,6 +64,6 @@ void drop_flat_pattern_display(DocumentSession& state);
 
 // Once per frame: rebuilds the display when it is shown, the part is ready for it and a newer
 // rebuild was applied than the one it shows. Cheap otherwise.
-void refresh_flat_pattern_display(AppState& state);
+void refresh_flat_pattern_display(PartContext state);
 
 }  // namespace cad::ui

@@ -101,23 +101,23 @@ void insert_row(UiContext& ctx, AppState& state) {
     if (auto& placing = component_session(state).placing_part) placing->keep_placing = keep;
 }
 
-void window_buttons(UiContext& ctx, AppState& state) {
-    if (button(ctx, "Toolbox Fastener…").clicked) fastener_window_open(state) = true;
-    if (fastener_window_open(state)) {
-        fastener_window_open(state) =
+void window_buttons(UiContext& ctx, AssemblyContext state) {
+    if (button(ctx, "Toolbox Fastener…").clicked) fastener_window_open(state.session) = true;
+    if (fastener_window_open(state.session)) {
+        fastener_window_open(state.session) =
             floating_window(ctx, "Toolbox Fastener", [&] { toolbox_fastener_window(state, ctx); }) &&
-            fastener_window_open(state);
+            fastener_window_open(state.session);
     }
     if (button(ctx, "Exploded View…").clicked) {
-        explode_editor(state) = ExplodeStepEditor{};
-        explode_editor(state).open = true;
+        explode_editor(state.session) = ExplodeStepEditor{};
+        explode_editor(state.session).open = true;
     }
-    pattern_component_button(ctx, state);
-    if (pattern_dialog(state).open) {
+    pattern_component_button(ctx, state.session);
+    if (pattern_dialog(state.session).open) {
         const bool open = floating_window(ctx, "Pattern Component", [&] { component_pattern_dialog(state, ctx); });
-        if (!open || !pattern_dialog(state).open) {
-            pattern_dialog(state).open = false;
-            pattern_dialog(state).editing.reset();
+        if (!open || !pattern_dialog(state.session).open) {
+            pattern_dialog(state.session).open = false;
+            pattern_dialog(state.session).editing.reset();
         }
     }
 }

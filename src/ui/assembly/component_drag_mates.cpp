@@ -94,19 +94,20 @@ std::string component_name(const AssemblyDoc& assembly, const ComponentId& id) {
 }
 
 // The grab: the selection becomes the one component, the move waiting before is committed.
-void take_grab(AppState& state, const ComponentId& id) {
+void take_grab(AssemblyContext state, const ComponentId& id) {
     commit_pending_component_move(state);
-    state.assembly_mode->selected_component = id;
-    state.assembly_mode->selected_components.clear();
-    state.assembly_mode->component_drag.entity_cache = component_entity_cache(state);
+    state.session.assembly_mode->selected_component = id;
+    state.session.assembly_mode->selected_components.clear();
+    state.session.assembly_mode->component_drag.entity_cache = component_entity_cache(state.session);
 }
 
 }  // namespace
 
 // ---- drags with mates ---------------------------------------------------------------------------
 
-void begin_active_body_drag(AppState& state, const ComponentId& id, const Vec3& grab_point, const Vec3& plane_normal) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const Vec3& grab_point,
+                            const Vec3& plane_normal) {
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component) return;
     if (component->fixed) {
         state.status_text = fmt::format("{} is grounded — release it to move it", component->name);
@@ -115,13 +116,13 @@ void begin_active_body_drag(AppState& state, const ComponentId& id, const Vec3& 
     const Vec3 translation = component->transform.translation;
     take_grab(state, id);
     ActiveBodyDrag drag;
-    drag.report_before = state.assembly_mode->mate_solve_report;
-    drag.poses_before = every_pose(state.assembly);
+    drag.report_before = state.session.assembly_mode->mate_solve_report;
+    drag.poses_before = every_pose(state.session.assembly);
     drag.component = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.assembly_mode->component_drag.active_body_drag = std::move(drag);
+    state.session.assembly_mode->component_drag.active_body_drag = std::move(drag);
 }
 
 void active_body_drag(AssemblyContext state, const PointerRay& ray) {
@@ -152,19 +153,20 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
     state.session.assembly_mode->mate_solve_report = report;
 }
 
-void drag_component_command(AppState& state) {
+void drag_component_command(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
-        std::exchange(state.assembly_mode->component_drag.active_body_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
     const auto moved = [&](const ComponentPose& before) {
-        const ComponentInstance* component = find_component(state.assembly, before.id);
+        const ComponentInstance* component = find_component(state.session.assembly, before.id);
         return component && transform_differs(component->transform, before.pose);
     };
     const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(), moved);
-    const InsidePoses inside_before = flexible_inside(state.assembly);
-    if (any_moved && !record->blocked && !state.assembly.mates.empty()) {
-        const AssemblySolveReport report = solve_cached_mates(
-            state.assembly, state.assembly_mode->component_drag.entity_cache, records_after_frames(state));
+    const InsidePoses inside_before = flexible_inside(state.session.assembly);
+    if (any_moved && !record->blocked && !state.session.assembly.mates.empty()) {
+        const AssemblySolveReport report =
+            solve_cached_mates(state.session.assembly, state.session.assembly_mode->component_drag.entity_cache,
+                               records_after_frames(state.session));
         if (!report.unresolved_names.empty()) {
             state.status_text = "Move cancelled — unavailable entities: " + joined(report.unresolved_names);
             record->blocked = true;
@@ -172,42 +174,43 @@ void drag_component_command(AppState& state) {
             state.status_text = "Move cancelled — mates cannot be satisfied";
             record->blocked = true;
         } else {
-            update_component_transforms(state.assembly, report);
-            state.assembly_mode->mate_solve_report = report;
+            update_component_transforms(state.session.assembly, report);
+            state.session.assembly_mode->mate_solve_report = report;
         }
     }
     std::vector<std::pair<ComponentId, Transform>> moves;
     InsidePoses inside_moves;
     if (!record->blocked) {
         for (const ComponentPose& before : record->poses_before)
-            if (moved(before)) moves.emplace_back(before.id, find_component(state.assembly, before.id)->transform);
+            if (moved(before))
+                moves.emplace_back(before.id, find_component(state.session.assembly, before.id)->transform);
         for (const auto& [id, poses] : inside_before) {
-            const ComponentInstance* component = find_component(state.assembly, id);
+            const ComponentInstance* component = find_component(state.session.assembly, id);
             if (component && component->flexible_poses != poses)
                 inside_moves.emplace_back(id, component->flexible_poses);
         }
     }
-    write_back(state.assembly, record->poses_before);
-    write_back_inside(state.assembly, inside_before);
+    write_back(state.session.assembly, record->poses_before);
+    write_back_inside(state.session.assembly, inside_before);
     if (!moves.empty() && inside_moves.empty()) {
-        undo_drag_component(state.assembly_history, state.assembly, moves);
-        mark_assembly_changed(state);
+        undo_drag_component(state.session.assembly_history, state.session.assembly, moves);
+        mark_assembly_changed(state.session);
         state.status_text = "Component moved";
         return;
     }
     if (!inside_moves.empty()) {
         // The same step with the inside the final solve found for the flexible sub-assemblies.
-        AssemblyDoc after = state.assembly;
+        AssemblyDoc after = state.session.assembly;
         for (const auto& [id, pose] : moves) (void)set_component_transform(after, id, pose);
         for (auto& [id, poses] : inside_moves) (void)set_component_flexible_poses(after, id, std::move(poses));
-        undo_assembly_edit(state.assembly_history, state.assembly, "drag component", std::move(after));
-        mark_assembly_changed(state);
+        undo_assembly_edit(state.session.assembly_history, state.session.assembly, "drag component", std::move(after));
+        mark_assembly_changed(state.session);
         state.status_text = "Component moved";
         return;
     }
     // The live poses went back to where they were; the view must follow.
-    if (any_moved) mark_assembly_changed(state);
-    state.assembly_mode->mate_solve_report = record->report_before;
+    if (any_moved) mark_assembly_changed(state.session);
+    state.session.assembly_mode->mate_solve_report = record->report_before;
     if (!record->blocked) state.status_text = "Component position unchanged";
 }
 
@@ -223,9 +226,9 @@ void cancel_component_drag(AssemblyContext state) {
 
 // ---- drags onto a face --------------------------------------------------------------------------
 
-void begin_smart_mate_drag(AppState& state, const ComponentId& id, const EntityRef& entity_a, const Vec3& grab_point,
-                           const Vec3& plane_normal) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+void begin_smart_mate_drag(AssemblyContext state, const ComponentId& id, const EntityRef& entity_a,
+                           const Vec3& grab_point, const Vec3& plane_normal) {
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component) return;
     if (component->fixed) {
         state.status_text = fmt::format("{} is grounded — release it to VarizEzev", component->name);
@@ -235,12 +238,12 @@ void begin_smart_mate_drag(AppState& state, const ComponentId& id, const EntityR
     take_grab(state, id);
     SmartMateDrag drag;
     drag.entity_a = entity_a;
-    drag.poses_before = every_pose(state.assembly);
+    drag.poses_before = every_pose(state.session.assembly);
     drag.component_a = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.assembly_mode->component_drag.smart_mate_drag = std::move(drag);
+    state.session.assembly_mode->component_drag.smart_mate_drag = std::move(drag);
     state.status_text = "VarizEzev: drag onto a face on another component";
 }
 

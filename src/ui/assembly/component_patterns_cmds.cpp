@@ -83,18 +83,18 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
     return std::nullopt;
 }
 
-void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argument) {
-    const ComponentPatternDialog dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
+void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& seed_argument) {
+    const ComponentPatternDialog dialog = state.session.assembly_mode->assembly_windows_state.pattern_dialog;
     ComponentId seed = seed_argument;
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(state.session.assembly, *dialog.editing);
         if (!edited) {
             state.status_text = "Pattern no longer exists";
             return;
         }
         seed = edited->seed;
     }
-    const ComponentInstance* seed_component = find_component(state.assembly, seed);
+    const ComponentInstance* seed_component = find_component(state.session.assembly, seed);
     if (!seed_component) {
         state.status_text = "Select a component to pattern";
         return;
@@ -106,20 +106,22 @@ void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argu
     }
     const ComponentPatternKind definition = pattern_dialog_definition(dialog);
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(state.session.assembly, *dialog.editing);
         if (edited && !same_definition(edited->kind, definition)) {
-            undo_edit_component_pattern(state.assembly_history, state.assembly, *dialog.editing, definition);
-            mark_assembly_changed(state);
+            undo_edit_component_pattern(state.session.assembly_history, state.session.assembly, *dialog.editing,
+                                        definition);
+            mark_assembly_changed(state.session);
         }
-        close_dialog(state);
+        close_dialog(state.session);
         state.status_text = "Updated pattern of " + seed_name;
         return;
     }
     // Numbered by count, not by the names in use: the same number can come back after a delete.
-    std::string name = fmt::format("Pattern {}", state.assembly.patterns.size() + 1);
-    (void)undo_add_component_pattern(state.assembly_history, state.assembly, std::move(name), seed, definition);
-    close_dialog(state);
-    mark_assembly_changed(state);
+    std::string name = fmt::format("Pattern {}", state.session.assembly.patterns.size() + 1);
+    (void)undo_add_component_pattern(state.session.assembly_history, state.session.assembly, std::move(name), seed,
+                                     definition);
+    close_dialog(state.session);
+    mark_assembly_changed(state.session);
     state.status_text = "Patterned " + seed_name;
 }
 

@@ -31,7 +31,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 // while the dialog edits a pattern, gives that pattern the new values ("Updated pattern of
 // {seed}"; unchanged values record nothing). Refusals: "Pattern no longer exists", "Select a
 // component to pattern" and the value refusals; the dialog then stays open.
-void add_or_edit_component_pattern(AppState& state, const ComponentId& seed);
+void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& seed);
 // BeginComponentPattern (assembly mode only): opens the dialog to add a pattern; every value,
 // the kind included, stays as the last use left it.
 void cmd_begin_component_pattern(DocumentSession& state);

@@ -150,25 +150,25 @@ void panel_in_scroll_area(UiContext& ctx, AppState& state) {
 
 }  // namespace
 
-void exploded_view_editor(UiContext& ctx, AppState& state) {
+void exploded_view_editor(UiContext& ctx, AssemblyContext state) {
     const bool done = done_button(ctx);
     ImGui::SameLine();
     label(ctx, "Exploded View", kHeadingStyle);
     ImGui::Separator();
 
-    bool exploded = state.assembly.exploded_view.exploded;
-    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.assembly.exploded_view.exploded)
-        toggle_exploded_view(state);
+    bool exploded = state.session.assembly.exploded_view.exploded;
+    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.session.assembly.exploded_view.exploded)
+        toggle_exploded_view(state.session);
 
     ImGui::Separator();
     label(ctx, "Steps");
-    const StepRequests requests = step_rows(ctx, state);
+    const StepRequests requests = step_rows(ctx, state.session);
     apply_step_requests(state, requests);
 
     ImGui::Separator();
     new_step_form(ctx, state);
 
-    if (done) state.assembly_mode->assembly_windows_state.explode_editor = ExplodeStepEditor{};
+    if (done) state.session.assembly_mode->assembly_windows_state.explode_editor = ExplodeStepEditor{};
 }
 
 void explode_steps_panel(UiContext& ctx, AppState& state) {

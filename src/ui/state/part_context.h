@@ -1,8 +1,8 @@
 #pragma once
 // What a function of part mode reaches: the tab's documents, part mode's kept state, the status
-// line, the theme its panels are drawn in and the window's repaint that a background job wakes,
-// and nothing else of the application (the other tabs, the settings, the windows of
-// the chrome and the other modes stay out of reach).
+// line, the theme its panels are drawn in (to read) and the window's repaint that a background job
+// wakes, and nothing else of the application: the other tabs, the other settings, the chrome's
+// windows and prompts and the other modes' state stay out of reach.
 //
 // A context is a few references, passed by value. It is made from the application state where
 // part mode is entered: an `AppState&` converts to it, so a caller holding the whole passes its
@@ -10,8 +10,8 @@
 // for the functions that only read; a `PartContext` or a `const AppState&` converts to it.
 // A function that needs only the documents takes `DocumentSession&` instead.
 //
-// Only forward declarations here, so that any header of the state floor can name the context,
-// those that app_state.h itself reads included.
+// Beside the worker's mailbox (for the repaint handle), only forward declarations here, so that
+// any header of the state floor can name the context, those that app_state.h itself reads too.
 
 #include <cstdint>
 #include <string>

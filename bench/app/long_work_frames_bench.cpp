@@ -12,6 +12,8 @@
 //   the first time, until it is drawn;
 // - assembly_save: Save of an assembly of 50 components of the plate;
 // - assembly_drawing: New Drawing of that assembly, until the drawing is in place;
+// - assembly_refresh: "Refresh assembly to new sheet" on that drawing, until the new sheet is in
+//   place (the saved assembly rebuilt on the side and drawn again);
 // - part_update_views: the drawing of the plate with its hole patterned 100 times about the Z axis,
 //   left for the part, which gains a second pattern, and shown again, until its views are brought
 //   up to date (Update views on the way back);
@@ -253,6 +255,18 @@ void BM_long_work_frames_assembly_drawing(benchmark::State& st) {
                      [](Run& run) { run.step("command", R"({"name":"New Drawing"})"); });
 }
 BENCHMARK(BM_long_work_frames_assembly_drawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_long_work_frames_assembly_refresh(benchmark::State& st) {
+    long_work_frames(
+        st, plates_assembly,
+        [](Run& run) {
+            open_assembly(run);
+            run.step("command", R"({"name":"New Drawing"})");
+            run.step("settle", kSettleLong, std::chrono::seconds(600));
+        },
+        [](Run& run) { run.step("click", R"({"role":"Button","name":"Refresh assembly to new sheet"})"); });
+}
+BENCHMARK(BM_long_work_frames_assembly_refresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The plate's hole patterned `count` times about the Z axis.
 void pattern_hole(Run& run, const char* count) {

@@ -3,8 +3,10 @@
 // before timing. Each frame asks whether the flat pattern needs building again and makes the
 // scene it draws; with Flat Pattern on that is one mesh in place of the folded body. The counter
 // "unfolds" is how often the timed frames ran the unfold (0: frames reuse the built display).
+// Beside them, the frame that turns Flat Pattern on: the unfold and its display mesh.
 //
-//   build/bench/bench_ui --benchmark_filter='BM_(folded_part|flat_pattern)_frame' --benchmark_min_time=0.1
+//   build/bench/bench_ui --benchmark_filter='BM_(folded_part|flat_pattern)_frame|BM_flat_pattern_on'
+//   --benchmark_min_time=0.1
 #include <benchmark/benchmark.h>
 
 #include "support/rebuilt_block.h"
@@ -53,6 +55,19 @@ void BM_flat_pattern_frame(benchmark::State& bench) { run_frames(bench, true); }
 
 BENCHMARK(BM_folded_part_frame)->Name("BM_folded_part_frame/flanges:6/holes:200")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_flat_pattern_frame)->Name("BM_flat_pattern_frame/flanges:6/holes:200")->Unit(benchmark::kMicrosecond);
+
+void BM_flat_pattern_on(benchmark::State& bench) {
+    AppState* state = flanged_plate_state();
+    if (!state) return bench.SkipWithError("the rebuild did not settle");
+    for (auto _ : bench) {
+        state->flat_pattern = {};
+        toggle_flat_pattern(*state);
+        if (!state->flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
+        benchmark::DoNotOptimize(state->flat_pattern.mesh);
+    }
+    bench.counters["triangles"] = static_cast<double>(state->flat_pattern.mesh->triangle_count());
+}
+BENCHMARK(BM_flat_pattern_on)->Name("BM_flat_pattern_on/flanges:6/holes:200")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad::ui

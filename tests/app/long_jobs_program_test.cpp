@@ -11,7 +11,12 @@
 //   leaves a page whose preview runs, and Escape stops a running rebuild with no page open;
 // - the drawing of the plate patterned with many holes, brought up to date on the way back to it
 //   after the part changed: the window answers while the views are projected, the status bar says
-//   so, and the views updated to the new part are there after.
+//   so, and the views updated to the new part are there after;
+// - an assembly of fifteen plates with twenty holes each: New Drawing is stopped by Escape and by the status bar's
+// Cancel
+//   beside "Making the standard drawing…", is made when left to run, and its "Refresh assembly to
+//   new sheet" rebuilds the saved assembly while the window answers, landing on a new sheet;
+//   asked again, the status bar's Cancel stops it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,13 +24,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "support/holed_plate.h"
 #include "support/one_hole_plate.h"
 #include "support/temp_dir.h"
 #include "x11_client.h"
@@ -85,6 +94,23 @@ bool label_within(QaRun& qa, const std::string& name, std::chrono::seconds limit
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+// Clicks the button once it shows, trying every twentieth of a second for up to `limit`: the
+// answer of the click that registered.
+std::optional<Json> click_once_shown(QaRun& qa, const std::string& name, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        const Json answer = qa.call("click", {{"role", "Button"}, {"name", name}, {"settle", false}});
+        if (answer["ok"] == true) return answer;
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}
+
+// The program's window, found by the title and the process its ready.json names.
+std::optional<Window> program_window(const test::X11Client& x, const Json& ready) {
+    return x.wait_for_window(ready["window_title"].get<std::string>(), ready["pid"].get<pid_t>(), 30s);
 }
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -185,8 +211,7 @@ TEST(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
     if (HasFailure()) return;
     test::X11Client x;
     ASSERT_TRUE(x);
-    const auto window =
-        x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
+    const auto window = program_window(x, *ready);
     ASSERT_TRUE(window);
 
     // 6 typed over the running preview of 500: previewed without waiting for the 500.
@@ -270,6 +295,84 @@ TEST(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
     EXPECT_LT(seconds_since(three_ping), 1.0) << "a frame waited on Standard 3 View";
     const Json placed = settled_state(qa);
     EXPECT_TRUE(test::status_of(placed).starts_with("Placed Front, Top and Right at 1:")) << placed.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// Fifteen of the test plates with twenty holes and rounded corners (support/holed_plate.h), in a
+// row of five by three 150 mm apart, saved as plates.cadasm beside holed.cadpart: enough edges that
+// their drawing takes a good part of a second, so that it can be stopped on its way.
+fs::path save_plates_assembly(const fs::path& dir) {
+    auto saved_plate = save_part_file(test::holed_plate().part, dir / "holed.cadpart");
+    EXPECT_TRUE(saved_plate) << saved_plate.error().to_string();
+    AssemblyDoc assembly = new_assembly_document("Plates");
+    for (int k = 0; k < 15; ++k) {
+        const ComponentId id = new_component_instance(assembly, "Plate", RelativePath{"holed.cadpart"});
+        find_component(assembly, id)->transform.translation = {150.0 * (k % 5), 150.0 * (k / 5), 0.0};
+    }
+    const fs::path path = dir / "plates.cadasm";
+    auto saved = save_assembly_file(assembly, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+TEST(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindowAnswers) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path plate = save_fixture(dir / "plate.cadpart");
+    const fs::path plates = save_plates_assembly(dir.path());
+    QaRun qa(dir, plate, {{"CAD_QA_REAL_INPUT", "1"}});
+    const auto ready = qa.ready();
+    open_plate(qa);
+    if (HasFailure()) return;
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto window = program_window(x, *ready);
+    ASSERT_TRUE(window);
+    ok(qa, "open", {{"path", plates.string()}});
+    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
+
+    // Escape stops New Drawing on its way; so does the status bar's Cancel once it names it.
+    const Json asked = ok(qa, "command", {{"name", "New Drawing"}, {"settle", false}});
+    EXPECT_EQ(test::status_of(asked), "Making the standard drawing");
+    const auto escape = Clock::now();
+    x.tap(*window, XK_Escape);
+    Json state = settled_state(qa);
+    EXPECT_LT(seconds_since(escape), 5.0) << "Escape waited for the drawing";
+    EXPECT_EQ(test::status_of(state), "Standard drawing stopped") << state.dump(2);
+    EXPECT_EQ(state["mode"], "Assembly");
+
+    ok(qa, "command", {{"name", "New Drawing"}, {"settle", false}});
+    ASSERT_TRUE(label_within(qa, "Making the standard drawing\u2026", 10s)) << "the status bar names it";
+    const Json cancelled = ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}, {"settle", false}});
+    EXPECT_EQ(test::status_of(cancelled), "Standard drawing stopped") << cancelled.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(state["mode"], "Assembly") << state.dump(2);
+
+    // Left to run, it is made; saved beside the assembly, it is refreshed from the saved file.
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    ASSERT_EQ(made["mode"], "Drawing") << made.dump(2);
+    ok(qa, "save_as", {{"path", (dir / "plates.caddraw").string()}});
+    ASSERT_TRUE(fs::exists(dir / "plates.caddraw"));
+    const auto start = Clock::now();
+    const Json refresh =
+        ok(qa, "click", {{"role", "Button"}, {"name", "Refresh assembly to new sheet"}, {"settle", false}});
+    EXPECT_LT(seconds_since(start), 1.0) << "the frame that asked waited on the refresh";
+    const std::string running = "Projecting the saved assembly to a new sheet\u2026";
+    EXPECT_EQ(test::status_of(refresh), running);
+    const auto ping = Clock::now();
+    ok(qa, "ping");
+    EXPECT_LT(seconds_since(ping), 1.0) << "a frame waited on the refresh";
+    state = settled_state(qa);
+    RecordProperty("seconds_to_refresh_assembly", std::to_string(seconds_since(start)));
+    EXPECT_EQ(test::status_of(state), "Refreshed saved source to a new sheet; original sheet retained")
+        << state.dump(2);
+
+    // Asked again, the status bar's Cancel beside the running refresh stops it.
+    ok(qa, "click", {{"role", "Button"}, {"name", "Refresh assembly to new sheet"}, {"settle", false}});
+    const std::optional<Json> stopped = click_once_shown(qa, "Cancel", 10s);
+    ASSERT_TRUE(stopped) << "the status bar offered no Cancel while the refresh ran";
+    EXPECT_EQ(test::status_of(*stopped), "Drawing projection stopped") << stopped->dump(2);
+    EXPECT_EQ(test::status_of(settled_state(qa)), "Drawing projection stopped");
     ok(qa, "quit", {{"discard", true}});
 }
 

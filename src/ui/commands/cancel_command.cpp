@@ -2,6 +2,7 @@
 
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
+#include "ui/drawing/model_drawing.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/profile_commands.h"
@@ -24,10 +25,11 @@ void cancel_active_command(AppState& state) {
     // of a new one, a profile command on its way to its page. The preview it showed is still the
     // command Escape closed.
     std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
-    // With no page open, Escape stops a rebuild that runs.
+    // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
+    // rebuild that runs.
     const bool page_open = state.part_mode->pm_command || state.part_mode->feature_edit ||
                            state.part_mode->feature_draft || state.part_mode->panel_edit.profile_step;
-    if (!page_open && stop_running_rebuild(state)) return;
+    if (!page_open && (drop_model_drawing(state) || stop_running_rebuild(state))) return;
     if (state.part_mode->pm_command) {
         cancel_property_manager(state);
     } else if (state.part_mode->feature_edit) {

@@ -1,7 +1,8 @@
 // Refresh assembly to new sheet: the saved assembly rebuilt in a private application state
 // beside the live one, every sub-assembly below it proved to rebuild cleanly from its own file,
-// and the standard drawing of it appended as a new sheet. The private states share the kernel;
-// their models give every shape back when they are dropped, before this returns.
+// and the standard drawing of it appended as a new sheet. The private states are made, used and
+// dropped on the projection's thread and share the kernel; their models give every shape back
+// when they are dropped, before the work answers.
 
 #include <cctype>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "json/value_equal.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
@@ -43,11 +45,11 @@ bool native_component_path(const std::filesystem::path& path) {
 }
 
 // A private state showing the assembly at `path`, rebuilt and placed; it never becomes visible.
-std::unique_ptr<AppState> scratch_assembly_state(const AppState& live, const std::filesystem::path& path,
-                                                 AssemblyDoc assembly) {
+std::unique_ptr<AppState> scratch_assembly_state(const WorkerServices& services, DisplayMode display,
+                                                 const std::filesystem::path& path, AssemblyDoc assembly) {
     auto scratch = std::make_unique<AppState>();
-    scratch->active_session() = new_document_session(live.services, live.display_mode);
-    scratch->services = live.services;
+    scratch->active_session() = new_document_session(services, display);
+    scratch->services = services;
     scratch->tabs.emplace_back();
     scratch->editor_mode = EditorMode::Assembly;
     scratch->file_path = path;
@@ -76,7 +78,7 @@ std::expected<void, std::string> prove_subassembly(AppState& scratch, const std:
     if (!expected) return std::unexpected(std::move(expected.error()));
     std::expected<void, std::string> nested;
     {
-        auto inner = scratch_assembly_state(scratch, path, std::move(*loaded));
+        auto inner = scratch_assembly_state(scratch.services, scratch.display_mode, path, std::move(*loaded));
         nested = refresh_nested_drawing_source(*inner, *expected, visited, depth + 1);
     }  // the inner state's models give their shapes back here
     if (!nested) return std::unexpected(fmt::format("Nested source {}: {}", path.string(), nested.error()));
@@ -116,19 +118,27 @@ std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch
     return {};
 }
 
-std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState& state) {
-    if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string("Open an assembly drawing first"));
-    const DrawingSheetPage& current = state.drawing_mode->working;
-    const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
-    if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
+namespace {
 
-    const auto& drawing = state.drawing_mode->drawing_file_path;
-    if (!recorded->path.is_absolute() && !drawing)
-        return std::unexpected(std::string("Save the drawing before resolving its source path"));
-    const std::filesystem::path path = source_path_on_disk(recorded->path, drawing);
-    auto assembly = load_assembly_file(path);
+// What the refresh reads of the tab, taken when it starts; the rest it reads from the files.
+struct SavedAssemblyRefresh {
+    WorkerServices services;
+    DisplayMode display = DisplayMode::ShadedWithEdges;
+    std::filesystem::path path;                    // the saved assembly on disk
+    std::optional<std::filesystem::path> drawing;  // the drawing's own file
+    // The active sheet's look, carried over to the new one.
+    TitleBlock title_block;
+    SheetFormat format = SheetFormat::A4Landscape;
+    SheetFormatStyle format_style = SheetFormatStyle::Legacy;
+    std::optional<SheetFormat> pdf_format;
+};
+
+// The saved assembly read, proved and drawn on a new page with the active sheet's look: file and
+// kernel work for any thread, in private states that are gone when it answers.
+std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAssemblyRefresh& in) {
+    auto assembly = load_assembly_file(in.path);
     if (!assembly) return std::unexpected(assembly.error().to_string());
-    const std::filesystem::path folder = base_folder_of(path);
+    const std::filesystem::path folder = base_folder_of(in.path);
     for (const ComponentInstance& component : assembly->components) {
         if (component.suppressed) continue;
         if (!native_component_path(resolve_relative_path(component.part_path.path.string(), folder)))
@@ -140,26 +150,27 @@ std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&
 
     DrawingSheetPage page;
     {
-        auto scratch = scratch_assembly_state(state, path, std::move(*assembly));
+        auto scratch = scratch_assembly_state(in.services, in.display, in.path, std::move(*assembly));
         ProvedSources visited;
-        if (auto proved = refresh_nested_drawing_source(*scratch, *expected, visited, 0); !proved) return proved;
+        if (auto proved = refresh_nested_drawing_source(*scratch, *expected, visited, 0); !proved)
+            return std::unexpected(std::move(proved.error()));
         open_model_drawing(*scratch);
         if (scratch->editor_mode != EditorMode::Drawing) return std::unexpected(scratch->status_text);
-        page = scratch->drawing_mode->working;
+        page = std::move(scratch->drawing_mode->working);
     }  // the private state's models give their shapes back here
 
     const auto* fresh = page.source ? std::get_if<drawing_source::Assembly>(&*page.source) : nullptr;
-    const std::filesystem::path checked_against = drawing ? std::filesystem::path(*drawing) : path;
+    const std::filesystem::path checked_against = in.drawing ? *in.drawing : in.path;
     const auto current_source =
         fresh ? check_sheet_source(*page.source, checked_against) : std::expected<bool, CadError>(false);
     if (!fresh || page.source_stale || !current_source || !*current_source)
         return std::unexpected(std::string(
             "Source changed during refresh or contains untracked dependencies; rebuild and save it, then retry"));
 
-    page.title_block = current.title_block;
-    page.format = current.format;
-    page.format_style = current.format_style;
-    page.pdf_options.format = current.pdf_options.format;
+    page.title_block = in.title_block;
+    page.format = in.format;
+    page.format_style = in.format_style;
+    page.pdf_options.format = in.pdf_format;
     if (page.format_style == SheetFormatStyle::Engineering) {
         for (const double scale : kRefitScales) {
             if (scale > page.pdf_options.scale + 1e-12) continue;
@@ -170,10 +181,35 @@ std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&
             break;
         }
     }
-    append_refreshed_sheet(*state.drawing_mode, std::move(page));
-    state.drawing_mode->source_mode.reset();
-    state.drawing_mode->live_source_link.reset();
-    return {};
+    return page;
+}
+
+}  // namespace
+
+SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(AppState& state) {
+    if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string("Open an assembly drawing first"));
+    const DrawingSheetPage& current = state.drawing_mode->working;
+    const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
+    if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
+    const auto& drawing = state.drawing_mode->drawing_file_path;
+    if (!recorded->path.is_absolute() && !drawing)
+        return std::unexpected(std::string("Save the drawing before resolving its source path"));
+
+    auto in = std::make_shared<SavedAssemblyRefresh>();
+    in->services = state.services;
+    in->display = state.display_mode;
+    in->path = source_path_on_disk(recorded->path, drawing);
+    if (drawing) in->drawing = std::filesystem::path(*drawing);
+    in->title_block = current.title_block;
+    in->format = current.format;
+    in->format_style = current.format_style;
+    in->pdf_format = current.pdf_options.format;
+    auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+        SavedAssemblyRefresh on_this_kernel = *in;
+        on_this_kernel.services.kernel = kernel;
+        return appended_snapshot_sheet(saved_assembly_page(on_this_kernel));
+    };
+    return run_panel_projection(state, "Projecting the saved assembly to a new sheet\u2026", work);
 }
 
 }  // namespace cad::ui

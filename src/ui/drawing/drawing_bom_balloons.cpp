@@ -69,7 +69,7 @@ const DrawingView* auto_balloon_target(const DrawingModeState& state) {
 
 bool is_part_drawing(const DrawingModeState& state) {
     if (state.working.source) return std::holds_alternative<drawing_source::Part>(*state.working.source);
-    return state.source_mode == std::uint8_t{0};
+    return live_part_source(state);
 }
 
 std::expected<std::string, std::string> place_bom(DrawingModeState& state, double x, double y) {

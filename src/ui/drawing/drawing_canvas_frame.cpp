@@ -168,8 +168,8 @@ void cancel_drawing_tool(DrawingModeState& mode, std::string& status_text) {
 std::optional<std::string> stale_banner_text(const DrawingModeState& mode, std::uint64_t part_revision,
                                              std::uint64_t assembly_revision) {
     if (!drawing_sheet_has_views(mode)) return std::nullopt;
-    if (mode.source_mode == std::uint8_t{0} || mode.source_mode == std::uint8_t{3}) {
-        const bool part = *mode.source_mode == 0;
+    if (live_part_source(mode) || live_assembly_source(mode)) {
+        const bool part = live_part_source(mode);
         if (!mode.live_source_link) return std::nullopt;
         const std::uint64_t current = part ? part_revision : assembly_revision;
         if (mode.live_source_link->edit_revision == current) return std::nullopt;

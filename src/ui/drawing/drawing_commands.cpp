@@ -95,7 +95,7 @@ void return_to_model(AppState& state) {
     file_services().discard_autosave_backup(state, {DocumentKind::Drawing});
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
         state.restored_from_backup.reset();
-    state.editor_mode = state.drawing_mode->source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;
+    state.editor_mode = live_assembly_source(*state.drawing_mode) ? EditorMode::Assembly : EditorMode::Part;
     if (set_aside) {
         clear_drawing_interaction(*state.drawing_mode);
         state.drawing_mode->return_prompt_open = false;

@@ -67,7 +67,7 @@ std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<
 }
 
 std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app) {
-    const bool assembly = app.drawing_mode->source_mode == std::uint8_t{3};
+    const bool assembly = live_assembly_source(*app.drawing_mode);
     return model_view_orientation_choices(assembly ? app.assembly.named_views : app.part.named_views);
 }
 

@@ -17,9 +17,11 @@ using ProjectionWrap = std::function<ProjectionAnswer(ProjectionAnswer)>;
 constexpr const char* kStopped = "Drawing projection stopped";
 constexpr const char* kDropped = "Drawing projection dropped: the drawing or its model changed while it ran";
 
-// The wraps of the scopes open now, innermost last. Interface thread only.
+// The wraps of the scopes open now on this thread, innermost last: a scope is opened and closed
+// on the thread that starts the projections in it, and a private state working on a job's thread
+// never sees the interface thread's.
 std::vector<ProjectionWrap>& open_wraps() {
-    static std::vector<ProjectionWrap> wraps;
+    thread_local std::vector<ProjectionWrap> wraps;
     return wraps;
 }
 
@@ -72,6 +74,7 @@ ProjectionAnswer run_drawing_projection(AppState& state, std::string running, co
     if (!state.repaint_context) return work(state.services.kernel)(state);
     PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.id);
     pending.running = running;
+    pending.started = std::chrono::steady_clock::now();
     pending.stamp = drawing_projection_stamp(state);
     pending.sheets = collect_drawing_sheets(*state.drawing_mode);
     pending.job = BackgroundJob<DrawingProjectionFinish>::start(
@@ -80,6 +83,25 @@ ProjectionAnswer run_drawing_projection(AppState& state, std::string running, co
         [](const std::string& what) { return projection_failure("Drawing projection failed: " + what); },
         state.repaint_context);
     return running;
+}
+
+std::expected<std::optional<std::string>, std::string> run_panel_projection(AppState& state, std::string running,
+                                                                            const DrawingProjectionWork& work) {
+    auto answer = run_drawing_projection(state, std::move(running), work);
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
+    return std::optional<std::string>();
+}
+
+DrawingProjectionFinish appended_snapshot_sheet(std::expected<DrawingSheetPage, std::string> page) {
+    if (!page) return projection_failure(std::move(page.error()));
+    auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
+    return [made](AppState& app) -> ProjectionAnswer {
+        append_refreshed_sheet(*app.drawing_mode, std::move(*made));
+        app.drawing_mode->source_mode.reset();
+        app.drawing_mode->live_source_link.reset();
+        return std::string();
+    };
 }
 
 ProjectionWrapScope::ProjectionWrapScope(std::function<ProjectionAnswer(ProjectionAnswer)> wrap) {
@@ -103,8 +125,9 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     std::optional<DrawingProjectionFinish> finish = under_way->job.take(wait);
     if (!finish) return false;
     std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.id);
-    // A change that left the history as deep as it was (an edit at the undo limit) shows here.
-    if (!same_drawing(pending->sheets, collect_drawing_sheets(*state.drawing_mode))) {
+    // A change that left the history as deep as it was (an edit at the undo limit) shows here; the
+    // drawing is compared where it stands, not copied for it.
+    if (!drawing_equals_state(*state.drawing_mode, pending->sheets)) {
         if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
         return true;
     }

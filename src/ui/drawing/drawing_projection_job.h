@@ -14,6 +14,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "geometry/kernel.h"
@@ -44,6 +45,15 @@ ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const Draw
 // the status line until finish_drawing_projection puts the result on the sheet; without one it
 // runs at once and the answer is its finish's.
 ProjectionAnswer run_drawing_projection(AppState& state, std::string running, const DrawingProjectionWork& work);
+
+// The same for a command whose answer tells apart work under way from work done at once: the
+// running text while it runs, nothing when it was done at once, or the failure.
+std::expected<std::optional<std::string>, std::string> run_panel_projection(AppState& state, std::string running,
+                                                                            const DrawingProjectionWork& work);
+
+// The frame's step of a refresh to a new sheet: `page` appended as a new sheet (one undo step)
+// and the drawing made a snapshot, answering an empty text; or the failure.
+DrawingProjectionFinish appended_snapshot_sheet(std::expected<DrawingSheetPage, std::string> page);
 
 // While it lives, a projection started in its scope words its final answer through `wrap` (the
 // caller's own framing of the answer it would have given at once). Scopes nest, inner first.

@@ -200,7 +200,7 @@ std::expected<std::string, std::string> place_section_across_line(AppState& stat
 }  // namespace
 
 bool section_source_unsafe(const AppState& state) {
-    if (state.drawing_mode->source_mode == std::optional<std::uint8_t>(3)) return assembly_source_unsafe(state);
+    if (live_assembly_source(*state.drawing_mode)) return assembly_source_unsafe(state);
     for (const BodyEntry& body : state.rebuild_result.bodies)
         if (is_body_visible(state.part, body.body) && body_built_by_sweep(state, body)) return true;
     return false;

@@ -47,16 +47,13 @@ constexpr std::string_view kSourceNotReady =
 constexpr std::string_view kSnapshotStays =
     "The drawing stays a snapshot; use Refresh from saved source (Properties) to update it from the saved file.";
 
-constexpr std::uint8_t kLivePart = 0;
-constexpr std::uint8_t kLiveAssembly = 3;
-
 bool is_assembly(const DrawingSource& source) { return std::holds_alternative<drawing_source::Assembly>(source); }
 
 std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
 
 bool live_source_ready(const AppState& state) {
-    return state.drawing_mode->source_mode == kLiveAssembly ? assembly_has_visible_parts(state)
-                                                            : model_ready_for_drawing(state);
+    return live_assembly_source(*state.drawing_mode) ? assembly_has_visible_parts(state)
+                                                     : model_ready_for_drawing(state);
 }
 
 // The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
@@ -79,7 +76,8 @@ bool shows_part_model(EditorMode mode) {
 }
 
 std::uint64_t model_revision(const DocumentSession& session, std::uint8_t kind) {
-    return kind == kLiveAssembly ? session.assembly_history.current_revision : session.part_history.current_revision;
+    return kind == kAssemblySourceMode ? session.assembly_history.current_revision
+                                       : session.part_history.current_revision;
 }
 
 // The source record of a model as that tab has it, made for the model's file at `path`. Only the
@@ -133,7 +131,7 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
         switch_to_tab(state, drawing_tab);
         return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
     }
-    const std::uint8_t live = assembly ? kLiveAssembly : kLivePart;
+    const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
     state.drawing_mode->source_mode = live;
     state.drawing_mode->live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
     return fmt::format(
@@ -169,7 +167,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
         return std::unexpected(
             fmt::format("Source {} changed while loading; not used for new views. {}", kind, kSnapshotStays));
     }
-    const std::uint8_t live = assembly ? kLiveAssembly : kLivePart;
+    const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
     state.drawing_mode->source_mode = live;
     state.drawing_mode->live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
     return fmt::format("Loaded source {} {}; Section View and Projected View are available once it has rebuilt", kind,
@@ -228,7 +226,7 @@ bool part_rebuilt_cleanly(const AppState& state) {
 }
 
 bool flat_pattern_view_ready(const AppState& state) {
-    return in_drawing_mode(state) && state.drawing_mode->source_mode == kLivePart && !state.part.sheet_bodies.empty() &&
+    return in_drawing_mode(state) && live_part_source(*state.drawing_mode) && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.shapes.empty() && part_rebuilt_cleanly(state);
 }
 
@@ -250,7 +248,7 @@ std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
 std::optional<std::string> drawing_source_not_ready_message(const AppState& state) {
     if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return std::string(kOpenDrawingFirst);
     const DrawingModeState& mode = *state.drawing_mode;
-    if (mode.source_mode == kLiveAssembly) {
+    if (live_assembly_source(mode)) {
         if (assembly_has_visible_parts(state)) return std::nullopt;
         return std::string(
             "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly.");

@@ -50,20 +50,17 @@ namespace cad::ui {
 
 namespace {
 
-bool live_part(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{0}; }
-bool live_assembly(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{3}; }
-
 // The revision of the model the drawing was made from.
 std::uint64_t source_revision(const AppState& state) {
-    return live_assembly(*state.drawing_mode) ? state.assembly_history.current_revision
-                                              : state.part_history.current_revision;
+    return live_assembly_source(*state.drawing_mode) ? state.assembly_history.current_revision
+                                                     : state.part_history.current_revision;
 }
 
 // The source record the live model would give now; none when the model has no file or the
 // record cannot be made.
 std::optional<DrawingSource> live_source_record(const AppState& state) {
     if (!state.file_path) return std::nullopt;
-    auto made = live_assembly(*state.drawing_mode)
+    auto made = live_assembly_source(*state.drawing_mode)
                     ? make_assembly_drawing_source(state.assembly, *state.file_path, no_component_lookup())
                     : make_drawing_source(state.part, *state.file_path);
     if (!made) return std::nullopt;
@@ -118,7 +115,7 @@ struct LiveRefresh {
 
 std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) {
     LiveReprojection in;
-    in.assembly = live_assembly(*state.drawing_mode);
+    in.assembly = live_assembly_source(*state.drawing_mode);
     auto listed = drawing_source_shape_list(state);
     if (!listed) return std::unexpected(std::move(listed.error()));
     in.listed = std::move(*listed);
@@ -145,8 +142,8 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
 // The kernel's part: the views projected again. A part's bodies are projected where they are; an
 // assembly's are copied into place and the copies given back whatever happens. Any thread.
 std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
-    OwnedShapes placed_copies(kernel);
-    auto shapes = drawing_shapes_in_place(kernel, in.assembly, in.listed, placed_copies);
+    PlacedCopies placed_copies(kernel);
+    auto shapes = drawing_shapes_in_place(in.assembly, in.listed, placed_copies);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     ReprojectionSource source;
     source.shapes = *shapes;
@@ -163,7 +160,7 @@ std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, c
     if (!in.assembly) {
         made.cylinders = visible_body_cylinders(kernel, in.part, in.bodies);
     } else if (in.components) {
-        assign_page_components(kernel, made.views.page, *in.components);
+        assign_page_components(kernel, made.views.page, *in.components, &placed_copies);
     }
     return made;
 }
@@ -171,7 +168,7 @@ std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, c
 // The re-projected sheet put in place with the model's properties, source record, bill of
 // materials and cylinder annotations, the views in sync again.
 std::expected<std::string, std::string> install_live_refresh(AppState& state, LiveRefresh made) {
-    const bool assembly = live_assembly(*state.drawing_mode);
+    const bool assembly = live_assembly_source(*state.drawing_mode);
     ViewRefresh& refreshed = made.views;
     DrawingSheetPage page = std::move(refreshed.page);
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
@@ -323,7 +320,7 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
         return std::nullopt;
     }
     // Beneath its part the drawing has a live source again.
-    state.drawing_mode->source_mode = std::uint8_t{0};
+    state.drawing_mode->source_mode = kPartSourceMode;
     state.drawing_mode->live_source_link.reset();
     if (auto not_ready = drawing_source_not_ready_message(state))
         return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
@@ -356,7 +353,7 @@ void enter_drawing_mode(AppState& state, std::string message) {
     }
     // Without a record of the revision the views were made at, an unchanged fingerprint says
     // they still match.
-    const bool live = live_part(mode) || live_assembly(mode);
+    const bool live = live_part_source(mode) || live_assembly_source(mode);
     const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
     if (live && !recorded && mode.working.source) {
         const auto now = live_source_record(state);
@@ -457,14 +454,6 @@ ProjectionAnswer saved_part_updated(AppState& state) {
 
 namespace {
 
-// What a panel refresh answers once run_drawing_projection has taken it: running, or done at once.
-SourceRefreshAnswer panel_refresh(AppState& state, const std::string& running, const DrawingProjectionWork& work) {
-    auto answer = run_drawing_projection(state, running, work);
-    if (!answer) return std::unexpected(std::move(answer.error()));
-    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
-    return std::optional<std::string>();
-}
-
 // The standard views of the saved part at `path` on a new page beside `current` (the active
 // sheet), with its title block, shading and flat-pattern view: kernel and file work for any thread.
 std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::shared_ptr<GeometryKernel>& kernel,
@@ -520,7 +509,7 @@ std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::sha
 SourceRefreshAnswer refresh_drawing_sheet(AppState& state) {
     auto work = saved_sheet_refresh(state);
     if (!work) return std::unexpected(std::move(work.error()));
-    return panel_refresh(state, updating_views_text(state), *work);
+    return run_panel_projection(state, updating_views_text(state), *work);
 }
 
 SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
@@ -530,24 +519,17 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
     auto current = std::make_shared<const DrawingSheetPage>(state.drawing_mode->working);
     auto work = [builder = state.services.builder, path = *path,
                  current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
-        auto page = saved_new_sheet_page(kernel, builder, path, *current);
-        if (!page) return projection_failure(std::move(page.error()));
-        auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-        return [made](AppState& app) -> ProjectionAnswer {
-            append_refreshed_sheet(*app.drawing_mode, std::move(*made));
-            app.drawing_mode->source_mode.reset();
-            app.drawing_mode->live_source_link.reset();
-            return std::string();
-        };
+        return appended_snapshot_sheet(saved_new_sheet_page(kernel, builder, path, *current));
     };
-    return panel_refresh(state, "Projecting the saved part to a new sheet\u2026", work);
+    return run_panel_projection(state, "Projecting the saved part to a new sheet\u2026", work);
 }
 
 // ---- Update views ------------------------------------------------------------------------------
 
 std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
     if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
-    if (live_part(*state.drawing_mode) || live_assembly(*state.drawing_mode)) return refresh_from_live_source(state);
+    if (live_part_source(*state.drawing_mode) || live_assembly_source(*state.drawing_mode))
+        return refresh_from_live_source(state);
 
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);
     auto work = saved_sheet_refresh(state);
@@ -573,9 +555,7 @@ SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState&
 }
 
 SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
-    auto refreshed = refresh_assembly_drawing_to_new_sheet(app);
-    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
-    return std::optional<std::string>();
+    return refresh_assembly_drawing_to_new_sheet(app);
 }
 
 SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {

@@ -43,8 +43,10 @@ SourceRefreshAnswer refresh_drawing_sheet(AppState& state);
 SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state);
 
 // Refresh assembly to new sheet: the saved assembly and every sub-assembly below it rebuilt in
-// private states and proved clean, its standard drawing appended as a new sheet.
-std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState& state);
+// private states and proved clean, its standard drawing appended as a new sheet with the current
+// sheet's title block and format; the drawing becomes a snapshot. Off the frame in the same way
+// ("Projecting the saved assembly to a new sheet…").
+SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(AppState& state);
 
 // The sub-assembly files already proved by one assembly refresh (absolute paths).
 using ProvedSources = std::unordered_set<std::string>;

@@ -147,15 +147,14 @@ std::expected<void, std::string> assign_view_components(GeometryKernel& kernel, 
 
 // The components' shapes copied into place, every copy in `copies`.
 std::expected<std::vector<ComponentShapes>, std::string> copied_components(
-    GeometryKernel& kernel, std::span<const DrawingComponentShapes> inputs, OwnedShapes& copies) {
+    std::span<const DrawingComponentShapes> inputs, PlacedCopies& copies) {
     std::vector<ComponentShapes> components;
     for (const DrawingComponentShapes& input : inputs) {
         ComponentShapes& record = components.emplace_back(ComponentShapes{input.component, {}});
         for (const PlacedShape& item : input.placed) {
-            auto copy = kernel.transform_shape(item.shape, item.transform);
+            auto copy = copies.copy(item);
             if (!copy)
                 return std::unexpected(fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
-            copies.add(*copy);
             record.shapes.push_back(*copy);
         }
     }
@@ -198,7 +197,7 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
 }
 
 std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(const AppState& state) {
-    if (state.drawing_mode->source_mode == std::optional<std::uint8_t>(3)) return collect_drawing_source_shapes(state);
+    if (live_assembly_source(*state.drawing_mode)) return collect_drawing_source_shapes(state);
     return visible_part_shapes(state);
 }
 
@@ -211,6 +210,31 @@ KernelResult<std::vector<ShapeHandle>> place_shapes(GeometryKernel& kernel, std:
         if (!copy) return std::unexpected(copy.error());
         created.add(*copy);
         placed.push_back(*copy);
+    }
+    return placed;
+}
+
+KernelResult<ShapeHandle> PlacedCopies::copy(const PlacedShape& placed) {
+    // A placement that is not a number orders nowhere: it is copied (and refused) afresh.
+    const bool keyed = std::ranges::all_of(placed.transform.m, [](double v) { return std::isfinite(v); });
+    const auto key = std::pair(placed.shape, placed.transform.m);
+    if (keyed) {
+        if (const auto found = made_.find(key); found != made_.end()) return found->second;
+    }
+    KernelResult<ShapeHandle> made = kernel_->transform_shape(placed.shape, placed.transform);
+    if (!made) return made;
+    owned_.add(*made);
+    if (keyed) made_.emplace(key, *made);
+    return made;
+}
+
+KernelResult<std::vector<ShapeHandle>> PlacedCopies::place(std::span<const PlacedShape> shapes) {
+    std::vector<ShapeHandle> placed;
+    placed.reserve(shapes.size());
+    for (const PlacedShape& shape : shapes) {
+        auto made = copy(shape);
+        if (!made) return std::unexpected(made.error());
+        placed.push_back(*made);
     }
     return placed;
 }
@@ -232,9 +256,11 @@ std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_componen
 
 std::expected<void, std::string> assign_drawing_components(GeometryKernel& kernel, DrawingSheetPage& page,
                                                            std::span<const ViewId> views,
-                                                           std::span<const DrawingComponentShapes> inputs) {
-    OwnedShapes copies(kernel);
-    auto components = copied_components(kernel, inputs, copies);
+                                                           std::span<const DrawingComponentShapes> inputs,
+                                                           PlacedCopies* shared) {
+    std::optional<PlacedCopies> own;
+    PlacedCopies& copies = shared ? *shared : own.emplace(kernel);
+    auto components = copied_components(inputs, copies);
     if (!components) return std::unexpected(std::move(components.error()));
     for (ViewId id : views) {
         if (auto assigned = assign_view_components(kernel, page, id, *components); !assigned) return assigned;
@@ -243,7 +269,7 @@ std::expected<void, std::string> assign_drawing_components(GeometryKernel& kerne
 }
 
 std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(const AppState& state) {
-    if (state.drawing_mode->source_mode != std::optional<std::uint8_t>(3)) return std::nullopt;
+    if (!live_assembly_source(*state.drawing_mode)) return std::nullopt;
     auto inputs = drawing_component_shapes(state);
     if (!inputs) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", inputs.error());
@@ -256,8 +282,8 @@ std::optional<ViewComponentLines> project_view_components(
     GeometryKernel& kernel, const Vec3& right, const Vec3& sight,
     const std::optional<std::vector<DrawingComponentShapes>>& inputs) {
     if (!inputs) return std::nullopt;
-    OwnedShapes copies(kernel);
-    auto components = copied_components(kernel, *inputs, copies);
+    PlacedCopies copies(kernel);
+    auto components = copied_components(*inputs, copies);
     if (!components) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
         return std::nullopt;
@@ -296,10 +322,11 @@ namespace {
 
 // The views' edges of `page` handed to the components, or a warning and the page as it was.
 void assign_or_warn(GeometryKernel& kernel, DrawingSheetPage& page, std::span<const ViewId> views,
-                    const std::expected<std::vector<DrawingComponentShapes>, std::string>& inputs) {
+                    const std::expected<std::vector<DrawingComponentShapes>, std::string>& inputs,
+                    PlacedCopies* shared = nullptr) {
     // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
     DrawingSheetPage assigned = page;
-    auto done = inputs ? assign_drawing_components(kernel, assigned, views, *inputs)
+    auto done = inputs ? assign_drawing_components(kernel, assigned, views, *inputs, shared)
                        : std::expected<void, std::string>(std::unexpected(inputs.error()));
     if (!done) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", done.error());
@@ -315,21 +342,21 @@ void project_assembly_view_edges(AppState& state, std::span<const ViewId> views)
 }
 
 void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
-                            std::span<const DrawingComponentShapes> inputs) {
+                            std::span<const DrawingComponentShapes> inputs, PlacedCopies* shared) {
     std::vector<ViewId> ids;
     for (const DrawingView& view : page.views) ids.push_back(view.id);
-    assign_or_warn(kernel, page, ids, std::vector<DrawingComponentShapes>(inputs.begin(), inputs.end()));
+    assign_or_warn(kernel, page, ids, std::vector<DrawingComponentShapes>(inputs.begin(), inputs.end()), shared);
 }
 
-std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(GeometryKernel& kernel, bool assembly,
+std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(bool assembly,
                                                                              std::span<const PlacedShape> shapes,
-                                                                             OwnedShapes& created) {
+                                                                             PlacedCopies& created) {
     std::vector<ShapeHandle> handles;
     if (!assembly) {
         for (const PlacedShape& shape : shapes) handles.push_back(shape.shape);
         return handles;
     }
-    auto placed = place_shapes(kernel, shapes, created);
+    auto placed = created.place(shapes);
     if (!placed)
         return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
     return std::move(*placed);

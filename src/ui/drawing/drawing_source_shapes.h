@@ -12,7 +12,9 @@
 //
 // UI thread, on the live tab's state.
 
+#include <array>
 #include <expected>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,6 +73,22 @@ std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(c
 KernelResult<std::vector<ShapeHandle>> place_shapes(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
                                                     OwnedShapes& created);
 
+// The copies into place one piece of drawing work makes: a shape asked for again at the same
+// placement (the whole assembly for its views, then each component alone for its edges) is the
+// copy already made, since a copy is a deep one. Every copy goes back when this goes.
+class PlacedCopies {
+public:
+    explicit PlacedCopies(GeometryKernel& kernel) : kernel_(&kernel), owned_(kernel) {}
+    KernelResult<ShapeHandle> copy(const PlacedShape& placed);
+    // The same for each shape in order; the first failure stops the copying.
+    KernelResult<std::vector<ShapeHandle>> place(std::span<const PlacedShape> shapes);
+
+private:
+    GeometryKernel* kernel_;
+    OwnedShapes owned_;
+    std::map<std::pair<ShapeHandle, std::array<double, 16>>, ShapeHandle> made_;
+};
+
 // Sets the component of the edges of the views `views` of `page` from a projection of each drawn
 // component on its own: copies of its shapes at every placement are projected into each view's
 // frame, laid on the sheet at the view's origin and scale, and handed to the edge matching with a
@@ -89,22 +107,24 @@ struct DrawingComponentShapes {
     std::vector<PlacedShape> placed;
 };
 std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(const AppState& state);
+// `shared` holds the copies the work made already (its views' projection), else they are made here.
 std::expected<void, std::string> assign_drawing_components(GeometryKernel& kernel, DrawingSheetPage& page,
                                                            std::span<const ViewId> views,
-                                                           std::span<const DrawingComponentShapes> inputs);
+                                                           std::span<const DrawingComponentShapes> inputs,
+                                                           PlacedCopies* shared = nullptr);
 
 // The edges of the views `views` of the active sheet assigned to the components that made them
 // (an assembly drawing only). A failure is logged as a warning and leaves the sheet as it was.
 void project_assembly_view_edges(AppState& state, std::span<const ViewId> views);
 // The same for every view of `page` on any thread, from the components taken on the frame.
 void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
-                            std::span<const DrawingComponentShapes> inputs);
+                            std::span<const DrawingComponentShapes> inputs, PlacedCopies* shared = nullptr);
 
 // The shapes a drawing projects, as handles: an assembly's copied into place (every copy in
 // `created`; "Drawing component transform failed: {}"), a part's bodies as they are.
-std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(GeometryKernel& kernel, bool assembly,
+std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(bool assembly,
                                                                              std::span<const PlacedShape> shapes,
-                                                                             OwnedShapes& created);
+                                                                             PlacedCopies& created);
 
 // The same for a view placed off the frame, in three steps. Its components' shapes, taken on the
 // frame when the placement starts (none for a part's drawing, or when a model is missing: logged);

@@ -17,7 +17,7 @@ bool activate_document_tab(AppState& state, std::size_t index) {
 
     const std::optional<std::filesystem::path> path = drawing_path_of(*other);
     DrawingModeState drawing = std::exchange(*other->drawing_mode, default_drawing_mode_state());
-    other->editor_mode = drawing.source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;
+    other->editor_mode = live_assembly_source(drawing) ? EditorMode::Assembly : EditorMode::Part;
     // The drawing's backup record goes with it (the live tab's own restored model keeps its flag).
     if (!state.restored_from_backup && other->restored_from_backup &&
         other->restored_from_backup->kind == DocumentKind::Drawing) {

@@ -38,9 +38,7 @@ namespace o = model_view_orientation;
 
 using Answer = std::expected<std::string, std::string>;
 
-bool assembly_source(const AppState& state) {
-    return state.drawing_mode->source_mode == std::optional<std::uint8_t>(3);
-}
+bool assembly_source(const AppState& state) { return live_assembly_source(*state.drawing_mode); }
 
 // The live-source refusal worded for the command that meets it.
 std::optional<std::string> live_source_refusal(const AppState& state, std::string_view command) {

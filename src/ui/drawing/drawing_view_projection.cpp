@@ -92,7 +92,7 @@ std::expected<std::string, std::string> place_beside_parent(AppState& state, std
     const std::expected<ViewId, CadError> id = add(mode.working.sheet, mode.working.views, sheet_scale);
     if (!id) return std::unexpected(fmt::format("{} placement failed: {}", kind, id.error().to_string()));
     remember_projection_origin(mode.working, *id, edges);
-    if (mode.source_mode == std::optional<std::uint8_t>(3)) hand_placed_view_edges(state, *id, components);
+    if (live_assembly_source(mode)) hand_placed_view_edges(state, *id, components);
     record_sheets_undo(mode, std::move(before));
     return success;
 }
@@ -208,22 +208,6 @@ std::expected<std::string, std::string> place_projected_view(AppState& state, co
         fmt::format("Placed projected view from {}; click another side to place more, Esc to finish",
                     request.parent_name),
         components);
-}
-
-std::expected<std::string, std::string> project_auxiliary_view(AppState& state,
-                                                               const AuxiliaryProjectionRequest& request,
-                                                               OwnedShapes& created) {
-    auto edges = project_view_beside_parent(state.kernel(), request.shapes, request.axes, kAuxiliaryKind, created);
-    if (!edges) return std::unexpected(std::move(edges.error()));
-    return place_auxiliary_view(state, request, std::move(*edges));
-}
-
-std::expected<std::string, std::string> project_projected_view(AppState& state,
-                                                               const ProjectedProjectionRequest& request,
-                                                               OwnedShapes& created) {
-    auto edges = project_view_beside_parent(state.kernel(), request.shapes, request.axes, kProjectedKind, created);
-    if (!edges) return std::unexpected(std::move(edges.error()));
-    return place_projected_view(state, request, std::move(*edges));
 }
 
 }  // namespace cad::ui

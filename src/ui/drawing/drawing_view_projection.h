@@ -105,18 +105,4 @@ std::expected<std::string, std::string> place_projected_view(AppState& state, co
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components = nullptr);
 
-// Places the view on the active sheet ("VIEW A", the next free letter), one undo step.
-// "Placed auxiliary view from {parent}", or "Auxiliary view component transform failed: {}",
-// "Auxiliary view projection failed: {}", "Auxiliary view placement failed: {}" with the sheet
-// unchanged. Every copy made goes into `created`.
-std::expected<std::string, std::string> project_auxiliary_view(AppState& state,
-                                                               const AuxiliaryProjectionRequest& request,
-                                                               OwnedShapes& created);
-
-// The same for a projected view named by projected_view_label: "Placed projected view from {};
-// click another side to place more, Esc to finish", or the failures worded "Projected view ...".
-std::expected<std::string, std::string> project_projected_view(AppState& state,
-                                                               const ProjectedProjectionRequest& request,
-                                                               OwnedShapes& created);
-
 }  // namespace cad::ui

@@ -8,10 +8,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <future>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,9 +43,6 @@
 namespace cad::ui {
 
 namespace {
-
-constexpr std::uint8_t kPartSource = 0;
-constexpr std::uint8_t kAssemblySource = 3;
 
 void install_sheet(DrawingSheetPage& page, StandardDrawing sheet) {
     page.sheet = std::move(sheet.sheet);
@@ -95,7 +90,7 @@ DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
     DrawingSheetPage& page = mode.working;
     page.title_block = default_model_title_block();
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
-    mode.source_mode = assembly ? kAssemblySource : kPartSource;
+    mode.source_mode = assembly ? kAssemblySourceMode : kPartSourceMode;
     mode.live_source_link = LiveSourceLink{
         state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
     mode.new_standard_drawing = true;
@@ -208,26 +203,17 @@ constexpr std::string_view kMakingDrawing = "Making the standard drawing";
 // scope of the drawing's job, and finish_model_drawing installs the drawing in the frame after.
 template <class Make>
 void start_pending_drawing(AppState& state, bool assembly, Make make) {
-    std::promise<MadeModelDrawing> promise;
     PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
     pending.assembly = assembly;
     pending.part_revision = assembly ? state.assembly_history.current_revision : state.part_history.current_revision;
     pending.rebuild_requested = state.rebuild_generations.requested;
-    pending.result = promise.get_future();
-    pending.thread =
-        std::thread([promise = std::move(promise), kernel = state.services.kernel, make = std::move(make),
-                     repaint = state.repaint_context, job = pending.job, ending = pending.ending]() mutable {
-            std::optional<MadeModelDrawing> made;
-            {
-                const JobScope scope(job.get());
-                made.emplace(make(*kernel));
-            }
-            // Decided before the drawing is handed over: the frame that takes it drops the job.
-            const bool wanted = !job->cancelled();
-            promise.set_value(std::move(*made));
-            if (repaint && wanted) repaint->request_repaint();
-            ending->end();
-        });
+    pending.started = std::chrono::steady_clock::now();
+    pending.job = BackgroundJob<MadeModelDrawing>::start(
+        "model-drawing", [kernel = state.services.kernel, make = std::move(make)]() mutable { return make(*kernel); },
+        [](const std::string& what) {
+            return MadeModelDrawing{{}, {}, "Drawing failed: " + what};
+        },
+        state.repaint_context);
     state.status_text = std::string(kMakingDrawing);
 }
 
@@ -276,21 +262,17 @@ std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(const 
 // The copies, projections and sheet of an assembly's drawing. Reads nothing of the application.
 MadeModelDrawing make_assembly_drawing(GeometryKernel& kernel, AssemblyDrawingInputs in) {
     MadeModelDrawing made;
-    std::optional<StandardViewSet> set;
-    {
-        // The copies live only for the projection.
-        OwnedShapes copies(kernel);
-        auto shapes = place_shapes(kernel, in.placed, copies);
-        if (!shapes) {
-            made.failure = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
-            return made;
-        }
-        auto projected = standard_view_layout(kernel, *shapes, in.exploded);
-        if (!projected) {
-            made.failure = std::move(projected.error());
-            return made;
-        }
-        set = std::move(*projected);
+    // Kept for the edges' components, which project the same copies one component at a time.
+    PlacedCopies copies(kernel);
+    auto shapes = copies.place(in.placed);
+    if (!shapes) {
+        made.failure = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
+        return made;
+    }
+    auto set = standard_view_layout(kernel, *shapes, in.exploded);
+    if (!set) {
+        made.failure = std::move(set.error());
+        return made;
     }
     auto built = standard_drawing_sheet(*set, {}, true);
     if (!built) {
@@ -305,7 +287,7 @@ MadeModelDrawing make_assembly_drawing(GeometryKernel& kernel, AssemblyDrawingIn
     for (const DrawingView& view : mode.working.views) ids.push_back(view.id);
     // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
     DrawingSheetPage page = mode.working;
-    if (auto assigned = assign_drawing_components(kernel, page, ids, in.components); !assigned)
+    if (auto assigned = assign_drawing_components(kernel, page, ids, in.components, &copies); !assigned)
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
     else mode.working.views = std::move(page.views);
     return made;
@@ -389,14 +371,14 @@ void start_model_drawing(AppState& state) {
 bool finish_model_drawing(AppState& state, bool wait) {
     PendingModelDrawing* under_way = pending_model_drawing(state.id);
     if (!under_way) return false;
-    if (!wait && under_way->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    std::optional<MadeModelDrawing> made = under_way->job.take(wait);
+    if (!made) return false;
     std::optional<PendingModelDrawing> pending = take_pending_model_drawing(state.id);
-    MadeModelDrawing made = pending->result.get();
     const bool wanted = drawing_still_wanted(state, *pending);
     const bool assembly = pending->assembly;
     pending.reset();
     if (wanted) {
-        install_model_drawing(state, std::move(made));
+        install_model_drawing(state, std::move(*made));
         return true;
     }
     const std::string_view model = assembly ? "assembly" : "part";
@@ -404,6 +386,12 @@ bool finish_model_drawing(AppState& state, bool wait) {
     // A newer message on the status line stays.
     if (state.status_text.starts_with(kMakingDrawing))
         state.status_text = fmt::format("Standard drawing dropped: the {} changed while it was made", model);
+    return true;
+}
+
+bool drop_model_drawing(AppState& state) {
+    if (!take_pending_model_drawing(state.id)) return false;
+    state.status_text = "Standard drawing stopped";
     return true;
 }
 

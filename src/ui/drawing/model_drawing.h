@@ -27,6 +27,9 @@ void start_model_drawing(AppState& state);
 // changed while it was made" while the status line still says it is being made). True when a
 // drawing was on its way and is now done with.
 bool finish_model_drawing(AppState& state, bool wait = false);
+// Escape and the status bar's Cancel: drops the tab's standard drawing under way ("Standard
+// drawing stopped"). False when none is made.
+bool drop_model_drawing(AppState& state);
 // The title properties of the tab's assembly: its own, with "Title" the file's stem (trimmed)
 // when no "Title" has text.
 std::map<std::string, std::string> assembly_title_properties(const AppState& state);

@@ -34,11 +34,7 @@ namespace cad::ui {
 
 namespace {
 
-constexpr std::uint8_t kAssemblySource = 3;
-
-bool assembly_source(const AppState& state) {
-    return state.drawing_mode->source_mode == std::optional<std::uint8_t>(kAssemblySource);
-}
+bool assembly_source(const AppState& state) { return live_assembly_source(*state.drawing_mode); }
 
 // One rung of the ladder: the drawing as before with the active page holding the three views at
 // `rung`; none when the views cannot be built at that scale.
@@ -118,12 +114,12 @@ struct ThreeViewSheet {
 // the scale ladder at which the sheet can be exported (else the last that could be built), and an
 // assembly's edges handed to their components.
 std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& kernel, const ThreeViewInputs& in) {
-    OwnedShapes copies(kernel);
-    auto shapes = drawing_shapes_in_place(kernel, in.assembly, in.shapes, copies);
+    // Kept for the edges' components, which project the same copies one component at a time.
+    PlacedCopies copies(kernel);
+    auto shapes = drawing_shapes_in_place(in.assembly, in.shapes, copies);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     auto set = standard_view_layout(kernel, *shapes, in.any_exploded);
     if (!set) return std::unexpected(std::move(set.error()));
-    copies.clear();
 
     std::optional<ThreeViewSheet> candidate;
     for (double rung : standard_drawing_scales()) {
@@ -137,7 +133,8 @@ std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& k
     if (!candidate)
         return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
     if (in.assembly && in.components)
-        assign_page_components(kernel, candidate->document.sheets[candidate->document.active_sheet], *in.components);
+        assign_page_components(kernel, candidate->document.sheets[candidate->document.active_sheet], *in.components,
+                               &copies);
     return std::move(*candidate);
 }
 

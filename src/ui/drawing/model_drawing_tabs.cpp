@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kAssemblySource = 3;
-
 // Whether the tab shows a drawing whose source is the model file `model` (a relative source path
 // is taken on the folder of the drawing's own file).
 bool tab_drawing_uses_model(const DocumentSession& session, const fs::path& model) {
@@ -39,7 +37,7 @@ bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSou
     const DrawingModeState& mode = *session.drawing_mode;
     if (!mode.source_mode || !mode.working.source) return false;
     const bool assembly_source = std::holds_alternative<drawing_source::Assembly>(*mode.working.source);
-    if (assembly_source != (*mode.source_mode == kAssemblySource)) return false;
+    if (assembly_source != live_assembly_source(mode)) return false;
     if (assembly_source != std::holds_alternative<drawing_source::Assembly>(live)) return false;
     return source_record_fingerprint(*mode.working.source) == source_record_fingerprint(live);
 }

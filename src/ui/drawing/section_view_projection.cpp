@@ -132,12 +132,6 @@ std::expected<regenerated_view::Section, std::string> cut_new_section(GeometryKe
     return cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
 }
 
-std::expected<std::string, std::string> project_section_view(AppState& state, const NewSectionRequest& request) {
-    auto section = cut_new_section(state.kernel(), request);
-    if (!section) return std::unexpected(std::move(section.error()));
-    return place_section_view(state, request, std::move(*section));
-}
-
 std::expected<std::string, std::string> place_section_view(AppState& state, const NewSectionRequest& request,
                                                            regenerated_view::Section cut) {
     DrawingModeState& dm = *state.drawing_mode;
@@ -217,14 +211,6 @@ std::expected<void, std::string> place_edited_section(AppState& state, ViewId id
             id, Point2{edited.placement.x + 10 - new_box->min.x, edited.placement.y + 10 - new_box->min.y});
     record_sheets_undo(dm, std::move(before));
     return {};
-}
-
-std::expected<void, std::string> project_section_view_2(AppState& state, const EditedSectionRequest& request) {
-    auto edited = edited_section_spec(state.drawing_mode->working, request);
-    if (!edited) return std::unexpected(std::move(edited.error()));
-    auto cut = cut_edited_section(state.kernel(), request.shapes, *edited);
-    if (!cut) return std::unexpected(std::move(cut.error()));
-    return place_edited_section(state, request.view, request.name, *edited, std::move(*cut));
 }
 
 }  // namespace cad::ui

@@ -82,13 +82,11 @@ struct NewSectionRequest {
     PlacementTarget target;  // the click, or only the x of the view's left edge
 };
 
-// Cuts, projects and places the section on the active sheet (one undo step): "Placed {name} —
-// reference-plane section snapshot", with the sheet-fit warning when the sheet outgrew its paper.
-// Refusals leave the drawing as it was; every shape made is released.
-std::expected<std::string, std::string> project_section_view(AppState& state, const NewSectionRequest& request);
-// Its two parts: the kernel's cut and projection on any thread (the frame's failure, then those
-// of cut_and_project_section), and the frame's placement of that cut (the request's shapes are
-// not read).
+// A section is placed in two parts: the kernel's cut and projection on any thread (the frame's
+// failure, then those of cut_and_project_section), and the frame's placement of that cut on the
+// active sheet (one undo step; the request's shapes are not read): "Placed {name} — reference-plane
+// section snapshot", with the sheet-fit warning when the sheet outgrew its paper. Refusals leave
+// the drawing as it was; every shape made is released.
 std::expected<regenerated_view::Section, std::string> cut_new_section(GeometryKernel& kernel,
                                                                       const NewSectionRequest& request);
 std::expected<std::string, std::string> place_section_view(AppState& state, const NewSectionRequest& request,
@@ -103,10 +101,9 @@ struct EditedSectionRequest {
     Plane plane;
     double hatch_spacing = 1.0;
 };
-std::expected<void, std::string> project_section_view_2(AppState& state, const EditedSectionRequest& request);
-// Its three parts: the view's section as edited (the refusals above; the request's shapes are not
-// read), the kernel's cut of it on any thread, and the frame's step that puts the cut on the sheet
-// as one undo step.
+// It is cut in three parts: the view's section as edited (the refusals above; the request's
+// shapes are not read), the kernel's cut of it on any thread, and the frame's step that puts the
+// cut on the sheet as one undo step.
 std::expected<SectionViewSpec, std::string> edited_section_spec(const DrawingSheetPage& page,
                                                                 const EditedSectionRequest& request);
 std::expected<regenerated_view::Section, std::string> cut_edited_section(GeometryKernel& kernel,

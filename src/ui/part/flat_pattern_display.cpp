@@ -67,27 +67,42 @@ double sanitised_thickness(const DocumentSession& state) {
     return std::isfinite(t) && t > 0 ? t : 0.0;
 }
 
+// Whether the material lies left of the loop as it runs, so that its walls face right. A loop is
+// one closed boundary with the material on one side all along, so one probe just outside its
+// longest edge decides for every edge (a probe per edge against every triangle took half a second
+// on a plate of 200 holes).
+bool material_on_left(const FlatLoop& loop, std::span<const FlatTriangle> faces) {
+    const std::size_t n = loop.points.size();
+    std::size_t longest = n;
+    double longest_length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 d = loop.points[(i + 1) % n] - loop.points[i];
+        const double length = std::hypot(d[0], d[1]);
+        if (std::isfinite(length) && length > longest_length) longest = i, longest_length = length;
+    }
+    if (longest == n || longest_length <= 1e-12 || faces.empty()) return true;
+    const Vec2 m = loop.points[longest];
+    const Vec2 e = loop.points[(longest + 1) % n];
+    const Vec2 normal{(e[1] - m[1]) / longest_length, -(e[0] - m[0]) / longest_length};
+    const double step = std::min(std::max(longest_length, 1.0) * 0.0001, 0.001);
+    const Vec2 probe{(m[0] + e[0]) / 2 + normal[0] * step, (m[1] + e[1]) / 2 + normal[1] * step};
+    // The probe just outside the wall must miss the material; when it hits, the loop runs the
+    // other way and the walls would face inwards.
+    return std::ranges::none_of(faces, [&](const FlatTriangle& tri) { return inside_or_on(tri, probe); });
+}
+
 void walls(MeshBuilder& out, const FlatLoop& loop, std::span<const FlatTriangle> faces, double t) {
+    const bool forward = material_on_left(loop, faces);
     const std::size_t n = loop.points.size();
     for (std::size_t i = 0; i < n; ++i) {
         Vec2 m = loop.points[i];
         Vec2 e = loop.points[(i + 1) % n];
+        if (!forward) std::swap(m, e);
         const double dx = e[0] - m[0];
         const double dy = e[1] - m[1];
         const double length = std::hypot(dx, dy);
         if (!std::isfinite(length) || length <= 1e-12) continue;
-        Vec2 normal{dy / length, -dx / length};
-        if (!faces.empty()) {
-            const double step = std::min(std::max(length, 1.0) * 0.0001, 0.001);
-            const Vec2 probe{(m[0] + e[0]) / 2 + normal[0] * step, (m[1] + e[1]) / 2 + normal[1] * step};
-            // The probe just outside the wall must miss the material; when it hits, the loop runs
-            // the other way and the wall would face inwards.
-            if (std::ranges::any_of(faces, [&](const FlatTriangle& tri) { return inside_or_on(tri, probe); })) {
-                std::swap(m, e);
-                normal = Vec2{-normal[0], -normal[1]};
-            }
-        }
-        const Vec3f nf = at_height(normal, 0);
+        const Vec3f nf = at_height(Vec2{dy / length, -dx / length}, 0);
         out.triangle(at_height(m, 0), at_height(e, 0), at_height(e, t), nf, 2);
         out.triangle(at_height(m, 0), at_height(e, t), at_height(m, t), nf, 2);
     }

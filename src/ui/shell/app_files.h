@@ -69,6 +69,8 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
 // Once a frame: the bookkeeping of an assembly written off the frame, once the write is done
 // (true then); `wait` waits for it (the close prompt's Save, which must know the outcome).
 bool finish_assembly_save(AppState& state, bool wait = false);
+// The same each frame for every tab: the active one and those left while their assembly was written.
+void finish_assembly_saves(AppState& state);
 
 // The answer to "File Changed on Disk", on the tab it asked about (made active; a tab that is gone
 // or shows another kind of document now drops the question): Overwrite writes the tab's document

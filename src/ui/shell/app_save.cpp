@@ -71,28 +71,33 @@ std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, c
 }
 
 // `written` is the assembly as its file now holds it, when that is not the tab's own (written off
-// the frame, edited meanwhile).
-void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
-                         const AssemblyDoc* written = nullptr) {
+// the frame, edited meanwhile). `session` is the tab saved: the active one (the state itself) or,
+// for an assembly written off the frame, a tab the user has left since.
+void record_save_success(AppState& state, DocumentSession& session, DocumentKind kind,
+                         const std::filesystem::path& target, const AssemblyDoc* written = nullptr) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
-    if (state.file_path && !same_path_lexically(*state.file_path, target)) {
-        const std::filesystem::path old_backup = autosave_path_for(*state.file_path);
+    if (session.file_path && !same_path_lexically(*session.file_path, target)) {
+        const std::filesystem::path old_backup = autosave_path_for(*session.file_path);
         std::error_code a, b;
         if (std::filesystem::exists(old_backup, a) && std::filesystem::exists(target, b) &&
             !paths_equal(old_backup, target))
-            delete_document_autosave(*state.file_path);
+            delete_document_autosave(*session.file_path);
     }
     state.status_text = "Saved " + target.string();
     record_saved_path(state, target, std::chrono::steady_clock::now());
     delete_document_autosave(target);
-    state.file_path = target;
+    session.file_path = target;
     if (kind == DocumentKind::Assembly)
-        remember_assembly_file(state, target, disk_stamp(target), written ? *written : state.assembly);
-    else remember_part_file(state, target, disk_stamp(target), state.part);
-    remove_recovered_autosave(state);
-    forget_autosave_after_save(state, kind, target);
+        remember_assembly_file(session, target, disk_stamp(target), written ? *written : session.assembly);
+    else remember_part_file(session, target, disk_stamp(target), session.part);
+    remove_recovered_autosave(session);
+    forget_autosave_after_save(session, kind, target);
     save_recent_files(state, target);
+}
+
+void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
+    record_save_success(state, state, kind, target);
 }
 
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
@@ -127,7 +132,7 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
 }
 
 // Undo and redo put whole recorded documents back: they keep the name the file gave.
-void keep_name_in_history(AppState& state, DocumentKind kind) {
+void keep_name_in_history(DocumentSession& state, DocumentKind kind) {
     const auto rename = [](auto& stack, const std::string& name) {
         for (auto& entry : stack.undo_entries) entry.snapshot.meta.name = name;
         for (auto& entry : stack.redo_entries) entry.snapshot.meta.name = name;
@@ -255,32 +260,50 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     return {};
 }
 
-bool finish_assembly_save(AppState& state, bool wait) {
-    if (!state.assembly_save) return false;
-    std::optional<std::expected<void, CadError>> written = state.assembly_save->write.take(wait);
+namespace {
+
+// The bookkeeping of `session`'s assembly written off the frame, once the write is done.
+bool finish_session_assembly_save(AppState& state, DocumentSession& session, bool wait) {
+    if (!session.assembly_save) return false;
+    std::optional<std::expected<void, CadError>> written = session.assembly_save->write.take(wait);
     if (!written) return false;
-    PendingAssemblySave save = std::move(*state.assembly_save);
-    state.assembly_save.reset();
+    PendingAssemblySave save = std::move(*session.assembly_save);
+    session.assembly_save.reset();
     if (!*written) {
-        if (state.assembly.meta.name == save.name) state.assembly.meta.name = save.old_name;
+        if (session.assembly.meta.name == save.name) session.assembly.meta.name = save.old_name;
         report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});
         return true;
     }
     // Edited while it was written: the edits keep their own paths moved with the file, and the
     // assembly stays unsaved since its file holds it as it was.
-    const bool unchanged = state.assembly_history.current_revision == save.revision;
+    const bool unchanged = session.assembly_history.current_revision == save.revision;
     if (save.rebased) {
         if (unchanged) {
-            adopt_rebased_assembly(state, RebasedAssembly{std::move(*save.rebased), save.old_folder, save.new_folder});
+            adopt_rebased_assembly(session,
+                                   RebasedAssembly{std::move(*save.rebased), save.old_folder, save.new_folder});
         } else {
-            retarget_component_paths(state.assembly, save.old_folder, save.new_folder);
-            retarget_component_paths_in_history(state.assembly_history, save.old_folder, save.new_folder);
+            retarget_component_paths(session.assembly, save.old_folder, save.new_folder);
+            retarget_component_paths_in_history(session.assembly_history, save.old_folder, save.new_folder);
         }
     }
-    if (save.name != save.old_name) keep_name_in_history(state, DocumentKind::Assembly);
-    record_save_success(state, DocumentKind::Assembly, save.target, save.written.get());
-    if (!unchanged) state.assembly_saved_revision = save.revision;
+    if (save.name != save.old_name) keep_name_in_history(session, DocumentKind::Assembly);
+    record_save_success(state, session, DocumentKind::Assembly, save.target, save.written.get());
+    if (!unchanged) session.assembly_saved_revision = save.revision;
     return true;
+}
+
+}  // namespace
+
+bool finish_assembly_save(AppState& state, bool wait) { return finish_session_assembly_save(state, state, wait); }
+
+void finish_assembly_saves(AppState& state) {
+    finish_assembly_save(state);
+    // A tab the user left while its assembly was written takes the file in now, not on its return:
+    // its title, its file's stamp and the recent files are right meanwhile.
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        if (i == state.active_tab || !state.tabs[i]) continue;
+        finish_session_assembly_save(state, *state.tabs[i], false);
+    }
 }
 
 void cmd_save_document(AppState& state) {

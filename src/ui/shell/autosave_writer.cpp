@@ -74,7 +74,7 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
     if (!session_has_unsaved_changes(session)) return {};
     if (session.editor_mode == EditorMode::Drawing) {
         std::vector<DocumentKind> kinds;
-        const bool assembly_model = session.drawing_mode->source_mode == std::uint8_t{3};
+        const bool assembly_model = live_assembly_source(*session.drawing_mode);
         const bool model_unsaved = assembly_model
                                        ? session.assembly_history.current_revision != session.assembly_saved_revision
                                        : session.part_history.current_revision != session.part_saved_revision;

@@ -299,7 +299,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     apply_worker_results(state);
     finish_dxf_import(state);
     finish_sheet_table_parse(state);
-    finish_assembly_save(state);
+    finish_assembly_saves(state);
     finish_model_drawing(state);
     finish_drawing_projection(state);
     call_if(sv.autosave_tick, state);

@@ -5,8 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_selection_rows.h"
+#include "ui/drawing/model_drawing.h"
 #include "ui/sketch/sketch_prompts.h"
+#include "ui/state/model_drawing_state.h"
+#include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {
@@ -111,45 +115,90 @@ StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
 
 namespace {
 
-// The job in flight that the line speaks of, and the verb that says what it does.
+// The job in flight that the line speaks of: what it does, since when, how far it is.
+enum class FlightKind : std::uint8_t { Rebuild, Preview, Projection, ModelDrawing };
 struct FlightJob {
-    const GenerationPair* kind = nullptr;
-    const char* verb = "";
+    FlightKind kind = FlightKind::Rebuild;
+    SteadyTime asked;
+    JobControl::Progress progress;
 };
 
+// A drawing's own work first: the user asked for it last, and a rebuild keeps its own Cancel.
 std::optional<FlightJob> job_in_flight(const AppState& state) {
+    if (const PendingDrawingProjection* projection = pending_drawing_projection(state.id))
+        return FlightJob{FlightKind::Projection, projection->started, projection->job.progress()};
+    if (const PendingModelDrawing* drawing = pending_model_drawing(state.id))
+        return FlightJob{FlightKind::ModelDrawing, drawing->started, drawing->job.progress()};
     if (state.rebuild_generations.outstanding() && state.rebuild_generations.job)
-        return FlightJob{&state.rebuild_generations, "Rebuilding"};
+        return FlightJob{FlightKind::Rebuild, state.rebuild_generations.asked,
+                         state.rebuild_generations.job->progress()};
     if (state.preview_generations.outstanding() && state.preview_generations.job)
-        return FlightJob{&state.preview_generations, "Previewing"};
+        return FlightJob{FlightKind::Preview, state.preview_generations.asked,
+                         state.preview_generations.job->progress()};
     return std::nullopt;
+}
+
+// "Updating the views of Sheet1…" stays as the projection words it; the ellipsis is added where
+// it has none.
+std::string with_ellipsis(std::string text) {
+    if (!text.ends_with("\u2026")) text += "\u2026";
+    return text;
 }
 
 }  // namespace
 
 std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now) {
     const std::optional<FlightJob> flight = job_in_flight(state);
-    if (!flight || now - flight->kind->asked < kRunningJobDelay) return std::nullopt;
-    const JobControl::Progress progress = flight->kind->job->progress();
-    const bool rebuild = flight->kind == &state.rebuild_generations;
-    // A new feature is previewed under a stand-in name; the page knows the one it will get.
-    std::string step = progress.step;
-    if (!rebuild && state.part_mode->pm_command && (step.empty() || step == "Preview"))
-        step = state.part_mode->pm_command->feature_name;
+    if (!flight || now - flight->asked < kRunningJobDelay) return std::nullopt;
+    const JobControl::Progress& progress = flight->progress;
     RunningJobLine line;
-    line.text = step.empty() || step == "Preview" ? fmt::format("{}\u2026", flight->verb)
-                                                  : fmt::format("{} {}\u2026", flight->verb, step);
     if (progress.fraction) line.progress = fmt::format("{}%", static_cast<int>(std::floor(*progress.fraction * 100.0)));
-    line.offers_cancel = rebuild;
+    line.offers_cancel = flight->kind != FlightKind::Preview;
+    switch (flight->kind) {
+        case FlightKind::Projection: line.text = with_ellipsis(pending_drawing_projection(state.id)->running); break;
+        case FlightKind::ModelDrawing: line.text = "Making the standard drawing\u2026"; break;
+        case FlightKind::Rebuild:
+        case FlightKind::Preview: {
+            const bool rebuild = flight->kind == FlightKind::Rebuild;
+            const char* verb = rebuild ? "Rebuilding" : "Previewing";
+            // A new feature is previewed under a stand-in name; the page knows the one it will get.
+            std::string step = progress.step;
+            if (!rebuild && state.part_mode->pm_command && (step.empty() || step == "Preview"))
+                step = state.part_mode->pm_command->feature_name;
+            line.text = step.empty() || step == "Preview" ? fmt::format("{}\u2026", verb)
+                                                          : fmt::format("{} {}\u2026", verb, step);
+            break;
+        }
+    }
     return line;
 }
 
 std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& state, SteadyTime now) {
     const std::optional<FlightJob> flight = job_in_flight(state);
     if (!flight) return std::nullopt;
-    const auto left = kRunningJobDelay - (now - flight->kind->asked);
+    const auto left = kRunningJobDelay - (now - flight->asked);
     if (left <= SteadyTime::duration::zero()) return std::nullopt;
     return std::chrono::ceil<std::chrono::milliseconds>(left);
+}
+
+std::string running_job_cancel_hover(const AppState& state) {
+    const std::optional<FlightJob> flight = job_in_flight(state);
+    if (flight && flight->kind == FlightKind::Projection) return "Stop the projection; the drawing stays as it is";
+    if (flight && flight->kind == FlightKind::ModelDrawing)
+        return "Stop making the standard drawing; the model stays as it is";
+    return "Stop the rebuild; the view keeps the model as last rebuilt";
+}
+
+bool stop_running_job(AppState& state) {
+    const std::optional<FlightJob> flight = job_in_flight(state);
+    if (!flight) return false;
+    switch (flight->kind) {
+        case FlightKind::Projection: return drop_drawing_projection(state);
+        case FlightKind::ModelDrawing: return drop_model_drawing(state);
+        case FlightKind::Rebuild: return stop_running_rebuild(state);
+        case FlightKind::Preview: return false;
+    }
+    return false;
 }
 
 std::optional<StatusStateLine> status_state_line(const AppState& state) {

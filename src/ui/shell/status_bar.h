@@ -100,9 +100,10 @@ struct StatusStateLine {
 std::optional<StatusStateLine> status_state_line(const AppState& state);
 // Its colour in the palette's theme.
 Color32 status_state_colour(std::uint8_t kind, bool dark);
-// While a rebuild or a preview has run for more than kRunningJobDelay, the work state says what
-// runs ("Rebuilding CircularPattern1…", "Previewing CircularPattern1…"), how far it is where the
-// kernel says ("37%"), and for a rebuild offers Cancel (a page has its own Cancel for its preview).
+// While a rebuild, a preview or a drawing's projection has run for more than kRunningJobDelay, the
+// work state says what runs ("Rebuilding CircularPattern1…", "Previewing CircularPattern1…",
+// "Making the standard drawing…", "Updating the views of Sheet1…"), how far it is where the
+// kernel says ("37%"), and offers Cancel except for a preview (its page has its own Cancel).
 // The moment it waits keeps the line from flickering through every short rebuild.
 struct RunningJobLine {
     std::string text;
@@ -114,6 +115,10 @@ inline constexpr std::chrono::milliseconds kRunningJobDelay{300};
 std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now);
 // When the line will first show for the job in flight: the frame asks to be drawn again then.
 std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& state, SteadyTime now);
+// The line's Cancel: its hover, and what it does (stops the job the line speaks of, as Escape
+// would; false when none runs).
+std::string running_job_cancel_hover(const AppState& state);
+bool stop_running_job(AppState& state);
 
 // The hover of the work state: the kernel, the last rebuild's timing, how long ago the save was.
 std::string status_state_hover(const AppState& state, const StatusBarSnapshot& snapshot, SteadyTime now);

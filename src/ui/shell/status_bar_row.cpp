@@ -118,9 +118,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         // A job that runs long: Cancel, how far it is, then what it is (right to left).
         if (job && job->offers_cancel) {
             cursor.place(status_button_width(ctx, "Cancel"));
-            if (status_button(ctx, "Cancel", text, true, "Stop the rebuild; the view keeps the model as last rebuilt")
-                    .clicked)
-                stop_running_rebuild(state);
+            if (status_button(ctx, "Cancel", text, true, running_job_cancel_hover(state)).clicked)
+                stop_running_job(state);
             cursor.space();
         }
         if (job && job->progress) {

@@ -10,7 +10,8 @@
 // the session on every tab switch; component_session gives the active tab's. It is kept beside
 // the session rather than inside it so that the session's layout, which every part of the user
 // interface compiles against, stays as it is until DocumentSession takes these fields over.
-// Plain values, read and written on the user-interface thread only.
+// Plain values, read and written by the thread that works on the session: the user-interface
+// thread for a tab, a job's thread for the private state of an assembly refreshed on the side.
 
 #include <cstdint>
 #include <filesystem>

@@ -105,9 +105,7 @@ std::uint64_t peek_next_session_id() { return next_session_id.load(); }
 
 namespace {
 
-bool drawing_model_is_assembly(const DocumentSession& session) {
-    return session.drawing_mode->source_mode == std::uint8_t{3};
-}
+bool drawing_model_is_assembly(const DocumentSession& session) { return live_assembly_source(*session.drawing_mode); }
 
 bool drawing_model_unsaved(const DocumentSession& session) {
     return drawing_model_is_assembly(session) ? assembly_unsaved(session) : part_unsaved(session);

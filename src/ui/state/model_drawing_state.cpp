@@ -1,6 +1,7 @@
 #include "ui/state/model_drawing_state.h"
 
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace cad::ui {
@@ -13,35 +14,48 @@ struct SessionDrawingJobs {
     std::optional<PendingDrawingProjection> projection;
 };
 
-// By session number. A session's own slot: only its tab's frames and its destructor reach it.
-std::map<std::uint64_t, SessionDrawingJobs>& pending_drawings() {
-    static std::map<std::uint64_t, SessionDrawingJobs> pending;
-    return pending;
-}
+// By session number. A session's own slot: only its tab's frames and its destructor reach it, so
+// a record found stays the finder's; the map itself is shared with the sessions that end on a
+// job's thread and is only searched or changed under the lock.
+struct PendingDrawings {
+    std::mutex mutex;
+    std::map<std::uint64_t, SessionDrawingJobs> by_session;
+};
 
-// The session's entry (none when it has nothing under way).
-SessionDrawingJobs* jobs_of(std::uint64_t session) {
-    auto& pending = pending_drawings();
-    const auto it = pending.find(session);
-    return it == pending.end() ? nullptr : &it->second;
+PendingDrawings& pending_drawings() {
+    static PendingDrawings pending;
+    return pending;
 }
 
 // One kind in the session's entry, or null.
 template <class T>
 T* find_in(std::uint64_t session, std::optional<T> SessionDrawingJobs::*slot) {
-    SessionDrawingJobs* jobs = jobs_of(session);
-    return jobs && (jobs->*slot) ? &*(jobs->*slot) : nullptr;
+    PendingDrawings& pending = pending_drawings();
+    std::lock_guard lock(pending.mutex);
+    const auto it = pending.by_session.find(session);
+    if (it == pending.by_session.end() || !(it->second.*slot)) return nullptr;
+    return &*(it->second.*slot);
 }
 
 // Takes one kind out of the session's entry, which goes once it holds nothing.
 template <class T>
 std::optional<T> take_from(std::uint64_t session, std::optional<T> SessionDrawingJobs::*slot) {
-    auto& pending = pending_drawings();
-    const auto it = pending.find(session);
-    if (it == pending.end()) return std::nullopt;
+    PendingDrawings& pending = pending_drawings();
+    std::lock_guard lock(pending.mutex);
+    const auto it = pending.by_session.find(session);
+    if (it == pending.by_session.end()) return std::nullopt;
     std::optional<T> taken = std::exchange(it->second.*slot, std::nullopt);
-    if (!it->second.model && !it->second.projection) pending.erase(it);
+    if (!it->second.model && !it->second.projection) pending.by_session.erase(it);
     return taken;
+}
+
+// A new record in the session's slot; the one it replaces is dropped outside the lock.
+template <class T>
+T& emplace_in(std::uint64_t session, std::optional<T> SessionDrawingJobs::*slot) {
+    std::optional<T> replaced = take_from(session, slot);
+    PendingDrawings& pending = pending_drawings();
+    std::lock_guard lock(pending.mutex);
+    return (pending.by_session[session].*slot).emplace();
 }
 
 }  // namespace
@@ -51,8 +65,7 @@ PendingModelDrawing* pending_model_drawing(std::uint64_t session) {
 }
 
 PendingModelDrawing& emplace_pending_model_drawing(std::uint64_t session) {
-    take_pending_model_drawing(session);
-    return pending_drawings()[session].model.emplace();
+    return emplace_in(session, &SessionDrawingJobs::model);
 }
 
 std::optional<PendingModelDrawing> take_pending_model_drawing(std::uint64_t session) {
@@ -60,8 +73,10 @@ std::optional<PendingModelDrawing> take_pending_model_drawing(std::uint64_t sess
 }
 
 std::size_t pending_model_drawing_count() {
+    PendingDrawings& pending = pending_drawings();
+    std::lock_guard lock(pending.mutex);
     std::size_t count = 0;
-    for (const auto& [session, jobs] : pending_drawings()) count += jobs.model ? 1 : 0;
+    for (const auto& [session, jobs] : pending.by_session) count += jobs.model ? 1 : 0;
     return count;
 }
 
@@ -70,14 +85,23 @@ PendingDrawingProjection* pending_drawing_projection(std::uint64_t session) {
 }
 
 PendingDrawingProjection& emplace_pending_drawing_projection(std::uint64_t session) {
-    take_pending_drawing_projection(session);
-    return pending_drawings()[session].projection.emplace();
+    return emplace_in(session, &SessionDrawingJobs::projection);
 }
 
 std::optional<PendingDrawingProjection> take_pending_drawing_projection(std::uint64_t session) {
     return take_from(session, &SessionDrawingJobs::projection);
 }
 
-void drop_session_drawing_jobs(std::uint64_t session) { pending_drawings().erase(session); }
+void drop_session_drawing_jobs(std::uint64_t session) {
+    std::optional<SessionDrawingJobs> dropped;
+    {
+        PendingDrawings& pending = pending_drawings();
+        std::lock_guard lock(pending.mutex);
+        const auto it = pending.by_session.find(session);
+        if (it == pending.by_session.end()) return;
+        dropped.emplace(std::move(it->second));
+        pending.by_session.erase(it);
+    }
+}
 
 }  // namespace cad::ui

@@ -7,22 +7,22 @@
 // Each tab has at most one, kept under the tab's session number (never reused within the
 // process) and dropped with the session: dropping it stops its job and leaves the thread to end
 // on its own (background_job.h), so closing the tab never waits for the projections. The thread
-// owns the drawing record it fills until it hands it over through the future.
+// owns the drawing record it fills until the frame takes it.
 //
 // A tab in drawing mode has in the same way at most one projection of its drawing's views under
 // way (a view placed, Update views, the views brought up to date on return to the drawing;
 // drawing_projection_job.h starts and takes it), dropped with the session as well.
 //
-// Interface thread only.
+// The records are the interface thread's; the list that holds them is locked, because a private
+// state made on a job's thread (an assembly rebuilt on the side) drops its sessions there.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "ui/state/drawing_mode_state.h"
 #include "ui/worker/background_job.h"
@@ -38,21 +38,11 @@ struct MadeModelDrawing {
 };
 
 struct PendingModelDrawing {
-    PendingModelDrawing() = default;
-    PendingModelDrawing(PendingModelDrawing&&) noexcept = default;
-    PendingModelDrawing& operator=(PendingModelDrawing&&) noexcept = default;
-    ~PendingModelDrawing() {
-        if (job) job->cancel();
-        retire_thread(std::move(thread), std::move(ending), std::chrono::milliseconds(0));
-    }
-
     bool assembly = false;                // an assembly's drawing, else a part's
     std::uint64_t part_revision = 0;      // the part's (or the assembly's) undo revision when it started
     std::uint64_t rebuild_requested = 0;  // the rebuild generation asked for by then
-    std::future<MadeModelDrawing> result;
-    JobHandle job = std::make_shared<JobControl>();  // the thread works in its scope
-    std::shared_ptr<ThreadEnding> ending = std::make_shared<ThreadEnding>();
-    std::thread thread;
+    std::chrono::steady_clock::time_point started;
+    BackgroundJob<MadeModelDrawing> job;  // dropped with the record: stopped, its thread left to end
 };
 
 struct AppState;
@@ -76,6 +66,7 @@ struct DrawingProjectionStamp {
 
 struct PendingDrawingProjection {
     std::string running;  // the status line while it runs ("Projecting Drawing View1…")
+    std::chrono::steady_clock::time_point started;
     DrawingProjectionStamp stamp;
     DrawingDocument sheets;  // the drawing when it started
     BackgroundJob<DrawingProjectionFinish> job;

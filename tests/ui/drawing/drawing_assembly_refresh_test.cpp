@@ -7,7 +7,9 @@
 // - the refusals before anything is rebuilt (no drawing, no assembly source, a relative source
 //   without a drawing file, an imported component), and with the imported component suppressed
 //   the assembly's standard drawing appended as a new sheet with the old sheet's title block,
-//   no kernel shape left behind by the private states.
+//   no kernel shape left behind by the private states;
+// - with a window to wake, the refresh answers what runs, Escape and the status bar's Cancel drop
+//   it, and it lands as it did at once, one undo step, with no kernel call on the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,19 +23,25 @@
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/commands/cancel_command.h"
+#include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
+#include "ui/shell/status_bar.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/model_drawing_state.h"
+#include "worker_test_support.h"
 
 namespace cad::ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AssemblyDrawingRefresh : public test::AssemblyOnDisk {
+class AssemblyDrawingRefresh : public cad::test::AssemblyOnDisk {
 protected:
     void SetUp() override {
         write_part("block.cadpart", block_part(5));
@@ -103,7 +111,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
 }
 
 TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) {
-    const auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+    const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
 
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "Open an assembly drawing first");
@@ -149,6 +157,75 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
+TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndCancelAndLandsAsAtOnce) {
+    const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
+    state.services.kernel = counting;
+    show_assembly_drawing(top_source("top.cadasm"));
+    state.drawing_mode->working.title_block.project = "Fixtures";
+    state.repaint_context = std::make_shared<test::CountingRepaint>();
+    const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
+    const std::size_t steps = state.drawing_mode->undo_stack.size();
+    constexpr const char* kRunning = "Projecting the saved assembly to a new sheet\u2026";
+
+    struct Stop {
+        const char* name;
+        void (*stop)(AppState&);
+    };
+    const Stop stops[] = {
+        {"Escape", [](AppState& s) { cancel_active_command(s); }},
+        {"the status bar's Cancel", [](AppState& s) { EXPECT_TRUE(stop_running_job(s)); }},
+    };
+    for (const Stop& c : stops) {
+        SCOPED_TRACE(c.name);
+        const std::size_t calls = counting->total_calls();
+        const auto started = refresh_assembly_drawing_to_new_sheet(state);
+        ASSERT_TRUE(started) << started.error();
+        ASSERT_TRUE(*started) << "it runs off the frame";
+        EXPECT_EQ(**started, kRunning);
+        EXPECT_EQ(counting->total_calls(), calls) << "the frame that asked for it made no kernel call";
+        EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before)) << "nothing changes before the frame takes it";
+        const PendingDrawingProjection* pending = pending_drawing_projection(state.id);
+        ASSERT_NE(pending, nullptr);
+        const auto line = running_job_line(state, pending->started + kRunningJobDelay);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text, kRunning);
+        EXPECT_TRUE(line->offers_cancel);
+
+        state.status_text = **started;
+        c.stop(state);
+        EXPECT_EQ(state.status_text, "Drawing projection stopped");
+        EXPECT_FALSE(finish_drawing_projection(state, true));
+        EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
+    }
+
+    // Left to run, the frame's step only puts the sheet in place.
+    ASSERT_TRUE(refresh_assembly_drawing_to_new_sheet(state));
+    std::optional<DrawingProjectionFinish> finish = pending_drawing_projection(state.id)->job.take(true);
+    ASSERT_TRUE(finish);
+    const std::size_t worked = counting->total_calls();
+    EXPECT_GT(counting->calls("extrude"), 0u) << "the saved parts were rebuilt";
+    const ProjectionAnswer landed = (*finish)(state);
+    take_pending_drawing_projection(state.id);
+    ASSERT_TRUE(landed) << landed.error();
+    EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
+    EXPECT_EQ(counting->live_shapes(), 0u) << "the private states gave their shapes back";
+    EXPECT_EQ(state.drawing_mode->undo_stack.size(), steps + 1);
+    const DrawingDocument async = collect_drawing_sheets(*state.drawing_mode);
+    ASSERT_EQ(async.sheets.size(), 2u);
+    EXPECT_FALSE(async.sheets[1].views.empty());
+    EXPECT_EQ(async.sheets[1].title_block.project, "Fixtures");
+    EXPECT_FALSE(state.drawing_mode->source_mode) << "the drawing is a snapshot";
+
+    // The same drawing as the refresh made at once; Undo gives the one sheet back.
+    cmd_drawing_undo(state);
+    EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
+    state.repaint_context.reset();
+    const auto at_once = refresh_assembly_drawing_to_new_sheet(state);
+    ASSERT_TRUE(at_once) << at_once.error();
+    EXPECT_FALSE(*at_once);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.drawing_mode), async));
+}
+
 double width_of(const DrawingView& view) {
     double lo = INFINITY, hi = -INFINITY;
     for (const ViewEdge& edge : view.edges)
@@ -173,7 +250,7 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
 
     record_undo(state.assembly_history, "move component", state.assembly);
     find_component(state.assembly, ids[1])->transform.translation = {60, 0, 0};
-    const auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+    const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
     const auto refreshed = refresh_drawing_from_saved_source(state);
     ASSERT_TRUE(refreshed) << refreshed.error();

@@ -129,6 +129,23 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
     }
 }
 
+TEST_F(DrawingProjectionJob, AnEditAtTheUndoLimitDropsItThoughTheHistoryIsAsDeep) {
+    DrawingModeState& dm = *s().drawing_mode;
+    while (dm.undo_stack.size() < kSheetsUndoLimit)
+        dm.undo_stack.push_back(SheetsUndoEntry{new_drawing_document(), {}});
+    const auto started = refresh_drawing_from_saved_source(s());
+    ASSERT_TRUE(started) << started.error();
+    s().status_text = *started;
+    DrawingDocument before = collect_drawing_sheets(dm);
+    dm.working.title_block.author = "Someone else";
+    ASSERT_TRUE(record_sheets_undo(dm, std::move(before)));
+    ASSERT_EQ(dm.undo_stack.size(), kSheetsUndoLimit) << "the history is as deep as it was";
+    const DrawingDocument edited = collect_drawing_sheets(dm);
+    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    EXPECT_EQ(s().status_text, "Drawing projection dropped: the drawing or its model changed while it ran");
+    EXPECT_TRUE(drawing_equals_state(dm, edited)) << "nothing of it reached the sheet";
+}
+
 TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));

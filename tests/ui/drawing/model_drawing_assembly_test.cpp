@@ -69,7 +69,7 @@ TEST_F(ModelDrawingAssembly, NewDrawingDrawsThePlacedComponents) {
         if (edge.component) seen.insert(*edge.component);
     EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
 
-    EXPECT_GE(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->calls("transform_shape"), 2u) << "each block copied into place once, views and edges alike";
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ModelDrawingAssembly, StandardThreeViewOfTheAssembly) {
     for (const ViewEdge& edge : state.drawing_mode->working.views.front().edges)
         if (edge.component) seen.insert(*edge.component);
     EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
-    EXPECT_GE(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->calls("transform_shape"), 2u) << "each block copied into place once, views and edges alike";
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 

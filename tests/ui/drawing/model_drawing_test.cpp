@@ -3,7 +3,8 @@
 // - with a window to wake, a part's drawing is made beside the frames and taken in once made: the
 //   drawing the command makes at once, unless the part was edited or rebuilt or the tab left the
 //   part meanwhile; asked again, it waits; a tab closed meanwhile takes it along, one switched
-//   away from keeps it for its return;
+//   away from keeps it for its return; the status bar names it with Cancel, and Escape or that
+//   Cancel stops it;
 // - New Drawing makes the standard drawing: four views at 1:1, the shaded isometric, centre
 //   marks, centerlines and the "Ø10 THRU" callout, the default title block bound to the part's
 //   properties with their snapshot, the source record (only for a part with a file), the live
@@ -44,12 +45,14 @@
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
+#include "ui/shell/status_bar.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/model_drawing_state.h"
 
@@ -226,6 +229,38 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
         s().rebuild_generations = generations;
         s().part_history.current_revision = revision;
     }
+}
+
+TEST_F(ModelDrawingTest, EscapeAndTheStatusBarsCancelStopTheDrawingOnItsWay) {
+    s().repaint_context = std::make_shared<CountingRepaint>();
+    struct Case {
+        const char* name;
+        void (*stop)(AppState&);
+    };
+    const Case cases[] = {
+        {"Escape", [](AppState& a) { cancel_active_command(a); }},
+        {"the status bar's Cancel", [](AppState& a) { EXPECT_TRUE(stop_running_job(a)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(CommandKind::NewDrawing);
+        const PendingModelDrawing* pending = pending_model_drawing(s().id);
+        ASSERT_NE(pending, nullptr);
+        EXPECT_FALSE(running_job_line(s(), pending->started)) << "a short one shows nothing new";
+        EXPECT_EQ(running_job_line(s(), pending->started + kRunningJobDelay),
+                  (RunningJobLine{"Making the standard drawing\u2026", {}, true}));
+        c.stop(s());
+        EXPECT_EQ(pending_model_drawing(s().id), nullptr);
+        EXPECT_EQ(s().status_text, "Standard drawing stopped");
+        EXPECT_FALSE(finish_model_drawing(s(), true));
+        EXPECT_EQ(s().editor_mode, EditorMode::Part);
+        EXPECT_TRUE(s().drawing_mode->working.views.empty());
+        EXPECT_FALSE(stop_running_job(s())) << "nothing left to stop";
+    }
+    // Asked again and left to run, it arrives.
+    run(CommandKind::NewDrawing);
+    EXPECT_TRUE(finish_model_drawing(s(), true));
+    EXPECT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
 }
 
 TEST_F(ModelDrawingTest, ADrawingOnItsWayStaysWithItsTab) {

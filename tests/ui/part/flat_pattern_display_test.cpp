@@ -249,6 +249,30 @@ TEST(FlatPatternMesh, CornersGetVerticalEdgesAndWallsFaceOutwards) {
     }
 }
 
+TEST(FlatPatternMesh, AHolesWallsFaceIntoTheHoleWhicheverWayItsLoopRuns) {
+    for (const bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        FlatPattern pattern = one_outline({{0, 0}, {40, 0}, {40, 20}, {0, 20}}, false);
+        std::vector<Vec2> hole{{15, 5}, {25, 5}, {25, 15}, {15, 15}};
+        if (clockwise) std::ranges::reverse(hole);
+        pattern.loops.push_back(FlatLoop{std::move(hole), true});
+        pattern.cutout_loops.push_back(1);
+        const auto mesh = flat_pattern_display_mesh(pattern, 1.5);
+        ASSERT_TRUE(mesh) << mesh.error().to_string();
+        EXPECT_EQ(std::ranges::count(mesh->face_ids, 2u), 16) << "four walls outside, four in the hole";
+        for (std::size_t t = 0; t < mesh->face_ids.size(); ++t) {
+            if (mesh->face_ids[t] != 2) continue;
+            const Vec3f& p = mesh->positions[3 * t];
+            const Vec3f& n = mesh->normals[3 * t];
+            const bool in_hole = p[0] >= 15 && p[0] <= 25 && p[1] >= 5 && p[1] <= 15;
+            // Every wall faces away from the material: outwards at the rim, to the hole's middle inside.
+            const double towards_middle = (20 - p[0]) * n[0] + (10 - p[1]) * n[1];
+            if (in_hole) EXPECT_GT(towards_middle, 0) << "hole wall triangle " << t;
+            else EXPECT_LT(towards_middle, 0) << "rim wall triangle " << t;
+        }
+    }
+}
+
 TEST(FlatPatternMesh, ASmoothArcGetsNoCornerEdgesAndNoThicknessOnlyTheTop) {
     // A half disc: the arc turns 10 degrees per point, the two ends of the diameter are corners.
     std::vector<Vec2> half_disc;

@@ -21,6 +21,7 @@
 #include <chrono>
 
 #include <fstream>
+#include <thread>
 
 #include "assembly/mate_entities.h"
 #include "document/undo.h"
@@ -55,6 +56,9 @@ WorkerServices services() { return test::quiet_worker_services(); }
 
 using test::ScriptedDialogs;
 
+// Adds a component of that name to the tab's assembly as one undo step (defined below).
+void edit_assembly(AppState& state, const std::string& component);
+
 class AppFilesTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
@@ -84,6 +88,19 @@ protected:
     void open(const fs::path& path) {
         arm_file_dialog(state, DialogKind::Open, path);
         execute_app_command(state, AppCommand(CommandKind::Open));
+    }
+    // A new assembly of one component saved as gearbox.cadasm with a window to wake: its file is
+    // written off the frame. The target.
+    fs::path assembly_saved_off_the_frame() {
+        struct QuietWindow final : RepaintTarget {
+            void request_repaint() override {}
+        };
+        execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+        edit_assembly(state, "Bracket");
+        state.repaint_context = std::make_shared<QuietWindow>();
+        const fs::path target = docs() / "gearbox.cadasm";
+        save_as(target);
+        return target;
     }
 
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
@@ -539,14 +556,7 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 // With a window to wake, the assembly's file is written off the frame: the frame after the write
 // takes the bookkeeping, an edit made meanwhile stays unsaved, and a failed write says so.
 TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
-    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
-    edit_assembly(state, "Bracket");
-    struct QuietWindow final : RepaintTarget {
-        void request_repaint() override {}
-    };
-    state.repaint_context = std::make_shared<QuietWindow>();
-    const fs::path target = docs() / "gearbox.cadasm";
-    save_as(target);
+    const fs::path target = assembly_saved_off_the_frame();
     EXPECT_EQ(state.status_text, "Saving " + target.string());
     ASSERT_TRUE(state.assembly_save);
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "not saved before the file is there";
@@ -582,6 +592,31 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     EXPECT_EQ(state.assembly.meta.name, "gearbox");
     EXPECT_EQ(state.file_path, target);
     EXPECT_TRUE(session_has_unsaved_changes(state));
+}
+
+// The user leaves the tab while its assembly is written: the frame takes the file in all the
+// same, into that tab, and the tab now shown keeps its own document.
+TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
+    const fs::path target = assembly_saved_off_the_frame();
+    ASSERT_TRUE(state.assembly_save);
+    const std::uint64_t saved_tab = state.id;
+    const std::size_t saved_index = state.active_tab;
+    push_session_tab(state, new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
+    ASSERT_NE(state.id, saved_tab);
+
+    const DocumentSession& left = *state.tabs.at(saved_index);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (left.assembly_save && std::chrono::steady_clock::now() < limit) {
+        finish_assembly_saves(state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(left.assembly_save) << "the write was taken in while its tab was not shown";
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_EQ(left.file_path, target);
+    EXPECT_FALSE(session_has_unsaved_changes(left));
+    EXPECT_FALSE(state.file_path) << "the tab shown keeps its own document";
+    EXPECT_EQ(state.part.meta.name, "Other");
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 1u);
 }
 
 TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {

@@ -6,6 +6,9 @@
 // - choosing the centerline at x = 40 in the Axes: list and an angle of 180, then OK, adds
 //   Revolve1, a half ring of radii 20 and 30 and height 30: pi (30² - 20²) 30 / 2 mm³;
 // - saved and opened again, the feature and the volume read back.
+// Then Edit Feature on a saved half ring turned about the centerline at x = 40: the page shows
+// the axis it turns about, a new angle is only previewed until Accept, Cancel leaves the half
+// ring, and Accept makes the quarter ring one undo step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,6 +92,48 @@ TEST(RevolveProgram, ChooseTheAxisRevolveHalfATurnSaveReopen) {
     state = settled_state(qa);
     EXPECT_EQ(feature_names(state), std::vector<std::string>{"Revolve1"});
     EXPECT_NEAR(volume(state), half_ring, half_ring * 1e-6);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(RevolveProgram, EditFeatureShowsItsAxisCancelKeepsTheRingAcceptIsOneStep) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    auto fixture = load_part_file(save_fixture(dir / "ring.cadpart"));
+    ASSERT_TRUE(fixture) << fixture.error().to_string();
+    Document part = std::move(*fixture);
+    Revolve revolve;
+    revolve.sketch = part.sketches.begin()->first;
+    revolve.axis_origin = {40, 0};
+    revolve.axis_dir = {0, 1};
+    revolve.angle = std::numbers::pi;
+    insert_feature_node(part, "Revolve1", revolve);
+    ASSERT_TRUE(save_part_file(part, dir / "half.cadpart"));
+    QaRun qa(dir, dir / "half.cadpart");
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    const double half_ring = std::numbers::pi * (30.0 * 30.0 - 20.0 * 20.0) * 30.0 / 2.0;
+    ASSERT_NEAR(volume(settled_state(qa)), half_ring, half_ring * 1e-6);
+
+    const auto edit = [&] {
+        ok(qa, "click", {{"role", "TreeItem"}, {"name", "Revolve1"}, {"button", "secondary"}});
+        const Json opened = ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Feature"}});
+        EXPECT_EQ(status_of(opened), "Edit Feature: preview changes, then accept or cancel") << opened.dump(2);
+        EXPECT_TRUE(test::qa_shows(qa, "Label", "Axis: vertical line at x = 40 mm"));
+        ok(qa, "set_value", {{"name", "Angle"}, {"value", "90"}});
+    };
+    edit();
+    EXPECT_NEAR(volume(settled_state(qa)), half_ring, half_ring * 1e-6) << "only previewed";
+    EXPECT_NEAR(std::get<Revolve>(saved_part(qa).features[0].def).angle, std::numbers::pi, 1e-12);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
+    EXPECT_NEAR(volume(settled_state(qa)), half_ring, half_ring * 1e-6);
+    EXPECT_NEAR(std::get<Revolve>(saved_part(qa).features[0].def).angle, std::numbers::pi, 1e-12);
+
+    edit();
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    EXPECT_NEAR(volume(settled_state(qa)), half_ring / 2, half_ring * 1e-6);
+    EXPECT_NEAR(std::get<Revolve>(saved_part(qa).features[0].def).angle, std::numbers::pi / 2, 1e-12);
+    ok(qa, "command", {{"name", "Undo"}});
+    EXPECT_NEAR(volume(settled_state(qa)), half_ring, half_ring * 1e-6) << "one undo step";
     ok(qa, "quit", {{"discard", true}});
 }
 

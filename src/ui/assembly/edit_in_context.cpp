@@ -291,11 +291,11 @@ void request_exit_edit_part(AppState& state) {
         if (state.editor_mode != EditorMode::Part) return;
     }
     std::optional<std::string> busy;
-    if (state.part_mode->pm_command) {
-        busy = command_of_feature_name(state.part_mode->pm_command->feature_name);
+    if (const ActivePmCommand* open = state.part_mode->new_command()) {
+        busy = command_of_feature_name(open->feature_name);
     } else if (state.part_mode->feature_draft) {
         busy = "feature creation";
-    } else if (state.part_mode->feature_edit) {
+    } else if (state.part_mode->open_edit()) {
         busy = "feature edit";
     }
     if (busy) {

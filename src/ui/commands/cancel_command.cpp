@@ -30,10 +30,10 @@ void cancel_active_command(AppState& state) {
     const bool page_open = state.part_mode->pm_command || state.part_mode->feature_edit ||
                            state.part_mode->feature_draft || state.part_mode->panel_edit.profile_step;
     if (!page_open && (drop_model_drawing(state) || stop_running_rebuild(state))) return;
-    if (state.part_mode->pm_command) {
+    if (state.part_mode->new_command()) {
         cancel_property_manager(state);
-    } else if (state.part_mode->feature_edit) {
-        cancel_feature_edit(state, state.part_mode->feature_edit->feature);
+    } else if (const FeatureEdit* open = state.part_mode->open_edit()) {
+        cancel_feature_edit(state, open->feature);
     } else if (state.part_mode->feature_draft) {
         close_property_manager(state);
     } else if (state.part_mode->panel_edit.profile_step) {

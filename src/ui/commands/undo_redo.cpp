@@ -237,8 +237,8 @@ bool command_blocks_operation(AppState& state, std::string_view verb) {
     CommandBlockFacts facts;
     if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->waiting_for_pick())
         facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
-    facts.feature_edit_pending = state.part_mode->feature_edit.has_value();
-    facts.page_open = state.part_mode->feature_draft.has_value() || state.part_mode->pm_command.has_value();
+    facts.feature_edit_pending = state.part_mode->open_edit() != nullptr;
+    facts.page_open = state.part_mode->feature_draft.has_value() || state.part_mode->new_command() != nullptr;
     auto text = command_block_text(verb, facts);
     if (!text) return false;
     state.status_text = std::move(*text);

@@ -57,7 +57,7 @@ std::string edit_target_title(ConstPartContext state, const EditTarget& target) 
         }
         case K::CommandPage:
             if (e.command_page_title) return *e.command_page_title;
-            return state.part_mode.pm_command ? state.part_mode.pm_command->command->display_name() : "Command";
+            return state.part_mode.new_command() ? state.part_mode.new_command()->command->display_name() : "Command";
         case K::RevolvePlanePick: return target.byte ? "Revolved Cut" : "Revolve";
     }
     return "Feature";
@@ -80,14 +80,14 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             if (!feature_exists(state, target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
             if (edit_target_is_active_edit(state, target))
-                return check_feature_edit_state(state.part, *state.part_mode->feature_edit,
-                                                state.part_mode->feature_edit->sheet_working);
+                return check_feature_edit_state(state.part, *state.part_mode->open_edit(),
+                                                state.part_mode->open_edit()->sheet_working);
             break;
         case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
         case K::CommandPage:
             // The open command's own reason comes first: the text under a disabled OK is what
             // the OK itself would report.
-            if (state.part_mode->pm_command) {
+            if (state.part_mode->new_command()) {
                 if (auto reason = pm_feature_draft(state)) return reason;
             }
             break;
@@ -162,7 +162,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             const FeatureId feature(target.id);
             const bool editing = edit_target_is_active_edit(state, target);
             if (!find_feature(state.part, feature)) {
-                if (editing) state.part_mode->feature_edit.reset();
+                if (editing) state.part_mode->close_edit();
                 reselect_after_feature_edit(state, feature);
                 return;
             }
@@ -188,7 +188,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::CommandPage:
             if (accept) {
                 accept(state, target);
-            } else if (state.part_mode->pm_command) {
+            } else if (state.part_mode->new_command()) {
                 accept_property_manager(state);
             }
             return;
@@ -245,7 +245,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             return;
         case K::CommandPage:
             e.command_page_title.reset();
-            if (state.part_mode->pm_command) cancel_property_manager(state);
+            if (state.part_mode->new_command()) cancel_property_manager(state);
             return;
         case K::HoleFacePick:
         case K::BaseFlangePlanePick:

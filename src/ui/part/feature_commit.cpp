@@ -129,7 +129,8 @@ bool commit_active_pm(AppState& state) {
 }
 
 void sync_pm_draft(AppState& state) {
-    if (!state.part_mode->pm_command) return;
+    // The command open on an existing feature's edit keeps no draft: its page edits the edit.
+    if (!state.part_mode->new_command()) return;
     const std::string name = state.part_mode->pm_command->feature_name;
     const bool foreign_draft = state.part_mode->feature_draft && state.part_mode->feature_draft->name != name;
     if (pm_command_displaced(state) || foreign_draft) {
@@ -193,16 +194,16 @@ bool accept_property_manager(AppState& state) {
     const std::size_t before = state.part.features.size();
     commit_active_pm(state);
     if (state.part.features.size() <= before) return false;
+    if (!state.part_mode->new_command()) return true;
     std::optional<ActivePmCommand> taken = std::exchange(state.part_mode->pm_command, std::nullopt);
-    if (!taken) return true;
     if (auto values = taken->command->pattern_values()) remember_pattern_values(state, taken->command->kind(), *values);
     state.status_text = taken->feature_name + " created";
     return true;
 }
 
 void cancel_property_manager(AppState& state) {
+    if (!state.part_mode->new_command()) return;
     std::optional<ActivePmCommand> taken = std::exchange(state.part_mode->pm_command, std::nullopt);
-    if (!taken) return;
     close_property_manager(state);
     if (taken->origin) return_part_to_revision(state, *taken->origin);
     state.part_mode->panel_edit.properties_dismissed = false;
@@ -226,7 +227,7 @@ void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     cancel_feature_preview(state);
     state.part_mode->feature_draft.reset();
     end_profile_step(state);
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_edit();
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state);

@@ -55,7 +55,7 @@ std::string_view dimension_name(std::uint8_t dimension) {
 
 // What closing an edit, accepted or not, ends with it.
 void close_edit(AppState& state) {
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_edit();
     state.part_mode->panel_edit.edge_flange_waiting = false;
     state.part_mode->panel_edit.pending_sheet_metal.reset();
     cancel_feature_preview(state);
@@ -71,15 +71,17 @@ bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
 }
 
 bool cancel_feature_edit(AppState& state, const FeatureId& feature) {
-    if (!state.part_mode->feature_edit || state.part_mode->feature_edit->feature != feature) return false;
+    const FeatureEdit* open = state.part_mode->open_edit();
+    if (!open || open->feature != feature) return false;
     close_edit(state);
     state.status_text = "Feature edit cancelled";
     return true;
 }
 
 bool commit_feature_edit(AppState& state, const FeatureId& feature) {
-    if (!state.part_mode->feature_edit || state.part_mode->feature_edit->feature != feature) return false;
-    const FeatureEdit& edit = *state.part_mode->feature_edit;
+    const FeatureEdit* open = state.part_mode->open_edit();
+    if (!open || open->feature != feature) return false;
+    const FeatureEdit& edit = *open;
     if (check_feature_edit_state(state.part, edit, edit.sheet_working)) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) {
@@ -105,7 +107,7 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
         }
     }
 
-    FeatureEdit taken = *std::exchange(state.part_mode->feature_edit, std::nullopt);
+    FeatureEdit taken = std::move(*state.part_mode->open_edit());
     close_edit(state);
     if (!changed) {
         state.status_text = "Feature unchanged";

@@ -373,7 +373,7 @@ std::optional<HandleSubject> handle_subject(ConstPartContext state) {
         return HandleSubject{state.part_mode.feature_drag->working, true, state.part_mode.feature_drag->feature};
     if (state.part_mode.feature_draft) return HandleSubject{state.part_mode.feature_draft->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (state.part_mode.feature_edit) return std::nullopt;
+    if (state.part_mode.open_edit()) return std::nullopt;
     if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
         return std::nullopt;
     const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));

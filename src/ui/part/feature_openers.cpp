@@ -44,7 +44,7 @@ bool is_model_item(const SelectionItem& item) {
 // waiting for its edge is open.
 bool feature_activity_open(const AppState& state) {
     const PanelEditState& e = state.part_mode->panel_edit;
-    return state.part_mode->feature_draft || state.part_mode->pm_command || state.part_mode->feature_edit ||
+    return state.part_mode->feature_draft || state.part_mode->pm_command || state.part_mode->open_edit() ||
            e.profile_step || e.edge_flange_waiting || e.pending_sheet_metal;
 }
 
@@ -82,9 +82,9 @@ std::optional<double> preview_convert_to_sheet_metal(const AppState& state, cons
     if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
     if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
     std::size_t position = insertion_index(state.part);
-    if (state.part_mode->feature_edit && !state.part_mode->feature_draft) {
+    if (state.part_mode->open_edit() && !state.part_mode->feature_draft) {
         const auto& features = state.part.features;
-        const auto edited = std::ranges::find(features, state.part_mode->feature_edit->feature, &FeatureNode::id);
+        const auto edited = std::ranges::find(features, state.part_mode->open_edit()->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
     }
     auto thickness = insert_bends_thickness(state.part, state.rebuild_result.feature_results, position, *fixed_face);
@@ -223,16 +223,15 @@ void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, Featu
 
 void sync_insert_bends_thickness(AppState& state) {
     if (state.editor_mode != EditorMode::Part) return;
-    const bool editing =
-        state.part_mode->feature_edit && find_feature(state.part, state.part_mode->feature_edit->feature);
+    FeatureEdit* edit = state.part_mode->open_edit();
+    const bool editing = edit && find_feature(state.part, edit->feature);
     const FeatureDef* def = state.part_mode->feature_draft ? &state.part_mode->feature_draft->definition
-                            : editing                      ? &state.part_mode->feature_edit->definition
+                            : editing                      ? &edit->definition
                                                            : nullptr;
     const auto* bends = def ? std::get_if<InsertBends>(def) : nullptr;
     if (!bends || (bends->fixed_face == GeometryRef{} && bends->rip_edges.empty())) return;
-    const std::optional<SheetParams>& own = state.part_mode->feature_draft
-                                                ? state.part_mode->feature_draft->sheet_params
-                                                : state.part_mode->feature_edit->sheet_working;
+    const std::optional<SheetParams>& own =
+        state.part_mode->feature_draft ? state.part_mode->feature_draft->sheet_params : edit->sheet_working;
     const SheetParams params = effective_sheet_params(state.part, own);
     const auto thickness = preview_convert_to_sheet_metal(state, *def, params);
     if (!thickness) return;
@@ -241,7 +240,7 @@ void sync_insert_bends_thickness(AppState& state) {
     next.thickness_mm = *thickness;
     sheet_params_follow_thickness(next, params.thickness_mm);
     if (state.part_mode->feature_draft) state.part_mode->feature_draft->sheet_params = next;
-    else state.part_mode->feature_edit->sheet_working = next;
+    else edit->sheet_working = next;
 }
 
 void begin_fillet(AppState& state) {

@@ -32,7 +32,6 @@
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_axis.h"
 #include "ui/part/profile_commands.h"
-#include "ui/part/revolve_pages.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
@@ -71,9 +70,8 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
     w.id = node.id;
     w.name = node.name;
     w.definition = node.def;
-    const FeatureEdit* edit = state.part_mode->feature_edit && state.part_mode->feature_edit->feature == node.id
-                                  ? &*state.part_mode->feature_edit
-                                  : nullptr;
+    const FeatureEdit* open = state.part_mode->open_edit();
+    const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
@@ -91,22 +89,6 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
 
 double document_bend_radius(const Document& part) {
     return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
-}
-
-bool sweep_profile_chooser(UiContext& ctx, const Document& part, Sweep& s) {
-    bool changed = false;
-    ImGui::PushID("edit-sweep-profile-sketch");
-    if (combo_begin(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch))) {
-        for (const auto& [id, node] : part.sketches) {
-            if (selectable(ctx, node.name, id == s.profile_sketch).clicked && id != s.profile_sketch) {
-                s.profile_sketch = id;
-                changed = true;
-            }
-        }
-        combo_end();
-    }
-    ImGui::PopID();
-    return changed;
 }
 
 bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
@@ -185,43 +167,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 label(ctx, "Sketched Bend", kHeadingStyle);
                 c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch),
                                            document_bend_radius(part), units);
-            } else if constexpr (std::is_same_v<T, Loft>) {
-                label(ctx, "Loft", kHeadingStyle);
-                c |= checkbox(ctx, "Ruled", d.ruled).changed;
-                label(ctx, fmt::format("{} profile sketches", d.sketches.size()), kHeadingStyle);
-                for (const SketchId& s : d.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
-            } else if constexpr (std::is_same_v<T, Revolve>) {
-                label(ctx, d.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
-                double degrees = d.angle * kRadToDeg;
-                if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) {
-                    d.angle = degrees * kDegToRad;
-                    c = true;
-                }
-                c |= revolve_angle_section(ctx, d.direction);
-                if (d.axis_ref) {
-                    label(ctx, fmt::format("Axis: {} (the revolve follows it)",
-                                           feature_name_or(part, *d.axis_ref, "a deleted Reference Axis")));
-                } else {
-                    label(ctx, revolve_axis_description(d.axis_origin, d.axis_dir, units));
-                }
-                if (!d.cut) {
-                    c |= checkbox(ctx, "Merge into existing body", d.merge_result).changed;
-                    if (ImGui::IsItemHovered())
-                        ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
-                }
-            } else if constexpr (std::is_same_v<T, Sweep>) {
-                label(ctx, "Sweep", kHeadingStyle);
-                c |= checkbox(ctx, "Merge into existing body", d.merge_result).changed;
-                if (ImGui::IsItemHovered())
-                    ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
-                c |= sweep_profile_chooser(ctx, part, d);
-                if (d.path_sketch) {
-                    name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *d.path_sketch));
-                } else if (d.helix_path) {
-                    name_row(ctx, "Path helix", feature_name_or(part, *d.helix_path, "(missing helix)"));
-                } else {
-                    value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
-                }
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
             } else if constexpr (std::is_same_v<T, FaceFillet>) {
@@ -251,12 +196,13 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                  std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
                 // Everything is in the shared sections.
             } else {
-                // Patterns, bodies, surfaces and reference geometry.
-                static_assert(is_one_of<T, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern, Mirror,
-                                        SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
-                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,
-                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                // The Command family's kinds (their page command draws their sections), the other
+                // patterns, bodies, surfaces and reference geometry.
+                static_assert(page_kind_of<T>().family == PageFamily::Command ||
+                                  is_one_of<T, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
+                                            ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
+                                            SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                                            DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
                               "decide which sections the new feature kind's page shows");
                 c |= feature_page_sections_b(ctx, state, w.id, w.definition);
             }
@@ -286,16 +232,17 @@ FeatureEdit as_edit(const WorkingCopy& w) {
 // Keeps the edit of this feature open with the working copy, as the panel's target.
 void open_edit(AppState& state, FeatureEdit edit) {
     edit.sheet_before = state.part.sheet_params;
-    state.part_mode->feature_edit = std::move(edit);
+    keep_feature_edit(state, std::move(edit));
 }
 
 void drop_edit_of(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature == feature)
-        state.part_mode->feature_edit.reset();
+    if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == feature)
+        state.part_mode->close_edit();
 }
 
 void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
-    const bool editing = state.part_mode->feature_edit && state.part_mode->feature_edit->feature == w.id;
+    const FeatureEdit* open = state.part_mode->open_edit();
+    const bool editing = open && open->feature == w.id;
     if (w.name != node.name || w.changed || editing) open_edit(state, as_edit(w));
     if (w.edit_request) {
         edit_feature_source_sketch(state, w.id);

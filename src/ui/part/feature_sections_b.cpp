@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/option_panes.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_mirror_pattern.h"
+#include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
@@ -36,77 +39,65 @@ namespace cad::ui {
 
 namespace {
 
-struct Named {
-    FeatureId id;
-    std::string name;
-};
-
-template <class Kind>
-std::vector<Named> features_of(const Document& part) {
-    std::vector<Named> out;
-    for (const FeatureNode& node : part.features)
-        if (std::holds_alternative<Kind>(node.def)) out.push_back({node.id, node.name});
-    return out;
+std::string body_list_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
+    if (bodies.empty()) return "(none)";
+    std::vector<std::string> names;
+    for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result.bodies, b));
+    return fmt::format("{}", fmt::join(names, ", "));
 }
 
-bool listed(const std::vector<Named>& list, const FeatureId& id) {
-    return std::ranges::any_of(list, [&](const Named& n) { return n.id == id; });
+std::string point_source_line(const ReferencePointSource& source) {
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using T = std::decay_t<decltype(s)>;
+            namespace rp = reference_point_source;
+            if constexpr (std::is_same_v<T, rp::ArcCenter>) return "At an arc or circle centre.";
+            else if constexpr (std::is_same_v<T, rp::FaceCenter>) return "At a face centroid.";
+            else if constexpr (std::is_same_v<T, rp::Intersection>) return "At the intersection of two edges or axes.";
+            else if constexpr (std::is_same_v<T, rp::Projection>) return "Projected orthogonally onto a face or plane.";
+            else if constexpr (std::is_same_v<T, rp::AlongCurve>) return "Positioned along a curve.";
+            else {
+                static_assert(std::is_same_v<T, rp::Offset>, "every point source has its line");
+                return "Offset in world XYZ from another point.";
+            }
+        },
+        source);
 }
 
-// A chooser of "none" (the explicit value) or one of the listed features.
+std::string split_plane_text(const Document& part, const PlaneRef& plane, UnitSystem units) {
+    const PlaneRef::Variant& v = plane.as_variant();
+    if (const auto* datum = std::get_if<plane_ref::Datum>(&v))
+        return feature_name_or(part, datum->value, "(deleted feature)");
+    if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
+    if (const auto* offset = std::get_if<plane_ref::Offset>(&v)) {
+        const std::string base =
+            std::holds_alternative<plane_ref::Datum>(offset->base->as_variant())
+                ? feature_name_or(part, std::get<plane_ref::Datum>(offset->base->as_variant()).value,
+                                  "(deleted feature)")
+                : std::string("(face)");
+        return fmt::format("{}, offset {}", base, format_length(offset->distance, units));
+    }
+    return plane_definition_summary(plane);
+}
+
+}  // namespace
+
 bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_view id, std::string_view none,
-                       const std::vector<Named>& choices, std::optional<FeatureId>& value) {
+                       const pattern_pages::Candidates& choices, std::optional<FeatureId>& value) {
     bool changed = false;
     std::string preview(none);
-    for (const Named& n : choices)
-        if (value && n.id == *value) preview = n.name;
+    for (std::size_t i = 0; i < choices.ids.size(); ++i)
+        if (value && choices.ids[i] == *value) preview = choices.labels[i];
     ImGui::PushID(std::string(id).c_str());
     if (combo_begin(ctx, label_text, preview)) {
         if (selectable(ctx, none, !value).clicked && value) {
             value.reset();
             changed = true;
         }
-        for (const Named& n : choices) {
-            const bool chosen = value && *value == n.id;
-            if (selectable(ctx, n.name, chosen).clicked && !chosen) {
-                value = n.id;
-                changed = true;
-            }
-        }
-        combo_end();
-    }
-    ImGui::PopID();
-    return changed;
-}
-
-// "{label}" and a whole-number drag field within lo to hi, settable from the accessibility layer.
-// The circular pattern's axis source: its own axis, a Reference Axis it follows, or one of the
-// world axes, which sets its own axis through the origin.
-bool circular_axis_chooser(UiContext& ctx, const std::vector<Named>& axes, CircularPattern& p) {
-    constexpr std::array<Vec3, 3> kWorld{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
-    bool changed = false;
-    std::string preview = "Explicit axis";
-    for (const Named& n : axes)
-        if (p.axis_ref && n.id == *p.axis_ref) preview = n.name;
-    ImGui::PushID("edit-circular-pattern-axis-ref");
-    if (combo_begin(ctx, "Axis source", preview)) {
-        if (selectable(ctx, "Explicit axis", !p.axis_ref).clicked && p.axis_ref) {
-            p.axis_ref.reset();
-            changed = true;
-        }
-        for (const Named& n : axes) {
-            const bool chosen = p.axis_ref && *p.axis_ref == n.id;
-            if (selectable(ctx, n.name, chosen).clicked && !chosen) {
-                p.axis_ref = n.id;
-                changed = true;
-            }
-        }
-        for (std::size_t i = 0; i < kWorld.size(); ++i) {
-            const bool chosen = !p.axis_ref && p.axis_origin == Vec3{0, 0, 0} && p.axis_dir == kWorld[i];
-            if (selectable(ctx, kOriginAxisNames[i], chosen).clicked && !chosen) {
-                p.axis_ref.reset();
-                p.axis_origin = {0, 0, 0};
-                p.axis_dir = kWorld[i];
+        for (std::size_t i = 0; i < choices.ids.size(); ++i) {
+            const bool chosen = value && *value == choices.ids[i];
+            if (selectable(ctx, choices.labels[i], chosen).clicked && !chosen) {
+                value = choices.ids[i];
                 changed = true;
             }
         }
@@ -149,154 +140,20 @@ void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
     if (target) weak_text(ctx, "Explicit body target is preserved across rebuilds and reopen.");
 }
 
-std::string body_list_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
-    if (bodies.empty()) return "(none)";
-    std::vector<std::string> names;
-    for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result.bodies, b));
-    return fmt::format("{}", fmt::join(names, ", "));
-}
-
-std::string axis_source_line(const AxisSource& source) {
-    return std::visit(
-        [](const auto& s) -> std::string {
-            using T = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<T, axis_source::TwoPoints>) return "Through two points.";
-            else if constexpr (std::is_same_v<T, axis_source::Edge>) return "Along a straight edge.";
-            else if constexpr (std::is_same_v<T, axis_source::CylindricalFace>)
-                return "Down a cylindrical face's center.";
-            else {
-                static_assert(std::is_same_v<T, axis_source::TwoPlanes>, "every axis source has its line");
-                return "Where two planes meet.";
-            }
-        },
-        source);
-}
-
-std::string point_source_line(const ReferencePointSource& source) {
-    return std::visit(
-        [](const auto& s) -> std::string {
-            using T = std::decay_t<decltype(s)>;
-            namespace rp = reference_point_source;
-            if constexpr (std::is_same_v<T, rp::ArcCenter>) return "At an arc or circle centre.";
-            else if constexpr (std::is_same_v<T, rp::FaceCenter>) return "At a face centroid.";
-            else if constexpr (std::is_same_v<T, rp::Intersection>) return "At the intersection of two edges or axes.";
-            else if constexpr (std::is_same_v<T, rp::Projection>) return "Projected orthogonally onto a face or plane.";
-            else if constexpr (std::is_same_v<T, rp::AlongCurve>) return "Positioned along a curve.";
-            else {
-                static_assert(std::is_same_v<T, rp::Offset>, "every point source has its line");
-                return "Offset in world XYZ from another point.";
-            }
-        },
-        source);
-}
-
-std::string split_plane_text(const Document& part, const PlaneRef& plane, UnitSystem units) {
-    const PlaneRef::Variant& v = plane.as_variant();
-    if (const auto* datum = std::get_if<plane_ref::Datum>(&v))
-        return feature_name_or(part, datum->value, "(deleted feature)");
-    if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
-    if (const auto* offset = std::get_if<plane_ref::Offset>(&v)) {
-        const std::string base =
-            std::holds_alternative<plane_ref::Datum>(offset->base->as_variant())
-                ? feature_name_or(part, std::get<plane_ref::Datum>(offset->base->as_variant()).value,
-                                  "(deleted feature)")
-                : std::string("(face)");
-        return fmt::format("{}, offset {}", base, format_length(offset->distance, units));
-    }
-    return plane_definition_summary(plane);
-}
-
-}  // namespace
-
-bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition) {
-    if (auto* p = std::get_if<LinearPattern>(&definition)) {
-        bool changed = false;
-        const auto axes = features_of<ReferenceAxis>(part);
-        if (p->axis_ref && !listed(axes, *p->axis_ref)) {
-            p->axis_ref.reset();
-            changed = true;
-        }
-        if (p->direction_2 && p->direction_2->axis_ref && !listed(axes, *p->direction_2->axis_ref)) {
-            p->direction_2->axis_ref.reset();
-            changed = true;
-        }
-        return changed;
-    }
-    if (auto* p = std::get_if<CircularPattern>(&definition)) {
-        if (p->axis_ref && !listed(features_of<ReferenceAxis>(part), *p->axis_ref)) {
-            p->axis_ref.reset();
-            return true;
-        }
-        return false;
-    }
-    if (auto* m = std::get_if<Mirror>(&definition)) {
-        if (m->plane_ref && !listed(features_of<ReferencePlane>(part), *m->plane_ref)) {
-            m->plane_ref.reset();
-            return true;
-        }
-    }
-    return false;
-}
-
 bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
+    // A kind with a page command draws its own: the command open on this feature's edit, else one
+    // opened on the definition for this frame.
+    if (const auto& held = state.part_mode->pm_command; held && held->edited && held->edited->feature == feature)
+        return held->command->edit_sections(ctx, state, feature, definition);
+    if (const std::unique_ptr<PmCommand> command = edit_page_command(definition))
+        return command->edit_sections(ctx, state, feature, definition);
     const Document& part = state.part;
     const UnitSystem units = part.units;
     bool c = false;
-    if (std::holds_alternative<LinearPattern>(definition) || std::holds_alternative<CircularPattern>(definition) ||
-        std::holds_alternative<Mirror>(definition))
-        c |= drop_missing_pattern_reference(part, definition);
     std::visit(
         [&](auto& d) {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, LinearPattern>) {
-                label(ctx, "Linear Pattern", kHeadingStyle);
-                c |= reference_chooser(ctx, "Axis source", "edit-linear-pattern-axis-ref", "Explicit direction",
-                                       features_of<ReferenceAxis>(part), d.axis_ref);
-                c |= pm_vector_row(ctx, "Direction", d.direction, std::nullopt);
-                if (d.axis_ref) weak_text(ctx, "Direction follows the selected Reference Axis.");
-                body_target_note(ctx, d.target_body);
-                c |= instances_row(ctx, d.count);
-                c |= pm_positive_length_row(ctx, "Spacing", d.spacing, units);
-                c |= skip_instances_field(ctx, feature, d.count, d.skipped);
-                c |= direction_two_section(ctx, state, d.direction_2, d.extra_features);
-            } else if constexpr (std::is_same_v<T, CircularPattern>) {
-                label(ctx, "Circular Pattern", kHeadingStyle);
-                c |= circular_axis_chooser(ctx, features_of<ReferenceAxis>(part), d);
-                c |= pm_vector_row(ctx, "Axis point", d.axis_origin, units);
-                c |= pm_vector_row(ctx, "Axis direction", d.axis_dir, std::nullopt, !d.axis_ref);
-                if (d.axis_ref) weak_text(ctx, "Axis direction follows the selected Reference Axis.");
-                body_target_note(ctx, d.target_body);
-                c |= instances_row(ctx, d.count);
-                double degrees = d.total_angle * kRadToDeg;
-                if (pm_angle_row(ctx, "Total angle", degrees, 1, 360)) {
-                    d.total_angle = degrees * kDegToRad;
-                    c = true;
-                }
-                c |= skip_instances_field(ctx, feature, d.count, d.skipped);
-                also_patterns_row(ctx, part, d.extra_features);
-            } else if constexpr (std::is_same_v<T, Mirror>) {
-                label(ctx, "Mirror", kHeadingStyle);
-                c |= mirror_face_section(ctx, state, d.plane_face);
-                c |= reference_chooser(ctx, "Plane source", "edit-mirror-plane-ref", "Standard plane",
-                                       features_of<ReferencePlane>(part), d.plane_ref);
-                if (!d.plane_ref) {
-                    ImGui::PushID("edit-mirror-standard-plane");
-                    for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
-                        if (selectable(ctx, standard_plane_label(p), d.plane == p).clicked && d.plane != p) {
-                            d.plane = p;
-                            c = true;
-                        }
-                        ImGui::SameLine();
-                    }
-                    ImGui::NewLine();
-                    ImGui::PopID();
-                }
-                name_row(ctx, "Plane",
-                         d.plane_face  ? std::string("(face)")
-                         : d.plane_ref ? feature_name_or(part, *d.plane_ref, "(deleted feature)")
-                                       : standard_plane_label(d.plane));
-                body_target_note(ctx, d.target_body);
-            } else if constexpr (std::is_same_v<T, SketchPattern>) {
+            if constexpr (std::is_same_v<T, SketchPattern>) {
                 label(ctx, "Sketch Pattern", kHeadingStyle);
                 const auto sketch = part.sketches.find(d.sketch);
                 name_row(ctx, "Driving sketch",
@@ -385,39 +242,6 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 c |= pm_length_row(ctx, "Thickness", d.thickness_mm, units);
                 c |= pm_length_row(ctx, "Height", d.height_mm, units);
                 c |= checkbox(ctx, "Flip direction", d.flip).changed;
-            } else if constexpr (std::is_same_v<T, ReferenceAxis>) {
-                label(ctx, "Reference Axis", kHeadingStyle);
-                weak_text(ctx, axis_source_line(d.source));
-                weak_text(ctx, "The source geometry re-resolves on every rebuild.");
-                datum_visible_toggle(ctx, state, feature);
-            } else if constexpr (std::is_same_v<T, ReferencePlane>) {
-                label(ctx, "Reference Plane", kHeadingStyle);
-                label(ctx, plane_definition_summary(d.plane));
-                datum_visible_toggle(ctx, state, feature);
-                if (auto* offset = std::get_if<plane_ref::Offset>(&d.plane)) {
-                    if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
-                        // Each choice as wide as its text: a full-width one would lie under the
-                        // choices beside it and take their clicks.
-                        ImGui::PushID("edit-plane-base");
-                        for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
-                            if (row_choice(ctx, standard_plane_label(p), base->value == p, p != RefPlane::XZ) &&
-                                base->value != p) {
-                                base->value = p;
-                                c = true;
-                            }
-                        }
-                        ImGui::PopID();
-                    }
-                    c |= pm_signed_length_row(ctx, "Offset", offset->distance, units);
-                } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d.plane)) {
-                    c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
-                }
-                const bool can_sketch = !state.part_mode->feature_edit;
-                const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
-                if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-                    ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"
-                                                       : "Accept or cancel this feature edit before starting a sketch");
-                if (sketch.clicked && can_sketch) new_sketch_on_feature_plane(state, feature);
             } else if constexpr (std::is_same_v<T, ReferencePoint>) {
                 label(ctx, "Reference Point", kHeadingStyle);
                 weak_text(ctx, point_source_line(d.source));
@@ -433,15 +257,16 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                           "Origin plus X and Y direction references; axes are rebuilt orthonormal and "
                           "right-handed.");
                 datum_visible_toggle(ctx, state, feature);
+            } else if constexpr (page_kind_of<T>().family == PageFamily::Command) {
+                // Drawn by the kind's page command, above.
             } else {
                 // Kinds without editable parameters, and those whose sections the feature page draws itself.
-                static_assert(
-                    is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                              ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
-                              Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft,
-                              Shell, Hole, WrapFeature, CurvePattern, FillPattern, TablePattern, EmbeddedStep,
-                              DerivedBody, SplitLine, SurfaceExtrude, SurfaceRevolve, Knit, Thicken>,
-                    "decide which sections the new feature kind's page shows");
+                static_assert(is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                        ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Helix, Weldment,
+                                        Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell,
+                                        Hole, WrapFeature, CurvePattern, FillPattern, TablePattern, EmbeddedStep,
+                                        DerivedBody, SplitLine, SurfaceExtrude, SurfaceRevolve, Knit, Thicken>,
+                              "decide which sections the new feature kind's page shows");
                 label(ctx, std::string(feature_def_label(definition)), kHeadingStyle);
                 weak_text(ctx, "No editable parameters yet.");
             }

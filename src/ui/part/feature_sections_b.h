@@ -1,7 +1,14 @@
 #pragma once
-// The kind sections of the feature page for patterns and mirrors, body operations, surfaces and
-// reference geometry, and the fallback for kinds without editable parameters. Each edits the
-// page's working copy and says whether it changed it. UI thread.
+// The kind sections of the feature page for the kinds feature_page.cpp does not draw itself: those
+// of a kind with a page command (Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis) are the
+// command's (`PmCommand::edit_sections`), the others' here (body operations, surfaces, the other
+// reference geometry, the fallback for kinds without editable parameters); and the rows the
+// patterns' and Mirror's sections share. Each edits the page's working copy and says whether it
+// changed it. UI thread.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "cad_core/ids.h"
 #include "document/document.h"
@@ -11,10 +18,20 @@ namespace cad::ui {
 
 struct AppState;
 class UiContext;
+namespace pattern_pages {
+struct Candidates;  // pm_pattern_support.h
+}
 
-// A pattern or mirror that follows a reference axis or plane the part no longer has drops that
-// reference, falling back to its own direction or plane; true when it dropped one.
-bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition);
+// A chooser of "none" (the explicit value) or one of the listed features.
+bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_view id, std::string_view none,
+                       const pattern_pages::Candidates& choices, std::optional<FeatureId>& value);
+// "{label}" and a whole-number drag field within lo to hi, settable from the accessibility layer.
+bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value, int lo,
+                      int hi);
+// "Instances " from 2 to 200.
+bool instances_row(UiContext& ctx, std::uint32_t& count);
+// The note under a pattern or mirror that names its body.
+void body_target_note(UiContext& ctx, const std::optional<BodyId>& target);
 
 bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition);
 

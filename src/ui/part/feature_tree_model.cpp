@@ -160,7 +160,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         case M::EditFeature: {
             const auto& hooks = state.edit_hooks;
             if (hooks.edit_feature && hooks.edit_feature(state, feature)) return;
-            const auto& editing = state.part_mode->feature_edit;
+            const FeatureEdit* editing = state.part_mode->open_edit();
             if (editing && editing->feature != feature) return;
             select_alone();
             // A kind without an edit of its own still has its page: it opens on the feature now

@@ -190,7 +190,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (!toggled) click_selects(frame, state, row, key);
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
                                 row.response.double_clicked) &&
-        !state.part_mode->feature_edit)
+        !state.part_mode->open_edit())
         action = FeatureMenu::EditFeature;
     bool eye = false;
     if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.part, node.id));
@@ -245,7 +245,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     click_selects(frame, state, row, key);
     const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
                                               row.response.double_clicked) &&
-                      !state.part_mode->feature_edit;
+                      !state.part_mode->open_edit();
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     // A sketch listed under two features has a menu under each.

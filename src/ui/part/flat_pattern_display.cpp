@@ -194,7 +194,7 @@ bool flattening_precondition(ConstPartContext state) {
            !state.session.rebuild_result.bodies.empty() && !state.session.rebuild_pending &&
            !state.session.rebuild_generations.outstanding() && state.session.rebuild_errors.empty() &&
            state.session.rebuild_messages.empty() && !state.part_mode.pm_command && !state.part_mode.feature_draft &&
-           !state.part_mode.feature_edit;
+           !state.part_mode.open_edit();
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state) {

@@ -1,6 +1,7 @@
 #include "ui/part/page_openers.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "cad_core/format.h"
@@ -9,6 +10,11 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_loft.h"
+#include "ui/part/pm_mirror_pattern.h"
+#include "ui/part/pm_reference.h"
+#include "ui/part/pm_revolve.h"
+#include "ui/part/pm_sweep.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -103,14 +109,14 @@ bool open_new_feature(AppState& state, NewFeaturePage page) {
 }
 
 bool open_feature_edit(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->feature_draft || profile_feature_pending(state) || state.part_mode->pm_command) return false;
+    if (state.part_mode->feature_draft || profile_feature_pending(state) || state.part_mode->new_command())
+        return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
-    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature != feature) {
-        const FeatureNode* open = find_feature(state.part, state.part_mode->feature_edit->feature);
-        state.status_text = "Edit Feature: finish or cancel the open " +
-                            (open ? open->name : state.part_mode->feature_edit->name) + " edit before editing " +
-                            node->name;
+    if (const FeatureEdit* other = state.part_mode->open_edit(); other && other->feature != feature) {
+        const FeatureNode* open = find_feature(state.part, other->feature);
+        state.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : other->name) +
+                            " edit before editing " + node->name;
         return false;
     }
     const PageKind kind = page_kind(node->def);
@@ -122,7 +128,7 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.definition = node->def;
     opener_of(kind.family).edit_page(state, edit);
     drop_transient_edits(state);
-    state.part_mode->feature_edit = std::move(edit);
+    keep_feature_edit(state, std::move(edit));
 
     state.selection = {SelectionItem::feature(feature)};
     state.hovered.reset();
@@ -135,30 +141,15 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
 }  // namespace
 
 PageKind page_kind(const FeatureDef& definition) {
+    return std::visit([](const auto& d) { return page_kind_of<std::decay_t<decltype(d)>>(); }, definition);
+}
+
+std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
     return std::visit(
-        [](const auto& d) -> PageKind {
-            using T = std::decay_t<decltype(d)>;
-            using F = PageFamily;
-            if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) {
-                return {F::Profile, true};
-            } else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell,
-                                           SplitLine>) {
-                return {F::Applied, true};
-            } else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                           ConvertToSheetMetal, InsertBends, Rip>) {
-                return {F::SheetMetal, true};
-            } else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror,
-                                           SketchPattern, ReferencePlane, ReferenceAxis>) {
-                return {F::Command, true};
-            } else {
-                // Opened as a plain draft by their own panes (Rib, Helix) or never on a page.
-                static_assert(is_one_of<T, Helix, Rib, Weldment, Dome, WrapFeature, CurvePattern, FillPattern,
-                                        TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
-                                        SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
-                                        MoveCopyBody, DeleteKeepBody, ReferencePoint, CoordinateSystem>,
-                              "give the new feature kind a page family");
-                return {F::None, false};
-            }
+        [](const auto& d) -> std::unique_ptr<PmCommand> {
+            // Each kind's own header declares its `edit_command_for`.
+            if constexpr (requires { edit_command_for(d); }) return edit_command_for(d);
+            else return nullptr;
         },
         definition);
 }
@@ -166,6 +157,34 @@ PageKind page_kind(const FeatureDef& definition) {
 bool sets_up_sheet_metal(const FeatureDef& definition) {
     return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
            std::holds_alternative<InsertBends>(definition);
+}
+
+void keep_feature_edit(AppState& state, FeatureEdit edit) {
+    PartModeState& part_mode = *state.part_mode;
+    ActivePmCommand* holder =
+        part_mode.pm_command && part_mode.pm_command->edited && part_mode.pm_command->edited->feature == edit.feature
+            ? &*part_mode.pm_command
+            : nullptr;
+    std::unique_ptr<PmCommand> command = holder ? nullptr : edit_page_command(edit.definition);
+    if (!holder && !command) {
+        if (part_mode.pm_command && part_mode.pm_command->edited) part_mode.pm_command.reset();
+        part_mode.feature_edit = std::move(edit);
+        return;
+    }
+    part_mode.feature_edit.reset();
+    if (!holder) {
+        // An edit ends a new feature's command as it ends any other (sync_pm_draft), with the
+        // draft the command previewed.
+        if (const ActivePmCommand* open = part_mode.new_command()) {
+            if (part_mode.feature_draft && part_mode.feature_draft->name == open->feature_name) {
+                part_mode.feature_draft.reset();
+                cancel_feature_preview(state);
+            }
+        }
+        part_mode.pm_command = ActivePmCommand{std::nullopt, edit.name, std::move(command), std::nullopt};
+        holder = &*part_mode.pm_command;
+    }
+    holder->edited = std::move(edit);
 }
 
 bool open_feature_page(AppState& state, PageOpening opening) {

@@ -13,11 +13,14 @@
 //   SheetMetal  Base Flange, the flanges, Hem, Jog, Sketched Bend, Convert to Sheet Metal,
 //               Insert Bends, Rip (sheet_metal_commands.cpp, feature_openers.cpp)
 //   Command     Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: a page command of the
-//               frame in pm_command.h (pm_*.cpp)
+//               frame in pm_command.h (pm_*.cpp), for the new feature's page and, opened on
+//               the feature's definition, for the kind's sections of its Edit Feature page
+//               (Sketch Pattern, without a command, keeps the feature page's)
 //
-// Adding a feature page: give its kind a row in `page_kind` (a kind without one does not
+// Adding a feature page: give its kind a row in `page_kind_of` (a kind without one does not
 // compile), write its command in its family's file ending in `open_feature_page`, and its page
-// sections. UI thread only.
+// sections; a Command kind's `PmCommand` draws its Edit Feature sections too, and its header
+// declares the `edit_command_for` that opens it on an existing feature. UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +29,9 @@
 #include <variant>
 
 #include "cad_core/ids.h"
+#include "cad_core/variant.h"
 #include "document/feature_def.h"
+#include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
 #include "ui/state/pm_box_ids.h"
 
@@ -43,8 +48,39 @@ struct PageKind {
     bool edit_page = false;
 };
 
+// The registry of the kinds: the family of each and whether it has an edit page.
+template <class T>
+constexpr PageKind page_kind_of() {
+    using F = PageFamily;
+    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) {
+        return {F::Profile, true};
+    } else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell,
+                                   SplitLine>) {
+        return {F::Applied, true};
+    } else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                   ConvertToSheetMetal, InsertBends, Rip>) {
+        return {F::SheetMetal, true};
+    } else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, SketchPattern,
+                                   ReferencePlane, ReferenceAxis>) {
+        return {F::Command, true};
+    } else {
+        // Opened as a plain draft by their own panes (Rib, Helix) or never on a page.
+        static_assert(
+            is_one_of<T, Helix, Rib, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                      EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve, OffsetSurface,
+                      TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, ReferencePoint, CoordinateSystem>,
+            "give the new feature kind a page family");
+        return {F::None, false};
+    }
+}
+
 // The family of a kind and whether it has an edit page.
 PageKind page_kind(const FeatureDef& definition);
+
+// The page command of the definition's kind opened on that definition (the kind's
+// `edit_command_for`), for the Edit Feature page of an existing feature; none for a kind without
+// a page command (Sketch Pattern).
+std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition);
 
 // Base Flange, Convert to Sheet Metal and Insert Bends: their pages set up the part's sheet
 // parameters beside the definition.
@@ -75,11 +111,17 @@ using PageOpening = std::variant<NewFeaturePage, NewCommandPage, FeatureEditPage
 // A new feature's page replaces an open draft: a Sketch command waiting for its plane ends, the
 // in-view handle drag and dimension box close and the preview is dropped. A page command is
 // refused while another feature activity is open (begin_pm_command). An Edit Feature page is
-// refused without a word while a new feature's page, a profile command or a page command is
-// open, for a missing feature or a kind without an edit page, and with "Edit Feature: finish or
-// cancel the open {} edit before editing {}" while another feature's edit is open; otherwise the
-// working copy is the feature's definition, the feature becomes the selection and "Edit Feature:
-// preview changes, then accept or cancel".
+// refused without a word while a new feature's page, a profile command or the page command of
+// a new feature is open, for a missing feature or a kind without an edit page, and with "Edit
+// Feature: finish or cancel the open {} edit before editing {}" while another feature's edit is
+// open; otherwise the working copy is the feature's definition (held by the page command of its
+// kind for the Command family), the feature becomes the selection and "Edit Feature: preview
+// changes, then accept or cancel".
 bool open_feature_page(AppState& state, PageOpening opening);
+
+// Keeps `edit` as the open edit of its feature, in place of any other: the Command family's
+// kinds in the page command of their kind (opened on the feature's definition unless it is open
+// on that feature already), the other kinds as `feature_edit`.
+void keep_feature_edit(AppState& state, FeatureEdit edit);
 
 }  // namespace cad::ui

@@ -34,8 +34,8 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
 }
 
 void run_pattern_shortcut(AppState& state, const FeatureId& feature, PatternShortcut shortcut) {
-    if (state.part_mode->feature_edit) {
-        const FeatureEdit& edit = *state.part_mode->feature_edit;
+    if (const FeatureEdit* open = state.part_mode->open_edit()) {
+        const FeatureEdit& edit = *open;
         const FeatureNode* node = find_feature(state.part, feature);
         const bool unchanged = edit.feature == feature && node && node->name == edit.name &&
                                feature_defs_equal(node->def, edit.definition);

@@ -243,8 +243,8 @@ bool selection_box_is_empty(const FeatureDef& def, SelectionBox box) { return se
 std::optional<BoxTarget> selection_box_target(AppState& state) {
     if (state.editor_mode != EditorMode::Part) return std::nullopt;
     if (state.part_mode->feature_draft) return BoxTarget{&state.part_mode->feature_draft->definition, std::nullopt};
-    if (state.part_mode->feature_edit && find_feature(state.part, state.part_mode->feature_edit->feature))
-        return BoxTarget{&state.part_mode->feature_edit->definition, state.part_mode->feature_edit->feature};
+    if (FeatureEdit* edit = state.part_mode->open_edit(); edit && find_feature(state.part, edit->feature))
+        return BoxTarget{&edit->definition, edit->feature};
     return std::nullopt;
 }
 

@@ -4,18 +4,26 @@
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <numbers>
 #include <utility>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/pm_item_labels.h"
+#include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/feature_sections_b.h"
 #include "ui/part/pm_pattern_support.h"
+#include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/topology_labels.h"
@@ -32,6 +40,42 @@ Vec3 origin_axis_direction(std::uint8_t axis) {
     if (axis == 0) return {1, 0, 0};
     if (axis == 1) return {0, 1, 0};
     return {0, 0, 1};
+}
+
+// The circular pattern's axis source: its own axis, a Reference Axis it follows, or one of the
+// world axes, which sets its own axis through the origin.
+bool circular_axis_chooser(UiContext& ctx, const Candidates& axes, CircularPattern& p) {
+    constexpr std::array<Vec3, 3> kWorld{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+    bool changed = false;
+    std::string preview = "Explicit axis";
+    for (std::size_t i = 0; i < axes.ids.size(); ++i)
+        if (p.axis_ref && axes.ids[i] == *p.axis_ref) preview = axes.labels[i];
+    ImGui::PushID("edit-circular-pattern-axis-ref");
+    if (combo_begin(ctx, "Axis source", preview)) {
+        if (selectable(ctx, "Explicit axis", !p.axis_ref).clicked && p.axis_ref) {
+            p.axis_ref.reset();
+            changed = true;
+        }
+        for (std::size_t i = 0; i < axes.ids.size(); ++i) {
+            const bool chosen = p.axis_ref && *p.axis_ref == axes.ids[i];
+            if (selectable(ctx, axes.labels[i], chosen).clicked && !chosen) {
+                p.axis_ref = axes.ids[i];
+                changed = true;
+            }
+        }
+        for (std::size_t i = 0; i < kWorld.size(); ++i) {
+            const bool chosen = !p.axis_ref && p.axis_origin == Vec3{0, 0, 0} && p.axis_dir == kWorld[i];
+            if (selectable(ctx, kOriginAxisNames[i], chosen).clicked && !chosen) {
+                p.axis_ref.reset();
+                p.axis_origin = {0, 0, 0};
+                p.axis_dir = kWorld[i];
+                changed = true;
+            }
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    return changed;
 }
 
 class CircularPatternCommand final : public PmCommand {
@@ -51,6 +95,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_circular_pattern_state(state_, context.state.part); }
     void page(UiContext& ctx, AppState& state) override;
+    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{
             .count = state_.count, .spacing_or_angle = state_.angle, .equal_spacing = state_.equal_spacing};
@@ -255,6 +300,40 @@ bool begin_circular_pattern(AppState& state) {
             circular_pattern_pick(s, item, context);
             s.active_box = s.axis ? 1 : 0;
         });
+}
+
+// The Edit Feature sections of an existing Circular Pattern: its axis (its own, a Reference Axis
+// it follows, or a world axis), count, total angle and skipped instances. A Reference Axis the
+// part no longer has is dropped first.
+bool CircularPatternCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature,
+                                           FeatureDef& definition) {
+    const Document& part = state.part;
+    bool c = drop_missing_pattern_reference(part, definition);
+    auto* d = std::get_if<CircularPattern>(&definition);
+    if (!d) return c;
+    label(ctx, "Circular Pattern", kHeadingStyle);
+    c |= circular_axis_chooser(ctx, features_of_kind<ReferenceAxis>(part), *d);
+    c |= pm_vector_row(ctx, "Axis point", d->axis_origin, part.units);
+    c |= pm_vector_row(ctx, "Axis direction", d->axis_dir, std::nullopt, !d->axis_ref);
+    if (d->axis_ref) weak_text(ctx, "Axis direction follows the selected Reference Axis.");
+    body_target_note(ctx, d->target_body);
+    c |= instances_row(ctx, d->count);
+    double degrees = d->total_angle * kRadToDeg;
+    if (pm_angle_row(ctx, "Total angle", degrees, 1, 360)) {
+        d->total_angle = degrees * kDegToRad;
+        c = true;
+    }
+    c |= skip_instances_field(ctx, feature, d->count, d->skipped);
+    also_patterns_row(ctx, part, d->extra_features);
+    return c;
+}
+
+std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
+    CircularPatternPm pm;
+    pm.seeds = pattern_seeds(existing.feature, existing.extra_features);
+    pm.count = existing.count;
+    pm.angle = existing.total_angle * kRadToDeg;
+    return std::make_unique<CircularPatternCommand>(std::move(pm));
 }
 
 CircularPatternPm* open_circular_pattern_state(AppState& state) {

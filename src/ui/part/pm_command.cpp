@@ -31,16 +31,16 @@ std::optional<std::string> miter_or_hem_pending(const AppState& state) {
 PmPickContext pm_pick_context(AppState& state) { return PmPickContext{state, state.rebuild_result, state.part.units}; }
 
 std::optional<std::string> pm_excluding_activity(const AppState& state) {
-    if (state.part_mode->pm_command) return state.part_mode->pm_command->command->display_name();
+    if (const ActivePmCommand* open = state.part_mode->new_command()) return open->command->display_name();
     if (profile_feature_pending(state)) return "profile command";
     if (state.part_mode->feature_draft) return "feature creation";
-    if (state.part_mode->feature_edit) return "feature edit";
+    if (state.part_mode->open_edit()) return "feature edit";
     if (state.part_mode->panel_edit.edge_flange_waiting) return "Edge Flange";
     return miter_or_hem_pending(state);
 }
 
 bool pm_command_displaced(const AppState& state) {
-    return profile_feature_pending(state) || state.part_mode->feature_edit ||
+    return profile_feature_pending(state) || state.part_mode->open_edit() ||
            state.part_mode->panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
 }
 
@@ -54,7 +54,7 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::
     std::string prompt = command->opening_prompt();
     state.face_menu_item.reset();
     state.part_mode->panel_edit.properties_dismissed = false;
-    state.part_mode->pm_command = ActivePmCommand{origin, std::move(name), std::move(command)};
+    state.part_mode->pm_command = ActivePmCommand{origin, std::move(name), std::move(command), std::nullopt};
     sync_pm_draft(state);
     state.status_text = std::move(prompt);
     return true;
@@ -62,19 +62,21 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::
 
 void show_pm_command_page(UiContext& ctx, AppState& state) {
     sync_pm_draft(state);
-    if (!state.part_mode->pm_command) return;
-    state.part_mode->pm_command->command->page(ctx, state);
+    ActivePmCommand* open = state.part_mode->new_command();
+    if (!open) return;
+    open->command->page(ctx, state);
     sync_pm_draft(state);
 }
 
 bool apply_pm_command_picks(AppState& state, const std::vector<SelectionItem>& items) {
-    if (!state.part_mode->pm_command) return false;
+    if (!state.part_mode->new_command()) return false;
     PmPickContext context = pm_pick_context(state);
     std::optional<std::string> message;
     for (const SelectionItem& item : items) {
         // A pick's command may have been closed by an earlier pick's side effects.
-        if (!state.part_mode->pm_command) break;
-        if (auto said = state.part_mode->pm_command->command->apply_pick(item, context)) message = std::move(said);
+        ActivePmCommand* open = state.part_mode->new_command();
+        if (!open) break;
+        if (auto said = open->command->apply_pick(item, context)) message = std::move(said);
     }
     if (message) state.status_text = std::move(*message);
     sync_pm_draft(state);
@@ -86,10 +88,11 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
 }
 
 std::optional<std::string> pm_feature_draft(const AppState& state) {
-    if (!state.part_mode->pm_command) return std::nullopt;
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open) return std::nullopt;
     // The context hands the state on as the commands' operations take it; `finish` only reads.
     const PmPickContext context = pm_pick_context(const_cast<AppState&>(state));
-    std::expected<FeatureDef, std::string> built = finish_pm_command(*state.part_mode->pm_command->command, context);
+    std::expected<FeatureDef, std::string> built = finish_pm_command(*open->command, context);
     if (!built) return built.error();
     if (auto reason = check_feature_draft(state.part, *built, std::nullopt)) return reason;
     if (auto reason = check_sheet_conversion_draft(state)) return reason;

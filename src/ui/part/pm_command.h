@@ -3,7 +3,10 @@
 // and Circular Pattern, Plane, Axis). Each command is one `PmCommand` implementation holding its
 // own state (ui/state/page_command.h); the frame opens it (refusing while another feature activity
 // is open), draws its page in place of the feature tree, routes picks to it, keeps the live
-// preview in step with what it would build, and commits that with OK. UI thread only.
+// preview in step with what it would build, and commits that with OK. The same command opened on
+// an existing feature (`edit_page_command`, page_openers.h) draws its kind's sections of that feature's Edit
+// Feature page (feature_page.h), whose edit it holds; the frame functions here serve the page of
+// a new feature only. UI thread only.
 
 #include <cstdint>
 #include <expected>

@@ -1,10 +1,12 @@
 // The Linear Pattern page command: Direction 1 and an optional Direction 2 (a straight edge, a
 // Reference Axis, or a plane's or planar face's normal), their spacings and instance counts, the
 // seed features, its page, and its opener; also the feature edit page's Direction 2 rows. UI thread.
+#include "ui/part/create_page.h"
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -15,8 +17,12 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/pm_item_labels.h"
+#include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/feature_sections_b.h"
 #include "ui/part/pm_pattern_support.h"
+#include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/topology_labels.h"
@@ -57,6 +63,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_linear_pattern_state(state_, context.state.part); }
     void page(UiContext& ctx, AppState& state) override;
+    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{.count = state_.count, .spacing_or_angle = state_.spacing, .equal_spacing = false};
     }
@@ -335,6 +342,36 @@ bool begin_linear_pattern(AppState& state) {
         [](LinearPatternPm& s, const SelectionItem& item, PmPickContext& context) {
             linear_pattern_pick(s, item, context);
         });
+}
+
+// The Edit Feature sections of an existing Linear Pattern: its direction (its own or a Reference
+// Axis it follows), count, spacing, skipped instances and Direction 2. A Reference Axis the
+// part no longer has is dropped first.
+bool LinearPatternCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature,
+                                         FeatureDef& definition) {
+    const Document& part = state.part;
+    bool c = drop_missing_pattern_reference(part, definition);
+    auto* d = std::get_if<LinearPattern>(&definition);
+    if (!d) return c;
+    label(ctx, "Linear Pattern", kHeadingStyle);
+    c |= reference_chooser(ctx, "Axis source", "edit-linear-pattern-axis-ref", "Explicit direction",
+                           features_of_kind<ReferenceAxis>(part), d->axis_ref);
+    c |= pm_vector_row(ctx, "Direction", d->direction, std::nullopt);
+    if (d->axis_ref) weak_text(ctx, "Direction follows the selected Reference Axis.");
+    body_target_note(ctx, d->target_body);
+    c |= instances_row(ctx, d->count);
+    c |= pm_positive_length_row(ctx, "Spacing", d->spacing, part.units);
+    c |= skip_instances_field(ctx, feature, d->count, d->skipped);
+    c |= direction_two_section(ctx, state, d->direction_2, d->extra_features);
+    return c;
+}
+
+std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing) {
+    LinearPatternPm pm;
+    pm.seeds = pattern_seeds(existing.feature, existing.extra_features);
+    pm.count = existing.count;
+    pm.spacing = existing.spacing;
+    return std::make_unique<LinearPatternCommand>(std::move(pm));
 }
 
 LinearPatternPm* open_linear_pattern_state(AppState& state) {

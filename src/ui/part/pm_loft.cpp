@@ -1,4 +1,5 @@
 #include "ui/part/pm_loft.h"
+#include "ui/part/create_page.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -10,8 +11,11 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_tree.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_sweep.h"
@@ -46,13 +50,24 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_loft_state(loft_, context); }
     void page(UiContext& ctx, AppState& state) override { loft_page(ctx, state); }
+    // The Edit Feature sections of an existing Loft: ruled or not, and its profiles as text.
+    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/, FeatureDef& definition) override {
+        auto* d = std::get_if<Loft>(&definition);
+        if (!d) return false;
+        label(ctx, "Loft", kHeadingStyle);
+        const bool c = checkbox(ctx, "Ruled", d->ruled).changed;
+        label(ctx, fmt::format("{} profile sketches", d->sketches.size()), kHeadingStyle);
+        for (const SketchId& s : d->sketches) weak_text(ctx, sketch_name_or_placeholder(state.part, s));
+        return c;
+    }
 
     LoftPm loft_;
 };
 
 LoftCommand* open_loft(AppState& state) {
-    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command) return nullptr;
-    return dynamic_cast<LoftCommand*>(state.part_mode->pm_command->command.get());
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open || !open->command) return nullptr;
+    return dynamic_cast<LoftCommand*>(open->command.get());
 }
 
 bool open_loft_command(AppState& state, LoftPm loft) {
@@ -163,6 +178,10 @@ void loft_page(UiContext& ctx, AppState& state) {
     command->loft_ = std::move(loft);
     // Last: a pick may close the command (and this page with it).
     if (!picks.empty()) apply_pm_command_picks(state, picks);
+}
+
+std::unique_ptr<PmCommand> edit_command_for(const Loft& existing) {
+    return std::make_unique<LoftCommand>(LoftPm{existing.sketches, existing.ruled});
 }
 
 }  // namespace cad::ui

@@ -4,6 +4,7 @@
 // them. Every outcome is a status-line text beginning with "Loft: ". UI thread only.
 
 #include <expected>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,8 @@ void loft_page(UiContext& ctx, AppState& state);
 
 // The state of the open Loft command; none when no Loft is open.
 const LoftPm* open_loft_state(const AppState& state);
+
+// The command opened on an existing Loft, for its Edit Feature page.
+std::unique_ptr<PmCommand> edit_command_for(const Loft& existing);
 
 }  // namespace cad::ui

@@ -4,6 +4,7 @@
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,10 +13,14 @@
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
+#include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_sections_b.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/status_texts.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
@@ -43,6 +48,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_mirror_state(state_, context.state.part); }
     void page(UiContext& ctx, AppState& state) override;
+    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
 
 private:
     MirrorPm state_;
@@ -213,6 +219,67 @@ bool begin_mirror(AppState& state) {
                                                   mirror_pick(s, item, context);
                                                   s.active_box = s.plane ? 1 : 0;
                                               });
+}
+
+namespace {
+
+// Drops a reference to a feature the part no longer has as a `Kind`; true when it dropped it.
+template <class Kind>
+bool drop_unless_found(const Document& part, std::optional<FeatureId>& ref) {
+    if (!ref || feature_is<Kind>(part, *ref)) return false;
+    ref.reset();
+    return true;
+}
+
+}  // namespace
+
+bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition) {
+    if (auto* p = std::get_if<LinearPattern>(&definition)) {
+        const bool first = drop_unless_found<ReferenceAxis>(part, p->axis_ref);
+        const bool second = p->direction_2 && drop_unless_found<ReferenceAxis>(part, p->direction_2->axis_ref);
+        return first || second;
+    }
+    if (auto* p = std::get_if<CircularPattern>(&definition)) return drop_unless_found<ReferenceAxis>(part, p->axis_ref);
+    if (auto* m = std::get_if<Mirror>(&definition)) return drop_unless_found<ReferencePlane>(part, m->plane_ref);
+    return false;
+}
+
+// The Edit Feature sections of an existing Mirror: a face it mirrors about, or else the Reference
+// Plane or standard plane it uses. A Reference Plane the part no longer has is dropped first.
+bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
+                                  FeatureDef& definition) {
+    const Document& part = state.part;
+    bool c = drop_missing_pattern_reference(part, definition);
+    auto* d = std::get_if<Mirror>(&definition);
+    if (!d) return c;
+    label(ctx, "Mirror", kHeadingStyle);
+    c |= mirror_face_section(ctx, state, d->plane_face);
+    c |= reference_chooser(ctx, "Plane source", "edit-mirror-plane-ref", "Standard plane",
+                           features_of_kind<ReferencePlane>(part), d->plane_ref);
+    if (!d->plane_ref) {
+        ImGui::PushID("edit-mirror-standard-plane");
+        for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
+            if (selectable(ctx, standard_plane_label(p), d->plane == p).clicked && d->plane != p) {
+                d->plane = p;
+                c = true;
+            }
+            ImGui::SameLine();
+        }
+        ImGui::NewLine();
+        ImGui::PopID();
+    }
+    name_row(ctx, "Plane",
+             d->plane_face  ? std::string("(face)")
+             : d->plane_ref ? feature_name_or(part, *d->plane_ref, "(deleted feature)")
+                            : standard_plane_label(d->plane));
+    body_target_note(ctx, d->target_body);
+    return c;
+}
+
+std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing) {
+    MirrorPm pm;
+    pm.seeds = existing.features;
+    return std::make_unique<MirrorCommand>(std::move(pm));
 }
 
 MirrorPm* open_mirror_state(AppState& state) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -152,12 +153,21 @@ bool begin_mirror(AppState& state);
 bool begin_linear_pattern(AppState& state);
 bool begin_circular_pattern(AppState& state);
 
-// The open command's state when it is of that kind; none otherwise.
+// The open command's state when it is of that kind and for a new feature; none otherwise.
 MirrorPm* open_mirror_state(AppState& state);
 LinearPatternPm* open_linear_pattern_state(AppState& state);
 CircularPatternPm* open_circular_pattern_state(AppState& state);
 
+// The commands opened on an existing feature of their kind, for its Edit Feature page.
+std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing);
+std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing);
+std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing);
+
 // ---- sections of the feature edit page ------------------------------------------------------
+
+// A pattern or mirror that follows a reference axis or plane the part no longer has drops that
+// reference, falling back to its own direction or plane; true when it dropped one.
+bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition);
 
 // For a Mirror about a face: the face, what wins, and a button that drops the face; true when
 // it dropped it. Nothing is drawn without a face.

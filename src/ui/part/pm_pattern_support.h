@@ -46,6 +46,13 @@ inline void drop_deleted(std::vector<FeatureId>& seeds, const Document& document
     std::erase_if(seeds, [&](const FeatureId& id) { return find_feature(document, id) == nullptr; });
 }
 
+// The seeds of an existing pattern in the page's order: its feature, then the further ones.
+inline std::vector<FeatureId> pattern_seeds(const FeatureId& feature, std::span<const FeatureId> extra_features) {
+    std::vector<FeatureId> seeds{feature};
+    seeds.insert(seeds.end(), extra_features.begin(), extra_features.end());
+    return seeds;
+}
+
 inline std::vector<ListEntry> seed_entries(const Document& document, std::span<const FeatureId> seeds) {
     std::vector<ListEntry> entries;
     for (const std::string& name : feature_names_or_deleted(document, seeds)) entries.push_back({name, std::nullopt});
@@ -98,10 +105,9 @@ inline const std::array<std::string, 3> kStandardPlaneNames{"Front Plane", "Top 
 
 template <class Command>
 Command* open_command(AppState& state, PmCommandKind kind) {
-    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command ||
-        state.part_mode->pm_command->command->kind() != kind)
-        return nullptr;
-    return dynamic_cast<Command*>(state.part_mode->pm_command->command.get());
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open || !open->command || open->command->kind() != kind) return nullptr;
+    return dynamic_cast<Command*>(open->command.get());
 }
 
 // Hands the picks a page queued to the frame, as if they had been made in the graphics area.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -141,7 +142,11 @@ bool begin_reference_axis(AppState& state);
 
 // ---- the open command ---------------------------------------------------------------------------
 
-// The state of the open Plane or Axis command; null while none is open.
+// The commands opened on an existing datum, for its Edit Feature page.
+std::unique_ptr<PmCommand> edit_command_for(const ReferencePlane& existing);
+std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& existing);
+
+// The state of the open Plane or Axis command of a new feature; null while none is open.
 PlaneCommandState* open_plane_command(AppState& state);
 const PlaneCommandState* open_plane_command(const AppState& state);
 AxisCommandState* open_axis_command(AppState& state);

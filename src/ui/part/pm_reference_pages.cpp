@@ -4,15 +4,23 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include "ui/kit/page_widgets.h"
+#include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 
@@ -37,6 +45,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_plane_references(state, context); }
     void page(UiContext& ctx, AppState& app) override { plane_command_page(ctx, app, state); }
+    bool edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) override;
 };
 
 class AxisCommand final : public PmCommand {
@@ -55,7 +64,24 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_axis_picks(state, context); }
     void page(UiContext& ctx, AppState& app) override { axis_command_page(ctx, app, state); }
+    bool edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) override;
 };
+
+std::string axis_source_line(const AxisSource& source) {
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, axis_source::TwoPoints>) return "Through two points.";
+            else if constexpr (std::is_same_v<T, axis_source::Edge>) return "Along a straight edge.";
+            else if constexpr (std::is_same_v<T, axis_source::CylindricalFace>)
+                return "Down a cylindrical face's center.";
+            else {
+                static_assert(std::is_same_v<T, axis_source::TwoPlanes>, "every axis source has its line");
+                return "Where two planes meet.";
+            }
+        },
+        source);
+}
 
 std::optional<std::string> mode_refusal(const DocumentSession& state, std::string_view title) {
     switch (state.editor_mode) {
@@ -215,17 +241,75 @@ bool begin_reference_axis(AppState& state) {
         [](AxisCommandState&) {});
 }
 
+// The Edit Feature sections of an existing Reference Plane: what it is, whether it shows, the
+// standard plane and distance of an offset one or the angle of an angled one, and a sketch on it,
+// refused while an edit is open.
+bool PlaneCommand::edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) {
+    auto* d = std::get_if<ReferencePlane>(&definition);
+    if (!d) return false;
+    bool c = false;
+    label(ctx, "Reference Plane", kHeadingStyle);
+    label(ctx, plane_definition_summary(d->plane));
+    datum_visible_toggle(ctx, app, feature);
+    if (auto* offset = std::get_if<plane_ref::Offset>(&d->plane)) {
+        if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
+            // Each choice as wide as its text: a full-width one would lie under the choices
+            // beside it and take their clicks.
+            ImGui::PushID("edit-plane-base");
+            for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
+                if (row_choice(ctx, standard_plane_label(p), base->value == p, p != RefPlane::XZ) && base->value != p) {
+                    base->value = p;
+                    c = true;
+                }
+            }
+            ImGui::PopID();
+        }
+        c |= pm_signed_length_row(ctx, "Offset", offset->distance, app.part.units);
+    } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d->plane)) {
+        c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
+    }
+    const bool can_sketch = !app.part_mode->open_edit();
+    const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"
+                                           : "Accept or cancel this feature edit before starting a sketch");
+    if (sketch.clicked && can_sketch) new_sketch_on_feature_plane(app, feature);
+    return c;
+}
+
+// The Edit Feature sections of an existing Reference Axis: what it runs along, and whether it
+// shows.
+bool AxisCommand::edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) {
+    auto* d = std::get_if<ReferenceAxis>(&definition);
+    if (!d) return false;
+    label(ctx, "Reference Axis", kHeadingStyle);
+    weak_text(ctx, axis_source_line(d->source));
+    weak_text(ctx, "The source geometry re-resolves on every rebuild.");
+    datum_visible_toggle(ctx, app, feature);
+    return false;
+}
+
+std::unique_ptr<PmCommand> edit_command_for(const ReferencePlane& /*existing*/) {
+    return std::make_unique<PlaneCommand>();
+}
+
+std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& /*existing*/) {
+    return std::make_unique<AxisCommand>();
+}
+
 PlaneCommandState* open_plane_command(AppState& state) {
-    if (!state.part_mode->pm_command) return nullptr;
-    auto* command = dynamic_cast<PlaneCommand*>(state.part_mode->pm_command->command.get());
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open) return nullptr;
+    auto* command = dynamic_cast<PlaneCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
 const PlaneCommandState* open_plane_command(const AppState& state) {
     return open_plane_command(const_cast<AppState&>(state));
 }
 AxisCommandState* open_axis_command(AppState& state) {
-    if (!state.part_mode->pm_command) return nullptr;
-    auto* command = dynamic_cast<AxisCommand*>(state.part_mode->pm_command->command.get());
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open) return nullptr;
+    auto* command = dynamic_cast<AxisCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
 const AxisCommandState* open_axis_command(const AppState& state) {
@@ -233,7 +317,7 @@ const AxisCommandState* open_axis_command(const AppState& state) {
 }
 
 std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state) {
-    if (!state.part_mode->pm_command) return std::nullopt;
+    if (!state.part_mode->new_command()) return std::nullopt;
     const FeatureOutcomes& results = state.rebuild_result.feature_results;
     if (const PlaneCommandState* plane = open_plane_command(state)) {
         auto resolved = check_reference_plane(*plane, state.part, results);

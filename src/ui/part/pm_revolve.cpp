@@ -403,9 +403,18 @@ std::optional<PickFilter> RevolveCommand::pick_filter() const {
     return std::nullopt;
 }
 
+std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing) {
+    RevolvePm pm;
+    pm.cut = existing.cut;
+    pm.angle = existing.angle * kRadToDeg;
+    pm.merge_result = existing.merge_result;
+    return std::make_unique<RevolveCommand>(std::move(pm));
+}
+
 RevolvePm* open_revolve_state(AppState& state) {
-    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command) return nullptr;
-    auto* command = dynamic_cast<RevolveCommand*>(state.part_mode->pm_command->command.get());
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open || !open->command) return nullptr;
+    auto* command = dynamic_cast<RevolveCommand*>(open->command.get());
     return command ? &command->state() : nullptr;
 }
 

@@ -130,6 +130,7 @@ public:
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override;
     void prune_references(PmPickContext& context) override { prune_revolve_state(state_, context); }
     void page(UiContext& ctx, AppState& state) override;
+    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
     [[nodiscard]] std::optional<PickFilter> pick_filter() const override;
 
     RevolvePm& state() { return state_; }
@@ -139,7 +140,10 @@ private:
     RevolvePm state_;
 };
 
-// The state of the open command when it is a Revolve or Revolved Cut.
+// The command opened on an existing Revolve or Revolved Cut, for its Edit Feature page.
+std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing);
+
+// The state of the open command of a new feature when it is a Revolve or Revolved Cut.
 RevolvePm* open_revolve_state(AppState& state);
 
 }  // namespace cad::ui

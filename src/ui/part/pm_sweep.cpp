@@ -9,8 +9,12 @@
 #include "document/history.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_widgets.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_tree.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_candidates.h"
@@ -18,6 +22,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/status_texts.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
@@ -71,13 +76,54 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_sweep_state(sweep_, context); }
     void page(UiContext& ctx, AppState& state) override { sweep_path_page(ctx, state); }
+    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
 
     SweepPm sweep_;
 };
 
+bool sweep_profile_chooser(UiContext& ctx, const Document& part, Sweep& s) {
+    bool changed = false;
+    ImGui::PushID("edit-sweep-profile-sketch");
+    if (combo_begin(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch))) {
+        for (const auto& [id, node] : part.sketches) {
+            if (selectable(ctx, node.name, id == s.profile_sketch).clicked && id != s.profile_sketch) {
+                s.profile_sketch = id;
+                changed = true;
+            }
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    return changed;
+}
+
+// The Edit Feature sections of an existing Sweep: whether it merges, its profile sketch to
+// choose again, and its path as text.
+bool SweepCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
+                                 FeatureDef& definition) {
+    auto* d = std::get_if<Sweep>(&definition);
+    if (!d) return false;
+    const Document& part = state.part;
+    bool c = false;
+    label(ctx, "Sweep", kHeadingStyle);
+    c |= checkbox(ctx, "Merge into existing body", d->merge_result).changed;
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
+    c |= sweep_profile_chooser(ctx, part, *d);
+    if (d->path_sketch) {
+        name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *d->path_sketch));
+    } else if (d->helix_path) {
+        name_row(ctx, "Path helix", feature_name_or(part, *d->helix_path, "(missing helix)"));
+    } else {
+        value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
+    }
+    return c;
+}
+
 SweepCommand* open_sweep(AppState& state) {
-    if (!state.part_mode->pm_command || !state.part_mode->pm_command->command) return nullptr;
-    return dynamic_cast<SweepCommand*>(state.part_mode->pm_command->command.get());
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open || !open->command) return nullptr;
+    return dynamic_cast<SweepCommand*>(open->command.get());
 }
 
 std::vector<SelectionItem> choice_column(UiContext& ctx, std::string_view title,
@@ -281,6 +327,15 @@ void sweep_path_page(UiContext& ctx, AppState& state) {
     command->sweep_ = std::move(sweep);
     // Last: a pick may close the command (and this page with it).
     if (!picks.empty()) apply_pm_command_picks(state, picks);
+}
+
+std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing) {
+    SweepPm sweep;
+    sweep.profile = existing.profile_sketch;
+    sweep.merge_result = existing.merge_result;
+    if (existing.path_sketch) sweep.path = *existing.path_sketch;
+    else if (existing.helix_path) sweep.path = *existing.helix_path;
+    return std::make_unique<SweepCommand>(std::move(sweep));
 }
 
 }  // namespace cad::ui

@@ -6,6 +6,7 @@
 // Loft share. Every outcome is a status-line text beginning with "Sweep: ". UI thread only.
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,7 +60,11 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context);
 // The page of the open Sweep command; nothing when the open command is no Sweep.
 void sweep_path_page(UiContext& ctx, AppState& state);
 
-// The state of the open Sweep command, for the page and for tests; none when no Sweep is open.
+// The state of the open Sweep command of a new feature, for the page and for tests; none when no
+// Sweep is open.
 const SweepPm* open_sweep_state(const AppState& state);
+
+// The command opened on an existing Sweep, for its Edit Feature page.
+std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing);
 
 }  // namespace cad::ui

@@ -470,12 +470,12 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
         return false;
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel.
-    if (state.part_mode->feature_edit && state.part_mode->feature_edit->feature == feature &&
-        !commit_feature_edit(state, feature))
+    if (const FeatureEdit* open = state.part_mode->open_edit();
+        open && open->feature == feature && !commit_feature_edit(state, feature))
         return false;
 
     cancel_feature_preview(state);
-    state.part_mode->feature_edit.reset();
+    state.part_mode->close_edit();
     state.selection.assign(1, SelectionItem::sketch(*sketch));
     state.hovered.reset();
     enter_sketch_mode(state, *sketch);
@@ -520,9 +520,10 @@ void preview_feature_edit(AppState& state, const FeatureId& feature, FeatureDef 
 }
 
 std::optional<FeatureId> live_preview_feature(const AppState& state) {
-    if (!state.part_mode->feature_edit || !state.preview_source) return std::nullopt;
+    const FeatureEdit* open = state.part_mode->open_edit();
+    if (!open || !state.preview_source) return std::nullopt;
     const PreviewTarget& target = state.preview_source->target;
-    if (!target.existing || target.feature != state.part_mode->feature_edit->feature) return std::nullopt;
+    if (!target.existing || target.feature != open->feature) return std::nullopt;
     return target.feature;
 }
 
@@ -535,21 +536,21 @@ bool profile_feature_pending(const AppState& state) {
 }
 
 std::string pm_title(const AppState& state) {
-    if (state.part_mode->pm_command && state.part_mode->pm_command->command)
-        return state.part_mode->pm_command->command->display_name();
+    if (const ActivePmCommand* open = state.part_mode->new_command(); open && open->command)
+        return open->command->display_name();
     return "Feature";
 }
 
 std::optional<std::string> active_command_label(const AppState& state) {
     // A plain Sketch command waiting for its plane counts here, though it gives way to a new command.
-    if (!state.part_mode->pm_command && state.part_mode->panel_edit.profile_step) return "profile command";
+    if (!state.part_mode->new_command() && state.part_mode->panel_edit.profile_step) return "profile command";
     return pm_excluding_activity(state);
 }
 
 void install_profile_command_hooks(AppState& state) {
     state.hooks.command_waiting_for_input = [](const AppState& s) {
         return profile_command_waiting(s) || s.part_mode->feature_draft.has_value() ||
-               s.part_mode->pm_command.has_value();
+               s.part_mode->new_command() != nullptr;
     };
     state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

@@ -1,5 +1,6 @@
 #include "ui/part/revolve_pages.h"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -13,14 +14,17 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
+#include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/feature_summaries.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/status_texts.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
@@ -254,6 +258,34 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
         state.selection = {*pending};
         create_profile_sketch(state);
     }
+}
+
+// The Edit Feature sections of an existing Revolve: its angle and direction, the axis it turns
+// about as text (the edit keeps the axis it was made with), and whether it merges.
+bool RevolveCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
+                                   FeatureDef& definition) {
+    auto* d = std::get_if<Revolve>(&definition);
+    if (!d) return false;
+    bool c = false;
+    label(ctx, d->cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
+    double degrees = d->angle * kRadToDeg;
+    if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) {
+        d->angle = degrees * kDegToRad;
+        c = true;
+    }
+    c |= revolve_angle_section(ctx, d->direction);
+    if (d->axis_ref) {
+        label(ctx, fmt::format("Axis: {} (the revolve follows it)",
+                               feature_name_or(state.part, *d->axis_ref, "a deleted Reference Axis")));
+    } else {
+        label(ctx, revolve_axis_description(d->axis_origin, d->axis_dir, state.part.units));
+    }
+    if (!d->cut) {
+        c |= checkbox(ctx, "Merge into existing body", d->merge_result).changed;
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
+    }
+    return c;
 }
 
 }  // namespace cad::ui

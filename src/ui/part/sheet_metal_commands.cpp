@@ -134,7 +134,7 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
         state.status_text = fmt::format("{}: create a Base Flange first", title);
     } else if (is_bend_sketch(state.part, sketch)) {
         exit_sketch(state);
-        if (!state.part_mode->feature_draft && !state.part_mode->feature_edit) open(state, sketch);
+        if (!state.part_mode->feature_draft && !state.part_mode->open_edit()) open(state, sketch);
     } else {
         state.status_text = fmt::format("{}: {}", title, not_a_bend_line);
     }

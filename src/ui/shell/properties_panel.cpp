@@ -34,10 +34,10 @@ void separator() { spaced_separator(kSeparatorSpacing); }
 
 // A feature edit whose feature went away (undo, delete) closes without a word.
 void drop_stale_feature_edit(AppState& state) {
-    if (!state.part_mode->feature_edit || find_feature(state.part, state.part_mode->feature_edit->feature) != nullptr)
-        return;
+    const FeatureEdit* open = state.part_mode->open_edit();
+    if (!open || find_feature(state.part, open->feature) != nullptr) return;
     const std::string status = state.status_text;
-    cancel_feature_edit(state, state.part_mode->feature_edit->feature);
+    cancel_feature_edit(state, open->feature);
     state.status_text = status;
 }
 

@@ -163,8 +163,9 @@ std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime
             const char* verb = rebuild ? "Rebuilding" : "Previewing";
             // A new feature is previewed under a stand-in name; the page knows the one it will get.
             std::string step = progress.step;
-            if (!rebuild && state.part_mode->pm_command && (step.empty() || step == "Preview"))
-                step = state.part_mode->pm_command->feature_name;
+            if (const ActivePmCommand* open = state.part_mode->new_command();
+                !rebuild && open && (step.empty() || step == "Preview"))
+                step = open->feature_name;
             line.text = step.empty() || step == "Preview" ? fmt::format("{}\u2026", verb)
                                                           : fmt::format("{} {}\u2026", verb, step);
             break;

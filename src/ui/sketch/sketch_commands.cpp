@@ -31,9 +31,9 @@ std::optional<std::string_view> blocking_edit(const AppState& state) {
     if (state.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
     const PanelEditState& panel = state.part_mode->panel_edit;
     if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
-    if (state.part_mode->feature_draft || state.part_mode->pm_command || panel.command_page_title)
+    if (state.part_mode->feature_draft || state.part_mode->new_command() || panel.command_page_title)
         return "feature creation";
-    if (state.part_mode->feature_edit) return "feature edit";
+    if (state.part_mode->open_edit()) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";

@@ -44,7 +44,7 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
     using K = EditTargetKind;
     const PanelEditState& e = state.part_mode->panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
-    if (e.command_page_title || state.part_mode->pm_command) return plain(K::CommandPage);
+    if (e.command_page_title || state.part_mode->new_command()) return plain(K::CommandPage);
     if (state.part_mode->feature_draft) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
     if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
@@ -55,8 +55,8 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
             return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
         }
     }
-    if (state.part_mode->feature_edit && feature_exists(state, state.part_mode->feature_edit->feature.bytes()))
-        return EditTarget{K::FeatureEdit, state.part_mode->feature_edit->feature.bytes(), 0};
+    if (const FeatureEdit* open = state.part_mode->open_edit(); open && feature_exists(state, open->feature.bytes()))
+        return EditTarget{K::FeatureEdit, open->feature.bytes(), 0};
     const bool page_requested = e.page_requested && state.selection.size() == 1 &&
                                 state.selection.front().kind == SelectionKind::Feature &&
                                 state.selection.front().id == e.page_requested->bytes();
@@ -78,7 +78,8 @@ bool edit_target_open(const AppState& state) {
 
 bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target) {
     if (target.kind != EditTargetKind::FeatureEdit) return true;
-    return state.part_mode.feature_edit && state.part_mode.feature_edit->feature.bytes() == target.id;
+    const FeatureEdit* open = state.part_mode.open_edit();
+    return open && open->feature.bytes() == target.id;
 }
 
 std::uint32_t KeyboardGate::bits() const {

@@ -6,8 +6,9 @@
 namespace cad::ui {
 
 std::optional<PickFilter> pm_command_pick_filter(const AppState& state) {
-    if (!state.part_mode->pm_command) return std::nullopt;
-    return state.part_mode->pm_command->command->pick_filter();
+    const ActivePmCommand* open = state.part_mode->new_command();
+    if (!open) return std::nullopt;
+    return open->command->pick_filter();
 }
 
 }  // namespace cad::ui

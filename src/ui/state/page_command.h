@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "cad_core/ids.h"
 #include "cad_core/units.h"
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
@@ -57,19 +58,30 @@ public:
     virtual void refresh_from_selection(AppState&) {}
     // Draws the page and writes its changes back into the command.
     virtual void page(UiContext& ctx, AppState& state) = 0;
+    // The kind's own sections of the Edit Feature page of `feature`, drawn on the working copy of
+    // its definition after the sections every kind shares; true when they changed it.
+    virtual bool edit_sections(UiContext& /*ctx*/, AppState& /*state*/, const FeatureId& /*feature*/,
+                               FeatureDef& /*definition*/) {
+        return false;
+    }
     // The pick filter the command asks of the graphics area now; none: no wish.
     [[nodiscard]] virtual std::optional<PickFilter> pick_filter() const { return std::nullopt; }
     // The values a committed pattern command leaves for the next one; none for other kinds.
     [[nodiscard]] virtual std::optional<PmPatternValues> pattern_values() const { return std::nullopt; }
 };
 
-// The open command as the application state holds it.
+// The open command as the application state holds it: the page of a new feature, or, with
+// `edited`, the Edit Feature page of an existing one.
 struct ActivePmCommand {
     // The part revision from before a pending profile command made the sketch this command was
     // opened on: Cancel returns the part to it.
     std::optional<std::uint64_t> origin;
     std::string feature_name;
     std::unique_ptr<PmCommand> command;
+    // The edited-feature case: the command was opened on this feature's definition, and this is
+    // the working copy its page edits. OK replaces the feature's definition with it as one undo
+    // step; Cancel drops it, and the feature keeps its definition.
+    std::optional<FeatureEdit> edited{};
 };
 
 // The filter the open command asks of the graphics area now; none without a command or wish.

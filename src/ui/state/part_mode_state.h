@@ -47,10 +47,26 @@ struct PartModeState {
     FeatureTreeState tree;
     PanelEditState panel_edit;
     // ---- the feature being defined in the left panel (feature_page_state.h, pm_command.h): the
-    // open page command, the draft of a new feature, the open edit of an existing one
+    // open page command (of a new feature, or the edit of an existing one of its kinds), the
+    // draft of a new feature, the open edit of an existing feature of the other kinds
     std::optional<ActivePmCommand> pm_command;
     std::optional<FeatureDraft> feature_draft;
     std::optional<FeatureEdit> feature_edit;
+    // The open page command of a new feature: none in the command's edited-feature case.
+    ActivePmCommand* new_command() { return pm_command && !pm_command->edited ? &*pm_command : nullptr; }
+    const ActivePmCommand* new_command() const { return pm_command && !pm_command->edited ? &*pm_command : nullptr; }
+    // The open edit of an existing feature, whichever holds it: the page command of its kind or
+    // `feature_edit`. At most one is open.
+    FeatureEdit* open_edit() {
+        if (pm_command && pm_command->edited) return &*pm_command->edited;
+        return feature_edit ? &*feature_edit : nullptr;
+    }
+    const FeatureEdit* open_edit() const { return const_cast<PartModeState*>(this)->open_edit(); }
+    // Closes the open edit of an existing feature, whichever holds it.
+    void close_edit() {
+        if (pm_command && pm_command->edited) pm_command.reset();
+        feature_edit.reset();
+    }
     // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
     std::optional<HandleDragState> feature_drag;
     std::optional<DimensionEditState> dimension_edit;

@@ -159,7 +159,7 @@ std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<c
 }
 
 void begin_plane_drag(AppState& state, PlaneRefPick source) {
-    if (state.part_mode->feature_edit) {
+    if (state.part_mode->open_edit()) {
         state.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
     }

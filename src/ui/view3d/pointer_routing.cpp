@@ -37,7 +37,7 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
         state.status_text = "Selection cleared";
     }
     // Then the open page command, which reads what the pick left selected.
-    if (state.part_mode->pm_command) return part.command_takes_picks(state, items);
+    if (state.part_mode->new_command()) return part.command_takes_picks(state, items);
     return false;
 }
 

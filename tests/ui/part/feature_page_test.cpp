@@ -180,8 +180,8 @@ TEST_F(FeaturePage, AReferencePlaneEditNeverPreviews) {
     const std::uint64_t before = previews();
     set("Name", "Datum");
     frame();
-    ASSERT_TRUE(app.state.part_mode->feature_edit);
-    EXPECT_EQ(app.state.part_mode->feature_edit->name, "Datum");
+    ASSERT_TRUE(app.state.part_mode->open_edit());
+    EXPECT_EQ(app.state.part_mode->open_edit()->name, "Datum");
     EXPECT_EQ(undo_count(), 0u) << "edited in place: the name waits for Accept";
     EXPECT_FALSE(app.state.preview_source);
     EXPECT_EQ(previews(), before);

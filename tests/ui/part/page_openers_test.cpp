@@ -13,6 +13,8 @@
 #include "support/scripted_pm_command.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/feature_edit.h"
+#include "ui/part/pm_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -66,10 +68,10 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
 
         const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
         ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
-        ASSERT_TRUE(state.part_mode->feature_edit);
-        EXPECT_TRUE(feature_defs_equal(state.part_mode->feature_edit->definition, folded));
-        EXPECT_EQ(state.part_mode->feature_edit->sheet_working.has_value(), c.sheet_params);
-        EXPECT_EQ(state.part_mode->feature_edit->allowance_text.has_value(), c.allowance);
+        ASSERT_TRUE(state.part_mode->open_edit());
+        EXPECT_TRUE(feature_defs_equal(state.part_mode->open_edit()->definition, folded));
+        EXPECT_EQ(state.part_mode->open_edit()->sheet_working.has_value(), c.sheet_params);
+        EXPECT_EQ(state.part_mode->open_edit()->allowance_text.has_value(), c.allowance);
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
     }
 }
@@ -103,6 +105,86 @@ TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
     EXPECT_EQ(state.part_mode->pm_command->origin, std::optional<std::uint64_t>(7));
     EXPECT_EQ(state.part_mode->pm_command->feature_name, "LinearPattern1");
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
+}
+
+// The Command family's kinds edit in the page command of their kind, opened on the feature's
+// definition: the edit is the command's, Accept replaces the feature as one step and Cancel
+// leaves it as it was. Sketch Pattern, without a command, keeps the plain edit.
+TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
+    LinearPattern linear;
+    linear.count = 3;
+    linear.spacing = 5;
+    linear.direction = {1, 0, 0};
+    CircularPattern circular;
+    circular.count = 3;
+    circular.total_angle = 1;
+    circular.axis_dir = {0, 0, 1};
+    Revolve revolve;
+    revolve.angle = 1;
+    revolve.axis_dir = {0, 1};
+    Mirror mirror;
+    mirror.features = {FeatureId::new_id()};
+    struct Case {
+        const char* what;
+        FeatureDef definition;
+        std::optional<PmCommandKind> command;
+        bool accepted;  // without profile sketches a sweep, loft or sketch pattern cannot be accepted
+    };
+    const Case cases[] = {
+        {"revolve", revolve, PmCommandKind::Revolve, true},
+        {"sweep", Sweep{}, PmCommandKind::Sweep, false},
+        {"loft", Loft{}, PmCommandKind::Loft, false},
+        {"mirror", mirror, PmCommandKind::Mirror, true},
+        {"linear pattern", linear, PmCommandKind::LinearPattern, true},
+        {"circular pattern", circular, PmCommandKind::CircularPattern, true},
+        {"plane", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 20}},
+         PmCommandKind::Plane, true},
+        {"axis", ReferenceAxis{}, PmCommandKind::Axis, true},
+        {"sketch pattern", SketchPattern{}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cad::test::TempDir dir;
+        AppState state = test::test_app_state(dir);
+        const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
+        const FeatureId other = insert_feature_node(state.part, "Other1", c.definition);
+
+        ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
+        EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
+        FeatureEdit* edit = state.part_mode->open_edit();
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->feature, id);
+        EXPECT_FALSE(state.part_mode->new_command());
+        if (c.command) {
+            ASSERT_TRUE(state.part_mode->pm_command);
+            EXPECT_EQ(state.part_mode->pm_command->command->kind(), *c.command);
+            EXPECT_EQ(edit, &*state.part_mode->pm_command->edited);
+            EXPECT_FALSE(state.part_mode->feature_edit);
+        } else {
+            EXPECT_FALSE(state.part_mode->pm_command);
+            EXPECT_EQ(edit, &*state.part_mode->feature_edit);
+        }
+        EXPECT_EQ(pm_excluding_activity(state), std::optional<std::string>("feature edit"));
+        EXPECT_FALSE(open_feature_page(state, FeatureEditPage{other}));
+        EXPECT_EQ(state.status_text, "Edit Feature: finish or cancel the open Old1 edit before editing Other1");
+
+        edit->name = "Cancelled1";
+        ASSERT_TRUE(cancel_feature_edit(state, id));
+        EXPECT_FALSE(state.part_mode->open_edit());
+        EXPECT_FALSE(state.part_mode->pm_command);
+        EXPECT_EQ(find_feature(state.part, id)->name, "Old1");
+        if (!c.accepted) continue;
+
+        const std::size_t steps = state.part_history.undo_entries.size();
+        ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
+        state.part_mode->open_edit()->name = "New1";
+        ASSERT_TRUE(commit_feature_edit(state, id)) << state.status_text;
+        EXPECT_EQ(find_feature(state.part, id)->name, "New1");
+        ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
+        EXPECT_EQ(state.part_history.undo_entries.back().label, "edit feature");
+        EXPECT_FALSE(state.part_mode->open_edit());
+        EXPECT_FALSE(state.part_mode->pm_command);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
 #include "part_harness.h"
+#include "support/same_topology.h"
 #include "support/special_values.h"
 
 namespace cad {
@@ -41,38 +42,6 @@ HoleKind slot(double width, double length, double angle, std::optional<double> d
 
 Hole hole_on(SketchId sketch, HoleKind kind) {
     return Hole{.sketch = sketch, .kind = std::move(kind), .wizard = std::nullopt};
-}
-
-// ---- comparing results ---------------------------------------------------------------------
-
-bool near(double a, double b, double tol = 1e-7) { return std::abs(a - b) <= tol * std::max(1.0, std::abs(a)); }
-bool near(const Vec3& a, const Vec3& b, double tol = 1e-7) {
-    return near(a[0], b[0], tol) && near(a[1], b[1], tol) && near(a[2], b[2], tol);
-}
-
-// The same faces, edges and vertices in the same numbering, with the same adjacency.
-void expect_same_description(const TopologyDescription& a, const TopologyDescription& b) {
-    ASSERT_EQ(a.faces.size(), b.faces.size());
-    ASSERT_EQ(a.edges.size(), b.edges.size());
-    ASSERT_EQ(a.vertices.size(), b.vertices.size());
-    for (std::size_t i = 0; i < a.faces.size(); ++i) {
-        const FaceInfo& x = a.faces[i];
-        const FaceInfo& y = b.faces[i];
-        EXPECT_EQ(x.edges, y.edges) << "face " << i;
-        EXPECT_EQ(x.surface, y.surface) << "face " << i;
-        EXPECT_TRUE(near(x.area, y.area) && near(x.centroid, y.centroid) && near(x.normal, y.normal)) << "face " << i;
-    }
-    for (std::size_t i = 0; i < a.edges.size(); ++i) {
-        const EdgeInfo& x = a.edges[i];
-        const EdgeInfo& y = b.edges[i];
-        EXPECT_EQ(x.vertices, y.vertices) << "edge " << i;
-        EXPECT_EQ(x.faces, y.faces) << "edge " << i;
-        EXPECT_EQ(x.curve, y.curve) << "edge " << i;
-        EXPECT_EQ(x.edge_class, y.edge_class) << "edge " << i;
-        EXPECT_TRUE(near(x.length, y.length) && near(x.midpoint, y.midpoint)) << "edge " << i;
-    }
-    for (std::size_t i = 0; i < a.vertices.size(); ++i)
-        EXPECT_TRUE(near(a.vertices[i], b.vertices[i])) << "vertex " << i;
 }
 
 // ---- the fixture -------------------------------------------------------------------------
@@ -194,7 +163,7 @@ protected:
         auto a = h.kernel->topology(body);
         auto b = h.kernel->topology(ref.body);
         ASSERT_TRUE(a && b);
-        expect_same_description(*a, *b);
+        test::expect_same_topology(*a, *b);
         EXPECT_NEAR(h.volume(body), h.volume(ref.body), 1e-6);
         EXPECT_EQ(*result->face_history, ref.history);
         h.kernel->release_shape(body);
@@ -639,7 +608,7 @@ TEST_F(HoleEval, KernelCutOfManyToolsMatchesItsDefault) {
     auto a = occt->topology(fast->result);
     auto b = occt->topology(slow->result);
     ASSERT_TRUE(a && b);
-    expect_same_description(*a, *b);
+    test::expect_same_topology(*a, *b);
     EXPECT_EQ(fast->body, slow->body);
     EXPECT_TRUE(fast->tool.faces.empty() && slow->tool.faces.empty());
 
@@ -664,7 +633,7 @@ TEST_F(HoleEval, HolesAreCutAtThePointsInEntityOrder) {
     const FeatureId id = h.add("Hole", hole_on(h.sketch_on(top(), std::move(s)), hole_kind::Through{8}));
     const ShapeHandle body = cut(id);
     const Reference ref = one_tool_at_a_time(id);
-    expect_same_description(*h.kernel->topology(body), *h.kernel->topology(ref.body));
+    test::expect_same_topology(*h.kernel->topology(body), *h.kernel->topology(ref.body));
 }
 
 // ---- in a rebuild ---------------------------------------------------------------------------
@@ -694,7 +663,7 @@ TEST_F(HoleEval, EditedHoleIsDescribedOnFirstRead) {
         const ShapeHandle again = cut(id);
         const TopologyDescription expected = *h.kernel->topology(again);
         ASSERT_TRUE(outcome.topology);
-        expect_same_description(*outcome.topology, expected);
+        test::expect_same_topology(*outcome.topology, expected);
         EXPECT_EQ(outcome.topology->faces.size(), 8u);
         h.kernel->release_shape(again);
         release_rebuild_state(*h.kernel, state);

@@ -2,6 +2,7 @@
 
 #include "geometry/occt/booleans.h"
 
+#include <BOPTools_AlgoTools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -27,6 +28,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/op_support.h"
+#include "geometry/occt/through_bores.h"
 #include "geometry/occt/topology.h"
 
 namespace cad {
@@ -352,10 +354,20 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     return result;
 }
 
-// One library run of the body against every tool; the caller checked the operation.
+bool has_inverted_solid(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+        if (BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(ex.Current()))) return true;
+    }
+    return false;
+}
+
+// One library run of the body against every tool; the caller checked the operation. Tools known
+// to be sound solids (plugs made here) are spared the library's check for inverted solids, which
+// classifies a point far outside each solid and changes nothing on a solid that is not inverted:
+// the body is checked alone, and the library checks all only when it is.
 template <class Algo>
 KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std::vector<const TopoDS_Shape*>& tools,
-                                            const char* label) {
+                                            const char* label, bool sound_tools = false) {
     Algo algo;
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tool_list;
@@ -363,6 +375,7 @@ KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std:
     for (const TopoDS_Shape* tool : tools) tool_list.Append(*tool);
     algo.SetArguments(arguments);
     algo.SetTools(tool_list);
+    if (sound_tools) algo.SetCheckInverted(has_inverted_solid(body));
     JobRange job;
     algo.Build(job.range());
     if (job.stopped()) return std::unexpected(KernelError::stopped());
@@ -416,6 +429,19 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
             }
         }
         if (op == BooleanOp::Union) return run_algorithm_many<BRepAlgoAPI_Fuse>(body, tools, label);
+        // Through bores are cut by their parts inside the body: the same result for less work.
+        // Where that cut fails, the long bores' own cut decides the outcome and its error.
+        if (auto plugs = through_bore_plugs(body, tools)) {
+            std::vector<const TopoDS_Shape*> short_tools;
+            short_tools.reserve(plugs->size());
+            for (const TopoDS_Shape& plug : *plugs) short_tools.push_back(&plug);
+            try {
+                auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, true);
+                if (cut || cut.error() == KernelError::stopped()) return cut;
+            } catch (const Standard_Failure&) {
+                // The long bores' cut below.
+            }
+        }
         return run_algorithm_many<BRepAlgoAPI_Cut>(body, tools, label);
     };
     auto outcome = occt_guarded(label, run);

@@ -33,10 +33,10 @@ void drop_transient_edits(AppState& state) {
 
 }  // namespace
 
-std::optional<std::string> new_feature_preview_failure(const AppState& state, const FeatureDef& def) {
+std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def) {
     // The kernel without geometry builds nothing, so its previews say nothing about the definition.
     if (state.kernel().kernel_name() == "null") return std::nullopt;
-    const auto& source = state.preview_source;
+    const auto& source = state.session.preview_source;
     if (!source || source->target.existing || !source->error) return std::nullopt;
     if (source->key != feature_preview_key(state, def, PreviewTarget{})) return std::nullopt;
     return source->error;

@@ -50,7 +50,7 @@ void open_named(AppState& state, FeatureDef def, std::string_view prefix) {
 
 }  // namespace
 
-void offer_feature_preview(AppState& state, FeatureDef definition) {
+void offer_feature_preview(PartContext state, FeatureDef definition) {
     const std::string key = feature_preview_key(state, definition, PreviewTarget{});
     if (state.last_closed_command_key == key) return;
     update_feature_preview(state, PreviewTarget{}, std::move(definition));

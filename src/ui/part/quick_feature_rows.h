@@ -23,7 +23,7 @@ class UiContext;
 
 // Asks for the preview of a new feature's definition unless it is the one last dismissed with
 // Cancel, which stays hidden until the definition changes.
-void offer_feature_preview(AppState& state, FeatureDef definition);
+void offer_feature_preview(PartContext state, FeatureDef definition);
 
 // The live preview is one of a new feature's definition (a quick row's or a page's), not of an
 // edit of a feature in the history.

@@ -262,9 +262,9 @@ void create_helix_from_section(AppState& state) {
     state.part_mode->helix_mode = false;
 }
 
-void cancel_helix_section(AppState& state) {
+void cancel_helix_section(PartContext state) {
     close_feature_command(state);
-    state.part_mode->helix_mode = false;
+    state.part_mode.helix_mode = false;
 }
 
 void helix_section(UiContext& ctx, AppState& state) {

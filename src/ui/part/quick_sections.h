@@ -55,6 +55,6 @@ Helix helix_section_definition(ConstPartContext state);
 // "Create Helix" adds the helix (one undo step "add feature"); "Cancel" drops its preview. Both
 // end the command.
 void create_helix_from_section(AppState& state);
-void cancel_helix_section(AppState& state);
+void cancel_helix_section(PartContext state);
 
 }  // namespace cad::ui

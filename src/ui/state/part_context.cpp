@@ -9,13 +9,17 @@ PartContext::PartContext(AppState& state)
       part_mode(*state.part_mode),
       status_text(state.status_text),
       theme(state.theme),
-      repaint_context(state.repaint_context) {}
+      repaint_context(state.repaint_context),
+      last_closed_command_key(state.last_closed_command_key),
+      services(state.services) {}
 
 ConstPartContext::ConstPartContext(const AppState& state)
     : session(state),
       part_mode(*state.part_mode),
       status_text(state.status_text),
       theme(state.theme),
-      repaint_context(state.repaint_context) {}
+      repaint_context(state.repaint_context),
+      last_closed_command_key(state.last_closed_command_key),
+      services(state.services) {}
 
 }  // namespace cad::ui

@@ -259,9 +259,10 @@ void request_repaint(const AppState& state) {
     if (state.repaint_context) state.repaint_context->request_repaint();
 }
 
-void close_feature_command(AppState& state) {
-    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
-    cancel_feature_preview(state);
+void close_feature_command(PartContext state) {
+    std::optional<std::string> key =
+        state.session.preview_source ? std::optional(state.session.preview_source->key) : std::nullopt;
+    cancel_feature_preview(state.session);
     state.last_closed_command_key = std::move(key);
     clear_preview_unavailable_status(state);
 }

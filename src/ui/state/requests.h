@@ -80,6 +80,6 @@ void request_repaint(const AppState& state);
 
 // Drops the feature preview (a late result from the worker is then ignored), remembers the
 // closed command's key and turns a "Preview unavailable…" status back to "Ready".
-void close_feature_command(AppState& state);
+void close_feature_command(PartContext state);
 
 }  // namespace cad::ui

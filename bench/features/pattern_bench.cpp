@@ -162,13 +162,15 @@ namespace cad {
 namespace {
 
 // A circular pattern about the Z axis of a through-all hole of radius 3 at x = 30 in a 100 x 100 x
-// 10 plate, `instances` over the full turn: from about 32 on the holes overlap their neighbours, and
-// at 500 they cut one scalloped ring. united:1 is the evaluation as the feature builder runs it
-// (tools that meet united first, then one cut), united:0 the instances one at a time on the
-// growing body, as every pattern of meeting tools was built before.
+// 10 plate (through:1), or of a blind one 4 deep (through:0), `instances` over the full turn: from
+// about 32 on the holes overlap their neighbours, and at 500 they cut one scalloped ring. united:1
+// is the evaluation as the feature builder runs it (tools that meet united first, then one cut),
+// united:0 the instances one at a time on the growing body, as every pattern of meeting tools was
+// built before.
 void BM_circular_pattern_cut(benchmark::State& state) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
     const bool united = state.range(1) != 0;
+    const bool through = state.range(2) != 0;
     const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
     Document doc = new_part_document("Plate");
     sketch::Sketch plate = sketch::new_sketch();
@@ -179,7 +181,9 @@ void BM_circular_pattern_cut(benchmark::State& state) {
     sketch::Sketch s = sketch::new_sketch();
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{30, 0}, 3}});
     const FeatureId seed = insert_feature_node(
-        doc, "Hole", ExtrudeCut{.sketch = add_sketch(doc, top_of_plate(), s), .distance = 1, .through_all = true});
+        doc, "Hole",
+        through ? ExtrudeCut{.sketch = add_sketch(doc, top_of_plate(), s), .distance = 1, .through_all = true}
+                : ExtrudeCut{.sketch = add_sketch(doc, top_of_plate(), s), .distance = 4, .reverse = true});
     const FeatureId pattern = insert_feature_node(doc, "CircularPattern",
                                                   CircularPattern{.feature = seed,
                                                                   .axis_origin = {},
@@ -213,12 +217,15 @@ void BM_circular_pattern_cut(benchmark::State& state) {
 }
 
 BENCHMARK(BM_circular_pattern_cut)
-    ->ArgNames({"instances", "united"})
-    ->Args({6, 1})
-    ->Args({100, 1})
-    ->Args({100, 0})
-    ->Args({500, 1})
-    ->Args({500, 0})
+    ->ArgNames({"instances", "united", "through"})
+    ->Args({6, 1, 1})
+    ->Args({100, 1, 1})
+    ->Args({100, 0, 1})
+    ->Args({500, 1, 1})
+    ->Args({500, 0, 1})
+    ->Args({100, 1, 0})
+    ->Args({100, 0, 0})
+    ->Args({500, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

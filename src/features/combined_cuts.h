@@ -18,6 +18,11 @@
 // side face comes out the same either way, and a round of pieces with several side faces (a
 // slot's) is cut as a pattern is, all holes but the last and then the last alone.
 //
+// Tools that meet cannot share a round. A pattern of many of them unites its tools first
+// (boolean_with_united_tools): that gives the faces, edges and surfaces of the one-at-a-time
+// order, though not always in its order; a reference names an element by where it lies, so it
+// follows, and only a tie between two elements that lie alike goes by the index.
+//
 // What the path checks itself: that each round's tools can be made, that its Boolean succeeds
 // and, where asked, that it kept every element. Anything else gives up with nothing left in the
 // store: every intermediate body is released, and the tools stay with whoever made them. One

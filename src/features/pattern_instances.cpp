@@ -52,21 +52,22 @@ bool instance_tools(const FeatureBuildContext& context, const FeatureNode& node,
 
 // The body less (or with) the union of the instances' tools. Through cuts are made again with one
 // length, enough from every instance, so that the ends of the united tools lie in one plane and
-// merge (the cut is the same).
+// merge (the cut is the same); other tools are `tools`, made to find whether they meet.
 std::optional<ShapeHandle> united_tools_cut(const FeatureBuildContext& context, const FeatureNode& node,
                                             ShapeHandle body, std::span<const PatternInstance> instances,
-                                            SeedCache& seeds, BooleanOp op) {
+                                            SeedCache& seeds, BooleanOp op, const OwnedShapes& tools) {
     std::vector<Matrix4> placements;
     placements.reserve(instances.size());
     for (const PatternInstance& instance : instances) placements.push_back(instance.placement);
     auto depth = common_through_depth(context, *seeds.get(instances.front().seed), body, placements);
     if (!depth) return std::nullopt;
-    OwnedShapes tools(context.kernel);
+    OwnedShapes one_length(context.kernel);
     // The first tools (made to find whether they meet) took the job's first quarter.
-    if (!instance_tools(context, node, body, instances, seeds, *depth, 0.25, 0.5, tools, nullptr)) return std::nullopt;
+    if (*depth && !instance_tools(context, node, body, instances, seeds, *depth, 0.25, 0.5, one_length, nullptr))
+        return std::nullopt;
+    const std::span<const ShapeHandle> all = *depth ? one_length.handles() : tools.handles();
     const ProgressShare share(0.5, 1.0);
-    auto united = context.kernel.boolean_with_united_tools(
-        body, std::vector<ShapeHandle>(tools.handles().begin(), tools.handles().end()), op);
+    auto united = context.kernel.boolean_with_united_tools(body, std::vector<ShapeHandle>(all.begin(), all.end()), op);
     if (!united) return std::nullopt;
     return *united;
 }
@@ -98,7 +99,7 @@ std::optional<ShapeHandle> combined_booleans(const FeatureBuildContext& context,
         // Boolean over the whole grown body for each, which grows with their number: they are
         // united first, and the body meets their union once.
         if (instances.size() < kUnitedToolsFrom) return std::nullopt;
-        return united_tools_cut(context, node, body, instances, seeds, *op);
+        return united_tools_cut(context, node, body, instances, seeds, *op, tools);
     }
 
     const std::span<const ShapeHandle> all = tools.handles();

@@ -197,8 +197,9 @@ public:
     // "invalid input: united tools cut or unite"): the tools are united two by two in a balanced
     // tree, then the body meets their union in one Boolean. For many tools that meet one another,
     // where one Boolean over all of them, or one tool after another on a body that grows with each,
-    // costs far more. The same material as one tool at a time; where the tools' faces lie on one
-    // surface a kernel may give them as one face. The tools stay with the caller; no tools is
+    // costs far more. The same material, faces, edges and surfaces as one tool at a time, though
+    // not always in its order (a kernel may merge the union's faces that lie on one surface only
+    // outside the body). The tools stay with the caller; no tools is
     // "invalid input: a boolean needs at least one tool".
     virtual KernelResult<ShapeHandle> boolean_with_united_tools(ShapeHandle body, const std::vector<ShapeHandle>& tools,
                                                                 BooleanOp op);

@@ -133,8 +133,8 @@ std::vector<PickHit> box_select(std::span<const SceneInstance> instances, const 
                     f.triangles.push_back({a, b, d});
                     f.depth += depth;
                 };
-                // A section's cap belongs to the body's footprint but is no face of the body.
-                if (!is_section_own_id(face_id)) feed(find_or_add(faces, inst.key, face_id));
+                // A face that names nothing (a section's cap) belongs to the body's footprint only.
+                if (names_element(inst, face_id)) feed(find_or_add(faces, inst.key, face_id));
                 if (body) feed(*body);
             }
         }
@@ -167,7 +167,7 @@ std::vector<PickHit> box_select(std::span<const SceneInstance> instances, const 
                     for (std::size_t k = 1; k < kept.size(); ++k) f.segments.push_back({kept[k - 1], kept[k]});
                     f.depth += depth;
                 };
-                if (!is_section_own_id(line.edge_id)) feed(find_or_add(edges, inst.key, line.edge_id));
+                if (names_element(inst, line.edge_id)) feed(find_or_add(edges, inst.key, line.edge_id));
                 if (body) feed(*body);
             }
         }

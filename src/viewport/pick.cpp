@@ -143,6 +143,7 @@ void test_faces(const SceneInstance& inst, const Ray& ray, Best& best) {
     hit.point = o + best_t * d;
     hit.index = best_tri < mesh.face_ids.size() ? mesh.face_ids[best_tri] : 0;
     hit.element = PickElement::Face;
+    hit.named = names_element(inst, hit.index);
     best.offer(hit);
 }
 
@@ -153,6 +154,7 @@ void test_edges(const SceneInstance& inst, const Ray& ray, const ToleranceScale&
     for (const EdgePolyline& line : inst.mesh->edges) {
         if (line.points.size() < 2) continue;
         if (sharp_only && line.edge_class != EdgeClass::Sharp) continue;
+        if (!names_element(inst, line.edge_id)) continue;
         Vec3 a_pt = place(line.points[0]);
         for (std::size_t k = 1; k < line.points.size(); ++k) {
             Vec3 b_pt = place(line.points[k]);

@@ -23,6 +23,9 @@ struct PickHit {
     Vec3 point{0, 0, 0};
     std::uint32_t index = 0;  // face id, edge id or vertex position in its list
     PickElement element = PickElement::Face;
+    // False for a face hit on what names nothing (SceneInstance::named_ids_end): it hides what
+    // lies behind it, and selects nothing.
+    bool named = true;
     friend bool operator==(const PickHit&, const PickHit&) = default;
 };
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,15 @@ struct SceneInstance {
     std::uint8_t display_mode = kFrameDisplayMode;
     // Set by the feature tree on the instances it hands on as marked; drawing does not read it.
     bool marked = false;
+    // Mesh faces and edges whose id is this or higher are drawn but name nothing a pick could
+    // offer (a section's cap and the edges round it, which are the cut's): no pick or box offers
+    // such an edge or face, and a face pick on one answers a hit that names nothing, so that it
+    // still hides what lies behind it.
+    std::uint32_t named_ids_end = std::numeric_limits<std::uint32_t>::max();
 };
+
+// Whether a face or edge id of the instance's mesh names something a pick may offer.
+inline bool names_element(const SceneInstance& instance, std::uint32_t id) { return id < instance.named_ids_end; }
 
 struct AnnotationSegment {
     Vec3f start{};

@@ -20,6 +20,7 @@
 #include "features/hole_eval.h"
 #include "features/pattern_eval.h"
 #include "features/revolve_eval.h"
+#include "geometry/reference_resolve.h"
 #include "part_harness.h"
 #include "support/special_values.h"
 
@@ -696,28 +697,136 @@ TEST_F(CombinedBooleans, ToolsThatMeetSplitOrStopAtFacesGoOneAtATime) {
     expect_same_both_ways(mixed, false);
 }
 
+// Each face of `a` has one of `b` on the same surface kind with the same centroid and area (and
+// normal, where it is a plane's: a curved face's is taken where its parameters put it), each edge
+// one of the same kind with the same midpoint and length, and both have as many vertices: the
+// same elements, whatever their order.
+void expect_same_elements(const TopologyDescription& a, const TopologyDescription& b) {
+    ASSERT_EQ(a.faces.size(), b.faces.size());
+    ASSERT_EQ(a.edges.size(), b.edges.size());
+    EXPECT_EQ(a.vertices.size(), b.vertices.size());
+    const auto close = [](const Vec3& p, const Vec3& q) { return norm(p - q) < 1e-6; };
+    for (const FaceInfo& f : a.faces) {
+        EXPECT_TRUE(std::ranges::any_of(b.faces,
+                                        [&](const FaceInfo& g) {
+                                            return f.surface == g.surface && close(f.centroid, g.centroid) &&
+                                                   (f.surface != SurfaceKind::Plane || close(f.normal, g.normal)) &&
+                                                   std::abs(f.area - g.area) < 1e-6;
+                                        }))
+            << "no face like the one at " << fmt::format("({}, {}, {})", f.centroid[0], f.centroid[1], f.centroid[2])
+            << " of area " << f.area;
+    }
+    for (const EdgeInfo& e : a.edges) {
+        EXPECT_TRUE(std::ranges::any_of(b.edges,
+                                        [&](const EdgeInfo& g) {
+                                            return e.curve == g.curve && close(e.midpoint, g.midpoint) &&
+                                                   std::abs(e.length - g.length) < 1e-6;
+                                        }))
+            << "no edge like the one at " << fmt::format("({}, {}, {})", e.midpoint[0], e.midpoint[1], e.midpoint[2]);
+    }
+}
+
+// `count` copies about the Z axis through (50, 50), the seed's own place left out.
+std::vector<PatternInstance> ring(const FeatureId& seed, int count) {
+    std::vector<PatternInstance> out;
+    for (int k = 1; k < count; ++k) {
+        const double a = 2 * kPi * k / count;
+        Matrix4 m;
+        m.m[0] = std::cos(a);
+        m.m[1] = std::sin(a);
+        m.m[4] = -std::sin(a);
+        m.m[5] = std::cos(a);
+        m.m[12] = 50 - 50 * std::cos(a) + 50 * std::sin(a);
+        m.m[13] = 50 - 50 * std::sin(a) - 50 * std::cos(a);
+        out.push_back({seed, m});
+    }
+    return out;
+}
+
 TEST_F(CombinedBooleans, ManyToolsThatMeetAreUnitedFirstAndCutTheSame) {
-    // Rows of copies closer than their width: each meets the next, so past a few they are united
-    // before they meet the plate once. Through holes take one length; pockets keep their depth.
+    // Copies closer than their width: each meets the next, so past a few they are united before
+    // they meet the plate once. Through holes take one length; pockets keep their depth, and
+    // their floors, walls and the holes' sides come out in the pieces, on the surfaces and with
+    // the edges one copy at a time gives (a reference names them by those).
     const FeatureNode node{.id = FeatureId::new_id(), .name = "LinearPattern1", .def = LinearPattern{}};
     const FeatureBuildContext ctx = h.context();
+    const FeatureId round_pocket =
+        h.add("Dimple", ExtrudeCut{.sketch = h.circle_sketch(top(), {50, 80}, 3), .distance = 3, .reverse = true});
+    h.build(round_pocket);
     for (const std::vector<PatternInstance>& instances :
-         {grid(through_hole({5, 5}, 2), 20, 1, 3), grid(pocket({5, 50}, 2, 4), 18, 1, 3)}) {
+         {grid(through_hole({5, 5}, 2), 20, 1, 3), grid(pocket({5, 50}, 2, 4), 18, 1, 3), ring(round_pocket, 40)}) {
         SCOPED_TRACE(instances.size());
         const std::size_t before = h.kernel->live_shapes();
         const std::size_t singles = h.kernel->calls("boolean");
         const std::size_t united_calls = h.kernel->calls("boolean_with_united_tools");
+        const std::size_t tools_made = h.kernel->calls("extrude");
         auto together = apply_pattern_instances(ctx, node, *h.body, instances, PatternBooleans::Combined);
         ASSERT_TRUE(together) << together.error().to_string();
         EXPECT_EQ(h.kernel->calls("boolean_with_united_tools") - united_calls, 1u);
         EXPECT_EQ(h.kernel->calls("boolean"), singles);
         EXPECT_EQ(h.kernel->live_shapes(), before + 1) << "tools left in the store";
+        // A through cut's tools are made again with one length; others once.
+        const bool through = std::get<ExtrudeCut>(h.node(instances.front().seed).def).through_all;
+        EXPECT_EQ(h.kernel->calls("extrude") - tools_made, (through ? 2 : 1) * instances.size());
         auto in_turn = apply_pattern_instances(ctx, node, *h.body, instances, PatternBooleans::OneAtATime);
         ASSERT_TRUE(in_turn) << in_turn.error().to_string();
         EXPECT_NEAR(h.volume(*together), h.volume(*in_turn), 1e-6 * h.volume(*in_turn));
         EXPECT_NE(h.volume(*together), h.volume(*h.body));
+        auto a = h.kernel->topology(*together);
+        auto b = h.kernel->topology(*in_turn);
+        ASSERT_TRUE(a && b);
+        expect_same_elements(*a, *b);
         h.kernel->release_shape(*together);
         h.kernel->release_shape(*in_turn);
+    }
+}
+
+TEST_F(CombinedBooleans, ReferencesHoldWhereMoreCopiesAreUnitedFirst) {
+    // A row of pockets closer than their width: 15 copies go one at a time, 16 and more are
+    // united first. Copies added at the far end leave the faces and edges near the row's start as
+    // they were, so a reference made on 15 copies, kept as the document keeps it, still names the
+    // same face or edge on 16 and on 20.
+    const FeatureId seed = pocket({5, 50}, 2, 4);
+    const auto row = [&](std::uint32_t copies) {
+        const FeatureId pattern = h.add(
+            "LinearPattern", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = copies + 1, .spacing = 3});
+        const std::size_t united = h.kernel->calls("boolean_with_united_tools");
+        auto built = evaluate(pattern);
+        EXPECT_TRUE(built && built->body) << (built ? "no body" : built.error().to_string());
+        EXPECT_EQ(h.kernel->calls("boolean_with_united_tools") - united, copies < 16 ? 0u : 1u);
+        auto topology = h.kernel->topology(*built->body);
+        h.kernel->release_shape(*built->body);
+        return std::make_pair(pattern, *topology);
+    };
+    const auto [pattern, first] = row(15);
+    for (const std::uint32_t copies : {16u, 20u}) {
+        SCOPED_TRACE(copies);
+        const TopologyDescription later = row(copies).second;
+        for (std::uint32_t i = 0; i < first.faces.size(); ++i) {
+            const FaceInfo& face = first.faces[i];
+            if (face.centroid[0] > 40) continue;  // beside the copies added
+            const GeometryRef ref{
+                pattern, TopoKind::Face,
+                TopoHint{
+                    .point = face.centroid, .direction = face.normal, .measure = face.area, .index_at_creation = i}};
+            const auto named = resolve_geometry_ref(ref, later);
+            ASSERT_TRUE(named) << "face " << i;
+            const FaceInfo& now = later.faces[*named];
+            EXPECT_LT(norm(now.centroid - face.centroid), 1e-6) << "face " << i << " names another face";
+            EXPECT_NEAR(now.area, face.area, 1e-6) << "face " << i;
+        }
+        for (std::uint32_t i = 0; i < first.edges.size(); ++i) {
+            const EdgeInfo& edge = first.edges[i];
+            if (edge.midpoint[0] > 40) continue;
+            const GeometryRef ref{
+                pattern, TopoKind::Edge,
+                TopoHint{.point = edge.midpoint, .direction = {}, .measure = edge.length, .index_at_creation = i}};
+            const auto named = resolve_geometry_ref(ref, later);
+            ASSERT_TRUE(named) << "edge " << i;
+            EXPECT_LT(norm(later.edges[*named].midpoint - edge.midpoint), 1e-6)
+                << "edge " << i << " names another edge";
+            EXPECT_NEAR(later.edges[*named].length, edge.length, 1e-6) << "edge " << i;
+        }
     }
 }
 

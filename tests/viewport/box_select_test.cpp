@@ -85,14 +85,17 @@ TEST(BoxSelect, DragDirectionChoosesWindowOrCrossing) {
     EXPECT_EQ(box_select(scene, cam, W / 2 + 10, H / 2 + 5, W / 2 + 5, H / 2 + 10, W, H, PickFilter::Faces).size(), 1u);
 }
 
-// A section's cap and the edges round it are the cut's own: the body takes them into its
-// footprint, but no face or edge of the body is boxed for them.
+// Faces and edges an instance says name nothing (a section's cap and the edges round it, the
+// cut's own): the body takes them into its footprint, but no face or edge of the body is boxed
+// for them.
 TEST(BoxSelect, ASectionsOwnFacesAndEdgesAreNoFacesOrEdgesOfTheBody) {
     Camera cam = box_camera(Projection::Orthographic);
     auto mesh = square_mesh(50, 0, kSectionOwnIdBase + 2);
     mesh->edges = {{{{-50, -50, 0}, {50, -50, 0}}, kSectionOwnIdBase + 7, EdgeClass::Sharp},
                    {{{-50, 50, 0}, {50, 50, 0}}, 3, EdgeClass::Sharp}};
     std::vector<SceneInstance> scene{instance_of(mesh, 1)};
+    EXPECT_EQ(box_select(scene, cam, 0, 0, W, H, W, H, PickFilter::Faces).size(), 1u) << "named unless said";
+    scene[0].named_ids_end = kSectionOwnIdBase;
     EXPECT_TRUE(box_select(scene, cam, 0, 0, W, H, W, H, PickFilter::Faces).empty());
     const auto edges = box_select(scene, cam, 0, 0, W, H, W, H, PickFilter::Edges);
     ASSERT_EQ(edges.size(), 1u);

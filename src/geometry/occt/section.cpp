@@ -1,6 +1,8 @@
 // Section cuts: the body minus a solid covering the discarded side, either an axis-aligned
 // half-space box (plane cuts) or a prism over a stepped outline (stepped cuts). Both solids are
 // sized from the body's sampled box with a generous margin so they always reach past the body.
+// The cut looks at the calling thread's job like every Boolean: a section view's clip given up
+// as the plane moves on ends there (KernelError::stopped()).
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -10,6 +12,7 @@
 #include <limits>
 
 #include "geometry/occt/build_steps.h"
+#include "geometry/occt/job_progress.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/op_support.h"
@@ -26,7 +29,9 @@ double margin_for(double extent) { return 2.0 * std::max(extent, 10.0); }
 // The cut of the body by the tool; none when nothing with edges remains.
 KernelResult<std::optional<TopoDS_Shape>> cut_keep(const TopoDS_Shape& body, const TopoDS_Shape& tool,
                                                    const char* label) {
-    BRepAlgoAPI_Cut cut(body, tool);
+    JobRange job;
+    BRepAlgoAPI_Cut cut(body, tool, job.range());
+    if (job.stopped()) return std::unexpected(KernelError::stopped());
     if (!cut.IsDone()) return std::unexpected(KernelError::step_failed(label));
     TopoDS_Shape result = cut.Shape();
     if (!edge_sampled_bounds(result)) return std::optional<TopoDS_Shape>{};
@@ -120,7 +125,9 @@ KernelResult<BooleanOutcome> OcctKernel::section_cut_with_report(ShapeHandle bod
     auto cut = occt_guarded("section cut", [&]() -> KernelResult<Cut> {
         auto box = half_space_box(body, plane, flip);
         if (!box) return std::unexpected(box.error());
-        BRepAlgoAPI_Cut algo(body, *box);
+        JobRange job;
+        BRepAlgoAPI_Cut algo(body, *box, job.range());
+        if (job.stopped()) return std::unexpected(KernelError::stopped());
         if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("section cut"));
         Cut out{algo.Shape(), {}};
         if (!edge_sampled_bounds(out.shape)) {

@@ -1,12 +1,19 @@
 // Many tools that meet one another, united before they meet the body: two by two in a balanced
-// tree, the pairs of one level side by side, each union's faces that lie on one surface merged so
-// that the next level meets their outline rather than every piece of it. Under the process-wide
-// lock, like every operation; the helper threads touch only their own pair's shapes, read in the
-// library's non-destructive mode because tools made as moved copies of one seed share topology.
+// tree, the pairs of one level side by side. Each union's faces that lie on one surface are merged
+// where they lie wholly outside the body, so that the next level meets the outline of a through
+// cut's coplanar ends rather than every piece of them; a face that may reach the body keeps its
+// edges and vertices, so the body's cut gets the pieces, surfaces and edges one tool at a time
+// gives. Under the process-wide lock, like every operation; the helper threads touch only their
+// own pair's shapes, read in the library's non-destructive mode because tools made as moved copies
+// of one seed share topology.
 
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 
 #include <atomic>
 #include <new>
@@ -23,9 +30,27 @@ namespace {
 
 constexpr const char* kLabel = "boolean union";
 
-// The union of two tools with its same-surface faces merged; none when the library fails or the
-// job is stopped.
-std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+// Faces closer to the body's box than this may bound the cut.
+constexpr double kBodyGap = 1e-4;
+
+// The edges and vertices of every face of `shape` whose box meets `body`: merging across them
+// could change a face, edge or surface the body's cut keeps.
+TopTools_MapOfShape near_body_elements(const TopoDS_Shape& shape, const Bnd_Box& body) {
+    TopTools_MapOfShape kept;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        Bnd_Box box;
+        BRepBndLib::Add(faces.Current(), box, Standard_False);
+        if (box.IsOut(body)) continue;
+        for (TopExp_Explorer edges(faces.Current(), TopAbs_EDGE); edges.More(); edges.Next()) kept.Add(edges.Current());
+        for (TopExp_Explorer vertices(faces.Current(), TopAbs_VERTEX); vertices.More(); vertices.Next())
+            kept.Add(vertices.Current());
+    }
+    return kept;
+}
+
+// The union of two tools with its same-surface faces outside `body` merged; none when the library
+// fails or the job is stopped.
+std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shape& b, const Bnd_Box& body) {
     BRepAlgoAPI_Fuse fuse;
     TopTools_ListOfShape arguments, tools;
     arguments.Append(a);
@@ -37,6 +62,7 @@ std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shap
     fuse.Build(job.range());
     if (job.stopped() || !fuse.IsDone()) return std::nullopt;
     ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_False);
+    unify.KeepShapes(near_body_elements(fuse.Shape(), body));
     unify.Build();
     TopoDS_Shape merged = unify.Shape();
     if (merged.IsNull()) return std::nullopt;
@@ -56,8 +82,13 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
     {
         PoisonGuard occt(impl_->occt_lock);
         std::vector<TopoDS_Shape> level;
+        Bnd_Box reach;
         {
             StoreView store(*impl_);
+            auto target = store.get(body);
+            if (!target) return std::unexpected(target.error());
+            BRepBndLib::Add(**target, reach, Standard_False);
+            reach.Enlarge(kBodyGap);
             level.reserve(tools.size());
             for (ShapeHandle handle : tools) {
                 auto tool = store.get(handle);
@@ -75,7 +106,7 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
             parallel_items(pairs, [&](std::size_t k) {
                 if (failed.load()) return;
                 try {
-                    next[k] = united_pair(level[2 * k], level[2 * k + 1]);
+                    next[k] = united_pair(level[2 * k], level[2 * k + 1], reach);
                 } catch (const Standard_Failure&) {
                 } catch (const std::bad_alloc&) {}
                 if (!next[k]) failed.store(true);

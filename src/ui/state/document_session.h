@@ -164,6 +164,7 @@ struct PreviewDisplay {
 struct SectionClipCacheEntry {
     OwnedShape shape;  // the sectioned solid, when the kernel made one
     std::shared_ptr<const BodyMesh> mesh;
+    std::shared_ptr<const std::vector<Vec3f>> vertex_points;  // the body's vertices the clip keeps
 };
 
 struct FeatureMessage {

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
+#include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
 
@@ -61,6 +63,35 @@ std::optional<FeatureId> body_owner(const DocumentSession& state, const BodyEntr
     auto it = state.rebuild_result.body_owners.find(body.key);
     if (it == state.rebuild_result.body_owners.end()) return std::nullopt;
     return it->second;
+}
+
+std::vector<Vec3f> body_vertex_points(const AppState& state, const FeatureId& owner) {
+    std::vector<Vec3f> points;
+    auto it = state.rebuild_result.feature_results.find(owner);
+    if (it != state.rebuild_result.feature_results.end() && it->second.topology) {
+        const auto& vertices = it->second.topology->vertices;
+        points.reserve(vertices.size());
+        for (const Vec3& v : vertices) {
+            points.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
+        }
+    }
+    return points;
+}
+
+std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const AppState& state, const FeatureId& owner,
+                                                                const SectionClipKey& key) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Vec3f> points = body_vertex_points(state, owner);
+    if (points.empty()) points.push_back({kNaN, kNaN, kNaN});
+    const Plane plane = section_clip_plane(key.plane, key.offset);
+    const Vec3 n = plane.normal();
+    for (Vec3f& p : points) {
+        const double d = dot(Vec3{p[0], p[1], p[2]} - plane.origin, n);
+        // As the clip of a mesh: the flip keeps the side the normal points to.
+        const bool kept = key.flip ? d >= -1e-6 : d <= 1e-6;
+        if (!kept) p = {kNaN, kNaN, kNaN};
+    }
+    return std::make_shared<const std::vector<Vec3f>>(std::move(points));
 }
 
 bool same_face(const FaceInfo& a, const FaceInfo& b) {

@@ -9,6 +9,7 @@
 // runs on the UI thread over the application state it is given; nothing here keeps state.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "geometry/kernel_values.h"
 #include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
+#include "ui/worker/worker_messages.h"
 #include "viewport/pick.h"
 
 namespace cad::ui {
@@ -38,6 +40,16 @@ std::string_view selection_status_text(SelectionKind kind);
 
 // The feature that owns a rebuilt body, as recorded when its display mesh was made.
 std::optional<FeatureId> body_owner(const DocumentSession& state, const BodyEntry& body);
+
+// The vertices of the body a feature made, as a pick offers them (f32, by their index in the
+// body); empty when its topology is not known.
+std::vector<Vec3f> body_vertex_points(const AppState& state, const FeatureId& owner);
+// The same vertices as a section clip keeps them: one on the side the section takes away becomes
+// NaN, which no pick reaches. The corners the cut makes round its cap are no vertices of the body
+// and are not offered; nor are the section mesh's nodes, which an empty list would offer instead:
+// without vertices the list is one NaN point. Made once per clip, when its mesh arrives.
+std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const AppState& state, const FeatureId& owner,
+                                                                const SectionClipKey& key);
 
 // A click's picked items while Project Geometry runs in the open sketch (`repairing`: one
 // projected edge is being reselected), with the modifier keys. Nothing hit clears the selection,

@@ -10,6 +10,7 @@
 #include "sketch/sketch_json.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
+#include "ui/state/selection.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {
@@ -172,19 +173,23 @@ void apply_section_clip(AppState& state, SectionClipResult result) {
         bool current = state.section_view_enabled &&
                        std::bit_cast<std::uint64_t>(key.offset) == std::bit_cast<std::uint64_t>(now.offset) &&
                        key.plane == now.plane && key.flip == now.flip;
+        std::optional<FeatureId> owner;
         if (current) {
             current = false;
             for (const BodyEntry& body : state.rebuild_result.bodies) {
                 if (body.shape == key.shape) {
                     current = is_body_visible(state.part, body.body);
+                    owner = body_owner(state, body);
                     break;
                 }
             }
         }
         if (current && outcome.mesh) {
-            // Replacing an older entry releases its shape.
+            // Replacing an older entry releases its shape. The kept vertices are the clip's as
+            // long as it stands: made here once, not every frame.
             state.section_clip_cache.insert_or_assign(
-                key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh)});
+                key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh),
+                                           owner ? section_vertex_points(state, *owner, key) : nullptr});
         }
     }
     state.section_status_text =

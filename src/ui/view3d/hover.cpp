@@ -53,9 +53,7 @@ PickTarget pick_at_cursor(std::span<const SceneInstance> instances, const Camera
 }
 
 std::optional<SelectionItem> picked_item(const PickTarget& target) {
-    // A section view's cap and the edges around it are the cut's, no face or edge of the body:
-    // a pick there names nothing, as a pick beside the model does.
-    if (target.kind != PickTargetKind::Vertex && is_section_own_id(target.index)) return std::nullopt;
+    if (!target.named) return std::nullopt;
     switch (target.kind) {
         case PickTargetKind::None: return std::nullopt;
         case PickTargetKind::Face: return SelectionItem::face(target.key, target.index);

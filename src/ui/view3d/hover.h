@@ -33,7 +33,8 @@ PickTarget pick_at_cursor(std::span<const SceneInstance> instances, const Camera
 std::optional<PickHit> face_hit_at(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
                                    double width, double height);
 
-// The hovered item a pick names: a Face, Edge or Vertex item; none when nothing was picked.
+// The hovered item a pick names: a Face, Edge or Vertex item; none when nothing was picked or
+// what was picked names nothing (a section's cap).
 std::optional<SelectionItem> picked_item(const PickTarget& target);
 
 // The pick a click and the hover of a part use under the state's filter: the body filter picks

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 #include "document/materials.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
-#include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
 
@@ -19,7 +17,7 @@ namespace {
 // a <= b + t, false for any NaN.
 bool no_deeper(double a, double b, double t) { return a <= b + t; }
 
-PickTarget target_of(PickTargetKind kind, const PickHit& hit) { return {kind, hit.index, hit.key}; }
+PickTarget target_of(PickTargetKind kind, const PickHit& hit) { return {kind, hit.index, hit.key, hit.named}; }
 
 }  // namespace
 
@@ -35,6 +33,8 @@ PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::
         }
         if (filter == PickFilter::Vertices) return {};
     }
+    // A face that names nothing (a section's cap) hides what lies behind it; the target says that
+    // it names nothing.
     if (filter == PickFilter::Faces) return face ? target_of(PickTargetKind::Face, *face) : PickTarget{};
 
     // Edges (and All after the vertex step found nothing). A wide edge on the face's own body
@@ -51,50 +51,13 @@ PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::
 
 // ---- the part scene --------------------------------------------------------------------------
 
-std::shared_ptr<const BodyMesh> cached_section_mesh(const AppState& state, ShapeHandle shape) {
+const SectionClipCacheEntry* cached_section_entry(const AppState& state, ShapeHandle shape) {
     if (!state.section_view_enabled) return nullptr;
     auto it = state.section_clip_cache.find(section_clip_key(state, shape));
-    if (it == state.section_clip_cache.end()) return nullptr;
-    return it->second.mesh;
+    return it == state.section_clip_cache.end() ? nullptr : &it->second;
 }
 
 namespace {
-
-std::vector<Vec3f> body_vertices(const AppState& state, const FeatureId& owner) {
-    std::vector<Vec3f> points;
-    auto it = state.rebuild_result.feature_results.find(owner);
-    if (it != state.rebuild_result.feature_results.end() && it->second.topology) {
-        const auto& vertices = it->second.topology->vertices;
-        points.reserve(vertices.size());
-        for (const Vec3& v : vertices) {
-            points.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
-        }
-    }
-    return points;
-}
-
-std::shared_ptr<const std::vector<Vec3f>> vertex_points_of(const AppState& state, const FeatureId& owner) {
-    return std::make_shared<const std::vector<Vec3f>>(body_vertices(state, owner));
-}
-
-// The body's vertices the section view keeps, by their index in the body: one on the side the
-// section takes away becomes NaN, which no pick reaches. The corners the cut makes round its cap
-// are no vertices of the body and are not offered; nor are the section mesh's nodes, which an
-// empty list would offer instead: without vertices the list is one NaN point.
-std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const AppState& state, const FeatureId& owner) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    std::vector<Vec3f> points = body_vertices(state, owner);
-    if (points.empty()) points.push_back({kNaN, kNaN, kNaN});
-    const Plane plane = section_clip_plane(static_cast<std::uint8_t>(state.section_plane), state.section_offset);
-    const Vec3 n = plane.normal();
-    for (Vec3f& p : points) {
-        const double d = dot(Vec3{p[0], p[1], p[2]} - plane.origin, n);
-        // As the clip of a mesh: the flip keeps the side the normal points to.
-        const bool kept = state.section_flip ? d >= -1e-6 : d <= 1e-6;
-        if (!kept) p = {kNaN, kNaN, kNaN};
-    }
-    return std::make_shared<const std::vector<Vec3f>>(std::move(points));
-}
 
 bool body_selected(const PartSceneContext& context, const BodyId& body, const FeatureId& owner) {
     for (const SelectionItem& item : context.selection) {
@@ -115,9 +78,11 @@ std::optional<SceneInstance> part_scene_instances(const PartSceneContext& contex
     if (!owner) return std::nullopt;
 
     SceneInstance instance;
-    if (auto clipped = cached_section_mesh(state, body.shape)) {
-        instance.mesh = std::move(clipped);
-        instance.vertex_points = section_vertex_points(state, *owner);
+    if (const SectionClipCacheEntry* clipped = cached_section_entry(state, body.shape); clipped && clipped->mesh) {
+        instance.mesh = clipped->mesh;
+        instance.vertex_points = clipped->vertex_points;
+        // The cap and the edges round it are the cut's, no face or edge of the body.
+        instance.named_ids_end = kSectionOwnIdBase;
     } else {
         if (auto it = state.body_mesh_cache.find(body.key); it != state.body_mesh_cache.end()) {
             instance.mesh = it->second;
@@ -125,7 +90,7 @@ std::optional<SceneInstance> part_scene_instances(const PartSceneContext& contex
             instance.mesh = f->second;
         }
         if (!instance.mesh) return std::nullopt;
-        instance.vertex_points = vertex_points_of(state, *owner);
+        instance.vertex_points = std::make_shared<const std::vector<Vec3f>>(body_vertex_points(state, *owner));
     }
 
     if (context.highlight && context.highlight_ids) {

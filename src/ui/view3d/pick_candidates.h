@@ -27,6 +27,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct SectionClipCacheEntry;
 
 // ---- the candidate choice -------------------------------------------------------------------
 
@@ -36,6 +37,9 @@ struct PickTarget {
     PickTargetKind kind = PickTargetKind::None;
     std::uint32_t index = 0;  // meaningful only when something was picked
     InstanceKey key{};
+    // False for a face that names nothing (a section's cap): the pick is on the body, no face
+    // of it is selected.
+    bool named = true;
     friend bool operator==(const PickTarget&, const PickTarget&) = default;
 };
 
@@ -78,12 +82,14 @@ struct PartSceneContext {
 inline constexpr Vec3f kSelectedBodyColor{0.95f, 0.55f, 0.10f};
 inline constexpr Vec3f kHoveredBodyColor{1.0f, 0.75f, 0.45f};
 
-// The clipped mesh of the section view for a body's shape under the current section settings;
-// none while the section view is off.
-std::shared_ptr<const BodyMesh> cached_section_mesh(const AppState& state, ShapeHandle shape);
+// The section view's clip of a body's shape under the current section settings (its mesh and the
+// vertices it keeps); none while the section view is off or the clip has not come.
+const SectionClipCacheEntry* cached_section_entry(const AppState& state, ShapeHandle shape);
 
 // One body's instance: none when no feature owns it or no mesh is cached for it. The caller
-// keeps only visible bodies and collects the instances in body order.
+// keeps only visible bodies and collects the instances in body order. A section view's instance
+// offers the body's faces, edges and the vertices the section keeps, never the cut's own cap or
+// the edges round it.
 std::optional<SceneInstance> part_scene_instances(const PartSceneContext& context, const BodyEntry& body);
 
 }  // namespace cad::ui

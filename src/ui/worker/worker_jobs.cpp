@@ -261,6 +261,8 @@ SectionClipResult run_section_clip_job(SectionClipRequest request, const std::sh
     result.generation = request.generation;
     result.outcomes.reserve(request.jobs.size());
     for (SectionClipJob& job : request.jobs) {
+        // Given up (the plane moved on): the bodies after this one are not clipped.
+        if (job_cancelled()) break;
         SectionClipOutcome outcome;
         outcome.key = job.key;
         const Plane plane = section_clip_plane(job.key.plane, job.key.offset);
@@ -285,7 +287,7 @@ SectionClipResult run_section_clip_job(SectionClipRequest request, const std::sh
             } else {
                 outcome.error = mesh.error().to_string();  // `section` releases the cut on the way out
             }
-        } else if (job.mesh) {
+        } else if (job.mesh && !job_cancelled()) {
             outcome.mesh = std::make_shared<const BodyMesh>(clip_mesh_by_plane(*job.mesh, plane, job.key.flip));
         } else {
             outcome.error = cut.error().to_string();

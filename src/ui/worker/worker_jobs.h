@@ -76,7 +76,8 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
 // Re-tessellates the request's shape; a shape the kernel cannot tessellate gives no mesh.
 LodResult run_lod_job(const LodRequest& request, GeometryKernel& kernel);
 // One outcome per job, in order: a kernel section (owned by the outcome), else the mesh clipped
-// by the plane, else the failure text.
+// by the plane, else the failure text. A stop of the calling thread's job breaks the kernel's cut
+// off: that outcome says so (KernelError::stopped()) without a mesh, and no later job runs.
 SectionClipResult run_section_clip_job(SectionClipRequest request, const std::shared_ptr<GeometryKernel>& kernel);
 
 // The plane of a section clip: origin normal * offset, axes of the standard plane (0 XY, 1 YZ,

@@ -7,8 +7,14 @@
 #include <limits>
 
 #include "app_fixture.h"
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/owned_shape.h"
+#include "geometry/profile.h"
+#include "ui/state/document_session.h"
 #include "ui/state/requests.h"
+#include "ui/state/selection.h"
 #include "ui/view3d/hover.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
 namespace {
@@ -118,9 +124,9 @@ TEST(PickCandidates, FilterAndDepthDecideBetweenFaceEdgeAndVertex) {
     EXPECT_EQ(choose_pick_candidate(hit(1, 100, 3), {}, hit(2, 50, 9), {}, PickFilter::All, 6.0).key, key_of(2));
 }
 
-// What a pick selects: a face or an edge of the body, never the section's own cap or an edge
-// round it (they are no part of the body).
-TEST(PickCandidates, APickOnASectionsOwnFaceOrEdgeSelectsNothing) {
+// What a pick selects: a face or an edge of the body, never a face that names nothing (a
+// section's cap, which still hides what lies behind it).
+TEST(PickCandidates, APickOnWhatNamesNothingSelectsNothing) {
     const InstanceKey k = key_of(1);
     const auto face = picked_item({PickTargetKind::Face, 4, k});
     ASSERT_TRUE(face);
@@ -128,9 +134,14 @@ TEST(PickCandidates, APickOnASectionsOwnFaceOrEdgeSelectsNothing) {
     const auto edge = picked_item({PickTargetKind::Edge, 4, k});
     ASSERT_TRUE(edge);
     EXPECT_TRUE(selection_contains(SelectionItem::edge(k, 4), std::span(&*edge, 1)));
-    EXPECT_FALSE(picked_item({PickTargetKind::Face, kSectionOwnIdBase, k}));
-    EXPECT_FALSE(picked_item({PickTargetKind::Edge, kSectionOwnIdBase + 12, k}));
+    EXPECT_FALSE(picked_item({PickTargetKind::Face, kSectionOwnIdBase, k, false}));
     EXPECT_FALSE(picked_item({}));
+
+    PickHit cap = hit(1, 100, kSectionOwnIdBase);
+    cap.named = false;
+    const PickTarget on_cap = choose_pick_candidate(cap, {}, hit(1, 120, 9), {}, PickFilter::All, 6.0);
+    EXPECT_EQ(on_cap.kind, PickTargetKind::Face) << "the cap hides the edge behind it";
+    EXPECT_FALSE(on_cap.named);
 }
 
 TEST(PickCandidates, FilterNames) {
@@ -277,23 +288,29 @@ TEST_F(PartScene, SelectionHoverAndTintColourTheBody) {
 // under their own indices; never the nodes of the clipped mesh, which are no vertices of the body.
 TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
     auto clipped = std::make_shared<const BodyMesh>();
+    // The clip as its result is kept when it comes, under the settings of the moment.
+    const auto set_clip = [&](std::shared_ptr<const BodyMesh> m) {
+        const SectionClipKey key = section_clip_key(state, entry.shape);
+        state.section_clip_cache.insert_or_assign(
+            key, SectionClipCacheEntry{{}, std::move(m), section_vertex_points(state, owner, key)});
+    };
     state.section_offset = -0.0;
-    state.section_clip_cache[section_clip_key(state, entry.shape)].mesh = clipped;
+    set_clip(clipped);
 
     auto off = part_scene_instances(context(), entry);
     EXPECT_EQ(off->mesh, mesh) << "the cache is not consulted with the section view off";
-    EXPECT_EQ(cached_section_mesh(state, entry.shape), nullptr);
+    EXPECT_EQ(cached_section_entry(state, entry.shape), nullptr);
 
     state.section_view_enabled = true;
     auto on = part_scene_instances(context(), entry);
     EXPECT_EQ(on->mesh, clipped);
-    EXPECT_EQ(cached_section_mesh(state, ShapeHandle{6}), nullptr) << "another shape";
+    EXPECT_EQ(cached_section_entry(state, ShapeHandle{6}), nullptr) << "another shape";
     state.section_offset = 1.0;
     EXPECT_EQ(part_scene_instances(context(), entry)->mesh, mesh) << "other section settings";
 
     // The default side is the one below the plane; the flip keeps the other. NaN is never picked.
     const auto vertices = [&] {
-        state.section_clip_cache[section_clip_key(state, entry.shape)].mesh = clipped;
+        set_clip(clipped);
         auto instance = part_scene_instances(context(), entry);
         EXPECT_EQ(instance->mesh, clipped);
         std::vector<bool> offered;
@@ -309,6 +326,69 @@ TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
     EXPECT_EQ((*part_scene_instances(context(), entry)->vertex_points)[1], (Vec3f{-1.0f, 0.0f, 1e-3f}));
     state.rebuild_result.feature_results.clear();
     EXPECT_EQ(vertices(), (std::vector<bool>{false})) << "without vertices, none: not the mesh's nodes";
+}
+
+// A sectioned block as the section view shows it (the real cut, its mesh in the body's
+// numbering): a click on a body face close to the cap's edge takes that face, where the cap's edge
+// used to win the pick and select nothing; a click on the cap selects nothing, not the face behind
+// it, and names the body under the Body filter.
+TEST_F(PartScene, APickNearASectionsCapTakesTheBodyFace) {
+    const std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    Profile square;
+    square.contours.push_back(Contour{{CurveSeg::Line{{0, 0}, {20, 0}}, CurveSeg::Line{{20, 0}, {20, 20}},
+                                       CurveSeg::Line{{20, 20}, {0, 20}}, CurveSeg::Line{{0, 20}, {0, 0}}}});
+    const OwnedShape block(kernel, *kernel->extrude(square, ExtrudeParams{10, false, false}));
+    const auto topology = kernel->topology(block.get());
+    ASSERT_TRUE(topology);
+    entry.shape = block.get();
+    state.rebuild_result.bodies = {entry};
+    state.rebuild_result.feature_results[owner].topology = std::make_shared<const TopologyDescription>(*topology);
+    state.section_view_enabled = true;
+    state.section_offset = 5;  // the block's lower half stays, capped at z = 5
+
+    SectionClipRequest request;
+    request.jobs.push_back(SectionClipJob{nullptr, section_clip_key(state, entry.shape), false, false});
+    SectionClipResult clip = run_section_clip_job(std::move(request), kernel);
+    ASSERT_TRUE(clip.outcomes.front().mesh) << clip.outcomes.front().error.value_or("");
+    const SectionClipKey key = clip.outcomes.front().key;
+    state.section_clip_cache.insert_or_assign(
+        key, SectionClipCacheEntry{std::move(clip.outcomes.front().section_shape), clip.outcomes.front().mesh,
+                                   section_vertex_points(state, owner, key)});
+    const std::vector<SceneInstance> instances{*part_scene_instances(context(), entry)};
+
+    Camera camera = default_camera();
+    camera_set_standard_view(camera, StandardView::Isometric);
+    camera.projection = Projection::Orthographic;
+    camera_fit_bounds_aspect(camera, {0, 0, 0}, {20, 20, 5}, 1.0);
+    const double size = 800;
+    const auto screen = [&](const Vec3& p) { return *camera_world_to_screen(camera, p, size, size); };
+    // On the face x = 20, a pixel and a half below the cap's edge there.
+    const auto edge = screen({20, 10, 5});
+    const auto below = screen({20, 10, 0});
+    const double drop = 1.5 / std::hypot(below[0] - edge[0], below[1] - edge[1]);
+    const double x = edge[0] + drop * (below[0] - edge[0]);
+    const double y = edge[1] + drop * (below[1] - edge[1]);
+
+    const PickTarget near_cap = pick_at_cursor(instances, camera, PickFilter::All, x, y, size, size);
+    ASSERT_EQ(near_cap.kind, PickTargetKind::Face);
+    ASSERT_LT(near_cap.index, topology->faces.size());
+    EXPECT_NEAR(topology->faces[near_cap.index].normal[0], 1.0, 1e-9) << "the face x = 20";
+    EXPECT_TRUE(picked_item(near_cap));
+    // Under the Edges filter the cap's edge is no candidate either; the block's own vertical edge
+    // at x = y = 20 is still offered.
+    EXPECT_EQ(pick_at_cursor(instances, camera, PickFilter::Edges, x, y, size, size).kind, PickTargetKind::None);
+    const auto corner = screen({20, 20, 2});
+    const PickTarget upright = pick_at_cursor(instances, camera, PickFilter::Edges, corner[0], corner[1], size, size);
+    ASSERT_EQ(upright.kind, PickTargetKind::Edge);
+    EXPECT_LT(upright.index, topology->edges.size());
+
+    const auto middle = screen({10, 10, 5});
+    const PickTarget on_cap = pick_at_cursor(instances, camera, PickFilter::All, middle[0], middle[1], size, size);
+    EXPECT_EQ(on_cap.kind, PickTargetKind::Face);
+    EXPECT_FALSE(picked_item(on_cap)) << "the cap is the cut's, and hides the faces behind it";
+    EXPECT_NE(pick_at_cursor(instances, camera, PickFilter::Faces, middle[0], middle[1], size, size).kind,
+              PickTargetKind::None)
+        << "the Body filter takes the body there";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "document/history.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
+#include "geometry/profile.h"
 #include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/scripted_builder.h"
@@ -295,6 +296,50 @@ TEST_F(WorkerKernelTest, SectionClipOutcomesPerJobAndDroppedResultsReleaseTheirS
     join_retired_threads();
     EXPECT_EQ(kernel->live_shapes(), live_before);
     EXPECT_EQ(kernel->calls("release_shape"), 2u);
+}
+
+// A clip given up while the kernel cuts (the plane moved on) ends in the cut, as the features'
+// Booleans do: it answers the stop, clips no mesh instead, and the bodies after it are not cut.
+TEST_F(WorkerKernelTest, AStoppedSectionClipEndsInItsCut) {
+    // A plate with 60 holes: its cut reports its progress, and is stopped at the first report.
+    Profile plate;
+    plate.contours.push_back(Contour{{CurveSeg::Line{{0, 0}, {200, 0}}, CurveSeg::Line{{200, 0}, {200, 120}},
+                                      CurveSeg::Line{{200, 120}, {0, 120}}, CurveSeg::Line{{0, 120}, {0, 0}}}});
+    for (int i = 0; i < 60; ++i)
+        plate.contours.push_back(Contour{{CurveSeg::Circle{{10.0 + 20.0 * (i % 10), 10.0 + 20.0 * (i / 10)}, 4}}});
+    const ShapeHandle holed = *kernel->extrude(plate, ExtrudeParams{10, false, false});
+    // Any mesh: what would be clipped if the cut had failed otherwise.
+    const ShapeHandle box = test::make_box(*kernel);
+    const auto mesh = std::make_shared<const BodyMesh>(*kernel->tessellate(box, 1.0));
+    kernel->release_shape(box);
+    const std::size_t live_before = kernel->live_shapes();
+    SectionClipRequest request;
+    request.jobs = {SectionClipJob{mesh, SectionClipKey{holed, 5.0, 0, false}, false, false},
+                    SectionClipJob{mesh, SectionClipKey{holed, 6.0, 0, false}, false, false}};
+
+    // Stopped as soon as the cut says how far it is.
+    JobControl job;
+    std::atomic<bool> finished{false};
+    std::thread stopper([&] {
+        while (!finished.load() && !job.progress().fraction) std::this_thread::yield();
+        job.cancel();
+    });
+    const std::size_t meshes = kernel->calls("tessellate");
+    SectionClipResult result;
+    {
+        const JobScope scope(&job);
+        result = run_section_clip_job(std::move(request), kernel);
+    }
+    finished.store(true);
+    stopper.join();
+
+    EXPECT_EQ(kernel->calls("tessellate"), meshes) << "the stop came in the cut, before its mesh";
+    ASSERT_EQ(result.outcomes.size(), 1u) << "the second body is not cut";
+    EXPECT_FALSE(result.outcomes[0].mesh) << "nor clipped as a mesh instead";
+    EXPECT_FALSE(result.outcomes[0].section_shape);
+    EXPECT_EQ(result.outcomes[0].error, KernelError::stopped().to_string());
+    EXPECT_EQ(kernel->live_shapes(), live_before);
+    kernel->release_shape(holed);
 }
 
 TEST_F(WorkerKernelTest, ShapesTheRebuildCacheHoldsGoBackToTheKernelWhenTheWorkerStops) {

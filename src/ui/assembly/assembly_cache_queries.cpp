@@ -354,7 +354,8 @@ std::vector<std::optional<ComponentId>> placed_shape_components(const ComponentM
     return owners;
 }
 
-std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry) {
+std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSession& state,
+                                                             const ExportableBody& entry) {
     const auto usable = [](const BodyMesh* mesh) { return mesh && mesh->indices.size() >= 3 ? mesh : nullptr; };
     const std::optional<FeatureId> owner = body_owner(state, BodyEntry{entry.key, entry.body, {}});
     if (!owner) return {entry.tag, nullptr};

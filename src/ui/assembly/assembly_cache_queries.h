@@ -117,7 +117,7 @@ struct ExportableBody {
 // feature's, else the rebuild's per-body mesh, else its per-feature mesh; the first found
 // decides, and a mesh of fewer than 3 triangle indices counts as none. None for a body no
 // feature owns.
-std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry);
+std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSession& state, const ExportableBody& entry);
 
 // The source model a drawing of an assembly uses for a component: its path resolved against
 // `assembly_folder` with its configuration, looked up in `model_index`; the result pairs the

@@ -17,6 +17,7 @@
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_picks.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -163,32 +164,34 @@ void refresh_mate_candidates(DocumentSession& state) {
     state.assembly_mode->mate_candidates = build_mate_candidates(state, state.assembly);
 }
 
-void refresh_mates_and_placements(AppState& state) {
-    AssemblySolveReport report = solve_cached_mates(state.assembly, state.assembly_mode->mate_candidates,
-                                                    flexible_subassembly_records(state, state.assembly));
+void refresh_mates_and_placements(AssemblyContext state) {
+    AssemblySolveReport report =
+        solve_cached_mates(state.session.assembly, state.session.assembly_mode->mate_candidates,
+                           flexible_subassembly_records(state.session, state.session.assembly));
     const int status = mate_solve_status(report);
-    if (!state.assembly_mode->component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
+    if (!state.session.assembly_mode->component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
         state.status_text = fmt::format(
             "Assembly refreshed; positions preserved — {} component errors; unresolved mates: {}; conflicting "
             "mates: {}",
-            state.assembly_mode->component_errors.size(), joined_or_none(report.unresolved_names),
+            state.session.assembly_mode->component_errors.size(), joined_or_none(report.unresolved_names),
             joined_or_none(report.failing_mate_names));
     } else {
-        AssemblyDoc solved = state.assembly;
+        AssemblyDoc solved = state.session.assembly;
         if (status != -1 && update_component_transforms(solved, report)) {
-            undo_assembly_edit(state.assembly_history, state.assembly, "refresh assembly", std::move(solved));
-            mark_assembly_changed(state);
+            undo_assembly_edit(state.session.assembly_history, state.session.assembly, "refresh assembly",
+                               std::move(solved));
+            mark_assembly_changed(state.session);
         }
         state.status_text = "Assembly refreshed; mates rechecked";
     }
-    state.assembly_mode->mate_solve_report = std::move(report);
+    state.session.assembly_mode->mate_solve_report = std::move(report);
 }
 
-std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
-    const AssemblyDoc& assembly = state.assembly;
-    if (!state.assembly_mode->component_errors.empty() || assembly.mates.empty()) return std::nullopt;
-    AssemblySolveReport report = solve_cached_mates(assembly, state.assembly_mode->mate_candidates,
-                                                    flexible_subassembly_records(state, assembly));
+std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext state) {
+    const AssemblyDoc& assembly = state.session.assembly;
+    if (!state.session.assembly_mode->component_errors.empty() || assembly.mates.empty()) return std::nullopt;
+    AssemblySolveReport report = solve_cached_mates(assembly, state.session.assembly_mode->mate_candidates,
+                                                    flexible_subassembly_records(state.session, assembly));
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         const std::size_t live =

@@ -12,6 +12,7 @@
 
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -41,11 +42,11 @@ void refresh_mate_candidates(DocumentSession& state);
 // The full refresh's mate half: solve; with component errors, unavailable entities or
 // inconsistent mates keep every placement and say why, otherwise apply the placements as one
 // "refresh assembly" step when they move something. The report is kept in `mate_solve_report`.
-void refresh_mates_and_placements(AppState& state);
+void refresh_mates_and_placements(AssemblyContext state);
 
 // Whether the stored placements already satisfy the mates: the report when they do, or when
 // the solve could not run cleanly (so the panel can show why); none when the mates need a Solve,
 // naming the unavailable entities on the status line if there are any.
-std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state);
+std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext state);
 
 }  // namespace cad::ui

@@ -28,7 +28,7 @@ bool sketch_shown(const AppState& state, const SketchId& sketch) {
     return false;
 }
 
-void set_section_plane(AppState& state, RefPlane plane, double offset_mm) {
+void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm) {
     reset_section_clip_cache(state);
     state.section_plane = plane;
     state.section_offset = offset_mm;

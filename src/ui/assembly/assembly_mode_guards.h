@@ -24,7 +24,7 @@ bool guard_dimension_input(AppState& state, const SketchId& sketch, const Constr
 bool sketch_shown(const AppState& state, const SketchId& sketch);
 // Turns the section view on at that plane (0 XY, 1 YZ, 2 XZ) and offset in millimetres, dropping
 // the clipped results of the previous one.
-void set_section_plane(AppState& state, RefPlane plane, double offset_mm);
+void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm);
 // The translation of the selected component's placement; none without a selected component that
 // still exists.
 std::optional<Vec3> selected_component_origin(const DocumentSession& state);

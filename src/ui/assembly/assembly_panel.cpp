@@ -21,6 +21,7 @@
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/session_summaries.h"
@@ -75,7 +76,7 @@ void keep_placing_toggle(UiContext& ctx, bool& keep) {
     draw->AddLine(ImVec2(c.x, c.y + head), ImVec2(c.x, r.rect.max.y - side * 0.12f), ink, 1.5f);
 }
 
-void placement_rows(UiContext& ctx, AppState& state, const std::string& text) {
+void placement_rows(UiContext& ctx, AssemblyContext state, const std::string& text) {
     label(ctx, text);
     if (button_with_hover(ctx, "Cancel", true, "Stop placing this part (Esc)").clicked)
         report_inserted_component(state);
@@ -100,23 +101,23 @@ void insert_row(UiContext& ctx, AppState& state) {
     if (auto& placing = component_session(state).placing_part) placing->keep_placing = keep;
 }
 
-void window_buttons(UiContext& ctx, AppState& state) {
-    if (button(ctx, "Toolbox Fastener…").clicked) fastener_window_open(state) = true;
-    if (fastener_window_open(state)) {
-        fastener_window_open(state) =
+void window_buttons(UiContext& ctx, AssemblyContext state) {
+    if (button(ctx, "Toolbox Fastener…").clicked) fastener_window_open(state.session) = true;
+    if (fastener_window_open(state.session)) {
+        fastener_window_open(state.session) =
             floating_window(ctx, "Toolbox Fastener", [&] { toolbox_fastener_window(state, ctx); }) &&
-            fastener_window_open(state);
+            fastener_window_open(state.session);
     }
     if (button(ctx, "Exploded View…").clicked) {
-        explode_editor(state) = ExplodeStepEditor{};
-        explode_editor(state).open = true;
+        explode_editor(state.session) = ExplodeStepEditor{};
+        explode_editor(state.session).open = true;
     }
-    pattern_component_button(ctx, state);
-    if (pattern_dialog(state).open) {
+    pattern_component_button(ctx, state.session);
+    if (pattern_dialog(state.session).open) {
         const bool open = floating_window(ctx, "Pattern Component", [&] { component_pattern_dialog(state, ctx); });
-        if (!open || !pattern_dialog(state).open) {
-            pattern_dialog(state).open = false;
-            pattern_dialog(state).editing.reset();
+        if (!open || !pattern_dialog(state.session).open) {
+            pattern_dialog(state.session).open = false;
+            pattern_dialog(state.session).editing.reset();
         }
     }
 }
@@ -125,7 +126,7 @@ void window_buttons(UiContext& ctx, AppState& state) {
 
 // ---- texts ---------------------------------------------------------------------------------------
 
-std::string assembly_panel_heading(const AppState& state) {
+std::string assembly_panel_heading(const DocumentSession& state) {
     if (state.file_path) {
         const std::string stem = state.file_path->stem().native();
         if (json::is_valid_utf8(stem) && !trim_unicode_whitespace(stem).empty()) return stem;
@@ -140,7 +141,7 @@ std::string placement_status_text(const PlacingPart& placing) {
     return fmt::format("Placing {} ({} placed)", name, placing.placed);
 }
 
-AssemblyPanelModel assembly_panel_model(const AppState& state) {
+AssemblyPanelModel assembly_panel_model(const DocumentSession& state) {
     AssemblyPanelModel model;
     const ComponentSessionState& components = component_session(state);
     model.heading = assembly_panel_heading(state);

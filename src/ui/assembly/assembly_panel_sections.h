@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cad_core/ids.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -31,16 +32,16 @@ void component_tree(UiContext& ctx, AppState& state);
 // The "Display States" section, the configuration row and the new-configuration row
 // (display_states_section.cpp), and the interference and clearance section
 // (interference_section.cpp).
-void display_states_section(UiContext& ctx, AppState& state);
-void configuration_row(UiContext& ctx, AppState& state);
-void new_configuration_row(UiContext& ctx, AppState& state);
+void display_states_section(UiContext& ctx, AssemblyContext state);
+void configuration_row(UiContext& ctx, AssemblyContext state);
+void new_configuration_row(UiContext& ctx, AssemblyContext state);
 void interference_section(UiContext& ctx, AppState& state);
 
 // The bodies of the "Pattern Component" and "Toolbox Fastener" windows and one row of the
 // pattern list (component_pattern_dialog.cpp, toolbox_fastener_window.cpp).
-void component_pattern_dialog(AppState& state, UiContext& ctx);
+void component_pattern_dialog(AssemblyContext state, UiContext& ctx);
 void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern, std::string_view text);
-void toolbox_fastener_window(AppState& state, UiContext& ctx);
+void toolbox_fastener_window(AssemblyContext state, UiContext& ctx);
 // Run every frame in assembly mode: the exploded view editor while it is open, otherwise the
 // assembly panel (explode_steps_panel.cpp).
 void explode_steps_panel(UiContext& ctx, AppState& state);

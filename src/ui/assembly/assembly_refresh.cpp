@@ -15,6 +15,7 @@
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
@@ -150,13 +151,13 @@ void refresh_assembly(AppState& state) {
     if (full_refresh) cmd_refresh_assembly(state);
 }
 
-void cmd_refresh_assembly(AppState& state) {
-    const AssemblyDoc& assembly = state.assembly;
+void cmd_refresh_assembly(AssemblyContext state) {
+    const AssemblyDoc& assembly = state.session.assembly;
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
-        const ComponentModelKey key = component_model_key(state.file_path, component);
-        auto it = state.assembly_mode->component_model_cache.find(key);
-        if (it == state.assembly_mode->component_model_cache.end()) continue;
+        const ComponentModelKey key = component_model_key(state.session.file_path, component);
+        auto it = state.session.assembly_mode->component_model_cache.find(key);
+        if (it == state.session.assembly_mode->component_model_cache.end()) continue;
         std::vector<std::string> texts;
         for (const FeatureNode& node : it->second.document.features) {
             if (const auto* error = std::get_if<feature_status::Error>(&node.status)) {
@@ -164,7 +165,7 @@ void cmd_refresh_assembly(AppState& state) {
             }
         }
         if (!texts.empty()) {
-            state.assembly_mode->component_errors.push_back(
+            state.session.assembly_mode->component_errors.push_back(
                 {key.path, fmt::format("{}", fmt::join(texts, "; ")), component.id});
         }
     }

@@ -17,6 +17,7 @@
 #include "document/assembly_doc.h"
 #include "document/members.h"
 #include "geometry/kernel_values.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
@@ -43,7 +44,7 @@ void refresh_assembly(AppState& state);
 // The full refresh: appends to `component_errors` the feature failures of every loaded part of
 // an unsuppressed component ("{feature}: {failure}" joined by "; "), then solves the mates and
 // applies the solved placements or keeps them and says why (refresh_mates_and_placements).
-void cmd_refresh_assembly(AppState& state);
+void cmd_refresh_assembly(AssemblyContext state);
 
 // Rebuild while an assembly is shown: refuses with "Finish or cancel the active assembly edit
 // before rebuilding" while an assembly edit is active; else empties the cache (releasing every

@@ -6,6 +6,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -26,22 +27,22 @@ void promote_smallest(DocumentSession& state) {
 
 }  // namespace
 
-void select_picked_component(AppState& state, const std::optional<ComponentId>& picked, bool additive) {
+void select_picked_component(AssemblyContext state, const std::optional<ComponentId>& picked, bool additive) {
     commit_pending_component_move(state);
     if (!additive) {
-        state.assembly_mode->selected_component = picked;
-        state.assembly_mode->selected_components.clear();
+        state.session.assembly_mode->selected_component = picked;
+        state.session.assembly_mode->selected_components.clear();
         return;
     }
     if (!picked) return;
-    if (state.assembly_mode->selected_component == picked) {
-        promote_smallest(state);
-    } else if (state.assembly_mode->selected_components.contains(*picked)) {
-        state.assembly_mode->selected_components.erase(*picked);
-    } else if (state.assembly_mode->selected_component) {
-        state.assembly_mode->selected_components.insert(*picked);
+    if (state.session.assembly_mode->selected_component == picked) {
+        promote_smallest(state.session);
+    } else if (state.session.assembly_mode->selected_components.contains(*picked)) {
+        state.session.assembly_mode->selected_components.erase(*picked);
+    } else if (state.session.assembly_mode->selected_component) {
+        state.session.assembly_mode->selected_components.insert(*picked);
     } else {
-        state.assembly_mode->selected_component = picked;
+        state.session.assembly_mode->selected_component = picked;
     }
 }
 
@@ -57,17 +58,18 @@ void update_component_hover(DocumentSession& state, const AssemblyScene& scene, 
     state.assembly_mode->hovered_component = pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt;
 }
 
-void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size, bool additive) {
-    const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, click, view_size);
+void component_selection_click(AssemblyContext state, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
+                               bool additive) {
+    const std::optional<ComponentUnderPointer> pick = component_at_point(state.session, scene, click, view_size);
     select_picked_component(state, pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt, additive);
     // The face under the click, as a mate would take it; a pattern instance's copy offers none.
     std::optional<MateSide> side;
     if (pick) {
         if (const std::optional<FaceMateEntity> at =
-                mate_entity_at_face(state, ComponentId(pick->hit.key), pick->hit.index))
+                mate_entity_at_face(state.session, ComponentId(pick->hit.key), pick->hit.index))
             side = MateSide{at->component, EntityRef{at->kind, at->key}};
     }
-    record_component_pick(state, side, additive);
+    record_component_pick(state.session, side, additive);
 }
 
 void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive) {

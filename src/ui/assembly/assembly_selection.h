@@ -16,6 +16,7 @@
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -27,7 +28,7 @@ struct DocumentSession;
 // place to the smallest further one; a further one leaves the set; an unselected one joins the
 // set, or becomes the primary one when there is none. An additive click on nothing changes
 // nothing.
-void select_picked_component(AppState& state, const std::optional<ComponentId>& picked, bool additive);
+void select_picked_component(AssemblyContext state, const std::optional<ComponentId>& picked, bool additive);
 
 // Keeps what a component click hit for the next Mate command and the quick mate popup
 // (`mate_entity_picks`): a plain click's pick replaces the list and a click on nothing empties
@@ -45,7 +46,8 @@ void update_component_hover(DocumentSession& state, const AssemblyScene& scene, 
 
 // A primary click in the view of an assembly that no other tool takes: selects the component
 // under the click, a pattern instance selecting its seed.
-void component_selection_click(AppState& state, const AssemblyScene& scene, Pos2 click, Pos2 view_size, bool additive);
+void component_selection_click(AssemblyContext state, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
+                               bool additive);
 
 // One frame of the pointer over an assembly: the hover, then a click, over the scene built for
 // this frame. Positions are relative to the view's top-left corner. The scene comes back built

@@ -17,6 +17,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/keyed_searches.h"
 
@@ -89,23 +90,24 @@ std::vector<std::string> component_configuration_choices(const DocumentSession& 
     return names;
 }
 
-void choose_component_configuration(AppState& state, const ComponentId& id,
+void choose_component_configuration(AssemblyContext state, const ComponentId& id,
                                     const std::optional<std::string>& configuration) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     // The same choice again would leave an undo step that restores nothing.
     if (!component || component->configuration == configuration) return;
-    if (!undo_set_component_configuration(state.assembly_history, state.assembly, id, configuration)) return;
-    state.assembly_mode->mate_solve_report.reset();
-    mark_assembly_changed(state);
+    if (!undo_set_component_configuration(state.session.assembly_history, state.session.assembly, id, configuration))
+        return;
+    state.session.assembly_mode->mate_solve_report.reset();
+    mark_assembly_changed(state.session);
     state.status_text = fmt::format("Changed component configuration to {}", configuration.value_or("Default"));
 }
 
-void component_configuration_editor(UiContext& ctx, AppState& state, const ComponentId& id,
+void component_configuration_editor(UiContext& ctx, AssemblyContext state, const ComponentId& id,
                                     const std::optional<std::string>& current) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component) return;
     const std::string name = component->name;
-    const std::vector<std::string> choices = component_configuration_choices(state, id);
+    const std::vector<std::string> choices = component_configuration_choices(state.session, id);
     const std::string shown = current.value_or("Default");
     label(ctx, "Configuration:");
     ImGui::SameLine();

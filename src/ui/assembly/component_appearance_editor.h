@@ -13,6 +13,7 @@
 
 #include "cad_core/ids.h"
 #include "document/members.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -45,10 +46,10 @@ std::vector<std::string> component_configuration_choices(const DocumentSession& 
 // The component uses `configuration` (none: the part's default): one undo step when it changes,
 // then the mate report is dropped, the assembly refreshed and the status reads "Changed component
 // configuration to {}" with the name or "Default". Choosing the current one again changes nothing.
-void choose_component_configuration(AppState& state, const ComponentId& id,
+void choose_component_configuration(AssemblyContext state, const ComponentId& id,
                                     const std::optional<std::string>& configuration);
 
-void component_configuration_editor(UiContext& ctx, AppState& state, const ComponentId& id,
+void component_configuration_editor(UiContext& ctx, AssemblyContext state, const ComponentId& id,
                                     const std::optional<std::string>& current);
 
 }  // namespace cad::ui

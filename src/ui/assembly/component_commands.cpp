@@ -16,6 +16,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
@@ -36,11 +37,11 @@ void commit_solved_edit(DocumentSession& state, AssemblyDoc edited, std::string_
 
 // A component edit on a copy: nothing is recorded when the edit reports no change.
 template <class Edit>
-bool resolving_edit(AppState& state, std::string_view label, Edit&& edit) {
+bool resolving_edit(AssemblyContext state, std::string_view label, Edit&& edit) {
     commit_pending_component_move(state);
-    AssemblyDoc edited = clone_assembly_document(state.assembly);
+    AssemblyDoc edited = clone_assembly_document(state.session.assembly);
     if (!edit(edited)) return false;
-    commit_solved_edit(state, std::move(edited), label);
+    commit_solved_edit(state.session, std::move(edited), label);
     return true;
 }
 
@@ -141,19 +142,19 @@ std::optional<ComponentPartTab> component_part_tab(const AppState& state, const 
 
 // ---- re-solving state edits
 
-void ground_component(AppState& state, const ComponentId& id, bool grounded) {
+void ground_component(AssemblyContext state, const ComponentId& id, bool grounded) {
     if (!resolving_edit(state, kGroundComponentLabel,
                         [&](AssemblyDoc& d) { return set_component_fixed(d, id, grounded); }))
         return;
     state.status_text = grounded ? "Grounded component" : "Released component";
 }
 
-void suppress_mate(AppState& state, const MateId& id, bool suppressed) {
+void suppress_mate(AssemblyContext state, const MateId& id, bool suppressed) {
     (void)resolving_edit(state, kSuppressMateLabel,
                          [&](AssemblyDoc& d) { return set_mate_suppressed(d, id, suppressed); });
 }
 
-void set_flexible_subassembly(AppState& state, const ComponentId& id, bool flexible) {
+void set_flexible_subassembly(AssemblyContext state, const ComponentId& id, bool flexible) {
     if (!resolving_edit(state, kSetFlexibleSubassemblyLabel,
                         [&](AssemblyDoc& d) { return set_component_flexible(d, id, flexible); }))
         return;
@@ -162,39 +163,40 @@ void set_flexible_subassembly(AppState& state, const ComponentId& id, bool flexi
 
 // ---- component edits
 
-void delete_components_command(AppState& state, const std::vector<ComponentId>& ids) {
+void delete_components_command(AssemblyContext state, const std::vector<ComponentId>& ids) {
     if (ids.empty()) return;
-    undo_delete_components(state.assembly_history, state.assembly, ids);
-    for (const ComponentId& id : ids) forget_component(state, id);
-    std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    undo_delete_components(state.session.assembly_history, state.session.assembly, ids);
+    for (const ComponentId& id : ids) forget_component(state.session, id);
+    std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
-    clear_assembly_measurements(state);
-    mark_assembly_changed(state);
+    clear_assembly_measurements(state.session);
+    mark_assembly_changed(state.session);
     state.status_text = ids.size() == 1 ? "Deleted component" : fmt::format("Deleted {} components", ids.size());
 }
 
-void delete_component(AppState& state, const ComponentId& id) { delete_components_command(state, {id}); }
+void delete_component(AssemblyContext state, const ComponentId& id) { delete_components_command(state, {id}); }
 
-void duplicate_component(AppState& state, const ComponentId& id) {
-    const ComponentInstance* source = find_component(state.assembly, id);
+void duplicate_component(AssemblyContext state, const ComponentId& id) {
+    const ComponentInstance* source = find_component(state.session.assembly, id);
     if (!source) return;
     const ComponentDuplicate duplicate = component_duplicate_of(*source);
-    const ComponentId copy = undo_duplicate_component(state.assembly_history, state.assembly, duplicate);
-    ComponentSessionState& components = component_session(state);
+    const ComponentId copy =
+        undo_duplicate_component(state.session.assembly_history, state.session.assembly, duplicate);
+    ComponentSessionState& components = component_session(state.session);
     if (components.isolated_components) components.isolated_components->insert(copy);
     commit_pending_component_move(state);
-    state.assembly_mode->selected_component = copy;
-    state.assembly_mode->selected_components.clear();
-    clear_assembly_measurements(state);
-    mark_assembly_changed(state);
-    state.status_text = "Duplicated " + find_component(state.assembly, copy)->name;
+    state.session.assembly_mode->selected_component = copy;
+    state.session.assembly_mode->selected_components.clear();
+    clear_assembly_measurements(state.session);
+    mark_assembly_changed(state.session);
+    state.status_text = "Duplicated " + find_component(state.session.assembly, copy)->name;
 }
 
-void rename_component_command(AppState& state, const ComponentId& id, std::string name) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+void rename_component_command(AssemblyContext state, const ComponentId& id, std::string name) {
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     // Renaming to the same name would leave an undo step that restores nothing.
     if (!component || component->name == name) return;
-    if (undo_rename_component(state.assembly_history, state.assembly, id, std::move(name)))
+    if (undo_rename_component(state.session.assembly_history, state.session.assembly, id, std::move(name)))
         state.status_text = "Renamed component";
 }
 
@@ -215,28 +217,28 @@ void show_all_hidden_components(DocumentSession& state) {
     cmd_show_hidden_components(state, ids, true);
 }
 
-void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bool suppress) {
+void suppress_component(AssemblyContext state, const std::vector<ComponentId>& ids, bool suppress) {
     std::vector<ComponentId> targets;
     for (const ComponentId& id : ids) {
-        const ComponentInstance* component = find_component(state.assembly, id);
+        const ComponentInstance* component = find_component(state.session.assembly, id);
         if (component && component->suppressed != suppress && std::ranges::find(targets, id) == targets.end())
             targets.push_back(id);
     }
     if (targets.empty()) return;
     if (suppress) {
         commit_pending_component_move(state);
-        AssemblyDoc edited = clone_assembly_document(state.assembly);
+        AssemblyDoc edited = clone_assembly_document(state.session.assembly);
         bool changed = false;
         for (const ComponentId& id : targets) changed = set_component_suppressed(edited, id, true) || changed;
-        if (changed) commit_solved_edit(state, std::move(edited), kSuppressComponentLabel);
+        if (changed) commit_solved_edit(state.session, std::move(edited), kSuppressComponentLabel);
     } else {
-        undo_unsuppress_component(state.assembly_history, state.assembly, targets);
+        undo_unsuppress_component(state.session.assembly_history, state.session.assembly, targets);
     }
-    clear_assembly_measurements(state);
-    mark_assembly_changed(state);
+    clear_assembly_measurements(state.session);
+    mark_assembly_changed(state.session);
     if (!suppress) {
-        state.assembly_mode->mate_solve_report.reset();
-        state.assembly_mode->mate_status_check_pending = true;
+        state.session.assembly_mode->mate_solve_report.reset();
+        state.session.assembly_mode->mate_status_check_pending = true;
     }
     state.status_text = suppress ? count_text(targets.size(), "Suppressed component", "Suppressed")
                                  : count_text(targets.size(), "Unsuppressed component", "Unsuppressed");
@@ -244,16 +246,16 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
 
 // ---- isolation
 
-void cmd_isolate_components(AppState& state) {
-    if (state.editor_mode != EditorMode::Assembly) return;
-    const std::vector<ComponentId> ids = selected_component_ids(state);
+void cmd_isolate_components(AssemblyContext state) {
+    if (state.session.editor_mode != EditorMode::Assembly) return;
+    const std::vector<ComponentId> ids = selected_component_ids(state.session);
     if (ids.empty()) return;
     std::set<ComponentId> isolated(ids.begin(), ids.end());
-    state.assembly_mode->hovered_component.reset();
+    state.session.assembly_mode->hovered_component.reset();
     state.status_text = isolated.size() == 1
                             ? std::string("Isolated 1 component — Exit Isolate restores the view")
                             : fmt::format("Isolated {} components — Exit Isolate restores the view", isolated.size());
-    component_session(state).isolated_components = std::move(isolated);
+    component_session(state.session).isolated_components = std::move(isolated);
 }
 
 void cmd_exit_isolate(DocumentSession& state) { component_session(state).isolated_components.reset(); }

@@ -16,6 +16,7 @@
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -55,22 +56,22 @@ std::optional<ComponentPartTab> component_part_tab(const AppState& state, const 
 // finds the mates inconsistent; an edit that changes nothing records nothing.
 
 // "ground component": "Grounded component" / "Released component".
-void ground_component(AppState& state, const ComponentId& id, bool grounded);
+void ground_component(AssemblyContext state, const ComponentId& id, bool grounded);
 // "suppress mate", no status.
-void suppress_mate(AppState& state, const MateId& id, bool suppressed);
+void suppress_mate(AssemblyContext state, const MateId& id, bool suppressed);
 // "set flexible subassembly": "Flexible subassembly enabled" / "Flexible subassembly disabled".
-void set_flexible_subassembly(AppState& state, const ComponentId& id, bool flexible);
+void set_flexible_subassembly(AssemblyContext state, const ComponentId& id, bool flexible);
 
 // ---- component edits --------------------------------------------------------------------------
 
 // "delete component(s)": "Deleted component" or "Deleted {n} components". The selection, hover
 // and isolated set let go of the deleted ids; deleting the last isolated one ends Isolate mode.
-void delete_components_command(AppState& state, const std::vector<ComponentId>& ids);
-void delete_component(AppState& state, const ComponentId& id);
+void delete_components_command(AssemblyContext state, const std::vector<ComponentId>& ids);
+void delete_component(AssemblyContext state, const ComponentId& id);
 // "duplicate component": a copy 50 mm further along x, selected; "Duplicated {name}".
-void duplicate_component(AppState& state, const ComponentId& id);
+void duplicate_component(AssemblyContext state, const ComponentId& id);
 // "rename component": "Renamed component". The same name again records nothing.
-void rename_component_command(AppState& state, const ComponentId& id, std::string name);
+void rename_component_command(AssemblyContext state, const ComponentId& id, std::string name);
 // "show component" / "hide component" for the ids whose visibility differs, in the active
 // display state when there is one. No status.
 void cmd_show_hidden_components(DocumentSession& state, const std::vector<ComponentId>& ids, bool visible);
@@ -79,13 +80,13 @@ void show_all_hidden_components(DocumentSession& state);
 // "suppress component" (re-solved) or "unsuppress component" for the ids whose flag differs:
 // "Suppressed component", "Suppressed {n} components", "Unsuppressed component",
 // "Unsuppressed {n} components". Unsuppressing drops the mate report and rechecks the mates.
-void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bool suppress);
+void suppress_component(AssemblyContext state, const std::vector<ComponentId>& ids, bool suppress);
 
 // ---- isolation --------------------------------------------------------------------------------
 
 // Isolates the selected components: "Isolated 1 component — Exit Isolate restores the view" or
 // "Isolated {n} components — …". Nothing without a selection or outside assembly mode.
-void cmd_isolate_components(AppState& state);
+void cmd_isolate_components(AssemblyContext state);
 // Shows every component again.
 void cmd_exit_isolate(DocumentSession& state);
 

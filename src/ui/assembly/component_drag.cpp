@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -117,13 +118,13 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 
 // ---- the pending move ---------------------------------------------------------------------------
 
-void commit_pending_component_move(AppState& state) {
+void commit_pending_component_move(AssemblyContext state) {
     std::optional<PendingComponentMove> pending =
-        std::exchange(state.assembly_mode->component_drag.pending_component_move, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.pending_component_move, std::nullopt);
     if (!pending) return;
-    ComponentInstance* component = find_component(state.assembly, pending->component);
+    ComponentInstance* component = find_component(state.session.assembly, pending->component);
     if (!component) {
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.session);
         return;
     }
     const Transform dragged = component->transform;
@@ -131,33 +132,36 @@ void commit_pending_component_move(AppState& state) {
     // The view shows the dragged placement; whatever happens below it must be redrawn.
     const bool shown_moved = numbers_differ(dragged, pending->start);
 
-    if (state.assembly_mode->solve_after_edit && !state.assembly.mates.empty()) {
-        AssemblyDoc copy = state.assembly;
+    if (state.session.assembly_mode->solve_after_edit && !state.session.assembly.mates.empty()) {
+        AssemblyDoc copy = state.session.assembly;
         if (!set_component_transform(copy, pending->component, dragged)) {
-            if (shown_moved) mark_assembly_changed(state);
+            if (shown_moved) mark_assembly_changed(state.session);
             return;
         }
-        const AssemblySolveReport report =
-            solve_cached_mates(copy, component_entity_cache(state), flexible_subassembly_records(state, copy));
+        const AssemblySolveReport report = solve_cached_mates(copy, component_entity_cache(state.session),
+                                                              flexible_subassembly_records(state.session, copy));
         const int status = mate_solve_status(report);
         if (status == 0 || status == 1) update_component_transforms(copy, report);
-        const bool changed = copy_differs(copy, state.assembly);
+        const bool changed = copy_differs(copy, state.session.assembly);
         // A re-solve that lands every component where it was changes nothing: no step.
-        if (changed) undo_assembly_edit(state.assembly_history, state.assembly, kMoveComponentLabel, std::move(copy));
-        state.assembly_mode->mate_solve_report = report;
-        if (changed || shown_moved) mark_assembly_changed(state);
+        if (changed)
+            undo_assembly_edit(state.session.assembly_history, state.session.assembly, kMoveComponentLabel,
+                               std::move(copy));
+        state.session.assembly_mode->mate_solve_report = report;
+        if (changed || shown_moved) mark_assembly_changed(state.session);
         // The status line must not go on saying what it said before the move ("Saved ...").
         if (changed) state.status_text = moved_status(true, true, 1);
         return;
     }
     if (!shown_moved) return;
-    if (!undo_move_component(state.assembly_history, state.assembly, pending->component, dragged)) return;
-    mark_assembly_changed(state);
+    if (!undo_move_component(state.session.assembly_history, state.session.assembly, pending->component, dragged))
+        return;
+    mark_assembly_changed(state.session);
     // The last solve no longer describes the placements: say what the mates are now.
-    if (report_mates_as_placed(state))
+    if (report_mates_as_placed(state.session))
         state.status_text = "Component moved — mates not satisfied: " +
-                            joined(state.assembly_mode->mate_solve_report->failing_mate_names);
-    else state.status_text = moved_status(false, !state.assembly.mates.empty(), 1);
+                            joined(state.session.assembly_mode->mate_solve_report->failing_mate_names);
+    else state.status_text = moved_status(false, !state.session.assembly.mates.empty(), 1);
 }
 
 void begin_component_move(AppState& state, const ComponentId& id, const Transform& placement) {
@@ -170,11 +174,12 @@ void begin_component_move(AppState& state, const ComponentId& id, const Transfor
     mark_assembly_changed(state);
 }
 
-void move_component_to(AppState& state, const ComponentId& id, const Transform& placement) {
+void move_component_to(AssemblyContext state, const ComponentId& id, const Transform& placement) {
     commit_pending_component_move(state);
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component || !numbers_differ(component->transform, placement)) return;
-    if (undo_move_component(state.assembly_history, state.assembly, id, placement)) mark_assembly_changed(state);
+    if (undo_move_component(state.session.assembly_history, state.session.assembly, id, placement))
+        mark_assembly_changed(state.session);
 }
 
 // ---- gizmo drags --------------------------------------------------------------------------------
@@ -194,103 +199,104 @@ void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axi
     }
 }
 
-void update_component_move(AppState& state, const PointerRay& ray) {
-    ComponentDragSession& drag = state.assembly_mode->component_drag;
-    if (!drag.move_handle || !state.assembly_mode->selected_component) return;
-    const ComponentId id = *state.assembly_mode->selected_component;
+void update_component_move(AssemblyContext state, const PointerRay& ray) {
+    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
+    if (!drag.move_handle || !state.session.assembly_mode->selected_component) return;
+    const ComponentId id = *state.session.assembly_mode->selected_component;
     const Transform pose = move_handle_drag_transform(*drag.move_handle, ray);
     if (!drag.move_group_poses.empty()) {
         const Transform relative = compose_transforms(pose, invert_transform(drag.move_handle->drag.start));
         for (const ComponentPose& member : drag.move_group_poses)
-            write_pose(state.assembly, member.id, compose_transforms(relative, member.pose));
+            write_pose(state.session.assembly, member.id, compose_transforms(relative, member.pose));
     }
     if (drag.pending_component_move && drag.pending_component_move->component != id)
         commit_pending_component_move(state);
     if (!drag.pending_component_move) {
-        const ComponentInstance* component = find_component(state.assembly, id);
+        const ComponentInstance* component = find_component(state.session.assembly, id);
         drag.pending_component_move = PendingComponentMove{id, component ? component->transform : Transform{}};
     }
-    write_pose(state.assembly, id, pose);
-    mark_assembly_changed(state);
+    write_pose(state.session.assembly, id, pose);
+    mark_assembly_changed(state.session);
 }
 
-void cancel_component_move(AppState& state) {
-    ComponentDragSession& drag = state.assembly_mode->component_drag;
+void cancel_component_move(AssemblyContext state) {
+    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     drag.move_handle.reset();
-    for (const ComponentPose& member : drag.move_group_poses) write_pose(state.assembly, member.id, member.pose);
+    for (const ComponentPose& member : drag.move_group_poses)
+        write_pose(state.session.assembly, member.id, member.pose);
     drag.move_group_poses.clear();
     if (const auto pending = std::exchange(drag.pending_component_move, std::nullopt)) {
-        write_pose(state.assembly, pending->component, pending->start);
-        mark_assembly_changed(state);
+        write_pose(state.session.assembly, pending->component, pending->start);
+        mark_assembly_changed(state.session);
         state.status_text = "Move cancelled";
     }
 }
 
-void drag_components(AppState& state) {
-    ComponentDragSession& drag = state.assembly_mode->component_drag;
+void drag_components(AssemblyContext state) {
+    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     drag.move_handle.reset();
     const std::optional<PendingComponentMove> pending = std::exchange(drag.pending_component_move, std::nullopt);
     const std::vector<ComponentPose> group = std::exchange(drag.move_group_poses, {});
     if (!pending) return;
 
     std::vector<MoveEntry> entries;
-    if (const ComponentInstance* primary = find_component(state.assembly, pending->component))
+    if (const ComponentInstance* primary = find_component(state.session.assembly, pending->component))
         entries.push_back({primary->id, pending->start, primary->transform});
     for (const ComponentPose& member : group)
-        if (const ComponentInstance* component = find_component(state.assembly, member.id))
+        if (const ComponentInstance* component = find_component(state.session.assembly, member.id))
             entries.push_back({member.id, member.pose, component->transform});
-    for (const MoveEntry& entry : entries) write_pose(state.assembly, entry.id, entry.before);
+    for (const MoveEntry& entry : entries) write_pose(state.session.assembly, entry.id, entry.before);
     std::erase_if(entries, [](const MoveEntry& e) { return !numbers_differ(e.before, e.current); });
     if (entries.empty()) {
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.session);
         return;
     }
 
     const std::string_view label = entries.size() == 1 ? "move component" : "move components";
-    const bool has_mates = !state.assembly.mates.empty();
-    const bool solve = state.assembly_mode->solve_after_edit && has_mates;
-    AssemblyDoc copy = state.assembly;
+    const bool has_mates = !state.session.assembly.mates.empty();
+    const bool solve = state.session.assembly_mode->solve_after_edit && has_mates;
+    AssemblyDoc copy = state.session.assembly;
     for (const MoveEntry& entry : entries) set_component_transform(copy, entry.id, entry.current);
 
     if (solve) {
-        const AssemblySolveReport report =
-            solve_cached_mates(copy, component_entity_cache(state), flexible_subassembly_records(state, copy));
+        const AssemblySolveReport report = solve_cached_mates(copy, component_entity_cache(state.session),
+                                                              flexible_subassembly_records(state.session, copy));
         if (!report.unresolved_names.empty()) {
-            mark_assembly_changed(state);
+            mark_assembly_changed(state.session);
             state.status_text = "Move cancelled — entity unavailable: " + joined(report.unresolved_names);
             return;
         }
         if (mate_solve_status(report) == 2) {
-            mark_assembly_changed(state);
+            mark_assembly_changed(state.session);
             state.status_text = "Move cancelled — conflicting mates: " + joined(report.failing_mate_names);
             return;
         }
         update_component_transforms(copy, report);
-        state.assembly_mode->mate_solve_report = report;
+        state.session.assembly_mode->mate_solve_report = report;
         bool any_differs = false;
-        const std::size_t n = std::min(copy.components.size(), state.assembly.components.size());
+        const std::size_t n = std::min(copy.components.size(), state.session.assembly.components.size());
         for (std::size_t i = 0; i < n; ++i) {
             ComponentInstance& solved = copy.components[i];
-            const ComponentInstance& live = state.assembly.components[i];
+            const ComponentInstance& live = state.session.assembly.components[i];
             if (transform_differs(solved.transform, live.transform)) any_differs = true;
             else solved.transform = live.transform;
             // The mates may move only the inside of a flexible sub-assembly.
             if (solved.flexible_poses != live.flexible_poses) any_differs = true;
         }
         if (!any_differs) {
-            mark_assembly_changed(state);
+            mark_assembly_changed(state.session);
             state.status_text = "Move unchanged — mates restored the original poses";
             return;
         }
     }
 
-    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(copy));
-    mark_assembly_changed(state);
+    undo_assembly_edit(state.session.assembly_history, state.session.assembly, label, std::move(copy));
+    mark_assembly_changed(state.session);
     // Without a solve the last report no longer describes the poses: say what the mates are now.
-    const bool broken = !solve && has_mates && report_mates_as_placed(state);
+    const bool broken = !solve && has_mates && report_mates_as_placed(state.session);
     if (broken)
         state.status_text = "Component moved — mates not satisfied: " +
-                            joined(state.assembly_mode->mate_solve_report->failing_mate_names) +
+                            joined(state.session.assembly_mode->mate_solve_report->failing_mate_names) +
                             ". Use the Mates panel to solve.";
     else state.status_text = moved_status(solve, has_mates, entries.size());
 }

@@ -18,6 +18,7 @@
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
@@ -39,49 +40,50 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 // Turns the pending move into one undo step "move component" (re-solving the mates when "Solve
 // after edit" is on and there are mates) and says so on the status line as a finished drag does;
 // nothing without one.
-void commit_pending_component_move(AppState& state);
+void commit_pending_component_move(AssemblyContext state);
 // One frame of a drag that writes the placement straight into the component; the first frame
 // remembers where it started. A pending move of another component is committed first.
 void begin_component_move(AppState& state, const ComponentId& component, const Transform& placement);
 // "move component", when the component exists and the placement differs.
-void move_component_to(AppState& state, const ComponentId& component, const Transform& placement);
+void move_component_to(AssemblyContext state, const ComponentId& component, const Transform& placement);
 
 // ---- gizmo drags of the selected components -----------------------------------------------------
 
 // Starts a drag on a gizmo handle of `selected_component`; the other selected components follow
 // rigidly. Nothing without a selected component that exists.
 void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray);
-void update_component_move(AppState& state, const PointerRay& ray);
+void update_component_move(AssemblyContext state, const PointerRay& ray);
 // Finishes: one undo step "move component(s)", or "Move cancelled — ..." / "Move unchanged — ..."
 // when the mates refuse or undo the motion.
-void drag_components(AppState& state);
+void drag_components(AssemblyContext state);
 // Puts every moved component back: "Move cancelled".
-void cancel_component_move(AppState& state);
+void cancel_component_move(AssemblyContext state);
 
 // ---- drags with mates ---------------------------------------------------------------------------
 
 // Grabs `component` at `grab_point` on the plane through it with `plane_normal`. A grounded one
 // is refused: "{} is grounded — release it to move it".
-void begin_active_body_drag(AppState& state, const ComponentId& component, const Vec3& grab_point,
+void begin_active_body_drag(AssemblyContext state, const ComponentId& component, const Vec3& grab_point,
                             const Vec3& plane_normal);
 // One frame: the component follows the pointer on the plane while the mates are solved; a
 // conflicting pose puts every component back and keeps the drag alive.
-void active_body_drag(AppState& state, const PointerRay& ray);
+void active_body_drag(AssemblyContext state, const PointerRay& ray);
 // Release: one undo step "drag component", or "Component position unchanged".
-void drag_component_command(AppState& state);
-void cancel_component_drag(AppState& state);
+void drag_component_command(AssemblyContext state);
+void cancel_component_drag(AssemblyContext state);
 
 // ---- drags onto a face --------------------------------------------------------------------------
 
 // Grabs `component` by its face `entity_a`. A grounded one is refused: "{} is grounded — release
 // it to VarizEzev".
-void begin_smart_mate_drag(AppState& state, const ComponentId& component, const EntityRef& entity_a,
+void begin_smart_mate_drag(AssemblyContext state, const ComponentId& component, const EntityRef& entity_a,
                            const Vec3& grab_point, const Vec3& plane_normal);
 // One frame; `face_under_pointer` is the mate entity of the face the pointer is over, if any.
-void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::optional<MateSide>& face_under_pointer);
+void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
+                            const std::optional<MateSide>& face_under_pointer);
 // Release: a mate between the two faces as one undo step "smart mate", or a refusal.
-void smart_mate(AppState& state);
-void cancel_smart_mate(AppState& state);
+void smart_mate(AssemblyContext state);
+void cancel_smart_mate(AssemblyContext state);
 
 // ---- the commands -------------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -93,19 +94,20 @@ std::string component_name(const AssemblyDoc& assembly, const ComponentId& id) {
 }
 
 // The grab: the selection becomes the one component, the move waiting before is committed.
-void take_grab(AppState& state, const ComponentId& id) {
+void take_grab(AssemblyContext state, const ComponentId& id) {
     commit_pending_component_move(state);
-    state.assembly_mode->selected_component = id;
-    state.assembly_mode->selected_components.clear();
-    state.assembly_mode->component_drag.entity_cache = component_entity_cache(state);
+    state.session.assembly_mode->selected_component = id;
+    state.session.assembly_mode->selected_components.clear();
+    state.session.assembly_mode->component_drag.entity_cache = component_entity_cache(state.session);
 }
 
 }  // namespace
 
 // ---- drags with mates ---------------------------------------------------------------------------
 
-void begin_active_body_drag(AppState& state, const ComponentId& id, const Vec3& grab_point, const Vec3& plane_normal) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const Vec3& grab_point,
+                            const Vec3& plane_normal) {
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component) return;
     if (component->fixed) {
         state.status_text = fmt::format("{} is grounded — release it to move it", component->name);
@@ -114,30 +116,30 @@ void begin_active_body_drag(AppState& state, const ComponentId& id, const Vec3& 
     const Vec3 translation = component->transform.translation;
     take_grab(state, id);
     ActiveBodyDrag drag;
-    drag.report_before = state.assembly_mode->mate_solve_report;
-    drag.poses_before = every_pose(state.assembly);
+    drag.report_before = state.session.assembly_mode->mate_solve_report;
+    drag.poses_before = every_pose(state.session.assembly);
     drag.component = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.assembly_mode->component_drag.active_body_drag = std::move(drag);
+    state.session.assembly_mode->component_drag.active_body_drag = std::move(drag);
 }
 
-void active_body_drag(AppState& state, const PointerRay& ray) {
-    auto& record = state.assembly_mode->component_drag.active_body_drag;
+void active_body_drag(AssemblyContext state, const PointerRay& ray) {
+    auto& record = state.session.assembly_mode->component_drag.active_body_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const Vec3 target = *hit - record->grab_offset;
-    const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.assembly_mode->component_drag.entity_cache, record->component, target,
-                          flexible_subassembly_records(state, state.assembly));
-    const std::string name = component_name(state.assembly, record->component);
+    const AssemblySolveReport report = drag_solve_toward(
+        state.session.assembly, state.session.assembly_mode->component_drag.entity_cache, record->component, target,
+        flexible_subassembly_records(state.session, state.session.assembly));
+    const std::string name = component_name(state.session.assembly, record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
-        write_back(state.assembly, record->poses_before);
+        write_back(state.session.assembly, record->poses_before);
         record->blocked = true;
-        state.assembly_mode->mate_solve_report.reset();
+        state.session.assembly_mode->mate_solve_report.reset();
         state.status_text = report.unresolved_names.empty() ? fmt::format("{} cannot move — mates conflict", name)
                                                             : fmt::format("{} cannot move — unavailable entities: {}",
                                                                           name, joined(report.unresolved_names));
@@ -147,23 +149,24 @@ void active_body_drag(AppState& state, const PointerRay& ray) {
     if (status == -1) state.status_text = fmt::format("Dragging {}", name);
     else if (status == 0) state.status_text = fmt::format("Dragging {} — {} DOF free", name, solve_free_dof(report));
     else state.status_text = fmt::format("{} is fully defined — no free degrees of freedom", name);
-    update_component_transforms(state.assembly, placements_only(report));
-    state.assembly_mode->mate_solve_report = report;
+    update_component_transforms(state.session.assembly, placements_only(report));
+    state.session.assembly_mode->mate_solve_report = report;
 }
 
-void drag_component_command(AppState& state) {
+void drag_component_command(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
-        std::exchange(state.assembly_mode->component_drag.active_body_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
     const auto moved = [&](const ComponentPose& before) {
-        const ComponentInstance* component = find_component(state.assembly, before.id);
+        const ComponentInstance* component = find_component(state.session.assembly, before.id);
         return component && transform_differs(component->transform, before.pose);
     };
     const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(), moved);
-    const InsidePoses inside_before = flexible_inside(state.assembly);
-    if (any_moved && !record->blocked && !state.assembly.mates.empty()) {
-        const AssemblySolveReport report = solve_cached_mates(
-            state.assembly, state.assembly_mode->component_drag.entity_cache, records_after_frames(state));
+    const InsidePoses inside_before = flexible_inside(state.session.assembly);
+    if (any_moved && !record->blocked && !state.session.assembly.mates.empty()) {
+        const AssemblySolveReport report =
+            solve_cached_mates(state.session.assembly, state.session.assembly_mode->component_drag.entity_cache,
+                               records_after_frames(state.session));
         if (!report.unresolved_names.empty()) {
             state.status_text = "Move cancelled — unavailable entities: " + joined(report.unresolved_names);
             record->blocked = true;
@@ -171,60 +174,61 @@ void drag_component_command(AppState& state) {
             state.status_text = "Move cancelled — mates cannot be satisfied";
             record->blocked = true;
         } else {
-            update_component_transforms(state.assembly, report);
-            state.assembly_mode->mate_solve_report = report;
+            update_component_transforms(state.session.assembly, report);
+            state.session.assembly_mode->mate_solve_report = report;
         }
     }
     std::vector<std::pair<ComponentId, Transform>> moves;
     InsidePoses inside_moves;
     if (!record->blocked) {
         for (const ComponentPose& before : record->poses_before)
-            if (moved(before)) moves.emplace_back(before.id, find_component(state.assembly, before.id)->transform);
+            if (moved(before))
+                moves.emplace_back(before.id, find_component(state.session.assembly, before.id)->transform);
         for (const auto& [id, poses] : inside_before) {
-            const ComponentInstance* component = find_component(state.assembly, id);
+            const ComponentInstance* component = find_component(state.session.assembly, id);
             if (component && component->flexible_poses != poses)
                 inside_moves.emplace_back(id, component->flexible_poses);
         }
     }
-    write_back(state.assembly, record->poses_before);
-    write_back_inside(state.assembly, inside_before);
+    write_back(state.session.assembly, record->poses_before);
+    write_back_inside(state.session.assembly, inside_before);
     if (!moves.empty() && inside_moves.empty()) {
-        undo_drag_component(state.assembly_history, state.assembly, moves);
-        mark_assembly_changed(state);
+        undo_drag_component(state.session.assembly_history, state.session.assembly, moves);
+        mark_assembly_changed(state.session);
         state.status_text = "Component moved";
         return;
     }
     if (!inside_moves.empty()) {
         // The same step with the inside the final solve found for the flexible sub-assemblies.
-        AssemblyDoc after = state.assembly;
+        AssemblyDoc after = state.session.assembly;
         for (const auto& [id, pose] : moves) (void)set_component_transform(after, id, pose);
         for (auto& [id, poses] : inside_moves) (void)set_component_flexible_poses(after, id, std::move(poses));
-        undo_assembly_edit(state.assembly_history, state.assembly, "drag component", std::move(after));
-        mark_assembly_changed(state);
+        undo_assembly_edit(state.session.assembly_history, state.session.assembly, "drag component", std::move(after));
+        mark_assembly_changed(state.session);
         state.status_text = "Component moved";
         return;
     }
     // The live poses went back to where they were; the view must follow.
-    if (any_moved) mark_assembly_changed(state);
-    state.assembly_mode->mate_solve_report = record->report_before;
+    if (any_moved) mark_assembly_changed(state.session);
+    state.session.assembly_mode->mate_solve_report = record->report_before;
     if (!record->blocked) state.status_text = "Component position unchanged";
 }
 
-void cancel_component_drag(AppState& state) {
+void cancel_component_drag(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
-        std::exchange(state.assembly_mode->component_drag.active_body_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
-    write_back(state.assembly, record->poses_before);
-    mark_assembly_changed(state);
-    state.assembly_mode->mate_solve_report = record->report_before;
+    write_back(state.session.assembly, record->poses_before);
+    mark_assembly_changed(state.session);
+    state.session.assembly_mode->mate_solve_report = record->report_before;
     state.status_text = "Drag cancelled";
 }
 
 // ---- drags onto a face --------------------------------------------------------------------------
 
-void begin_smart_mate_drag(AppState& state, const ComponentId& id, const EntityRef& entity_a, const Vec3& grab_point,
-                           const Vec3& plane_normal) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+void begin_smart_mate_drag(AssemblyContext state, const ComponentId& id, const EntityRef& entity_a,
+                           const Vec3& grab_point, const Vec3& plane_normal) {
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component) return;
     if (component->fixed) {
         state.status_text = fmt::format("{} is grounded — release it to VarizEzev", component->name);
@@ -234,26 +238,28 @@ void begin_smart_mate_drag(AppState& state, const ComponentId& id, const EntityR
     take_grab(state, id);
     SmartMateDrag drag;
     drag.entity_a = entity_a;
-    drag.poses_before = every_pose(state.assembly);
+    drag.poses_before = every_pose(state.session.assembly);
     drag.component_a = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.assembly_mode->component_drag.smart_mate_drag = std::move(drag);
+    state.session.assembly_mode->component_drag.smart_mate_drag = std::move(drag);
     state.status_text = "VarizEzev: drag onto a face on another component";
 }
 
-void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::optional<MateSide>& face_under_pointer) {
-    auto& record = state.assembly_mode->component_drag.smart_mate_drag;
+void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
+                            const std::optional<MateSide>& face_under_pointer) {
+    auto& record = state.session.assembly_mode->component_drag.smart_mate_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
-    const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.assembly_mode->component_drag.entity_cache, record->component_a,
-                          *hit - record->grab_offset, flexible_subassembly_records(state, state.assembly));
+    const AssemblySolveReport report = drag_solve_toward(
+        state.session.assembly, state.session.assembly_mode->component_drag.entity_cache, record->component_a,
+        *hit - record->grab_offset, flexible_subassembly_records(state.session, state.session.assembly));
     if (mate_solve_status(report) != 2) {
         for (const auto& [id, placement] : report.placements)
-            if (ComponentInstance* component = find_component(state.assembly, id)) component->transform = placement;
+            if (ComponentInstance* component = find_component(state.session.assembly, id))
+                component->transform = placement;
     }
     if (face_under_pointer && face_under_pointer->first != record->component_a) {
         record->target_found = true;
@@ -267,12 +273,12 @@ void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::o
     }
 }
 
-void smart_mate(AppState& state) {
+void smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
-        std::exchange(state.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
-    write_back(state.assembly, record->poses_before);
-    mark_assembly_changed(state);
+    write_back(state.session.assembly, record->poses_before);
+    mark_assembly_changed(state.session);
     if (!record->target_found || !record->target_entity) {
         state.status_text = "VarizEzev cancelled — no target face";
         return;
@@ -286,16 +292,16 @@ void smart_mate(AppState& state) {
     }
     MateDef mate;
     mate.id = new_mate_id();
-    mate.name = unique_mate_name(state.assembly.mates, *kind);
+    mate.name = unique_mate_name(state.session.assembly.mates, *kind);
     mate.kind = *kind;
     mate.a = {record->component_a, record->entity_a};
     mate.b = {record->target_component, *record->target_entity};
     const InteractiveSolveFocus focus{{record->target_component, record->component_a}, mate.id};
 
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.session.assembly;
     copy.mates.push_back(mate);
-    const AssemblySolveReport report = solve_cached_mates_interactive(copy, component_entity_cache(state), focus,
-                                                                      flexible_subassembly_records(state, copy));
+    const AssemblySolveReport report = solve_cached_mates_interactive(
+        copy, component_entity_cache(state.session), focus, flexible_subassembly_records(state.session, copy));
     const int status = mate_solve_status(report);
     // A mate the solve had to leave out took no part in it: committing it would record a mate
     // that holds nothing.
@@ -314,17 +320,17 @@ void smart_mate(AppState& state) {
         return;
     }
     update_component_transforms(copy, report);
-    undo_assembly_edit(state.assembly_history, state.assembly, kSmartMateLabel, std::move(copy));
-    state.assembly_mode->mate_solve_report = report;
+    undo_assembly_edit(state.session.assembly_history, state.session.assembly, kSmartMateLabel, std::move(copy));
+    state.session.assembly_mode->mate_solve_report = report;
     state.status_text = "VarizEzev applied";
 }
 
-void cancel_smart_mate(AppState& state) {
+void cancel_smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
-        std::exchange(state.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
+        std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
-    write_back(state.assembly, record->poses_before);
-    mark_assembly_changed(state);
+    write_back(state.session.assembly, record->poses_before);
+    mark_assembly_changed(state.session);
     state.status_text = "VarizEzev cancelled";
 }
 

@@ -7,6 +7,7 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/move_gizmo.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_drag_state.h"
 #include "ui/state/component_state.h"
@@ -56,14 +57,14 @@ std::optional<MateSide> face_under_pointer(const DocumentSession& state, const A
 
 }  // namespace
 
-bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
+bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
                          bool alt) {
-    ComponentDragSession& drag = state.assembly_mode->component_drag;
+    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     if (drag.active_body_drag) {
         if (input.escape) {
             cancel_component_drag(state);
         } else {
-            if (input.pointer) active_body_drag(state, pointer_ray(state, view_size, *input.pointer));
+            if (input.pointer) active_body_drag(state, pointer_ray(state.session, view_size, *input.pointer));
             if (input.drag_stopped) drag_component_command(state);
         }
         return true;
@@ -73,21 +74,21 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
             cancel_smart_mate(state);
         } else {
             if (input.pointer)
-                update_smart_mate_drag(
-                    state, pointer_ray(state, view_size, *input.pointer),
-                    face_under_pointer(state, scene, view_size, *input.pointer, drag.smart_mate_drag->component_a));
+                update_smart_mate_drag(state, pointer_ray(state.session, view_size, *input.pointer),
+                                       face_under_pointer(state.session, scene, view_size, *input.pointer,
+                                                          drag.smart_mate_drag->component_a));
             if (input.drag_stopped) smart_mate(state);
         }
         return true;
     }
     if (input.blocked || !input.drag_started || !input.press) return false;
-    if (state.assembly_mode->mate_editor.open || component_session(state).placing_part) return false;
-    const auto under = component_at_point(state, scene, *input.press, view_size);
+    if (state.session.assembly_mode->mate_editor.open || component_session(state.session).placing_part) return false;
+    const auto under = component_at_point(state.session, scene, *input.press, view_size);
     if (!under || under->owner.pattern_instance) return false;
     // The drag plane faces the viewer through the grabbed point.
-    const Vec3 normal = normalized(camera_eye(state.camera) - state.camera.target);
+    const Vec3 normal = normalized(camera_eye(state.session.camera) - state.session.camera.target);
     if (alt) {
-        const auto face = mate_entity_at_face(state, ComponentId(under->hit.key), under->hit.index);
+        const auto face = mate_entity_at_face(state.session, ComponentId(under->hit.key), under->hit.index);
         // A face inside a flexible sub-assembly belongs to its own component, which is not the
         // component this drag would move.
         if (!face || face->component != under->owner.component) return false;

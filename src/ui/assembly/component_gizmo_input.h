@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/kit/geometry.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -39,7 +40,7 @@ bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& i
 // a mate between the two faces). A grounded component stays put with the reason on the status
 // line. Escape cancels a running drag. True while a drag holds the pointer (one runs or starts
 // now), so that the press selects nothing. Pattern instances are not dragged.
-bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
+bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
                          bool alt);
 
 // Paints the gizmo over the view, highlighting the dragged or hovered handle.

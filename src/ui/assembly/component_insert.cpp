@@ -17,6 +17,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
@@ -90,36 +91,36 @@ void cmd_insert_assembly_component(AppState& state) {
     if (*chosen) place_inserted_component(state, **chosen);
 }
 
-void place_inserted_component(AppState& state, std::filesystem::path path) {
+void place_inserted_component(AssemblyContext state, std::filesystem::path path) {
     // Spelled another way ("./top.cadasm"), it is still the same file.
-    if (state.file_path && paths_equal(path.lexically_normal(), state.file_path->lexically_normal())) {
+    if (state.session.file_path && paths_equal(path.lexically_normal(), state.session.file_path->lexically_normal())) {
         state.status_text = "An assembly cannot contain itself";
         return;
     }
     commit_pending_component_move(state);
-    clear_component_selection(state);
-    clear_assembly_measurements(state);
+    clear_component_selection(state.session);
+    clear_assembly_measurements(state.session);
     const std::string name = stem_or(path, "Component");
-    state.status_text = state.assembly.components.empty()
+    state.status_text = state.session.assembly.components.empty()
                             ? fmt::format("Click in the viewport to place {} at the origin — Esc to cancel", name)
                             : fmt::format("Click in the viewport to place {} — Esc to cancel", name);
     // The panel's pin stays as the user set it for the next file.
-    std::optional<PlacingPart>& placing = component_session(state).placing_part;
+    std::optional<PlacingPart>& placing = component_session(state.session).placing_part;
     const bool keep = placing && placing->keep_placing;
     placing = PlacingPart{std::move(path), 0, keep};
 }
 
-void place_pending_component(AppState& state, const std::optional<Vec3>& point) {
-    if (!component_session(state).placing_part) return;
-    const std::filesystem::path path = component_session(state).placing_part->path;
+void place_pending_component(AssemblyContext state, const std::optional<Vec3>& point) {
+    if (!component_session(state.session).placing_part) return;
+    const std::filesystem::path path = component_session(state.session).placing_part->path;
     (void)insert_component_file(state, path, point);
-    std::optional<PlacingPart>& placing = component_session(state).placing_part;
+    std::optional<PlacingPart>& placing = component_session(state.session).placing_part;
     if (!placing) return;
     ++placing->placed;
     if (placing->keep_placing) {
         commit_pending_component_move(state);
-        clear_component_selection(state);
-        clear_assembly_measurements(state);
+        clear_component_selection(state.session);
+        clear_assembly_measurements(state.session);
         state.status_text = fmt::format("Placed {} — click to place another, Esc to finish", placing->placed);
     } else {
         placing.reset();
@@ -138,8 +139,9 @@ Vec3 placement_point_in_view(const Camera& camera, double x, double y, double wi
                 ray.origin[2] + t * ray.direction[2]};
 }
 
-bool viewport_placement_step(AppState& state, bool clicked, bool escape, const std::optional<Vec3>& point) {
-    if (state.editor_mode != EditorMode::Assembly || !component_session(state).placing_part) return false;
+bool viewport_placement_step(AssemblyContext state, bool clicked, bool escape, const std::optional<Vec3>& point) {
+    if (state.session.editor_mode != EditorMode::Assembly || !component_session(state.session).placing_part)
+        return false;
     if (escape) {
         report_inserted_component(state);
         return false;
@@ -149,42 +151,42 @@ bool viewport_placement_step(AppState& state, bool clicked, bool escape, const s
     return true;
 }
 
-void report_inserted_component(AppState& state) {
-    std::optional<PlacingPart> placing = std::exchange(component_session(state).placing_part, std::nullopt);
+void report_inserted_component(AssemblyContext state) {
+    std::optional<PlacingPart> placing = std::exchange(component_session(state.session).placing_part, std::nullopt);
     if (!placing) return;
     state.status_text = placing->placed > 0 ? fmt::format("Inserted {} instance(s)", placing->placed)
                                             : std::string("Insert Component cancelled");
 }
 
-ComponentId insert_component_file(AppState& state, const std::filesystem::path& path,
+ComponentId insert_component_file(AssemblyContext state, const std::filesystem::path& path,
                                   const std::optional<Vec3>& point) {
     const std::string name = stem_or(path, "Component");
-    const bool first = state.assembly.components.empty();
-    const ComponentId id = undo_insert_component(state.assembly_history, state.assembly,
-                                                 stored_component_path(state, path), name, first, point);
-    ComponentSessionState& components = component_session(state);
+    const bool first = state.session.assembly.components.empty();
+    const ComponentId id = undo_insert_component(state.session.assembly_history, state.session.assembly,
+                                                 stored_component_path(state.session, path), name, first, point);
+    ComponentSessionState& components = component_session(state.session);
     if (components.isolated_components) components.isolated_components->insert(id);
     commit_pending_component_move(state);
-    state.assembly_mode->selected_component = id;
-    state.assembly_mode->selected_components.clear();
-    mark_assembly_changed(state);
-    state.status_text = "Inserted " + component_instance_label(state.assembly, id).value_or(name);
+    state.session.assembly_mode->selected_component = id;
+    state.session.assembly_mode->selected_components.clear();
+    mark_assembly_changed(state.session);
+    state.status_text = "Inserted " + component_instance_label(state.session.assembly, id).value_or(name);
     return id;
 }
 
-void insert_toolbox_fastener(AppState& state) {
-    if (state.editor_mode != EditorMode::Assembly) {
+void insert_toolbox_fastener(AssemblyContext state) {
+    if (state.session.editor_mode != EditorMode::Assembly) {
         state.status_text = "Toolbox fasteners are available in an assembly";
         return;
     }
-    const std::filesystem::path base = state.file_path.value_or("Assembly1.cadasm");
-    auto written = make_fastener(base, state.assembly_mode->assembly_windows_state.fastener_window.fastener);
+    const std::filesystem::path base = state.session.file_path.value_or("Assembly1.cadasm");
+    auto written = make_fastener(base, state.session.assembly_mode->assembly_windows_state.fastener_window.fastener);
     if (!written) {
         state.status_text = "Toolbox fastener failed: " + written.error().to_string();
         return;
     }
     (void)insert_component_file(state, *written, std::nullopt);
-    state.assembly_mode->assembly_windows_state.fastener_window.open = false;
+    state.session.assembly_mode->assembly_windows_state.fastener_window.open = false;
 }
 
 std::optional<ComponentId> cmd_new_part_component(AppState& state) {

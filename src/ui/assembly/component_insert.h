@@ -11,6 +11,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_state.h"
 #include "viewport/camera.h"
 
@@ -24,12 +25,12 @@ void cmd_insert_assembly_component(AppState& state);
 // Arms placement of the file: "Click in the viewport to place {name} — Esc to cancel" ("… at
 // the origin …" while the assembly is empty). The assembly's own file is refused with "An
 // assembly cannot contain itself".
-void place_inserted_component(AppState& state, std::filesystem::path path);
+void place_inserted_component(AssemblyContext state, std::filesystem::path path);
 
 // A click while placing: inserts one more copy at the clicked point (a world point in
 // millimetres; none places it at the default placement). Without the panel's pin placing ends
 // after the first copy; with it the status says how many were placed.
-void place_pending_component(AppState& state, const std::optional<Vec3>& point);
+void place_pending_component(AssemblyContext state, const std::optional<Vec3>& point);
 
 // Where a placement click lands when no model surface is under the pointer: on the plane
 // through the camera's target, square to the view. `x`, `y` are pixels from the view's top-left.
@@ -37,22 +38,23 @@ Vec3 placement_point_in_view(const Camera& camera, double x, double y, double wi
 // The viewport's part of placing, once per frame in assembly mode: a click places a copy at
 // `point` (the pick's surface point when the caller has one, else the view plane's point under
 // the pointer); Escape ends placing with its report. True when the click was used.
-bool viewport_placement_step(AppState& state, bool clicked, bool escape, const std::optional<Vec3>& point);
+bool viewport_placement_step(AssemblyContext state, bool clicked, bool escape, const std::optional<Vec3>& point);
 
 // Esc or the end of placing: "Inserted {n} instance(s)" or "Insert Component cancelled".
-void report_inserted_component(AppState& state);
+void report_inserted_component(AssemblyContext state);
 
 // One undo step "insert component" adding the file as a component named after its stem. The
 // first component of an assembly is grounded at the origin wherever the click was; later ones
 // go to the point. A path inside the saved assembly's folder is stored relative to it; others,
 // and every path of an assembly never saved, as given. The new component is selected and
 // shown even under isolation; "Inserted {label}".
-ComponentId insert_component_file(AppState& state, const std::filesystem::path& path, const std::optional<Vec3>& point);
+ComponentId insert_component_file(AssemblyContext state, const std::filesystem::path& path,
+                                  const std::optional<Vec3>& point);
 
 // The panel's toolbox fastener: writes the fastener's part file into the toolbox folder of the
 // assembly and inserts it. "Toolbox fasteners are available in an assembly" outside one;
 // "Toolbox fastener failed: {}" when the file cannot be written.
-void insert_toolbox_fastener(AppState& state);
+void insert_toolbox_fastener(AssemblyContext state);
 
 // Insert New Part: the save dialog proposing "Part1.cadpart", then create_part_component.
 std::optional<ComponentId> cmd_new_part_component(AppState& state);

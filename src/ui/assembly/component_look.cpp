@@ -12,6 +12,7 @@
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
@@ -185,31 +186,31 @@ void set_selected_components_appearance(DocumentSession& state) {
 
 // ---- display states
 
-void add_display_state(AppState& state, std::string_view name) {
-    if (auto error = edit_if_changed(state, "create display state",
+void add_display_state(AssemblyContext state, std::string_view name) {
+    if (auto error = edit_if_changed(state.session, "create display state",
                                      [&](AssemblyDoc& d) { return create_display_state(d, name); }))
         state.status_text = *error;
 }
 
-void rename_display_state_command(AppState& state, std::string_view old_name, std::string_view new_name) {
-    if (auto error = edit_if_changed(state, "rename display state",
+void rename_display_state_command(AssemblyContext state, std::string_view old_name, std::string_view new_name) {
+    if (auto error = edit_if_changed(state.session, "rename display state",
                                      [&](AssemblyDoc& d) { return rename_display_state(d, old_name, new_name); }))
         state.status_text = *error;
 }
 
-void delete_display_state_command(AppState& state, std::string_view name) {
-    if (auto error = edit_if_changed(state, "delete display state",
+void delete_display_state_command(AssemblyContext state, std::string_view name) {
+    if (auto error = edit_if_changed(state.session, "delete display state",
                                      [&](AssemblyDoc& d) { return delete_display_state(d, name); }))
         state.status_text = *error;
 }
 
-void activate_display_state(AppState& state, const std::optional<std::string>& name) {
-    if (auto error = edit_if_changed(state, "switch display state",
+void activate_display_state(AssemblyContext state, const std::optional<std::string>& name) {
+    if (auto error = edit_if_changed(state.session, "switch display state",
                                      [&](AssemblyDoc& d) { return switch_display_state(d, name); })) {
         state.status_text = *error;
         return;
     }
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.session);
 }
 
 std::string unique_display_state_name(const DocumentSession& state) {
@@ -219,16 +220,16 @@ std::string unique_display_state_name(const DocumentSession& state) {
     }
 }
 
-void display_state_panel_action(AppState& state) {
-    std::string name(trim_unicode_whitespace(component_session(state).display_state_name_input));
-    if (name.empty()) name = unique_display_state_name(state);
+void display_state_panel_action(AssemblyContext state) {
+    std::string name(trim_unicode_whitespace(component_session(state.session).display_state_name_input));
+    if (name.empty()) name = unique_display_state_name(state.session);
     add_display_state(state, name);
     // A name that existed already is taken as the one meant.
-    if (state.assembly.display_states.contains(name)) {
+    if (state.session.assembly.display_states.contains(name)) {
         activate_display_state(state, name);
         state.status_text = "Added display state " + name;
     }
-    component_session(state).display_state_name_input.clear();
+    component_session(state.session).display_state_name_input.clear();
 }
 
 // ---- configurations
@@ -240,13 +241,13 @@ std::string unique_configuration_name(const DocumentSession& state) {
     }
 }
 
-void new_assembly_configuration_ui(AppState& state, std::string_view typed) {
+void new_assembly_configuration_ui(AssemblyContext state, std::string_view typed) {
     const std::string name(trim_unicode_whitespace(typed));
     if (name.empty()) {
         state.status_text = "Configuration name must not be empty";
         return;
     }
-    if (auto error = edit_if_changed(state, "new assembly configuration", [&](AssemblyDoc& d) {
+    if (auto error = edit_if_changed(state.session, "new assembly configuration", [&](AssemblyDoc& d) {
             if (auto made = new_assembly_configuration(d, name); !made) return made;
             return switch_assembly_configuration(d, name);
         })) {
@@ -254,25 +255,25 @@ void new_assembly_configuration_ui(AppState& state, std::string_view typed) {
         return;
     }
     state.status_text = fmt::format("Configuration '{}' created", name);
-    after_configuration_change(state);
+    after_configuration_change(state.session);
 }
 
-void new_configuration_from_panel(AppState& state) {
-    std::string name(trim_unicode_whitespace(component_session(state).configuration_name_input));
-    if (name.empty()) name = unique_configuration_name(state);
+void new_configuration_from_panel(AssemblyContext state) {
+    std::string name(trim_unicode_whitespace(component_session(state.session).configuration_name_input));
+    if (name.empty()) name = unique_configuration_name(state.session);
     new_assembly_configuration_ui(state, name);
-    component_session(state).configuration_name_input.clear();
+    component_session(state.session).configuration_name_input.clear();
 }
 
-void switch_assembly_configuration_ui(AppState& state, const std::optional<std::string>& name) {
+void switch_assembly_configuration_ui(AssemblyContext state, const std::optional<std::string>& name) {
     const std::string label = name ? fmt::format("switch to assembly configuration '{}'", *name)
                                    : std::string("switch to default assembly configuration");
-    if (auto error =
-            edit_if_changed(state, label, [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); })) {
+    if (auto error = edit_if_changed(state.session, label,
+                                     [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); })) {
         state.status_text = *error;
         return;
     }
-    after_configuration_change(state);
+    after_configuration_change(state.session);
 }
 
 }  // namespace cad::ui

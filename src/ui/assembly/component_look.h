@@ -16,6 +16,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -53,15 +54,15 @@ void set_selected_components_appearance(DocumentSession& state);
 
 // ---- display states: "create display state", "rename display state", "delete display state",
 // "switch display state"; names are used as given. Errors show their text.
-void add_display_state(AppState& state, std::string_view name);
-void rename_display_state_command(AppState& state, std::string_view old_name, std::string_view new_name);
-void delete_display_state_command(AppState& state, std::string_view name);
-void activate_display_state(AppState& state, const std::optional<std::string>& name);
+void add_display_state(AssemblyContext state, std::string_view name);
+void rename_display_state_command(AssemblyContext state, std::string_view old_name, std::string_view new_name);
+void delete_display_state_command(AssemblyContext state, std::string_view name);
+void activate_display_state(AssemblyContext state, const std::optional<std::string>& name);
 // "Display State {n}", the first n from 1 that is not taken.
 std::string unique_display_state_name(const DocumentSession& state);
 // The panel's "New state": the typed name (trimmed) or the next free one, created and
 // activated: "Added display state {name}". A name that exists already is activated the same way.
-void display_state_panel_action(AppState& state);
+void display_state_panel_action(AssemblyContext state);
 
 // ---- configurations -----------------------------------------------------------------------
 
@@ -69,10 +70,10 @@ void display_state_panel_action(AppState& state);
 std::string unique_configuration_name(const DocumentSession& state);
 // "new assembly configuration", made active: "Configuration '{name}' created". A name of white
 // space only: "Configuration name must not be empty".
-void new_assembly_configuration_ui(AppState& state, std::string_view name);
+void new_assembly_configuration_ui(AssemblyContext state, std::string_view name);
 // The panel's "New configuration": the typed name or the next free one.
-void new_configuration_from_panel(AppState& state);
+void new_configuration_from_panel(AssemblyContext state);
 // "switch to assembly configuration '{name}'" / "switch to default assembly configuration".
-void switch_assembly_configuration_ui(AppState& state, const std::optional<std::string>& name);
+void switch_assembly_configuration_ui(AssemblyContext state, const std::optional<std::string>& name);
 
 }  // namespace cad::ui

@@ -17,6 +17,7 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
@@ -90,17 +91,17 @@ std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
     return state.assembly_mode->selected_component;
 }
 
-void component_pattern_commit_button(UiContext& ctx, AppState& state, bool enabled,
+void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
                                      const std::optional<ComponentId>& seed) {
-    const bool editing = state.assembly_mode->assembly_windows_state.pattern_dialog.editing.has_value();
+    const bool editing = state.session.assembly_mode->assembly_windows_state.pattern_dialog.editing.has_value();
     if (button(ctx, editing ? "Apply" : "Create", enabled).clicked && seed) add_or_edit_component_pattern(state, *seed);
 }
 
-void component_pattern_dialog(AppState& state, UiContext& ctx) {
-    ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
-    const std::optional<ComponentId> seed = pattern_dialog_seed(state);
+void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
+    ComponentPatternDialog& dialog = state.session.assembly_mode->assembly_windows_state.pattern_dialog;
+    const std::optional<ComponentId> seed = pattern_dialog_seed(state.session);
     const std::optional<std::string> seed_label =
-        seed ? component_instance_label(state.assembly, *seed) : std::optional<std::string>{};
+        seed ? component_instance_label(state.session.assembly, *seed) : std::optional<std::string>{};
     if (seed_label) label(ctx, fmt::format("Seed: {}", *seed_label));
     else weak_label(ctx, "Select the seed component in the tree or viewport");
 

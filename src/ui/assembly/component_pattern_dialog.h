@@ -8,6 +8,7 @@
 
 #include "cad_core/ids.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_windows_state.h"
 
 namespace cad::ui {
@@ -18,7 +19,7 @@ std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state);
 
 // "Create" for a new pattern, "Apply" for an edit; disabled while `enabled` is false. A click
 // with a seed runs add_or_edit_component_pattern for it.
-void component_pattern_commit_button(UiContext& ctx, AppState& state, bool enabled,
+void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
                                      const std::optional<ComponentId>& seed);
 
 // "Pattern Component…", disabled without a selected component ("Select the seed component

@@ -12,6 +12,7 @@
 #include "cad_core/vec_checks.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
@@ -82,18 +83,18 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
     return std::nullopt;
 }
 
-void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argument) {
-    const ComponentPatternDialog dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
+void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& seed_argument) {
+    const ComponentPatternDialog dialog = state.session.assembly_mode->assembly_windows_state.pattern_dialog;
     ComponentId seed = seed_argument;
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(state.session.assembly, *dialog.editing);
         if (!edited) {
             state.status_text = "Pattern no longer exists";
             return;
         }
         seed = edited->seed;
     }
-    const ComponentInstance* seed_component = find_component(state.assembly, seed);
+    const ComponentInstance* seed_component = find_component(state.session.assembly, seed);
     if (!seed_component) {
         state.status_text = "Select a component to pattern";
         return;
@@ -105,20 +106,22 @@ void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argu
     }
     const ComponentPatternKind definition = pattern_dialog_definition(dialog);
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(state.session.assembly, *dialog.editing);
         if (edited && !same_definition(edited->kind, definition)) {
-            undo_edit_component_pattern(state.assembly_history, state.assembly, *dialog.editing, definition);
-            mark_assembly_changed(state);
+            undo_edit_component_pattern(state.session.assembly_history, state.session.assembly, *dialog.editing,
+                                        definition);
+            mark_assembly_changed(state.session);
         }
-        close_dialog(state);
+        close_dialog(state.session);
         state.status_text = "Updated pattern of " + seed_name;
         return;
     }
     // Numbered by count, not by the names in use: the same number can come back after a delete.
-    std::string name = fmt::format("Pattern {}", state.assembly.patterns.size() + 1);
-    (void)undo_add_component_pattern(state.assembly_history, state.assembly, std::move(name), seed, definition);
-    close_dialog(state);
-    mark_assembly_changed(state);
+    std::string name = fmt::format("Pattern {}", state.session.assembly.patterns.size() + 1);
+    (void)undo_add_component_pattern(state.session.assembly_history, state.session.assembly, std::move(name), seed,
+                                     definition);
+    close_dialog(state.session);
+    mark_assembly_changed(state.session);
     state.status_text = "Patterned " + seed_name;
 }
 
@@ -129,8 +132,8 @@ void cmd_begin_component_pattern(DocumentSession& state) {
     dialog.open = true;
 }
 
-void open_pattern_for_edit(AppState& state, const PatternId& id) {
-    const ComponentPattern* pattern = find_component_pattern(state.assembly, id);
+void open_pattern_for_edit(AssemblyContext state, const PatternId& id) {
+    const ComponentPattern* pattern = find_component_pattern(state.session.assembly, id);
     if (!pattern) {
         state.status_text = "Pattern no longer exists";
         return;
@@ -156,35 +159,35 @@ void open_pattern_for_edit(AppState& state, const PatternId& id) {
     }
     dialog.editing = id;
     dialog.open = true;
-    state.assembly_mode->assembly_windows_state.pattern_dialog = dialog;
+    state.session.assembly_mode->assembly_windows_state.pattern_dialog = dialog;
 }
 
-bool delete_component_pattern_command(AppState& state, const PatternId& id) {
+bool delete_component_pattern_command(AssemblyContext state, const PatternId& id) {
     // A pattern already gone would leave a step that restores nothing.
-    if (!find_component_pattern(state.assembly, id)) return false;
-    if (!undo_delete_component_pattern(state.assembly_history, state.assembly, id)) return false;
-    mark_assembly_changed(state);
+    if (!find_component_pattern(state.session.assembly, id)) return false;
+    if (!undo_delete_component_pattern(state.session.assembly_history, state.session.assembly, id)) return false;
+    mark_assembly_changed(state.session);
     state.status_text = "Deleted pattern";
     return true;
 }
 
 // ---- the exploded view
 
-void add_explode_step(AppState& state, std::string name, const std::vector<ComponentId>& components,
+void add_explode_step(AssemblyContext state, std::string name, const std::vector<ComponentId>& components,
                       const Vec3& direction, double distance) {
     if (components.empty()) {
         state.status_text = "Choose at least one component for the explode step";
         return;
     }
-    undo_add_explode_step(state.assembly_history, state.assembly,
+    undo_add_explode_step(state.session.assembly_history, state.session.assembly,
                           ExplodedStep{std::move(name), components, direction, distance});
     state.status_text = "Added explode step";
 }
 
-void delete_explode_step(AppState& state, std::size_t index) {
+void delete_explode_step(AssemblyContext state, std::size_t index) {
     // An index past the list would record a step that changes nothing.
-    if (index >= state.assembly.exploded_view.steps.size()) return;
-    if (undo_delete_explode_step(state.assembly_history, state.assembly, index))
+    if (index >= state.session.assembly.exploded_view.steps.size()) return;
+    if (undo_delete_explode_step(state.session.assembly_history, state.session.assembly, index))
         state.status_text = "Deleted explode step";
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/access_writers.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
@@ -78,8 +79,8 @@ void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayState
     combo_end();
 }
 
-void new_display_state_row(UiContext& ctx, AppState& state) {
-    std::string& name = component_session(state).display_state_name_input;
+void new_display_state_row(UiContext& ctx, AssemblyContext state) {
+    std::string& name = component_session(state.session).display_state_name_input;
     const float field =
         std::max(ImGui::GetContentRegionAvail().x - button_width("New state") - ImGui::GetStyle().ItemSpacing.x,
                  kConfigurationNameMinWidth);
@@ -88,8 +89,8 @@ void new_display_state_row(UiContext& ctx, AppState& state) {
     if (button(ctx, "New state").clicked) display_state_panel_action(state);
 }
 
-void rename_display_state_row(UiContext& ctx, AppState& state) {
-    std::optional<DisplayStateRename>& rename = state.assembly_mode->display_states_state.display_state_rename;
+void rename_display_state_row(UiContext& ctx, AssemblyContext state) {
+    std::optional<DisplayStateRename>& rename = state.session.assembly_mode->display_states_state.display_state_rename;
     if (!rename) return;
     ImGui::PushID("rename_display_state");
     ImGui::AlignTextToFramePadding();
@@ -122,31 +123,31 @@ std::vector<ConfigurationEntry> assembly_configuration_entries(const AssemblyDoc
     return named_entries(assembly.configurations, assembly.active_configuration);
 }
 
-void display_states_section(UiContext& ctx, AppState& state) {
+void display_states_section(UiContext& ctx, AssemblyContext state) {
     ImGui::PushID("display_states");
     DisplayStateChoice choice;
-    display_state_dropdown(ctx, state, choice);
+    display_state_dropdown(ctx, state.session, choice);
     new_display_state_row(ctx, state);
     rename_display_state_row(ctx, state);
     ImGui::PopID();
 
     if (choice.activate) activate_display_state(state, *choice.activate);
     if (choice.rename)
-        state.assembly_mode->display_states_state.display_state_rename =
+        state.session.assembly_mode->display_states_state.display_state_rename =
             DisplayStateRename{*choice.rename, *choice.rename};
     if (choice.remove) delete_display_state_command(state, *choice.remove);
 
     // One row per component in the document's order; the ids are copied first, since a row's
     // edit may change the list.
-    if (state.assembly.components.empty()) return;
+    if (state.session.assembly.components.empty()) return;
     std::vector<ComponentId> ids;
-    ids.reserve(state.assembly.components.size());
-    for (const ComponentInstance& component : state.assembly.components) ids.push_back(component.id);
-    component_display_pane(ctx, state, ids);
+    ids.reserve(state.session.assembly.components.size());
+    for (const ComponentInstance& component : state.session.assembly.components) ids.push_back(component.id);
+    component_display_pane(ctx, state.session, ids);
 }
 
-void configuration_row(UiContext& ctx, AppState& state) {
-    const std::optional<std::string>& active = state.assembly.active_configuration;
+void configuration_row(UiContext& ctx, AssemblyContext state) {
+    const std::optional<std::string>& active = state.session.assembly.active_configuration;
     const std::string closed = active.value_or("Default");
     std::optional<std::optional<std::string>> chosen;
     ImGui::PushID("configuration_row");
@@ -157,7 +158,7 @@ void configuration_row(UiContext& ctx, AppState& state) {
     Response combo;
     const bool open = combo_begin(ctx, "##assembly_configuration", closed, &combo);
     if (open) {
-        for (const ConfigurationEntry& entry : assembly_configuration_entries(state.assembly)) {
+        for (const ConfigurationEntry& entry : assembly_configuration_entries(state.session.assembly)) {
             ImGui::PushID(entry.label.c_str());
             if (selectable(ctx, entry.label, entry.active).clicked) chosen = entry.name;
             ImGui::PopID();
@@ -170,14 +171,14 @@ void configuration_row(UiContext& ctx, AppState& state) {
     if (chosen) switch_assembly_configuration_ui(state, *chosen);
 }
 
-void new_configuration_row(UiContext& ctx, AppState& state) {
+void new_configuration_row(UiContext& ctx, AssemblyContext state) {
     // The button keeps to the right edge; the name field takes what is left before it.
     ImGui::PushID("new_configuration_row");
     const float button = button_width("New configuration");
     const float field = std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x,
                                  kConfigurationNameMinWidth);
-    const Response name =
-        text_field(ctx, "##new_configuration_name", component_session(state).configuration_name_input, "Name", field);
+    const Response name = text_field(ctx, "##new_configuration_name",
+                                     component_session(state.session).configuration_name_input, "Name", field);
     label_new_configuration_name_node(ctx, name.id);
     ImGui::SameLine();
     const bool create = ::cad::ui::button(ctx, "New configuration").clicked;

@@ -76,7 +76,7 @@ bool shows_part(EditorMode mode) {
     return mode == EditorMode::Part || mode == EditorMode::Sketch || mode == EditorMode::Sketch3d;
 }
 
-std::string assembly_title(const AppState& state) {
+std::string assembly_title(const DocumentSession& state) {
     if (state.file_path) {
         if (auto stem = usable_file_stem(*state.file_path)) return *stem;
     }

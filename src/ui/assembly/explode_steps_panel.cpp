@@ -19,6 +19,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -61,21 +62,22 @@ StepRequests step_rows(UiContext& ctx, DocumentSession& state) {
     return requests;
 }
 
-void apply_step_requests(AppState& state, const StepRequests& requests) {
-    if (requests.move_up) reorder_explode_steps(state, *requests.move_up, *requests.move_up - 1);
-    if (requests.move_down) reorder_explode_steps(state, *requests.move_down, *requests.move_down + 1);
+void apply_step_requests(AssemblyContext state, const StepRequests& requests) {
+    if (requests.move_up) reorder_explode_steps(state.session, *requests.move_up, *requests.move_up - 1);
+    if (requests.move_down) reorder_explode_steps(state.session, *requests.move_down, *requests.move_down + 1);
     if (requests.remove) delete_explode_step(state, *requests.remove);
 }
 
-void new_step_form(UiContext& ctx, AppState& state) {
-    ExplodeStepEditor& form = state.assembly_mode->assembly_windows_state.explode_editor;
+void new_step_form(UiContext& ctx, AssemblyContext state) {
+    ExplodeStepEditor& form = state.session.assembly_mode->assembly_windows_state.explode_editor;
     label(ctx, "New Step");
     label(ctx, "Components:");
-    if (state.assembly.components.empty()) weak_label(ctx, "No components in this assembly.");
-    for (const ComponentInstance& component : state.assembly.components) {
+    if (state.session.assembly.components.empty()) weak_label(ctx, "No components in this assembly.");
+    for (const ComponentInstance& component : state.session.assembly.components) {
         ImGui::PushID(component.id.to_string().c_str());
         bool ticked = form.components.contains(component.id);
-        const std::string text = component_instance_label(state.assembly, component.id).value_or(component.name);
+        const std::string text =
+            component_instance_label(state.session.assembly, component.id).value_or(component.name);
         if (checkbox(ctx, text, ticked).changed) {
             if (ticked) form.components.insert(component.id);
             else form.components.erase(component.id);
@@ -123,7 +125,7 @@ void new_step_form(UiContext& ctx, AppState& state) {
     ImGui::PopItemWidth();
 
     if (button(ctx, "Add Step").clicked) {
-        std::string name = fmt::format("Step {}", state.assembly.exploded_view.steps.size() + 1);
+        std::string name = fmt::format("Step {}", state.session.assembly.exploded_view.steps.size() + 1);
         const std::vector<ComponentId> components(form.components.begin(), form.components.end());
         add_explode_step(state, std::move(name), components, form.direction, form.distance);
         // Direction and distance stay for the next step; the ticks do not.
@@ -148,25 +150,25 @@ void panel_in_scroll_area(UiContext& ctx, AppState& state) {
 
 }  // namespace
 
-void exploded_view_editor(UiContext& ctx, AppState& state) {
+void exploded_view_editor(UiContext& ctx, AssemblyContext state) {
     const bool done = done_button(ctx);
     ImGui::SameLine();
     label(ctx, "Exploded View", kHeadingStyle);
     ImGui::Separator();
 
-    bool exploded = state.assembly.exploded_view.exploded;
-    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.assembly.exploded_view.exploded)
-        toggle_exploded_view(state);
+    bool exploded = state.session.assembly.exploded_view.exploded;
+    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.session.assembly.exploded_view.exploded)
+        toggle_exploded_view(state.session);
 
     ImGui::Separator();
     label(ctx, "Steps");
-    const StepRequests requests = step_rows(ctx, state);
+    const StepRequests requests = step_rows(ctx, state.session);
     apply_step_requests(state, requests);
 
     ImGui::Separator();
     new_step_form(ctx, state);
 
-    if (done) state.assembly_mode->assembly_windows_state.explode_editor = ExplodeStepEditor{};
+    if (done) state.session.assembly_mode->assembly_windows_state.explode_editor = ExplodeStepEditor{};
 }
 
 void explode_steps_panel(UiContext& ctx, AppState& state) {

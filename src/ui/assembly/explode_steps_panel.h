@@ -6,10 +6,11 @@
 // change is one undo step. UI thread.
 
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
 // The editor alone, drawn whether or not it is open.
-void exploded_view_editor(UiContext& ctx, AppState& state);
+void exploded_view_editor(UiContext& ctx, AssemblyContext state);
 
 }  // namespace cad::ui

@@ -3,6 +3,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
@@ -378,13 +379,13 @@ std::vector<ComponentId> interference_result_components(const DocumentSession& s
     return components;
 }
 
-void select_interference_result(AppState& state, std::size_t index) {
-    const std::vector<ComponentId> components = interference_result_components(state, index);
+void select_interference_result(AssemblyContext state, std::size_t index) {
+    const std::vector<ComponentId> components = interference_result_components(state.session, index);
     if (components.empty()) return;
     select_picked_component(state, components.front(), false);
     for (std::size_t i = 1; i < components.size(); ++i) select_picked_component(state, components[i], true);
-    state.assembly_mode->clearance_result.reset();
-    state.assembly_mode->clearance_text.reset();
+    state.session.assembly_mode->clearance_result.reset();
+    state.session.assembly_mode->clearance_text.reset();
 }
 
 void measure_clearance_command(AppState& state) {

@@ -20,6 +20,7 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -81,7 +82,7 @@ std::vector<ComponentId> interference_result_components(const DocumentSession& s
 // A click on a result: its components become the selection, the first as the primary one, and
 // the clearance shown for the old selection is dropped. Nothing when the result names no
 // component.
-void select_interference_result(AppState& state, std::size_t index);
+void select_interference_result(AssemblyContext state, std::size_t index);
 
 // The Measure Clearance command: measure_clearance between the selected components.
 void measure_clearance_command(AppState& state);

@@ -6,6 +6,7 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 
@@ -345,35 +346,35 @@ std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, 
 
 // ---- the editor ----------------------------------------------------------------------------------
 
-void cmd_begin_mate(AppState& state) {
+void cmd_begin_mate(AssemblyContext state) {
     std::vector<MateSide> picks;
-    for (MateSide& pick : std::exchange(state.assembly_mode->mate_entity_picks, {})) {
+    for (MateSide& pick : std::exchange(state.session.assembly_mode->mate_entity_picks, {})) {
         // The own components of a flexible sub-assembly are solved with the assembly, so a mate
         // may name them.
-        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first) ||
-            flexible_inner_component(state, state.assembly, pick.first))
+        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.session.assembly, pick.first) ||
+            flexible_inner_component(state.session, state.session.assembly, pick.first))
             picks.push_back(std::move(pick));
     }
     MateEditorState editor;
     editor.open = true;
     if (picks.size() == 1) {
         editor.kind = default_kind_of(picks[0].second.kind);
-        set_endpoint(state, editor, true, picks[0]);
+        set_endpoint(state.session, editor, true, picks[0]);
     } else if (picks.size() == 2) {
         const std::vector<MateKind> kinds =
             compatible_mate_kinds(picks[0].second.kind, picks[1].second.kind, kDefaultMateValue);
         if (!kinds.empty()) {
             editor.kind = kinds.front();
-            set_endpoint(state, editor, true, picks[0]);
-            set_endpoint(state, editor, false, picks[1]);
+            set_endpoint(state.session, editor, true, picks[0]);
+            set_endpoint(state.session, editor, false, picks[1]);
         } else {
             editor.kind = default_kind_of(picks[1].second.kind);
-            set_endpoint(state, editor, true, picks[1]);
+            set_endpoint(state.session, editor, true, picks[1]);
         }
     }
     const bool has_a = editor.component_a.has_value();
     const bool has_b = editor.component_b.has_value();
-    state.assembly_mode->mate_editor = std::move(editor);
+    state.session.assembly_mode->mate_editor = std::move(editor);
     if (!has_a) {
         state.status_text = "Click a face, edge or vertex on each of two components to mate them";
         return;
@@ -383,9 +384,9 @@ void cmd_begin_mate(AppState& state) {
         has_b ? "Mate references ready; click Apply" : "Mate face A selected; choose a face on another component";
 }
 
-void add_or_edit_mate(AppState& state) {
+void add_or_edit_mate(AssemblyContext state) {
     commit_pending_component_move(state);
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
+    const MateEditorState& editor = state.session.assembly_mode->mate_editor;
     const auto refuse = [&](std::string text) { state.status_text = std::move(text); };
 
     if (auto valid = validate_mate_limits(editor.kind, editor_validated_value(editor), editor.minimum, editor.maximum);
@@ -394,10 +395,10 @@ void add_or_edit_mate(AppState& state) {
     }
     const MateDef* edited = nullptr;
     if (editor.editing) {
-        edited = find_mate(state.assembly, editor.edited_mate);
+        edited = find_mate(state.session.assembly, editor.edited_mate);
         if (!edited) return refuse("The mate being edited no longer exists");
         if (edited->suppressed) return refuse("Unsuppress the mate before applying edits");
-        if (const auto slot = first_unavailable_slot(state, editor)) {
+        if (const auto slot = first_unavailable_slot(state.session, editor)) {
             return refuse(fmt::format("Apply refused - {} entity unavailable: pick a replacement before applying",
                                       slot_label(*slot)));
         }
@@ -407,7 +408,7 @@ void add_or_edit_mate(AppState& state) {
     if (*editor.component_a == *editor.component_b) return refuse("A mate needs two different components");
 
     const MateKind kind = mate_draft_kind(editor);
-    const std::string name = edited ? edited->name : unique_mate_name(state.assembly.mates, kind);
+    const std::string name = edited ? edited->name : unique_mate_name(state.session.assembly.mates, kind);
     const ComponentId& a = *editor.component_a;
     const ComponentId& b = *editor.component_b;
 
@@ -438,10 +439,10 @@ void add_or_edit_mate(AppState& state) {
                 return refuse("Choose the mirror plane for the symmetric mate");
             mate.mirror_plane = MateSide{*editor.mirror_component, *editor.mirror_plane};
         }
-        capture_motion_reference(state, mate, editor, state.assembly);
+        capture_motion_reference(state.session, mate, editor, state.session.assembly);
     } else {
-        const std::optional<Transform> pa = side_pose(state, state.assembly, a);
-        const std::optional<Transform> pb = side_pose(state, state.assembly, b);
+        const std::optional<Transform> pa = side_pose(state.session, state.session.assembly, a);
+        const std::optional<Transform> pb = side_pose(state.session, state.session.assembly, b);
         if (!pa || !pb) return refuse("Both mate components must exist");
         mate.a = {a, EntityRef{MateEntityKind::Plane, ""}};
         mate.b = {b, EntityRef{MateEntityKind::Plane, ""}};
@@ -464,7 +465,7 @@ void add_or_edit_mate(AppState& state) {
         }
     }
 
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.session.assembly;
     std::string_view label = kAddMateLabel;
     std::string_view done = "Added mate";
     if (edited) {
@@ -478,16 +479,16 @@ void add_or_edit_mate(AppState& state) {
     }
 
     const InteractiveSolveFocus focus{{b, a}, mate.id};
-    AssemblySolveReport report = solve_mates_interactive(state, copy, focus);
+    AssemblySolveReport report = solve_mates_interactive(state.session, copy, focus);
 
     // A concentric mate that is to keep its spin takes the relative rotation it was solved to.
     if (std::holds_alternative<Concentric>(kind) && editor.lock_rotation && mate_solve_status(report) != 2 &&
         !lists_mate(report.unresolved_ids, mate.id)) {
-        const Transform pa = solved_pose(report, a).value_or(pose_of(state, copy, a));
-        const Transform pb = solved_pose(report, b).value_or(pose_of(state, copy, b));
+        const Transform pa = solved_pose(report, a).value_or(pose_of(state.session, copy, a));
+        const Transform pb = solved_pose(report, b).value_or(pose_of(state.session, copy, b));
         if (MateDef* held = find_mate(copy, mate.id)) {
             held->lock_rotation = RotationLock{relative_pose(pa, pb).rotation};
-            report = solve_mates_interactive(state, copy, focus);
+            report = solve_mates_interactive(state.session, copy, focus);
         }
     }
 
@@ -496,38 +497,39 @@ void add_or_edit_mate(AppState& state) {
     const bool skipped = lists_mate(report.unresolved_ids, mate.id);
     if (skipped || !mate_solve_succeeded(report)) {
         if (mate_solve_status(report) == 2) {
-            state.status_text = mate_rejection_message(state.assembly, report, name);
+            state.status_text = mate_rejection_message(state.session.assembly, report, name);
         } else if (!report.unresolved_names.empty()) {
             state.status_text = "Mate rejected - entity unavailable: " + join(report.unresolved_names);
         } else {
             state.status_text = "Mate rejected - no active constraint could be solved";
         }
-        state.assembly_mode->mate_rejection = MateRejection{state.assembly_mode->mate_editor, std::move(report), name};
+        state.session.assembly_mode->mate_rejection =
+            MateRejection{state.session.assembly_mode->mate_editor, std::move(report), name};
         return;
     }
 
     const bool moved = update_component_transforms(copy, report);
-    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(copy));
-    state.assembly_mode->mate_editor = MateEditorState{};
-    state.assembly_mode->mate_rejection.reset();
-    state.assembly_mode->mate_solve_report = std::move(report);
-    if (moved) mark_assembly_changed(state);
+    undo_assembly_edit(state.session.assembly_history, state.session.assembly, label, std::move(copy));
+    state.session.assembly_mode->mate_editor = MateEditorState{};
+    state.session.assembly_mode->mate_rejection.reset();
+    state.session.assembly_mode->mate_solve_report = std::move(report);
+    if (moved) mark_assembly_changed(state.session);
     state.status_text = std::string(done);
 }
 
-void apply_mate_with_kind(AppState& state, const MateKind& kind) {
-    if (!state.assembly_mode->mate_editor.open) cmd_begin_mate(state);
-    state.assembly_mode->mate_editor.kind = kind;
-    take_kind_parameters(state.assembly_mode->mate_editor, kind);
-    state.assembly_mode->mate_editor.kind_chosen = true;
+void apply_mate_with_kind(AssemblyContext state, const MateKind& kind) {
+    if (!state.session.assembly_mode->mate_editor.open) cmd_begin_mate(state);
+    state.session.assembly_mode->mate_editor.kind = kind;
+    take_kind_parameters(state.session.assembly_mode->mate_editor, kind);
+    state.session.assembly_mode->mate_editor.kind_chosen = true;
     add_or_edit_mate(state);
 }
 
-void reset_mate_editor(AppState& state) {
-    if (!state.assembly_mode->mate_editor.open) return;
-    const bool editing = state.assembly_mode->mate_editor.editing;
-    state.assembly_mode->mate_editor = MateEditorState{};
-    state.assembly_mode->mate_rejection.reset();
+void reset_mate_editor(AssemblyContext state) {
+    if (!state.session.assembly_mode->mate_editor.open) return;
+    const bool editing = state.session.assembly_mode->mate_editor.editing;
+    state.session.assembly_mode->mate_editor = MateEditorState{};
+    state.session.assembly_mode->mate_rejection.reset();
     state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
 }
 
@@ -762,30 +764,30 @@ std::optional<std::string> flip_mate_direction(const DocumentSession& state, con
     return std::nullopt;
 }
 
-void flip_mate_command(AppState& state, const MateId& id) {
+void flip_mate_command(AssemblyContext state, const MateId& id) {
     commit_pending_component_move(state);
-    if (auto refusal = flip_mate_direction(state, id)) {
+    if (auto refusal = flip_mate_direction(state.session, id)) {
         state.status_text = std::move(*refusal);
         return;
     }
-    const MateDef* found = find_mate(state.assembly, id);
+    const MateDef* found = find_mate(state.session.assembly, id);
     if (!found) {
         state.status_text = "That mate no longer exists";
         return;
     }
     MateDef flipped = *found;
-    if (auto done = flip_mate(flipped, mate_current_sense(state, flipped.kind, flipped.a, flipped.b)); !done) {
+    if (auto done = flip_mate(flipped, mate_current_sense(state.session, flipped.kind, flipped.a, flipped.b)); !done) {
         state.status_text = done.error();
         return;
     }
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.session.assembly;
     MateDef* slot = find_mate(copy, id);
     if (!slot) {
         state.status_text = "That mate no longer exists";
         return;
     }
     *slot = flipped;
-    AssemblySolveReport report = solve_mates_interactive(state, copy, {{flipped.b.first, flipped.a.first}, id});
+    AssemblySolveReport report = solve_mates_interactive(state.session, copy, {{flipped.b.first, flipped.a.first}, id});
     if (!mate_solve_succeeded(report) || lists_mate(report.unresolved_ids, id)) {
         if (mate_solve_status(report) == 2) {
             state.status_text = "Flip rejected - inconsistent: " + join(report.failing_mate_names);
@@ -797,27 +799,28 @@ void flip_mate_command(AppState& state, const MateId& id) {
         return;
     }
     const bool moved = update_component_transforms(copy, report);
-    undo_assembly_edit(state.assembly_history, state.assembly, kFlipMateLabel, std::move(copy));
-    if (state.assembly_mode->mate_editor.open && state.assembly_mode->mate_editor.editing &&
-        state.assembly_mode->mate_editor.edited_mate == id) {
-        if (const MateDef* reloaded = find_mate(state.assembly, id)) load_mate_into_editor(state, MateDef(*reloaded));
+    undo_assembly_edit(state.session.assembly_history, state.session.assembly, kFlipMateLabel, std::move(copy));
+    if (state.session.assembly_mode->mate_editor.open && state.session.assembly_mode->mate_editor.editing &&
+        state.session.assembly_mode->mate_editor.edited_mate == id) {
+        if (const MateDef* reloaded = find_mate(state.session.assembly, id))
+            load_mate_into_editor(state.session, MateDef(*reloaded));
     }
-    state.assembly_mode->mate_solve_report = std::move(report);
-    if (moved) mark_assembly_changed(state);
+    state.session.assembly_mode->mate_solve_report = std::move(report);
+    if (moved) mark_assembly_changed(state.session);
     state.status_text = "Flipped " + flipped.name;
 }
 
-void delete_mate_command(AppState& state, const MateId& id) {
+void delete_mate_command(AssemblyContext state, const MateId& id) {
     commit_pending_component_move(state);
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.session.assembly;
     if (!delete_mate(copy, id)) return;
-    AssemblySolveReport report = solve_assembly_mates(state, copy);
+    AssemblySolveReport report = solve_assembly_mates(state.session, copy);
     bool moved = false;
     // A failed solve still deletes the mate; the components keep their placements.
     if (mate_solve_succeeded(report)) moved = update_component_transforms(copy, report);
-    undo_assembly_edit(state.assembly_history, state.assembly, kDeleteMateLabel, std::move(copy));
-    state.assembly_mode->mate_solve_report = std::move(report);
-    if (moved) mark_assembly_changed(state);
+    undo_assembly_edit(state.session.assembly_history, state.session.assembly, kDeleteMateLabel, std::move(copy));
+    state.session.assembly_mode->mate_solve_report = std::move(report);
+    if (moved) mark_assembly_changed(state.session);
     state.status_text = "Deleted mate";
 }
 
@@ -833,8 +836,8 @@ void solve_mates_command(DocumentSession& state) {
     state.assembly_mode->mate_solve_report = std::move(report);
 }
 
-void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
-    const ComponentInstance* component = id ? find_component(state.assembly, *id) : nullptr;
+void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>& id) {
+    const ComponentInstance* component = id ? find_component(state.session.assembly, *id) : nullptr;
     if (!component) {
         state.status_text = "Select a component to mate to the assembly origin";
         return;
@@ -843,7 +846,7 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
     const bool fixed_away = component->fixed && component->transform != Transform{};
     std::vector<MateDef> added;
     for (MateDef& mate : mates_to_origin(component->id, name)) {
-        const bool exists = std::any_of(state.assembly.mates.begin(), state.assembly.mates.end(),
+        const bool exists = std::any_of(state.session.assembly.mates.begin(), state.session.assembly.mates.end(),
                                         [&](const MateDef& m) { return m.a == mate.a && m.b == mate.b; });
         if (!exists) added.push_back(std::move(mate));
     }
@@ -851,15 +854,15 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
         state.status_text = name + " is already mated to the assembly origin";
         return;
     }
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.session.assembly;
     copy.mates.insert(copy.mates.end(), added.begin(), added.end());
-    AssemblySolveReport report = solve_assembly_mates(state, copy);
+    AssemblySolveReport report = solve_assembly_mates(state.session, copy);
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         update_component_transforms(copy, report);
-        undo_assembly_edit(state.assembly_history, state.assembly, kMateToOriginLabel, std::move(copy));
-        state.assembly_mode->mate_solve_report = std::move(report);
-        mark_assembly_changed(state);
+        undo_assembly_edit(state.session.assembly_history, state.session.assembly, kMateToOriginLabel, std::move(copy));
+        state.session.assembly_mode->mate_solve_report = std::move(report);
+        mark_assembly_changed(state.session);
         state.status_text = fmt::format("Mated {} to the assembly origin ({} coincident origin-plane mate{})", name,
                                         added.size(), added.size() == 1 ? "" : "s");
     } else if (status == 2) {

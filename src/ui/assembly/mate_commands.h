@@ -22,6 +22,7 @@
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
 #include "ui/assembly/mate_texts.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {
@@ -77,13 +78,13 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
 MateKind mate_draft_kind(const MateEditorState& draft);
 MateKind with_draft_values(MateKind kind, const MateEditorState& draft);
 // Opens a fresh editor on the picks collected in the view (`mate_entity_picks`, emptied).
-void cmd_begin_mate(AppState& state);
+void cmd_begin_mate(AssemblyContext state);
 // Apply: the draft solved at once and committed, or refused (status line and `mate_rejection`).
-void add_or_edit_mate(AppState& state);
+void add_or_edit_mate(AssemblyContext state);
 // Opens the editor if needed, fixes its kind and applies.
-void apply_mate_with_kind(AppState& state, const MateKind& kind);
+void apply_mate_with_kind(AssemblyContext state, const MateKind& kind);
 // Cancel: nothing unless the editor is open.
-void reset_mate_editor(AppState& state);
+void reset_mate_editor(AssemblyContext state);
 // The stored refusal while the editor still holds the refused draft; null otherwise.
 const MateRejection* current_mate_rejection(const DocumentSession& state);
 // Opens the editor on an existing mate; false with the reason in the viewport hint.
@@ -124,10 +125,10 @@ MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind,
 MateSense mate_editor_current_sense(const DocumentSession& state);
 // Why the mate cannot be flipped; none when it can (or does not exist).
 std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id);
-void flip_mate_command(AppState& state, const MateId& id);
-void delete_mate_command(AppState& state, const MateId& id);
+void flip_mate_command(AssemblyContext state, const MateId& id);
+void delete_mate_command(AssemblyContext state, const MateId& id);
 void solve_mates_command(DocumentSession& state);
-void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& component);
+void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>& component);
 
 // The component Mate to Origin acts on when it is run from the command bar.
 std::optional<ComponentId> mate_origin_target(const DocumentSession& state);

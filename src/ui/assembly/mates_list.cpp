@@ -17,6 +17,7 @@
 #include "ui/kit/page_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
@@ -304,8 +305,8 @@ void mate_row_detail(UiContext& ctx, AppState& state, const MateId& mate, bool s
 
 // ---- the list ------------------------------------------------------------------------------------
 
-void mate_list_toolbar(UiContext& ctx, AppState& state) {
-    checkbox(ctx, "Solve after edit", state.assembly_mode->solve_after_edit);
+void mate_list_toolbar(UiContext& ctx, AssemblyContext state) {
+    checkbox(ctx, "Solve after edit", state.session.assembly_mode->solve_after_edit);
     ImGui::SameLine();
     if (button(ctx, "Add Mate…").clicked) cmd_begin_mate(state);
 }

@@ -18,6 +18,7 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/mates_index.h"
 
 namespace cad::ui {
@@ -62,7 +63,7 @@ std::vector<const MateRowText*> component_mate_row_texts(AppState& state, const 
 // The whole body of the section.
 void mates_list(UiContext& ctx, AppState& state);
 // Its first row: "Solve after edit" and "Add Mate…".
-void mate_list_toolbar(UiContext& ctx, AppState& state);
+void mate_list_toolbar(UiContext& ctx, AssemblyContext state);
 
 // The text laid out in the current font at `width` points, wrapped on words (long words broken)
 // into at most `rows` lines joined by '\n'; when it needs more, the last line ends in "…".

@@ -8,6 +8,7 @@
 #include "ui/assembly/mate_texts.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -33,7 +34,7 @@ std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
     return compatible_mate_kinds(a->second.kind, b->second.kind, value);
 }
 
-void quick_mate_popup(UiContext& ctx, AppState& state, std::span<const MateKind> suggestions) {
+void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const MateKind> suggestions) {
     if (suggestions.empty()) return;
     label(ctx, "Quick mate:");
     std::optional<MateKind> clicked;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/assembly_doc.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -21,7 +22,7 @@ std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state);
 
 // "Quick mate:" and one button per suggestion labelled by its kind; the first one clicked in a
 // frame opens the editor if it is closed, takes that kind with its parameters and applies it.
-void quick_mate_popup(UiContext& ctx, AppState& state, std::span<const MateKind> suggestions);
+void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const MateKind> suggestions);
 
 // Hands the bar to the view's floating bars: offered while there are suggestions.
 void install_quick_mate_hooks(AppState& state);

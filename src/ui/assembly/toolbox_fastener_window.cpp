@@ -13,6 +13,7 @@
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
@@ -46,15 +47,15 @@ void cmd_open_toolbox_fastener(DocumentSession& state) {
     state.assembly_mode->assembly_windows_state.fastener_window.open = true;
 }
 
-void toolbox_fastener_window(AppState& state, UiContext& ctx) {
-    ToolboxFastenerWindow& window = state.assembly_mode->assembly_windows_state.fastener_window;
+void toolbox_fastener_window(AssemblyContext state, UiContext& ctx) {
+    ToolboxFastenerWindow& window = state.session.assembly_mode->assembly_windows_state.fastener_window;
     FastenerSpec& fastener = window.fastener;
     choice_row(ctx, "Type", "toolbox-fastener-kind", fastener.kind, kKinds, fastener_kind_name);
     choice_row(ctx, "Size", "toolbox-fastener-size", fastener.size, kSizes, fastener_size_name);
     if (fastener.kind == FastenerKind::Bolt) {
         // The field shows and takes the display unit; the fastener keeps millimetres. No range: the
         // generator refuses lengths that are not positive and says so.
-        const UnitSystem units = state.part.units;
+        const UnitSystem units = state.session.part.units;
         double shown = mm_to_unit(fastener.length_mm, units);
         ImGui::SetNextItemWidth(160);
         const Response r = number_field(ctx, "Length",

@@ -16,6 +16,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -79,26 +80,26 @@ Material body_current_material(const Document& document, const BodyId& body) {
     return body_material_index(document, body).value_or(document.material);
 }
 
-void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
+void body_material_menu(UiContext& ctx, PartContext state, const BodyId& body) {
     const auto& id_bytes = body.bytes();
     const auto* id_text = reinterpret_cast<const char*>(id_bytes.data());
     ImGui::PushID(id_text, id_text + id_bytes.size());
     const Response caption = label(ctx, "Material");
-    const Material current = body_current_material(state.part, body);
-    const std::string preview(is_custom(current) && !body_material_index(state.part, body)
-                                  ? part_material_name(state.part)
+    const Material current = body_current_material(state.session.part, body);
+    const std::string preview(is_custom(current) && !body_material_index(state.session.part, body)
+                                  ? part_material_name(state.session.part)
                                   : std::string(material_display_name(current)));
     std::optional<Material> chosen;
     Response box;
     const bool open = combo_begin(ctx, "##body_material", preview, &box);
     label_control_by(ctx, box.id, caption.id);
     if (open) {
-        for (const Material& m : body_material_choices(state.part, body))
+        for (const Material& m : body_material_choices(state.session.part, body))
             if (selectable(ctx, material_display_name(m), m == current).clicked) chosen = m;
         combo_end();
     }
     // set_body_material_command leaves a body alone that already has the material as its own.
-    if (chosen) set_body_material_command(state, body, *chosen);
+    if (chosen) set_body_material_command(state.session, body, *chosen);
 
     ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
@@ -106,7 +107,7 @@ void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 3));
 
-    const Appearance look = body_display_color(state.part, body);
+    const Appearance look = body_display_color(state.session.part, body);
     Appearance edited = look;
     const bool gesture_ended = appearance_rows(ctx, edited, "Body color");
     // Another body's preview under way is committed as its own step by the preview itself.
@@ -115,7 +116,7 @@ void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
     ImGui::PopID();
 }
 
-void appearance_row(UiContext& ctx, AppState& state, const BodyId& body, bool in_menu) {
+void appearance_row(UiContext& ctx, PartContext state, const BodyId& body, bool in_menu) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const bool dark = state.theme == ThemeMode::dark;
     {

@@ -10,6 +10,7 @@
 #include "cad_core/ids.h"
 #include "document/materials.h"
 #include "ui/part/tree_menus.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -43,9 +44,9 @@ std::vector<Material> body_material_choices(const Document& document, const Body
 Material body_current_material(const Document& document, const BodyId& body);
 
 // The editor of one body's material, colour and roughness.
-void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body);
+void body_material_menu(UiContext& ctx, PartContext state, const BodyId& body);
 // The Appearance icon and entry: a submenu row inside a menu, a menu button elsewhere; its
 // contents are the body's editor.
-void appearance_row(UiContext& ctx, AppState& state, const BodyId& body, bool in_menu);
+void appearance_row(UiContext& ctx, PartContext state, const BodyId& body, bool in_menu);
 
 }  // namespace cad::ui

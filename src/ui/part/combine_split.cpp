@@ -21,6 +21,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -222,9 +223,9 @@ void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, U
     if (button(ctx, "Close").clicked) answers.close = true;
 }
 
-std::optional<std::string> combine_result_problem(AppState& state, const CombineRequest& request) {
+std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request) {
     const auto shape_of = [&](const BodyId& id) -> std::optional<ShapeHandle> {
-        const auto& bodies = state.rebuild_result.bodies;
+        const auto& bodies = state.session.rebuild_result.bodies;
         const auto it = std::find_if(bodies.begin(), bodies.end(), [&](const BodyEntry& b) { return b.body == id; });
         if (it == bodies.end()) return std::nullopt;
         return it->shape;

@@ -15,6 +15,7 @@
 #include "document/feature_body.h"
 #include "document/feature_refs.h"
 #include "ui/state/combine_split_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -78,7 +79,7 @@ void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, U
 // or a result with no material left. The last rebuild's bodies are combined on the kernel first
 // so that neither a failed nor an empty body reaches the history. The kernel without geometry
 // cannot tell, so it refuses nothing.
-std::optional<std::string> combine_result_problem(AppState& state, const CombineRequest& request);
+std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request);
 
 // Acts on the pane's answers: a combine becomes "Combine{n}", a split "Split{n}", each one undo
 // step "add feature" that closes the window; a refused combine says "Cannot combine: {}" and keeps

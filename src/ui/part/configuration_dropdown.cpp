@@ -9,6 +9,7 @@
 #include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -34,9 +35,9 @@ std::vector<ConfigurationEntry> configuration_entries(const Document& document) 
     return entries;
 }
 
-void configuration_dropdown(UiContext& ctx, AppState& state) {
-    const std::vector<ConfigurationEntry> entries = configuration_entries(state.part);
-    const std::string shown = state.part.active_config.value_or("Default");
+void configuration_dropdown(UiContext& ctx, PartContext state) {
+    const std::vector<ConfigurationEntry> entries = configuration_entries(state.session.part);
+    const std::string shown = state.session.part.active_config.value_or("Default");
     std::optional<std::optional<std::string>> switch_to;
     ImGui::PushID("config_dropdown");
     ImGui::SetNextItemWidth(field_width(160, text_width("Configuration") + ImGui::GetStyle().ItemInnerSpacing.x));
@@ -54,7 +55,7 @@ void configuration_dropdown(UiContext& ctx, AppState& state) {
     }
     same_line_if_fits(button_width("+New configuration"));
     if (button(ctx, "+New configuration").clicked) {
-        FeatureTreeState& tree = state.part_mode->tree;
+        FeatureTreeState& tree = state.part_mode.tree;
         tree.new_configuration_open = !tree.new_configuration_open;
         tree.new_configuration_name.clear();
     }
@@ -63,8 +64,8 @@ void configuration_dropdown(UiContext& ctx, AppState& state) {
     if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
 }
 
-void configuration_popups(UiContext& ctx, AppState& state) {
-    FeatureTreeState& tree = state.part_mode->tree;
+void configuration_popups(UiContext& ctx, PartContext state) {
+    FeatureTreeState& tree = state.part_mode.tree;
     if (tree.new_configuration_open) {
         ImGui::PushID("new-configuration-row");
         const float spacing = ImGui::GetStyle().ItemSpacing.x;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -26,8 +27,8 @@ std::vector<ConfigurationEntry> configuration_entries(const Document& document);
 
 // The combo box "Configuration" with its list (a click switches, even to the active one; a named
 // entry's context menu renames or deletes it) and the "+New configuration" button.
-void configuration_dropdown(UiContext& ctx, AppState& state);
+void configuration_dropdown(UiContext& ctx, PartContext state);
 // The inline rows that are open: the new configuration's name, the rename of one.
-void configuration_popups(UiContext& ctx, AppState& state);
+void configuration_popups(UiContext& ctx, PartContext state);
 
 }  // namespace cad::ui

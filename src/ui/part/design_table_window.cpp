@@ -18,6 +18,7 @@
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/pending_text_field.h"
 
@@ -51,13 +52,13 @@ void column_header(UiContext& ctx, const std::string& global, std::optional<std:
     ImGui::PopID();
 }
 
-void cell(UiContext& ctx, AppState& state, const std::string& configuration, const std::string& global) {
+void cell(UiContext& ctx, PartContext state, const std::string& configuration, const std::string& global) {
     auto key = std::pair{configuration, global};
-    auto found = state.part_mode->design_table.cells.find(key);
-    if (found == state.part_mode->design_table.cells.end()) {
-        const std::string* stored = stored_cell(state.part, configuration, global);
+    auto found = state.part_mode.design_table.cells.find(key);
+    if (found == state.part_mode.design_table.cells.end()) {
+        const std::string* stored = stored_cell(state.session.part, configuration, global);
         const std::string text = stored ? *stored : std::string();
-        found = state.part_mode->design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
+        found = state.part_mode.design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
     }
     ImGui::PushID(global.c_str());
     const bool commit = pending_text_field(ctx, "##cell", global + " in " + configuration, found->second, -FLT_MIN);
@@ -65,13 +66,13 @@ void cell(UiContext& ctx, AppState& state, const std::string& configuration, con
     if (!commit) return;
     const std::string text = found->second.text;
     // The cell starts again from what is stored now, the typed text when the edit succeeded.
-    state.part_mode->design_table.cells.erase(found);
+    state.part_mode.design_table.cells.erase(found);
     commit_design_table_cell(state, configuration, global, text);
 }
 
 // The grid: "Configuration" and one header cell per column, then one row per configuration.
 // Only the rows and columns in view are drawn.
-void design_table_grid(UiContext& ctx, AppState& state, const DesignTableData& data,
+void design_table_grid(UiContext& ctx, PartContext state, const DesignTableData& data,
                        std::optional<std::string>& remove) {
     const int columns = static_cast<int>(data.columns.size()) + 2;
     const float row_height = ImGui::GetFrameHeightWithSpacing();
@@ -113,12 +114,12 @@ void design_table_grid(UiContext& ctx, AppState& state, const DesignTableData& d
     ImGui::EndTable();
 }
 
-void add_column_row(UiContext& ctx, AppState& state, const DesignTableData& data) {
-    std::string& pick = state.part_mode->design_table.pick;
+void add_column_row(UiContext& ctx, PartContext state, const DesignTableData& data) {
+    std::string& pick = state.part_mode.design_table.pick;
     // The caption before the combo box is an item of its own: the width is pushed, not set.
     ImGui::PushItemWidth(200.0f);
     if (labelled_combo_begin(ctx, "Add column:", "design_table_add_column", pick.empty() ? "Select global" : pick)) {
-        for (const std::string& name : design_table_column_choices(state.part, data.columns))
+        for (const std::string& name : design_table_column_choices(state.session.part, data.columns))
             if (selectable(ctx, name, name == pick).clicked) pick = name;
         combo_end();
     }
@@ -126,14 +127,14 @@ void add_column_row(UiContext& ctx, AppState& state, const DesignTableData& data
     ImGui::SameLine();
     const bool is_column = std::ranges::find(data.columns, pick) != data.columns.end();
     // A choice left from a global that is gone (an undo, another tab) adds nothing.
-    const bool is_global = state.part.globals.contains(pick);
+    const bool is_global = state.session.part.globals.contains(pick);
     if (button(ctx, "Add", is_global && !is_column).clicked) {
         const std::string global = std::exchange(pick, {});
         add_design_table_column(state, global, data.base_values);
     }
 }
 
-void design_table_body(UiContext& ctx, AppState& state, const DesignTableData& data,
+void design_table_body(UiContext& ctx, PartContext state, const DesignTableData& data,
                        std::optional<std::string>& remove) {
     if (!data.configurations.empty() && !data.columns.empty()) {
         design_table_grid(ctx, state, data, remove);
@@ -149,11 +150,11 @@ void design_table_body(UiContext& ctx, AppState& state, const DesignTableData& d
     spaced_separator();
     configuration_popups(ctx, state);
     if (button(ctx, "+ New configuration").clicked) {
-        state.part_mode->tree.new_configuration_open = true;
-        state.part_mode->tree.new_configuration_name.clear();
+        state.part_mode.tree.new_configuration_open = true;
+        state.part_mode.tree.new_configuration_name.clear();
     }
     spaced_separator();
-    if (button(ctx, "Close").clicked) state.part_mode->design_table.open = false;
+    if (button(ctx, "Close").clicked) state.part_mode.design_table.open = false;
 }
 
 }  // namespace
@@ -195,24 +196,24 @@ std::string design_table_column_text(const Document& document, const EquationVal
     return expression == document.globals.end() ? std::string() : expression->second;
 }
 
-void add_design_table_column(AppState& state, std::string_view global, const EquationValues& base_values) {
-    const std::string text = design_table_column_text(state.part, base_values, global);
+void add_design_table_column(PartContext state, std::string_view global, const EquationValues& base_values) {
+    const std::string text = design_table_column_text(state.session.part, base_values, global);
     std::vector<std::string> targets;
-    for (const auto& [name, configuration] : state.part.configurations)
+    for (const auto& [name, configuration] : state.session.part.configurations)
         if (!configuration.global_overrides.contains(std::string(global))) targets.push_back(name);
     for (const std::string& configuration : targets) edit_design_table_cell(state, configuration, global, text);
 }
 
-void remove_design_table_column(AppState& state, std::string_view global) {
+void remove_design_table_column(PartContext state, std::string_view global) {
     std::vector<std::string> configurations;
-    for (const auto& [name, configuration] : state.part.configurations) configurations.push_back(name);
+    for (const auto& [name, configuration] : state.session.part.configurations) configurations.push_back(name);
     for (const std::string& configuration : configurations) {
-        state.part_mode->design_table.cells.erase(std::pair{configuration, std::string(global)});
+        state.part_mode.design_table.cells.erase(std::pair{configuration, std::string(global)});
         clear_table_cell_in_ui(state, configuration, global);
     }
 }
 
-void commit_design_table_cell(AppState& state, std::string_view configuration, std::string_view global,
+void commit_design_table_cell(PartContext state, std::string_view configuration, std::string_view global,
                               const std::string& text) {
     if (trim_unicode_whitespace(text).empty()) {
         clear_table_cell_in_ui(state, configuration, global);
@@ -221,27 +222,27 @@ void commit_design_table_cell(AppState& state, std::string_view configuration, s
     }
 }
 
-void drop_stale_cell_texts(AppState& state) {
-    DesignTableState& table = state.part_mode->design_table;
-    if (table.session != state.id) {
+void drop_stale_cell_texts(PartContext state) {
+    DesignTableState& table = state.part_mode.design_table;
+    if (table.session != state.session.id) {
         table.cells.clear();
         table.pick.clear();
-        table.session = state.id;
+        table.session = state.session.id;
         return;
     }
     std::erase_if(table.cells, [&](const auto& entry) {
         const auto& [configuration, global] = entry.first;
-        if (!state.part.configurations.contains(configuration)) return true;
-        const std::string* stored = stored_cell(state.part, configuration, global);
+        if (!state.session.part.configurations.contains(configuration)) return true;
+        const std::string* stored = stored_cell(state.session.part, configuration, global);
         return (stored ? std::string_view(*stored) : std::string_view()) != entry.second.base;
     });
 }
 
-void design_table_window(UiContext& ctx, AppState& state) {
+void design_table_window(UiContext& ctx, PartContext state) {
     const bool typing = text_field_holds_keyboard();
     const bool escape = ctx.input().key_pressed(Key::Escape);
     drop_stale_cell_texts(state);
-    const DesignTableData data = design_table_data(state.part);
+    const DesignTableData data = design_table_data(state.session.part);
 
     bool open = true;
     std::optional<std::string> remove;
@@ -249,7 +250,7 @@ void design_table_window(UiContext& ctx, AppState& state) {
     end_chrome_window();
 
     if (remove) remove_design_table_column(state, *remove);
-    if (!open || (escape && !typing)) state.part_mode->design_table.open = false;
+    if (!open || (escape && !typing)) state.part_mode.design_table.open = false;
 }
 
 }  // namespace cad::ui

@@ -20,6 +20,7 @@
 #include "document/document.h"
 #include "document/equations.h"
 #include "ui/kit/context.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -46,20 +47,20 @@ std::string design_table_column_text(const Document& document, const EquationVal
 
 // "Add": the global's text into every configuration that does not replace it yet, one undo step
 // each, in the document's order.
-void add_design_table_column(AppState& state, std::string_view global, const EquationValues& base_values);
+void add_design_table_column(PartContext state, std::string_view global, const EquationValues& base_values);
 // "x": the global's replacement cleared in every configuration, one undo step each, and the texts
 // typed into its cells dropped.
-void remove_design_table_column(AppState& state, std::string_view global);
+void remove_design_table_column(PartContext state, std::string_view global);
 // Enter in a cell: a text that is blank once trimmed clears the cell, any other is stored as
 // typed.
-void commit_design_table_cell(AppState& state, std::string_view configuration, std::string_view global,
+void commit_design_table_cell(PartContext state, std::string_view configuration, std::string_view global,
                               const std::string& text);
 
 // Drops the typed cell texts whose configuration is gone or whose stored text is no longer the
 // one they were typed over, and all of them (with the "Add column:" choice) when the active tab
 // is not the one they were typed in.
-void drop_stale_cell_texts(AppState& state);
+void drop_stale_cell_texts(PartContext state);
 
-void design_table_window(UiContext& ctx, AppState& state);
+void design_table_window(UiContext& ctx, PartContext state);
 
 }  // namespace cad::ui

@@ -12,6 +12,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -33,16 +34,16 @@ bool feature_exists(const DocumentSession& state, const UuidBytes& id) {
 
 }  // namespace
 
-std::string edit_target_title(const AppState& state, const EditTarget& target) {
+std::string edit_target_title(ConstPartContext state, const EditTarget& target) {
     using K = EditTargetKind;
-    const PanelEditState& e = state.part_mode->panel_edit;
+    const PanelEditState& e = state.part_mode.panel_edit;
     switch (target.kind) {
         case K::ProjectGeometry:
             return e.project_geometry && e.project_geometry->repairing ? "Reselect Projected Edge" : "Project Geometry";
         case K::FeaturePage:
-            if (!state.part_mode->draft()) return "Feature";
-            if (std::holds_alternative<Hole>(state.part_mode->draft()->definition)) return "Hole Wizard";
-            return state.part_mode->draft()->name + " (new)";
+            if (!state.part_mode.draft()) return "Feature";
+            if (std::holds_alternative<Hole>(state.part_mode.draft()->definition)) return "Hole Wizard";
+            return state.part_mode.draft()->name + " (new)";
         case K::EdgeFlangePick: return "Edge Flange";
         case K::SheetMetalPick: return std::string(kSheetMetalTitles[sheet_index(target.byte)]);
         case K::HoleFacePick:
@@ -51,12 +52,12 @@ std::string edit_target_title(const AppState& state, const EditTarget& target) {
         case K::SketchPlanePick: return "Sketch";
         case K::ExtrudePlanePick: return target.byte ? "Cut-Extrude" : "Boss-Extrude";
         case K::FeatureEdit: {
-            const FeatureNode* node = find_feature(state.part, FeatureId(target.id));
+            const FeatureNode* node = find_feature(state.session.part, FeatureId(target.id));
             return node ? node->name : "Feature";
         }
         case K::CommandPage:
             if (e.command_page_title) return *e.command_page_title;
-            return state.part_mode->new_command() ? state.part_mode->new_command()->command->display_name() : "Command";
+            return state.part_mode.new_command() ? state.part_mode.new_command()->command->display_name() : "Command";
         case K::RevolvePlanePick: return target.byte ? "Revolved Cut" : "Revolve";
     }
     return "Feature";
@@ -111,33 +112,33 @@ std::string accept_reason_display(const EditTarget& target, const std::string& r
     return "Value error: " + reason;
 }
 
-std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state,
+std::pair<std::string_view, std::string_view> edit_target_button_names(ConstPartContext state,
                                                                        const EditTarget& target) {
     if (target.kind == EditTargetKind::ProjectGeometry) {
-        const auto& mode = state.part_mode->panel_edit.project_geometry;
+        const auto& mode = state.part_mode.panel_edit.project_geometry;
         if (mode && mode->repairing) return {"Accept projected edge repair", "Cancel projected edge repair"};
         return {"Apply project geometry", "Cancel project geometry"};
     }
     return {"Accept feature", "Cancel feature"};
 }
 
-void reselect_after_feature_edit(AppState& state, const FeatureId& feature) {
-    PanelEditState& e = state.part_mode->panel_edit;
+void reselect_after_feature_edit(PartContext state, const FeatureId& feature) {
+    PanelEditState& e = state.part_mode.panel_edit;
     const TreeKey key = TreeKey::feature(feature);
     e.page_requested.reset();
-    if (find_feature(state.part, feature)) {
-        state.selection = {SelectionItem::feature(feature)};
+    if (find_feature(state.session.part, feature)) {
+        state.session.selection = {SelectionItem::feature(feature)};
         e.last_accepted = feature;
-        state.part_mode->tree.current_key = key;
-        state.part_mode->tree.focus_key = key;
+        state.part_mode.tree.current_key = key;
+        state.part_mode.tree.focus_key = key;
         return;
     }
     e.last_accepted.reset();
-    state.selection.clear();
-    state.part_mode->tree.anchor.reset();
+    state.session.selection.clear();
+    state.part_mode.tree.anchor.reset();
     if (e.dismissed_item == key) e.dismissed_item.reset();
-    if (state.part_mode->tree.current_key == key) state.part_mode->tree.current_key.reset();
-    if (state.part_mode->tree.focus_key == key) state.part_mode->tree.focus_key.reset();
+    if (state.part_mode.tree.current_key == key) state.part_mode.tree.current_key.reset();
+    if (state.part_mode.tree.focus_key == key) state.part_mode.tree.focus_key.reset();
     e.properties_dismissed = false;
 }
 

@@ -12,23 +12,25 @@
 
 #include "cad_core/ids.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
 struct AppState;
 
-std::string edit_target_title(const AppState& state, const EditTarget& target);
+std::string edit_target_title(ConstPartContext state, const EditTarget& target);
 // None when accept is possible, else the reason shown to the user.
 std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target);
 // The reason as shown under the header: pages' value errors say so, selection prompts stand as
 // they are.
 std::string accept_reason_display(const EditTarget& target, const std::string& reason);
 // The accessible names of the header's two buttons.
-std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state, const EditTarget& target);
+std::pair<std::string_view, std::string_view> edit_target_button_names(ConstPartContext state,
+                                                                       const EditTarget& target);
 
 void handle_panel_action(AppState& state, const EditTarget& target);
 void cancel_edit_target(AppState& state, const EditTarget& target);
-void reselect_after_feature_edit(AppState& state, const FeatureId& feature);
+void reselect_after_feature_edit(PartContext state, const FeatureId& feature);
 
 // Enter accepts the target. A page needs a plain Enter, no focused text field and no modal state
 // or popup: an Enter meant for a prompt or a field never also commits the page.

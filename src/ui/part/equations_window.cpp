@@ -15,6 +15,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/pending_text_field.h"
 #include "ui/state/requests.h"
@@ -46,19 +47,19 @@ void error_label(UiContext& ctx, std::string_view text) {
     ImGui::PopStyleColor();
 }
 
-void store_global(AppState& state, const std::string& name, std::string expression) {
+void store_global(DocumentSession& state, const std::string& name, std::string expression) {
     undo_edit_global(state.part_history, state.part, name, std::move(expression));
     request_rebuild(state);
 }
 
 // One row per global: name, expression, value or "error", usage and "Delete".
-void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
+void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown,
                   std::optional<std::string>& delete_request) {
-    const auto usage = dimension_usage_counts(state.part);
+    const auto usage = dimension_usage_counts(state.session.part);
     // The rows are drawn from a copy of the names: a commit changes the map mid-loop.
     std::vector<std::string> names;
-    names.reserve(state.part.globals.size());
-    for (const auto& [name, text] : state.part.globals) names.push_back(name);
+    names.reserve(state.session.part.globals.size());
+    for (const auto& [name, text] : state.session.part.globals) names.push_back(name);
     if (names.empty()) return;
     if (!ImGui::BeginTable("globals_grid", 4, ImGuiTableFlags_SizingFixedFit)) return;
     ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
@@ -66,9 +67,9 @@ void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
     ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthFixed);
     ImGui::TableSetupColumn("usage", ImGuiTableColumnFlags_WidthFixed);
     for (const std::string& name : names) {
-        const std::string& stored = state.part.globals.at(name);
+        const std::string& stored = state.session.part.globals.at(name);
         PendingText& pending =
-            state.part_mode->equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
+            state.part_mode.equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
         ImGui::PushID(name.c_str());
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -93,8 +94,8 @@ void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
         if (commit) {
             std::string text = pending.text;
             // The row starts again from the stored text, which is now the typed one.
-            state.part_mode->equations_edit.globals.erase(name);
-            store_global(state, name, std::move(text));
+            state.part_mode.equations_edit.globals.erase(name);
+            store_global(state.session, name, std::move(text));
         }
     }
     ImGui::EndTable();
@@ -102,7 +103,7 @@ void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
 
 }  // namespace
 
-void add_global_row(UiContext& ctx, AppState& state) {
+void add_global_row(UiContext& ctx, DocumentSession& state) {
     NewGlobalFields& fields = new_global_fields(ctx, state);
     ImGui::PushID("add_global");
     const Response name = text_field(ctx, "##name", fields.name, "Name", 140.0f);

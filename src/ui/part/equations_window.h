@@ -53,7 +53,7 @@ void global_variables_page(UiContext& ctx, AppState& state, const GlobalsDisplay
 // Name "=" expression and "Add", enabled while can_add_global takes the name; Add stores the
 // typed expression under the trimmed name as one "edit global" step, asks for a rebuild and
 // empties both fields.
-void add_global_row(UiContext& ctx, AppState& state);
+void add_global_row(UiContext& ctx, DocumentSession& state);
 
 void equations_dialog(UiContext& ctx, AppState& state);
 

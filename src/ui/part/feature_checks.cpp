@@ -22,6 +22,7 @@
 #include "ui/part/model_lookups.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -388,13 +389,13 @@ std::optional<SheetSide> sheet_side_from_pick(const Document& document, const Pl
     return c > 0 ? SheetSide::Left : SheetSide::Right;
 }
 
-CheckMessage check_sheet_conversion_draft(const AppState& state) {
+CheckMessage check_sheet_conversion_draft(ConstPartContext state) {
     // Asked on every frame by the OK button's availability: the answer comes from the cache the
     // page's own check line fills, so the conversion runs once per definition and rebuild.
-    const auto target = sheet_conversion_target(state.editor_mode, state.part, state.part_mode->draft(),
-                                                state.part_mode->record_edit());
+    const auto target = sheet_conversion_target(state.session.editor_mode, state.session.part, state.part_mode.draft(),
+                                                state.part_mode.record_edit());
     if (!target) return std::nullopt;
-    return cached_sheet_conversion_message(state, *target->definition, target->params, target->position);
+    return cached_sheet_conversion_message(state.session, *target->definition, target->params, target->position);
 }
 
 }  // namespace cad::ui

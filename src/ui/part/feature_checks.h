@@ -30,6 +30,7 @@
 #include "ui/part/feature_value_checks.h"
 #include "ui/state/document_session.h"
 #include "ui/state/feature_page_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -175,6 +176,6 @@ std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, co
 CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
                                     const std::optional<FeatureEdit>& edit,
                                     const FeatureCheckServices& services = feature_check_services());
-CheckMessage check_sheet_conversion_draft(const AppState& state);
+CheckMessage check_sheet_conversion_draft(ConstPartContext state);
 
 }  // namespace cad::ui

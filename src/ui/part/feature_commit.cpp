@@ -16,6 +16,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/page_command.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
@@ -32,10 +33,10 @@ void drop_transient_edits(AppState& state) {
 
 }  // namespace
 
-std::optional<std::string> new_feature_preview_failure(const AppState& state, const FeatureDef& def) {
+std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def) {
     // The kernel without geometry builds nothing, so its previews say nothing about the definition.
     if (state.kernel().kernel_name() == "null") return std::nullopt;
-    const auto& source = state.preview_source;
+    const auto& source = state.session.preview_source;
     if (!source || source->target.existing || !source->error) return std::nullopt;
     if (source->key != feature_preview_key(state, def, PreviewTarget{})) return std::nullopt;
     return source->error;
@@ -53,13 +54,13 @@ void fold_legacy_extrude_flags(FeatureDef& def) {
     }
 }
 
-bool return_part_to_revision(AppState& state, std::uint64_t revision) {
-    if (!undo_jump_to_revision(state.part_history, state.part, revision)) return false;
-    state.selection.clear();
-    state.hovered.reset();
-    state.part_mode->tree.current_key.reset();
-    state.part_mode->tree.scroll_to_key.reset();
-    request_rebuild(state);
+bool return_part_to_revision(PartContext state, std::uint64_t revision) {
+    if (!undo_jump_to_revision(state.session.part_history, state.session.part, revision)) return false;
+    state.session.selection.clear();
+    state.session.hovered.reset();
+    state.part_mode.tree.current_key.reset();
+    state.part_mode.tree.scroll_to_key.reset();
+    request_rebuild(state.session);
     return true;
 }
 
@@ -216,7 +217,7 @@ void cancel_property_manager(AppState& state) {
     state.status_text = taken->command->display_name() + " cancelled";
 }
 
-bool record_feature_page_change(AppState& state, const FeatureId& feature, const std::string& name,
+bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,
                                 const std::optional<FeatureDef>& definition) {
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;

@@ -15,6 +15,7 @@
 
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad {
 struct Document;
@@ -59,7 +60,7 @@ bool commit_active_pm(AppState& state);
 
 // The error of the last preview built for exactly this new-feature definition, when it failed;
 // none with the kernel without geometry, whose previews say nothing about a definition.
-std::optional<std::string> new_feature_preview_failure(const AppState& state, const FeatureDef& def);
+std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def);
 
 // Brings the draft and its preview in line with the open page command; nothing without one. The
 // command ends (its draft and preview with it) when another activity took over. An incomplete page
@@ -83,13 +84,13 @@ void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const P
 // profile sketch), as a step of the history does: selection and hover emptied, the tree's current
 // row and scroll request cleared, the rebuild in flight superseded and a new one requested. False,
 // changing nothing, when that state is no longer in the history.
-bool return_part_to_revision(AppState& state, std::uint64_t revision);
+bool return_part_to_revision(PartContext state, std::uint64_t revision);
 
 // The undo step of a page whose kind applies its changes at once: recorded when the page commits a
 // change (Enter, focus leaving the field, release of a drag), never per keystroke. One step "edit
 // feature" renaming the feature and, with `definition`, replacing its definition (then a rebuild is
 // requested). Nothing is recorded when neither differs; false then, or when the feature is gone.
-bool record_feature_page_change(AppState& state, const FeatureId& feature, const std::string& name,
+bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,
                                 const std::optional<FeatureDef>& definition);
 
 }  // namespace cad::ui

@@ -18,6 +18,7 @@
 #include "ui/part/hole_sizes.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/view3d/plane_drag.h"
@@ -110,7 +111,7 @@ bool blind_like(const ExtrudeEnd& end) {
 // The plane point the extrude handles start from: the centroid of the largest contour (the
 // later one of equal areas), or the mean of the contours the extrusion picked.
 template <class Extrude>
-void extrude_handles(const AppState& state, const Extrude& e, std::vector<FeatureHandle>& out) {
+void extrude_handles(const DocumentSession& state, const Extrude& e, std::vector<FeatureHandle>& out) {
     if (!blind_like(e.end)) return;
     const auto node = state.part.sketches.find(e.sketch);
     if (node == state.part.sketches.end()) return;
@@ -245,7 +246,7 @@ std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const s
     return HandleAnchor{info.centroid, *direction};
 }
 
-std::optional<Vec3> hole_placement(const AppState& state, const FeatureId& hole, const SketchId& positions,
+std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
                                    std::span<const SelectionItem> selection) {
     const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, hole);
     const auto sketch = state.part.sketches.find(positions);
@@ -292,7 +293,7 @@ void edge_flange_handle(const DocumentSession& state, const EdgeFlange& flange, 
 
 }  // namespace
 
-std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std::optional<FeatureId>& feature,
+std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole) {
     std::vector<FeatureHandle> out;
     const FeatureOutcomes& outcomes = state.rebuild_result.feature_results;
@@ -366,24 +367,25 @@ std::optional<std::size_t> overlay_hit_test(std::span<const OverlayItem> items, 
     return best;
 }
 
-std::optional<HandleSubject> handle_subject(const AppState& state) {
-    if (flat_pattern_shown(state)) return std::nullopt;
-    if (state.part_mode->feature_drag && state.part_mode->feature_drag->existing)
-        return HandleSubject{state.part_mode->feature_drag->working, true, state.part_mode->feature_drag->feature};
-    if (state.part_mode->draft()) return HandleSubject{state.part_mode->draft()->definition, false, {}};
+std::optional<HandleSubject> handle_subject(ConstPartContext state) {
+    if (flat_pattern_shown(state.session)) return std::nullopt;
+    if (state.part_mode.feature_drag && state.part_mode.feature_drag->existing)
+        return HandleSubject{state.part_mode.feature_drag->working, true, state.part_mode.feature_drag->feature};
+    if (state.part_mode.draft()) return HandleSubject{state.part_mode.draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (state.part_mode->open_edit()) return std::nullopt;
-    if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return std::nullopt;
-    const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
+    if (state.part_mode.open_edit()) return std::nullopt;
+    if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
+        return std::nullopt;
+    const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
     if (!node) return std::nullopt;
     return HandleSubject{node->def, true, node->id};
 }
 
-std::string handle_key(const AppState& state, const HandleSubject& subject) {
+std::string handle_key(ConstPartContext state, const HandleSubject& subject) {
     std::string key = feature_preview_key(state, subject.definition, PreviewTarget{subject.existing, subject.feature});
     // A hole's handle follows the selection; the other kinds ignore it.
     if (std::holds_alternative<Hole>(subject.definition)) {
-        for (const SelectionItem& item : state.selection) {
+        for (const SelectionItem& item : state.session.selection) {
             key += ':';
             key += std::to_string(static_cast<int>(item.kind));
             key += uuid_to_string(item.id);
@@ -393,42 +395,43 @@ std::string handle_key(const AppState& state, const HandleSubject& subject) {
         }
     }
     // The profile sketch may change without the definition changing; its edit bumps the revision.
-    key += ":rev=" + std::to_string(state.part_history.current_revision);
+    key += ":rev=" + std::to_string(state.session.part_history.current_revision);
     return key;
 }
 
-const std::vector<FeatureHandle>& feature_handles(AppState& state) {
-    FeatureHandleCache& cache = state.part_mode->handle_cache;
+const std::vector<FeatureHandle>& feature_handles(PartContext state) {
+    FeatureHandleCache& cache = state.part_mode.handle_cache;
     const std::optional<HandleSubject> subject = handle_subject(state);
     if (!subject) {
         cache.valid = false;
         cache.handles.clear();
         return cache.handles;
     }
-    const std::uint64_t generation = state.rebuild_generations.applied;
+    const std::uint64_t generation = state.session.rebuild_generations.applied;
     std::string key = handle_key(state, *subject);
     if (cache.valid && cache.generation == generation && cache.key == key) return cache.handles;
     std::optional<Vec3> hole;
     // A new hole has no result yet: only a selected point of its positions sketch places it.
     if (const auto* h = std::get_if<Hole>(&subject->definition))
-        hole = hole_placement(state, subject->existing ? subject->feature : FeatureId{}, h->sketch, state.selection);
-    cache.handles =
-        feature_drag_handles(state, subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
-                             subject->definition, hole);
+        hole = hole_placement(state.session, subject->existing ? subject->feature : FeatureId{}, h->sketch,
+                              state.session.selection);
+    cache.handles = feature_drag_handles(state.session,
+                                         subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
+                                         subject->definition, hole);
     cache.valid = true;
     cache.generation = generation;
     cache.key = std::move(key);
     return cache.handles;
 }
 
-void open_handle_value_entry(AppState& state, std::uint8_t dimension, double value_mm, float x, float y) {
+void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!state.part_mode->draft()) {
-        if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return;
-        target = FeatureId(state.selection.front().id);
+    if (!state.part_mode.draft()) {
+        if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
+        target = FeatureId(state.session.selection.front().id);
     }
-    const std::string text = format_number_trimmed(value_mm / mm_per_unit(state.part.units), 6);
-    state.part_mode->dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
+    const std::string text = format_number_trimmed(value_mm / mm_per_unit(state.session.part.units), 6);
+    state.part_mode.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 
 }  // namespace cad::ui

@@ -22,6 +22,7 @@
 #include "features/sheet_edges.h"  // rotate_about_axis
 #include "ui/kit/geometry.h"
 #include "ui/state/feature_handles_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -58,13 +59,13 @@ std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const s
 
 // Where a hole's handle sits: the first selected face, edge or vertex of the hole's latest
 // result, or point of its position sketch. None when nothing selected belongs to the hole.
-std::optional<Vec3> hole_placement(const AppState& state, const FeatureId& hole, const SketchId& positions,
+std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
                                    std::span<const SelectionItem> selection);
 
 // The handles of a definition (of the history's `feature`, or a new feature's without one) as
 // the last applied rebuild places them. A hole needs its placement. Empty for kinds without
 // handles and whenever what a handle needs does not resolve.
-std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std::optional<FeatureId>& feature,
+std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole);
 
 // One item of the view's overlay as the pointer sees it: a circle (its outline) or a segment,
@@ -92,16 +93,16 @@ struct HandleSubject {
 // None with the flat pattern shown; the drag's working copy while an existing feature's handle
 // is dragged; the open new feature's definition; none while an existing feature's edit page is
 // open; else the first selected item when it is a feature of the history.
-std::optional<HandleSubject> handle_subject(const AppState& state);
+std::optional<HandleSubject> handle_subject(ConstPartContext state);
 // The cache key of a subject: what the handles depend on besides the rebuild.
-std::string handle_key(const AppState& state, const HandleSubject& subject);
+std::string handle_key(ConstPartContext state, const HandleSubject& subject);
 
 // The handles the view shows this frame, recomputed only when the rebuild or the subject changed.
-const std::vector<FeatureHandle>& feature_handles(AppState& state);
+const std::vector<FeatureHandle>& feature_handles(PartContext state);
 
 // Opens the value box of a handle's dimension at (x, y) screen points with the value in the
 // part's display unit: on the open new feature's definition, else on the first selected item
 // when it is a feature (nothing happens otherwise). Replaces any open box.
-void open_handle_value_entry(AppState& state, std::uint8_t dimension, double value_mm, float x, float y);
+void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y);
 
 }  // namespace cad::ui

@@ -20,6 +20,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection_item.h"
 #include "ui/view3d/normal_to.h"
@@ -47,7 +48,7 @@ const TopologyDescription* topology_of_feature(const DocumentSession& state, con
 PlaneRef standard_plane_ref(std::uint8_t index) { return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(index)}); }
 
 // The normal the rebuild gives the standard plane (the Front plane's points to -Y).
-Vec3 standard_plane_normal(const AppState& state, std::uint8_t index) {
+Vec3 standard_plane_normal(const DocumentSession& state, std::uint8_t index) {
     const std::optional<Plane> frame = reference_plane_frame(state, standard_plane_ref(index));
     return frame ? frame->normal() : kUp;
 }
@@ -338,11 +339,11 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
     return changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
 }
 
-bool tangent_propagation_option(UiContext& ctx, AppState& state, FeatureDef& definition, std::uint8_t) {
-    const bool before = state.part_mode->tangent_propagation;
-    const Response r = checkbox(ctx, "Tangent propagation", state.part_mode->tangent_propagation);
+bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& definition, std::uint8_t) {
+    const bool before = state.part_mode.tangent_propagation;
+    const Response r = checkbox(ctx, "Tangent propagation", state.part_mode.tangent_propagation);
     widget_hover_text(ctx, r, "Extend each selected edge along the edges that continue it tangentially.");
-    if (state.part_mode->tangent_propagation && !before) return extend_edges_tangentially(state, definition);
+    if (state.part_mode.tangent_propagation && !before) return extend_edges_tangentially(state.session, definition);
     return false;
 }
 
@@ -400,7 +401,7 @@ std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& sta
     return out;
 }
 
-void split_line_sketch_plane(const AppState& state, SplitLine& split, bool reverse) {
+void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, bool reverse) {
     auto* projection = std::get_if<split_line_mode::Projection>(&split.mode);
     if (!projection) return;
     Vec3 n = kUp;
@@ -418,7 +419,7 @@ void split_line_sketch_plane(const AppState& state, SplitLine& split, bool rever
     projection->direction = reverse ? -n : n;
 }
 
-bool split_line_direction_reversed(const AppState& state, const SplitLine& split) {
+bool split_line_direction_reversed(const DocumentSession& state, const SplitLine& split) {
     const auto* projection = std::get_if<split_line_mode::Projection>(&split.mode);
     if (!projection) return false;
     SplitLine copy = split;
@@ -426,7 +427,7 @@ bool split_line_direction_reversed(const AppState& state, const SplitLine& split
     return dot(projection->direction, std::get<split_line_mode::Projection>(copy.mode).direction) < 0;
 }
 
-void refresh_split_line_direction(const AppState& state, FeatureDef& definition) {
+void refresh_split_line_direction(const DocumentSession& state, FeatureDef& definition) {
     auto* split = std::get_if<SplitLine>(&definition);
     if (!split) return;
     split_line_sketch_plane(state, *split, split_line_direction_reversed(state, *split));

@@ -17,6 +17,7 @@
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
 #include "ui/part/option_panes.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -35,7 +36,7 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
 
 // The "Tangent propagation" check box of box 2 or 3. Turning it on extends every listed edge along
 // the edges that continue it tangentially in the last rebuild; true when the box gained items.
-bool tangent_propagation_option(UiContext& ctx, AppState& state, FeatureDef& definition, std::uint8_t box);
+bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& definition, std::uint8_t box);
 // The same extension without the check box; true when the list grew.
 bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition);
 
@@ -50,11 +51,11 @@ std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& sta
 // A Projection split line's direction: its sketch plane's normal turned towards the average of
 // its faces' reference points ((0, 0, 1) without a sketch), negated when `reverse`. Other modes
 // are left alone.
-void split_line_sketch_plane(const AppState& state, SplitLine& split, bool reverse);
+void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, bool reverse);
 // Whether the stored projection direction points against the unreversed one.
-bool split_line_direction_reversed(const AppState& state, const SplitLine& split);
+bool split_line_direction_reversed(const DocumentSession& state, const SplitLine& split);
 // Recomputes a split line's projection direction keeping its reversal; other kinds are untouched.
-void refresh_split_line_direction(const AppState& state, FeatureDef& definition);
+void refresh_split_line_direction(const DocumentSession& state, FeatureDef& definition);
 
 // The faces among the selected items as references into the last rebuild; items that are not
 // faces or do not resolve are left out.

@@ -120,7 +120,7 @@ std::optional<ReferenceLocation> reference_location(const DocumentSession& state
     return ReferenceLocation{hint->point, hint->measure};
 }
 
-std::optional<GeometryRef> selected_planar_face_ref(const AppState& state) {
+std::optional<GeometryRef> selected_planar_face_ref(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection) {
         if (item.kind != SelectionKind::Face) continue;
         return selected_face_plane(state, FeatureId(item.id), item.index);

@@ -33,6 +33,6 @@ std::optional<ReferenceLocation> reference_location(const DocumentSession& state
 
 // The first selected face, when it is planar, as a face reference with its point, normal, area
 // and index.
-std::optional<GeometryRef> selected_planar_face_ref(const AppState& state);
+std::optional<GeometryRef> selected_planar_face_ref(const DocumentSession& state);
 
 }  // namespace cad::ui

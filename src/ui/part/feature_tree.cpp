@@ -7,6 +7,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -52,10 +53,10 @@ bool passes(const DocumentSession& state, std::string_view filter, std::string_v
     return filter_text_matches(filter, name) || tree_item_selected(state.selection, kind, id);
 }
 
-void recompute_primary(AppState& state) {
-    state.hovered.reset();
-    state.part_mode->panel_edit.last_accepted.reset();
-    state.part_mode->panel_edit.page_requested.reset();
+void recompute_primary(PartContext state) {
+    state.session.hovered.reset();
+    state.part_mode.panel_edit.last_accepted.reset();
+    state.part_mode.panel_edit.page_requested.reset();
 }
 
 }  // namespace
@@ -146,20 +147,21 @@ void visible_body_keys(const DocumentSession& state, std::string_view filter, st
         if (passes(state, filter, body.name, TreeKeyKind::Body, body.id.bytes())) out.push_back(TreeKey::body(body.id));
 }
 
-std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view filter) {
+std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view filter) {
     std::vector<TreeKey> keys;
-    visible_body_keys(state, filter, keys, false);
-    visible_body_keys(state, filter, keys, true);
-    const Document& doc = state.part;
-    const FeatureTreeState& tree = state.part_mode->tree;
+    visible_body_keys(state.session, filter, keys, false);
+    visible_body_keys(state.session, filter, keys, true);
+    const Document& doc = state.session.part;
+    const FeatureTreeState& tree = state.part_mode.tree;
     for (const FeatureNode& f : doc.features) {
         // A filtered-out feature hides its sketches with it.
-        const bool shown = passes(state, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
+        const bool shown = passes(state.session, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
         if (shown) keys.push_back(TreeKey::feature(f.id));
         if (shown && tree.expanded_features.contains(f.id)) {
             for (const SketchId& s : feature_sketch_ids(f.def)) {
                 auto it = doc.sketches.find(s);
-                if (it != doc.sketches.end() && passes(state, filter, it->second.name, TreeKeyKind::Sketch, s.bytes()))
+                if (it != doc.sketches.end() &&
+                    passes(state.session, filter, it->second.name, TreeKeyKind::Sketch, s.bytes()))
                     keys.push_back(TreeKey::sketch(s));
             }
         }
@@ -167,25 +169,25 @@ std::vector<TreeKey> visible_tree_keys(const AppState& state, std::string_view f
     }
     const auto used = sketches_used_by_features(doc);
     for (const SketchId& s : sketch_tree_order(doc))
-        if (!used.contains(s) && passes(state, filter, doc.sketches.at(s).name, TreeKeyKind::Sketch, s.bytes()))
+        if (!used.contains(s) && passes(state.session, filter, doc.sketches.at(s).name, TreeKeyKind::Sketch, s.bytes()))
             keys.push_back(TreeKey::sketch(s));
     for (const SketchId& s : sorted_3d_sketch_ids(doc))
-        if (passes(state, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
+        if (passes(state.session, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
             keys.push_back(TreeKey::sketch(s));
     return keys;
 }
 
-void select_tree_key(AppState& state, const TreeKey& key) {
-    state.selection = {tree_key_item(key)};
+void select_tree_key(PartContext state, const TreeKey& key) {
+    state.session.selection = {tree_key_item(key)};
     recompute_primary(state);
-    state.part_mode->tree.anchor = key;
+    state.part_mode.tree.anchor = key;
 }
 
-bool tree_row_click(AppState& state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
-    FeatureTreeState& tree = state.part_mode->tree;
+bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
+    FeatureTreeState& tree = state.part_mode.tree;
     tree.current_key = key;
     const SelectionItem item = tree_key_item(key);
-    auto& sel = state.selection;
+    auto& sel = state.session.selection;
     const auto found =
         std::find_if(sel.begin(), sel.end(), [&](const SelectionItem& s) { return same_selection_item(s, item); });
     if (secondary) {
@@ -233,30 +235,30 @@ void begin_rename(FeatureTreeState& tree, RenameKind kind, const UuidBytes& id, 
     slot.buffer = std::move(name);
 }
 
-bool begin_body_rename(AppState& state, const BodyId& body) {
+bool begin_body_rename(PartContext state, const BodyId& body) {
     for (bool surface : {false, true})
-        for (const TreeBody& b : tree_bodies(state, surface))
+        for (const TreeBody& b : tree_bodies(state.session, surface))
             if (b.id == body) {
-                begin_rename(state.part_mode->tree, RenameKind::Body, body.bytes(), b.name);
+                begin_rename(state.part_mode.tree, RenameKind::Body, body.bytes(), b.name);
                 return true;
             }
     return false;
 }
 
-void begin_rename_of_selection(AppState& state) {
-    if (state.selection.empty()) return;
-    const SelectionItem& first = state.selection.front();
-    const Document& doc = state.part;
+void begin_rename_of_selection(PartContext state) {
+    if (state.session.selection.empty()) return;
+    const SelectionItem& first = state.session.selection.front();
+    const Document& doc = state.session.part;
     switch (first.kind) {
         case SelectionKind::Feature:
             if (const FeatureNode* f = find_feature(doc, FeatureId(first.id)))
-                begin_rename(state.part_mode->tree, RenameKind::Feature, first.id, f->name);
+                begin_rename(state.part_mode.tree, RenameKind::Feature, first.id, f->name);
             return;
         case SelectionKind::Sketch:
             if (auto it = doc.sketches.find(SketchId(first.id)); it != doc.sketches.end())
-                begin_rename(state.part_mode->tree, RenameKind::Sketch, first.id, it->second.name);
+                begin_rename(state.part_mode.tree, RenameKind::Sketch, first.id, it->second.name);
             else if (auto it3 = doc.sketches_3d.find(SketchId(first.id)); it3 != doc.sketches_3d.end())
-                begin_rename(state.part_mode->tree, RenameKind::Sketch3d, first.id, it3->second.name);
+                begin_rename(state.part_mode.tree, RenameKind::Sketch3d, first.id, it3->second.name);
             return;
         case SelectionKind::Body: begin_body_rename(state, BodyId(first.id)); return;
         default: return;

@@ -31,6 +31,7 @@
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
 
@@ -60,7 +61,7 @@ ImVec2 im(Pos2 p) { return {p.x, p.y}; }
 
 // ---- the header strip -------------------------------------------------------------------------
 
-void tab(UiContext& ctx, AppState& state, const TreePalette& palette, std::string_view text, std::uint8_t value,
+void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::string_view text, std::uint8_t value,
          int icon) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const float size = 12.5f;
@@ -75,7 +76,7 @@ void tab(UiContext& ctx, AppState& state, const TreePalette& palette, std::strin
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool selected = state.part_mode->tree.tab == value;
+    const bool selected = state.part_mode.tree.tab == value;
     ImDrawList* dl = window->DrawList;
     if (selected) {
         dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabFill]));
@@ -104,12 +105,12 @@ void tab(UiContext& ctx, AppState& state, const TreePalette& palette, std::strin
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        state.part_mode->tree.tab = value;
-        state.part_mode->panel_edit.properties_dismissed = false;
+        state.part_mode.tree.tab = value;
+        state.part_mode.panel_edit.properties_dismissed = false;
     }
 }
 
-void filter_toggle(UiContext& ctx, AppState& state, const TreePalette& palette) {
+void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette) {
     ImGui::SameLine(0, 4);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
@@ -120,7 +121,7 @@ void filter_toggle(UiContext& ctx, AppState& state, const TreePalette& palette) 
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool active = state.part_mode->tree.filter_shown || !state.part_mode->tree.filter_text.empty();
+    const bool active = state.part_mode.tree.filter_shown || !state.part_mode.tree.filter_text.empty();
     ImDrawList* dl = window->DrawList;
     if (hovered) dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]), 2.0f);
     // The magnifier: a ring up and left of the centre and a handle towards the lower right.
@@ -142,13 +143,13 @@ void filter_toggle(UiContext& ctx, AppState& state, const TreePalette& palette) 
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        state.part_mode->tree.tab = 0;
-        state.part_mode->tree.filter_shown = true;
-        state.part_mode->tree.filter_focus_request = true;
+        state.part_mode.tree.tab = 0;
+        state.part_mode.tree.filter_shown = true;
+        state.part_mode.tree.filter_focus_request = true;
     }
 }
 
-void header_strip(UiContext& ctx, AppState& state, const TreePalette& palette) {
+void header_strip(UiContext& ctx, PartContext state, const TreePalette& palette) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
     const ImVec2 end(at.x + ImGui::GetContentRegionAvail().x, at.y + 22);
@@ -172,8 +173,8 @@ struct FilterAnswer {
     Rect rect;
 };
 
-FilterAnswer filter_row(UiContext& ctx, AppState& state) {
-    FeatureTreeState& tree = state.part_mode->tree;
+FilterAnswer filter_row(UiContext& ctx, PartContext state) {
+    FeatureTreeState& tree = state.part_mode.tree;
     FilterAnswer answer;
     if (!tree.filter_shown && tree.filter_text.empty()) {
         tree.filter_focus_request = false;
@@ -198,7 +199,7 @@ FilterAnswer filter_row(UiContext& ctx, AppState& state) {
         ImGui::SetKeyboardFocusHere();
     }
     const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
-    state.part_mode->tree.text_fields.push_back(field.id);
+    state.part_mode.tree.text_fields.push_back(field.id);
     tree.filter_field_active = ImGui::IsItemActive();
     if (field.changed) answer.reveal = true;
     if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
@@ -219,9 +220,9 @@ std::optional<TreeKey> first_selected_row(const DocumentSession& state) {
     return std::nullopt;
 }
 
-void reveal_selection(AppState& state) {
-    if (auto key = first_selected_row(state)) state.part_mode->tree.scroll_to_key = key;
-    else state.part_mode->tree.scroll_to_key = state.part_mode->tree.current_key;
+void reveal_selection(PartContext state) {
+    if (auto key = first_selected_row(state.session)) state.part_mode.tree.scroll_to_key = key;
+    else state.part_mode.tree.scroll_to_key = state.part_mode.tree.current_key;
 }
 
 bool frame_window_open(const AppState& state) {
@@ -231,8 +232,8 @@ bool frame_window_open(const AppState& state) {
 }
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.
-void tree_keys(UiContext& ctx, AppState& state) {
-    FeatureTreeState& tree = state.part_mode->tree;
+void tree_keys(UiContext& ctx, PartContext state) {
+    FeatureTreeState& tree = state.part_mode.tree;
     if (!tree_owns_keyboard(ctx, state)) return;
     const TreeNavKeys keys = ctx_tree_nav_keys(ctx);
     if (keys.f && keys.command && !keys.alt && !keys.shift) {
@@ -241,7 +242,7 @@ void tree_keys(UiContext& ctx, AppState& state) {
         return;
     }
     if (keys.f10 && keys.shift && !keys.command && !keys.alt) {
-        const auto key = tree.current_key ? tree.current_key : first_selected_row(state);
+        const auto key = tree.current_key ? tree.current_key : first_selected_row(state.session);
         tree.context_menu_key = key;
         tree.scroll_to_key = key;
         return;
@@ -267,7 +268,7 @@ void tree_keys(UiContext& ctx, AppState& state) {
     }
     if ((keys.left || keys.right) && tree.current_key && tree.current_key->kind == TreeKeyKind::Feature) {
         const FeatureId feature(tree.current_key->id);
-        if (!find_feature(state.part, feature)) return;
+        if (!find_feature(state.session.part, feature)) return;
         if (keys.left) tree.keyboard_collapsed = feature;
         else if (tree.keyboard_collapsed == feature) tree.keyboard_collapsed.reset();
         // The arrows fold the feature's own children as its expander does.
@@ -288,9 +289,9 @@ void rename_and_delete_keys(UiContext& ctx, AppState& state) {
     }
 }
 
-void keyboard_focus_after_frame(UiContext& ctx, AppState& state, const Rect& panel, const FilterAnswer& filter) {
-    FeatureTreeState& tree = state.part_mode->tree;
-    if (state.editor_mode != EditorMode::Part) {
+void keyboard_focus_after_frame(UiContext& ctx, PartContext state, const Rect& panel, const FilterAnswer& filter) {
+    FeatureTreeState& tree = state.part_mode.tree;
+    if (state.session.editor_mode != EditorMode::Part) {
         tree.has_keyboard_focus = false;
         return;
     }
@@ -307,14 +308,14 @@ void keyboard_focus_after_frame(UiContext& ctx, AppState& state, const Rect& pan
     tree.has_keyboard_focus = panel.contains(*at) && !in_filter;
 }
 
-void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& palette) {
+void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& palette) {
     label(ctx, "Configurations", kHeadingStyle);
     configuration_dropdown(ctx, state);
     configuration_popups(ctx, state);
     ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 3));
-    const Document& doc = state.part;
+    const Document& doc = state.session.part;
     struct Row {
         std::string name;
         bool active;
@@ -323,7 +324,7 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
     std::vector<Row> rows{{"Default", !doc.active_config, true}};
     for (const auto& [name, config] : doc.configurations) rows.push_back({name, doc.active_config == name, false});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-    TreeFrame frame{ctx, state.part_mode->tree, palette, painter, ctx.dark_mode()};
+    TreeFrame frame{ctx, state.part_mode.tree, palette, painter, ctx.dark_mode()};
     std::optional<std::optional<std::string>> switch_to;
     for (const Row& row : rows) {
         const TreeRowState rs{1, 2, row.active, false};
@@ -526,19 +527,19 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
     if (state.edit_hooks.page_body) state.edit_hooks.page_body(ctx, state, target);
 }
 
-bool tree_text_field_focused(UiContext&, const AppState& state) {
+bool tree_text_field_focused(UiContext&, ConstPartContext state) {
     const ImGuiID active = ImGui::GetActiveID();
     if (active == 0) return false;
-    const auto& last = state.part_mode->tree.text_fields_last;
-    const auto& now = state.part_mode->tree.text_fields;
+    const auto& last = state.part_mode.tree.text_fields_last;
+    const auto& now = state.part_mode.tree.text_fields;
     return std::find(last.begin(), last.end(), active) != last.end() &&
            std::find(now.begin(), now.end(), active) == now.end();
 }
 
-bool tree_owns_keyboard(UiContext& ctx, const AppState& state) {
-    if (!state.part_mode->tree.has_keyboard_focus || tree_text_field_focused(ctx, state)) return false;
+bool tree_owns_keyboard(UiContext& ctx, ConstPartContext state) {
+    if (!state.part_mode.tree.has_keyboard_focus || tree_text_field_focused(ctx, state)) return false;
     const ImGuiID active = ImGui::GetActiveID();
-    const auto& last = state.part_mode->tree.text_fields_last;
+    const auto& last = state.part_mode.tree.text_fields_last;
     // A tree text field holding the keys takes them away from the rows too.
     if (active != 0 && std::find(last.begin(), last.end(), active) != last.end()) return false;
     return !ImGui::GetIO().WantTextInput;

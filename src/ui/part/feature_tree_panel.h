@@ -7,6 +7,7 @@
 #include "ui/kit/context.h"
 #include "ui/state/document_session.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -25,9 +26,9 @@ void install_mode_tree_panel(EditorMode mode, ModeTreePanel panel);
 void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& target);
 
 // The tree owns the keyboard and no text field of its own holds it.
-bool tree_owns_keyboard(UiContext& ctx, const AppState& state);
+bool tree_owns_keyboard(UiContext& ctx, ConstPartContext state);
 // A text field the tree drew last frame (filter, rename) holds the keyboard focus.
-bool tree_text_field_focused(UiContext& ctx, const AppState& state);
+bool tree_text_field_focused(UiContext& ctx, ConstPartContext state);
 
 // Enter outside assembly mode: accepts the edit target when the gates allow.
 void feature_tree_enter_pressed(AppState& state, const EnterKeyGate& gate);

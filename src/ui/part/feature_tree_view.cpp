@@ -24,6 +24,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/mode_facts.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
@@ -94,7 +95,7 @@ RowClick row_click(const TreeRow& row) { return {row_clicked(row), row.response.
 
 // Sketch, 3D sketch and feature rows: every kind of click goes through the tree's click rule,
 // and the tree takes the keys.
-void click_selects(TreeFrame& frame, AppState& state, const TreeRow& row, const TreeKey& key) {
+void click_selects(TreeFrame& frame, PartContext state, const TreeRow& row, const TreeKey& key) {
     const RowClick click = row_click(row);
     if (!click.any) return;
     tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
@@ -117,7 +118,7 @@ bool begin_row_menu(TreeFrame& frame, const TreeRow& row, std::string_view what,
                                 open);
 }
 
-FeatureMenuChoice feature_row_menu(TreeFrame& frame, const TreeRow& row, AppState& state, const FeatureNode& node,
+FeatureMenuChoice feature_row_menu(TreeFrame& frame, const TreeRow& row, PartContext state, const FeatureNode& node,
                                    std::size_t index, bool produced_body) {
     FeatureMenuChoice choice;
     if (begin_row_menu(frame, row, "feature", TreeKey::feature(node.id))) {
@@ -440,8 +441,8 @@ void tree_panel_contents(TreeFrame& frame, AppState& state) {
     tree.rows_drawn = true;
 }
 
-void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
-    FeatureTreeState& tree = state.part_mode->tree;
+void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
+    FeatureTreeState& tree = state.part_mode.tree;
     TreeDrags& drags = tree.drags;
     if (!drags.rollback_bar && !drags.feature) return;
     const InputState& in = ctx.input();
@@ -456,7 +457,7 @@ void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
         if (released) drags = {};
         return;
     }
-    const std::size_t count = state.part.features.size();
+    const std::size_t count = state.session.part.features.size();
     const DropPosition d = drop_position(tree.row_centres, tree.row_indices, pointer->y, count, tree.rows_end_y);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 left(ImGui::GetWindowPos().x, d.line_y);
@@ -466,21 +467,21 @@ void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
         dl->AddLine(left, right, im(palette[kAccentLight]), 2.0f);
         if (!released) return;
         drags = {};
-        if (d.effective != rollback_position(state.part)) {
+        if (d.effective != rollback_position(state.session.part)) {
             const std::optional<std::size_t> position =
                 d.target < count ? std::optional<std::size_t>(d.effective) : std::nullopt;
-            move_rollback_bar(state, position);
+            move_rollback_bar(state.session, position);
         }
         return;
     }
     const FeatureId feature = *drags.feature;
-    const auto at = feature_position(state.part, feature);
+    const auto at = feature_position(state.session.part, feature);
     if (!at) {
         drags = {};
         return;
     }
     const bool no_op = d.target == *at || d.effective == *at + 1;
-    const bool allowed = !no_op && can_move_feature(state.part, feature, d.effective);
+    const bool allowed = !no_op && can_move_feature(state.session.part, feature, d.effective);
     dl->AddLine(left, right, im(allowed ? palette[kTreeAccent] : no_op ? palette[kAccentLight] : kErrorRed), 2.0f);
     if (!released) return;
     drags = {};

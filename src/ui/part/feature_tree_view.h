@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ui/part/tree_rows.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -16,6 +17,6 @@ void tree_panel_contents(TreeFrame& frame, AppState& state);
 // Ends the drags of the tree: a release ends either drag whether or not the tree was drawn this
 // frame, and drops only with a pointer position; Escape cancels. `drawn` says whether the rows
 // (and so the drop positions) exist this frame.
-void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn);
+void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn);
 
 }  // namespace cad::ui

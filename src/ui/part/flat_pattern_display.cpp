@@ -8,6 +8,7 @@
 #include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/plane_drag.h"
 
@@ -188,28 +189,29 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
     return std::move(out.mesh);
 }
 
-bool flattening_precondition(const AppState& state) {
-    return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
-           !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.part_mode->command() &&
-           !state.part_mode->draft() && !state.part_mode->open_edit();
+bool flattening_precondition(ConstPartContext state) {
+    return state.session.editor_mode == EditorMode::Part && !state.session.part.sheet_bodies.empty() &&
+           !state.session.rebuild_result.bodies.empty() && !state.session.rebuild_pending &&
+           !state.session.rebuild_generations.outstanding() && state.session.rebuild_errors.empty() &&
+           state.session.rebuild_messages.empty() && !state.part_mode.command() && !state.part_mode.draft() &&
+           !state.part_mode.open_edit();
 }
 
-std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state) {
     return flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
 }
 
-std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state) {
+std::expected<FlatPattern, CadError> build_flat_pattern(ConstPartContext state) {
     if (!flattening_precondition(state)) return std::unexpected(CadError::other(std::string(kFlatteningRefusal)));
-    return unfold_last_rebuild(state);
+    return unfold_last_rebuild(state.session);
 }
 
-void build_flat_pattern_display(AppState& state) {
-    FlatPatternDisplay& display = state.flat_pattern;
-    display.generation = state.rebuild_generations.applied;
+void build_flat_pattern_display(PartContext state) {
+    FlatPatternDisplay& display = state.session.flat_pattern;
+    display.generation = state.session.rebuild_generations.applied;
     if (flattening_precondition(state)) ++display.unfolds;
     const auto pattern = build_flat_pattern(state);
-    auto mesh = pattern ? flat_pattern_display_mesh(*pattern, sanitised_thickness(state))
+    auto mesh = pattern ? flat_pattern_display_mesh(*pattern, sanitised_thickness(state.session))
                         : std::expected<BodyMesh, CadError>(std::unexpected(pattern.error()));
     if (!mesh) {
         state.status_text = "Flat pattern: " + mesh.error().to_string();
@@ -220,9 +222,9 @@ void build_flat_pattern_display(AppState& state) {
     display.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
 }
 
-void toggle_flat_pattern(AppState& state) {
+void toggle_flat_pattern(PartContext state) {
     if (!flattening_precondition(state)) return;
-    FlatPatternDisplay& display = state.flat_pattern;
+    FlatPatternDisplay& display = state.session.flat_pattern;
     display.shown = !display.shown;
     if (!display.shown) {
         display.mesh.reset();
@@ -230,16 +232,16 @@ void toggle_flat_pattern(AppState& state) {
     }
     build_flat_pattern_display(state);
     if (display.shown) {
-        state.part_mode->panel_edit.edge_flange_waiting = false;
-        state.part_mode->panel_edit.pending_sheet_metal.reset();
+        state.part_mode.panel_edit.edge_flange_waiting = false;
+        state.part_mode.panel_edit.pending_sheet_metal.reset();
     }
 }
 
 void drop_flat_pattern_display(DocumentSession& state) { state.flat_pattern.mesh.reset(); }
 
-void refresh_flat_pattern_display(AppState& state) {
-    const FlatPatternDisplay& display = state.flat_pattern;
-    if (!display.shown || display.generation == state.rebuild_generations.applied) return;
+void refresh_flat_pattern_display(PartContext state) {
+    const FlatPatternDisplay& display = state.session.flat_pattern;
+    if (!display.shown || display.generation == state.session.rebuild_generations.applied) return;
     if (!flattening_precondition(state)) return;
     build_flat_pattern_display(state);
 }

@@ -15,6 +15,7 @@
 #include "geometry/kernel_values.h"
 #include "sheet_metal/flat_pattern.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -24,15 +25,15 @@ inline constexpr std::string_view kFlatteningRefusal =
 
 // Part mode, a sheet-metal body, a rebuilt body, no rebuild pending or in flight, no failed active
 // feature, no rebuild errors or messages, no feature page or feature edit open.
-bool flattening_precondition(const AppState& state);
+bool flattening_precondition(ConstPartContext state);
 
 // The unfold of the part's sheet body from its last applied rebuild, asking nothing first: the
 // callers have checked the state they need (the part's flattening, a drawing's flat-pattern view).
-std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state);
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state);
 
 // The unfolded flat pattern of the part's sheet body from its last applied rebuild, or the
 // refusal above while the precondition does not hold.
-std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state);
+std::expected<FlatPattern, CadError> build_flat_pattern(ConstPartContext state);
 
 // The display mesh of an unfolded pattern: the material extruded by `thickness_mm` (a value that
 // is not a positive finite number gives the top face alone), its outline, corner edges and the
@@ -51,11 +52,11 @@ std::span<const double> bend_line_pattern();
 
 // Builds the display from the part as of its last applied rebuild. A failure turns Flat Pattern
 // off, empties the mesh and sets the status line to "Flat pattern: {error}".
-void build_flat_pattern_display(AppState& state);
+void build_flat_pattern_display(PartContext state);
 
 // The Flat Pattern command: nothing unless the precondition holds; then turns the display off
 // (releasing the mesh) or on (building it; while it stays on, pending sheet-metal picks end).
-void toggle_flat_pattern(AppState& state);
+void toggle_flat_pattern(PartContext state);
 
 // Releases the built mesh and keeps Flat Pattern as it is: a change that asks for a rebuild
 // makes the display stale, and the first frame after that rebuild builds it again.
@@ -63,6 +64,6 @@ void drop_flat_pattern_display(DocumentSession& state);
 
 // Once per frame: rebuilds the display when it is shown, the part is ready for it and a newer
 // rebuild was applied than the one it shows. Cheap otherwise.
-void refresh_flat_pattern_display(AppState& state);
+void refresh_flat_pattern_display(PartContext state);
 
 }  // namespace cad::ui

@@ -15,6 +15,7 @@
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
@@ -250,13 +251,13 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
     return !(s == before);
 }
 
-void hole_wizard_step_header(UiContext& ctx, AppState& state) {
-    hole_wizard_steps(ctx, state.part_mode->hole_positions_step, hole_tab_palette(state.theme == ThemeMode::dark));
+void hole_wizard_step_header(UiContext& ctx, PartContext state) {
+    hole_wizard_steps(ctx, state.part_mode.hole_positions_step, hole_tab_palette(state.theme == ThemeMode::dark));
 }
 
-void hole_face_selection_page(UiContext& ctx, AppState& state) {
+void hole_face_selection_page(UiContext& ctx, PartContext state) {
     hole_wizard_step_header(ctx, state);
-    if (state.part_mode->hole_positions_step) {
+    if (state.part_mode.hole_positions_step) {
         label(ctx, "Face Selection", kHeadingStyle);
         wrapped(ctx, "Select one planar model face in the graphics area.");
         space(6);
@@ -264,14 +265,14 @@ void hole_face_selection_page(UiContext& ctx, AppState& state) {
         space(8);
         wrapped(ctx, fmt::format("After the face is selected, the view turns normal to it and the first {} center "
                                  "follows the pointer.",
-                                 hole_description(state.part_mode->hole_wizard)));
+                                 hole_description(state.part_mode.hole_wizard)));
         return;
     }
-    hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
+    hole_wizard_page(ctx, state.part_mode.hole_wizard, state.session.part.units);
     space(8);
     if (button(ctx, "Next: Positions").clicked) {
-        state.part_mode->hole_positions_step = true;
-        state.status_text = hole_wizard_face_prompt(state.part_mode->hole_wizard);
+        state.part_mode.hole_positions_step = true;
+        state.status_text = hole_wizard_face_prompt(state.part_mode.hole_wizard);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "cad_core/units.h"
 #include "document/feature_hole.h"
 #include "ui/state/hole_wizard_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -52,9 +53,9 @@ bool hole_standard_rows(UiContext& ctx, HoleWizardState& state, bool custom);
 // size pick applies the standard even when it is the current size.
 bool hole_wizard_page(UiContext& ctx, HoleWizardState& state, UnitSystem units, bool custom = false);
 // The "1  Type" / "2  Positions" tabs over the state's step, in the theme's colours.
-void hole_wizard_step_header(UiContext& ctx, AppState& state);
+void hole_wizard_step_header(UiContext& ctx, PartContext state);
 // Stage 1: waiting for the planar face.
-void hole_face_selection_page(UiContext& ctx, AppState& state);
+void hole_face_selection_page(UiContext& ctx, PartContext state);
 // Stage 2: the positions sketch is open.
 void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch);
 // Stage 3: the hole draft; `hole` takes the state's kind and wizard. True when the page left for

@@ -18,7 +18,7 @@ constexpr std::array<const char*, 4> kBaseLabels{"XY", "YZ", "XZ", "Selected pla
 
 }  // namespace
 
-std::optional<PlaneRef> offset_plane_base_ref(const AppState& state, std::uint8_t base) {
+std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& state, std::uint8_t base) {
     if (base < kOffsetBaseFace) return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(base)});
     for (const SelectionItem& item : state.selection) {
         if (item.kind != SelectionKind::Face) continue;

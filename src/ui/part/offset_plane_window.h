@@ -24,7 +24,7 @@ inline constexpr double kOffsetPlaneLimitMm = 1'000'000.0;
 
 // The plane a base choice names now: a standard plane, or for the face choice the first face
 // item of the selection when it is planar (later face items never count).
-std::optional<PlaneRef> offset_plane_base_ref(const AppState& state, std::uint8_t base);
+std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& state, std::uint8_t base);
 // Create Sketch. The face choice without a usable face reports "Select a planar face first" and
 // keeps the window open (false); otherwise the window closes, the distance is remembered, and the
 // sketch is asked for on the chosen base (which may still refuse to start one).

@@ -2,6 +2,7 @@
 
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 #include <algorithm>
@@ -36,10 +37,10 @@ constexpr std::string_view kEmptyConfigurationName = "Configuration name must no
 // What every command that changes the built model does once its edit succeeded: the rebuild in
 // flight is given up and a new one is asked for. (The flat pattern is not kept apart from the
 // part's own display, and no drawing shares the tab, so neither needs to be told.)
-void model_changed(AppState& state) { request_rebuild(state); }
+void model_changed(DocumentSession& state) { request_rebuild(state); }
 
 // Reports a failed edit; true when it succeeded.
-bool succeeded(AppState& state, const std::expected<void, CadError>& result) {
+bool succeeded(PartContext state, const std::expected<void, CadError>& result) {
     if (result) return true;
     state.status_text = result.error().to_string();
     return false;
@@ -70,54 +71,55 @@ std::string lossy_utf8(std::string_view bytes) {
 
 // ---- configurations, rollback and reorder ------------------------------------------------------
 
-void new_configuration_command(AppState& state, std::string_view name) {
+void new_configuration_command(PartContext state, std::string_view name) {
     const std::string trimmed(trim_unicode_whitespace(name));
     if (trimmed.empty()) {
         state.status_text = std::string(kEmptyConfigurationName);
         return;
     }
-    if (!succeeded(state, undo_new_configuration(state.part_history, state.part, trimmed))) return;
+    if (!succeeded(state, undo_new_configuration(state.session.part_history, state.session.part, trimmed))) return;
     state.status_text = fmt::format("Configuration '{}' created", trimmed);
-    model_changed(state);
+    model_changed(state.session);
 }
 
-void rename_configuration_command(AppState& state, std::string_view old_name, std::string_view new_name) {
+void rename_configuration_command(PartContext state, std::string_view old_name, std::string_view new_name) {
     const std::string trimmed(trim_unicode_whitespace(new_name));
     if (trimmed.empty()) {
         state.status_text = std::string(kEmptyConfigurationName);
         return;
     }
     // A rename changes what the configuration is called, not what it builds.
-    (void)succeeded(state, undo_rename_configuration(state.part_history, state.part, old_name, trimmed));
+    (void)succeeded(state,
+                    undo_rename_configuration(state.session.part_history, state.session.part, old_name, trimmed));
 }
 
-void cmd_delete_active_configuration(AppState& state, std::string_view name) {
-    if (!succeeded(state, undo_delete_configuration(state.part_history, state.part, name))) return;
+void cmd_delete_active_configuration(PartContext state, std::string_view name) {
+    if (!succeeded(state, undo_delete_configuration(state.session.part_history, state.session.part, name))) return;
     state.status_text = fmt::format("Configuration '{}' deleted", name);
-    model_changed(state);
+    model_changed(state.session);
 }
 
-void cmd_switch_to_base_configuration(AppState& state, const std::optional<std::string>& name) {
-    if (!succeeded(state, undo_switch_configuration(state.part_history, state.part, name))) return;
-    model_changed(state);
+void cmd_switch_to_base_configuration(PartContext state, const std::optional<std::string>& name) {
+    if (!succeeded(state, undo_switch_configuration(state.session.part_history, state.session.part, name))) return;
+    model_changed(state.session);
     // A drawing open over the part keeps the geometry of the configuration it was made from.
     mark_drawing_stale_on_configuration_change(state);
 }
 
-void move_rollback_bar(AppState& state, std::optional<std::size_t> index) {
+void move_rollback_bar(DocumentSession& state, std::optional<std::size_t> index) {
     undo_set_rollback(state.part_history, state.part, index);
     model_changed(state);
 }
 
-bool reorder_feature_from_tree(AppState& state, const FeatureId& feature, std::size_t position) {
+bool reorder_feature_from_tree(PartContext state, const FeatureId& feature, std::size_t position) {
     // A move the history would refuse records no step: undoing it would change nothing.
-    if (!can_move_feature(state.part, feature, position)) {
-        if (auto blocking = check_feature_move(state.part, feature, position))
-            state.status_text = move_refusal_text(state.part, feature, *blocking);
+    if (!can_move_feature(state.session.part, feature, position)) {
+        if (auto blocking = check_feature_move(state.session.part, feature, position))
+            state.status_text = move_refusal_text(state.session.part, feature, *blocking);
         return false;
     }
-    if (!undo_reorder_feature(state.part_history, state.part, feature, position)) return false;
-    model_changed(state);
+    if (!undo_reorder_feature(state.session.part_history, state.session.part, feature, position)) return false;
+    model_changed(state.session);
     return true;
 }
 
@@ -172,7 +174,7 @@ std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) 
 // so the longest a dropped watch runs on.
 constexpr std::chrono::milliseconds kMeshWatchLook{250};
 
-BackgroundJob<bool> watch_for_change(const AppState& state, std::filesystem::path path,
+BackgroundJob<bool> watch_for_change(ConstPartContext state, std::filesystem::path path,
                                      std::optional<MeshFileStamp> stamp) {
     return BackgroundJob<bool>::start(
         "mesh-watch",
@@ -187,8 +189,8 @@ BackgroundJob<bool> watch_for_change(const AppState& state, std::filesystem::pat
         [](const std::string&) { return false; }, state.repaint_context);
 }
 
-void install_mesh_load(AppState& state, const MeshRefId& mesh, MeshLoad load) {
-    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
+void install_mesh_load(PartContext state, const MeshRefId& mesh, MeshLoad load) {
+    ReferenceMeshCache& cache = state.part_mode.reference_mesh_cache;
     if (!load.mesh) {
         state.status_text = fmt::format("Reference mesh {} unavailable: {}", load.path.string(), load.mesh.error());
         BackgroundJob<bool> changed = watch_for_change(state, load.path, load.stamp);
@@ -201,11 +203,11 @@ void install_mesh_load(AppState& state, const MeshRefId& mesh, MeshLoad load) {
 
 }  // namespace
 
-void load_reference_mesh(AppState& state, const MeshRefId& mesh, bool wait) {
-    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
+void load_reference_mesh(PartContext state, const MeshRefId& mesh, bool wait) {
+    ReferenceMeshCache& cache = state.part_mode.reference_mesh_cache;
     if (cache.loaded.contains(mesh)) return;
-    const auto entry = state.part.reference_meshes.find(mesh);
-    if (entry == state.part.reference_meshes.end()) return;
+    const auto entry = state.session.part.reference_meshes.find(mesh);
+    if (entry == state.session.part.reference_meshes.end()) return;
     const std::filesystem::path& path = entry->second.path;
     if (auto running = cache.loading.find(mesh); running != cache.loading.end()) {
         std::optional<MeshLoad> load = running->second.take(wait);
@@ -237,57 +239,58 @@ void load_reference_mesh(AppState& state, const MeshRefId& mesh, bool wait) {
     if (wait) load_reference_mesh(state, mesh, true);
 }
 
-void forget_unused_reference_meshes(AppState& state) {
-    ReferenceMeshCache& cache = state.part_mode->reference_mesh_cache;
-    const auto unused = [&](const auto& item) { return !state.part.reference_meshes.contains(item.first); };
+void forget_unused_reference_meshes(PartContext state) {
+    ReferenceMeshCache& cache = state.part_mode.reference_mesh_cache;
+    const auto unused = [&](const auto& item) { return !state.session.part.reference_meshes.contains(item.first); };
     std::erase_if(cache.loading, unused);
     std::erase_if(cache.failed, unused);
 }
 
 // ---- design-table cells ---------------------------------------------------------------------------
 
-void edit_design_table_cell(AppState& state, std::string_view configuration, std::string_view parameter,
+void edit_design_table_cell(PartContext state, std::string_view configuration, std::string_view parameter,
                             std::string value) {
-    if (succeeded(state, undo_edit_design_table_cell(state.part_history, state.part, configuration, parameter,
-                                                     std::move(value))))
-        model_changed(state);
+    if (succeeded(state, undo_edit_design_table_cell(state.session.part_history, state.session.part, configuration,
+                                                     parameter, std::move(value))))
+        model_changed(state.session);
 }
 
-void clear_table_cell_in_ui(AppState& state, std::string_view configuration, std::string_view parameter) {
-    if (succeeded(state, undo_clear_design_table_cell(state.part_history, state.part, configuration, parameter)))
-        model_changed(state);
+void clear_table_cell_in_ui(PartContext state, std::string_view configuration, std::string_view parameter) {
+    if (succeeded(state, undo_clear_design_table_cell(state.session.part_history, state.session.part, configuration,
+                                                      parameter)))
+        model_changed(state.session);
 }
 
 // ---- body looks ---------------------------------------------------------------------------------
 
-void preview_body_appearance(AppState& state, const BodyId& body, const Appearance& look) {
-    AppearanceEdit& edit = state.part_mode->appearance_edit;
+void preview_body_appearance(PartContext state, const BodyId& body, const Appearance& look) {
+    AppearanceEdit& edit = state.part_mode.appearance_edit;
     if (!edit.active || edit.body != body) {
         // The body previewed so far keeps its colour as a step of its own, so that undo still
         // gives back the colour it had before the editor opened.
         edit_body_appearance(state);
-        edit = AppearanceEdit{true, body, body_display_color(state.part, body)};
+        edit = AppearanceEdit{true, body, body_display_color(state.session.part, body)};
     }
-    state.part.body_appearances.insert_or_assign(body, sanitize_appearance(look));
+    state.session.part.body_appearances.insert_or_assign(body, sanitize_appearance(look));
 }
 
-void edit_body_appearance(AppState& state) {
-    AppearanceEdit& edit = state.part_mode->appearance_edit;
+void edit_body_appearance(PartContext state) {
+    AppearanceEdit& edit = state.part_mode.appearance_edit;
     if (!std::exchange(edit.active, false)) return;
-    const Appearance previewed = body_display_color(state.part, edit.body);
-    state.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);
+    const Appearance previewed = body_display_color(state.session.part, edit.body);
+    state.session.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);
     // Records nothing when the last preview gave back the look the editing started from.
-    edit_body_appearance_command(state, edit.body, previewed);
+    edit_body_appearance_command(state.session, edit.body, previewed);
 }
 
 // ---- small operations ---------------------------------------------------------------------------
 
-void delete_global_variable(AppState& state, std::string_view name) {
+void delete_global_variable(DocumentSession& state, std::string_view name) {
     undo_delete_global(state.part_history, state.part, name);
     model_changed(state);
 }
 
-std::string active_document_name(const AppState& state) {
+std::string active_document_name(const DocumentSession& state) {
     // A drawing tab is named by the drawing's own file, not the model's.
     if (const std::optional<std::filesystem::path> path = tab_primary_path(state)) {
         std::string name = path->filename().native();

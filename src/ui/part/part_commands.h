@@ -11,6 +11,7 @@
 
 #include "cad_core/ids.h"
 #include "document/materials.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -20,15 +21,15 @@ struct SelectionItem;
 struct TreeKey;
 
 // ---- configurations, rollback and reorder
-void new_configuration_command(AppState& state, std::string_view name);
-void rename_configuration_command(AppState& state, std::string_view old_name, std::string_view new_name);
-void cmd_delete_active_configuration(AppState& state, std::string_view name);
+void new_configuration_command(PartContext state, std::string_view name);
+void rename_configuration_command(PartContext state, std::string_view old_name, std::string_view new_name);
+void cmd_delete_active_configuration(PartContext state, std::string_view name);
 // None switches to the base configuration.
-void cmd_switch_to_base_configuration(AppState& state, const std::optional<std::string>& name);
+void cmd_switch_to_base_configuration(PartContext state, const std::optional<std::string>& name);
 // None rolls forward to the end.
-void move_rollback_bar(AppState& state, std::optional<std::size_t> index);
+void move_rollback_bar(DocumentSession& state, std::optional<std::size_t> index);
 // False when the move was refused (the status then says why).
-bool reorder_feature_from_tree(AppState& state, const FeatureId& feature, std::size_t position);
+bool reorder_feature_from_tree(PartContext state, const FeatureId& feature, std::size_t position);
 
 // ---- view toggles and reference meshes
 void cmd_toggle_sketches(AppState& state);
@@ -39,22 +40,22 @@ void cmd_import_reference_mesh(AppState& state);
 // ("Reference mesh {path} unavailable: {text}"). A file that failed is read again only once it has
 // changed, which a watch on its folder notices off the frame. With `wait` it is done now: the
 // read waited for, and a failed file looked at directly.
-void load_reference_mesh(AppState& state, const MeshRefId& mesh, bool wait = false);
+void load_reference_mesh(PartContext state, const MeshRefId& mesh, bool wait = false);
 // Drops the loads and watches of meshes the part no longer has.
-void forget_unused_reference_meshes(AppState& state);
+void forget_unused_reference_meshes(PartContext state);
 
 // ---- design-table cells
-void edit_design_table_cell(AppState& state, std::string_view configuration, std::string_view parameter,
+void edit_design_table_cell(PartContext state, std::string_view configuration, std::string_view parameter,
                             std::string value);
-void clear_table_cell_in_ui(AppState& state, std::string_view configuration, std::string_view parameter);
+void clear_table_cell_in_ui(PartContext state, std::string_view configuration, std::string_view parameter);
 
 // ---- body looks: live previews without undo, one step when the editing ends
-void preview_body_appearance(AppState& state, const BodyId& body, const Appearance& look);
-void edit_body_appearance(AppState& state);
+void preview_body_appearance(PartContext state, const BodyId& body, const Appearance& look);
+void edit_body_appearance(PartContext state);
 
 // ---- small operations
-void delete_global_variable(AppState& state, std::string_view name);
-std::string active_document_name(const AppState& state);
+void delete_global_variable(DocumentSession& state, std::string_view name);
+std::string active_document_name(const DocumentSession& state);
 void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection);
 
 }  // namespace cad::ui

@@ -14,6 +14,7 @@
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/requests.h"
 #include "ui/view3d/plane_drag.h"
 
@@ -49,7 +50,7 @@ void open_named(AppState& state, FeatureDef def, std::string_view prefix) {
 
 }  // namespace
 
-void offer_feature_preview(AppState& state, FeatureDef definition) {
+void offer_feature_preview(PartContext state, FeatureDef definition) {
     const std::string key = feature_preview_key(state, definition, PreviewTarget{});
     if (state.last_closed_command_key == key) return;
     update_feature_preview(state, PreviewTarget{}, std::move(definition));
@@ -59,9 +60,9 @@ bool new_feature_preview_live(const DocumentSession& state) {
     return state.preview_source && !state.preview_source->target.existing;
 }
 
-bool preview_matches_quick_feature(const AppState& state, const FeatureDef& definition) {
-    return new_feature_preview_live(state) &&
-           state.preview_source->key == feature_preview_key(state, definition, PreviewTarget{});
+bool preview_matches_quick_feature(ConstPartContext state, const FeatureDef& definition) {
+    return new_feature_preview_live(state.session) &&
+           state.session.preview_source->key == feature_preview_key(state, definition, PreviewTarget{});
 }
 
 SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& faces, std::uint8_t choice) {

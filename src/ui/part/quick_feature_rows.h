@@ -12,6 +12,7 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
+#include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
@@ -22,13 +23,13 @@ class UiContext;
 
 // Asks for the preview of a new feature's definition unless it is the one last dismissed with
 // Cancel, which stays hidden until the definition changes.
-void offer_feature_preview(AppState& state, FeatureDef definition);
+void offer_feature_preview(PartContext state, FeatureDef definition);
 
 // The live preview is one of a new feature's definition (a quick row's or a page's), not of an
 // edit of a feature in the history.
 bool new_feature_preview_live(const DocumentSession& state);
 // The live preview was made from exactly this new-feature definition.
-bool preview_matches_quick_feature(const AppState& state, const FeatureDef& definition);
+bool preview_matches_quick_feature(ConstPartContext state, const FeatureDef& definition);
 
 // The split line a button of the rows makes: the body, the faces in selection order, and for
 // `choice` 0 to 2 the intersection with the XY, YZ or XZ plane, for 3 to 5 the silhouette along

@@ -26,6 +26,7 @@
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
@@ -240,20 +241,20 @@ void edge_section(UiContext& ctx, AppState& state) {
 
 // ---- the helix section ----------------------------------------------------------------------
 
-void open_helix_section(AppState& state) {
-    state.selection.clear();
-    state.selection.shrink_to_fit();
-    state.part_mode->helix_mode = true;
+void open_helix_section(PartContext state) {
+    state.session.selection.clear();
+    state.session.selection.shrink_to_fit();
+    state.part_mode.helix_mode = true;
     state.status_text = "Create Helix/Spiral: set parameters, then Create Helix";
 }
 
-Helix helix_section_definition(const AppState& state) {
-    const ToolMemory& memory = state.tool_memory;
+Helix helix_section_definition(ConstPartContext state) {
+    const ToolMemory& memory = state.session.tool_memory;
     return Helix{.plane = RefPlane::XY,
                  .radius = memory.helix_radius_mm,
                  .pitch = memory.helix_pitch_mm,
                  .revolutions = memory.helix_revolutions,
-                 .handedness = state.part_mode->helix_left_handed ? Handedness::Left : Handedness::Right};
+                 .handedness = state.part_mode.helix_left_handed ? Handedness::Left : Handedness::Right};
 }
 
 void create_helix_from_section(AppState& state) {
@@ -261,9 +262,9 @@ void create_helix_from_section(AppState& state) {
     state.part_mode->helix_mode = false;
 }
 
-void cancel_helix_section(AppState& state) {
+void cancel_helix_section(PartContext state) {
     close_feature_command(state);
-    state.part_mode->helix_mode = false;
+    state.part_mode.helix_mode = false;
 }
 
 void helix_section(UiContext& ctx, AppState& state) {

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "document/feature_solid.h"
+#include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
@@ -48,12 +49,12 @@ bool create_edge_axis(AppState& state, const SelectionItem& edge);
 // ---- the Helix/Spiral command
 
 // The command: empties the selection and shows the helix section.
-void open_helix_section(AppState& state);
+void open_helix_section(PartContext state);
 // The helix the section's values describe, on the top plane.
-Helix helix_section_definition(const AppState& state);
+Helix helix_section_definition(ConstPartContext state);
 // "Create Helix" adds the helix (one undo step "add feature"); "Cancel" drops its preview. Both
 // end the command.
 void create_helix_from_section(AppState& state);
-void cancel_helix_section(AppState& state);
+void cancel_helix_section(PartContext state);
 
 }  // namespace cad::ui

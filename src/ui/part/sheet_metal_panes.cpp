@@ -1,4 +1,5 @@
 #include "ui/part/sheet_metal_panes.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
@@ -36,7 +37,7 @@ constexpr double kZeroOffsetMm = 1e-12;
 constexpr std::array<std::string_view, 3> kTrimPlaneLabels{"XY", "YZ", "XZ"};
 
 // Stores the working values when they change the part; true when it did.
-bool set_sheet_params(AppState& state, const SheetParams& working) {
+bool set_sheet_params(DocumentSession& state, const SheetParams& working) {
     if (state.part.sheet_params == working) return false;
     undo_set_sheet_params(state.part_history, state.part, working);
     request_rebuild(state);
@@ -107,20 +108,20 @@ TrimSurface trim_surface_definition(const BodyId& body, std::uint8_t plane, doub
     return TrimSurface{.body = body, .plane = std::move(standard), .keep_positive = keep_positive};
 }
 
-std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, AppState& state, const BodyId& body) {
-    TrimPaneSettings& trim = state.part_mode->trim_pane;
+std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, const BodyId& body) {
+    TrimPaneSettings& trim = state.part_mode.trim_pane;
     trim_plane_row(ctx, trim.plane);
-    pm_length_row(ctx, "Plane offset", trim.offset_mm, state.part.units);
+    pm_length_row(ctx, "Plane offset", trim.offset_mm, state.session.part.units);
     checkbox(ctx, "Keep the plane-normal side", trim.keep_positive);
     if (!button(ctx, "Create Trim Surface").clicked) return std::nullopt;
     return trim_surface_definition(body, trim.plane, trim.offset_mm, trim.keep_positive);
 }
 
-std::optional<TrimSurface> trim_surface_section(UiContext& ctx, AppState& state, const FeatureId& feature) {
-    const auto found = state.rebuild_result.feature_results.find(feature);
-    if (found == state.rebuild_result.feature_results.end()) return std::nullopt;
+std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext state, const FeatureId& feature) {
+    const auto found = state.session.rebuild_result.feature_results.find(feature);
+    if (found == state.session.rebuild_result.feature_results.end()) return std::nullopt;
     const std::optional<BodyId> body = found->second.body_id;
-    if (!body || !is_surface_body(state.part, *body)) return std::nullopt;
+    if (!body || !is_surface_body(state.session.part, *body)) return std::nullopt;
     ImGui::Separator();
     if (!section_header(ctx, "Trim Surface", false)) return std::nullopt;
     ImGui::Indent();

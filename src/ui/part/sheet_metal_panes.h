@@ -12,6 +12,7 @@
 #include "cad_core/units.h"
 #include "document/feature_body.h"
 #include "document/members.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -48,11 +49,11 @@ TrimSurface trim_surface_definition(const BodyId& body, std::uint8_t plane, doub
 // The plane, its offset (0 to 1,000,000 mm) and the side to keep; the definition to add when
 // "Create Trim Surface" was clicked this frame. The caller commits it (add_trim_surface) once it
 // no longer holds references into the part's features.
-std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, AppState& state, const BodyId& body);
+std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, const BodyId& body);
 
 // The collapsing section "Trim Surface", after a separator, when the feature's last result is a
 // surface body; nothing otherwise.
-std::optional<TrimSurface> trim_surface_section(UiContext& ctx, AppState& state, const FeatureId& feature);
+std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext state, const FeatureId& feature);
 
 // Adds the trim as "TrimSurface{n}" in one undo step "add feature".
 void add_trim_surface(AppState& state, TrimSurface trim);

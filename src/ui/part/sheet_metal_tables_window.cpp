@@ -17,6 +17,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/mode_facts.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
@@ -101,24 +102,24 @@ void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
 
 }  // namespace
 
-SheetMetalTablesState& sheet_metal_tables_state(AppState& state) { return state.part_mode->sheet_metal_tables; }
+SheetMetalTablesState& sheet_metal_tables_state(PartContext state) { return state.part_mode.sheet_metal_tables; }
 
-void open_sheet_metal_tables(AppState& state) {
+void open_sheet_metal_tables(PartContext state) {
     // The command is offered once the part has sheet parameters; the tables act on a sheet body,
     // which a part whose Base Flange is suppressed or failed does not have.
-    if (state.editor_mode != EditorMode::Part || state.part.sheet_bodies.empty()) {
+    if (state.session.editor_mode != EditorMode::Part || state.session.part.sheet_bodies.empty()) {
         state.status_text = "A sheet-metal part is required for Sheet Metal Tables";
         return;
     }
-    state.part_mode->sheet_metal_tables_open = true;
+    state.part_mode.sheet_metal_tables_open = true;
 }
 
-void select_sheet_table_kind(AppState& state, SheetTableKind kind) {
+void select_sheet_table_kind(PartContext state, SheetTableKind kind) {
     sheet_metal_tables_state(state).kind = kind;
     clear_parse(sheet_metal_tables_state(state));
 }
 
-void import_sheet_metal_tables_csv(AppState& state) {
+void import_sheet_metal_tables_csv(PartContext state) {
     SheetMetalTablesState& tables = sheet_metal_tables_state(state);
     clear_parse(tables);
     tables.parsing = BackgroundJob<SheetTableParse>::start(
@@ -126,7 +127,7 @@ void import_sheet_metal_tables_csv(AppState& state) {
         failed_parse, state.repaint_context);
 }
 
-bool finish_sheet_table_parse(AppState& state, bool wait) {
+bool finish_sheet_table_parse(PartContext state, bool wait) {
     SheetMetalTablesState& tables = sheet_metal_tables_state(state);
     std::optional<SheetTableParse> parse = tables.parsing.take(wait);
     if (!parse) return false;
@@ -144,16 +145,17 @@ bool finish_sheet_table_parse(AppState& state, bool wait) {
     return true;
 }
 
-bool sheet_table_parse_running(const AppState& state) { return state.part_mode->sheet_metal_tables.parsing.active(); }
+bool sheet_table_parse_running(ConstPartContext state) { return state.part_mode.sheet_metal_tables.parsing.active(); }
 
-bool import_sheet_metal_table(AppState& state) {
+bool import_sheet_metal_table(PartContext state) {
     if (!sheet_metal_tables_state(state).parsed) return false;
-    undo_import_sheet_metal_table(state.part_history, state.part, *sheet_metal_tables_state(state).parsed);
-    request_rebuild(state);
+    undo_import_sheet_metal_table(state.session.part_history, state.session.part,
+                                  *sheet_metal_tables_state(state).parsed);
+    request_rebuild(state.session);
     return true;
 }
 
-bool import_sheet_metal_table_from_text(AppState& state, SheetTableKind kind, std::string_view text) {
+bool import_sheet_metal_table_from_text(PartContext state, SheetTableKind kind, std::string_view text) {
     sheet_metal_tables_state(state).kind = kind;
     sheet_metal_tables_state(state).csv_text = std::string(text);
     import_sheet_metal_tables_csv(state);
@@ -192,15 +194,16 @@ void load_sheet_metal_tables_file(AppState& state) {
     state.status_text = fmt::format("Loading {}", (*chosen)->string());
 }
 
-bool select_sheet_metal_gauge(AppState& state, std::uint32_t gauge) {
+bool select_sheet_metal_gauge(PartContext state, std::uint32_t gauge) {
     // The undo step is recorded before the edit runs, so an unknown gauge is refused here: it
     // would otherwise leave an empty step and count the part as changed.
-    const bool known = std::ranges::any_of(state.part.gauge_table, [&](const GaugeRow& r) { return r.gauge == gauge; });
-    if (!known || !undo_select_sheet_metal_gauge(state.part_history, state.part, gauge)) {
+    const bool known =
+        std::ranges::any_of(state.session.part.gauge_table, [&](const GaugeRow& r) { return r.gauge == gauge; });
+    if (!known || !undo_select_sheet_metal_gauge(state.session.part_history, state.session.part, gauge)) {
         state.status_text = fmt::format("gauge {} is not in the gauge table", gauge);
         return false;
     }
-    request_rebuild(state);
+    request_rebuild(state.session);
     return true;
 }
 

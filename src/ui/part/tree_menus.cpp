@@ -26,6 +26,7 @@
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_setters.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -95,7 +96,7 @@ void describe_last_item(UiContext& ctx, std::string_view text, bool enabled) {
 }
 
 // A 16 x 16 atlas button, named for the accessibility table by its hover text.
-bool symbol_icon_button(UiContext& ctx, const AppState& state, int cell, std::string_view name, bool enabled) {
+bool symbol_icon_button(UiContext& ctx, ConstPartContext state, int cell, std::string_view name, bool enabled) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const std::string id_text(name);
     const ImGuiID id = window->GetID(id_text.c_str());
@@ -128,15 +129,15 @@ bool symbol_icon_button(UiContext& ctx, const AppState& state, int cell, std::st
     return clicked;
 }
 
-bool command_row(UiContext& ctx, const AppState& state, std::string_view label, CommandIconId icon, bool enabled = true,
-                 std::string_view hover = {}) {
+bool command_row(UiContext& ctx, ConstPartContext state, std::string_view label, CommandIconId icon,
+                 bool enabled = true, std::string_view hover = {}) {
     const bool clicked =
         menu_row_with_icon(ctx, state.theme == ThemeMode::dark, MenuRowLook{label, std::nullopt, false, icon, enabled});
     describe_last_item(ctx, hover, enabled);
     return clicked;
 }
 
-bool symbol_row(UiContext& ctx, const AppState& state, std::string_view label, int cell, bool enabled = true,
+bool symbol_row(UiContext& ctx, ConstPartContext state, std::string_view label, int cell, bool enabled = true,
                 std::string_view hover = {}) {
     const bool clicked =
         menu_row_with_icon(ctx, state.theme == ThemeMode::dark,
@@ -164,13 +165,13 @@ int tree_menu_icon(FeatureMenu id, std::string_view label, std::string_view hove
     return tree_action_text(id).icon;
 }
 
-FeatureMenuModel feature_menu_model(const AppState& state, const FeatureNode& node, std::size_t index,
+FeatureMenuModel feature_menu_model(ConstPartContext state, const FeatureNode& node, std::size_t index,
                                     bool produced_body) {
     FeatureMenuModel m;
-    m.entries = feature_menu_entries(state, node, index, produced_body);
+    m.entries = feature_menu_entries(state.session, node, index, produced_body);
     m.edit_sketch_label = std::holds_alternative<Hole>(node.def) ? "Edit Positions" : "Edit Sketch";
     m.suppress = suppress_texts(node);
-    m.collapse_label = state.part_mode->tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
+    m.collapse_label = state.part_mode.tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
     m.has_body = produced_body;
     if (std::holds_alternative<ReferencePlane>(node.def)) {
         m.insert_sketch = PlaneRef(plane_ref::Datum{node.id});
@@ -179,7 +180,8 @@ FeatureMenuModel feature_menu_model(const AppState& state, const FeatureNode& no
         m.insert_sketch = split->plane;
     }
     if (const auto word = datum_word(node.def))
-        m.datum_button = std::string(is_datum_visible(state.part, node.id) ? "Hide " : "Show ") + std::string(*word);
+        m.datum_button =
+            std::string(is_datum_visible(state.session.part, node.id) ? "Hide " : "Show ") + std::string(*word);
     return m;
 }
 
@@ -193,7 +195,8 @@ TreeActionText feature_menu_row_text(const FeatureMenuModel& model, FeatureMenu 
     return t;
 }
 
-SketchRowModel sketch_row_model(const AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent) {
+SketchRowModel sketch_row_model(const DocumentSession& state, const SketchId& sketch,
+                                const std::optional<FeatureId>& parent) {
     SketchRowModel m;
     const auto it = state.part.sketches.find(sketch);
     if (it == state.part.sketches.end()) return m;
@@ -261,8 +264,8 @@ AppCommand insert_sketch_on_standard_plane(std::uint8_t plane) {
 
 // ---- menu bodies ----------------------------------------------------------------------------------
 
-bool menu_entry_with_icon(UiContext& ctx, const AppState& state, std::span<const TreeMenuEntry> entries, FeatureMenu id,
-                          std::string_view label, std::string_view hover) {
+bool menu_entry_with_icon(UiContext& ctx, ConstPartContext state, std::span<const TreeMenuEntry> entries,
+                          FeatureMenu id, std::string_view label, std::string_view hover) {
     const TreeMenuEntry* entry = entry_of(entries, id);
     const bool enabled = entry && entry->enabled;
     const std::string_view shown = entry && entry->reason ? *entry->reason : hover;
@@ -280,7 +283,7 @@ bool menu_entry_with_icon(UiContext& ctx, const AppState& state, std::span<const
     return clicked;
 }
 
-void feature_action_toolbar(UiContext& ctx, const AppState& state, const FeatureMenuModel& model,
+void feature_action_toolbar(UiContext& ctx, ConstPartContext state, const FeatureMenuModel& model,
                             FeatureMenuChoice& choice) {
     const struct {
         FeatureMenu id;
@@ -299,7 +302,7 @@ void feature_action_toolbar(UiContext& ctx, const AppState& state, const Feature
     }
 }
 
-void feature_context_menu(UiContext& ctx, AppState& state, const FeatureMenuModel& model, const FeatureId& feature,
+void feature_context_menu(UiContext& ctx, PartContext state, const FeatureMenuModel& model, const FeatureId& feature,
                           FeatureMenuChoice& choice) {
     feature_action_toolbar(ctx, state, model, choice);
     ImGui::Dummy(ImVec2(0, 3));
@@ -329,7 +332,7 @@ void feature_context_menu(UiContext& ctx, AppState& state, const FeatureMenuMode
 
 namespace {
 
-void sketch_menu(UiContext& ctx, const AppState& state, const SketchRowModel& model, bool three_d,
+void sketch_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model, bool three_d,
                  std::optional<SketchRowAction>& chosen) {
     for (SketchRowAction action : model.actions) {
         const SketchMenuRow row = sketch_menu_row(model, action, three_d);
@@ -344,18 +347,18 @@ void sketch_menu(UiContext& ctx, const AppState& state, const SketchRowModel& mo
 
 }  // namespace
 
-void sketch_row_menu(UiContext& ctx, const AppState& state, const SketchRowModel& model,
+void sketch_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
                      std::optional<SketchRowAction>& chosen) {
     sketch_menu(ctx, state, model, false, chosen);
 }
 
-void sketch3d_row_menu(UiContext& ctx, const AppState& state, const SketchRowModel& model,
+void sketch3d_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
                        std::optional<SketchRowAction>& chosen) {
     sketch_menu(ctx, state, model, true, chosen);
 }
 
-void configuration_row_menu(UiContext& ctx, AppState& state, const std::string& name) {
-    FeatureTreeState& tree = state.part_mode->tree;
+void configuration_row_menu(UiContext& ctx, PartContext state, const std::string& name) {
+    FeatureTreeState& tree = state.part_mode.tree;
     if (symbol_row(ctx, state, "Rename", kRenameIcon)) {
         tree.configuration_rename = name;
         tree.configuration_rename_buffer = name;
@@ -366,14 +369,14 @@ void configuration_row_menu(UiContext& ctx, AppState& state, const std::string& 
     }
 }
 
-void sheet_metal_folder_menu(UiContext& ctx, const AppState& state, bool& edit) {
+void sheet_metal_folder_menu(UiContext& ctx, ConstPartContext state, bool& edit) {
     if (symbol_row(ctx, state, "Edit Feature", kEditFeatureIcon, true, "Edit feature")) {
         edit = true;
         ImGui::CloseCurrentPopup();
     }
 }
 
-void flat_pattern_folder_menu(UiContext& ctx, const AppState& state, bool flattened,
+void flat_pattern_folder_menu(UiContext& ctx, ConstPartContext state, bool flattened,
                               std::optional<std::string_view> reason, bool& flatten) {
     const CommandIconId icon = command_icon_id(AppCommand{CommandKind::ToggleFlatPattern});
     if (command_row(ctx, state, flattened ? "Exit Flatten" : "Flatten", icon, !reason, reason.value_or(""))) {
@@ -382,7 +385,7 @@ void flat_pattern_folder_menu(UiContext& ctx, const AppState& state, bool flatte
     }
 }
 
-void plane_visibility_menu(UiContext& ctx, const AppState& state, std::uint8_t plane, bool shown,
+void plane_visibility_menu(UiContext& ctx, ConstPartContext state, std::uint8_t plane, bool shown,
                            PendingCommand& insert_sketch, bool& toggle) {
     const AppCommand insert = insert_sketch_on_standard_plane(plane);
     if (command_row(ctx, state, "Insert Sketch", command_icon_id(insert))) {
@@ -515,7 +518,7 @@ void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRo
     }
 }
 
-void apply_material_choice(AppState& state, const MaterialChoice& choice) {
+void apply_material_choice(DocumentSession& state, const MaterialChoice& choice) {
     if (const auto* m = std::get_if<Material>(&choice)) {
         set_part_material(state, *m);
     } else if (const auto* name = std::get_if<std::string>(&choice)) {

@@ -20,6 +20,7 @@
 #include "ui/kit/command_icons.h"
 #include "ui/part/feature_tree_model.h"
 #include "ui/state/app_command.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -63,7 +64,7 @@ struct FeatureMenuModel {
     // "Hide Plane", "Show Axis", ... for the datum kinds; none otherwise.
     std::optional<std::string> datum_button;
 };
-FeatureMenuModel feature_menu_model(const AppState& state, const FeatureNode& node, std::size_t index,
+FeatureMenuModel feature_menu_model(ConstPartContext state, const FeatureNode& node, std::size_t index,
                                     bool produced_body);
 
 // The label and hover text an entry is drawn with.
@@ -80,14 +81,14 @@ struct FeatureMenuChoice {
 // One entry of the feature menu (or of its toolbar when the label has two characters or fewer):
 // its icon, enabled from the entries, the disabled reason or the hover text on hover. True when an
 // enabled entry was clicked.
-bool menu_entry_with_icon(UiContext& ctx, const AppState& state, std::span<const TreeMenuEntry> entries, FeatureMenu id,
-                          std::string_view label, std::string_view hover);
+bool menu_entry_with_icon(UiContext& ctx, ConstPartContext state, std::span<const TreeMenuEntry> entries,
+                          FeatureMenu id, std::string_view label, std::string_view hover);
 
 // The four icon buttons heading the feature menu: Edit, Rollback, Suppress, Delete.
-void feature_action_toolbar(UiContext& ctx, const AppState& state, const FeatureMenuModel& model,
+void feature_action_toolbar(UiContext& ctx, ConstPartContext state, const FeatureMenuModel& model,
                             FeatureMenuChoice& choice);
 // The body of a feature row's open menu.
-void feature_context_menu(UiContext& ctx, AppState& state, const FeatureMenuModel& model, const FeatureId& feature,
+void feature_context_menu(UiContext& ctx, PartContext state, const FeatureMenuModel& model, const FeatureId& feature,
                           FeatureMenuChoice& choice);
 // What the tree does with the menu's answer after the row (the recorded entry, Insert Sketch, the
 // datum button).
@@ -124,7 +125,8 @@ struct SketchRowModel {
     SketchWarnings warnings;
 };
 // The model of a 2D sketch row; `parent` is the feature the row is drawn under, if any.
-SketchRowModel sketch_row_model(const AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent);
+SketchRowModel sketch_row_model(const DocumentSession& state, const SketchId& sketch,
+                                const std::optional<FeatureId>& parent);
 // The model of a 3D sketch row: Edit, Rename, Hide or Show, Delete.
 SketchRowModel sketch3d_row_model(const DocumentSession& state, const SketchId& sketch);
 
@@ -137,9 +139,9 @@ struct SketchMenuRow {
 };
 SketchMenuRow sketch_menu_row(const SketchRowModel& model, SketchRowAction action, bool three_d);
 
-void sketch_row_menu(UiContext& ctx, const AppState& state, const SketchRowModel& model,
+void sketch_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
                      std::optional<SketchRowAction>& chosen);
-void sketch3d_row_menu(UiContext& ctx, const AppState& state, const SketchRowModel& model,
+void sketch3d_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
                        std::optional<SketchRowAction>& chosen);
 
 // Opens a sketch for editing from its row: a feature's source sketch through the feature when the
@@ -153,14 +155,14 @@ void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRo
 // ---- the other menus ---------------------------------------------------------------------------
 
 // Rename starts the configuration's inline rename; Delete deletes it at once.
-void configuration_row_menu(UiContext& ctx, AppState& state, const std::string& name);
+void configuration_row_menu(UiContext& ctx, PartContext state, const std::string& name);
 // "Edit Feature" on the Sheet-Metal folder.
-void sheet_metal_folder_menu(UiContext& ctx, const AppState& state, bool& edit);
+void sheet_metal_folder_menu(UiContext& ctx, ConstPartContext state, bool& edit);
 // "Flatten" or "Exit Flatten", disabled with the reason when one is given.
-void flat_pattern_folder_menu(UiContext& ctx, const AppState& state, bool flattened,
+void flat_pattern_folder_menu(UiContext& ctx, ConstPartContext state, bool flattened,
                               std::optional<std::string_view> reason, bool& flatten);
 // "Insert Sketch" and "Hide Plane"/"Show Plane" of a standard plane (0 Top, 1 Right, 2 Front).
-void plane_visibility_menu(UiContext& ctx, const AppState& state, std::uint8_t plane, bool shown,
+void plane_visibility_menu(UiContext& ctx, ConstPartContext state, std::uint8_t plane, bool shown,
                            PendingCommand& insert_sketch, bool& toggle);
 // "Delete": the mesh goes to Confirm Delete at once.
 void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& mesh);
@@ -171,7 +173,7 @@ using MaterialChoice = std::variant<std::monostate, Material, std::string>;
 void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice);
 // Applies the part row's choice: one "set material" or "set custom material" step, none when the
 // part already has it.
-void apply_material_choice(AppState& state, const MaterialChoice& choice);
+void apply_material_choice(DocumentSession& state, const MaterialChoice& choice);
 
 // The command NewSketchOnRefPlane for a standard plane row (0 Top, 1 Right, 2 Front).
 AppCommand insert_sketch_on_standard_plane(std::uint8_t plane);

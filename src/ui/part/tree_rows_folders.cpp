@@ -13,6 +13,7 @@
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -47,7 +48,7 @@ bool begin_row_menu(const TreeRow& row, std::string_view what) {
 }
 void end_row_menu() { ImGui::EndPopup(); }
 
-void part_row(TreeFrame& frame, AppState& state) {
+void part_row(TreeFrame& frame, DocumentSession& state) {
     const TreeRowState rs{0, 2, false, false};
     const std::string& name = state.part.meta.name;
     TreeRow row = tree_row_begin(frame, rs, name);
@@ -132,38 +133,39 @@ void reference_mesh_rows(TreeFrame& frame, AppState& state) {
     }
 }
 
-void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
+void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::body(body.id);
-    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Body, body.id.bytes());
+    const bool selected = tree_item_selected(state.session.selection, TreeKeyKind::Body, body.id.bytes());
     const bool renaming = tree.rename_slot(RenameKind::Body).id == body.id.bytes();
     if (!filter_text_matches(tree.filter_text, body.name) && !selected && !renaming) return;
     const TreeRowState rs{2, 2, selected, tree.current_key == key};
     TreeRow row = tree_row_begin(frame, rs, body.name);
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Body);
-    if (is_sheet_body(state.part, body.id)) {
+    if (is_sheet_body(state.session.part, body.id)) {
         row_text(frame, row, "SM", frame.palette[kMuted]);
         row_gap(row, 4);
     }
     const std::string hint = "Body" + std::to_string(body.ordinal);
-    if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint,
-                      [&](const std::string& n) { undo_rename_body(state.part_history, state.part, body.id, n); })) {
+    if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint, [&](const std::string& n) {
+            undo_rename_body(state.session.part_history, state.session.part, body.id, n);
+        })) {
         tree_row_end(frame, row);
         return;
     }
     row_text(frame, row, body.name, frame.palette[kText]);
     set_hover(row, "Click to select; double-click or F2 to rename");
     if (row_clicked(row)) {
-        state.selection = {SelectionItem::body(body.id)};
-        state.hovered.reset();
+        state.session.selection = {SelectionItem::body(body.id)};
+        state.session.hovered.reset();
         tree.anchor = key;
         tree.current_key = key;
         tree.has_keyboard_focus = true;
     }
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked, row.response.double_clicked))
         begin_body_rename(state, body.id);
-    const bool visible = is_body_visible(state.part, body.id);
+    const bool visible = is_body_visible(state.session.part, body.id);
     const bool eye = row_eye(frame, row, visible);
     if (begin_row_menu(row, "body", body.id.bytes())) {
         body_material_menu(frame.ctx, state, body.id);
@@ -171,10 +173,10 @@ void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
     }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
-    if (eye) undo_toggle_body_visibility(state.part_history, state.part, body.id, visible);
+    if (eye) undo_toggle_body_visibility(state.session.part_history, state.session.part, body.id, visible);
 }
 
-void body_folder(TreeFrame& frame, AppState& state, std::string_view title, std::size_t folder,
+void body_folder(TreeFrame& frame, PartContext state, std::string_view title, std::size_t folder,
                  const std::vector<TreeBody>& bodies) {
     if (bodies.empty()) return;
     bool& collapsed = frame.tree.body_folder_collapsed[folder];

@@ -17,6 +17,7 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_handles.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/section_handle.h"
 #include "viewport/view_math.h"
@@ -189,12 +190,12 @@ FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const
     return frame;
 }
 
-void paint_feature_handles(UiContext& ctx, Painter& painter, AppState& state, const FeatureHandleFrame& frame) {
+void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, const FeatureHandleFrame& frame) {
     const FontRequest font{kLabelTextSize, FontFamily::proportional()};
     for (std::size_t i = 0; i < frame.shown.size(); ++i) {
         const ScreenHandle& s = frame.shown[i];
-        const bool hovered = !state.part_mode->feature_drag && state.part_mode->hovered_handle.hit &&
-                             state.part_mode->hovered_handle.index == i;
+        const bool hovered = !state.part_mode.feature_drag && state.part_mode.hovered_handle.hit &&
+                             state.part_mode.hovered_handle.index == i;
         const Color32 colour = hovered ? kHoverColor : kHandleColour;
         const float width = hovered ? 3.5f : 2.5f;
         const float dot = hovered ? 6.0f : 4.5f;
@@ -205,7 +206,7 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, AppState& state, co
             painter.line(s.base, s.tip, Stroke{width, colour});
             painter.circle_filled(s.tip, dot, colour);
         }
-        const std::string text = handle_label(s.handle, state.part.units);
+        const std::string text = handle_label(s.handle, state.session.part.units);
         const Pos2 anchor = handle_label_anchor(s);
         // The label box: measured by laying the text out once, then drawn over its fill.
         Rect box = painter.text(anchor, TextAlign::LeftCenter, text, font, Color32{0, 0, 0, 0});
@@ -229,7 +230,7 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, AppState& state, co
             n->add_action(AccessAction::Click);
             n->bounds = AccessBounds::from(box);
         }
-        if (ctx.access().take_request(node.id, AccessAction::Click) && !state.part_mode->dimension_edit) {
+        if (ctx.access().take_request(node.id, AccessAction::Click) && !state.part_mode.dimension_edit) {
             const Pos2 at = anchor + Pos2{8, -8};
             open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
         }

@@ -16,6 +16,7 @@
 #include "cad_core/vec.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/feature_handles_state.h"
+#include "ui/state/part_context.h"
 #include "ui/view3d/section_handle.h"
 #include "viewport/camera.h"
 
@@ -65,6 +66,6 @@ struct FeatureHandleFrame {
 FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const HandlePointer& input);
 // Draws the handles with their labels and gives each an accessible node named by its label; a
 // click request on the node opens its value box.
-void paint_feature_handles(UiContext& ctx, Painter& painter, AppState& state, const FeatureHandleFrame& frame);
+void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, const FeatureHandleFrame& frame);
 
 }  // namespace cad::ui

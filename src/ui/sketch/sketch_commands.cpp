@@ -45,7 +45,7 @@ const FeatureNode* reference_plane_feature(const Document& part, const FeatureId
     return node && std::holds_alternative<ReferencePlane>(node->def) ? node : nullptr;
 }
 
-std::optional<PlaneRef> face_item_plane(const AppState& state, const SelectionItem& item) {
+std::optional<PlaneRef> face_item_plane(const DocumentSession& state, const SelectionItem& item) {
     auto face = selected_face_plane(state, FeatureId(item.id), item.index);
     if (!face) return std::nullopt;
     return PlaneRef(plane_ref::Face{std::move(*face)});
@@ -59,7 +59,7 @@ const SelectionItem* first_face_item(const AppState& state) {
 }
 
 // The plane a non-face item names; faces are the caller's, because they may refuse.
-std::optional<PlaneRef> non_face_item_plane(const AppState& state, const SelectionItem& item) {
+std::optional<PlaneRef> non_face_item_plane(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind == SelectionKind::Feature && reference_plane_feature(state.part, FeatureId(item.id)))
         return PlaneRef(plane_ref::Datum{FeatureId(item.id)});
     if (item.kind == SelectionKind::ReferencePlane && item.plane <= 2)
@@ -84,7 +84,7 @@ bool sketch_command_blocked_reason(AppState& state, std::string_view command) {
     return false;
 }
 
-std::optional<PlaneRef> selected_sketch_plane(const AppState& state) {
+std::optional<PlaneRef> selected_sketch_plane(const DocumentSession& state) {
     if (state.selection.empty()) return std::nullopt;
     const SelectionItem& first = state.selection.front();
     if (first.kind == SelectionKind::Face) return face_item_plane(state, first);

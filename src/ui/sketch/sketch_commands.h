@@ -25,7 +25,7 @@ struct AppState;
 // starting another sketch" and gives false.
 bool sketch_command_blocked_reason(AppState& state, std::string_view command);
 // The plane the first selected item names (a planar face, a plane feature, a standard plane).
-std::optional<PlaneRef> selected_sketch_plane(const AppState& state);
+std::optional<PlaneRef> selected_sketch_plane(const DocumentSession& state);
 // "Top", "a face of Boss-Extrude1", "Top offset 12.50 mm", ... for status texts.
 std::string describe_sketch_plane(const Document& document, const PlaneRef& plane);
 

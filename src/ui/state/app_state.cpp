@@ -116,29 +116,29 @@ std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
     return save_ui_settings(state.settings_path, current_ui_settings(state));
 }
 
-void change_section_plane(AppState& state, RefPlane plane) {
+void change_section_plane(DocumentSession& state, RefPlane plane) {
     if (plane == state.section_plane) return;
     reset_section_clip_cache(state);
     state.section_plane = plane;
 }
 
-void set_section_offset(AppState& state, double offset_mm) {
+void set_section_offset(DocumentSession& state, double offset_mm) {
     if (!std::isfinite(offset_mm) || std::abs(offset_mm - state.section_offset) <= 1e-12) return;
     reset_section_clip_cache(state);
     state.section_offset = offset_mm;
 }
 
-void toggle_section_option(AppState& state) {
+void toggle_section_option(DocumentSession& state) {
     reset_section_clip_cache(state);
     state.section_flip = !state.section_flip;
 }
 
-void change_document_units(AppState& state, UnitSystem units) {
+void change_document_units(DocumentSession& state, UnitSystem units) {
     if (state.part.units == units) return;
     undo_change_units(state.part_history, state.part, units);
 }
 
-void set_custom_material_command(AppState& state, std::string_view name) {
+void set_custom_material_command(DocumentSession& state, std::string_view name) {
     const Document& part = state.part;
     if (part.assigned_custom_material == name) return;
     // An undo step that changes nothing would leave the user undoing nothing.
@@ -146,12 +146,12 @@ void set_custom_material_command(AppState& state, std::string_view name) {
     undo_set_custom_material(state.part_history, state.part, name);
 }
 
-void set_body_material_command(AppState& state, const BodyId& body, const Material& material) {
+void set_body_material_command(DocumentSession& state, const BodyId& body, const Material& material) {
     if (body_material_index(state.part, body) == material) return;
     undo_set_body_material(state.part_history, state.part, body, material);
 }
 
-void edit_body_appearance_command(AppState& state, const BodyId& body, const Appearance& appearance) {
+void edit_body_appearance_command(DocumentSession& state, const BodyId& body, const Appearance& appearance) {
     const Appearance valid = sanitize_appearance(appearance);
     if (valid == body_display_color(state.part, body)) return;
     undo_edit_body_appearance(state.part_history, state.part, body, valid);

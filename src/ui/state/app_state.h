@@ -267,17 +267,17 @@ void save_ui_settings_or_report(AppState& state, std::optional<std::string> succ
 
 // The section view's settings. A different plane, an offset that moved by more than 1e-12 mm
 // (finite only) and a flipped side drop the section clips and the section status text.
-void change_section_plane(AppState& state, RefPlane plane);
-void set_section_offset(AppState& state, double offset_mm);
-void toggle_section_option(AppState& state);
+void change_section_plane(DocumentSession& state, RefPlane plane);
+void set_section_offset(DocumentSession& state, double offset_mm);
+void toggle_section_option(DocumentSession& state);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.
-void change_document_units(AppState& state, UnitSystem units);
+void change_document_units(DocumentSession& state, UnitSystem units);
 
 // The material edits, each one undo step of the Parts' label, and none when it would change
 // nothing: the custom material already assigned (or one the part does not have), the body's own
 // material again, an appearance equal to the body's look once made valid.
-void set_custom_material_command(AppState& state, std::string_view name);
-void set_body_material_command(AppState& state, const BodyId& body, const Material& material);
-void edit_body_appearance_command(AppState& state, const BodyId& body, const Appearance& appearance);
+void set_custom_material_command(DocumentSession& state, std::string_view name);
+void set_body_material_command(DocumentSession& state, const BodyId& body, const Material& material);
+void edit_body_appearance_command(DocumentSession& state, const BodyId& body, const Appearance& appearance);
 
 }  // namespace cad::ui

@@ -7,7 +7,7 @@
 
 namespace cad::ui {
 
-bool body_built_by_sweep(const AppState& state, const BodyEntry& body) {
+bool body_built_by_sweep(const DocumentSession& state, const BodyEntry& body) {
     auto owner = state.rebuild_result.body_owners.find(body.key);
     if (owner == state.rebuild_result.body_owners.end()) return false;
     const FeatureNode* node = find_feature(state.part, owner->second);

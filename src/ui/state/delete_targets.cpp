@@ -28,7 +28,7 @@ bool is_part_target(const DeleteTarget& target) {
            target.kind == DeleteTargetKind::Sketch3d;
 }
 
-std::vector<DeleteTarget> part_delete_targets(const AppState& state) {
+std::vector<DeleteTarget> part_delete_targets(const DocumentSession& state) {
     const Document& part = state.part;
     std::vector<DeleteTarget> targets;
     const auto add = [&](const DeleteTarget& t) {
@@ -46,7 +46,7 @@ std::vector<DeleteTarget> part_delete_targets(const AppState& state) {
     return targets;
 }
 
-std::vector<DeleteTarget> tree_item_delete_targets(const AppState& state, const DeleteTarget& clicked) {
+std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& state, const DeleteTarget& clicked) {
     std::vector<DeleteTarget> selected = part_delete_targets(state);
     if (selected.size() > 1 && contains_target(selected, clicked)) return selected;
     return {clicked};

@@ -15,6 +15,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 enum class DeleteTargetKind : std::uint8_t {
     Feature = 0,
@@ -63,10 +64,10 @@ struct PendingDelete {
 };
 
 // The part targets of the selection, in selection order, each once.
-std::vector<DeleteTarget> part_delete_targets(const AppState& state);
+std::vector<DeleteTarget> part_delete_targets(const DocumentSession& state);
 
 // A tree row's Delete: the whole part selection when it holds several targets including the
 // clicked one, else the clicked one alone.
-std::vector<DeleteTarget> tree_item_delete_targets(const AppState& state, const DeleteTarget& clicked);
+std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& state, const DeleteTarget& clicked);
 
 }  // namespace cad::ui

@@ -3,13 +3,14 @@
 #include <utility>
 
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
 
 namespace {
 
-std::optional<std::filesystem::path> chosen_or_report(AppState& state, platform::DialogResult result,
+std::optional<std::filesystem::path> chosen_or_report(PartContext state, platform::DialogResult result,
                                                       std::string_view kind) {
     if (!result) {
         state.status_text = "The " + std::string(kind) + " dialog could not be opened: " + result.error();

@@ -177,6 +177,6 @@ bool session_is_blank(const DocumentSession& session) {
            session.part.sketches.empty() && session.part.sketches_3d.empty() && session.assembly.components.empty();
 }
 
-bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
+bool active_document_is_dirty(const DocumentSession& state) { return session_has_unsaved_changes(state); }
 
 }  // namespace cad::ui

@@ -10,10 +10,10 @@ namespace cad::ui {
 struct AppState;
 
 // "explode view" or "collapse view": one assembly step setting the assembly's exploded state.
-void set_exploded_view(AppState& state, bool exploded);
+void set_exploded_view(DocumentSession& state, bool exploded);
 
 // "set material": one part step, unless the part already has that material (a custom material
 // with the same density; a density that is not a number never matches).
-void set_part_material(AppState& state, const Material& material);
+void set_part_material(DocumentSession& state, const Material& material);
 
 }  // namespace cad::ui

@@ -153,7 +153,7 @@ bool find_tab_by_path(AppState& state, const std::filesystem::path& path) {
     return switch_to_tab(state, *index);
 }
 
-bool active_session_is_pristine(const AppState& state) { return session_is_blank(state); }
+bool active_session_is_pristine(const DocumentSession& state) { return session_is_blank(state); }
 
 std::string next_document_name(const AppState& state, std::string_view base) {
     std::vector<std::string> titles;

@@ -64,7 +64,7 @@ bool find_tab_by_path(AppState& state, const std::filesystem::path& path);
 std::optional<std::size_t> tab_index_for_path(const AppState& state, const std::filesystem::path& path);
 
 // The live tab is blank (opening a file reuses it).
-bool active_session_is_pristine(const AppState& state);
+bool active_session_is_pristine(const DocumentSession& state);
 
 // `base` followed by one more than the largest number that a tab title made of `base` and a
 // number uses (1 when none does): Part2, Assembly8. The names of the tabs' untitled drawings

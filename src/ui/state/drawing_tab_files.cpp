@@ -6,6 +6,7 @@
 
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/session_services.h"
 
 namespace cad::ui {
@@ -47,9 +48,9 @@ bool drawing_sheet_has_views(const DrawingModeState& state) {
     return !state.working.views.empty() && !state.working.sheet.layers.empty();
 }
 
-void mark_drawing_stale_on_configuration_change(AppState& state) {
-    if (!drawing_sheet_has_views(*state.drawing_mode)) return;
-    state.drawing_mode->working.source_stale = true;
+void mark_drawing_stale_on_configuration_change(PartContext state) {
+    if (!drawing_sheet_has_views(*state.session.drawing_mode)) return;
+    state.session.drawing_mode->working.source_stale = true;
     state.status_text =
         "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
         "drawing of the updated model.";

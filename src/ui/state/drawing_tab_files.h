@@ -10,6 +10,7 @@
 
 #include "ui/state/document_session.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
@@ -43,6 +44,6 @@ bool drawing_sheet_has_views(const DrawingModeState& state);
 // After a configuration switch of the model: a sheet with views and geometry keeps them as a
 // snapshot of the previous configuration. Sets the sheet's `source_stale` and says so on the
 // status line; nothing for an empty sheet.
-void mark_drawing_stale_on_configuration_change(AppState& state);
+void mark_drawing_stale_on_configuration_change(PartContext state);
 
 }  // namespace cad::ui

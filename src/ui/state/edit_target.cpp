@@ -3,6 +3,7 @@
 #include "document/history.h"
 #include "ui/state/app_state.h"
 #include "ui/state/feature_tree_hold.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -75,9 +76,9 @@ bool edit_target_open(const AppState& state) {
     return state.editor_mode != EditorMode::Assembly && current_edit_target(state).has_value();
 }
 
-bool edit_target_is_active_edit(const AppState& state, const EditTarget& target) {
+bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target) {
     if (target.kind != EditTargetKind::FeatureEdit) return true;
-    const FeatureEdit* open = state.part_mode->open_edit();
+    const FeatureEdit* open = state.part_mode.open_edit();
     return open && open->feature.bytes() == target.id;
 }
 
@@ -86,8 +87,8 @@ std::uint32_t KeyboardGate::bits() const {
            std::uint32_t{project_geometry_open} << 24;
 }
 
-bool hole_positions_mode(const AppState& state) {
-    const auto& step = state.part_mode->panel_edit.profile_step;
+bool hole_positions_mode(ConstPartContext state) {
+    const auto& step = state.part_mode.panel_edit.profile_step;
     return step && step->drawing() && step->kind == ProfileCommandKind::HoleWizard;
 }
 

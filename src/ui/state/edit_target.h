@@ -15,6 +15,7 @@
 
 #include "cad_core/ids.h"
 #include "ui/state/feature_tree_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sketch_entry_state.h"
 
@@ -114,11 +115,11 @@ std::optional<EditTarget> current_edit_target(const AppState& state);
 // False in assembly mode, else whether a target exists.
 bool edit_target_open(const AppState& state);
 // The Hole Wizard's positions sketch is being drawn.
-bool hole_positions_mode(const AppState& state);
+bool hole_positions_mode(ConstPartContext state);
 // A plain new sketch waits for its plane: the one wait that is no feature command.
 bool is_sketch_plane_pick(const PanelEditState& panel);
 // FeatureEdit only while its feature is the one being edited; every other target always.
-bool edit_target_is_active_edit(const AppState& state, const EditTarget& target);
+bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target);
 
 // What the Enter key met this frame, as the frame hands it to the left panel.
 struct EnterKeyGate {

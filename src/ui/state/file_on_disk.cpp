@@ -42,7 +42,7 @@ const Doc* known_document(const KnownFile& known) {
 
 // The file's document is neither the one the tab would write there nor the one it held when the
 // tab last read or wrote it.
-bool disk_document_differs(const AppState& state, DocumentKind kind, const KnownFile& known) {
+bool disk_document_differs(const DocumentSession& state, DocumentKind kind, const KnownFile& known) {
     const std::filesystem::path& path = known.path;
     switch (kind) {
         case DocumentKind::Part:
@@ -103,7 +103,7 @@ void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std:
     if (const std::optional<DiskStamp> now = disk_stamp(path)) known->second.stamp = *now;
 }
 
-bool file_changed_on_disk(const AppState& state, DocumentKind kind, const std::filesystem::path& path) {
+bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path) {
     const auto known = state.files_on_disk.find(kind);
     if (known == state.files_on_disk.end() || !same_path_lexically(known->second.path, path)) return false;
     const std::optional<DiskStamp> now = disk_stamp(path);

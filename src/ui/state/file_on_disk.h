@@ -47,7 +47,7 @@ void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std:
 // Whether `path`, the tab's own file of `kind`, holds another document than the tab's since the
 // tab last read or wrote it. False for a file the tab never read or wrote, for one that is gone
 // (writing it loses nothing), and for one whose stamp is unchanged.
-bool file_changed_on_disk(const AppState& state, DocumentKind kind, const std::filesystem::path& path);
+bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path);
 
 // Before a save over `target`, the tab's own file of `kind`: when another program changed it,
 // nothing is to be written and the prompt asks whether to overwrite the other program's version;

@@ -11,7 +11,7 @@ bool is_sheet_metal(const AppState& s) { return s.part.sheet_params.has_value();
 
 }  // namespace
 
-bool flat_pattern_shown(const AppState& s) { return s.flat_pattern.shown; }
+bool flat_pattern_shown(const DocumentSession& s) { return s.flat_pattern.shown; }
 
 bool always_available(const AppState&) { return true; }
 bool in_part_mode(const AppState& s) { return mode_is(s, EditorMode::Part); }

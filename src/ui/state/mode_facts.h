@@ -9,7 +9,7 @@ namespace cad::ui {
 struct AppState;
 
 // The part is shown as its flat pattern (the user turned Flat Pattern on).
-bool flat_pattern_shown(const AppState& state);
+bool flat_pattern_shown(const DocumentSession& state);
 // Each mode's rule; always_available holds in every mode.
 bool always_available(const AppState& state);
 bool in_part_mode(const AppState& state);

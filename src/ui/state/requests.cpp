@@ -11,13 +11,14 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "ui/state/body_owners.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 
 namespace {
 
-bool rebuild_outstanding_or_pending(const AppState& state) {
+bool rebuild_outstanding_or_pending(const DocumentSession& state) {
     return state.rebuild_pending || state.rebuild_generations.outstanding();
 }
 
@@ -30,10 +31,9 @@ bool reads_sheet_params(const FeatureDef& definition) {
 // The sheet-metal parameters a preview builds with: the open page's (a Base Flange on a part
 // without any is previewed with the ones its page sets up), else the last page's, else the
 // part's own.
-const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
-    if (state.part_mode->draft() && state.part_mode->draft()->sheet_params)
-        return state.part_mode->draft()->sheet_params;
-    return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
+const std::optional<SheetParams>& preview_sheet_params(ConstPartContext state) {
+    if (state.part_mode.draft() && state.part_mode.draft()->sheet_params) return state.part_mode.draft()->sheet_params;
+    return state.session.last_sheet_params ? state.session.last_sheet_params : state.session.part.sheet_params;
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ bool status_line_held(const AppState& state) {
 
 // ---- rebuilds --------------------------------------------------------------------------------
 
-void request_rebuild(AppState& state) {
+void request_rebuild(DocumentSession& state) {
     state.rebuild_generations.give_up();
     state.rebuild_pending = true;
 }
@@ -113,7 +113,7 @@ bool stop_running_rebuild(AppState& state) {
 
 // ---- previews --------------------------------------------------------------------------------
 
-std::string feature_preview_key(const AppState& state, const FeatureDef& definition, const PreviewTarget& target) {
+std::string feature_preview_key(ConstPartContext state, const FeatureDef& definition, const PreviewTarget& target) {
     std::string key = "PreviewTarget { existing: ";
     key += target.existing ? "true" : "false";
     key += ", feature: " + uuid_to_string(target.feature.bytes()) + " }:";
@@ -129,69 +129,69 @@ std::string feature_preview_key(const AppState& state, const FeatureDef& definit
     return key;
 }
 
-void update_feature_preview(AppState& state, PreviewTarget target, FeatureDef definition) {
+void update_feature_preview(PartContext state, PreviewTarget target, FeatureDef definition) {
     std::string key = feature_preview_key(state, definition, target);
     std::optional<std::string> error;
-    if (state.preview_source && state.preview_source->key == key) {
-        error = state.preview_source->error;
+    if (state.session.preview_source && state.session.preview_source->key == key) {
+        error = state.session.preview_source->error;
     } else {
-        state.preview_display.reset();  // its shape goes back to the kernel
+        state.session.preview_display.reset();  // its shape goes back to the kernel
     }
-    state.preview_source = PreviewSource{std::move(key), std::move(error), std::move(definition), target};
+    state.session.preview_source = PreviewSource{std::move(key), std::move(error), std::move(definition), target};
     request_feature_preview(state);
 }
 
-void preview_new_feature(AppState& state, FeatureDef definition) {
+void preview_new_feature(PartContext state, FeatureDef definition) {
     update_feature_preview(state, PreviewTarget{}, std::move(definition));
 }
 
-void request_feature_preview(AppState& state) {
-    if (rebuild_outstanding_or_pending(state)) return;
-    if (!state.preview_source || state.last_preview_key == state.preview_source->key) return;
+void request_feature_preview(PartContext state) {
+    if (rebuild_outstanding_or_pending(state.session)) return;
+    if (!state.session.preview_source || state.session.last_preview_key == state.session.preview_source->key) return;
     // A preview of another definition, or a level of detail, still running is not waited for: it
     // is stopped, and this one goes at once.
-    state.preview_generations.give_up();
-    state.lod_generations.give_up();
-    const PreviewSource& source = *state.preview_source;
+    state.session.preview_generations.give_up();
+    state.session.lod_generations.give_up();
+    const PreviewSource& source = *state.session.preview_source;
     PreviewRequest request;
-    request.document = snapshot_rebuild_request(state.part);
-    if (state.file_path) request.part_folder = state.file_path->parent_path();
+    request.document = snapshot_rebuild_request(state.session.part);
+    if (state.session.file_path) request.part_folder = state.session.file_path->parent_path();
     if (reads_sheet_params(source.definition) && preview_sheet_params(state))
         request.document.sheet_params = preview_sheet_params(state);
     request.feature = source.definition;
-    request.generation = state.preview_generations.advance();
-    request.job = state.preview_generations.job;
+    request.generation = state.session.preview_generations.advance();
+    request.job = state.session.preview_generations.job;
     if (source.target.existing) request.edited_feature = source.target.feature;
-    state.last_preview_key = source.key;
-    state.worker.submit_preview_request(std::move(request));
+    state.session.last_preview_key = source.key;
+    state.session.worker.submit_preview_request(std::move(request));
 }
 
-void cancel_feature_preview(AppState& state) {
+void cancel_feature_preview(DocumentSession& state) {
     state.preview_display.reset();
     state.preview_source.reset();
     state.last_preview_key.reset();
     state.preview_generations.give_up();
 }
 
-void clear_preview_unavailable_status(AppState& state) {
+void clear_preview_unavailable_status(PartContext state) {
     if (state.status_text.starts_with("Preview unavailable")) state.status_text = "Ready";
 }
 
 // ---- section view ----------------------------------------------------------------------------
 
-SectionClipKey section_clip_key(const AppState& state, ShapeHandle shape) {
+SectionClipKey section_clip_key(const DocumentSession& state, ShapeHandle shape) {
     const double offset = state.section_offset == 0.0 ? 0.0 : state.section_offset;  // -0.0 counts as 0.0
     return SectionClipKey{shape, offset, static_cast<std::uint8_t>(state.section_plane), state.section_flip};
 }
 
-void reset_section_clip_cache(AppState& state) {
+void reset_section_clip_cache(DocumentSession& state) {
     state.section_clip_generations.give_up();
     state.section_clip_cache.clear();  // releases the clipped shapes
     state.section_clip_pending.clear();
     state.section_status_text.reset();
 }
 
-void request_section_clip(AppState& state) {
+void request_section_clip(DocumentSession& state) {
     if (!state.section_view_enabled) {
         if (state.section_clip_generations.outstanding() || !state.section_clip_cache.empty()) {
             reset_section_clip_cache(state);
@@ -237,7 +237,7 @@ void request_section_clip(AppState& state) {
     state.worker.submit_section_clip_request(std::move(request));
 }
 
-void toggle_section_view(AppState& state) {
+void toggle_section_view(DocumentSession& state) {
     state.section_view_enabled = !state.section_view_enabled;
     if (!state.section_view_enabled) {
         state.section_drag_active = false;
@@ -258,9 +258,10 @@ void request_repaint(const AppState& state) {
     if (state.repaint_context) state.repaint_context->request_repaint();
 }
 
-void close_feature_command(AppState& state) {
-    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
-    cancel_feature_preview(state);
+void close_feature_command(PartContext state) {
+    std::optional<std::string> key =
+        state.session.preview_source ? std::optional(state.session.preview_source->key) : std::nullopt;
+    cancel_feature_preview(state.session);
     state.last_closed_command_key = std::move(key);
     clear_preview_unavailable_status(state);
 }

@@ -14,13 +14,14 @@
 
 #include "document/document.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 
 // ---- rebuilds
 
 // The part must be rebuilt: the rebuild in flight becomes stale and the next frame sends one.
-void request_rebuild(AppState& state);
+void request_rebuild(DocumentSession& state);
 // Forgets the rebuild in flight and its reports, and closes the windows that show them.
 void reset_rebuild_state(AppState& state);
 // The copy of the part a rebuild request carries: every field, run-time state included.
@@ -48,27 +49,27 @@ bool stop_running_rebuild(AppState& state);
 
 // The text that names one preview exactly: the target and every field of the definition (and,
 // for the sheet-metal kinds that read them, the sheet parameters in force).
-std::string feature_preview_key(const AppState& state, const FeatureDef& definition, const PreviewTarget& target);
+std::string feature_preview_key(ConstPartContext state, const FeatureDef& definition, const PreviewTarget& target);
 // Makes the definition the one previewed and asks for its preview.
-void update_feature_preview(AppState& state, PreviewTarget target, FeatureDef definition);
+void update_feature_preview(PartContext state, PreviewTarget target, FeatureDef definition);
 // The same for the definition of a new feature's page.
-void preview_new_feature(AppState& state, FeatureDef definition);
+void preview_new_feature(PartContext state, FeatureDef definition);
 // Sends the preview when its key changed and nothing else is in flight.
-void request_feature_preview(AppState& state);
+void request_feature_preview(PartContext state);
 // Drops the preview (its shape goes back to the kernel) and gives up the one in flight.
-void cancel_feature_preview(AppState& state);
+void cancel_feature_preview(DocumentSession& state);
 // "Preview unavailable…" in the status line becomes "Ready".
-void clear_preview_unavailable_status(AppState& state);
+void clear_preview_unavailable_status(PartContext state);
 
 // ---- section view
 
 // The section-view key of a body's shape under the current section settings.
-SectionClipKey section_clip_key(const AppState& state, ShapeHandle shape);
+SectionClipKey section_clip_key(const DocumentSession& state, ShapeHandle shape);
 // Every frame the viewport draws: asks for the clipped meshes of visible bodies that lack them.
-void request_section_clip(AppState& state);
+void request_section_clip(DocumentSession& state);
 // Drops every clipped result (releasing their shapes) and gives up the clip in flight.
-void reset_section_clip_cache(AppState& state);
-void toggle_section_view(AppState& state);
+void reset_section_clip_cache(DocumentSession& state);
+void toggle_section_view(DocumentSession& state);
 
 // ---- repaint
 
@@ -79,6 +80,6 @@ void request_repaint(const AppState& state);
 
 // Drops the feature preview (a late result from the worker is then ignored), remembers the
 // closed command's key and turns a "Preview unavailable…" status back to "Ready".
-void close_feature_command(AppState& state);
+void close_feature_command(PartContext state);
 
 }  // namespace cad::ui

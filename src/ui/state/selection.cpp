@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
@@ -44,11 +45,11 @@ static_assert(static_cast<std::size_t>(SelectionKind::ReferencePlane) + 1 == kSe
 
 }  // namespace
 
-bool clear_selection(AppState& state) {
-    const bool had_something = !state.selection.empty() || state.hovered.has_value();
-    state.selection.clear();
-    state.hovered.reset();
-    state.last_face_pick.reset();
+bool clear_selection(PartContext state) {
+    const bool had_something = !state.session.selection.empty() || state.session.hovered.has_value();
+    state.session.selection.clear();
+    state.session.hovered.reset();
+    state.session.last_face_pick.reset();
     if (had_something) state.status_text = "Selection cleared";
     return had_something;
 }
@@ -58,7 +59,7 @@ std::string_view selection_status_text(SelectionKind kind) {
     return i < kSelectedTexts.size() ? kSelectedTexts[i] : std::string_view{};
 }
 
-std::optional<FeatureId> body_owner(const AppState& state, const BodyEntry& body) {
+std::optional<FeatureId> body_owner(const DocumentSession& state, const BodyEntry& body) {
     auto it = state.rebuild_result.body_owners.find(body.key);
     if (it == state.rebuild_result.body_owners.end()) return std::nullopt;
     return it->second;
@@ -101,28 +102,28 @@ bool same_face(const FaceInfo& a, const FaceInfo& b) {
            dot(a.normal, b.normal) >= kParallel;
 }
 
-void project_geometry_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl,
+void project_geometry_pick(PartContext state, std::span<const SelectionItem> items, bool shift, bool ctrl,
                            bool repairing) {
-    state.last_face_pick.reset();
+    state.session.last_face_pick.reset();
     if (items.empty() && (repairing || (!shift && !ctrl))) {
-        state.selection.clear();
-        state.hovered.reset();
+        state.session.selection.clear();
+        state.session.hovered.reset();
         state.status_text =
             repairing ? "Reselect projected edge: selection cleared" : "Project Geometry: selection cleared";
         return;
     }
-    update_selection(state.selection, items, shift, ctrl);
-    if (!state.selection.empty()) state.status_text = "Project Geometry: source selected; Apply when ready";
+    update_selection(state.session.selection, items, shift, ctrl);
+    if (!state.session.selection.empty()) state.status_text = "Project Geometry: source selected; Apply when ready";
 }
 
-BodyId body_of_instance(const AppState& state, const InstanceKey& key) {
+BodyId body_of_instance(const DocumentSession& state, const InstanceKey& key) {
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (auto owner = body_owner(state, body); owner && owner->bytes() == key) return body.body;
     }
     return BodyId(key);
 }
 
-SelectionItem pick_hit_to_selection_item(const AppState& state, const PickHit& hit) {
+SelectionItem pick_hit_to_selection_item(const DocumentSession& state, const PickHit& hit) {
     switch (hit.element) {
         case PickElement::Face: return SelectionItem::face(hit.key, hit.index);
         case PickElement::Edge: return SelectionItem::edge(hit.key, hit.index);
@@ -133,7 +134,7 @@ SelectionItem pick_hit_to_selection_item(const AppState& state, const PickHit& h
     return {};
 }
 
-std::vector<SelectionItem> drag_selection_items(std::span<const PickHit> hits, const AppState& state) {
+std::vector<SelectionItem> drag_selection_items(std::span<const PickHit> hits, const DocumentSession& state) {
     std::vector<SelectionItem> items;
     items.reserve(hits.size());
     for (const PickHit& hit : hits) items.push_back(pick_hit_to_selection_item(state, hit));
@@ -159,7 +160,7 @@ HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
 namespace {
 
 // The result of a feature when it holds a body that the rebuild tessellated.
-const FeatureOutcome* tessellated_result(const AppState& state, const FeatureId& feature) {
+const FeatureOutcome* tessellated_result(const DocumentSession& state, const FeatureId& feature) {
     const auto& results = state.rebuild_result.feature_results;
     auto it = results.find(feature);
     if (it == results.end() || !it->second.body || !it->second.body_id || !it->second.topology) return nullptr;
@@ -169,7 +170,8 @@ const FeatureOutcome* tessellated_result(const AppState& state, const FeatureId&
 
 }  // namespace
 
-std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const AppState& state, const FeatureId& feature) {
+std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const DocumentSession& state,
+                                                                const FeatureId& feature) {
     const FeatureOutcome* result = tessellated_result(state, feature);
     if (!result) return std::nullopt;
     const auto& features = state.part.features;
@@ -190,7 +192,7 @@ std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const AppState& 
     return faces;
 }
 
-HighlightLists part_body_highlights(const AppState& state, const FeatureId& owner) {
+HighlightLists part_body_highlights(const DocumentSession& state, const FeatureId& owner) {
     HighlightLists lists = body_highlight_lists(state.selection, state.hovered, owner.bytes());
     const FeatureOutcome* shown = tessellated_result(state, owner);
     if (!shown) return lists;

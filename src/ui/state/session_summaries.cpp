@@ -31,12 +31,12 @@ platform::DialogResult run_dialog(AppState& state, platform::DialogKind kind,
 
 }  // namespace
 
-std::string active_document_title(const AppState& state) {
+std::string active_document_title(const DocumentSession& state) {
     if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
     return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
 }
 
-SessionSummary summarize_live_session(const AppState& state, std::size_t index, bool active) {
+SessionSummary summarize_live_session(const DocumentSession& state, std::size_t index, bool active) {
     SessionSummary s;
     // A drawing tab is named after its own file, not the model it draws.
     std::optional<std::filesystem::path> path = state.file_path;

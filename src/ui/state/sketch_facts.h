@@ -20,8 +20,8 @@ bool is_bend_sketch(const Document& part, const SketchId& sketch);
 struct AppState;
 
 // The sketch exists and the open-flange analysis accepts it (closed or open, not an error).
-bool sketch_suits_base_flange(const AppState& state, const SketchId& sketch);
+bool sketch_suits_base_flange(const DocumentSession& state, const SketchId& sketch);
 // The sketch exists and holds an open flange profile.
-bool sketch_is_open_flange_profile(const AppState& state, const SketchId& sketch);
+bool sketch_is_open_flange_profile(const DocumentSession& state, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -53,7 +53,7 @@ const std::map<std::string, NamedView>& current_named_views(const AppState& stat
 
 }  // namespace
 
-std::optional<Plane> sketch_plane_frame(const AppState& state, const SketchId& sketch) {
+std::optional<Plane> sketch_plane_frame(const DocumentSession& state, const SketchId& sketch) {
     const auto found = state.part.sketches.find(sketch);
     if (found == state.part.sketches.end()) return std::nullopt;
     auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), found->second);
@@ -61,7 +61,7 @@ std::optional<Plane> sketch_plane_frame(const AppState& state, const SketchId& s
     return *plane;
 }
 
-std::optional<Plane> reference_plane_frame(const AppState& state, const PlaneRef& plane) {
+std::optional<Plane> reference_plane_frame(const DocumentSession& state, const PlaneRef& plane) {
     if (const auto* datum = std::get_if<plane_ref::Reference>(&plane)) {
         return standard_plane(static_cast<std::uint8_t>(datum->value));
     }

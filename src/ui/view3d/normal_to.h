@@ -20,9 +20,9 @@ struct AppState;
 
 // The placement of a sketch (plane options applied); none when the sketch is missing or its
 // plane does not resolve against the last rebuild.
-std::optional<Plane> sketch_plane_frame(const AppState& state, const SketchId& sketch);
+std::optional<Plane> sketch_plane_frame(const DocumentSession& state, const SketchId& sketch);
 // A standard plane's fixed placement, or the plane of any other reference from the last rebuild.
-std::optional<Plane> reference_plane_frame(const AppState& state, const PlaneRef& plane);
+std::optional<Plane> reference_plane_frame(const DocumentSession& state, const PlaneRef& plane);
 
 // Looks along the sketch's normal at its plane's origin; false when the plane does not resolve.
 bool cmd_normal_to_sketch(AppState& state, const SketchId& sketch);

@@ -107,7 +107,8 @@ SelectionItem candidate_item(const PlaneCandidate& c) {
 
 }  // namespace
 
-std::optional<GeometryRef> selected_face_plane(const AppState& state, const FeatureId& body_key, std::uint32_t face) {
+std::optional<GeometryRef> selected_face_plane(const DocumentSession& state, const FeatureId& body_key,
+                                               std::uint32_t face) {
     const auto found = state.rebuild_result.feature_results.find(body_key);
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
     const auto& faces = found->second.topology->faces;
@@ -120,7 +121,7 @@ std::optional<GeometryRef> selected_face_plane(const AppState& state, const Feat
             .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = face}};
 }
 
-PlaneResolution rebuild_plane_resolution(const AppState& state) {
+PlaneResolution rebuild_plane_resolution(const DocumentSession& state) {
     return reference_plane_resolution(state.rebuild_result.feature_results);
 }
 

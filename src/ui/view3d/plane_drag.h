@@ -33,10 +33,11 @@ struct PlaneRefPick {
 
 // A reference to a face of the last applied rebuild, with the face's sample point, normal and
 // area as hints; none unless the body has a face table holding that index and the face is planar.
-std::optional<GeometryRef> selected_face_plane(const AppState& state, const FeatureId& body_key, std::uint32_t face);
+std::optional<GeometryRef> selected_face_plane(const DocumentSession& state, const FeatureId& body_key,
+                                               std::uint32_t face);
 
 // The last applied rebuild's results as the document's plane resolver asks for them.
-PlaneResolution rebuild_plane_resolution(const AppState& state);
+PlaneResolution rebuild_plane_resolution(const DocumentSession& state);
 
 // The plane of a reference as the view uses it: an origin and an orthonormal frame. A standard
 // plane at the origin; a face in its owning feature's latest topology, which must be planar, at

@@ -1,0 +1,25 @@
+#include "ui/state/part_context.h"
+
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+PartContext::PartContext(AppState& state)
+    : session(state),
+      part_mode(*state.part_mode),
+      status_text(state.status_text),
+      theme(state.theme),
+      repaint_context(state.repaint_context),
+      last_closed_command_key(state.last_closed_command_key),
+      services(state.services) {}
+
+ConstPartContext::ConstPartContext(const AppState& state)
+    : session(state),
+      part_mode(*state.part_mode),
+      status_text(state.status_text),
+      theme(state.theme),
+      repaint_context(state.repaint_context),
+      last_closed_command_key(state.last_closed_command_key),
+      services(state.services) {}
+
+}  // namespace cad::ui

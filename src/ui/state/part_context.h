@@ -1,0 +1,67 @@
+#pragma once
+// What a function of part mode reaches: the tab's documents, part mode's kept state (with the key
+// of the feature command Escape closed last, which the application state keeps), the status line,
+// the theme its panels are drawn in (to read), the kernel and the window's repaint that a
+// background job wakes, and nothing else of the application: the other tabs, the other settings,
+// the chrome's windows and prompts and the other modes' state stay out of reach.
+//
+// A context is a few references, passed by value. It is made from the application state where
+// part mode is entered: an `AppState&` converts to it, so a caller holding the whole passes its
+// state unchanged, and a function holding a context passes it on. `ConstPartContext` is the same
+// for the functions that only read; a `PartContext` or a `const AppState&` converts to it.
+// A function that needs only the documents takes `DocumentSession&` instead.
+//
+// Beside the worker's headers (the repaint handle, the services), only forward declarations here,
+// so that any header of the state floor can name the context, those that app_state.h reads too.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_mailbox.h"
+
+namespace cad::ui {
+
+struct AppState;                      // app_state.h
+struct DocumentSession;               // document_session.h
+struct PartModeState;                 // part_mode_state.h
+enum class ThemeMode : std::uint8_t;  // ui_settings.h
+
+struct PartContext {
+    DocumentSession& session;  // the active tab
+    PartModeState& part_mode;
+    std::string& status_text;  // the status line, AppState::status_text
+    const ThemeMode& theme;
+    const RepaintHandle& repaint_context;
+    std::optional<std::string>& last_closed_command_key;  // AppState::last_closed_command_key
+    const WorkerServices& services;
+
+    GeometryKernel& kernel() const { return *services.kernel; }
+
+    PartContext(AppState& state);  // NOLINT: the whole state converts at every call
+};
+
+struct ConstPartContext {
+    const DocumentSession& session;
+    const PartModeState& part_mode;
+    const std::string& status_text;
+    const ThemeMode& theme;
+    const RepaintHandle& repaint_context;
+    const std::optional<std::string>& last_closed_command_key;
+    const WorkerServices& services;
+
+    GeometryKernel& kernel() const { return *services.kernel; }
+
+    ConstPartContext(const AppState& state);      // NOLINT: as PartContext's
+    ConstPartContext(const PartContext& context)  // NOLINT: a writer passes its context to a reader
+        : session(context.session),
+          part_mode(context.part_mode),
+          status_text(context.status_text),
+          theme(context.theme),
+          repaint_context(context.repaint_context),
+          last_closed_command_key(context.last_closed_command_key),
+          services(context.services) {}
+};
+
+}  // namespace cad::ui

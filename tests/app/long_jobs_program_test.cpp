@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -68,6 +69,26 @@ void open_plate(QaRun& qa) {
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     EXPECT_NEAR(volume(settled_state(qa)), kPlate - kHole, 1e-3);
 }
+
+// Every run needs a display and starts from the program on the saved plate, opened at that size.
+class LongJobsProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    }
+
+    // `extra_env` as QaRun takes it; the test returns on a failure here.
+    QaRun& plate_opened(const std::map<std::string, std::string>& extra_env = {}) {
+        qa_.emplace(dir, save_fixture(dir / "plate.cadpart"), extra_env);
+        open_plate(*qa_);
+        return *qa_;
+    }
+
+    test::TempDir dir;
+
+private:
+    std::optional<QaRun> qa_;
+};
 
 // The Circular Pattern page on the hole, about the origin's Z axis, with `count` typed into its
 // instance field without waiting for the preview it starts.
@@ -115,11 +136,8 @@ std::optional<Window> program_window(const test::X11Client& x, const Json& ready
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-TEST(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePreviewedAndAccepted) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
-    open_plate(qa);
+TEST_F(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePreviewedAndAccepted) {
+    QaRun& qa = plate_opened();
     if (HasFailure()) return;
 
     const auto start = Clock::now();
@@ -154,11 +172,8 @@ void long_rebuild_running(QaRun& qa) {
     EXPECT_TRUE(label_within(qa, "Rebuilding CircularPattern1\u2026", 10s)) << "the status bar names the rebuild";
 }
 
-TEST(LongJobsProgram, UndoWhileALongRebuildRunsGivesThePlateBackAtOnce) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
-    open_plate(qa);
+TEST_F(LongJobsProgram, UndoWhileALongRebuildRunsGivesThePlateBackAtOnce) {
+    QaRun& qa = plate_opened();
     if (HasFailure()) return;
     long_rebuild_running(qa);
     if (HasFailure()) return;
@@ -173,11 +188,8 @@ TEST(LongJobsProgram, UndoWhileALongRebuildRunsGivesThePlateBackAtOnce) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
-    open_plate(qa);
+TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
+    QaRun& qa = plate_opened();
     if (HasFailure()) return;
     ok(qa, "command", {{"name", "New Part"}});
     ok(qa, "switch_session", {{"index", 0}});
@@ -202,13 +214,10 @@ TEST(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     EXPECT_LT(seconds_since(quit), 10.0);
 }
 
-TEST(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_fixture(dir / "plate.cadpart"), {{"CAD_QA_REAL_INPUT", "1"}});
-    const auto ready = qa.ready();
-    open_plate(qa);
+TEST_F(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
+    QaRun& qa = plate_opened({{"CAD_QA_REAL_INPUT", "1"}});
     if (HasFailure()) return;
+    const auto ready = qa.ready();
     test::X11Client x;
     ASSERT_TRUE(x);
     const auto window = program_window(x, *ready);
@@ -245,11 +254,8 @@ TEST(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_fixture(dir / "plate.cadpart"));
-    open_plate(qa);
+TEST_F(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
+    QaRun& qa = plate_opened();
     if (HasFailure()) return;
     constexpr int kHoles = 40;
     pattern_typed(qa, std::to_string(kHoles));
@@ -315,15 +321,11 @@ fs::path save_plates_assembly(const fs::path& dir) {
     return path;
 }
 
-TEST(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindowAnswers) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    const fs::path plate = save_fixture(dir / "plate.cadpart");
+TEST_F(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindowAnswers) {
     const fs::path plates = save_plates_assembly(dir.path());
-    QaRun qa(dir, plate, {{"CAD_QA_REAL_INPUT", "1"}});
-    const auto ready = qa.ready();
-    open_plate(qa);
+    QaRun& qa = plate_opened({{"CAD_QA_REAL_INPUT", "1"}});
     if (HasFailure()) return;
+    const auto ready = qa.ready();
     test::X11Client x;
     ASSERT_TRUE(x);
     const auto window = program_window(x, *ready);

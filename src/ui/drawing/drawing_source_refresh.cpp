@@ -135,7 +135,7 @@ std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) 
     } else {
         in.components = placed_view_component_inputs(state);
     }
-    in.page = collect_drawing_sheets(*state.drawing_mode).sheets.at(state.drawing_mode->document.active_sheet);
+    in.page = collect_active_sheet(*state.drawing_mode);
     return in;
 }
 
@@ -425,8 +425,7 @@ std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(AppState& 
     }
     auto path = saved_part_path(state);
     if (!path) return std::unexpected(std::move(path.error()));
-    auto current = std::make_shared<const DrawingSheetPage>(
-        collect_drawing_sheets(*state.drawing_mode).sheets.at(state.drawing_mode->document.active_sheet));
+    auto current = std::make_shared<const DrawingSheetPage>(collect_active_sheet(*state.drawing_mode));
     return [builder = state.services.builder, path = *path, current](const std::shared_ptr<GeometryKernel>& kernel) {
         auto page = saved_sheet_page(kernel, builder, path, *current);
         if (!page) return projection_failure(std::move(page.error()));

@@ -64,14 +64,17 @@ DrawingDocument collect_drawing_sheets(const DrawingModeState& state) {
     out.active_sheet = copy.active_sheet;
     out.sheets.reserve(copy.sheets.size());
     for (std::size_t i = 0; i < copy.sheets.size(); ++i) {
-        if (i == copy.active_sheet) {
-            out.sheets.push_back(state.working);
-            out.sheets.back().name = copy.sheets[i].name;
-        } else {
-            out.sheets.push_back(copy.sheets[i]);
-        }
+        if (i == copy.active_sheet) out.sheets.push_back(collect_active_sheet(state));
+        else out.sheets.push_back(copy.sheets[i]);
     }
     return out;
+}
+
+DrawingSheetPage collect_active_sheet(const DrawingModeState& state) {
+    require_active_sheet(state.document, "collect_active_sheet");
+    DrawingSheetPage page = state.working;
+    page.name = state.document.sheets[state.document.active_sheet].name;
+    return page;
 }
 
 }  // namespace cad::ui

@@ -31,6 +31,8 @@ void require_active_sheet(const DrawingDocument& document, const char* operation
 // The drawing as a new document value: the document copy with its active page's fields (all but
 // the name) taken from the working copy. The state is not changed.
 DrawingDocument collect_drawing_sheets(const DrawingModeState& state);
+// Its active page alone, as collect_drawing_sheets gives it, without copying the other sheets.
+DrawingSheetPage collect_active_sheet(const DrawingModeState& state);
 
 // The drawing's title: the title block's part text; a "$PRP:" link is looked up among the
 // source properties, and a link that finds no text, or no title at all, gives "Drawing".

@@ -74,7 +74,7 @@ struct PendingDrawingProjection {
 
 // The session's drawing under way, or null.
 PendingModelDrawing* pending_model_drawing(std::uint64_t session);
-// A new one for the session, replacing (and waiting for) any it had.
+// A new one for the session, dropping any it had (its thread is left to end on its own).
 PendingModelDrawing& emplace_pending_model_drawing(std::uint64_t session);
 // Takes the session's out of the list (nothing when it has none).
 std::optional<PendingModelDrawing> take_pending_model_drawing(std::uint64_t session);

@@ -26,15 +26,24 @@ std::unexpected<KernelError> invalid(const char* text) { return std::unexpected(
 
 double margin_for(double extent) { return 2.0 * std::max(extent, 10.0); }
 
-// The cut of the body by the tool; none when nothing with edges remains.
+// The cut of the body by the tool; none when nothing with edges remains. Given `history`, the
+// body's faces are traced into the cut too: the cut is kept as the algorithm made it, so its
+// faces are the history's own, looked up, not matched, as the plane moves and the cut is made
+// again.
 KernelResult<std::optional<TopoDS_Shape>> cut_keep(const TopoDS_Shape& body, const TopoDS_Shape& tool,
-                                                   const char* label) {
+                                                   const char* label, ShapeHistory* history = nullptr) {
     JobRange job;
     BRepAlgoAPI_Cut cut(body, tool, job.range());
     if (job.stopped()) return std::unexpected(KernelError::stopped());
     if (!cut.IsDone()) return std::unexpected(KernelError::step_failed(label));
     TopoDS_Shape result = cut.Shape();
     if (!edge_sampled_bounds(result)) return std::optional<TopoDS_Shape>{};
+    if (history) {
+        // Without the history no face of the cut could be told from a cap.
+        Handle(BRepTools_History) traced = cut.History();
+        if (traced.IsNull()) return std::unexpected(KernelError::step_failed("section cut history"));
+        *history = operand_history_by_identity(body, result, traced);
+    }
     return std::optional<TopoDS_Shape>{std::move(result)};
 }
 
@@ -91,6 +100,16 @@ KernelResult<TopoDS_Shape> half_space_box(const TopoDS_Shape& body, const Plane&
     return box.Shape();
 }
 
+// The body cut by the plane, kept the side `flip` chooses; none when nothing with edges remains.
+KernelResult<std::optional<TopoDS_Shape>> section_cut_shape(const TopoDS_Shape& body, const Plane& plane, bool flip,
+                                                            ShapeHistory* history = nullptr) {
+    return occt_guarded("section cut", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
+        auto box = half_space_box(body, plane, flip);
+        if (!box) return std::unexpected(box.error());
+        return cut_keep(body, *box, "section cut", history);
+    });
+}
+
 }  // namespace
 
 KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle body_handle, const Plane& plane,
@@ -100,11 +119,7 @@ KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle
     auto stored = store.get(body_handle);
     if (!stored) return std::unexpected(stored.error());
     const TopoDS_Shape& body = **stored;
-    auto cut = occt_guarded("section cut", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
-        auto box = half_space_box(body, plane, flip);
-        if (!box) return std::unexpected(box.error());
-        return cut_keep(body, *box, "section cut");
-    });
+    auto cut = section_cut_shape(body, plane, flip);
     if (!cut) return std::unexpected(cut.error());
     if (!*cut) return std::optional<ShapeHandle>{};
     store.release();
@@ -118,34 +133,14 @@ KernelResult<BooleanOutcome> OcctKernel::section_cut_with_report(ShapeHandle bod
     auto stored = store.get(body_handle);
     if (!stored) return std::unexpected(stored.error());
     const TopoDS_Shape& body = **stored;
-    struct Cut {
-        TopoDS_Shape shape;
-        ShapeHistory body;
-    };
-    auto cut = occt_guarded("section cut", [&]() -> KernelResult<Cut> {
-        auto box = half_space_box(body, plane, flip);
-        if (!box) return std::unexpected(box.error());
-        JobRange job;
-        BRepAlgoAPI_Cut algo(body, *box, job.range());
-        if (job.stopped()) return std::unexpected(KernelError::stopped());
-        if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("section cut"));
-        Cut out{algo.Shape(), {}};
-        if (!edge_sampled_bounds(out.shape)) {
-            return std::unexpected(KernelError::operation_failed("section removed the entire body"));
-        }
-        // Without the history no face of the cut could be told from a cap.
-        Handle(BRepTools_History) history = algo.History();
-        if (history.IsNull()) return std::unexpected(KernelError::step_failed("section cut history"));
-        // The cut is kept as the algorithm made it, so its faces are the history's own: looked
-        // up, not matched, as the plane moves and the cut is made again.
-        out.body = operand_history_by_identity(body, out.shape, history);
-        return out;
-    });
+    ShapeHistory history;
+    auto cut = section_cut_shape(body, plane, flip, &history);
     if (!cut) return std::unexpected(cut.error());
+    if (!*cut) return std::unexpected(KernelError::operation_failed("section removed the entire body"));
     store.release();
     BooleanOutcome outcome;
-    outcome.result = OcctKernelAccess::insert_shape(*this, std::move(cut->shape));
-    outcome.body = std::move(cut->body);
+    outcome.result = OcctKernelAccess::insert_shape(*this, std::move(**cut));
+    outcome.body = std::move(history);
     return outcome;
 }
 

@@ -100,46 +100,42 @@ KernelResult<TopoDS_Shape> half_space_box(const TopoDS_Shape& body, const Plane&
     return box.Shape();
 }
 
-// The body cut by the plane, kept the side `flip` chooses; none when nothing with edges remains.
-KernelResult<std::optional<TopoDS_Shape>> section_cut_shape(const TopoDS_Shape& body, const Plane& plane, bool flip,
+// The stored body cut by the plane, kept the side `flip` chooses, stored in its turn; none when
+// nothing with edges remains.
+KernelResult<std::optional<ShapeHandle>> section_cut_stored(OcctKernel& kernel, OcctKernel::Impl& impl,
+                                                            ShapeHandle body_handle, const Plane& plane, bool flip,
                                                             ShapeHistory* history = nullptr) {
-    return occt_guarded("section cut", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
+    PoisonGuard occt(impl.occt_lock);
+    StoreView store(impl);
+    auto stored = store.get(body_handle);
+    if (!stored) return std::unexpected(stored.error());
+    const TopoDS_Shape& body = **stored;
+    auto cut = occt_guarded("section cut", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
         auto box = half_space_box(body, plane, flip);
         if (!box) return std::unexpected(box.error());
         return cut_keep(body, *box, "section cut", history);
     });
+    if (!cut) return std::unexpected(cut.error());
+    if (!*cut) return std::optional<ShapeHandle>{};
+    store.release();
+    return std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(kernel, std::move(**cut))};
 }
 
 }  // namespace
 
 KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle body_handle, const Plane& plane,
                                                                      bool flip) {
-    PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
-    auto stored = store.get(body_handle);
-    if (!stored) return std::unexpected(stored.error());
-    const TopoDS_Shape& body = **stored;
-    auto cut = section_cut_shape(body, plane, flip);
-    if (!cut) return std::unexpected(cut.error());
-    if (!*cut) return std::optional<ShapeHandle>{};
-    store.release();
-    return std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(**cut))};
+    return section_cut_stored(*this, *impl_, body_handle, plane, flip);
 }
 
 KernelResult<BooleanOutcome> OcctKernel::section_cut_with_report(ShapeHandle body_handle, const Plane& plane,
                                                                  bool flip) {
-    PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
-    auto stored = store.get(body_handle);
-    if (!stored) return std::unexpected(stored.error());
-    const TopoDS_Shape& body = **stored;
     ShapeHistory history;
-    auto cut = section_cut_shape(body, plane, flip, &history);
+    auto cut = section_cut_stored(*this, *impl_, body_handle, plane, flip, &history);
     if (!cut) return std::unexpected(cut.error());
     if (!*cut) return std::unexpected(KernelError::operation_failed("section removed the entire body"));
-    store.release();
     BooleanOutcome outcome;
-    outcome.result = OcctKernelAccess::insert_shape(*this, std::move(**cut));
+    outcome.result = **cut;
     outcome.body = std::move(history);
     return outcome;
 }

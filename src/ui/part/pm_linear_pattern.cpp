@@ -356,7 +356,7 @@ bool LinearPatternCommand::edit_sections(UiContext& ctx, AppState& state, const 
     label(ctx, "Linear Pattern", kHeadingStyle);
     c |= reference_chooser(ctx, "Axis source", "edit-linear-pattern-axis-ref", "Explicit direction",
                            features_of_kind<ReferenceAxis>(part), d->axis_ref);
-    c |= pm_vector_row(ctx, "Direction", d->direction, std::nullopt);
+    c |= pm_vector_row(ctx, "Direction", d->direction, std::nullopt, !d->axis_ref);
     if (d->axis_ref) weak_text(ctx, "Direction follows the selected Reference Axis.");
     body_target_note(ctx, d->target_body);
     c |= instances_row(ctx, d->count);

@@ -228,8 +228,10 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
             select_sheet_table_kind(state, kind);
     }
     label(ctx, "Paste CSV text, or load a CSV file for the selected table:");
-    // Seven rows high, as wide as the window.
-    multiline_text_field(ctx, "##sheet-table-csv", "CSV text", tables.csv_text, 7, -1.0f);
+    // Seven rows high, as wide as the window. A parse of the text before an edit no longer stands
+    // for it: its result, and a parse still running, go with the edit.
+    if (multiline_text_field(ctx, "##sheet-table-csv", "CSV text", tables.csv_text, 7, -1.0f).changed)
+        clear_parse(tables);
 
     if (button(ctx, "Load .csv...").clicked) load_requested = true;
     ImGui::SameLine();

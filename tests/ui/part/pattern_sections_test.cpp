@@ -216,6 +216,23 @@ TEST_F(Sections, TheCircularAxisDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
     EXPECT_EQ(std::get<CircularPattern>(def).axis_dir, (Vec3{1, 0, 0}));
 }
 
+TEST_F(Sections, TheLinearDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
+    const FeatureId axis = insert_feature_node(state.part, "Axis1", ReferenceAxis{});
+    LinearPattern p;
+    p.direction = {1, 0, 0};
+    p.axis_ref = axis;
+    p.count = 3;
+    p.spacing = 10;
+    FeatureDef def = p;
+    draw(FeatureId::new_id(), def);
+    EXPECT_TRUE(shown("Direction follows the selected Reference Axis."));
+    EXPECT_FALSE(changed);
+    std::size_t disabled = 0;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.role == AccessRole::Slider && n.disabled) ++disabled;
+    EXPECT_EQ(disabled, 3u) << "a typed direction would be ignored while the axis leads it";
+}
+
 TEST_F(Sections, FewerCopiesCutTheStoredCopyResults) {
     MoveCopyBody move;
     move.bodies = {BodyId::new_id(), BodyId::new_id()};

@@ -221,6 +221,20 @@ TEST_F(SheetMetalTablesWindow, AKindButtonDropsTheParseButKeepsTheText) {
     EXPECT_EQ(sheet_metal_tables_state(state).csv_text, text);
 }
 
+TEST_F(SheetMetalTablesWindow, AnEditOfTheTextDropsTheParseOfTheTextBefore) {
+    open();
+    paste("10,3.4\n");
+    click("Parse");
+    ASSERT_TRUE(success_note_shown());
+
+    paste("10,3.4\n12,2.6\n");
+    frame();
+    EXPECT_FALSE(success_note_shown());
+    EXPECT_TRUE(node("Apply to document")->disabled) << "the parse was of the text before the edit";
+    click("Parse");
+    EXPECT_TRUE(success_note_shown());
+}
+
 TEST_F(SheetMetalTablesWindow, TheBendGridsShowTheirRowsWithUnits) {
     state.part.bend_allowance_table = {{1.5, 2.0, 0.0, 90.0, 2.25, false}, {1.5, 2.0, 90.0, 180.0, 0.03, true}};
     state.part.bend_deduction_table = {{3.0, 4.0, 45.5, 45.5, 1.125, false}};

@@ -26,15 +26,24 @@ std::unexpected<KernelError> invalid(const char* text) { return std::unexpected(
 
 double margin_for(double extent) { return 2.0 * std::max(extent, 10.0); }
 
-// The cut of the body by the tool; none when nothing with edges remains.
+// The cut of the body by the tool; none when nothing with edges remains. Given `history`, the
+// body's faces are traced into the cut too: the cut is kept as the algorithm made it, so its
+// faces are the history's own, looked up, not matched, as the plane moves and the cut is made
+// again.
 KernelResult<std::optional<TopoDS_Shape>> cut_keep(const TopoDS_Shape& body, const TopoDS_Shape& tool,
-                                                   const char* label) {
+                                                   const char* label, ShapeHistory* history = nullptr) {
     JobRange job;
     BRepAlgoAPI_Cut cut(body, tool, job.range());
     if (job.stopped()) return std::unexpected(KernelError::stopped());
     if (!cut.IsDone()) return std::unexpected(KernelError::step_failed(label));
     TopoDS_Shape result = cut.Shape();
     if (!edge_sampled_bounds(result)) return std::optional<TopoDS_Shape>{};
+    if (history) {
+        // Without the history no face of the cut could be told from a cap.
+        Handle(BRepTools_History) traced = cut.History();
+        if (traced.IsNull()) return std::unexpected(KernelError::step_failed("section cut history"));
+        *history = operand_history_by_identity(body, result, traced);
+    }
     return std::optional<TopoDS_Shape>{std::move(result)};
 }
 
@@ -91,61 +100,43 @@ KernelResult<TopoDS_Shape> half_space_box(const TopoDS_Shape& body, const Plane&
     return box.Shape();
 }
 
-}  // namespace
-
-KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle body_handle, const Plane& plane,
-                                                                     bool flip) {
-    PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
+// The stored body cut by the plane, kept the side `flip` chooses, stored in its turn; none when
+// nothing with edges remains.
+KernelResult<std::optional<ShapeHandle>> section_cut_stored(OcctKernel& kernel, OcctKernel::Impl& impl,
+                                                            ShapeHandle body_handle, const Plane& plane, bool flip,
+                                                            ShapeHistory* history = nullptr) {
+    PoisonGuard occt(impl.occt_lock);
+    StoreView store(impl);
     auto stored = store.get(body_handle);
     if (!stored) return std::unexpected(stored.error());
     const TopoDS_Shape& body = **stored;
     auto cut = occt_guarded("section cut", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
         auto box = half_space_box(body, plane, flip);
         if (!box) return std::unexpected(box.error());
-        return cut_keep(body, *box, "section cut");
+        return cut_keep(body, *box, "section cut", history);
     });
     if (!cut) return std::unexpected(cut.error());
     if (!*cut) return std::optional<ShapeHandle>{};
     store.release();
-    return std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(**cut))};
+    return std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(kernel, std::move(**cut))};
+}
+
+}  // namespace
+
+KernelResult<std::optional<ShapeHandle>> OcctKernel::section_cut_raw(ShapeHandle body_handle, const Plane& plane,
+                                                                     bool flip) {
+    return section_cut_stored(*this, *impl_, body_handle, plane, flip);
 }
 
 KernelResult<BooleanOutcome> OcctKernel::section_cut_with_report(ShapeHandle body_handle, const Plane& plane,
                                                                  bool flip) {
-    PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
-    auto stored = store.get(body_handle);
-    if (!stored) return std::unexpected(stored.error());
-    const TopoDS_Shape& body = **stored;
-    struct Cut {
-        TopoDS_Shape shape;
-        ShapeHistory body;
-    };
-    auto cut = occt_guarded("section cut", [&]() -> KernelResult<Cut> {
-        auto box = half_space_box(body, plane, flip);
-        if (!box) return std::unexpected(box.error());
-        JobRange job;
-        BRepAlgoAPI_Cut algo(body, *box, job.range());
-        if (job.stopped()) return std::unexpected(KernelError::stopped());
-        if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("section cut"));
-        Cut out{algo.Shape(), {}};
-        if (!edge_sampled_bounds(out.shape)) {
-            return std::unexpected(KernelError::operation_failed("section removed the entire body"));
-        }
-        // Without the history no face of the cut could be told from a cap.
-        Handle(BRepTools_History) history = algo.History();
-        if (history.IsNull()) return std::unexpected(KernelError::step_failed("section cut history"));
-        // The cut is kept as the algorithm made it, so its faces are the history's own: looked
-        // up, not matched, as the plane moves and the cut is made again.
-        out.body = operand_history_by_identity(body, out.shape, history);
-        return out;
-    });
+    ShapeHistory history;
+    auto cut = section_cut_stored(*this, *impl_, body_handle, plane, flip, &history);
     if (!cut) return std::unexpected(cut.error());
-    store.release();
+    if (!*cut) return std::unexpected(KernelError::operation_failed("section removed the entire body"));
     BooleanOutcome outcome;
-    outcome.result = OcctKernelAccess::insert_shape(*this, std::move(cut->shape));
-    outcome.body = std::move(cut->body);
+    outcome.result = **cut;
+    outcome.body = std::move(history);
     return outcome;
 }
 

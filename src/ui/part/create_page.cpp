@@ -101,14 +101,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, BaseFlange>) {
-                label(ctx, "Base Flange", kHeadingStyle);
-                direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
-                                            d.open_profile, units);
-                SheetParams params =
-                    out.pending.value_or(effective_sheet_params(part, state.part_mode->draft()->sheet_params));
-                sheet_metal_setup_section(ctx, params, state.part_mode->draft()->auto_relief, units);
-                out.pending = params;
             } else if constexpr (std::is_same_v<T, EdgeFlange>) {
                 label(ctx, "Edge Flange", kHeadingStyle);
                 pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);

@@ -277,15 +277,10 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             using T = std::decay_t<decltype(kind)>;
             if constexpr (has_kind_page<T>) {
                 return std::nullopt;  // asked above
-            } else if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, ConvertToSheetMetal> ||
-                                 std::is_same_v<T, InsertBends>) {
+            } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends>) {
                 const SheetParams sheet = effective_sheet_params(document, typed);
                 const bool bends = any_active_feature_matches(document, def, std::nullopt);
-                if (auto m = validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
-                if constexpr (std::is_same_v<T, BaseFlange>) {
-                    return check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
-                }
-                return std::nullopt;
+                return validate_sheet_params_ui(sheet, document.gauge_table, bends);
             } else if constexpr (std::is_same_v<T, Jog>) {
                 if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
                 const double minimum = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
@@ -365,14 +360,10 @@ CheckMessage check_feature_edit_state(const Document& document, const FeatureEdi
     const FeatureDef& def = edit.definition;
     const FeatureKindPage* kind = feature_kind_page(def);
     CheckMessage sheet_rules;
-    if (!kind && (std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
-                  std::holds_alternative<InsertBends>(def))) {
+    if (!kind && (std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def))) {
         const SheetParams sheet = effective_sheet_params(document, typed);
         const bool bends = any_active_feature_matches(document, def, edit.feature);
         sheet_rules = validate_sheet_params_ui(sheet, document.gauge_table, bends);
-        if (!sheet_rules) {
-            sheet_rules = check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
-        }
     }
     if (auto m = check_feature_edit(document, def, services)) return m;
     if (kind) {

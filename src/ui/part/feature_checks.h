@@ -112,10 +112,6 @@ bool references_duplicate(const GeometryRef& a, const GeometryRef& b);
 CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
                                 const FeatureCheckServices& services = feature_check_services());
 
-// A BaseFlange's sketch: present, and when open, a usable depth and flange.
-CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
-                                      double bend_radius_mm);
-
 // The sketch holds at least one closed contour, else "A closed sketch profile is required".
 CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);
 

@@ -198,6 +198,16 @@ class SheetMetalKindPage : public FeatureKindPage {
 public:
     void open_new(const DocumentSession& session, FeaturePageRecord& draft) const override;
     void open_edit(const DocumentSession& session, FeaturePageRecord& edit) const override;
+
+protected:
+    // The sheet parameters a page that sets up sheet metal types: on a new feature's page those
+    // the draft started from (the part's, or the defaults) until the sections change them, on the
+    // Edit Feature page its working copy; none where the page has no copy.
+    static SheetParams* typed_sheet(const AppState& state, KindPageFrame& frame);
+    // The rules of the sheet parameters such a page sets up: the stricter page rules, with the
+    // minimum radius once the definition or an active feature other than `edited` makes bends.
+    static CheckMessage sheet_setup_rules(const Document& document, const FeatureDef& definition,
+                                          const SheetParams& sheet, const std::optional<FeatureId>& edited);
 };
 
 // Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: their pages are page commands, which

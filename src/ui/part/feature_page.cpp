@@ -130,11 +130,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
-            } else if constexpr (std::is_same_v<T, BaseFlange>) {
-                label(ctx, "Base Flange", kHeadingStyle);
-                c |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
-                                                 d.open_profile, units);
-                c |= sheet_metal_setup_section(ctx, *w.sheet, w.relief_follows_thickness, units);
             } else if constexpr (std::is_same_v<T, EdgeFlange>) {
                 label(ctx, "Edge Flange", kHeadingStyle);
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);

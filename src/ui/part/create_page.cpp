@@ -41,26 +41,14 @@ struct FrameOutcome {
     bool closed = false;                  // the page left the frame (closed, or went to a sketch)
 };
 
-// Whether the part's sheet parameters would be edited on this page's upper section.
-bool converts_to_sheet_metal(const FeatureDef& def) {
-    return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def);
-}
-
 double part_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
 Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet_params->relief : Relief::Rect; }
 
-void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
+void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work) {
     feature_option_sections(ctx, state, work);
     miter_flange_edge_box(ctx, state, work);
-    bool& relief = state.part_mode->draft()->auto_relief;
-    const std::size_t index = insertion_index(state.part);
-    if (converts_to_sheet_metal(work)) {
-        SheetParams params = effective_sheet_params(state.part, state.part_mode->draft()->sheet_params);
-        convert_to_sheet_metal_section(ctx, state, work, &params, relief, index);
-        out.pending = params;
-    } else {
-        convert_to_sheet_metal_section(ctx, state, work, nullptr, relief, index);
-    }
+    convert_to_sheet_metal_section(ctx, state, work, nullptr, state.part_mode->draft()->auto_relief,
+                                   insertion_index(state.part));
 }
 
 void revolve_block(UiContext& ctx, Revolve& r) {
@@ -155,9 +143,7 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             } else if constexpr (std::is_same_v<T, Hole>) {
                 out.closed = hole_draft_block(ctx, state, d);
             } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
-                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine> ||
-                                 std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
-                                 std::is_same_v<T, Rip>) {
+                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine> || std::is_same_v<T, Rip>) {
                 // The upper sections are the whole page.
             } else {
                 // No create page.
@@ -251,7 +237,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {
-        upper_sections(ctx, state, work, out);
+        upper_sections(ctx, state, work);
         if (!kind_block(ctx, state, work, out)) {
             close_property_manager(state);
             return;

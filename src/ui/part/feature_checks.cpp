@@ -277,10 +277,6 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             using T = std::decay_t<decltype(kind)>;
             if constexpr (has_kind_page<T>) {
                 return std::nullopt;  // asked above
-            } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends>) {
-                const SheetParams sheet = effective_sheet_params(document, typed);
-                const bool bends = any_active_feature_matches(document, def, std::nullopt);
-                return validate_sheet_params_ui(sheet, document.gauge_table, bends);
             } else if constexpr (std::is_same_v<T, Jog>) {
                 if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
                 const double minimum = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
@@ -358,18 +354,9 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
 CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
                                       const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     const FeatureDef& def = edit.definition;
-    const FeatureKindPage* kind = feature_kind_page(def);
-    CheckMessage sheet_rules;
-    if (!kind && (std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def))) {
-        const SheetParams sheet = effective_sheet_params(document, typed);
-        const bool bends = any_active_feature_matches(document, def, edit.feature);
-        sheet_rules = validate_sheet_params_ui(sheet, document.gauge_table, bends);
-    }
     if (auto m = check_feature_edit(document, def, services)) return m;
-    if (kind) {
+    if (const FeatureKindPage* kind = feature_kind_page(def)) {
         if (auto m = kind->edit_state_checks(document, edit, typed)) return m;
-    } else if (sheet_rules) {
-        return sheet_rules;
     }
     if (auto allowance = allowance_override_check(edit); !allowance) return allowance.error();
     return std::nullopt;

@@ -134,13 +134,7 @@ CheckMessage rules(const SketchedBend& b) {
     return check_sketched_bend(b.options, b.angle_deg);
 }
 
-CheckMessage rip_gap_rule(double gap_mm) {
-    if (!(std::isfinite(gap_mm) && gap_mm >= 0.001)) return fmt::format("Rip gap must be at least {} mm", num(0.001));
-    return std::nullopt;
-}
-CheckMessage rules(const ConvertToSheetMetal& c) { return rip_gap_rule(c.rip_gap_mm); }
-CheckMessage rules(const InsertBends& c) { return rip_gap_rule(c.rip_gap_mm); }
-CheckMessage rules(const Rip& r) { return rip_gap_rule(r.gap_mm); }
+CheckMessage rules(const Rip& r) { return check_rip_gap(r.gap_mm); }
 
 CheckMessage rules(const Loft& l) {
     if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";

@@ -1,6 +1,17 @@
 #include "ui/part/feature_value_checks_sheet.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+
 namespace cad::ui {
+
+CheckMessage check_rip_gap(double gap_mm) {
+    if (!(std::isfinite(gap_mm) && gap_mm >= 0.001)) return fmt::format("Rip gap must be at least {} mm", num(0.001));
+    return std::nullopt;
+}
 
 CheckMessage check_jog(const SketchedJog& jog, double bend_radius_mm, double thickness_mm, double bend_allowance_mm) {
     auto geometry = cad::check_jog(jog_params(jog), bend_radius_mm, thickness_mm, bend_allowance_mm);

@@ -14,6 +14,9 @@ namespace cad::ui {
 
 // A sketched jog with the resolved sheet thickness, bend radius and bend allowance: the jog
 // rules in order, ending with the smallest offset the two bends leave room for.
+// The gap a rip opens, and the rip edges of a conversion: at least 0.001 mm.
+CheckMessage check_rip_gap(double gap_mm);
+
 CheckMessage check_jog(const SketchedJog& jog, double bend_radius_mm, double thickness_mm, double bend_allowance_mm);
 
 }  // namespace cad::ui

@@ -47,8 +47,6 @@ Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet
 void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work) {
     feature_option_sections(ctx, state, work);
     miter_flange_edge_box(ctx, state, work);
-    convert_to_sheet_metal_section(ctx, state, work, nullptr, state.part_mode->draft()->auto_relief,
-                                   insertion_index(state.part));
 }
 
 void revolve_block(UiContext& ctx, Revolve& r) {
@@ -143,7 +141,7 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             } else if constexpr (std::is_same_v<T, Hole>) {
                 out.closed = hole_draft_block(ctx, state, d);
             } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
-                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine> || std::is_same_v<T, Rip>) {
+                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
                 // The upper sections are the whole page.
             } else {
                 // No create page.

@@ -188,8 +188,8 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 label(ctx, "Hole", kHeadingStyle);
                 if (button(ctx, "Edit Positions").clicked) w.edit_request = true;
                 c |= hole_edit_rows(ctx, state, d);
-            } else if constexpr (std::is_same_v<T, Rip> || std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
-                                 std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
+            } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
+                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
                 // Everything is in the shared sections.
             } else {
                 // The Command family's kinds (their page command draws their sections), the other
@@ -325,8 +325,6 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     } else {
         w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
         w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
-        w.changed |= convert_to_sheet_metal_section(ctx, state, w.definition, w.sheet ? &*w.sheet : nullptr,
-                                                    w.relief_follows_thickness, index);
         w.changed |= kind_sections(ctx, state, w);
     }
     interacting |= ImGui::IsAnyItemActive();

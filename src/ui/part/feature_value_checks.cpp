@@ -134,8 +134,6 @@ CheckMessage rules(const SketchedBend& b) {
     return check_sketched_bend(b.options, b.angle_deg);
 }
 
-CheckMessage rules(const Rip& r) { return check_rip_gap(r.gap_mm); }
-
 CheckMessage rules(const Loft& l) {
     if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";
     return std::nullopt;

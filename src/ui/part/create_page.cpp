@@ -42,7 +42,6 @@ struct FrameOutcome {
 };
 
 double part_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
-Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet_params->relief : Relief::Rect; }
 
 void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work) {
     feature_option_sections(ctx, state, work);
@@ -87,13 +86,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, EdgeFlange>) {
-                label(ctx, "Edge Flange", kHeadingStyle);
-                pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
-                flange_relief_section(ctx, work, part_bend_radius(part), part_relief(part), units);
-                weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
             } else if constexpr (std::is_same_v<T, MiterFlange>) {
                 label(ctx, "Miter Flange", kHeadingStyle);
                 pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);

@@ -113,23 +113,9 @@ CheckMessage duplicate_in(const std::vector<GeometryRef>& refs, std::string_view
     return std::nullopt;
 }
 
-// The flange-length rule, only while the part has sheet parameters.
 CheckMessage flange_length_rule(const Document& document, const FeatureDef& def) {
-    if (!document.sheet_params) return std::nullopt;
-    const SheetParams& sheet = *document.sheet_params;
-    auto wall_message = [](std::expected<double, std::string> wall) -> CheckMessage {
-        if (!wall) return std::move(wall.error());
-        return std::nullopt;
-    };
-    if (const auto* f = std::get_if<EdgeFlange>(&def)) {
-        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
-                                                f->options.radius_mm.value_or(sheet.bend_radius_mm),
-                                                sheet.thickness_mm));
-    }
-    if (const auto* f = std::get_if<MiterFlange>(&def)) {
-        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
-                                                f->radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm));
-    }
+    if (const auto* f = std::get_if<MiterFlange>(&def))
+        return check_flange_wall(document, f->length_reference, f->length_mm, f->angle_deg, f->radius_mm);
     return std::nullopt;
 }
 
@@ -322,7 +308,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
-                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Sweep, Helix, Weldment, Fillet, FaceFillet,
+                    is_one_of<T, MiterFlange, Hem, SketchedJog, Sweep, Helix, Weldment, Fillet, FaceFillet,
                               FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern,
                               CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern,
                               ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude,

@@ -108,6 +108,11 @@ CheckMessage check_duplicate_references(const FeatureDef& def);
 // measures within 1e-9.
 bool references_duplicate(const GeometryRef& a, const GeometryRef& b);
 
+// The straight wall an edge or miter flange's length leaves, bent with its own radius or the
+// sheet's, only while the part has sheet parameters.
+CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,
+                               double angle_deg, const std::optional<double>& radius_mm);
+
 // A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry.
 CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
                                 const FeatureCheckServices& services = feature_check_services());

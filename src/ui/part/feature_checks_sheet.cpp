@@ -66,6 +66,16 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
     return value;
 }
 
+CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,
+                               double angle_deg, const std::optional<double>& radius_mm) {
+    if (!document.sheet_params) return std::nullopt;
+    const SheetParams& sheet = *document.sheet_params;
+    auto wall = check_flange_length(reference, length_mm, angle_deg * kDegToRad,
+                                    radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm);
+    if (!wall) return std::move(wall.error());
+    return std::nullopt;
+}
+
 CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def, const FeatureCheckServices&) {
     const auto* jog = std::get_if<SketchedJog>(&def);
     if (!jog) return std::nullopt;

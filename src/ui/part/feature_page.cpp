@@ -130,16 +130,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
-            } else if constexpr (std::is_same_v<T, EdgeFlange>) {
-                label(ctx, "Edge Flange", kHeadingStyle);
-                c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                c |= length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
-                c |= flange_relief_section(ctx, w.definition, document_bend_radius(part),
-                                           part.sheet_params ? part.sheet_params->relief : Relief::Rect, units);
-                weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
-                c |= text_field(ctx, "Allowance override", *w.allowance_text).changed;
-                weak_text(ctx, "Per-bend allowance in mm; blank restores table/analytic precedence.");
             } else if constexpr (std::is_same_v<T, MiterFlange>) {
                 label(ctx, "Miter Flange", kHeadingStyle);
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);

@@ -54,16 +54,6 @@ bool pattern_lists_twice(const FeatureId& seed, const std::vector<FeatureId>& ex
     return has_repeat<FeatureId>(extra);
 }
 
-CheckMessage flange_rules(double length_mm, double angle_deg, const std::optional<double>& radius_override,
-                          EdgeFlangePosition position) {
-    if (auto m = check_positive("Flange length", length_mm)) return m;
-    if (!(std::isfinite(angle_deg) && angle_deg > 0 && angle_deg <= 360)) {
-        return "Flange angle must be greater than zero and at most 360 degrees";
-    }
-    if (auto m = check_bend_radius_override(radius_override)) return m;
-    return check_flange_position_angle(position, angle_deg);
-}
-
 CheckMessage slot_recess_rules(double width, const HoleRecess& recess) {
     if (const auto* cb = std::get_if<hole_recess::Counterbore>(&recess)) {
         if (auto m = check_positive("Slot counterbore width", cb->diameter)) return m;
@@ -97,10 +87,9 @@ CheckMessage plane_walk_rules(const PlaneRef& plane) {
 
 // ---- one overload per kind with rules
 
-CheckMessage rules(const EdgeFlange& f) {
-    return flange_rules(f.length_mm, f.angle_deg, f.options.radius_mm, f.position);
+CheckMessage rules(const MiterFlange& f) {
+    return check_flange_values(f.length_mm, f.angle_deg, f.radius_mm, f.position);
 }
-CheckMessage rules(const MiterFlange& f) { return flange_rules(f.length_mm, f.angle_deg, f.radius_mm, f.position); }
 
 CheckMessage rules(const Hem& h) {
     if (auto m = check_positive("Hem return length", h.length_mm)) return m;

@@ -14,6 +14,10 @@ namespace cad::ui {
 
 // A sketched jog with the resolved sheet thickness, bend radius and bend allowance: the jog
 // rules in order, ending with the smallest offset the two bends leave room for.
+// The length, angle, bend radius override and position of an edge or miter flange.
+CheckMessage check_flange_values(double length_mm, double angle_deg, const std::optional<double>& radius_override,
+                                 EdgeFlangePosition position);
+
 // The gap a rip opens, and the rip edges of a conversion: at least 0.001 mm.
 CheckMessage check_rip_gap(double gap_mm);
 

@@ -152,6 +152,10 @@ SheetParams default_sheet_params() {
                        .relief_depth_mm = 1.0};
 }
 
+double part_sheet_bend_radius(const Document& part) {
+    return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
+}
+
 std::string k_factor_text(double k_factor) {
     std::string text = fmt::format("{:.4f}", k_factor);
     const auto dot = text.find('.');

@@ -26,6 +26,9 @@ class UiContext;
 
 // What a page starts from when it has no sheet parameters of its own.
 SheetParams default_sheet_params();
+// The radius a flange or bend with "Use default radius" cleared starts from: the part's sheet
+// bend radius, or 1 mm while the part has no sheet parameters.
+double part_sheet_bend_radius(const Document& part);
 
 // "K-factor": a drag field from 0 to 1, 0.01 per point, shown with 2 to 4 decimals; typed text
 // may end in "%".

@@ -43,10 +43,7 @@ struct FrameOutcome {
 
 double part_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
 
-void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work) {
-    feature_option_sections(ctx, state, work);
-    miter_flange_edge_box(ctx, state, work);
-}
+void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work) { feature_option_sections(ctx, state, work); }
 
 void revolve_block(UiContext& ctx, Revolve& r) {
     label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
@@ -86,13 +83,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, MiterFlange>) {
-                label(ctx, "Miter Flange", kHeadingStyle);
-                pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
-                miter_flange_options(ctx, d, part_bend_radius(part), units);
-                weak_text(ctx, "Select one edge or a connected edge chain; one bend is created for each edge.");
             } else if constexpr (std::is_same_v<T, Hem>) {
                 label(ctx, "Hem", kHeadingStyle);
                 hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);

@@ -113,12 +113,6 @@ CheckMessage duplicate_in(const std::vector<GeometryRef>& refs, std::string_view
     return std::nullopt;
 }
 
-CheckMessage flange_length_rule(const Document& document, const FeatureDef& def) {
-    if (const auto* f = std::get_if<MiterFlange>(&def))
-        return check_flange_wall(document, f->length_reference, f->length_mm, f->angle_deg, f->radius_mm);
-    return std::nullopt;
-}
-
 CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices& services) {
     if (!services.end_condition_prompt) return std::nullopt;
     return services.end_condition_prompt(def);
@@ -255,7 +249,6 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
         if (auto m = pick_prompt_rule(def, services)) return m;
         return kind->draft_checks(document, def, typed, services, DraftCheckStep::AfterPickPrompt);
     }
-    if (auto m = flange_length_rule(document, def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (auto m = check_sketched_jog(document, def, services)) return m;
     return std::visit(
@@ -308,12 +301,12 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
-                    is_one_of<T, MiterFlange, Hem, SketchedJog, Sweep, Helix, Weldment, Fillet, FaceFillet,
-                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern,
-                              CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern,
-                              ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude,
-                              SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
-                              Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    is_one_of<T, Hem, SketchedJog, Sweep, Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer,
+                              MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror,
+                              SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep,
+                              DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface,
+                              TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis,
+                              ReferencePlane, ReferencePoint, CoordinateSystem>,
                     "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }
@@ -326,7 +319,6 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
     if (auto m = check_duplicate_references(def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (const FeatureKindPage* kind = feature_kind_page(def)) return kind->edit_checks(document, def, services);
-    if (auto m = flange_length_rule(document, def)) return m;
     if (auto m = check_sketched_jog(document, def, services)) return m;
     if (const auto* loft = std::get_if<Loft>(&def)) return check_loft_profiles(document, loft->sketches);
     if (std::holds_alternative<Sweep>(def)) return check_sweep_feature(document, def);

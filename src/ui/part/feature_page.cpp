@@ -130,13 +130,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
-            } else if constexpr (std::is_same_v<T, MiterFlange>) {
-                label(ctx, "Miter Flange", kHeadingStyle);
-                c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                c |= length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
-                c |= miter_flange_options(ctx, d, document_bend_radius(part), units);
-                weak_text(ctx, "Miter flanges follow the selected tangent edge chain.");
             } else if constexpr (std::is_same_v<T, Hem>) {
                 label(ctx, "Hem", kHeadingStyle);
                 c |= hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
@@ -314,7 +307,6 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         w.edit_request |= frame.edit_sketch.has_value();
     } else {
         w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
-        w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
         w.changed |= kind_sections(ctx, state, w);
     }
     interacting |= ImGui::IsAnyItemActive();

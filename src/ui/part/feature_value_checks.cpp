@@ -87,10 +87,6 @@ CheckMessage plane_walk_rules(const PlaneRef& plane) {
 
 // ---- one overload per kind with rules
 
-CheckMessage rules(const MiterFlange& f) {
-    return check_flange_values(f.length_mm, f.angle_deg, f.radius_mm, f.position);
-}
-
 CheckMessage rules(const Hem& h) {
     if (auto m = check_positive("Hem return length", h.length_mm)) return m;
     if (!(std::isfinite(h.gap_mm) && h.gap_mm >= 0)) return "Hem opening must be finite and non-negative";

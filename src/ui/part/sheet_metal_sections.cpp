@@ -431,11 +431,6 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
     if (auto text = bend_rip_text(answer, mode)) weak_text(ctx, *text);
 }
 
-bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition, std::optional<FeatureId> edited) {
-    if (!std::holds_alternative<MiterFlange>(definition)) return false;
-    return selection_box_section(ctx, state, BoxTarget{&definition, edited}, SelectionBox::AlongEdges);
-}
-
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index, SheetEdgeCache& cache) {
     const UnitSystem units = state.part.units;

@@ -120,10 +120,4 @@ bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef&
                                     bool& relief_flag, std::size_t history_index,
                                     SheetEdgeCache& cache = sheet_edge_cache());
 
-// The Miter Flange's "Along Edges" box on the page's definition: a new feature's, or the working
-// copy of the existing feature `edited`. False for every other kind and when the box changed
-// nothing.
-bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition,
-                           std::optional<FeatureId> edited = std::nullopt);
-
 }  // namespace cad::ui

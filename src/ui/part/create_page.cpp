@@ -83,9 +83,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, Hem>) {
-                label(ctx, "Hem", kHeadingStyle);
-                hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
             } else if constexpr (std::is_same_v<T, Jog>) {
                 label(ctx, "Jog", kHeadingStyle);
                 pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);

@@ -301,7 +301,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
-                    is_one_of<T, Hem, SketchedJog, Sweep, Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer,
+                    is_one_of<T, SketchedJog, Sweep, Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer,
                               MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror,
                               SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep,
                               DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface,

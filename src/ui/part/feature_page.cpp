@@ -130,9 +130,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
-            } else if constexpr (std::is_same_v<T, Hem>) {
-                label(ctx, "Hem", kHeadingStyle);
-                c |= hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
             } else if constexpr (std::is_same_v<T, Jog>) {
                 label(ctx, "Jog (edge, legacy)", kHeadingStyle);
                 c |= pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);

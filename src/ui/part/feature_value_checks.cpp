@@ -29,13 +29,6 @@ bool within_full_turn(double angle) { return std::isfinite(angle) && angle > 0 &
 // Finite, greater than zero and below pi: the open half turn of countersinks.
 bool open_half_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle < std::numbers::pi; }
 
-// The message with its first character upper-cased (ASCII letters; any other first character,
-// including the start of a multi-byte character, is left as it is).
-std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
-}
-
 template <class Id>
 bool has_repeat(std::span<const Id> ids) {
     for (std::size_t i = 1; i < ids.size(); ++i) {
@@ -86,14 +79,6 @@ CheckMessage plane_walk_rules(const PlaneRef& plane) {
 }
 
 // ---- one overload per kind with rules
-
-CheckMessage rules(const Hem& h) {
-    if (auto m = check_positive("Hem return length", h.length_mm)) return m;
-    if (!(std::isfinite(h.gap_mm) && h.gap_mm >= 0)) return "Hem opening must be finite and non-negative";
-    if (auto m = check_rolled_hem_angle(h.hem_type)) return m;
-    if (auto length = hem_length(h.hem_type, h.length_mm); !length) return capitalised(length.error());
-    return std::nullopt;
-}
 
 CheckMessage rules(const Jog& j) {
     if (auto m = check_positive("Jog offset", j.offset_mm)) return m;

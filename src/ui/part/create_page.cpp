@@ -83,12 +83,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, Jog>) {
-                label(ctx, "Jog", kHeadingStyle);
-                pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
-                pm_positive_length_row(ctx, "Offset", d.offset_mm, units);
-                pm_positive_length_row(ctx, "Return length", d.length_mm, units);
-                weak_text(ctx, "The two bends remain tangent and parallel; Jog currently uses 90 degree bends.");
             } else if constexpr (std::is_same_v<T, SketchedJog>) {
                 label(ctx, "Jog", kHeadingStyle);
                 sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);

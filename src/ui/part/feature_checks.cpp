@@ -256,15 +256,6 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             using T = std::decay_t<decltype(kind)>;
             if constexpr (has_kind_page<T>) {
                 return std::nullopt;  // asked above
-            } else if constexpr (std::is_same_v<T, Jog>) {
-                if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
-                const double minimum = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
-                if (!(kind.offset_mm > minimum + 1e-7)) {
-                    return fmt::format(
-                        "Jog offset must be greater than {:.3} mm for the current bend radius and thickness",
-                        num(minimum));
-                }
-                return std::nullopt;
             } else if constexpr (std::is_same_v<T, SketchedBend>) {
                 const SketchNode* node = find_sketch(document, kind.sketch);
                 if (!node) return "Sketched Bend requires a bend-line sketch";

@@ -130,14 +130,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
-            } else if constexpr (std::is_same_v<T, Jog>) {
-                label(ctx, "Jog (edge, legacy)", kHeadingStyle);
-                c |= pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
-                c |= pm_positive_length_row(ctx, "Offset", d.offset_mm, units);
-                c |= pm_positive_length_row(ctx, "Return length", d.length_mm, units);
-                weak_text(ctx,
-                          "A jog from an older part: two 90 degree bends and a wall appended to an edge. New "
-                          "jogs form along a sketched line.");
             } else if constexpr (std::is_same_v<T, SketchedJog>) {
                 label(ctx, "Jog", kHeadingStyle);
                 c |= sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);

@@ -80,15 +80,6 @@ CheckMessage plane_walk_rules(const PlaneRef& plane) {
 
 // ---- one overload per kind with rules
 
-CheckMessage rules(const Jog& j) {
-    if (auto m = check_positive("Jog offset", j.offset_mm)) return m;
-    if (auto m = check_positive("Jog return length", j.length_mm)) return m;
-    if (!(std::isfinite(j.angle_deg) && std::abs(j.angle_deg - 90) <= 1e-6)) {
-        return "Jog currently supports only 90 degree bends";
-    }
-    return std::nullopt;
-}
-
 CheckMessage rules(const SketchedJog& j) {
     if (auto m = check_positive("Jog offset", j.offset_mm)) return m;
     if (!(std::isfinite(j.angle_deg) && j.angle_deg > 0 && j.angle_deg <= 90)) {

@@ -250,7 +250,6 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
         return kind->draft_checks(document, def, typed, services, DraftCheckStep::AfterPickPrompt);
     }
     if (auto m = pick_prompt_rule(def, services)) return m;
-    if (auto m = check_sketched_jog(document, def, services)) return m;
     return std::visit(
         [&](const auto& kind) -> CheckMessage {
             using T = std::decay_t<decltype(kind)>;
@@ -292,12 +291,12 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
-                    is_one_of<T, SketchedJog, Sweep, Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer,
-                              MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror,
-                              SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep,
-                              DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface,
-                              TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis,
-                              ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    is_one_of<T, Sweep, Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome,
+                              Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern,
+                              CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
+                              SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit,
+                              Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint,
+                              CoordinateSystem>,
                     "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }
@@ -310,7 +309,6 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
     if (auto m = check_duplicate_references(def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (const FeatureKindPage* kind = feature_kind_page(def)) return kind->edit_checks(document, def, services);
-    if (auto m = check_sketched_jog(document, def, services)) return m;
     if (const auto* loft = std::get_if<Loft>(&def)) return check_loft_profiles(document, loft->sketches);
     if (std::holds_alternative<Sweep>(def)) return check_sweep_feature(document, def);
     if (const auto* pattern = std::get_if<SketchPattern>(&def)) {

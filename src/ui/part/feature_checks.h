@@ -113,8 +113,9 @@ bool references_duplicate(const GeometryRef& a, const GeometryRef& b);
 CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,
                                double angle_deg, const std::optional<double>& radius_mm);
 
-// A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry.
-CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
+// A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry (with its
+// page object, sketched_jog_kind_page.cpp).
+CheckMessage check_sketched_jog(const Document& document, const SketchedJog& jog,
                                 const FeatureCheckServices& services = feature_check_services());
 
 // The sketch holds at least one closed contour, else "A closed sketch profile is required".

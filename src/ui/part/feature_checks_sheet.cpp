@@ -1,4 +1,4 @@
-// The sheet-metal part of the feature checks: the effective sheet parameters, the sketched jog,
+// The sheet-metal part of the feature checks: the effective sheet parameters, the flange wall,
 // the allowance override, and the conversions checked at their place in the history. The
 // process-wide check services live here too.
 
@@ -74,22 +74,6 @@ CheckMessage check_flange_wall(const Document& document, FlangeLengthReference r
                                     radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm);
     if (!wall) return std::move(wall.error());
     return std::nullopt;
-}
-
-CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def, const FeatureCheckServices&) {
-    const auto* jog = std::get_if<SketchedJog>(&def);
-    if (!jog) return std::nullopt;
-    if (!document.sketches.contains(jog->sketch)) return "Jog requires its jog-line sketch";
-    if (!sketch_has_single_line(document, jog->sketch)) {
-        return "Jog requires a sketch with exactly one non-construction line";
-    }
-    if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
-    const SheetParams& sheet = *document.sheet_params;
-    const double angle = jog->angle_deg * kDegToRad;
-    const BendRecord bend{.angle = angle, .radius = sheet.bend_radius_mm, .k_factor = sheet.k_factor};
-    const auto allowance = resolve_bend_allowance(document, sheet.thickness_mm, bend);
-    if (!allowance) return allowance.error().text();
-    return check_jog(*jog, sheet.bend_radius_mm, sheet.thickness_mm, *allowance);
 }
 
 SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,

@@ -80,14 +80,6 @@ CheckMessage plane_walk_rules(const PlaneRef& plane) {
 
 // ---- one overload per kind with rules
 
-CheckMessage rules(const SketchedJog& j) {
-    if (auto m = check_positive("Jog offset", j.offset_mm)) return m;
-    if (!(std::isfinite(j.angle_deg) && j.angle_deg > 0 && j.angle_deg <= 90)) {
-        return fmt::format("Jog angle must be greater than zero and at most {} degrees", num(90));
-    }
-    return std::nullopt;
-}
-
 CheckMessage rules(const SketchedBend& b) {
     if (!(std::isfinite(b.angle_deg) && b.angle_deg > 0 && b.angle_deg <= 180)) {
         return "Sketched Bend angle must be greater than zero and at most 180 degrees";

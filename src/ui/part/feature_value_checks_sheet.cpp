@@ -23,10 +23,4 @@ CheckMessage check_rip_gap(double gap_mm) {
     return std::nullopt;
 }
 
-CheckMessage check_jog(const SketchedJog& jog, double bend_radius_mm, double thickness_mm, double bend_allowance_mm) {
-    auto geometry = cad::check_jog(jog_params(jog), bend_radius_mm, thickness_mm, bend_allowance_mm);
-    if (!geometry) return std::move(geometry.error());
-    return std::nullopt;
-}
-
 }  // namespace cad::ui

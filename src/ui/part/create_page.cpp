@@ -41,8 +41,6 @@ struct FrameOutcome {
     bool closed = false;                  // the page left the frame (closed, or went to a sketch)
 };
 
-double part_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
-
 void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work) { feature_option_sections(ctx, state, work); }
 
 void revolve_block(UiContext& ctx, Revolve& r) {
@@ -83,10 +81,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, SketchedBend>) {
-                label(ctx, "Sketched Bend", kHeadingStyle);
-                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), part_bend_radius(part),
-                                      units);
             } else if constexpr (std::is_same_v<T, Revolve>) {
                 revolve_block(ctx, d);
             } else if constexpr (std::is_same_v<T, Sweep>) {

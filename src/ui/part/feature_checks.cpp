@@ -255,24 +255,6 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             using T = std::decay_t<decltype(kind)>;
             if constexpr (has_kind_page<T>) {
                 return std::nullopt;  // asked above
-            } else if constexpr (std::is_same_v<T, SketchedBend>) {
-                const SketchNode* node = find_sketch(document, kind.sketch);
-                if (!node) return "Sketched Bend requires a bend-line sketch";
-                const sketch::Line* line = nullptr;
-                std::size_t lines = 0;
-                for (const auto& [id, entity] : node->sketch.entities) {
-                    const auto* l = std::get_if<sketch::Line>(&entity.geo);
-                    if (l && !entity.construction) {
-                        ++lines;
-                        line = l;
-                    }
-                }
-                if (lines != 1) return "Sketched Bend requires exactly one non-construction line";
-                const Vec2 d = line->end - line->start;
-                if (!finite2(line->start) || !finite2(line->end) || !(dot(d, d) > 9.999999999999998e-15)) {
-                    return "Sketched Bend requires a non-degenerate bend line";
-                }
-                return std::nullopt;
             } else if constexpr (std::is_same_v<T, Loft>) {
                 return check_loft_profiles(document, kind.sketches);
             } else if constexpr (std::is_same_v<T, Revolve>) {

@@ -88,10 +88,6 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
     return w;
 }
 
-double document_bend_radius(const Document& part) {
-    return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
-}
-
 bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     bool changed = false;
     label(ctx, "Helix/Spiral", kHeadingStyle);
@@ -130,10 +126,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (has_record_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
-            } else if constexpr (std::is_same_v<T, SketchedBend>) {
-                label(ctx, "Sketched Bend", kHeadingStyle);
-                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch),
-                                           document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
             } else if constexpr (std::is_same_v<T, FaceFillet>) {

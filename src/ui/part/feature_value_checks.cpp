@@ -80,13 +80,6 @@ CheckMessage plane_walk_rules(const PlaneRef& plane) {
 
 // ---- one overload per kind with rules
 
-CheckMessage rules(const SketchedBend& b) {
-    if (!(std::isfinite(b.angle_deg) && b.angle_deg > 0 && b.angle_deg <= 180)) {
-        return "Sketched Bend angle must be greater than zero and at most 180 degrees";
-    }
-    return check_sketched_bend(b.options, b.angle_deg);
-}
-
 CheckMessage rules(const Loft& l) {
     if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";
     return std::nullopt;

@@ -105,8 +105,8 @@ constexpr PageFamily kind_page_family() {
     // Applied
     else if constexpr (is_one_of<T>) return F::Applied;
     // Sheet Metal
-    else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, ConvertToSheetMetal,
-                                 InsertBends, Rip>)
+    else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                 ConvertToSheetMetal, InsertBends, Rip>)
         return F::SheetMetal;
     // Command: value rules and checks only; the page command draws the pages
     else if constexpr (is_one_of<T>) return F::Command;

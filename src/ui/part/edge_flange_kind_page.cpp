@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cad_core/format.h"
 #include "document/feature_def.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
@@ -22,6 +23,14 @@ namespace {
 
 class EdgeFlangeKindPage final : public KindPageOf<EdgeFlange, SheetMetalKindPage> {
 protected:
+    // Its edit shows the override the flange's bend has stored.
+    [[nodiscard]] std::string starting_allowance(const Document& part, const FeatureId& feature) const override {
+        for (const BendRecord& bend : part.bends)
+            if (bend.feature == feature)
+                return bend.allowance_override_mm ? format_number(*bend.allowance_override_mm) : std::string();
+        return {};
+    }
+
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, EdgeFlange& flange) const override {
         const Document& part = state.part;
         const UnitSystem units = part.units;

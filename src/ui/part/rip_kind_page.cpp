@@ -11,6 +11,9 @@ namespace {
 
 class RipKindPage final : public KindPageOf<Rip, SheetMetalKindPage> {
 protected:
+    // A rip makes no bend.
+    [[nodiscard]] bool edits_allowance() const override { return false; }
+
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Rip& /*rip*/) const override {
         frame.changed |=
             convert_to_sheet_metal_section(ctx, state, frame.definition, nullptr, *frame.relief, frame.position);

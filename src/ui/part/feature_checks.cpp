@@ -17,7 +17,6 @@
 #include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
-#include "sheet_metal/flange_rules.h"
 #include "sketch/profile_extract.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/model_lookups.h"

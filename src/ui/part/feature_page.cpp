@@ -1,6 +1,5 @@
 #include "ui/part/feature_page.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_facts.h"
 
 #include <cmath>
 

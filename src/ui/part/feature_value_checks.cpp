@@ -13,7 +13,6 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/page_openers.h"
 
 namespace cad::ui {

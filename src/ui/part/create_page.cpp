@@ -19,7 +19,6 @@
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
-#include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
@@ -72,7 +71,7 @@ void loft_block(UiContext& ctx, const Document& part, Loft& l) {
 }
 
 // The kind's own block; false when the kind has no page here.
-bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
+bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work) {
     const Document& part = state.part;
     const UnitSystem units = part.units;
     return std::visit(
@@ -101,8 +100,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
                 pm_length_row(ctx, "Height", d.height_mm, units);
                 checkbox(ctx, "Flip direction", d.flip);
-            } else if constexpr (std::is_same_v<T, Hole>) {
-                out.closed = hole_draft_block(ctx, state, d);
             } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
                                  std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
                 // The upper sections are the whole page.
@@ -199,7 +196,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         out.closed = frame.closed;
     } else {
         upper_sections(ctx, state, work);
-        if (!kind_block(ctx, state, work, out)) {
+        if (!kind_block(ctx, state, work)) {
             close_property_manager(state);
             return;
         }
@@ -230,13 +227,6 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
 
     const bool show_failure = !panel_shows_draft(state);
     if (kind && kind->new_page_footer(ctx, work, show_failure)) return;
-    if (std::holds_alternative<Hole>(work)) {
-        ImGui::Dummy(ImVec2(0, 8));
-        weak_text(ctx, "The graphics-area preview remains uncommitted until you press the green check.");
-        if (auto message = validate_feature_def(work); message && show_failure)
-            weak_text(ctx, "Cannot create: " + *message);
-        return;
-    }
     if (failure && show_failure) weak_text(ctx, "Cannot create: " + *failure);
     weak_text(ctx, name_at_start + ": preview only until accepted");
 }

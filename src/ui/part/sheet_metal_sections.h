@@ -1,9 +1,10 @@
 #pragma once
 // The sheet-metal sections of the feature pages: the "Sheet Metal Setup" block that edits a
-// part's sheet parameters, the flange options of Edge Flange and Miter Flange with the Miter
-// Flange's edge box, the Sketched Bend and Sketched Jog pages and their small rows. Drawn once
-// per frame on the UI thread; each writes into the working definition or pending parameters it
-// is handed and reports whether it changed them. None records an undo step: the page commits.
+// part's sheet parameters, the flange options of Edge Flange and Miter Flange, the Sketched Bend
+// and Sketched Jog pages and their small rows, and the block that Convert to Sheet Metal, Insert
+// Bends and Rip share. Drawn once per frame on the UI thread; each writes into the working
+// definition or pending parameters it is handed and reports whether it changed them. None
+// records an undo step: the page commits.
 
 #include <cstddef>
 #include <cstdint>

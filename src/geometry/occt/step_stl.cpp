@@ -292,8 +292,8 @@ KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& hand
         return write_target(*bytes, path, failed);
     }
     // The library writes the file straight into the atomic save's temporary beside the target,
-    // so the text is written once and never read back. The temporary is made while the shapes
-    // are transferred, and the transferred model is freed while the file reaches the device.
+    // so the text is written once and never read back. The shapes are transferred before the
+    // temporary is made, and the transferred model is freed while the file reaches the device.
     auto api = step_api();
     if (!api) return std::unexpected(api.error());
     auto& impl = OcctKernelAccess::impl(kernel);

@@ -135,10 +135,7 @@ KernelStatus transfer_for_export(step_module::Writer& writer, StoreView& store, 
     }
     return guarded_io(failed, [&]() -> KernelStatus {
         for (std::size_t i = 0; i < shapes.size(); ++i) {
-            // A transfer that asks for it rebuilds and checks the library's graph of every entity
-            // transferred so far; the file needs that graph once, after the last body.
-            const bool last = i + 1 == shapes.size();
-            const int status = writer.transfer(shape_to_write(*shapes[i]), last);
+            const int status = writer.transfer(shape_to_write(*shapes[i]));
             if (status != IFSelect_RetDone) {
                 return std::unexpected(KernelError::io(
                     fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));

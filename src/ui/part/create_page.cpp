@@ -16,10 +16,12 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_sections.h"
@@ -34,9 +36,9 @@ namespace {
 
 // What one frame of the page hands from the sections to the end of the frame.
 struct FrameOutcome {
-    std::optional<SheetParams> pending;  // typed sheet parameters the page set up
-    bool edit_sketch = false;            // the extrude section's "Edit Sketch"
-    bool closed = false;                 // the page left the frame (closed, or went to a sketch)
+    std::optional<SheetParams> pending;   // typed sheet parameters the page set up
+    std::optional<SketchId> edit_sketch;  // the sketch "Edit Sketch" opens
+    bool closed = false;                  // the page left the frame (closed, or went to a sketch)
 };
 
 // Whether the part's sheet parameters would be edited on this page's upper section.
@@ -48,13 +50,7 @@ double part_bend_radius(const Document& part) { return part.sheet_params ? part.
 Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet_params->relief : Relief::Rect; }
 
 void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
-    if (auto* boss = std::get_if<ExtrudeBoss>(&work)) {
-        out.edit_sketch = extrude_page_section(ctx, state, *boss).edit_sketch;
-    } else if (auto* cut = std::get_if<ExtrudeCut>(&work)) {
-        out.edit_sketch = extrude_page_section(ctx, state, *cut).edit_sketch;
-    } else {
-        feature_option_sections(ctx, state, work);
-    }
+    feature_option_sections(ctx, state, work);
     miter_flange_edge_box(ctx, state, work);
     bool& relief = state.part_mode->draft()->auto_relief;
     const std::size_t index = insertion_index(state.part);
@@ -103,7 +99,9 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
     return std::visit(
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, BaseFlange>) {
+            if constexpr (has_record_kind_page<T>) {
+                // Its object drew the page (feature_pm_page_b).
+            } else if constexpr (std::is_same_v<T, BaseFlange>) {
                 label(ctx, "Base Flange", kHeadingStyle);
                 direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
                                             d.open_profile, units);
@@ -164,8 +162,7 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 checkbox(ctx, "Flip direction", d.flip);
             } else if constexpr (std::is_same_v<T, Hole>) {
                 out.closed = hole_draft_block(ctx, state, d);
-            } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut> ||
-                                 std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
+            } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
                                  std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine> ||
                                  std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
                                  std::is_same_v<T, Rip>) {
@@ -253,16 +250,24 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     fold_legacy_extrude_flags(work);
 
     FrameOutcome out;
-    upper_sections(ctx, state, work, out);
-    if (!kind_block(ctx, state, work, out)) {
-        close_property_manager(state);
-        return;
+    const FeatureKindPage* kind = record_kind_page(work);
+    if (kind) {
+        KindPageFrame frame(work, std::nullopt, insertion_index(state.part));
+        frame.sheet = &out.pending;
+        frame.relief = &state.part_mode->draft()->auto_relief;
+        kind->sections(ctx, state, frame);
+        out.edit_sketch = frame.edit_sketch;
+        out.closed = frame.closed;
+    } else {
+        upper_sections(ctx, state, work, out);
+        if (!kind_block(ctx, state, work, out)) {
+            close_property_manager(state);
+            return;
+        }
     }
     if (out.closed) return;
     if (out.edit_sketch) {
-        const auto* boss = std::get_if<ExtrudeBoss>(&work);
-        const auto* cut = std::get_if<ExtrudeCut>(&work);
-        edit_pm_profile_sketch(state, boss ? boss->sketch : cut->sketch);
+        edit_pm_profile_sketch(state, *out.edit_sketch);
         return;
     }
     if (out.pending && state.part_mode->draft()) state.part_mode->draft()->sheet_params = out.pending;
@@ -285,6 +290,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     }
 
     const bool show_failure = !panel_shows_draft(state);
+    if (kind && kind->new_page_footer(ctx, work, show_failure)) return;
     if (std::holds_alternative<Hole>(work)) {
         ImGui::Dummy(ImVec2(0, 8));
         weak_text(ctx, "The graphics-area preview remains uncommitted until you press the green check.");

@@ -19,7 +19,9 @@
 #include "geometry/contour.h"
 #include "sheet_metal/flange_rules.h"
 #include "sketch/profile_extract.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/model_lookups.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
@@ -92,12 +94,6 @@ bool line_crosses_contours(const ContourPolylines& contours, Vec2 point, Vec2 di
     return false;
 }
 
-CheckMessage closed_profile_rule(const Document& document, const SketchId& sketch) {
-    const auto count = contour_count(document, sketch);
-    if (!count || *count == 0) return "A closed sketch profile is required";
-    return std::nullopt;
-}
-
 // The first entry of the list that repeats an earlier one, as (earlier, later) 1-based.
 template <class List>
 std::optional<std::pair<std::size_t, std::size_t>> first_repeat(const List& refs) {
@@ -143,6 +139,12 @@ CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices&
 }
 
 }  // namespace
+
+CheckMessage check_closed_profile(const Document& document, const SketchId& sketch) {
+    const auto count = contour_count(document, sketch);
+    if (!count || *count == 0) return "A closed sketch profile is required";
+    return std::nullopt;
+}
 
 bool references_duplicate(const GeometryRef& a, const GeometryRef& b) {
     if (a.owning_feature != b.owning_feature || a.kind != b.kind) return false;
@@ -262,14 +264,21 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                                  const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     if (auto m = validate_feature_def(def)) return m;
     if (auto m = check_duplicate_references(def)) return m;
+    if (const FeatureKindPage* kind = feature_kind_page(def)) {
+        if (auto m = kind->draft_checks(document, def, typed, services, DraftCheckStep::BeforePickPrompt)) return m;
+        if (auto m = pick_prompt_rule(def, services)) return m;
+        return kind->draft_checks(document, def, typed, services, DraftCheckStep::AfterPickPrompt);
+    }
     if (auto m = flange_length_rule(document, def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (auto m = check_sketched_jog(document, def, services)) return m;
     return std::visit(
         [&](const auto& kind) -> CheckMessage {
             using T = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, ConvertToSheetMetal> ||
-                          std::is_same_v<T, InsertBends>) {
+            if constexpr (has_kind_page<T>) {
+                return std::nullopt;  // asked above
+            } else if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, ConvertToSheetMetal> ||
+                                 std::is_same_v<T, InsertBends>) {
                 const SheetParams sheet = effective_sheet_params(document, typed);
                 const bool bends = any_active_feature_matches(document, def, std::nullopt);
                 if (auto m = validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
@@ -304,8 +313,6 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                     return "Sketched Bend requires a non-degenerate bend line";
                 }
                 return std::nullopt;
-            } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut>) {
-                return closed_profile_rule(document, kind.sketch);
             } else if constexpr (std::is_same_v<T, Loft>) {
                 return check_loft_profiles(document, kind.sketches);
             } else if constexpr (std::is_same_v<T, Revolve>) {
@@ -320,7 +327,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                                "edge";
                     }
                 }
-                return closed_profile_rule(document, kind.sketch);
+                return check_closed_profile(document, kind.sketch);
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
@@ -341,6 +348,7 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
     if (auto m = validate_feature_def(def)) return m;
     if (auto m = check_duplicate_references(def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
+    if (const FeatureKindPage* kind = feature_kind_page(def)) return kind->edit_checks(document, def, services);
     if (auto m = flange_length_rule(document, def)) return m;
     if (auto m = check_sketched_jog(document, def, services)) return m;
     if (const auto* loft = std::get_if<Loft>(&def)) return check_loft_profiles(document, loft->sketches);
@@ -355,9 +363,10 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
 CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
                                       const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     const FeatureDef& def = edit.definition;
+    const FeatureKindPage* kind = feature_kind_page(def);
     CheckMessage sheet_rules;
-    if (std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
-        std::holds_alternative<InsertBends>(def)) {
+    if (!kind && (std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
+                  std::holds_alternative<InsertBends>(def))) {
         const SheetParams sheet = effective_sheet_params(document, typed);
         const bool bends = any_active_feature_matches(document, def, edit.feature);
         sheet_rules = validate_sheet_params_ui(sheet, document.gauge_table, bends);
@@ -366,7 +375,11 @@ CheckMessage check_feature_edit_state(const Document& document, const FeatureEdi
         }
     }
     if (auto m = check_feature_edit(document, def, services)) return m;
-    if (sheet_rules) return sheet_rules;
+    if (kind) {
+        if (auto m = kind->edit_state_checks(document, edit, typed)) return m;
+    } else if (sheet_rules) {
+        return sheet_rules;
+    }
     if (auto allowance = allowance_override_check(edit); !allowance) return allowance.error();
     return std::nullopt;
 }

@@ -116,6 +116,9 @@ CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
 CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
                                       double bend_radius_mm);
 
+// The sketch holds at least one closed contour, else "A closed sketch profile is required".
+CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);
+
 // A Sweep's profile (other kinds pass).
 CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def);
 // The profile sketch exists, is not the path sketch and holds exactly one closed contour.

@@ -21,6 +21,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_edit_panes.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
@@ -127,7 +128,9 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
             bool c = false;
-            if constexpr (std::is_same_v<T, BaseFlange>) {
+            if constexpr (has_record_kind_page<T>) {
+                // Its object drew the page (feature_pm_page).
+            } else if constexpr (std::is_same_v<T, BaseFlange>) {
                 label(ctx, "Base Flange", kHeadingStyle);
                 c |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
                                                  d.open_profile, units);
@@ -190,8 +193,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 label(ctx, "Hole", kHeadingStyle);
                 if (button(ctx, "Edit Positions").clicked) w.edit_request = true;
                 c |= hole_edit_rows(ctx, state, d);
-            } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut> ||
-                                 std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
+            } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
                                  std::is_same_v<T, Rip> || std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
                                  std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
                 // Everything is in the shared sections.
@@ -312,26 +314,27 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         value_error_text(ctx, "Feature error: " + failed->message);
 
     fold_legacy_extrude_flags(w.definition);  // older files; not a change of the user's
-    if (auto* boss = std::get_if<ExtrudeBoss>(&w.definition)) {
-        const ExtrudeSectionResult r = extrude_page_section(ctx, state, *boss);
-        w.changed |= r.changed;
-        w.edit_request |= r.edit_sketch;
-    } else if (auto* cut = std::get_if<ExtrudeCut>(&w.definition)) {
-        const ExtrudeSectionResult r = extrude_page_section(ctx, state, *cut);
-        w.changed |= r.changed;
-        w.edit_request |= r.edit_sketch;
-    } else {
-        w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
-    }
-    w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
     const std::size_t index = [&] {
         for (std::size_t i = 0; i < state.part.features.size(); ++i)
             if (state.part.features[i].id == feature) return i;
         return state.part.features.size();
     }();
-    w.changed |= convert_to_sheet_metal_section(ctx, state, w.definition, w.sheet ? &*w.sheet : nullptr,
-                                                w.relief_follows_thickness, index);
-    w.changed |= kind_sections(ctx, state, w);
+    const FeatureKindPage* kind = record_kind_page(w.definition);
+    if (kind) {
+        KindPageFrame frame(w.definition, feature, index);
+        frame.sheet = &w.sheet;
+        frame.relief = &w.relief_follows_thickness;
+        frame.allowance_text = &w.allowance_text;
+        kind->sections(ctx, state, frame);
+        w.changed |= frame.changed;
+        w.edit_request |= frame.edit_sketch.has_value();
+    } else {
+        w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
+        w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
+        w.changed |= convert_to_sheet_metal_section(ctx, state, w.definition, w.sheet ? &*w.sheet : nullptr,
+                                                    w.relief_follows_thickness, index);
+        w.changed |= kind_sections(ctx, state, w);
+    }
     interacting |= ImGui::IsAnyItemActive();
 
     // The end of the frame: the check, its line, the follow-up commands, then the apply step.
@@ -341,9 +344,9 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         error =
             cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
-    const bool follow_ups = std::holds_alternative<ExtrudeBoss>(w.definition) ||
-                            std::holds_alternative<ExtrudeCut>(w.definition) ||
-                            std::holds_alternative<Revolve>(w.definition) || std::holds_alternative<Hole>(w.definition);
+    const bool follow_ups =
+        kind ? kind->offers_pattern_shortcuts()
+             : std::holds_alternative<Revolve>(w.definition) || std::holds_alternative<Hole>(w.definition);
     if (follow_ups && !error) {
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);

@@ -12,7 +12,9 @@
 #include "cad_core/vec_checks.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_value_checks_sheet.h"
+#include "ui/part/page_openers.h"
 
 namespace cad::ui {
 namespace {
@@ -60,29 +62,6 @@ CheckMessage flange_rules(double length_mm, double angle_deg, const std::optiona
     }
     if (auto m = check_bend_radius_override(radius_override)) return m;
     return check_flange_position_angle(position, angle_deg);
-}
-
-// The start offset, first distance and second distance of an extrusion or cut. `blind_needs`
-// tells whether a Blind end looks at its distance (a cut through all does not).
-CheckMessage extrude_rules(const std::optional<std::vector<ContourFingerprint>>& contours, const ExtrudeStart& start,
-                           const ExtrudeEnd& end, double distance, bool direction_2, const ExtrudeEnd& end_2,
-                           double distance_2, bool blind_needs, std::string_view start_label,
-                           std::string_view distance_label, std::string_view distance_2_label) {
-    if (contours && contours->empty()) return "Select at least one extrusion contour";
-    if (const auto* offset = std::get_if<extrude_start::Offset>(&start)) {
-        if (auto m = check_value_finite(start_label, offset->value)) return m;
-    }
-    const auto needs_distance = [&](const ExtrudeEnd& e) {
-        return std::holds_alternative<extrude_end::MidPlane>(e) ||
-               (blind_needs && std::holds_alternative<extrude_end::Blind>(e));
-    };
-    if (needs_distance(end)) {
-        if (auto m = check_positive(distance_label, distance)) return m;
-    }
-    if (direction_2 && needs_distance(end_2)) {
-        if (auto m = check_positive(distance_2_label, distance_2)) return m;
-    }
-    return std::nullopt;
 }
 
 CheckMessage slot_recess_rules(double width, const HoleRecess& recess) {
@@ -162,15 +141,6 @@ CheckMessage rip_gap_rule(double gap_mm) {
 CheckMessage rules(const ConvertToSheetMetal& c) { return rip_gap_rule(c.rip_gap_mm); }
 CheckMessage rules(const InsertBends& c) { return rip_gap_rule(c.rip_gap_mm); }
 CheckMessage rules(const Rip& r) { return rip_gap_rule(r.gap_mm); }
-
-CheckMessage rules(const ExtrudeBoss& e) {
-    return extrude_rules(e.selected_contours, e.start, e.end, e.distance, e.direction_2, e.end_2, e.distance_2, true,
-                         "Extrude start offset", "Extrude distance", "Extrude distance 2");
-}
-CheckMessage rules(const ExtrudeCut& e) {
-    return extrude_rules(e.selected_contours, e.start, e.end, e.distance, e.direction_2, e.end_2, e.distance_2,
-                         !e.through_all, "Cut start offset", "Cut distance", "Cut distance 2");
-}
 
 CheckMessage rules(const Loft& l) {
     if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";
@@ -370,7 +340,13 @@ bool geometry_refs_same(const GeometryRef& a, const GeometryRef& b) {
 }
 
 CheckMessage validate_feature_def(const FeatureDef& def) {
-    return std::visit([](const auto& kind) { return rules(kind); }, def);
+    if (const FeatureKindPage* page = feature_kind_page(def)) return page->value_rules(def);
+    return std::visit(
+        [](const auto& kind) -> CheckMessage {
+            if constexpr (has_kind_page<std::decay_t<decltype(kind)>>) return std::nullopt;  // asked above
+            else return rules(kind);
+        },
+        def);
 }
 
 CheckMessage check_hole_kind(const HoleKind& kind) {

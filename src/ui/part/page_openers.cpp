@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -101,7 +102,8 @@ bool open_new_feature(AppState& state, NewFeaturePage page) {
     draft.name = std::move(page.name);
     draft.definition = std::move(page.definition);
     draft.origin_revision = page.origin;
-    opener_of(page_kind(draft.definition).family).new_page(state, draft);
+    if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(state, draft);
+    else opener_of(page_kind(draft.definition).family).new_page(state, draft);
     // The page under the open command of a new feature's name is the draft that command previews
     // (sync_pm_draft); any other takes the place of the open page.
     state.part_mode->set_draft(std::move(draft));
@@ -127,7 +129,8 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.feature = feature;
     edit.name = node->name;
     edit.definition = node->def;
-    opener_of(kind.family).edit_page(state, edit);
+    if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state, edit);
+    else opener_of(kind.family).edit_page(state, edit);
     drop_transient_edits(state);
     keep_feature_edit(state, std::move(edit));
 
@@ -143,6 +146,38 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
 
 PageKind page_kind(const FeatureDef& definition) {
     return std::visit([](const auto& d) { return page_kind_of<std::decay_t<decltype(d)>>(); }, definition);
+}
+
+const FeatureKindPage* feature_kind_page(const FeatureDef& definition) {
+    return std::visit(
+        [](const auto& d) -> const FeatureKindPage* {
+            using T = std::decay_t<decltype(d)>;
+            constexpr PageFamily listed = kind_page_family<T>();
+            if constexpr (listed == PageFamily::None) {
+                return nullptr;
+            } else {
+                static_assert(listed == page_kind_of<T>().family, "list the kind on its own family's line");
+                return &kind_page(KindTag<T>{});
+            }
+        },
+        definition);
+}
+
+const FeatureKindPage* record_kind_page(const FeatureDef& definition) {
+    return page_kind(definition).family == PageFamily::Command ? nullptr : feature_kind_page(definition);
+}
+
+void ProfileKindPage::open_new(const DocumentSession& session, FeatureDraft& draft) const {
+    profile_new(session, draft);
+}
+void ProfileKindPage::open_edit(const DocumentSession& session, FeatureEdit& edit) const {
+    profile_edited(session, edit);
+}
+void SheetMetalKindPage::open_new(const DocumentSession& session, FeatureDraft& draft) const {
+    sheet_metal_new(session, draft);
+}
+void SheetMetalKindPage::open_edit(const DocumentSession& session, FeatureEdit& edit) const {
+    sheet_metal_edited(session, edit);
 }
 
 std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {

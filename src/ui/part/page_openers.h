@@ -29,6 +29,15 @@
 // compile), write its command in its family's file ending in `open_feature_page`, and its page
 // sections; a Command kind's `PmCommand` draws its Edit Feature sections too, and its header
 // declares the `edit_command_for` that opens it on an existing feature. UI thread only.
+//
+// Each kind of the Profile, Applied and Sheet Metal families has, or is being given, one object
+// (feature_kind_page.h) that serves its new page and its Edit Feature page: its opening, its
+// sections, the rules of its boxes, its value rules and its checks against the part. To give a
+// kind its object: write its file (`extrude_kind_page.cpp` is the pattern: a `KindPageOf<T,
+// Family>` and the kind's `kind_page(KindTag<T>)` returning it), list the kind on its family's
+// line in `kind_page_family` below, and take its branches out of the old visitors (create_page,
+// feature_page, feature_checks, feature_value_checks, pm_boxes_picks), which ask the object
+// first and keep their branches for the kinds still without one.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +55,7 @@
 namespace cad::ui {
 
 struct AppState;
+class FeatureKindPage;
 
 enum class PageFamily : std::uint8_t { None = 0, Profile, Applied, SheetMetal, Command };
 
@@ -84,6 +94,34 @@ constexpr PageKind page_kind_of() {
 
 // The family of a kind and whether it has an edit page.
 PageKind page_kind(const FeatureDef& definition);
+
+// The kinds that have their object (feature_kind_page.h), one line per family, and so the
+// family the kind is listed under; None for a kind still served by the old branches.
+template <class T>
+constexpr PageFamily kind_page_family() {
+    using F = PageFamily;
+    // Profile
+    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut>) return F::Profile;
+    // Applied
+    else if constexpr (is_one_of<T>) return F::Applied;
+    // Sheet Metal
+    else if constexpr (is_one_of<T>) return F::SheetMetal;
+    // Command: value rules and checks only; the page command draws the pages
+    else if constexpr (is_one_of<T>) return F::Command;
+    // The rest
+    else return F::None;
+}
+template <class T>
+inline constexpr bool has_kind_page = kind_page_family<T>() != PageFamily::None;
+// The kinds whose object draws their pages (record_kind_page below).
+template <class T>
+inline constexpr bool has_record_kind_page = has_kind_page<T>&& kind_page_family<T>() != PageFamily::Command;
+
+// The object of the definition's kind; none for a kind not yet given one.
+const FeatureKindPage* feature_kind_page(const FeatureDef& definition);
+// The same for the kinds whose object draws their pages, opens them and takes their box picks:
+// none for the Command family, whose page command does.
+const FeatureKindPage* record_kind_page(const FeatureDef& definition);
 
 // The page command of the definition's kind opened on that definition (the kind's
 // `edit_command_for`), for the Edit Feature page of an existing feature; none for a kind without

@@ -12,6 +12,8 @@
 #include "document/rebuild_planes.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
@@ -219,6 +221,9 @@ bool toggle_single(const DocumentSession& state, GeometryRef& slot, const Geomet
 
 bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBox box, const BoxItem& item) {
     FeatureDef& def = *target.definition;
+    const FeatureKindPage* kind = record_kind_page(def);
+    if (kind)
+        if (const std::optional<bool> removed = kind->take_pick(state, target, box, item)) return *removed;
     if (const PlaneRef* plane = item.plane()) {
         auto* draft = std::get_if<Draft>(&def);
         if (!draft) return false;
@@ -245,12 +250,14 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     if (auto it = listed(ref); it != list->end()) {
         const auto at = static_cast<std::size_t>(it - list->begin());
         list->erase(it);
+        if (kind) kind->box_list_changed(def, box, BoxListChange::Removed, at);
         if (fillet && fillet->per_edge_radii && at < fillet->per_edge_radii->size())
             fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     }
     const auto append = [&](const GeometryRef& r) {
         list->push_back(r);
+        if (kind) kind->box_list_changed(def, box, BoxListChange::Added, list->size() - 1);
         if (fillet && fillet->per_edge_radii) fillet->per_edge_radii->push_back(fillet->radius);
     };
     auto stale = std::find_if(list->begin(), list->end(),
@@ -266,6 +273,7 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
         for (const GeometryRef& chained : tangent_chain_refs(state, ref.owning_feature, {&seed, 1}))
             if (listed(chained) == list->end()) append(chained);
     }
+    if (kind) kind->after_list_pick(state, def);
     if (auto* split = std::get_if<SplitLine>(&def); split && !split->faces.empty()) {
         const FeatureId first = split->faces.front().owning_feature;
         const FeatureOutcome* outcome = cached_outcome(state, first);
@@ -297,19 +305,25 @@ void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index) {
     }
     if (index >= list->size()) return;
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
+    if (const FeatureKindPage* kind = record_kind_page(def))
+        kind->box_list_changed(def, box, BoxListChange::Removed, index);
     if (auto* fillet = std::get_if<Fillet>(&def);
         fillet && fillet->per_edge_radii && index < fillet->per_edge_radii->size())
         fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void clear_selection_box(FeatureDef& def, SelectionBox box) {
+    const FeatureKindPage* kind = record_kind_page(def);
     if (std::vector<GeometryRef>* list = box_item_list(def, box)) {
         list->clear();
+        if (kind) kind->box_list_changed(def, box, BoxListChange::Cleared, 0);
         if (auto* fillet = std::get_if<Fillet>(&def); fillet && fillet->per_edge_radii) fillet->per_edge_radii->clear();
     } else if (GeometryRef* end = end_reference(def, box)) {
         *end = GeometryRef{};
     } else if (box == SelectionBox::FixedFace) {
         if (GeometryRef* fixed = fixed_face_of(def)) *fixed = GeometryRef{};
+    } else if (kind && kind->clear_own_box(def, box)) {
+        // The kind's own box.
     } else if (box == SelectionBox::NeutralPlane) {
         // An empty face, not no plane at all: no plane would imply one from the stored normal.
         if (auto* draft = std::get_if<Draft>(&def)) draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});

@@ -1,0 +1,284 @@
+#pragma once
+// One object per feature kind that serves both the page of a new feature and the Edit Feature
+// page of one in the part: what the kind prepares when either opens, the kind's sections (one
+// function for both pages, branching on `KindPageFrame::edited` where the two differ), the rules
+// of its own selection boxes, its value rules and its checks against the part before OK. The
+// objects hold no state: the page's state stays in the open page's record (part_mode_state.h).
+//
+// Kinds reach their object through `feature_kind_page` (page_openers.h); every place that once
+// branched on the kind asks it first and keeps its old branch for the kinds not yet given one.
+// The family bases (`ProfileKindPage`, `AppliedKindPage`, `SheetMetalKindPage`,
+// `CommandKindPage`) do what a family prepares once; `KindPageOf<T, Family>` hands each operation
+// the kind's own alternative of the definition. The object of a Command kind carries its value
+// rules and checks; its page is its page command (pm_command.h).
+//
+// No object prunes: an entry of a box that no longer names current geometry shows as stale and
+// the next pick replaces it (box_item_is_stale, pm_boxes.h); the Command family's page commands
+// prune their own picks.
+//
+// Light on purpose: the kinds, the document and the state are only declared here. UI thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "cad_core/ids.h"
+#include "ui/state/pm_box_ids.h"
+
+namespace cad {
+struct Document;
+struct FeatureDef;
+struct SheetParams;
+// The kinds with an object of their own, or to be given one.
+struct ExtrudeBoss;
+struct ExtrudeCut;
+struct Hole;
+struct Fillet;
+struct FaceFillet;
+struct FullRoundFillet;
+struct Chamfer;
+struct MoveFace;
+struct Draft;
+struct Shell;
+struct SplitLine;
+struct BaseFlange;
+struct EdgeFlange;
+struct MiterFlange;
+struct Hem;
+struct Jog;
+struct SketchedJog;
+struct SketchedBend;
+struct ConvertToSheetMetal;
+struct InsertBends;
+struct Rip;
+struct Revolve;
+struct Sweep;
+struct Loft;
+struct LinearPattern;
+struct CircularPattern;
+struct Mirror;
+struct SketchPattern;
+struct ReferencePlane;
+struct ReferenceAxis;
+}  // namespace cad
+
+namespace cad::ui {
+
+struct AppState;
+struct BoxItem;
+struct BoxTarget;
+struct DocumentSession;
+struct FeatureCheckServices;
+struct FeaturePageRecord;
+class UiContext;
+
+// None: the check passes. A text: the first failing rule's message (feature_value_checks.h).
+using CheckMessage = std::optional<std::string>;
+
+// One frame of a kind's sections, on the new feature's page or on the Edit Feature page.
+struct KindPageFrame {
+    KindPageFrame(FeatureDef& working, std::optional<FeatureId> edited_feature, std::size_t history_position)
+        : definition(working), edited(edited_feature), position(history_position) {}
+
+    // The working definition the sections write into.
+    FeatureDef& definition;
+    // The edited feature; none on a new feature's page.
+    std::optional<FeatureId> edited;
+    // The history position the feature is checked at (the insertion point of a new one).
+    std::size_t position = 0;
+    // The sheet parameters the page types (new page: set by the sections; edit page: the working
+    // copy of the kinds that set up sheet metal), the page's relief switch (new: "auto relief",
+    // edit: relief follows thickness) and the edit's allowance-override text (edit page only);
+    // they point into the page's record, and a page that closes takes them along.
+    std::optional<SheetParams>* sheet = nullptr;
+    bool* relief = nullptr;
+    std::optional<std::string>* allowance_text = nullptr;
+
+    // What the sections did this frame.
+    bool changed = false;
+    // The page should open this sketch ("Edit Sketch", "Edit Positions").
+    std::optional<SketchId> edit_sketch;
+    // The new feature's page left the frame on its own (it closed, or went to a sketch): draw
+    // nothing more.
+    bool closed = false;
+
+    [[nodiscard]] bool is_edit() const { return edited.has_value(); }
+};
+
+// Where a new feature's kind checks fall among the rules every kind shares.
+enum class DraftCheckStep : std::uint8_t {
+    BeforePickPrompt,  // after the values and duplicate references, before the pick still needed
+    AfterPickPrompt,   // last
+};
+
+// Keeps what a kind holds beside one of its box lists in step with the list.
+enum class BoxListChange : std::uint8_t { Added, Removed, Cleared };
+
+class FeatureKindPage {
+public:
+    virtual ~FeatureKindPage() = default;
+
+    // ---- open: what the kind adds to the page before it opens
+    virtual void open_new(const DocumentSession& /*session*/, FeaturePageRecord& /*draft*/) const {}
+    virtual void open_edit(const DocumentSession& /*session*/, FeaturePageRecord& /*edit*/) const {}
+
+    // ---- draw: the kind's sections of either page, under the name row and before the check line
+    virtual void sections(UiContext& ctx, AppState& state, KindPageFrame& frame) const = 0;
+    // The new feature's page's last lines, under the preview; false: the page's usual
+    // "Cannot create: {failure}" and "{name}: preview only until accepted".
+    virtual bool new_page_footer(UiContext& /*ctx*/, const FeatureDef& /*definition*/, bool /*show_failure*/) const {
+        return false;
+    }
+    // Whether the Edit Feature page offers the pattern shortcuts under a passing definition.
+    [[nodiscard]] virtual bool offers_pattern_shortcuts() const { return false; }
+
+    // ---- picks into the kind's selection boxes (pm_boxes.h); the shared rules do the rest
+    // Takes a pick into `box` by the kind's own rule: true when it removed or cleared an entry;
+    // none leaves the pick to the shared rules.
+    virtual std::optional<bool> take_pick(const AppState& /*state*/, const BoxTarget& /*target*/, SelectionBox /*box*/,
+                                          const BoxItem& /*item*/) const {
+        return std::nullopt;
+    }
+    // After the shared rules added a pick (and its tangent chain) to one of the kind's box lists.
+    virtual void after_list_pick(const AppState& /*state*/, FeatureDef& /*definition*/) const {}
+    // A list of the kind's box gained the entry at `index` (its end), lost the one at `index`, or
+    // was cleared.
+    virtual void box_list_changed(FeatureDef& /*definition*/, SelectionBox /*box*/, BoxListChange /*change*/,
+                                  std::size_t /*index*/) const {}
+    // Empties a box that holds neither a list, an end reference nor a fixed face; false when the
+    // kind has no such box.
+    virtual bool clear_own_box(FeatureDef& /*definition*/, SelectionBox /*box*/) const { return false; }
+
+    // ---- the value rules (validate_feature_def)
+    [[nodiscard]] virtual CheckMessage value_rules(const FeatureDef& definition) const = 0;
+
+    // ---- the checks against the part before OK (feature_checks.h)
+    // A new feature's definition, after its value rules and duplicate references; `step` says
+    // which side of the pick prompt the rules asked for run on.
+    [[nodiscard]] virtual CheckMessage draft_checks(const Document& /*document*/, const FeatureDef& /*definition*/,
+                                                    const std::optional<SheetParams>& /*typed*/,
+                                                    const FeatureCheckServices& /*services*/,
+                                                    DraftCheckStep /*step*/) const {
+        return std::nullopt;
+    }
+    // An edited feature's working definition, after its value rules, duplicate references and
+    // the pick prompt.
+    [[nodiscard]] virtual CheckMessage edit_checks(const Document& /*document*/, const FeatureDef& /*definition*/,
+                                                   const FeatureCheckServices& /*services*/) const {
+        return std::nullopt;
+    }
+    // The open edit as a whole, after edit_checks and before the allowance-override text.
+    [[nodiscard]] virtual CheckMessage edit_state_checks(const Document& /*document*/,
+                                                         const FeaturePageRecord& /*edit*/,
+                                                         const std::optional<SheetParams>& /*typed*/) const {
+        return std::nullopt;
+    }
+};
+
+// ---- the family bases
+
+// Extruded Boss/Base, Extruded Cut, Hole: an old file's extrude flags read as the end
+// conditions they meant, on both pages.
+class ProfileKindPage : public FeatureKindPage {
+public:
+    void open_new(const DocumentSession& session, FeaturePageRecord& draft) const override;
+    void open_edit(const DocumentSession& session, FeaturePageRecord& edit) const override;
+    [[nodiscard]] bool offers_pattern_shortcuts() const override { return true; }
+};
+
+// Fillet, Face and Full Round Fillet, Chamfer, Move Face, Draft, Shell, Split Line.
+class AppliedKindPage : public FeatureKindPage {};
+
+// The flanges, Hem, Jog, Sketched Jog and Bend, Convert to Sheet Metal, Insert Bends, Rip: the
+// pages that set up sheet metal start from the part's sheet parameters, and every edit but
+// Rip's carries the allowance-override text.
+class SheetMetalKindPage : public FeatureKindPage {
+public:
+    void open_new(const DocumentSession& session, FeaturePageRecord& draft) const override;
+    void open_edit(const DocumentSession& session, FeaturePageRecord& edit) const override;
+};
+
+// Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: their pages are page commands, which
+// draw their sections, open and take picks; the object is asked for the value rules and the
+// checks only (`record_kind_page` gives none for them).
+class CommandKindPage : public FeatureKindPage {
+public:
+    void sections(UiContext& /*ctx*/, AppState& /*state*/, KindPageFrame& /*frame*/) const override {}
+};
+
+// The kind's own alternative of the definition for each operation. `Family` is the kind's
+// family base; the kind overrides the `kind_` operations it has.
+template <class T, class Family>
+class KindPageOf : public Family {
+public:
+    void sections(UiContext& ctx, AppState& state, KindPageFrame& frame) const override {
+        kind_sections(ctx, state, frame, std::get<T>(frame.definition));
+    }
+    [[nodiscard]] CheckMessage value_rules(const FeatureDef& definition) const override {
+        return kind_rules(std::get<T>(definition));
+    }
+    [[nodiscard]] CheckMessage draft_checks(const Document& document, const FeatureDef& definition,
+                                            const std::optional<SheetParams>& typed,
+                                            const FeatureCheckServices& services, DraftCheckStep step) const override {
+        return kind_draft_checks(document, std::get<T>(definition), typed, services, step);
+    }
+    [[nodiscard]] CheckMessage edit_checks(const Document& document, const FeatureDef& definition,
+                                           const FeatureCheckServices& services) const override {
+        return kind_edit_checks(document, std::get<T>(definition), services);
+    }
+
+protected:
+    virtual void kind_sections(UiContext& /*ctx*/, AppState& /*state*/, KindPageFrame& /*frame*/, T& /*kind*/) const {}
+    [[nodiscard]] virtual CheckMessage kind_rules(const T& /*kind*/) const { return std::nullopt; }
+    [[nodiscard]] virtual CheckMessage kind_draft_checks(const Document& /*document*/, const T& /*kind*/,
+                                                         const std::optional<SheetParams>& /*typed*/,
+                                                         const FeatureCheckServices& /*services*/,
+                                                         DraftCheckStep /*step*/) const {
+        return std::nullopt;
+    }
+    [[nodiscard]] virtual CheckMessage kind_edit_checks(const Document& /*document*/, const T& /*kind*/,
+                                                        const FeatureCheckServices& /*services*/) const {
+        return std::nullopt;
+    }
+};
+
+// ---- each kind's object, defined in the kind's own file
+
+// Names a kind for the accessors below.
+template <class T>
+struct KindTag {};
+
+const FeatureKindPage& kind_page(KindTag<ExtrudeBoss>);  // extrude_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<ExtrudeCut>);   // extrude_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<Hole>);
+const FeatureKindPage& kind_page(KindTag<Fillet>);
+const FeatureKindPage& kind_page(KindTag<FaceFillet>);
+const FeatureKindPage& kind_page(KindTag<FullRoundFillet>);
+const FeatureKindPage& kind_page(KindTag<Chamfer>);
+const FeatureKindPage& kind_page(KindTag<MoveFace>);
+const FeatureKindPage& kind_page(KindTag<Draft>);
+const FeatureKindPage& kind_page(KindTag<Shell>);
+const FeatureKindPage& kind_page(KindTag<SplitLine>);
+const FeatureKindPage& kind_page(KindTag<BaseFlange>);
+const FeatureKindPage& kind_page(KindTag<EdgeFlange>);
+const FeatureKindPage& kind_page(KindTag<MiterFlange>);
+const FeatureKindPage& kind_page(KindTag<Hem>);
+const FeatureKindPage& kind_page(KindTag<Jog>);
+const FeatureKindPage& kind_page(KindTag<SketchedJog>);
+const FeatureKindPage& kind_page(KindTag<SketchedBend>);
+const FeatureKindPage& kind_page(KindTag<ConvertToSheetMetal>);
+const FeatureKindPage& kind_page(KindTag<InsertBends>);
+const FeatureKindPage& kind_page(KindTag<Rip>);
+const FeatureKindPage& kind_page(KindTag<Revolve>);
+const FeatureKindPage& kind_page(KindTag<Sweep>);
+const FeatureKindPage& kind_page(KindTag<Loft>);
+const FeatureKindPage& kind_page(KindTag<LinearPattern>);
+const FeatureKindPage& kind_page(KindTag<CircularPattern>);
+const FeatureKindPage& kind_page(KindTag<Mirror>);
+const FeatureKindPage& kind_page(KindTag<SketchPattern>);
+const FeatureKindPage& kind_page(KindTag<ReferencePlane>);
+const FeatureKindPage& kind_page(KindTag<ReferenceAxis>);
+
+}  // namespace cad::ui

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/single_threaded.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +163,27 @@ TEST_F(AtomicWrite, WriterByNameFillsTheTemporaryOrLeavesTheTarget) {
     auto missing = write_file_atomically_by(dir / "no" / "a.step", by_name("x"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().io_code(), std::errc::no_such_file_or_directory);
+}
+
+// A save, with work beside it, over a small file starts no thread: the first thread a process
+// starts puts every later allocation of the whole process on the allocator's locked path.
+bool a_small_save_starts_no_thread(const test::TempDir& dir) {
+    const auto target = dir / "plate.step";
+    if (!write_file_atomically("old", target) || !__libc_single_threaded) return false;
+    bool prepared = false;
+    const auto saved = write_file_atomically_by(target,
+                                                [](const std::filesystem::path& name) {
+                                                    std::ofstream(name) << "new";
+                                                    return true;
+                                                },
+                                                {.prepare = [&] { return prepared = true; }, .while_flushing = [] {}});
+    return saved && prepared && test::read_all(target) == "new" && __libc_single_threaded;
+}
+
+TEST_F(AtomicWrite, ASmallSaveStartsNoThread) {
+    // In a re-executed child, which has started no thread of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(a_small_save_starts_no_thread(dir) ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // Work beside a save by name: the preparation runs before the writer, the folder's dead

@@ -91,9 +91,9 @@ constexpr off_t kReleaseHereBelow = 1 << 20;
 // Closes the last reference to a replaced file: dropping it frees the old content's blocks, which
 // grows with the content (about 1.4 ms at 10 MB), so a large one is closed off the saver's path.
 // A small one is closed here: a thread would cost as much, and the first thread a process starts
-// puts every later allocation of the whole process on glibc's locked path for good (the STEP
-// writer's transfer then takes a tenth longer). A system that cannot start a thread closes it
-// here too.
+// puts every later allocation of the whole process on glibc's locked path for good (a STEP
+// export then takes about a tenth longer). A system that cannot start a thread closes it here
+// too.
 void release_replaced(int fd) {
     if (fd < 0) return;
     struct stat st {};
@@ -274,11 +274,11 @@ void sweep_for(const std::filesystem::path& target) {
     remove_stale_temporaries(target.parent_path(), target_name(target));
 }
 
-// `prepare` run on the calling thread, then the temporary made. No thread is started for it:
-// making and locking the temporary takes a few microseconds, the folder's sweep waits until the
-// content is on its way to the device, and a thread's start would cost more than both (and puts
-// the process's allocations on glibc's locked path from then on). Nothing is made when
-// `prepare` fails or throws.
+// `prepare` run on the calling thread, then the temporary made. No thread is started to make it
+// meanwhile: making and locking it takes about 0.2 ms and the folder's sweep waits until the
+// content is on its way to the device, while the first thread a process starts puts every later
+// allocation of the process on glibc's locked path, which costs a STEP export about a tenth of
+// its time. Nothing is made when `prepare` fails or throws.
 std::expected<Temporary, CadError> create_after_preparing(const std::filesystem::path& target,
                                                           const std::function<bool()>& prepare) {
     if (!prepare())

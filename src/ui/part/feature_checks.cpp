@@ -331,12 +331,12 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
-                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, Fillet,
-                              FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
-                              LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern,
-                              TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine,
-                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                              DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, FaceFillet,
+                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern,
+                              CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern,
+                              ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude,
+                              SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
+                              Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
                     "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <utility>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "cad_core/variant.h"
 #include "cad_core/vec_checks.h"
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
@@ -17,8 +17,11 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
+#include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
@@ -39,10 +42,11 @@ constexpr Vec3 kUp{0, 0, 1};
 
 void gap() { ImGui::Dummy(ImVec2(0, 6)); }
 
-const TopologyDescription* topology_of_feature(const DocumentSession& state, const FeatureId& feature) {
-    const auto found = state.rebuild_result.feature_results.find(feature);
-    if (found == state.rebuild_result.feature_results.end()) return nullptr;
-    return found->second.topology.get();
+// The kinds whose whole page is their option section.
+bool options_section_kind(const FeatureDef& definition) {
+    return std::visit(
+        [](const auto& d) { return is_one_of<std::decay_t<decltype(d)>, Fillet, Chamfer, Draft, Shell, SplitLine>; },
+        definition);
 }
 
 PlaneRef standard_plane_ref(std::uint8_t index) { return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(index)}); }
@@ -62,57 +66,6 @@ std::optional<std::uint8_t> standard_plane_index(const PlaneRef& plane) {
 bool box_row(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited,
              SelectionBox box) {
     return selection_box_section(ctx, state, BoxTarget{&def, edited}, box);
-}
-
-// ---- fillet -------------------------------------------------------------------------------------
-
-bool fillet_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    const UnitSystem units = state.part.units;
-    bool changed = false;
-    label(ctx, "Fillet Type: Constant Size", kHeadingStyle);
-    changed |= box_row(ctx, state, def, edited, SelectionBox::ItemsToFillet);
-    if (const auto n = fillet_edge_count(state, std::get<Fillet>(def)); n && *n > 0)
-        label(ctx, fmt::format("Fillets {} edge{}", *n, *n == 1 ? "" : "s"));
-    changed |= tangent_propagation_option(ctx, state, def, 2);
-    gap();
-    std::vector<std::string> names;
-    for (BoxRow& row : selection_box_rows(state, BoxTarget{&def, edited}, SelectionBox::ItemsToFillet))
-        names.push_back(std::move(row.label));
-
-    Fillet& f = std::get<Fillet>(def);
-    bool per_edge = f.per_edge_radii.has_value();
-    Response r = checkbox(ctx, "Per-edge radii", per_edge);
-    widget_hover_text(ctx, r, "Give each item its own radius instead of one shared value.");
-    if (per_edge != f.per_edge_radii.has_value()) {
-        if (per_edge) f.per_edge_radii = std::vector<double>(f.edges.size(), f.radius);
-        else f.per_edge_radii.reset();
-        changed = true;
-    }
-    if (!f.per_edge_radii) {
-        changed |= pm_length_row(ctx, "Radius", f.radius, units);
-    } else {
-        std::vector<double>& radii = *f.per_edge_radii;
-        if (radii.size() != f.edges.size()) {
-            radii.resize(f.edges.size(), f.radius);
-            changed = true;
-        }
-        for (std::size_t i = 0; i < radii.size(); ++i) {
-            const std::string item = i < names.size() && !names[i].empty() ? names[i] : fmt::format("Item {}", i + 1);
-            ImGui::PushID(static_cast<int>(i));
-            changed |= pm_length_row(ctx, fmt::format("{} radius", item), radii[i], units);
-            ImGui::PopID();
-        }
-    }
-    bool variable = f.end_radius.has_value();
-    r = checkbox(ctx, "Variable radius", variable);
-    widget_hover_text(ctx, r, "Taper each edge linearly from its start radius to a shared end radius.");
-    if (variable != f.end_radius.has_value()) {
-        if (variable) f.end_radius = f.radius;
-        else f.end_radius.reset();
-        changed = true;
-    }
-    if (f.end_radius) changed |= pm_length_row(ctx, "End radius", *f.end_radius, units);
-    return changed;
 }
 
 // ---- chamfer ------------------------------------------------------------------------------------
@@ -328,9 +281,15 @@ bool already_listed(const DocumentSession& state, std::span<const GeometryRef> l
 
 OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, FeatureDef& definition,
                                              const std::optional<FeatureId>& edited) {
+    if (const FeatureKindPage* kind = record_kind_page(definition); kind && options_section_kind(definition)) {
+        const std::size_t position = edited ? history_position(state, *edited).value_or(state.part.features.size())
+                                            : insertion_index(state.part);
+        KindPageFrame frame(definition, edited, position);
+        kind->sections(ctx, state, frame);
+        return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
+    }
     bool changed = false;
-    if (std::holds_alternative<Fillet>(definition)) changed = fillet_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<Chamfer>(definition)) changed = chamfer_section(ctx, state, definition, edited);
+    if (std::holds_alternative<Chamfer>(definition)) changed = chamfer_section(ctx, state, definition, edited);
     else if (std::holds_alternative<Draft>(definition)) changed = draft_section(ctx, state, definition, edited);
     else if (std::holds_alternative<Shell>(definition)) changed = shell_section(ctx, state, definition, edited);
     else if (std::holds_alternative<SplitLine>(definition))
@@ -348,16 +307,16 @@ bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& d
 }
 
 bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition) {
-    std::vector<GeometryRef>* list = nullptr;
-    Fillet* fillet = std::get_if<Fillet>(&definition);
-    if (fillet) list = &fillet->edges;
-    else if (auto* chamfer = std::get_if<Chamfer>(&definition)) list = &chamfer->edges;
+    SelectionBox box = SelectionBox::ItemsToFillet;
+    std::vector<GeometryRef>* list = box_item_list(definition, box);
+    if (!list) list = box_item_list(definition, box = SelectionBox::ItemsToChamfer);
     if (!list) return false;
+    const FeatureKindPage* kind = record_kind_page(definition);
     const std::size_t count_before = list->size();
     const std::vector<GeometryRef> seeds = *list;
     for (const GeometryRef& seed : seeds) {
         if (seed.kind != TopoKind::Edge) continue;
-        const TopologyDescription* topology = topology_of_feature(state, seed.owning_feature);
+        const TopologyDescription* topology = cached_topology(state, seed.owning_feature);
         if (!topology) continue;
         const auto index = resolve_geometry_ref(seed, *topology);
         if (!index) continue;
@@ -365,31 +324,10 @@ bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definit
         for (const GeometryRef& found : tangent_chain_refs(state, seed.owning_feature, {&start, 1})) {
             if (already_listed(state, *list, found, ResolvedItem{found.hint.point, found.hint.measure})) continue;
             list->push_back(found);
-            if (fillet && fillet->per_edge_radii) fillet->per_edge_radii->push_back(fillet->radius);
+            if (kind) kind->box_list_changed(definition, box, BoxListChange::Added, list->size() - 1);
         }
     }
     return list->size() != count_before;
-}
-
-std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet) {
-    if (state.rebuild_result.feature_results.empty()) return std::nullopt;
-    std::set<std::pair<FeatureId, std::uint32_t>> edges;
-    for (const GeometryRef& item : fillet.edges) {
-        const TopologyDescription* topology = topology_of_feature(state, item.owning_feature);
-        if (!topology) return std::nullopt;
-        const auto index = resolve_geometry_ref(item, *topology);
-        if (!index) return std::nullopt;
-        if (item.kind == TopoKind::Edge) {
-            if (*index >= topology->edges.size()) return std::nullopt;
-            edges.insert({item.owning_feature, *index});
-        } else if (item.kind == TopoKind::Face) {
-            if (*index >= topology->faces.size()) return std::nullopt;
-            for (std::uint32_t e : topology->faces[*index].edges) edges.insert({item.owning_feature, e});
-        } else {
-            return std::nullopt;
-        }
-    }
-    return edges.size();
 }
 
 std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& state) {

@@ -41,7 +41,8 @@ bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& d
 bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition);
 
 // The number of distinct model edges a fillet's items cover in the last rebuild (a face counts
-// each of its edges); none when the results are empty or an item does not resolve.
+// each of its edges); none when the results are empty or an item does not resolve
+// (fillet_kind_page.cpp).
 std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet);
 
 // The sketches of the part a split line can project (those with a closed contour), in sketch-map

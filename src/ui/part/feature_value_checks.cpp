@@ -168,19 +168,6 @@ CheckMessage rules(const Helix& h) {
     return check_positive("Helix revolutions", h.revolutions);
 }
 
-CheckMessage rules(const Fillet& f) {
-    if (f.edges.empty()) return "Select at least one edge or face to fillet";
-    if (f.per_edge_radii) {
-        for (std::size_t i = 0; i < f.per_edge_radii->size(); ++i) {
-            if (auto m = check_positive(fmt::format("Fillet edge {} radius", i), (*f.per_edge_radii)[i])) return m;
-        }
-    } else if (auto m = check_positive("Fillet radius", f.radius)) {
-        return m;
-    }
-    if (f.end_radius) return check_positive("Fillet end radius", *f.end_radius);
-    return std::nullopt;
-}
-
 CheckMessage rules(const FaceFillet& f) {
     if (f.face_set1.empty()) return "Face fillet needs at least one face in set 1";
     if (f.face_set2.empty()) return "Face fillet needs at least one face in set 2";

@@ -242,7 +242,6 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     }
     std::vector<GeometryRef>* list = box_item_list(def, box);
     if (!list) return false;
-    auto* fillet = std::get_if<Fillet>(&def);
     const auto listed = [&](const GeometryRef& r) {
         return std::find_if(list->begin(), list->end(),
                             [&](const GeometryRef& l) { return same_box_item(state, l, r); });
@@ -251,14 +250,11 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
         const auto at = static_cast<std::size_t>(it - list->begin());
         list->erase(it);
         if (kind) kind->box_list_changed(def, box, BoxListChange::Removed, at);
-        if (fillet && fillet->per_edge_radii && at < fillet->per_edge_radii->size())
-            fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     }
     const auto append = [&](const GeometryRef& r) {
         list->push_back(r);
         if (kind) kind->box_list_changed(def, box, BoxListChange::Added, list->size() - 1);
-        if (fillet && fillet->per_edge_radii) fillet->per_edge_radii->push_back(fillet->radius);
     };
     auto stale = std::find_if(list->begin(), list->end(),
                               [&](const GeometryRef& l) { return box_item_is_stale(state, target, l); });
@@ -307,9 +303,6 @@ void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index) {
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
     if (const FeatureKindPage* kind = record_kind_page(def))
         kind->box_list_changed(def, box, BoxListChange::Removed, index);
-    if (auto* fillet = std::get_if<Fillet>(&def);
-        fillet && fillet->per_edge_radii && index < fillet->per_edge_radii->size())
-        fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void clear_selection_box(FeatureDef& def, SelectionBox box) {
@@ -317,7 +310,6 @@ void clear_selection_box(FeatureDef& def, SelectionBox box) {
     if (std::vector<GeometryRef>* list = box_item_list(def, box)) {
         list->clear();
         if (kind) kind->box_list_changed(def, box, BoxListChange::Cleared, 0);
-        if (auto* fillet = std::get_if<Fillet>(&def); fillet && fillet->per_edge_radii) fillet->per_edge_radii->clear();
     } else if (GeometryRef* end = end_reference(def, box)) {
         *end = GeometryRef{};
     } else if (box == SelectionBox::FixedFace) {

@@ -37,7 +37,6 @@ using cad::operator*;
 
 namespace {
 
-constexpr double kHalfRightAngle = 0.7853981633974483;  // 45 degrees, the chamfer's default angle
 constexpr Vec3 kUp{0, 0, 1};
 
 void gap() { ImGui::Dummy(ImVec2(0, 6)); }
@@ -66,56 +65,6 @@ std::optional<std::uint8_t> standard_plane_index(const PlaneRef& plane) {
 bool box_row(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited,
              SelectionBox box) {
     return selection_box_section(ctx, state, BoxTarget{&def, edited}, box);
-}
-
-// ---- chamfer ------------------------------------------------------------------------------------
-
-bool chamfer_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    const UnitSystem units = state.part.units;
-    const ChamferTypePage page{edited};
-    bool changed = false;
-    Chamfer* c = &std::get<Chamfer>(def);
-    bool distance_distance = state.part_mode->remembered_chamfer_type == page || !c->angle;
-    const bool before = distance_distance;
-    chamfer_type_choice(ctx, distance_distance);
-    if (distance_distance != before) changed = true;
-    if (!distance_distance && !c->angle) {
-        c->angle = kHalfRightAngle;
-        changed = true;
-    }
-    if (distance_distance) state.part_mode->remembered_chamfer_type = page;
-    else state.part_mode->remembered_chamfer_type.reset();
-
-    changed |= box_row(ctx, state, def, edited, SelectionBox::ItemsToChamfer);
-    changed |= tangent_propagation_option(ctx, state, def, 3);
-    gap();
-    c = &std::get<Chamfer>(def);
-    if (distance_distance) {
-        bool symmetric = !c->angle;
-        checkbox(ctx, "Symmetric", symmetric);
-        if (symmetric != !c->angle) {
-            if (symmetric) c->angle.reset();
-            else c->angle = kHalfRightAngle;
-            changed = true;
-        }
-        changed |= pm_length_row(ctx, "Distance", c->distance, units);
-        if (c->angle) {
-            double second = c->distance * std::tan(*c->angle);
-            if (pm_length_row(ctx, "Distance 2", second, units)) {
-                c->angle = std::abs(second - c->distance) <= 1e-12 ? kHalfRightAngle : std::atan(second / c->distance);
-                changed = true;
-            }
-        }
-    } else {
-        changed |= pm_length_row(ctx, "Distance", c->distance, units);
-        double degrees = c->angle.value_or(kHalfRightAngle) * kRadToDeg;
-        if (pm_angle_row(ctx, "Angle", degrees, 1, 89)) {
-            c->angle = degrees * kDegToRad;
-            changed = true;
-        }
-    }
-    weak_text(ctx, "Which adjacent face takes which leg of an unequal chamfer is decided by the kernel.");
-    return changed;
 }
 
 // ---- draft --------------------------------------------------------------------------------------
@@ -289,8 +238,7 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
         return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
     }
     bool changed = false;
-    if (std::holds_alternative<Chamfer>(definition)) changed = chamfer_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<Draft>(definition)) changed = draft_section(ctx, state, definition, edited);
+    if (std::holds_alternative<Draft>(definition)) changed = draft_section(ctx, state, definition, edited);
     else if (std::holds_alternative<Shell>(definition)) changed = shell_section(ctx, state, definition, edited);
     else if (std::holds_alternative<SplitLine>(definition))
         changed = split_line_section(ctx, state, definition, edited);

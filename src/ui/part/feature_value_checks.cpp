@@ -182,17 +182,6 @@ CheckMessage rules(const FullRoundFillet& f) {
     return std::nullopt;
 }
 
-CheckMessage rules(const Chamfer& c) {
-    if (c.edges.empty()) return "Select at least one edge or face to chamfer";
-    if (auto m = check_positive("Chamfer distance", c.distance)) return m;
-    if (c.angle) {
-        const double deg = *c.angle * kRadToDeg;
-        if (!(std::isfinite(deg) && deg > 0 && deg < 90))
-            return "Chamfer angle must be finite and between 0 and 90 degrees";
-    }
-    return std::nullopt;
-}
-
 CheckMessage rules(const MoveFace& m) {
     if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9))
         return "Move Face offset must be a finite non-zero distance";

@@ -50,12 +50,6 @@ bool options_section_kind(const FeatureDef& definition) {
 
 PlaneRef standard_plane_ref(std::uint8_t index) { return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(index)}); }
 
-// The normal the rebuild gives the standard plane (the Front plane's points to -Y).
-Vec3 standard_plane_normal(const DocumentSession& state, std::uint8_t index) {
-    const std::optional<Plane> frame = reference_plane_frame(state, standard_plane_ref(index));
-    return frame ? frame->normal() : kUp;
-}
-
 std::optional<std::uint8_t> standard_plane_index(const PlaneRef& plane) {
     if (const auto* r = std::get_if<plane_ref::Reference>(&plane)) return static_cast<std::uint8_t>(r->value);
     return std::nullopt;
@@ -65,47 +59,6 @@ std::optional<std::uint8_t> standard_plane_index(const PlaneRef& plane) {
 bool box_row(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited,
              SelectionBox box) {
     return selection_box_section(ctx, state, BoxTarget{&def, edited}, box);
-}
-
-// ---- draft --------------------------------------------------------------------------------------
-
-bool draft_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    bool changed = false;
-    label(ctx, "Type of Draft: Neutral Plane", kHeadingStyle);
-    Draft& d = std::get<Draft>(def);
-    double degrees = d.angle * kRadToDeg;
-    if (pm_angle_row(ctx, "Angle", degrees, -89, 89)) {
-        d.angle = degrees * kDegToRad;
-        changed = true;
-    }
-    changed |= box_row(ctx, state, def, edited, SelectionBox::NeutralPlane);
-    std::uint8_t picked = kNoPlanePicked;
-    neutral_plane_buttons(ctx, picked);
-    Draft& draft = std::get<Draft>(def);
-    if (picked != kNoPlanePicked) {
-        draft.neutral_plane = standard_plane_ref(picked);
-        draft.neutral_plane_origin = {0, 0, 0};
-        draft.neutral_plane_normal = standard_plane_normal(state, picked);
-        activate_selection_box(state, def, SelectionBox::FacesToDraft);
-        changed = true;
-    }
-    // The pull and the plane as the rebuild will take them, once a plane is chosen.
-    Vec3 pull = draft.pull_direction, normal = draft.neutral_plane_normal;
-    if (draft.neutral_plane) {
-        const auto resolved =
-            neutral_plane_for_draft(state.rebuild_result.feature_results, draft.pull_direction,
-                                    draft.neutral_plane_origin, draft.neutral_plane_normal, draft.neutral_plane);
-        if (resolved) {
-            pull = resolved->pull_direction;
-            normal = resolved->normal;
-        }
-    }
-    const bool reversed = dot(draft.pull_direction, normal) < 0;
-    bool toggled = false;
-    reverse_direction_toggle(ctx, reversed, draft.pull_direction, toggled, std::optional(pull));
-    changed |= toggled;
-    changed |= box_row(ctx, state, def, edited, SelectionBox::FacesToDraft);
-    return changed;
 }
 
 // ---- shell --------------------------------------------------------------------------------------
@@ -238,8 +191,7 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
         return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
     }
     bool changed = false;
-    if (std::holds_alternative<Draft>(definition)) changed = draft_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<Shell>(definition)) changed = shell_section(ctx, state, definition, edited);
+    if (std::holds_alternative<Shell>(definition)) changed = shell_section(ctx, state, definition, edited);
     else if (std::holds_alternative<SplitLine>(definition))
         changed = split_line_section(ctx, state, definition, edited);
     else return OptionSectionsAnswer::NotHandled;

@@ -188,13 +188,6 @@ CheckMessage rules(const MoveFace& m) {
     return std::nullopt;
 }
 
-CheckMessage rules(const Draft& d) {
-    if (!(std::isfinite(d.angle) && std::abs(d.angle * kRadToDeg) < 90)) {
-        return "Draft angle must be finite and between -90 and 90 degrees";
-    }
-    return std::nullopt;
-}
-
 CheckMessage rules(const Shell& s) {
     if (s.faces.empty()) return "Select at least one face to remove";
     return check_positive("Shell thickness", s.thickness);

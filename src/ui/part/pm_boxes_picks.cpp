@@ -9,7 +9,6 @@
 #include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
-#include "document/rebuild_planes.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
 #include "ui/part/feature_kind_page.h"
@@ -186,28 +185,6 @@ std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& stat
 
 namespace {
 
-bool same_plane_entry(const DocumentSession& state, const PlaneRef& a, const PlaneRef& b) {
-    const auto* ra = std::get_if<plane_ref::Reference>(&a.as_variant());
-    const auto* rb = std::get_if<plane_ref::Reference>(&b.as_variant());
-    if (ra && rb) return ra->value == rb->value;
-    const auto* fa = std::get_if<plane_ref::Face>(&a.as_variant());
-    const auto* fb = std::get_if<plane_ref::Face>(&b.as_variant());
-    return fa && fb && geometry_ref_is_set(fa->value) && same_box_item(state, fa->value, fb->value);
-}
-
-// The plane is stored; when it resolves the stored origin and normal follow it, and the pull
-// keeps its side of the plane.
-void set_neutral_plane(const AppState& state, Draft& draft, const PlaneRef& plane) {
-    draft.neutral_plane = plane;
-    const auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
-    if (!resolved) return;
-    const bool against = dot(draft.pull_direction, draft.neutral_plane_normal) < 0;
-    const Vec3 normal = normalized(cross(resolved->x_axis, resolved->y_axis));
-    draft.neutral_plane_origin = resolved->origin;
-    draft.neutral_plane_normal = normal;
-    draft.pull_direction = against ? -normal : normal;
-}
-
 bool toggle_single(const DocumentSession& state, GeometryRef& slot, const GeometryRef& ref) {
     if (geometry_ref_is_set(slot) && same_box_item(state, slot, ref)) {
         slot = GeometryRef{};
@@ -224,16 +201,7 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     const FeatureKindPage* kind = record_kind_page(def);
     if (kind)
         if (const std::optional<bool> removed = kind->take_pick(state, target, box, item)) return *removed;
-    if (const PlaneRef* plane = item.plane()) {
-        auto* draft = std::get_if<Draft>(&def);
-        if (!draft) return false;
-        if (const auto shown = neutral_plane_entry(*draft); shown && same_plane_entry(state, *shown, *plane)) {
-            draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});
-            return true;
-        }
-        set_neutral_plane(state, *draft, *plane);
-        return false;
-    }
+    if (item.plane()) return false;  // only a kind of its own takes a plane
     const GeometryRef& ref = *item.geometry();
     if (GeometryRef* end = end_reference(def, box)) return toggle_single(state, *end, ref);
     if (box == SelectionBox::FixedFace) {
@@ -314,11 +282,8 @@ void clear_selection_box(FeatureDef& def, SelectionBox box) {
         *end = GeometryRef{};
     } else if (box == SelectionBox::FixedFace) {
         if (GeometryRef* fixed = fixed_face_of(def)) *fixed = GeometryRef{};
-    } else if (kind && kind->clear_own_box(def, box)) {
-        // The kind's own box.
-    } else if (box == SelectionBox::NeutralPlane) {
-        // An empty face, not no plane at all: no plane would imply one from the stored normal.
-        if (auto* draft = std::get_if<Draft>(&def)) draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});
+    } else if (kind) {
+        kind->clear_own_box(def, box);
     }
 }
 

@@ -332,7 +332,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                 // Their drafts pass the general checks above.
                 static_assert(
                     is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, FaceFillet,
-                              FullRoundFillet, MoveFace, Dome, Shell, Hole, WrapFeature, LinearPattern, CircularPattern,
+                              FullRoundFillet, MoveFace, Dome, Hole, WrapFeature, LinearPattern, CircularPattern,
                               Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
                               EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve,
                               OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,

@@ -61,18 +61,6 @@ bool box_row(UiContext& ctx, AppState& state, FeatureDef& def, const std::option
     return selection_box_section(ctx, state, BoxTarget{&def, edited}, box);
 }
 
-// ---- shell --------------------------------------------------------------------------------------
-
-bool shell_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    bool changed = pm_length_row(ctx, "Wall thickness", std::get<Shell>(def).thickness, state.part.units);
-    changed |= box_row(ctx, state, def, edited, SelectionBox::FacesToRemove);
-    Shell& s = std::get<Shell>(def);
-    const bool before = s.outward;
-    const Response r = checkbox(ctx, "Shell outward", s.outward);
-    widget_hover_text(ctx, r, "Keep the model's surface as the inside of the wall and grow the wall outward.");
-    return changed || s.outward != before;
-}
-
 // ---- split line ---------------------------------------------------------------------------------
 
 std::uint8_t split_mode_index(const SplitLineMode& mode) { return static_cast<std::uint8_t>(mode.index()); }
@@ -191,9 +179,7 @@ OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, Fe
         return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
     }
     bool changed = false;
-    if (std::holds_alternative<Shell>(definition)) changed = shell_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<SplitLine>(definition))
-        changed = split_line_section(ctx, state, definition, edited);
+    if (std::holds_alternative<SplitLine>(definition)) changed = split_line_section(ctx, state, definition, edited);
     else return OptionSectionsAnswer::NotHandled;
     return changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
 }

@@ -188,11 +188,6 @@ CheckMessage rules(const MoveFace& m) {
     return std::nullopt;
 }
 
-CheckMessage rules(const Shell& s) {
-    if (s.faces.empty()) return "Select at least one face to remove";
-    return check_positive("Shell thickness", s.thickness);
-}
-
 CheckMessage rules(const Hole& h) { return check_hole_kind(h.kind); }
 
 CheckMessage rules(const LinearPattern& p) {

@@ -162,8 +162,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 checkbox(ctx, "Flip direction", d.flip);
             } else if constexpr (std::is_same_v<T, Hole>) {
                 out.closed = hole_draft_block(ctx, state, d);
-            } else if constexpr (std::is_same_v<T, SplitLine> || std::is_same_v<T, ConvertToSheetMetal> ||
-                                 std::is_same_v<T, InsertBends> || std::is_same_v<T, Rip>) {
+            } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
+                                 std::is_same_v<T, Rip>) {
                 // The upper sections are the whole page.
             } else {
                 // No create page.

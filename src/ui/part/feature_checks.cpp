@@ -334,7 +334,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                     is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, FaceFillet,
                               FullRoundFillet, MoveFace, Dome, Hole, WrapFeature, LinearPattern, CircularPattern,
                               Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                              EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve,
+                              EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
                               OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,
                               ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
                     "decide which checks the new feature kind's draft takes");

@@ -194,7 +194,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 if (button(ctx, "Edit Positions").clicked) w.edit_request = true;
                 c |= hole_edit_rows(ctx, state, d);
             } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
-                                 std::is_same_v<T, Rip> || std::is_same_v<T, SplitLine>) {
+                                 std::is_same_v<T, Rip>) {
                 // Everything is in the shared sections.
             } else {
                 // The Command family's kinds (their page command draws their sections), the other

@@ -238,11 +238,6 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
             if (listed(chained) == list->end()) append(chained);
     }
     if (kind) kind->after_list_pick(state, def);
-    if (auto* split = std::get_if<SplitLine>(&def); split && !split->faces.empty()) {
-        const FeatureId first = split->faces.front().owning_feature;
-        const FeatureOutcome* outcome = cached_outcome(state, first);
-        split->body = outcome && outcome->body_id ? *outcome->body_id : BodyId(first.bytes());
-    }
     return false;
 }
 

@@ -145,11 +145,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 sweep_block(ctx, part, d);
             } else if constexpr (std::is_same_v<T, Loft>) {
                 loft_block(ctx, part, d);
-            } else if constexpr (std::is_same_v<T, FaceFillet>) {
-                label(ctx, "Face Fillet", kHeadingStyle);
-                face_reference_list(ctx, state, std::nullopt, "Face set 1", d.face_set1);
-                face_reference_list(ctx, state, std::nullopt, "Face set 2", d.face_set2);
-                pm_length_row(ctx, "Radius", d.radius, units);
             } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
                 label(ctx, "Full Round Fillet", kHeadingStyle);
                 weak_text(ctx,

@@ -172,12 +172,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                            document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
-            } else if constexpr (std::is_same_v<T, FaceFillet>) {
-                label(ctx, "Face set 1");
-                c |= face_reference_list(ctx, state, w.id, "Face set 1", d.face_set1).changed;
-                label(ctx, "Face set 2");
-                c |= face_reference_list(ctx, state, w.id, "Face set 2", d.face_set2).changed;
-                c |= pm_length_row(ctx, "Radius", d.radius, units);
             } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
                 label(ctx, "Full round", kHeadingStyle);
                 label(ctx,

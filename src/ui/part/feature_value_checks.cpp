@@ -168,12 +168,6 @@ CheckMessage rules(const Helix& h) {
     return check_positive("Helix revolutions", h.revolutions);
 }
 
-CheckMessage rules(const FaceFillet& f) {
-    if (f.face_set1.empty()) return "Face fillet needs at least one face in set 1";
-    if (f.face_set2.empty()) return "Face fillet needs at least one face in set 2";
-    return check_positive("Face fillet radius", f.radius);
-}
-
 CheckMessage rules(const FullRoundFillet& f) {
     if (geometry_refs_same(f.side_face1, f.center_face) || geometry_refs_same(f.side_face1, f.side_face2) ||
         geometry_refs_same(f.center_face, f.side_face2)) {

@@ -145,11 +145,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 sweep_block(ctx, part, d);
             } else if constexpr (std::is_same_v<T, Loft>) {
                 loft_block(ctx, part, d);
-            } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
-                label(ctx, "Full Round Fillet", kHeadingStyle);
-                weak_text(ctx,
-                          "The first and third selected faces are the parallel sides; the middle face is "
-                          "replaced by the round.");
             } else if constexpr (std::is_same_v<T, Rib>) {
                 label(ctx, "Rib", kHeadingStyle);
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);

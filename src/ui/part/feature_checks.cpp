@@ -331,12 +331,11 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
-                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment,
-                              FullRoundFillet, MoveFace, Dome, Hole, WrapFeature, LinearPattern, CircularPattern,
-                              Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                              EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
-                              OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,
-                              ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, MoveFace, Dome,
+                              Hole, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern,
+                              FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
+                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                              DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
                     "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }

@@ -172,13 +172,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                            document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
-            } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
-                label(ctx, "Full round", kHeadingStyle);
-                label(ctx,
-                      fmt::format("Side 1: face {}  \u2022  Centre: face {}  \u2022  Side 2: face {}",
-                                  d.side_face1.hint.index_at_creation + 1, d.center_face.hint.index_at_creation + 1,
-                                  d.side_face2.hint.index_at_creation + 1));
-                weak_text(ctx, "Radius is derived from half the separation of the parallel side faces.");
             } else if constexpr (std::is_same_v<T, MoveFace>) {
                 label(ctx, "Move Face", kHeadingStyle);
                 c |= pm_signed_length_row(ctx, "Offset", d.offset, units);

@@ -168,14 +168,6 @@ CheckMessage rules(const Helix& h) {
     return check_positive("Helix revolutions", h.revolutions);
 }
 
-CheckMessage rules(const FullRoundFillet& f) {
-    if (geometry_refs_same(f.side_face1, f.center_face) || geometry_refs_same(f.side_face1, f.side_face2) ||
-        geometry_refs_same(f.center_face, f.side_face2)) {
-        return "Full round fillet needs three distinct faces";
-    }
-    return std::nullopt;
-}
-
 CheckMessage rules(const MoveFace& m) {
     if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9))
         return "Move Face offset must be a finite non-zero distance";

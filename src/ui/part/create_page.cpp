@@ -17,7 +17,6 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/hole_wizard.h"
@@ -50,7 +49,6 @@ double part_bend_radius(const Document& part) { return part.sheet_params ? part.
 Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet_params->relief : Relief::Rect; }
 
 void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
-    feature_option_sections(ctx, state, work);
     miter_flange_edge_box(ctx, state, work);
     bool& relief = state.part_mode->draft()->auto_relief;
     const std::size_t index = insertion_index(state.part);
@@ -157,8 +155,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 // The upper sections are the whole page.
             } else {
                 // No create page.
-                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
-                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern, Mirror,
+                                        SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
                                         EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
                                         OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
                                         ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,

@@ -331,8 +331,8 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             } else {
                 // Their drafts pass the general checks above.
                 static_assert(
-                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, MoveFace, Dome,
-                              Hole, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern,
+                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Sweep, Helix, Weldment, Dome, Hole,
+                              WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern,
                               FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
                               SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
                               DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,

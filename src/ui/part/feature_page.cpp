@@ -22,7 +22,6 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
@@ -172,10 +171,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                            document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
-            } else if constexpr (std::is_same_v<T, MoveFace>) {
-                label(ctx, "Move Face", kHeadingStyle);
-                c |= pm_signed_length_row(ctx, "Offset", d.offset, units);
-                weak_text(ctx, "Positive grows the body outward; negative carves inward.");
             } else if constexpr (std::is_same_v<T, Hole>) {
                 label(ctx, "Hole", kHeadingStyle);
                 if (button(ctx, "Edit Positions").clicked) w.edit_request = true;
@@ -315,7 +310,6 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         w.changed |= frame.changed;
         w.edit_request |= frame.edit_sketch.has_value();
     } else {
-        w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
         w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
         w.changed |= convert_to_sheet_metal_section(ctx, state, w.definition, w.sheet ? &*w.sheet : nullptr,
                                                     w.relief_follows_thickness, index);

@@ -168,12 +168,6 @@ CheckMessage rules(const Helix& h) {
     return check_positive("Helix revolutions", h.revolutions);
 }
 
-CheckMessage rules(const MoveFace& m) {
-    if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9))
-        return "Move Face offset must be a finite non-zero distance";
-    return std::nullopt;
-}
-
 CheckMessage rules(const Hole& h) { return check_hole_kind(h.kind); }
 
 CheckMessage rules(const LinearPattern& p) {

@@ -103,7 +103,7 @@ constexpr PageFamily kind_page_family() {
     // Profile
     if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut>) return F::Profile;
     // Applied
-    else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, Draft, Shell, SplitLine>)
+    else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell, SplitLine>)
         return F::Applied;
     // Sheet Metal
     else if constexpr (is_one_of<T>) return F::SheetMetal;

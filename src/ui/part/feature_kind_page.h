@@ -252,7 +252,7 @@ struct KindTag {};
 
 const FeatureKindPage& kind_page(KindTag<ExtrudeBoss>);  // extrude_kind_page.cpp
 const FeatureKindPage& kind_page(KindTag<ExtrudeCut>);   // extrude_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<Hole>);
+const FeatureKindPage& kind_page(KindTag<Hole>);         // hole_kind_page.cpp
 const FeatureKindPage& kind_page(KindTag<Fillet>);
 const FeatureKindPage& kind_page(KindTag<FaceFillet>);
 const FeatureKindPage& kind_page(KindTag<FullRoundFillet>);

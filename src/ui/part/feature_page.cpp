@@ -26,7 +26,6 @@
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/feature_value_checks.h"
-#include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_boxes.h"
@@ -171,10 +170,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                            document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
-            } else if constexpr (std::is_same_v<T, Hole>) {
-                label(ctx, "Hole", kHeadingStyle);
-                if (button(ctx, "Edit Positions").clicked) w.edit_request = true;
-                c |= hole_edit_rows(ctx, state, d);
             } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
                                  std::is_same_v<T, Rip>) {
                 // Everything is in the shared sections.
@@ -324,9 +319,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         error =
             cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
-    const bool follow_ups =
-        kind ? kind->offers_pattern_shortcuts()
-             : std::holds_alternative<Revolve>(w.definition) || std::holds_alternative<Hole>(w.definition);
+    const bool follow_ups = kind ? kind->offers_pattern_shortcuts() : std::holds_alternative<Revolve>(w.definition);
     if (follow_ups && !error) {
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);

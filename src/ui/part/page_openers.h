@@ -101,7 +101,7 @@ template <class T>
 constexpr PageFamily kind_page_family() {
     using F = PageFamily;
     // Profile
-    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut>) return F::Profile;
+    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) return F::Profile;
     // Applied
     else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell, SplitLine>)
         return F::Applied;

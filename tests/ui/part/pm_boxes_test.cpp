@@ -6,6 +6,7 @@
 //   roll-back of an edited Rip), the Neutral Plane moving on and clearing;
 // - tangent propagation: one pick lists a whole loop of tangent edges once, and so does turning
 //   the option on over what the Fillet and Chamfer boxes list (per-edge radii growing with them);
+// - the split line's body taken from its first face;
 // - per-edge radii kept one per entry through additions, removals and Clear;
 // - stale entries shown as missing and replaced in place;
 // - the missing-selection prompts and the implied neutral plane as tables;
@@ -339,6 +340,21 @@ TEST_F(Boxes, TurningTangentPropagationOnExtendsTheListedEdgesOnce) {
         }
         EXPECT_FALSE(extend_edges_tangentially(state, c.def)) << "the loop is listed already";
         EXPECT_EQ(selection_box_items(c.def, box).size(), 8u);
+    }
+}
+
+// A split line cuts the body of its first face: the body the rebuild recorded for that face's
+// feature, or one named after the feature when none was recorded.
+TEST_F(Boxes, TheFirstPickedFaceNamesTheSplitLinesBody) {
+    const FeatureId block = h.block({0, 0}, {10, 10}, 5);
+    publish();
+    const BodyId recorded = BodyId::new_id();
+    for (const std::optional<BodyId>& body : {std::optional(recorded), std::optional<BodyId>()}) {
+        SCOPED_TRACE(body ? "a recorded body" : "no recorded body");
+        state.rebuild_result.feature_results[block].body_id = body;
+        draft(SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Silhouette{{0, 0, 1}}});
+        ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
+        EXPECT_EQ(as<SplitLine>().body, body.value_or(BodyId(block.bytes())));
     }
 }
 

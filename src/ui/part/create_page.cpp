@@ -17,7 +17,6 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
@@ -49,7 +48,6 @@ double part_bend_radius(const Document& part) { return part.sheet_params ? part.
 Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet_params->relief : Relief::Rect; }
 
 void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
-    feature_option_sections(ctx, state, work);
     miter_flange_edge_box(ctx, state, work);
     bool& relief = state.part_mode->draft()->auto_relief;
     const std::size_t index = insertion_index(state.part);
@@ -144,30 +142,18 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 sweep_block(ctx, part, d);
             } else if constexpr (std::is_same_v<T, Loft>) {
                 loft_block(ctx, part, d);
-            } else if constexpr (std::is_same_v<T, FaceFillet>) {
-                label(ctx, "Face Fillet", kHeadingStyle);
-                face_reference_list(ctx, state, std::nullopt, "Face set 1", d.face_set1);
-                face_reference_list(ctx, state, std::nullopt, "Face set 2", d.face_set2);
-                pm_length_row(ctx, "Radius", d.radius, units);
-            } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
-                label(ctx, "Full Round Fillet", kHeadingStyle);
-                weak_text(ctx,
-                          "The first and third selected faces are the parallel sides; the middle face is "
-                          "replaced by the round.");
             } else if constexpr (std::is_same_v<T, Rib>) {
                 label(ctx, "Rib", kHeadingStyle);
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
                 pm_length_row(ctx, "Height", d.height_mm, units);
                 checkbox(ctx, "Flip direction", d.flip);
-            } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
-                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine> ||
-                                 std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
+            } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
                                  std::is_same_v<T, Rip>) {
                 // The upper sections are the whole page.
             } else {
                 // No create page.
-                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
-                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern, Mirror,
+                                        SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
                                         EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
                                         OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
                                         ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,

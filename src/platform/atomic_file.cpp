@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -85,11 +84,23 @@ constexpr std::string_view kWriteStep = "writing the temporary file";
 constexpr std::string_view kFlushStep = "flushing the temporary file to disk";
 constexpr std::string_view kRenameStep = "renaming the temporary file into place";
 
-// Closes the last reference to a replaced file off the saver's path: dropping it frees the old
-// content's blocks, which on a journalling file system takes about as long as the flush of the
-// new content. A system that cannot start a thread closes it here.
+// Under this size the release of a replaced file's blocks takes about a tenth of a millisecond
+// (0.08 ms at 100 kB on ext4), no more than starting a thread for it.
+constexpr off_t kReleaseHereBelow = 1 << 20;
+
+// Closes the last reference to a replaced file: dropping it frees the old content's blocks, which
+// grows with the content (about 1.4 ms at 10 MB), so a large one is closed off the saver's path.
+// A small one is closed here: a thread would cost as much, and the first thread a process starts
+// puts every later allocation of the whole process on glibc's locked path for good (a STEP
+// export then takes about a tenth longer). A system that cannot start a thread closes it here
+// too.
 void release_replaced(int fd) {
     if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < kReleaseHereBelow) {
+        ::close(fd);
+        return;
+    }
     try {
         std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {
@@ -263,46 +274,17 @@ void sweep_for(const std::filesystem::path& target) {
     remove_stale_temporaries(target.parent_path(), target_name(target));
 }
 
-// The temporary made and the folder swept on another thread while `prepare` runs on this one;
-// all on this thread when no thread can be started. The temporary is removed again when
-// `prepare` fails or throws.
-std::expected<Temporary, CadError> create_while_preparing(const std::filesystem::path& target,
+// `prepare` run on the calling thread, then the temporary made. No thread is started to make it
+// meanwhile: making and locking it takes about 0.2 ms and the folder's sweep waits until the
+// content is on its way to the device, while the first thread a process starts puts every later
+// allocation of the process on glibc's locked path, which costs a STEP export about a tenth of
+// its time. Nothing is made when `prepare` fails or throws.
+std::expected<Temporary, CadError> create_after_preparing(const std::filesystem::path& target,
                                                           const std::function<bool()>& prepare) {
-    std::optional<std::expected<Temporary, CadError>> made;
-    std::exception_ptr thrown;  // out of memory on the helper, thrown again here
-    const auto make = [&] {
-        try {
-            made = create_temporary(target);
-            if (*made) sweep_for(target);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-    };
-    std::optional<std::thread> helper;
-    try {
-        helper.emplace(make);
-    } catch (const std::system_error&) {
-        make();
-    }
-    const auto joined = [&] {
-        if (helper) helper->join();
-        if (!thrown) return;
-        if (made && *made) discard(**made);
-        std::rethrow_exception(thrown);
-    };
-    bool prepared = false;
-    try {
-        prepared = prepare();
-    } catch (...) {
-        if (helper) helper->join();
-        if (made && *made) discard(**made);
-        throw;
-    }
-    joined();
-    if (prepared || !*made) return std::move(*made);
-    discard(**made);
-    return std::unexpected(save_error(
-        target, kPrepareStep, IoError{std::make_error_code(std::errc::operation_canceled), "the writer gave up"}));
+    if (!prepare())
+        return std::unexpected(save_error(
+            target, kPrepareStep, IoError{std::make_error_code(std::errc::operation_canceled), "the writer gave up"}));
+    return create_temporary(target);
 }
 
 // With `sync_rename` the folder is forced to the device after the rename too, so the new content
@@ -310,7 +292,7 @@ std::expected<Temporary, CadError> create_while_preparing(const std::filesystem:
 // rename on its own shortly after, and a crash before that finds the whole old content.
 std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
                                                      bool sync_rename, const AlongsideSave& alongside = {}) {
-    auto made = alongside.prepare ? create_while_preparing(target, alongside.prepare) : create_temporary(target);
+    auto made = alongside.prepare ? create_after_preparing(target, alongside.prepare) : create_temporary(target);
     if (!made) return std::unexpected(made.error());
     const Temporary& temp = *made;
     const int fd = temp.fd;
@@ -327,7 +309,7 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
     // (ours is locked, so the sweep passes it by) and the caller frees what it wrote with, and
     // the flush then waits for less.
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (!alongside.prepare) sweep_for(target);
+    sweep_for(target);
     if (alongside.while_flushing) {
         try {
             alongside.while_flushing();

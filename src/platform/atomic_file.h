@@ -34,12 +34,12 @@ std::expected<void, CadError> write_file_atomically(std::string_view bytes, cons
 // system to record (a crash just after the save may find the old file). Needs
 // atomic_write_by_name_available().
 //
-// `alongside` lets the caller's own work overlap the save's: `prepare` runs on the calling thread
-// before `writer` while another thread makes and locks the temporary and sweeps the folder (an
-// export's transfer, which writes no byte yet); one that answers false abandons the save, which
-// then fails with the step "preparing the content" and leaves the target alone. `while_flushing`
-// runs once the whole content is on its way to the device and before the save waits for it (the
-// place to free what the writing needed). Either may be empty.
+// `alongside` fits the caller's own work into the save: `prepare` runs on the calling thread
+// before the temporary is made and `writer` runs (an export's transfer, which writes no byte
+// yet); one that answers false abandons the save, which then fails with the step "preparing the
+// content" and leaves the target alone. `while_flushing` runs once the whole content is on its
+// way to the device and before the save waits for it (the place to free what the writing
+// needed). Either may be empty. A save starts no thread unless the file it replaces is large.
 struct AlongsideSave {
     std::function<bool()> prepare{};
     std::function<void()> while_flushing{};

@@ -15,6 +15,7 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_Plane.hxx>
+#include <STEPControl_Writer.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -26,7 +27,9 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "geometry/occt/occt_kernel.h"
@@ -37,6 +40,18 @@
 
 namespace cad::test {
 namespace {
+
+std::string text_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A STEP file's text without what differs from one write to the next: the header's time stamp
+// and the library's count of the products it has named in this process.
+std::string without_stamps(std::string text) {
+    text = std::regex_replace(text, std::regex("'[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}'"), "'T'");
+    return std::regex_replace(text, std::regex("(STEP translator [0-9.]+) [0-9]+"), "$1 N");
+}
 
 // Circles on the planes of `shape`, by how they run there.
 struct CircleSenses {
@@ -222,6 +237,29 @@ TEST_F(StepCurves, StepFileHoldsCirclesAndReadsBackTheSameSolid) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_NEAR(volume(kernel, read[0]), volume(kernel, plate), 1e-6);
     EXPECT_EQ(element_counts(stored(read[0])), element_counts(stored(plate)));
+}
+
+// The export writes the file the library's own writer writes from the same shapes made again,
+// byte for byte: one body, and two bodies in one file.
+TEST_F(StepCurves, StepFileIsTheLibrarysOwnTextOfTheShapesMadeAgain) {
+    const ShapeHandle block = store_box(kernel, {100, 0, 0}, {5, 6, 7});
+    const std::vector<std::vector<ShapeHandle>> cases = {{plate}, {plate, block}};
+    for (const auto& bodies : cases) {
+        SCOPED_TRACE(bodies.size());
+        const auto ours = dir / "ours.step";
+        ASSERT_TRUE(kernel.export_step(bodies, ours).has_value());
+
+        const auto library = dir / "library.step";
+        STEPControl_Writer writer;
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            ASSERT_EQ(writer.Transfer(prepared_for_step(stored(bodies[i])), STEPControl_AsIs, i + 1 == bodies.size()),
+                      IFSelect_RetDone);
+        ASSERT_EQ(writer.Write(library.string().c_str()), IFSelect_RetDone);
+
+        const std::string text = text_of(ours);
+        EXPECT_NE(text.find("ADVANCED_BREP_SHAPE_REPRESENTATION"), std::string::npos);
+        EXPECT_EQ(without_stamps(text), without_stamps(text_of(library)));
+    }
 }
 
 }  // namespace

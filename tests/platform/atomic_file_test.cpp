@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/single_threaded.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,32 @@ TEST_F(AtomicWrite, WritesReplacesAndLeavesNoTemporary) {
     ASSERT_TRUE(write_file_atomically("second", target));
     EXPECT_EQ(test::read_all(target), "second");
     EXPECT_EQ(names(), std::vector<std::string>{"bracket.cadpart"});
+}
+
+// The replaced file's last descriptor is closed, so its blocks are freed: a small one by the
+// saver itself, a large one off the saver's path (waited for here). A leaked descriptor would
+// hold the old content's space on the disk until the program ends.
+TEST_F(AtomicWrite, TheReplacedContentIsReleased) {
+    const auto still_open = [](const struct stat& old) {
+        for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            struct stat st {};
+            if (::stat(e.path().c_str(), &st) == 0 && st.st_dev == old.st_dev && st.st_ino == old.st_ino) return true;
+        }
+        return false;
+    };
+    for (const std::size_t size : {std::size_t{3}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        auto target = dir / "plate.step";
+        ASSERT_TRUE(write_file_atomically(std::string(size, 'o'), target));
+        struct stat old {};
+        ASSERT_EQ(::stat(target.c_str(), &old), 0);
+        ASSERT_TRUE(write_file_atomically("new", target));
+        EXPECT_EQ(test::read_all(target), "new");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (still_open(old) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(still_open(old));
+    }
 }
 
 TEST_F(AtomicWrite, KeepsTheModeOfAReplacedFile) {
@@ -138,9 +165,30 @@ TEST_F(AtomicWrite, WriterByNameFillsTheTemporaryOrLeavesTheTarget) {
     EXPECT_EQ(missing.error().io_code(), std::errc::no_such_file_or_directory);
 }
 
-// Work beside a save by name: the preparation runs before the writer, with the temporary made
-// and the folder's dead temporaries swept meanwhile, and the work while flushing after it; a
-// preparation that gives up, or throws, leaves the old content and no temporary.
+// A save, with work beside it, over a small file starts no thread: the first thread a process
+// starts puts every later allocation of the whole process on the allocator's locked path.
+bool a_small_save_starts_no_thread(const test::TempDir& dir) {
+    const auto target = dir / "plate.step";
+    if (!write_file_atomically("old", target) || !__libc_single_threaded) return false;
+    bool prepared = false;
+    const auto saved = write_file_atomically_by(target,
+                                                [](const std::filesystem::path& name) {
+                                                    std::ofstream(name) << "new";
+                                                    return true;
+                                                },
+                                                {.prepare = [&] { return prepared = true; }, .while_flushing = [] {}});
+    return saved && prepared && test::read_all(target) == "new" && __libc_single_threaded;
+}
+
+TEST_F(AtomicWrite, ASmallSaveStartsNoThread) {
+    // In a re-executed child, which has started no thread of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(a_small_save_starts_no_thread(dir) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+// Work beside a save by name: the preparation runs before the writer, the folder's dead
+// temporaries are swept, and the work while flushing runs after the writer; a preparation that
+// gives up, or throws, leaves the old content and no temporary.
 TEST_F(AtomicWrite, WorkAlongsideASaveByNameKeepsItsGuarantees) {
     auto target = dir / "plate.step";
     ASSERT_TRUE(write_file_atomically("old", target));

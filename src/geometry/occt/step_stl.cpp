@@ -135,10 +135,7 @@ KernelStatus transfer_for_export(step_module::Writer& writer, StoreView& store, 
     }
     return guarded_io(failed, [&]() -> KernelStatus {
         for (std::size_t i = 0; i < shapes.size(); ++i) {
-            // A transfer that asks for it rebuilds and checks the library's graph of every entity
-            // transferred so far; the file needs that graph once, after the last body.
-            const bool last = i + 1 == shapes.size();
-            const int status = writer.transfer(shape_to_write(*shapes[i]), last);
+            const int status = writer.transfer(shape_to_write(*shapes[i]));
             if (status != IFSelect_RetDone) {
                 return std::unexpected(KernelError::io(
                     fmt::format("STEP transfer failed for {}: {}", handles[i].debug(), step_status_name(status))));
@@ -292,8 +289,8 @@ KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& hand
         return write_target(*bytes, path, failed);
     }
     // The library writes the file straight into the atomic save's temporary beside the target,
-    // so the text is written once and never read back. The temporary is made while the shapes
-    // are transferred, and the transferred model is freed while the file reaches the device.
+    // so the text is written once and never read back. The shapes are transferred before the
+    // temporary is made, and the transferred model is freed while the file reaches the device.
     auto api = step_api();
     if (!api) return std::unexpected(api.error());
     auto& impl = OcctKernelAccess::impl(kernel);

@@ -16,7 +16,6 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
@@ -38,8 +37,6 @@ struct FrameOutcome {
     std::optional<SketchId> edit_sketch;  // the sketch "Edit Sketch" opens
     bool closed = false;                  // the page left the frame (closed, or went to a sketch)
 };
-
-void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work) { feature_option_sections(ctx, state, work); }
 
 void revolve_block(UiContext& ctx, Revolve& r) {
     label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
@@ -85,28 +82,15 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work) {
                 sweep_block(ctx, part, d);
             } else if constexpr (std::is_same_v<T, Loft>) {
                 loft_block(ctx, part, d);
-            } else if constexpr (std::is_same_v<T, FaceFillet>) {
-                label(ctx, "Face Fillet", kHeadingStyle);
-                face_reference_list(ctx, state, std::nullopt, "Face set 1", d.face_set1);
-                face_reference_list(ctx, state, std::nullopt, "Face set 2", d.face_set2);
-                pm_length_row(ctx, "Radius", d.radius, units);
-            } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
-                label(ctx, "Full Round Fillet", kHeadingStyle);
-                weak_text(ctx,
-                          "The first and third selected faces are the parallel sides; the middle face is "
-                          "replaced by the round.");
             } else if constexpr (std::is_same_v<T, Rib>) {
                 label(ctx, "Rib", kHeadingStyle);
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
                 pm_length_row(ctx, "Height", d.height_mm, units);
                 checkbox(ctx, "Flip direction", d.flip);
-            } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
-                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
-                // The upper sections are the whole page.
             } else {
                 // No create page.
-                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
-                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern, Mirror,
+                                        SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
                                         EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
                                         OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
                                         ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
@@ -195,7 +179,6 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {
-        upper_sections(ctx, state, work);
         if (!kind_block(ctx, state, work)) {
             close_property_manager(state);
             return;

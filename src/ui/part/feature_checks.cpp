@@ -271,14 +271,12 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                 return check_closed_profile(document, kind.sketch);
             } else {
                 // Their drafts pass the general checks above.
-                static_assert(
-                    is_one_of<T, Sweep, Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome,
-                              Draft, Shell, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern,
-                              CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
-                              SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit,
-                              Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint,
-                              CoordinateSystem>,
-                    "decide which checks the new feature kind's draft takes");
+                static_assert(is_one_of<T, Sweep, Helix, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern,
+                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
+                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,
+                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                              "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }
         },

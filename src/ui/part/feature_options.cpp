@@ -1,310 +1,39 @@
 #include "ui/part/feature_options.h"
 
-#include <algorithm>
 #include <cmath>
-#include <set>
-#include <string>
-#include <utility>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
 
-#include <fmt/format.h>
-#include <imgui.h>
-
+#include "cad_core/variant.h"
 #include "cad_core/vec_checks.h"
-#include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
-#include "ui/kit/list_building.h"
 #include "ui/kit/page_rows.h"
-#include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
-#include "ui/part/feature_rows.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
+#include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection_item.h"
-#include "ui/view3d/normal_to.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 
-using cad::operator+;
 using cad::operator-;
-using cad::operator*;
 
 namespace {
 
-constexpr double kHalfRightAngle = 0.7853981633974483;  // 45 degrees, the chamfer's default angle
-constexpr Vec3 kUp{0, 0, 1};
-
-void gap() { ImGui::Dummy(ImVec2(0, 6)); }
-
-const TopologyDescription* topology_of_feature(const DocumentSession& state, const FeatureId& feature) {
-    const auto found = state.rebuild_result.feature_results.find(feature);
-    if (found == state.rebuild_result.feature_results.end()) return nullptr;
-    return found->second.topology.get();
-}
-
-PlaneRef standard_plane_ref(std::uint8_t index) { return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(index)}); }
-
-// The normal the rebuild gives the standard plane (the Front plane's points to -Y).
-Vec3 standard_plane_normal(const DocumentSession& state, std::uint8_t index) {
-    const std::optional<Plane> frame = reference_plane_frame(state, standard_plane_ref(index));
-    return frame ? frame->normal() : kUp;
-}
-
-std::optional<std::uint8_t> standard_plane_index(const PlaneRef& plane) {
-    if (const auto* r = std::get_if<plane_ref::Reference>(&plane)) return static_cast<std::uint8_t>(r->value);
-    return std::nullopt;
-}
-
-// The box of this section, drawn against the page's definition.
-bool box_row(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited,
-             SelectionBox box) {
-    return selection_box_section(ctx, state, BoxTarget{&def, edited}, box);
-}
-
-// ---- fillet -------------------------------------------------------------------------------------
-
-bool fillet_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    const UnitSystem units = state.part.units;
-    bool changed = false;
-    label(ctx, "Fillet Type: Constant Size", kHeadingStyle);
-    changed |= box_row(ctx, state, def, edited, SelectionBox::ItemsToFillet);
-    if (const auto n = fillet_edge_count(state, std::get<Fillet>(def)); n && *n > 0)
-        label(ctx, fmt::format("Fillets {} edge{}", *n, *n == 1 ? "" : "s"));
-    changed |= tangent_propagation_option(ctx, state, def, 2);
-    gap();
-    std::vector<std::string> names;
-    for (BoxRow& row : selection_box_rows(state, BoxTarget{&def, edited}, SelectionBox::ItemsToFillet))
-        names.push_back(std::move(row.label));
-
-    Fillet& f = std::get<Fillet>(def);
-    bool per_edge = f.per_edge_radii.has_value();
-    Response r = checkbox(ctx, "Per-edge radii", per_edge);
-    widget_hover_text(ctx, r, "Give each item its own radius instead of one shared value.");
-    if (per_edge != f.per_edge_radii.has_value()) {
-        if (per_edge) f.per_edge_radii = std::vector<double>(f.edges.size(), f.radius);
-        else f.per_edge_radii.reset();
-        changed = true;
-    }
-    if (!f.per_edge_radii) {
-        changed |= pm_length_row(ctx, "Radius", f.radius, units);
-    } else {
-        std::vector<double>& radii = *f.per_edge_radii;
-        if (radii.size() != f.edges.size()) {
-            radii.resize(f.edges.size(), f.radius);
-            changed = true;
-        }
-        for (std::size_t i = 0; i < radii.size(); ++i) {
-            const std::string item = i < names.size() && !names[i].empty() ? names[i] : fmt::format("Item {}", i + 1);
-            ImGui::PushID(static_cast<int>(i));
-            changed |= pm_length_row(ctx, fmt::format("{} radius", item), radii[i], units);
-            ImGui::PopID();
-        }
-    }
-    bool variable = f.end_radius.has_value();
-    r = checkbox(ctx, "Variable radius", variable);
-    widget_hover_text(ctx, r, "Taper each edge linearly from its start radius to a shared end radius.");
-    if (variable != f.end_radius.has_value()) {
-        if (variable) f.end_radius = f.radius;
-        else f.end_radius.reset();
-        changed = true;
-    }
-    if (f.end_radius) changed |= pm_length_row(ctx, "End radius", *f.end_radius, units);
-    return changed;
-}
-
-// ---- chamfer ------------------------------------------------------------------------------------
-
-bool chamfer_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    const UnitSystem units = state.part.units;
-    const ChamferTypePage page{edited};
-    bool changed = false;
-    Chamfer* c = &std::get<Chamfer>(def);
-    bool distance_distance = state.part_mode->remembered_chamfer_type == page || !c->angle;
-    const bool before = distance_distance;
-    chamfer_type_choice(ctx, distance_distance);
-    if (distance_distance != before) changed = true;
-    if (!distance_distance && !c->angle) {
-        c->angle = kHalfRightAngle;
-        changed = true;
-    }
-    if (distance_distance) state.part_mode->remembered_chamfer_type = page;
-    else state.part_mode->remembered_chamfer_type.reset();
-
-    changed |= box_row(ctx, state, def, edited, SelectionBox::ItemsToChamfer);
-    changed |= tangent_propagation_option(ctx, state, def, 3);
-    gap();
-    c = &std::get<Chamfer>(def);
-    if (distance_distance) {
-        bool symmetric = !c->angle;
-        checkbox(ctx, "Symmetric", symmetric);
-        if (symmetric != !c->angle) {
-            if (symmetric) c->angle.reset();
-            else c->angle = kHalfRightAngle;
-            changed = true;
-        }
-        changed |= pm_length_row(ctx, "Distance", c->distance, units);
-        if (c->angle) {
-            double second = c->distance * std::tan(*c->angle);
-            if (pm_length_row(ctx, "Distance 2", second, units)) {
-                c->angle = std::abs(second - c->distance) <= 1e-12 ? kHalfRightAngle : std::atan(second / c->distance);
-                changed = true;
-            }
-        }
-    } else {
-        changed |= pm_length_row(ctx, "Distance", c->distance, units);
-        double degrees = c->angle.value_or(kHalfRightAngle) * kRadToDeg;
-        if (pm_angle_row(ctx, "Angle", degrees, 1, 89)) {
-            c->angle = degrees * kDegToRad;
-            changed = true;
-        }
-    }
-    weak_text(ctx, "Which adjacent face takes which leg of an unequal chamfer is decided by the kernel.");
-    return changed;
-}
-
-// ---- draft --------------------------------------------------------------------------------------
-
-bool draft_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    bool changed = false;
-    label(ctx, "Type of Draft: Neutral Plane", kHeadingStyle);
-    Draft& d = std::get<Draft>(def);
-    double degrees = d.angle * kRadToDeg;
-    if (pm_angle_row(ctx, "Angle", degrees, -89, 89)) {
-        d.angle = degrees * kDegToRad;
-        changed = true;
-    }
-    changed |= box_row(ctx, state, def, edited, SelectionBox::NeutralPlane);
-    std::uint8_t picked = kNoPlanePicked;
-    neutral_plane_buttons(ctx, picked);
-    Draft& draft = std::get<Draft>(def);
-    if (picked != kNoPlanePicked) {
-        draft.neutral_plane = standard_plane_ref(picked);
-        draft.neutral_plane_origin = {0, 0, 0};
-        draft.neutral_plane_normal = standard_plane_normal(state, picked);
-        activate_selection_box(state, def, SelectionBox::FacesToDraft);
-        changed = true;
-    }
-    // The pull and the plane as the rebuild will take them, once a plane is chosen.
-    Vec3 pull = draft.pull_direction, normal = draft.neutral_plane_normal;
-    if (draft.neutral_plane) {
-        const auto resolved =
-            neutral_plane_for_draft(state.rebuild_result.feature_results, draft.pull_direction,
-                                    draft.neutral_plane_origin, draft.neutral_plane_normal, draft.neutral_plane);
-        if (resolved) {
-            pull = resolved->pull_direction;
-            normal = resolved->normal;
-        }
-    }
-    const bool reversed = dot(draft.pull_direction, normal) < 0;
-    bool toggled = false;
-    reverse_direction_toggle(ctx, reversed, draft.pull_direction, toggled, std::optional(pull));
-    changed |= toggled;
-    changed |= box_row(ctx, state, def, edited, SelectionBox::FacesToDraft);
-    return changed;
-}
-
-// ---- shell --------------------------------------------------------------------------------------
-
-bool shell_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    bool changed = pm_length_row(ctx, "Wall thickness", std::get<Shell>(def).thickness, state.part.units);
-    changed |= box_row(ctx, state, def, edited, SelectionBox::FacesToRemove);
-    Shell& s = std::get<Shell>(def);
-    const bool before = s.outward;
-    const Response r = checkbox(ctx, "Shell outward", s.outward);
-    widget_hover_text(ctx, r, "Keep the model's surface as the inside of the wall and grow the wall outward.");
-    return changed || s.outward != before;
-}
-
-// ---- split line ---------------------------------------------------------------------------------
-
-std::uint8_t split_mode_index(const SplitLineMode& mode) { return static_cast<std::uint8_t>(mode.index()); }
-
-SplitLineMode fresh_split_mode(std::uint8_t index) {
-    switch (index) {
-        case 0: return split_line_mode::Projection{SketchId{}, kUp};
-        case 1: return split_line_mode::Intersection{standard_plane_ref(0)};
-        default: return split_line_mode::Silhouette{kUp};
-    }
-}
-
-std::string sketch_name(const Document& part, const SketchId& id) {
-    const auto found = part.sketches.find(id);
-    return found == part.sketches.end() ? std::string() : found->second.name;
-}
-
-bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
-    bool changed = false;
-    label(ctx, "Type of Split", kHeadingStyle);
-    std::uint8_t mode = split_mode_index(std::get<SplitLine>(def).mode);
-    const std::uint8_t mode_before = mode;
-    split_line_type_choice(ctx, mode);
-    if (mode != mode_before) {
-        SplitLine& s = std::get<SplitLine>(def);
-        s.mode = fresh_split_mode(mode);
-        split_line_sketch_plane(state, s, false);
-        changed = true;
-    }
-    gap();
-    SplitLine& split = std::get<SplitLine>(def);
-    if (auto* cut = std::get_if<split_line_mode::Intersection>(&split.mode)) {
-        label(ctx, "Splitting plane");
-        std::uint8_t picked = kNoPlanePicked;
-        standard_plane_rows(ctx, standard_plane_index(cut->plane), picked);
-        if (picked != kNoPlanePicked && standard_plane_index(cut->plane) != picked) {
-            cut->plane = standard_plane_ref(picked);
-            changed = true;
-        }
-        changed |= box_row(ctx, state, def, edited, SelectionBox::FacesToSplit);
-    } else if (auto* sil = std::get_if<split_line_mode::Silhouette>(&split.mode)) {
-        label(ctx, "Direction of pull");
-        std::optional<Vec3> picked;
-        pull_direction_axis_buttons(ctx, sil->direction, picked);
-        if (picked && *picked != sil->direction) {
-            sil->direction = *picked;
-            changed = true;
-        }
-        changed |= box_row(ctx, state, def, edited, SelectionBox::FacesToSplit);
-    } else {
-        const bool reversed = split_line_direction_reversed(state, split);
-        auto& projection = std::get<split_line_mode::Projection>(split.mode);
-        const bool has_sketch = projection.sketch != SketchId{};
-        label(ctx, "Sketch to Project");
-        const std::string shown =
-            has_sketch ? sketch_name(state.part, projection.sketch) : "Choose a closed sketch below";
-        bool sketch_changed = false;
-        if (selectable(ctx, fmt::format("{}##sketch-to-project", shown), has_sketch).clicked && has_sketch) {
-            projection.sketch = SketchId{};
-            sketch_changed = true;
-        }
-        const std::vector<SketchCandidate> candidates = closed_sketch_candidates(state);
-        if (candidates.empty()) {
-            weak_text(ctx, "No closed sketch to project. Sketch the split outline first.");
-        } else {
-            std::optional<SketchId> picked;
-            projection_sketch_buttons(ctx, candidates,
-                                      projection.sketch == SketchId{} ? std::nullopt : std::optional(projection.sketch),
-                                      picked);
-            if (picked && *picked != projection.sketch) {
-                projection.sketch = *picked;
-                sketch_changed = true;
-            }
-        }
-        const bool box_changed = box_row(ctx, state, def, edited, SelectionBox::FacesToSplit);
-        SplitLine& after = std::get<SplitLine>(def);
-        if (sketch_changed || box_changed) split_line_sketch_plane(state, after, reversed);
-        changed |= sketch_changed || box_changed;
-        bool reverse = split_line_direction_reversed(state, after);
-        const bool reverse_before = reverse;
-        checkbox(ctx, "Reverse direction", reverse);
-        if (reverse != reverse_before) {
-            split_line_sketch_plane(state, after, reverse);
-            changed = true;
-        }
-    }
-    return changed;
+// The kinds whose whole page is their option section.
+bool options_section_kind(const FeatureDef& definition) {
+    return std::visit(
+        [](const auto& d) { return is_one_of<std::decay_t<decltype(d)>, Fillet, Chamfer, Draft, Shell, SplitLine>; },
+        definition);
 }
 
 // Whether an edge found by propagation is already in the list.
@@ -328,15 +57,13 @@ bool already_listed(const DocumentSession& state, std::span<const GeometryRef> l
 
 OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, FeatureDef& definition,
                                              const std::optional<FeatureId>& edited) {
-    bool changed = false;
-    if (std::holds_alternative<Fillet>(definition)) changed = fillet_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<Chamfer>(definition)) changed = chamfer_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<Draft>(definition)) changed = draft_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<Shell>(definition)) changed = shell_section(ctx, state, definition, edited);
-    else if (std::holds_alternative<SplitLine>(definition))
-        changed = split_line_section(ctx, state, definition, edited);
-    else return OptionSectionsAnswer::NotHandled;
-    return changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
+    const FeatureKindPage* kind = options_section_kind(definition) ? record_kind_page(definition) : nullptr;
+    if (!kind) return OptionSectionsAnswer::NotHandled;
+    const std::size_t position =
+        edited ? history_position(state, *edited).value_or(state.part.features.size()) : insertion_index(state.part);
+    KindPageFrame frame(definition, edited, position);
+    kind->sections(ctx, state, frame);
+    return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
 }
 
 bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& definition, std::uint8_t) {
@@ -348,16 +75,16 @@ bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& d
 }
 
 bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition) {
-    std::vector<GeometryRef>* list = nullptr;
-    Fillet* fillet = std::get_if<Fillet>(&definition);
-    if (fillet) list = &fillet->edges;
-    else if (auto* chamfer = std::get_if<Chamfer>(&definition)) list = &chamfer->edges;
+    SelectionBox box = SelectionBox::ItemsToFillet;
+    std::vector<GeometryRef>* list = box_item_list(definition, box);
+    if (!list) list = box_item_list(definition, box = SelectionBox::ItemsToChamfer);
     if (!list) return false;
+    const FeatureKindPage* kind = record_kind_page(definition);
     const std::size_t count_before = list->size();
     const std::vector<GeometryRef> seeds = *list;
     for (const GeometryRef& seed : seeds) {
         if (seed.kind != TopoKind::Edge) continue;
-        const TopologyDescription* topology = topology_of_feature(state, seed.owning_feature);
+        const TopologyDescription* topology = cached_topology(state, seed.owning_feature);
         if (!topology) continue;
         const auto index = resolve_geometry_ref(seed, *topology);
         if (!index) continue;
@@ -365,72 +92,10 @@ bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definit
         for (const GeometryRef& found : tangent_chain_refs(state, seed.owning_feature, {&start, 1})) {
             if (already_listed(state, *list, found, ResolvedItem{found.hint.point, found.hint.measure})) continue;
             list->push_back(found);
-            if (fillet && fillet->per_edge_radii) fillet->per_edge_radii->push_back(fillet->radius);
+            if (kind) kind->box_list_changed(definition, box, BoxListChange::Added, list->size() - 1);
         }
     }
     return list->size() != count_before;
-}
-
-std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet) {
-    if (state.rebuild_result.feature_results.empty()) return std::nullopt;
-    std::set<std::pair<FeatureId, std::uint32_t>> edges;
-    for (const GeometryRef& item : fillet.edges) {
-        const TopologyDescription* topology = topology_of_feature(state, item.owning_feature);
-        if (!topology) return std::nullopt;
-        const auto index = resolve_geometry_ref(item, *topology);
-        if (!index) return std::nullopt;
-        if (item.kind == TopoKind::Edge) {
-            if (*index >= topology->edges.size()) return std::nullopt;
-            edges.insert({item.owning_feature, *index});
-        } else if (item.kind == TopoKind::Face) {
-            if (*index >= topology->faces.size()) return std::nullopt;
-            for (std::uint32_t e : topology->faces[*index].edges) edges.insert({item.owning_feature, e});
-        } else {
-            return std::nullopt;
-        }
-    }
-    return edges.size();
-}
-
-std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& state) {
-    std::vector<SketchCandidate> out;
-    for (const auto& [id, node] : state.part.sketches) {
-        const auto count = sketch_contour_count(state.part, id);
-        if (count && *count > 0) out.push_back({id, node.name});
-    }
-    return out;
-}
-
-void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, bool reverse) {
-    auto* projection = std::get_if<split_line_mode::Projection>(&split.mode);
-    if (!projection) return;
-    Vec3 n = kUp;
-    const std::optional<Plane> frame =
-        projection->sketch == SketchId{} ? std::nullopt : sketch_plane_frame(state, projection->sketch);
-    if (frame) {
-        n = normalized(cross(frame->x_axis, frame->y_axis));
-        if (!split.faces.empty()) {
-            Vec3 sum{0, 0, 0};
-            for (const GeometryRef& face : split.faces) sum = sum + face.hint.point;
-            const Vec3 centre = sum * (1.0 / static_cast<double>(split.faces.size()));
-            if (dot(n, centre - frame->origin) < 0) n = -n;
-        }
-    }
-    projection->direction = reverse ? -n : n;
-}
-
-bool split_line_direction_reversed(const DocumentSession& state, const SplitLine& split) {
-    const auto* projection = std::get_if<split_line_mode::Projection>(&split.mode);
-    if (!projection) return false;
-    SplitLine copy = split;
-    split_line_sketch_plane(state, copy, false);
-    return dot(projection->direction, std::get<split_line_mode::Projection>(copy.mode).direction) < 0;
-}
-
-void refresh_split_line_direction(const DocumentSession& state, FeatureDef& definition) {
-    auto* split = std::get_if<SplitLine>(&definition);
-    if (!split) return;
-    split_line_sketch_plane(state, *split, split_line_direction_reversed(state, *split));
 }
 
 std::vector<GeometryRef> selection_to_face_refs(const DocumentSession& state, std::span<const SelectionItem> items) {

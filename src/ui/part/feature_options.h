@@ -1,9 +1,10 @@
 #pragma once
-// The option sections of the Fillet, Chamfer, Draft, Shell and Split Line pages: the rows around
-// their selection boxes, drawn once a frame on the new-feature page and the feature's edit page,
-// editing the page's working definition in place. Also the companions that keep a split line's
-// projection direction pointing from its sketch towards its faces, the tangent-propagation row of
-// the fillet and chamfer boxes, and the face references an opener takes from the selection.
+// What the pages of the Fillet, Chamfer, Draft, Shell and Split Line kinds share or hand to
+// their openers. Each kind's section lives in its page object (fillet_kind_page.cpp, ...); here
+// are the one entry that draws it alone (for a frame without the rest of the page), the
+// tangent-propagation row Fillet and Chamfer both draw over their edge boxes, the fillet's edge
+// count, the split line's projection direction that points from its sketch towards its faces,
+// and the face references an opener takes from the selection.
 //
 // The sections keep nothing between frames except two values of the application state: the
 // shared tangent-propagation flag and the remembered chamfer type. UI thread only.
@@ -28,8 +29,9 @@ class UiContext;
 
 enum class OptionSectionsAnswer : std::uint8_t { Changed = 0, Unchanged = 1, NotHandled = 2 };
 
-// Draws the section of a Fillet, Chamfer, Draft, Shell or Split Line definition and answers
-// whether it changed this frame; any other kind draws nothing and is not handled. `edited` is the
+// Draws the section of a Fillet, Chamfer, Draft, Shell or Split Line definition through the
+// kind's page object and answers whether it changed this frame; any other kind draws nothing and
+// is not handled. `edited` is the
 // feature whose edit page this is, none on the new-feature page.
 OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, FeatureDef& definition,
                                              const std::optional<FeatureId>& edited = std::nullopt);
@@ -41,8 +43,11 @@ bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& d
 bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition);
 
 // The number of distinct model edges a fillet's items cover in the last rebuild (a face counts
-// each of its edges); none when the results are empty or an item does not resolve.
+// each of its edges); none when the results are empty or an item does not resolve
+// (fillet_kind_page.cpp).
 std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet);
+
+// The split line's helpers below are defined in split_line_kind_page.cpp.
 
 // The sketches of the part a split line can project (those with a closed contour), in sketch-map
 // order.

@@ -21,7 +21,6 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
@@ -126,26 +125,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 // Its object drew the page (feature_pm_page).
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
-            } else if constexpr (std::is_same_v<T, FaceFillet>) {
-                label(ctx, "Face set 1");
-                c |= face_reference_list(ctx, state, w.id, "Face set 1", d.face_set1).changed;
-                label(ctx, "Face set 2");
-                c |= face_reference_list(ctx, state, w.id, "Face set 2", d.face_set2).changed;
-                c |= pm_length_row(ctx, "Radius", d.radius, units);
-            } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
-                label(ctx, "Full round", kHeadingStyle);
-                label(ctx,
-                      fmt::format("Side 1: face {}  \u2022  Centre: face {}  \u2022  Side 2: face {}",
-                                  d.side_face1.hint.index_at_creation + 1, d.center_face.hint.index_at_creation + 1,
-                                  d.side_face2.hint.index_at_creation + 1));
-                weak_text(ctx, "Radius is derived from half the separation of the parallel side faces.");
-            } else if constexpr (std::is_same_v<T, MoveFace>) {
-                label(ctx, "Move Face", kHeadingStyle);
-                c |= pm_signed_length_row(ctx, "Offset", d.offset, units);
-                weak_text(ctx, "Positive grows the body outward; negative carves inward.");
-            } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
-                                 std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
-                // Everything is in the shared sections.
             } else {
                 // The Command family's kinds (their page command draws their sections), the other
                 // patterns, bodies, surfaces and reference geometry.
@@ -278,7 +257,6 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         w.changed |= frame.changed;
         w.edit_request |= frame.edit_sketch.has_value();
     } else {
-        w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
         w.changed |= kind_sections(ctx, state, w);
     }
     interacting |= ImGui::IsAnyItemActive();

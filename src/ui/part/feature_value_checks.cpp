@@ -87,62 +87,6 @@ CheckMessage rules(const Helix& h) {
     return check_positive("Helix revolutions", h.revolutions);
 }
 
-CheckMessage rules(const Fillet& f) {
-    if (f.edges.empty()) return "Select at least one edge or face to fillet";
-    if (f.per_edge_radii) {
-        for (std::size_t i = 0; i < f.per_edge_radii->size(); ++i) {
-            if (auto m = check_positive(fmt::format("Fillet edge {} radius", i), (*f.per_edge_radii)[i])) return m;
-        }
-    } else if (auto m = check_positive("Fillet radius", f.radius)) {
-        return m;
-    }
-    if (f.end_radius) return check_positive("Fillet end radius", *f.end_radius);
-    return std::nullopt;
-}
-
-CheckMessage rules(const FaceFillet& f) {
-    if (f.face_set1.empty()) return "Face fillet needs at least one face in set 1";
-    if (f.face_set2.empty()) return "Face fillet needs at least one face in set 2";
-    return check_positive("Face fillet radius", f.radius);
-}
-
-CheckMessage rules(const FullRoundFillet& f) {
-    if (geometry_refs_same(f.side_face1, f.center_face) || geometry_refs_same(f.side_face1, f.side_face2) ||
-        geometry_refs_same(f.center_face, f.side_face2)) {
-        return "Full round fillet needs three distinct faces";
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const Chamfer& c) {
-    if (c.edges.empty()) return "Select at least one edge or face to chamfer";
-    if (auto m = check_positive("Chamfer distance", c.distance)) return m;
-    if (c.angle) {
-        const double deg = *c.angle * kRadToDeg;
-        if (!(std::isfinite(deg) && deg > 0 && deg < 90))
-            return "Chamfer angle must be finite and between 0 and 90 degrees";
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const MoveFace& m) {
-    if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9))
-        return "Move Face offset must be a finite non-zero distance";
-    return std::nullopt;
-}
-
-CheckMessage rules(const Draft& d) {
-    if (!(std::isfinite(d.angle) && std::abs(d.angle * kRadToDeg) < 90)) {
-        return "Draft angle must be finite and between -90 and 90 degrees";
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const Shell& s) {
-    if (s.faces.empty()) return "Select at least one face to remove";
-    return check_positive("Shell thickness", s.thickness);
-}
-
 CheckMessage rules(const LinearPattern& p) {
     if (p.count < 2) return "Linear pattern needs at least two instances";
     if (!is_nonzero_vector(p.direction)) return "Linear pattern direction must be finite and non-zero";
@@ -203,10 +147,9 @@ concept AlwaysPasses = std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> ||
     std::is_same_v<T, SketchPattern> || std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> ||
     std::is_same_v<T, TablePattern> || std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> ||
     std::is_same_v<T, DerivedBody> || std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> ||
-    std::is_same_v<T, SplitLine> || std::is_same_v<T, SurfaceExtrude> || std::is_same_v<T, SurfaceRevolve> ||
-    std::is_same_v<T, Knit> || std::is_same_v<T, Thicken> || std::is_same_v<T, MoveCopyBody> ||
-    std::is_same_v<T, DeleteKeepBody> || std::is_same_v<T, ReferenceAxis> || std::is_same_v<T, ReferencePoint> ||
-    std::is_same_v<T, CoordinateSystem>;
+    std::is_same_v<T, SurfaceExtrude> || std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> ||
+    std::is_same_v<T, Thicken> || std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> ||
+    std::is_same_v<T, ReferenceAxis> || std::is_same_v<T, ReferencePoint> || std::is_same_v<T, CoordinateSystem>;
 
 template <AlwaysPasses T>
 CheckMessage rules(const T&) {

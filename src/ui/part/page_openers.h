@@ -103,7 +103,8 @@ constexpr PageFamily kind_page_family() {
     // Profile
     if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) return F::Profile;
     // Applied
-    else if constexpr (is_one_of<T>) return F::Applied;
+    else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell, SplitLine>)
+        return F::Applied;
     // Sheet Metal
     else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
                                  ConvertToSheetMetal, InsertBends, Rip>)

@@ -9,7 +9,6 @@
 #include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
-#include "document/rebuild_planes.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
 #include "ui/part/feature_kind_page.h"
@@ -186,28 +185,6 @@ std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& stat
 
 namespace {
 
-bool same_plane_entry(const DocumentSession& state, const PlaneRef& a, const PlaneRef& b) {
-    const auto* ra = std::get_if<plane_ref::Reference>(&a.as_variant());
-    const auto* rb = std::get_if<plane_ref::Reference>(&b.as_variant());
-    if (ra && rb) return ra->value == rb->value;
-    const auto* fa = std::get_if<plane_ref::Face>(&a.as_variant());
-    const auto* fb = std::get_if<plane_ref::Face>(&b.as_variant());
-    return fa && fb && geometry_ref_is_set(fa->value) && same_box_item(state, fa->value, fb->value);
-}
-
-// The plane is stored; when it resolves the stored origin and normal follow it, and the pull
-// keeps its side of the plane.
-void set_neutral_plane(const AppState& state, Draft& draft, const PlaneRef& plane) {
-    draft.neutral_plane = plane;
-    const auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
-    if (!resolved) return;
-    const bool against = dot(draft.pull_direction, draft.neutral_plane_normal) < 0;
-    const Vec3 normal = normalized(cross(resolved->x_axis, resolved->y_axis));
-    draft.neutral_plane_origin = resolved->origin;
-    draft.neutral_plane_normal = normal;
-    draft.pull_direction = against ? -normal : normal;
-}
-
 bool toggle_single(const DocumentSession& state, GeometryRef& slot, const GeometryRef& ref) {
     if (geometry_ref_is_set(slot) && same_box_item(state, slot, ref)) {
         slot = GeometryRef{};
@@ -224,16 +201,7 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     const FeatureKindPage* kind = record_kind_page(def);
     if (kind)
         if (const std::optional<bool> removed = kind->take_pick(state, target, box, item)) return *removed;
-    if (const PlaneRef* plane = item.plane()) {
-        auto* draft = std::get_if<Draft>(&def);
-        if (!draft) return false;
-        if (const auto shown = neutral_plane_entry(*draft); shown && same_plane_entry(state, *shown, *plane)) {
-            draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});
-            return true;
-        }
-        set_neutral_plane(state, *draft, *plane);
-        return false;
-    }
+    if (item.plane()) return false;  // only a kind of its own takes a plane
     const GeometryRef& ref = *item.geometry();
     if (GeometryRef* end = end_reference(def, box)) return toggle_single(state, *end, ref);
     if (box == SelectionBox::FixedFace) {
@@ -242,7 +210,6 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     }
     std::vector<GeometryRef>* list = box_item_list(def, box);
     if (!list) return false;
-    auto* fillet = std::get_if<Fillet>(&def);
     const auto listed = [&](const GeometryRef& r) {
         return std::find_if(list->begin(), list->end(),
                             [&](const GeometryRef& l) { return same_box_item(state, l, r); });
@@ -251,14 +218,11 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
         const auto at = static_cast<std::size_t>(it - list->begin());
         list->erase(it);
         if (kind) kind->box_list_changed(def, box, BoxListChange::Removed, at);
-        if (fillet && fillet->per_edge_radii && at < fillet->per_edge_radii->size())
-            fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     }
     const auto append = [&](const GeometryRef& r) {
         list->push_back(r);
         if (kind) kind->box_list_changed(def, box, BoxListChange::Added, list->size() - 1);
-        if (fillet && fillet->per_edge_radii) fillet->per_edge_radii->push_back(fillet->radius);
     };
     auto stale = std::find_if(list->begin(), list->end(),
                               [&](const GeometryRef& l) { return box_item_is_stale(state, target, l); });
@@ -274,11 +238,6 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
             if (listed(chained) == list->end()) append(chained);
     }
     if (kind) kind->after_list_pick(state, def);
-    if (auto* split = std::get_if<SplitLine>(&def); split && !split->faces.empty()) {
-        const FeatureId first = split->faces.front().owning_feature;
-        const FeatureOutcome* outcome = cached_outcome(state, first);
-        split->body = outcome && outcome->body_id ? *outcome->body_id : BodyId(first.bytes());
-    }
     return false;
 }
 
@@ -307,9 +266,6 @@ void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index) {
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
     if (const FeatureKindPage* kind = record_kind_page(def))
         kind->box_list_changed(def, box, BoxListChange::Removed, index);
-    if (auto* fillet = std::get_if<Fillet>(&def);
-        fillet && fillet->per_edge_radii && index < fillet->per_edge_radii->size())
-        fillet->per_edge_radii->erase(fillet->per_edge_radii->begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void clear_selection_box(FeatureDef& def, SelectionBox box) {
@@ -317,16 +273,12 @@ void clear_selection_box(FeatureDef& def, SelectionBox box) {
     if (std::vector<GeometryRef>* list = box_item_list(def, box)) {
         list->clear();
         if (kind) kind->box_list_changed(def, box, BoxListChange::Cleared, 0);
-        if (auto* fillet = std::get_if<Fillet>(&def); fillet && fillet->per_edge_radii) fillet->per_edge_radii->clear();
     } else if (GeometryRef* end = end_reference(def, box)) {
         *end = GeometryRef{};
     } else if (box == SelectionBox::FixedFace) {
         if (GeometryRef* fixed = fixed_face_of(def)) *fixed = GeometryRef{};
-    } else if (kind && kind->clear_own_box(def, box)) {
-        // The kind's own box.
-    } else if (box == SelectionBox::NeutralPlane) {
-        // An empty face, not no plane at all: no plane would imply one from the stored normal.
-        if (auto* draft = std::get_if<Draft>(&def)) draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});
+    } else if (kind) {
+        kind->clear_own_box(def, box);
     }
 }
 

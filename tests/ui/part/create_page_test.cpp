@@ -5,7 +5,8 @@
 // - a failing depth takes the preview down and OK refuses, keeping the page;
 // - older extrude flags fold into end conditions on the first frame;
 // - the failure line shows under the page only where the panel does not show it (assembly mode);
-// - kinds without a create page close it; the Loft, Revolve, Sweep and Base Flange blocks.
+// - kinds without a create page close it (Move Face among them); the Loft, Revolve, Sweep and
+//   Base Flange blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,7 +187,8 @@ TEST_F(CreatePage, OlderExtrudeFlagsFoldIntoEndConditionsOnTheFirstFrame) {
 }
 
 TEST_F(CreatePage, KindsWithoutACreatePageCloseIt) {
-    for (FeatureDef def : {FeatureDef(Helix{}), FeatureDef(LinearPattern{}), FeatureDef(ReferencePlane{})}) {
+    for (FeatureDef def :
+         {FeatureDef(Helix{}), FeatureDef(LinearPattern{}), FeatureDef(ReferencePlane{}), FeatureDef(MoveFace{})}) {
         open(def, "X1");
         EXPECT_FALSE(app.state.part_mode->draft()) << def.index();
     }

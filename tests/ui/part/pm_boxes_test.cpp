@@ -4,7 +4,9 @@
 // - picks: a face toggled in and out of Faces to Draft with the status texts, the refusals (not
 //   rebuilt, a curved edge or face where a straight or planar one is wanted, another body, the
 //   roll-back of an edited Rip), the Neutral Plane moving on and clearing;
-// - tangent propagation: one pick lists a whole loop of tangent edges once;
+// - tangent propagation: one pick lists a whole loop of tangent edges once, and so does turning
+//   the option on over what the Fillet and Chamfer boxes list (per-edge radii growing with them);
+// - the split line's body taken from its first face;
 // - per-edge radii kept one per entry through additions, removals and Clear;
 // - stale entries shown as missing and replaced in place;
 // - the missing-selection prompts and the implied neutral plane as tables;
@@ -16,6 +18,7 @@
 #include "app_fixture.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
+#include "ui/part/feature_options.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -79,6 +82,30 @@ protected:
         std::uint32_t seen = 0;
         return cad::test::first_index(topo(id).edges,
                                       [&](const EdgeInfo& e) { return e.curve == CurveKind::Line && seen++ == skip; });
+    }
+    // A block with its four vertical edges rounded, rebuilt and tessellated: its top outline is a
+    // loop of four lines and four arcs, each continuing the next tangentially.
+    FeatureId rounded_block() {
+        const FeatureId block = h.block({0, 0}, {20, 10}, 5);
+        std::vector<GeometryRef> verticals;
+        for (std::uint32_t e = 0; e < topo(block).edges.size(); ++e) {
+            const EdgeInfo& info = topo(block).edges[e];
+            const Vec3 a = topo(block).vertices[info.vertices.front()], b = topo(block).vertices[info.vertices.back()];
+            if (std::abs(a[2] - b[2]) > 1) verticals.push_back(cad::test::edge_ref(block, topo(block), e));
+        }
+        EXPECT_EQ(verticals.size(), 4u);
+        const FeatureId rounds = h.add("Rounds", fillet(2, verticals));
+        h.build(rounds);
+        publish();
+        tessellate(rounds);
+        return rounds;
+    }
+    // The straight edges of the rounded block's top outline, in topology order.
+    std::uint32_t top_line(const FeatureId& rounds, std::uint32_t skip) {
+        std::uint32_t seen = 0;
+        return cad::test::first_index(topo(rounds).edges, [&](const EdgeInfo& e) {
+            return e.curve == CurveKind::Line && std::abs(e.midpoint[2] - 5) < 1e-9 && seen++ == skip;
+        });
     }
 };
 
@@ -274,34 +301,61 @@ TEST_F(Boxes, AListedBodyDecidesWhichBodiesTheBoxTakes) {
 }
 
 TEST_F(Boxes, TangentPropagationListsTheWholeLoopOnce) {
-    const FeatureId block = h.block({0, 0}, {20, 10}, 5);
-    // Round the four vertical edges: the top outline becomes a loop of lines and arcs.
-    std::vector<GeometryRef> verticals;
-    for (std::uint32_t e = 0; e < topo(block).edges.size(); ++e) {
-        const EdgeInfo& info = topo(block).edges[e];
-        const Vec3 a = topo(block).vertices[info.vertices.front()], b = topo(block).vertices[info.vertices.back()];
-        if (std::abs(a[2] - b[2]) > 1) verticals.push_back(cad::test::edge_ref(block, topo(block), e));
-    }
-    ASSERT_EQ(verticals.size(), 4u);
-    const FeatureId rounds = h.add("Rounds", fillet(2, verticals));
-    h.build(rounds);
-    publish();
-    tessellate(rounds);
-    const TopologyDescription& t = topo(rounds);
-    const auto top_edge = [&](std::uint32_t skip) {
-        std::uint32_t seen = 0;
-        return cad::test::first_index(t.edges, [&](const EdgeInfo& e) {
-            return e.curve == CurveKind::Line && std::abs(e.midpoint[2] - 5) < 1e-9 && seen++ == skip;
-        });
-    };
+    const FeatureId rounds = rounded_block();
+    ASSERT_FALSE(HasFailure());
 
     draft(fillet(1));
-    ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_edge(0))));
+    ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_line(rounds, 0))));
     EXPECT_EQ(as<Fillet>().edges.size(), 1u) << "propagation is off";
     state.part_mode->tangent_propagation = true;
-    ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_edge(1))));
+    ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_line(rounds, 1))));
     EXPECT_EQ(state.status_text, "Items to Fillet: 8 listed") << "four lines and four arcs, the first not twice";
     for (const GeometryRef& e : as<Fillet>().edges) EXPECT_NEAR(e.hint.point[2], 5, 1e-9);
+}
+
+// Turning the option on extends what the Fillet and Chamfer boxes already list, once; a fillet
+// whose radii are given per item gives each edge it gains the shared radius.
+TEST_F(Boxes, TurningTangentPropagationOnExtendsTheListedEdgesOnce) {
+    const FeatureId rounds = rounded_block();
+    ASSERT_FALSE(HasFailure());
+    const GeometryRef seed = cad::test::edge_ref(rounds, topo(rounds), top_line(rounds, 0));
+    struct Case {
+        const char* name;
+        FeatureDef def;
+        std::optional<std::vector<double>> radii;
+    };
+    Case cases[] = {
+        {"fillet, one radius", fillet(2, {seed}), std::nullopt},
+        {"fillet, per-edge radii", fillet(2, {seed}, std::vector<double>{5}),
+         std::vector<double>{5, 2, 2, 2, 2, 2, 2, 2}},
+        {"chamfer", Chamfer{.edges = {seed}, .distance = 1, .angle = std::nullopt}, std::nullopt},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(extend_edges_tangentially(state, c.def));
+        const SelectionBox box = selection_boxes_of(c.def).front();
+        EXPECT_EQ(selection_box_items(c.def, box).size(), 8u) << "four lines and four arcs";
+        if (const auto* f = std::get_if<Fillet>(&c.def)) {
+            EXPECT_EQ(f->per_edge_radii, c.radii);
+        }
+        EXPECT_FALSE(extend_edges_tangentially(state, c.def)) << "the loop is listed already";
+        EXPECT_EQ(selection_box_items(c.def, box).size(), 8u);
+    }
+}
+
+// A split line cuts the body of its first face: the body the rebuild recorded for that face's
+// feature, or one named after the feature when none was recorded.
+TEST_F(Boxes, TheFirstPickedFaceNamesTheSplitLinesBody) {
+    const FeatureId block = h.block({0, 0}, {10, 10}, 5);
+    publish();
+    const BodyId recorded = BodyId::new_id();
+    for (const std::optional<BodyId>& body : {std::optional(recorded), std::optional<BodyId>()}) {
+        SCOPED_TRACE(body ? "a recorded body" : "no recorded body");
+        state.rebuild_result.feature_results[block].body_id = body;
+        draft(SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Silhouette{{0, 0, 1}}});
+        ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
+        EXPECT_EQ(as<SplitLine>().body, body.value_or(BodyId(block.bytes())));
+    }
 }
 
 TEST_F(Boxes, PerEdgeRadiiKeepOneValuePerEntry) {

@@ -1,9 +1,19 @@
 #include "geometry/occt/exchange/step_module.h"
 
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <OSD_FileSystem.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepData_Protocol.hxx>
+#include <StepData_StepModel.hxx>
+#include <StepData_StepWriter.hxx>
 #include <TopoDS_Shape.hxx>
+#include <XSControl_WorkSession.hxx>
+
+#include <cerrno>
+#include <memory>
+#include <ostream>
 
 namespace cad::step_module {
 namespace {
@@ -21,10 +31,30 @@ private:
 
 class LibraryWriter final : public Writer {
 public:
-    int transfer(const TopoDS_Shape& shape, bool build_graph) override {
-        return writer_.Transfer(shape, STEPControl_AsIs, build_graph);
+    int transfer(const TopoDS_Shape& shape) override {
+        return writer_.Transfer(shape, STEPControl_AsIs, Standard_False);
     }
-    int write(const char* path) override { return writer_.Write(path); }
+
+    // What Write does once it has its graph: the model's text through the library's own STEP
+    // text writer into a stream the library's file system opens, the outcome judged as Write
+    // judges it (a failure recorded by the text writer is an error).
+    int write(const char* path) override {
+        const Handle(StepData_StepModel) model = writer_.Model();
+        const Handle(StepData_Protocol) protocol = Handle(StepData_Protocol)::DownCast(writer_.WS()->Protocol());
+        if (model.IsNull() || protocol.IsNull() || model->NbEntities() == 0) return IFSelect_RetVoid;
+        std::shared_ptr<std::ostream> out =
+            OSD_FileSystem::DefaultFileSystem()->OpenOStream(path, std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!out || !out->good()) return IFSelect_RetStop;
+        StepData_StepWriter text(model);
+        text.SendModel(protocol);
+        bool whole = text.Print(*out);
+        errno = 0;
+        out->flush();
+        whole = whole && out->good() && errno == 0;
+        out.reset();
+        if (!whole) return IFSelect_RetFail;
+        return text.CheckList().IsEmpty(Standard_True) ? IFSelect_RetDone : IFSelect_RetError;
+    }
 
 private:
     STEPControl_Writer writer_;

@@ -23,10 +23,13 @@ public:
 class Writer {
 public:
     virtual ~Writer() = default;
-    // Transfers the shape as it is. With `build_graph` the library rebuilds and checks its graph of
-    // every entity transferred so far, which the file needs once, after the last shape: a write
-    // whose transfers never asked for it writes nothing.
-    virtual int transfer(const TopoDS_Shape& shape, bool build_graph) = 0;
+    // Adds the shape as it is to the model the file is written from.
+    virtual int transfer(const TopoDS_Shape& shape) = 0;
+    // Writes the model as the library's STEPControl_Writer::Write writes it, byte for byte, but
+    // without the graph of every entity and the check of each that Write builds first and a
+    // plain write never reads (a fifth of the whole write). IFSelect_RetVoid for an empty model,
+    // IFSelect_RetStop when the file cannot be made, IFSelect_RetFail when it is not written
+    // whole.
     virtual int write(const char* path) = 0;
 };
 

@@ -1,0 +1,145 @@
+// The page object of Draft: its section of both pages (the angle, the neutral plane with the
+// standard-plane buttons, the pull and its reversal, the faces to draft), the rules of its
+// Neutral Plane box (a plane pick sets the plane or clears it when picked again; a cleared box
+// holds an empty face) and the value rule of the angle.
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "cad_core/vec_checks.h"
+#include "document/feature_def.h"
+#include "features/plane_eval.h"
+#include "geometry/reference_resolve.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/option_panes.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/pm_boxes_support.h"
+#include "ui/state/app_state.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/view3d/plane_drag.h"
+
+namespace cad::ui {
+
+// The vector arithmetic of model points, hidden here by the interface's own point operators.
+using cad::operator-;
+
+namespace {
+
+// The normal the rebuild gives a standard plane (the Front plane's points to -Y).
+Vec3 rebuilt_plane_normal(const DocumentSession& state, const PlaneRef& plane) {
+    const std::optional<Plane> frame = reference_plane_frame(state, plane);
+    return frame ? frame->normal() : Vec3{0, 0, 1};
+}
+
+bool same_plane_entry(const DocumentSession& state, const PlaneRef& a, const PlaneRef& b) {
+    const auto* ra = std::get_if<plane_ref::Reference>(&a.as_variant());
+    const auto* rb = std::get_if<plane_ref::Reference>(&b.as_variant());
+    if (ra && rb) return ra->value == rb->value;
+    const auto* fa = std::get_if<plane_ref::Face>(&a.as_variant());
+    const auto* fb = std::get_if<plane_ref::Face>(&b.as_variant());
+    return fa && fb && geometry_ref_is_set(fa->value) && same_box_item(state, fa->value, fb->value);
+}
+
+// The plane is stored; when it resolves the stored origin and normal follow it, and the pull
+// keeps its side of the plane.
+void set_neutral_plane(const AppState& state, Draft& draft, const PlaneRef& plane) {
+    draft.neutral_plane = plane;
+    const auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
+    if (!resolved) return;
+    const bool against = dot(draft.pull_direction, draft.neutral_plane_normal) < 0;
+    const Vec3 normal = normalized(cross(resolved->x_axis, resolved->y_axis));
+    draft.neutral_plane_origin = resolved->origin;
+    draft.neutral_plane_normal = normal;
+    draft.pull_direction = against ? -normal : normal;
+}
+
+// A cleared Neutral Plane: an empty face, not no plane at all, which would imply one from the
+// stored normal.
+PlaneRef no_neutral_plane() { return PlaneRef(plane_ref::Face{GeometryRef{}}); }
+
+class DraftKindPage final : public KindPageOf<Draft, AppliedKindPage> {
+public:
+    // A plane pick goes to the Neutral Plane: picking the plane it shows clears it.
+    std::optional<bool> take_pick(const AppState& state, const BoxTarget& target, SelectionBox /*box*/,
+                                  const BoxItem& item) const override {
+        const PlaneRef* plane = item.plane();
+        if (!plane) return std::nullopt;
+        Draft& draft = std::get<Draft>(*target.definition);
+        if (const auto shown = neutral_plane_entry(draft); shown && same_plane_entry(state, *shown, *plane)) {
+            draft.neutral_plane = no_neutral_plane();
+            return true;
+        }
+        set_neutral_plane(state, draft, *plane);
+        return false;
+    }
+
+    bool clear_own_box(FeatureDef& definition, SelectionBox box) const override {
+        if (box != SelectionBox::NeutralPlane) return false;
+        std::get<Draft>(definition).neutral_plane = no_neutral_plane();
+        return true;
+    }
+
+protected:
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Draft& /*kind*/) const override {
+        FeatureDef& def = frame.definition;
+        const BoxTarget target{&def, frame.edited};
+        bool changed = false;
+        label(ctx, "Type of Draft: Neutral Plane", kHeadingStyle);
+        Draft& d = std::get<Draft>(def);
+        double degrees = d.angle * kRadToDeg;
+        if (pm_angle_row(ctx, "Angle", degrees, -89, 89)) {
+            d.angle = degrees * kDegToRad;
+            changed = true;
+        }
+        changed |= selection_box_section(ctx, state, target, SelectionBox::NeutralPlane);
+        std::uint8_t picked = kNoPlanePicked;
+        neutral_plane_buttons(ctx, picked);
+        Draft& draft = std::get<Draft>(def);
+        if (picked != kNoPlanePicked) {
+            const PlaneRef standard(plane_ref::Reference{static_cast<RefPlane>(picked)});
+            draft.neutral_plane = standard;
+            draft.neutral_plane_origin = {0, 0, 0};
+            draft.neutral_plane_normal = rebuilt_plane_normal(state, standard);
+            activate_selection_box(state, def, SelectionBox::FacesToDraft);
+            changed = true;
+        }
+        // The pull and the plane as the rebuild will take them, once a plane is chosen.
+        Vec3 pull = draft.pull_direction, normal = draft.neutral_plane_normal;
+        if (draft.neutral_plane) {
+            const auto resolved =
+                neutral_plane_for_draft(state.rebuild_result.feature_results, draft.pull_direction,
+                                        draft.neutral_plane_origin, draft.neutral_plane_normal, draft.neutral_plane);
+            if (resolved) {
+                pull = resolved->pull_direction;
+                normal = resolved->normal;
+            }
+        }
+        const bool reversed = dot(draft.pull_direction, normal) < 0;
+        bool toggled = false;
+        reverse_direction_toggle(ctx, reversed, draft.pull_direction, toggled, std::optional(pull));
+        changed |= toggled;
+        changed |= selection_box_section(ctx, state, target, SelectionBox::FacesToDraft);
+        frame.changed |= changed;
+    }
+
+    [[nodiscard]] CheckMessage kind_rules(const Draft& d) const override {
+        if (!(std::isfinite(d.angle) && std::abs(d.angle * kRadToDeg) < 90)) {
+            return "Draft angle must be finite and between -90 and 90 degrees";
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<Draft>) {
+    static const DraftKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,48 @@
+// The page object of Face Fillet: its section of both pages (the two face sets and the radius;
+// the new page under its heading, the edit page with a label over each set) and the value rules
+// of the sets and the radius.
+
+#include <optional>
+#include <variant>
+
+#include "document/feature_def.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/feature_value_checks.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+class FaceFilletKindPage final : public KindPageOf<FaceFillet, AppliedKindPage> {
+protected:
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, FaceFillet& d) const override {
+        const bool edit = frame.is_edit();
+        bool changed = false;
+        if (!edit) label(ctx, "Face Fillet", kHeadingStyle);
+        if (edit) label(ctx, "Face set 1");
+        changed |= face_reference_list(ctx, state, frame.edited, "Face set 1", d.face_set1).changed;
+        if (edit) label(ctx, "Face set 2");
+        changed |= face_reference_list(ctx, state, frame.edited, "Face set 2", d.face_set2).changed;
+        changed |= pm_length_row(ctx, "Radius", d.radius, state.part.units);
+        frame.changed |= changed;
+    }
+
+    [[nodiscard]] CheckMessage kind_rules(const FaceFillet& f) const override {
+        if (f.face_set1.empty()) return "Face fillet needs at least one face in set 1";
+        if (f.face_set2.empty()) return "Face fillet needs at least one face in set 2";
+        return check_positive("Face fillet radius", f.radius);
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<FaceFillet>) {
+    static const FaceFilletKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,54 @@
+// The page object of Full Round Fillet: its section of both pages (the new page says which
+// picked faces are the sides, the edit page names the three faces and where the radius comes
+// from) and the value rule of three distinct faces.
+
+#include <optional>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "document/feature_def.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_value_checks.h"
+
+namespace cad::ui {
+
+namespace {
+
+class FullRoundFilletKindPage final : public KindPageOf<FullRoundFillet, AppliedKindPage> {
+protected:
+    void kind_sections(UiContext& ctx, AppState& /*state*/, KindPageFrame& frame, FullRoundFillet& d) const override {
+        if (!frame.is_edit()) {
+            label(ctx, "Full Round Fillet", kHeadingStyle);
+            weak_text(ctx,
+                      "The first and third selected faces are the parallel sides; the middle face is "
+                      "replaced by the round.");
+            return;
+        }
+        label(ctx, "Full round", kHeadingStyle);
+        label(ctx, fmt::format("Side 1: face {}  \u2022  Centre: face {}  \u2022  Side 2: face {}",
+                               d.side_face1.hint.index_at_creation + 1, d.center_face.hint.index_at_creation + 1,
+                               d.side_face2.hint.index_at_creation + 1));
+        weak_text(ctx, "Radius is derived from half the separation of the parallel side faces.");
+    }
+
+    [[nodiscard]] CheckMessage kind_rules(const FullRoundFillet& f) const override {
+        if (geometry_refs_same(f.side_face1, f.center_face) || geometry_refs_same(f.side_face1, f.side_face2) ||
+            geometry_refs_same(f.center_face, f.side_face2)) {
+            return "Full round fillet needs three distinct faces";
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<FullRoundFillet>) {
+    static const FullRoundFilletKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,46 @@
+// The page object of Shell: its section of both pages (the wall thickness, the faces to remove,
+// the outward wall) and the value rules of the faces and the thickness.
+
+#include <optional>
+#include <variant>
+
+#include "document/feature_def.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/feature_value_checks.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+class ShellKindPage final : public KindPageOf<Shell, AppliedKindPage> {
+protected:
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Shell& /*kind*/) const override {
+        FeatureDef& def = frame.definition;
+        bool changed = pm_length_row(ctx, "Wall thickness", std::get<Shell>(def).thickness, state.part.units);
+        changed |= selection_box_section(ctx, state, BoxTarget{&def, frame.edited}, SelectionBox::FacesToRemove);
+        Shell& s = std::get<Shell>(def);
+        const bool before = s.outward;
+        const Response r = checkbox(ctx, "Shell outward", s.outward);
+        widget_hover_text(ctx, r, "Keep the model's surface as the inside of the wall and grow the wall outward.");
+        frame.changed |= changed || s.outward != before;
+    }
+
+    [[nodiscard]] CheckMessage kind_rules(const Shell& s) const override {
+        if (s.faces.empty()) return "Select at least one face to remove";
+        return check_positive("Shell thickness", s.thickness);
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<Shell>) {
+    static const ShellKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

@@ -63,35 +63,6 @@ void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutc
     }
 }
 
-void revolve_block(UiContext& ctx, Revolve& r) {
-    label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
-    double degrees = r.angle * kRadToDeg;
-    if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
-    weak_text(ctx, fmt::format("Axis through ({:.2f}, {:.2f}), direction ({:.2f}, {:.2f})", r.axis_origin[0],
-                               r.axis_origin[1], r.axis_dir[0], r.axis_dir[1]));
-    if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
-}
-
-void sweep_block(UiContext& ctx, const Document& part, Sweep& s) {
-    label(ctx, "Sweep", kHeadingStyle);
-    checkbox(ctx, "Merge into existing body", s.merge_result);
-    name_row(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch));
-    if (s.path_sketch) {
-        name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *s.path_sketch));
-    } else if (s.helix_path) {
-        name_row(ctx, "Path helix", feature_name_or(part, *s.helix_path, "(missing helix)"));
-    } else {
-        value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
-    }
-}
-
-void loft_block(UiContext& ctx, const Document& part, Loft& l) {
-    label(ctx, "Loft", kHeadingStyle);
-    checkbox(ctx, "Ruled", l.ruled);
-    label(ctx, fmt::format("{} profile sketches", l.sketches.size()));
-    for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
-}
-
 // The kind's own block; false when the kind has no page here.
 bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
     const Document& part = state.part;
@@ -139,12 +110,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 label(ctx, "Sketched Bend", kHeadingStyle);
                 sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), part_bend_radius(part),
                                       units);
-            } else if constexpr (std::is_same_v<T, Revolve>) {
-                revolve_block(ctx, d);
-            } else if constexpr (std::is_same_v<T, Sweep>) {
-                sweep_block(ctx, part, d);
-            } else if constexpr (std::is_same_v<T, Loft>) {
-                loft_block(ctx, part, d);
             } else if constexpr (std::is_same_v<T, FaceFillet>) {
                 label(ctx, "Face Fillet", kHeadingStyle);
                 face_reference_list(ctx, state, std::nullopt, "Face set 1", d.face_set1);

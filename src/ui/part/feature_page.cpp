@@ -344,9 +344,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         error =
             cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
-    const bool follow_ups =
-        kind ? kind->offers_pattern_shortcuts()
-             : std::holds_alternative<Revolve>(w.definition) || std::holds_alternative<Hole>(w.definition);
+    const bool follow_ups = kind ? kind->offers_pattern_shortcuts() : std::holds_alternative<Hole>(w.definition);
     if (follow_ups && !error) {
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);

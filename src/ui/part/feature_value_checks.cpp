@@ -23,9 +23,6 @@ constexpr double kFullTurn = 6.283185307179586;
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-// A turn in (0, 2 pi], as revolves and circular patterns allow.
-bool within_full_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle <= kFullTurn; }
-
 // Finite, greater than zero and below pi: the open half turn of countersinks.
 bool open_half_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle < std::numbers::pi; }
 
@@ -141,26 +138,6 @@ CheckMessage rip_gap_rule(double gap_mm) {
 CheckMessage rules(const ConvertToSheetMetal& c) { return rip_gap_rule(c.rip_gap_mm); }
 CheckMessage rules(const InsertBends& c) { return rip_gap_rule(c.rip_gap_mm); }
 CheckMessage rules(const Rip& r) { return rip_gap_rule(r.gap_mm); }
-
-CheckMessage rules(const Loft& l) {
-    if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";
-    return std::nullopt;
-}
-
-CheckMessage rules(const Revolve& r) {
-    if (!within_full_turn(r.angle)) return "Revolve angle must be finite and between 0 and 360 degrees";
-    if (const auto* two = std::get_if<revolve_direction::TwoDirections>(&r.direction)) {
-        if (!within_full_turn(two->angle_2)) return "Revolve angle 2 must be finite and between 0 and 360 degrees";
-        // A hair of slack so that two halves typed as 180 and 180 are a full turn.
-        if (r.angle + two->angle_2 > 6.283185308179586) return "Revolve angles together must not exceed 360 degrees";
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const Sweep& s) {
-    if (s.path_sketch.has_value() == s.helix_path.has_value()) return "Sweep needs exactly one path source";
-    return std::nullopt;
-}
 
 CheckMessage rules(const Helix& h) {
     if (auto m = check_positive("Helix radius", h.radius)) return m;
@@ -307,6 +284,8 @@ CheckMessage check_value_finite(std::string_view label, double value) {
     if (!std::isfinite(value)) return fmt::format("{} must be finite", label);
     return std::nullopt;
 }
+
+bool within_full_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle <= kFullTurn; }
 
 bool is_nonzero_vector(const Vec3& v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) &&

@@ -34,6 +34,8 @@ CheckMessage check_positive(std::string_view label, double value);
 CheckMessage check_value_finite(std::string_view label, double value);
 // All components finite and the squared length above 1e-18.
 bool is_nonzero_vector(const Vec3& v);
+// A turn in (0, 2 pi], as revolves and circular patterns allow.
+bool within_full_turn(double angle);
 
 // The skipped instances of a pattern of `count` instances (the seed is instance 0), with the
 // pattern word "Linear" or "Circular" in the texts:

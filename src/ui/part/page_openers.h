@@ -106,21 +106,22 @@ constexpr PageFamily kind_page_family() {
     else if constexpr (is_one_of<T>) return F::Applied;
     // Sheet Metal
     else if constexpr (is_one_of<T>) return F::SheetMetal;
-    // Command: value rules and checks only; the page command draws the pages
-    else if constexpr (is_one_of<T>) return F::Command;
+    // Command
+    else if constexpr (is_one_of<T, Revolve, Sweep, Loft>) return F::Command;
     // The rest
     else return F::None;
 }
 template <class T>
 inline constexpr bool has_kind_page = kind_page_family<T>() != PageFamily::None;
-// The kinds whose object draws their pages (record_kind_page below).
+// The kinds whose object draws their pages (record_kind_page below): every kind with an object,
+// the Command family's through their page commands.
 template <class T>
-inline constexpr bool has_record_kind_page = has_kind_page<T>&& kind_page_family<T>() != PageFamily::Command;
+inline constexpr bool has_record_kind_page = has_kind_page<T>;
 
 // The object of the definition's kind; none for a kind not yet given one.
 const FeatureKindPage* feature_kind_page(const FeatureDef& definition);
-// The same for the kinds whose object draws their pages, opens them and takes their box picks:
-// none for the Command family, whose page command does.
+// The same, asked by the pages, the openers and the box picks. A Command kind's object leaves
+// the opening and the picks to its page command, and draws its Edit Feature sections through it.
 const FeatureKindPage* record_kind_page(const FeatureDef& definition);
 
 // The page command of the definition's kind opened on that definition (the kind's

@@ -249,11 +249,10 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                 // Their drafts pass the general checks above.
                 static_assert(
                     is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Helix, Weldment, Fillet, FaceFillet,
-                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern,
-                              CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern,
-                              ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude,
-                              SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
-                              Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, SketchPattern,
+                              CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
+                              SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit,
+                              Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
                     "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }

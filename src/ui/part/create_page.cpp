@@ -134,10 +134,10 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 // The upper sections are the whole page.
             } else {
                 // No create page.
-                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, SketchPattern, CurvePattern,
-                                        FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
-                                        SplitBody, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit,
-                                        Thicken, MoveCopyBody, DeleteKeepBody, ReferencePoint, CoordinateSystem>,
+                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, CurvePattern, FillPattern,
+                                        TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
+                                        SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
+                                        MoveCopyBody, DeleteKeepBody, ReferencePoint, CoordinateSystem>,
                               "decide whether the new feature kind has a create page");
                 return false;
             }

@@ -249,10 +249,10 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                 // Their drafts pass the general checks above.
                 static_assert(
                     is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Helix, Weldment, Fillet, FaceFillet,
-                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, SketchPattern,
-                              CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
-                              SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit,
-                              Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
+                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, CurvePattern,
+                              FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
+                              SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
+                              MoveCopyBody, DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
                     "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }
@@ -266,12 +266,7 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (const FeatureKindPage* kind = feature_kind_page(def)) return kind->edit_checks(document, def, services);
     if (auto m = flange_length_rule(document, def)) return m;
-    if (auto m = check_sketched_jog(document, def, services)) return m;
-    if (const auto* pattern = std::get_if<SketchPattern>(&def)) {
-        if (!find_feature(document, pattern->feature)) return "Sketch pattern source feature no longer exists";
-        if (!find_sketch(document, pattern->sketch)) return "Sketch pattern source sketch no longer exists";
-    }
-    return std::nullopt;
+    return check_sketched_jog(document, def, services);
 }
 
 CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,

@@ -198,11 +198,11 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                  std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
                 // Everything is in the shared sections.
             } else {
-                // Sketch Pattern, the other patterns, bodies, surfaces and reference geometry.
-                static_assert(is_one_of<T, SketchPattern, Weldment, Dome, WrapFeature, CurvePattern, FillPattern,
-                                        TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
-                                        SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
-                                        MoveCopyBody, DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
+                // The other patterns, bodies, surfaces and reference geometry.
+                static_assert(is_one_of<T, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
+                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
+                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
                               "decide which sections the new feature kind's page shows");
                 c |= feature_page_sections_b(ctx, state, w.id, w.definition);
             }

@@ -192,13 +192,12 @@ CheckMessage rules(const Rib& r) {
 // The kinds whose values need no rule.
 template <class T>
 concept AlwaysPasses = std::is_same_v<T, BaseFlange> || std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> ||
-    std::is_same_v<T, WrapFeature> || std::is_same_v<T, SketchPattern> || std::is_same_v<T, CurvePattern> ||
-    std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern> || std::is_same_v<T, ImportedBody> ||
-    std::is_same_v<T, EmbeddedStep> || std::is_same_v<T, DerivedBody> || std::is_same_v<T, Combine> ||
-    std::is_same_v<T, SplitBody> || std::is_same_v<T, SplitLine> || std::is_same_v<T, SurfaceExtrude> ||
-    std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken> ||
-    std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> || std::is_same_v<T, ReferencePoint> ||
-    std::is_same_v<T, CoordinateSystem>;
+    std::is_same_v<T, WrapFeature> || std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> ||
+    std::is_same_v<T, TablePattern> || std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> ||
+    std::is_same_v<T, DerivedBody> || std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> ||
+    std::is_same_v<T, SplitLine> || std::is_same_v<T, SurfaceExtrude> || std::is_same_v<T, SurfaceRevolve> ||
+    std::is_same_v<T, Knit> || std::is_same_v<T, Thicken> || std::is_same_v<T, MoveCopyBody> ||
+    std::is_same_v<T, DeleteKeepBody> || std::is_same_v<T, ReferencePoint> || std::is_same_v<T, CoordinateSystem>;
 
 template <AlwaysPasses T>
 CheckMessage rules(const T&) {

@@ -107,8 +107,8 @@ constexpr PageFamily kind_page_family() {
     // Sheet Metal
     else if constexpr (is_one_of<T>) return F::SheetMetal;
     // Command
-    else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, ReferencePlane,
-                                 ReferenceAxis>)
+    else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, SketchPattern,
+                                 ReferencePlane, ReferenceAxis>)
         return F::Command;
     // The rest
     else return F::None;

@@ -20,7 +20,6 @@
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
-#include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
@@ -70,7 +69,7 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
     return std::visit(
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (has_record_kind_page<T>) {
+            if constexpr (has_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
             } else if constexpr (std::is_same_v<T, BaseFlange>) {
                 label(ctx, "Base Flange", kHeadingStyle);
@@ -125,8 +124,6 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
                 pm_length_row(ctx, "Height", d.height_mm, units);
                 checkbox(ctx, "Flip direction", d.flip);
-            } else if constexpr (std::is_same_v<T, Hole>) {
-                out.closed = hole_draft_block(ctx, state, d);
             } else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> || std::is_same_v<T, Draft> ||
                                  std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine> ||
                                  std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
@@ -214,7 +211,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     fold_legacy_extrude_flags(work);
 
     FrameOutcome out;
-    const FeatureKindPage* kind = record_kind_page(work);
+    const FeatureKindPage* kind = feature_kind_page(work);
     if (kind) {
         KindPageFrame frame(work, std::nullopt, insertion_index(state.part));
         frame.sheet = &out.pending;
@@ -255,13 +252,6 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
 
     const bool show_failure = !panel_shows_draft(state);
     if (kind && kind->new_page_footer(ctx, work, show_failure)) return;
-    if (std::holds_alternative<Hole>(work)) {
-        ImGui::Dummy(ImVec2(0, 8));
-        weak_text(ctx, "The graphics-area preview remains uncommitted until you press the green check.");
-        if (auto message = validate_feature_def(work); message && show_failure)
-            weak_text(ctx, "Cannot create: " + *message);
-        return;
-    }
     if (failure && show_failure) weak_text(ctx, "Cannot create: " + *failure);
     weak_text(ctx, name_at_start + ": preview only until accepted");
 }

@@ -249,7 +249,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                 // Their drafts pass the general checks above.
                 static_assert(
                     is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Helix, Weldment, Fillet, FaceFillet,
-                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, CurvePattern,
+                              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, WrapFeature, CurvePattern,
                               FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody,
                               SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
                               MoveCopyBody, DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,

@@ -207,9 +207,10 @@ public:
 };
 
 // Revolve, Sweep, Loft, the patterns, Mirror, Sketch Pattern, Plane, Axis: their pages are page
-// commands, which open, take their picks and draw the new feature's page. A kind's Edit Feature
-// sections are its command's, opened on the definition; a new feature's page opened outside its
-// command has nothing to show and closes, unless the kind draws one of its own.
+// commands, which open, take their picks and draw the new feature's page, so `record_kind_page`
+// gives none for them. The pages ask the object (`feature_kind_page`) for its sections: on the
+// Edit Feature page its command's, opened on the definition; a new feature's page opened outside
+// its command has nothing to show and closes, unless the kind draws one of its own.
 class CommandKindPage : public FeatureKindPage {
 protected:
     static void family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame);  // page_openers.cpp
@@ -261,7 +262,7 @@ struct KindTag {};
 
 const FeatureKindPage& kind_page(KindTag<ExtrudeBoss>);  // extrude_kind_page.cpp
 const FeatureKindPage& kind_page(KindTag<ExtrudeCut>);   // extrude_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<Hole>);
+const FeatureKindPage& kind_page(KindTag<Hole>);         // hole_kind_page.cpp
 const FeatureKindPage& kind_page(KindTag<Fillet>);
 const FeatureKindPage& kind_page(KindTag<FaceFillet>);
 const FeatureKindPage& kind_page(KindTag<FullRoundFillet>);

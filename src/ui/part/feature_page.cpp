@@ -27,7 +27,6 @@
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/feature_value_checks.h"
-#include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_boxes.h"
@@ -128,7 +127,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
             bool c = false;
-            if constexpr (has_record_kind_page<T>) {
+            if constexpr (has_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
             } else if constexpr (std::is_same_v<T, BaseFlange>) {
                 label(ctx, "Base Flange", kHeadingStyle);
@@ -189,10 +188,6 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 label(ctx, "Move Face", kHeadingStyle);
                 c |= pm_signed_length_row(ctx, "Offset", d.offset, units);
                 weak_text(ctx, "Positive grows the body outward; negative carves inward.");
-            } else if constexpr (std::is_same_v<T, Hole>) {
-                label(ctx, "Hole", kHeadingStyle);
-                if (button(ctx, "Edit Positions").clicked) w.edit_request = true;
-                c |= hole_edit_rows(ctx, state, d);
             } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
                                  std::is_same_v<T, Rip> || std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
                                  std::is_same_v<T, Draft> || std::is_same_v<T, Shell> || std::is_same_v<T, SplitLine>) {
@@ -317,7 +312,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
             if (state.part.features[i].id == feature) return i;
         return state.part.features.size();
     }();
-    const FeatureKindPage* kind = record_kind_page(w.definition);
+    const FeatureKindPage* kind = feature_kind_page(w.definition);
     if (kind) {
         KindPageFrame frame(w.definition, feature, index);
         frame.sheet = &w.sheet;
@@ -342,7 +337,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         error =
             cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
-    const bool follow_ups = kind ? kind->offers_pattern_shortcuts() : std::holds_alternative<Hole>(w.definition);
+    const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -24,9 +23,6 @@ constexpr double kFullTurn = 6.283185307179586;
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-// Finite, greater than zero and below pi: the open half turn of countersinks.
-bool open_half_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle < std::numbers::pi; }
-
 // The message with its first character upper-cased (ASCII letters; any other first character,
 // including the start of a multi-byte character, is left as it is).
 std::string capitalised(std::string text) {
@@ -42,20 +38,6 @@ CheckMessage flange_rules(double length_mm, double angle_deg, const std::optiona
     }
     if (auto m = check_bend_radius_override(radius_override)) return m;
     return check_flange_position_angle(position, angle_deg);
-}
-
-CheckMessage slot_recess_rules(double width, const HoleRecess& recess) {
-    if (const auto* cb = std::get_if<hole_recess::Counterbore>(&recess)) {
-        if (auto m = check_positive("Slot counterbore width", cb->diameter)) return m;
-        if (width >= cb->diameter) return "Slot counterbore width must exceed slot width";
-        return check_positive("Slot counterbore depth", cb->depth);
-    }
-    if (const auto* cs = std::get_if<hole_recess::Countersink>(&recess)) {
-        if (auto m = check_positive("Slot countersink width", cs->diameter)) return m;
-        if (width >= cs->diameter) return "Slot countersink width must exceed slot width";
-        if (!open_half_turn(cs->angle)) return "Slot countersink angle must be between 0 and 180 degrees";
-    }
-    return std::nullopt;
 }
 
 // ---- one overload per kind with rules
@@ -167,8 +149,6 @@ CheckMessage rules(const Shell& s) {
     return check_positive("Shell thickness", s.thickness);
 }
 
-CheckMessage rules(const Hole& h) { return check_hole_kind(h.kind); }
-
 CheckMessage rules(const OffsetSurface& s) {
     if (!(std::isfinite(s.distance) && std::abs(s.distance) > 1e-9)) {
         return "Offset surface distance must be finite and non-zero";
@@ -272,67 +252,6 @@ CheckMessage validate_feature_def(const FeatureDef& def) {
             else return rules(kind);
         },
         def);
-}
-
-CheckMessage check_hole_kind(const HoleKind& kind) {
-    return std::visit(
-        [](const auto& h) -> CheckMessage {
-            using T = std::decay_t<decltype(h)>;
-            if constexpr (std::is_same_v<T, hole_kind::UpToNext>) {
-                return check_hole_kind(normalize_hole_kind(h));
-            } else if constexpr (std::is_same_v<T, hole_kind::Through>) {
-                return check_positive("Hole diameter", h.diameter);
-            } else if constexpr (std::is_same_v<T, hole_kind::Blind>) {
-                if (auto m = check_positive("Hole diameter", h.diameter)) return m;
-                return check_positive("Hole depth", h.depth);
-            } else if constexpr (std::is_same_v<T, hole_kind::Counterbore>) {
-                if (auto m = check_positive("Hole diameter", h.diameter)) return m;
-                if (h.depth_or_through) {
-                    if (auto m = check_positive("Hole depth", *h.depth_or_through)) return m;
-                }
-                if (auto m = check_positive("Counterbore diameter", h.cb_diameter)) return m;
-                if (h.cb_diameter <= h.diameter) return "Counterbore diameter must exceed hole diameter";
-                if (auto m = check_positive("Counterbore depth", h.cb_depth)) return m;
-                if (h.depth_or_through && *h.depth_or_through < h.cb_depth) {
-                    return "Counterbore depth must not exceed blind hole depth";
-                }
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, hole_kind::Countersink>) {
-                if (auto m = check_positive("Hole diameter", h.diameter)) return m;
-                if (h.depth_or_through) {
-                    if (auto m = check_positive("Hole depth", *h.depth_or_through)) return m;
-                }
-                if (auto m = check_positive("Countersink diameter", h.cs_diameter)) return m;
-                if (h.cs_diameter <= h.diameter) return "Countersink diameter must exceed hole diameter";
-                if (!open_half_turn(h.cs_angle))
-                    return "Countersink angle must be finite and between 0 and 180 degrees";
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, hole_kind::Tapped>) {
-                if (auto m = check_positive("Tap drill diameter", h.tap_drill)) return m;
-                if (auto m = check_positive("Thread major diameter", h.thread.major_diameter)) return m;
-                if (auto m = check_positive("Thread pitch", h.thread.pitch)) return m;
-                if (h.thread_depth) {
-                    if (auto m = check_positive("Thread depth", *h.thread_depth)) return m;
-                }
-                if (h.drill_depth) {
-                    if (auto m = check_positive("Drill depth", *h.drill_depth)) return m;
-                }
-                if (h.thread_depth && h.drill_depth && *h.thread_depth > *h.drill_depth) {
-                    return "Thread depth must not exceed drill depth";
-                }
-                return std::nullopt;
-            } else {
-                static_assert(std::is_same_v<T, hole_kind::Slot>, "every hole form has a chain");
-                if (auto m = check_positive("Slot width", h.width)) return m;
-                if (auto m = check_positive("Slot length", h.length)) return m;
-                if (!std::isfinite(h.angle)) return "Slot angle must be finite";
-                if (h.depth_or_through) {
-                    if (auto m = check_positive("Slot depth", *h.depth_or_through)) return m;
-                }
-                return slot_recess_rules(h.width, h.recess);
-            }
-        },
-        kind);
 }
 
 std::string_view missing_item_placeholder(MissingItem item) {

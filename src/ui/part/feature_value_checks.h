@@ -60,7 +60,8 @@ bool geometry_refs_same(const GeometryRef& a, const GeometryRef& b);
 // The first failing rule of the definition's kind, or none. Kinds without rules always pass.
 CheckMessage validate_feature_def(const FeatureDef& def);
 
-// The chain of one hole form (an up-to-next hole is checked as the through hole it stands for).
+// The chain of one hole form (an up-to-next hole is checked as the through hole it stands for);
+// Hole's value rules (hole_kind_page.cpp).
 CheckMessage check_hole_kind(const HoleKind& kind);
 
 // ---- placeholders for items that are gone

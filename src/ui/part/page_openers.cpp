@@ -164,7 +164,9 @@ const FeatureKindPage* feature_kind_page(const FeatureDef& definition) {
         definition);
 }
 
-const FeatureKindPage* record_kind_page(const FeatureDef& definition) { return feature_kind_page(definition); }
+const FeatureKindPage* record_kind_page(const FeatureDef& definition) {
+    return page_kind(definition).family == PageFamily::Command ? nullptr : feature_kind_page(definition);
+}
 
 void ProfileKindPage::open_new(const DocumentSession& session, FeatureDraft& draft) const {
     profile_new(session, draft);

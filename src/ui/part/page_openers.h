@@ -38,8 +38,9 @@
 // line in `kind_page_family` below, and take its branches out of the old visitors (create_page,
 // feature_page, feature_checks, feature_value_checks, pm_boxes_picks), which ask the object
 // first and keep their branches for the kinds still without one. A Command kind's object (its
-// `*_kind_page.cpp`, on `CommandKindPage`) holds its value rules and checks; its sections stay
-// its page command's.
+// `*_kind_page.cpp`, on `CommandKindPage`) holds its value rules and checks, and the pages draw
+// its sections through it (its page command's, Sketch Pattern's its own); its page command
+// opens the page and takes the picks.
 
 #include <cstdint>
 #include <memory>
@@ -103,7 +104,7 @@ template <class T>
 constexpr PageFamily kind_page_family() {
     using F = PageFamily;
     // Profile
-    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut>) return F::Profile;
+    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) return F::Profile;
     // Applied
     else if constexpr (is_one_of<T>) return F::Applied;
     // Sheet Metal
@@ -117,15 +118,14 @@ constexpr PageFamily kind_page_family() {
 }
 template <class T>
 inline constexpr bool has_kind_page = kind_page_family<T>() != PageFamily::None;
-// The kinds whose object draws their pages (record_kind_page below): every kind with an object,
-// the Command family's through their page commands.
+// The kinds whose object draws their pages (record_kind_page below).
 template <class T>
-inline constexpr bool has_record_kind_page = has_kind_page<T>;
+inline constexpr bool has_record_kind_page = has_kind_page<T>&& kind_page_family<T>() != PageFamily::Command;
 
 // The object of the definition's kind; none for a kind not yet given one.
 const FeatureKindPage* feature_kind_page(const FeatureDef& definition);
-// The same, asked by the pages, the openers and the box picks. A Command kind's object leaves
-// the opening and the picks to its page command, and draws its Edit Feature sections through it.
+// The same for the kinds whose object draws their pages, opens them and takes their box picks:
+// none for the Command family, whose page command does.
 const FeatureKindPage* record_kind_page(const FeatureDef& definition);
 
 // The page command of the definition's kind opened on that definition (the kind's

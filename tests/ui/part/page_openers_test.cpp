@@ -12,8 +12,10 @@
 #include "document/history.h"
 #include "support/scripted_pm_command.h"
 #include "support/temp_dir.h"
+#include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/pm_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -74,6 +76,31 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
         EXPECT_EQ(state.part_mode->open_edit()->allowance_text.has_value(), c.allowance);
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
     }
+}
+
+// Every kind's object is found for that kind and no other: an accessor handing out another kind's
+// object would fail on the first definition it reads. The Command family's objects serve the rules
+// and checks only, their page commands drawing the pages.
+TEST(PageOpeners, EveryKindsPageObjectServesItsOwnKind) {
+    const Document part = new_part_document("Kinds");
+    const auto each_kind = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (
+            [&] {
+                const FeatureDef definition{std::in_place_index<I>};
+                SCOPED_TRACE(feature_kind_name(definition));
+                const FeatureKindPage* object = feature_kind_page(definition);
+                const PageFamily family = page_kind(definition).family;
+                EXPECT_EQ(record_kind_page(definition), family == PageFamily::Command ? nullptr : object);
+                if (!object) return;
+                EXPECT_NE(family, PageFamily::None);
+                EXPECT_NO_THROW(object->value_rules(definition));
+                for (const DraftCheckStep step : {DraftCheckStep::BeforePickPrompt, DraftCheckStep::AfterPickPrompt})
+                    EXPECT_NO_THROW(object->draft_checks(part, definition, std::nullopt, FeatureCheckServices{}, step));
+                EXPECT_NO_THROW(object->edit_checks(part, definition, FeatureCheckServices{}));
+            }(),
+            ...);
+    };
+    each_kind(std::make_index_sequence<kFeatureKindCount>{});
 }
 
 TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {

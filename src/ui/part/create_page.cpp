@@ -182,28 +182,6 @@ void value_error_text(UiContext& ctx, std::string_view text) {
     ImGui::PopTextWrapPos();
 }
 
-bool create_page_serves(const FeatureDef& definition) {
-    return std::visit(
-        [](const auto& d) {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                    ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve,
-                                    Sweep, Fillet, FaceFillet, FullRoundFillet, Chamfer, Draft, Shell, Hole, SplitLine,
-                                    Rib>) {
-                return true;
-            } else {
-                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
-                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
-                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
-                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
-                              "decide whether the new feature kind has a create page");
-                return false;
-            }
-        },
-        definition);
-}
-
 void feature_pm_page_b(UiContext& ctx, AppState& state) {
     if (!state.part_mode->draft()) return;
     const std::string name_at_start = state.part_mode->draft()->name;

@@ -1,6 +1,7 @@
 // The draft and edit checks of a feature against its part, and the sketch rules they share:
-// closed profiles, loft and sweep profiles, the single line of a bend sketch, duplicate
-// references. The sheet-metal rules live in feature_checks_sheet.cpp.
+// closed profiles and their contour counts, the single line of a bend sketch, duplicate
+// references. The sheet-metal rules live in feature_checks_sheet.cpp, a kind's own checks in its
+// page object's file (feature_kind_page.h).
 
 #include "ui/part/feature_checks.h"
 

@@ -117,8 +117,8 @@ CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
 CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
                                       double bend_radius_mm);
 
-// The closed contours of the sketch's profile on its own plane, remembered until the sketch
-// changes; none for a missing sketch or a profile that does not build.
+// The closed contours of the sketch's profile, in the sketch's own coordinates, remembered until
+// the sketch changes; none for a missing sketch or a profile that does not build.
 std::optional<std::size_t> closed_contour_count(const Document& document, const SketchId& sketch);
 // The sketch holds at least one closed contour, else "A closed sketch profile is required".
 CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);

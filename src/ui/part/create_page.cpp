@@ -38,35 +38,6 @@ struct FrameOutcome {
     bool closed = false;                  // the page left the frame (closed, or went to a sketch)
 };
 
-void revolve_block(UiContext& ctx, Revolve& r) {
-    label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
-    double degrees = r.angle * kRadToDeg;
-    if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
-    weak_text(ctx, fmt::format("Axis through ({:.2f}, {:.2f}), direction ({:.2f}, {:.2f})", r.axis_origin[0],
-                               r.axis_origin[1], r.axis_dir[0], r.axis_dir[1]));
-    if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
-}
-
-void sweep_block(UiContext& ctx, const Document& part, Sweep& s) {
-    label(ctx, "Sweep", kHeadingStyle);
-    checkbox(ctx, "Merge into existing body", s.merge_result);
-    name_row(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch));
-    if (s.path_sketch) {
-        name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *s.path_sketch));
-    } else if (s.helix_path) {
-        name_row(ctx, "Path helix", feature_name_or(part, *s.helix_path, "(missing helix)"));
-    } else {
-        value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
-    }
-}
-
-void loft_block(UiContext& ctx, const Document& part, Loft& l) {
-    label(ctx, "Loft", kHeadingStyle);
-    checkbox(ctx, "Ruled", l.ruled);
-    label(ctx, fmt::format("{} profile sketches", l.sketches.size()));
-    for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
-}
-
 // The kind's own block; false when the kind has no page here.
 bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work) {
     const Document& part = state.part;
@@ -74,14 +45,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work) {
     return std::visit(
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (has_record_kind_page<T>) {
+            if constexpr (has_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, Revolve>) {
-                revolve_block(ctx, d);
-            } else if constexpr (std::is_same_v<T, Sweep>) {
-                sweep_block(ctx, part, d);
-            } else if constexpr (std::is_same_v<T, Loft>) {
-                loft_block(ctx, part, d);
             } else if constexpr (std::is_same_v<T, Rib>) {
                 label(ctx, "Rib", kHeadingStyle);
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
@@ -89,11 +54,10 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work) {
                 checkbox(ctx, "Flip direction", d.flip);
             } else {
                 // No create page.
-                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern, Mirror,
-                                        SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
-                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
-                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
+                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
+                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                                        DeleteKeepBody, ReferencePoint, CoordinateSystem>,
                               "decide whether the new feature kind has a create page");
                 return false;
             }
@@ -141,28 +105,6 @@ void value_error_text(UiContext& ctx, std::string_view text) {
     ImGui::PopTextWrapPos();
 }
 
-bool create_page_serves(const FeatureDef& definition) {
-    return std::visit(
-        [](const auto& d) {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                    ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve,
-                                    Sweep, Fillet, FaceFillet, FullRoundFillet, Chamfer, Draft, Shell, Hole, SplitLine,
-                                    Rib>) {
-                return true;
-            } else {
-                static_assert(is_one_of<T, Helix, Weldment, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
-                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
-                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody,
-                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
-                              "decide whether the new feature kind has a create page");
-                return false;
-            }
-        },
-        definition);
-}
-
 void feature_pm_page_b(UiContext& ctx, AppState& state) {
     if (!state.part_mode->draft()) return;
     const std::string name_at_start = state.part_mode->draft()->name;
@@ -170,7 +112,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     fold_legacy_extrude_flags(work);
 
     FrameOutcome out;
-    const FeatureKindPage* kind = record_kind_page(work);
+    const FeatureKindPage* kind = feature_kind_page(work);
     if (kind) {
         KindPageFrame frame(work, std::nullopt, insertion_index(state.part));
         frame.sheet = &out.pending;

@@ -27,9 +27,6 @@ class UiContext;
 // no page of this family take the page down.
 void feature_pm_page_b(UiContext& ctx, AppState& state);
 
-// Whether this page family serves the kind (the other kinds close the page on sight).
-bool create_page_serves(const FeatureDef& definition);
-
 // ---- shared by both page families
 
 // Where a new feature goes in the history: the rollback position, or the end.

@@ -1,10 +1,9 @@
 // The draft and edit checks of a feature against its part, and the sketch rules they share:
-// closed profiles, loft and sweep profiles, the single line of a bend sketch, duplicate
-// references. The sheet-metal rules live in feature_checks_sheet.cpp.
+// closed profiles and their contour counts, the single line of a bend sketch, duplicate
+// references. The sheet-metal rules live in feature_checks_sheet.cpp, a kind's own checks in its
+// page object's file (feature_kind_page.h).
 
 #include "ui/part/feature_checks.h"
-
-#include "ui/part/profile_axis.h"
 
 #include <cmath>
 #include <map>
@@ -65,15 +64,6 @@ const std::optional<ContourPolylines>& sketch_contours(const SketchId& id, const
     return (cache[id] = std::move(entry)).contours;
 }
 
-// The sketch's closed contours on the XY plane; none for a missing sketch or a failed profile.
-std::optional<std::size_t> contour_count(const Document& document, const SketchId& id) {
-    const auto it = document.sketches.find(id);
-    if (it == document.sketches.end()) return std::nullopt;
-    const auto& contours = sketch_contours(id, it->second.sketch);
-    if (!contours) return std::nullopt;
-    return contours->size();
-}
-
 // A connected closed region with points strictly on both sides of a line is crossed by it.
 bool line_crosses_contours(const ContourPolylines& contours, Vec2 point, Vec2 direction) {
     const double length = norm(direction);
@@ -119,8 +109,16 @@ CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices&
 
 }  // namespace
 
+std::optional<std::size_t> closed_contour_count(const Document& document, const SketchId& sketch) {
+    const auto it = document.sketches.find(sketch);
+    if (it == document.sketches.end()) return std::nullopt;
+    const auto& contours = sketch_contours(sketch, it->second.sketch);
+    if (!contours) return std::nullopt;
+    return contours->size();
+}
+
 CheckMessage check_closed_profile(const Document& document, const SketchId& sketch) {
-    const auto count = contour_count(document, sketch);
+    const auto count = closed_contour_count(document, sketch);
     if (!count || *count == 0) return "A closed sketch profile is required";
     return std::nullopt;
 }
@@ -174,71 +172,6 @@ bool sketch_axis_crosses_profile(const sketch::Sketch& sketch, Vec2 point, Vec2 
     return line_crosses_contours(polylines, point, direction);
 }
 
-CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
-                                 const SketchId& path) {
-    const SketchNode* node = find_sketch(document, profile);
-    if (!node) return "Sweep profile sketch no longer exists";
-    if (path_is_sketch && path == profile) {
-        return fmt::format("Sweep profile '{}' is the path sketch; choose a different profile", node->name);
-    }
-    const auto count = contour_count(document, profile);
-    if (!count || *count == 0) return fmt::format("Sweep profile '{}' is not a closed contour", node->name);
-    if (*count > 1) {
-        return fmt::format("Sweep profile '{}' has {} closed contours; a sweep profile needs exactly one", node->name,
-                           *count);
-    }
-    return std::nullopt;
-}
-
-CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def) {
-    const auto* sweep = std::get_if<Sweep>(&def);
-    if (!sweep) return std::nullopt;
-    return check_sweep_profile(document, sweep->profile_sketch, sweep->path_sketch.has_value(),
-                               sweep->path_sketch.value_or(SketchId{}));
-}
-
-CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles) {
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
-        const SketchNode* node = find_sketch(document, profiles[i]);
-        if (!node) return fmt::format("Loft profile {} references a sketch that no longer exists", i + 1);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (profiles[j] == profiles[i])
-                return fmt::format("Loft profile '{}' is listed more than once", node->name);
-        }
-    }
-    for (const SketchId& id : profiles) {
-        const std::string& name = find_sketch(document, id)->name;
-        const auto count = contour_count(document, id);
-        if (!count || *count == 0) return fmt::format("Loft profile '{}' is not a closed contour", name);
-        if (*count > 1) {
-            return fmt::format("Loft profile '{}' has {} closed contours; each profile needs exactly one", name,
-                               *count);
-        }
-    }
-    struct Placed {
-        const std::string* name;
-        Vec3 origin;
-        Vec3 normal;
-    };
-    std::vector<Placed> placed;
-    for (const SketchId& id : profiles) {
-        const SketchNode* node = find_sketch(document, id);
-        if (const PlaneFrame frame = sketch_plane_frame(node->plane); frame.valid)
-            placed.push_back({&node->name, frame.origin, cross(frame.x_direction, frame.y_direction)});
-    }
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        for (std::size_t j = i + 1; j < placed.size(); ++j) {
-            const bool same_level = std::abs(dot(placed[j].origin - placed[i].origin, placed[i].normal)) <= 1e-6;
-            const bool parallel = norm(cross(placed[i].normal, placed[j].normal)) < 1e-9;
-            if (same_level && parallel) {
-                return fmt::format("Loft profiles '{}' and '{}' lie on the same plane", *placed[i].name,
-                                   *placed[j].name);
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 CheckMessage check_feature_draft(const Document& document, const FeatureDef& def,
                                  const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     if (auto m = validate_feature_def(def)) return m;
@@ -254,28 +187,12 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             using T = std::decay_t<decltype(kind)>;
             if constexpr (has_kind_page<T>) {
                 return std::nullopt;  // asked above
-            } else if constexpr (std::is_same_v<T, Loft>) {
-                return check_loft_profiles(document, kind.sketches);
-            } else if constexpr (std::is_same_v<T, Revolve>) {
-                const Vec2& o = kind.axis_origin;
-                const Vec2& d = kind.axis_dir;
-                if (!finite2(o) || !finite2(d) || !(d[0] * d[0] + d[1] * d[1] > 1e-18)) {
-                    return "Revolve axis must be finite and non-zero";
-                }
-                if (const SketchNode* node = find_sketch(document, kind.sketch)) {
-                    if (profile_straddles_axis(node->sketch, o[0], o[1], d[0], d[1])) {
-                        return "The axis of revolution crosses the profile; pick an axis on or outside the profile's "
-                               "edge";
-                    }
-                }
-                return check_closed_profile(document, kind.sketch);
             } else {
                 // Their drafts pass the general checks above.
-                static_assert(is_one_of<T, Sweep, Helix, Weldment, Dome, WrapFeature, LinearPattern, CircularPattern,
-                                        Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                                        EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve,
-                                        OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,
-                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
+                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
+                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
                               "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }
@@ -288,12 +205,6 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
     if (auto m = check_duplicate_references(def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (const FeatureKindPage* kind = feature_kind_page(def)) return kind->edit_checks(document, def, services);
-    if (const auto* loft = std::get_if<Loft>(&def)) return check_loft_profiles(document, loft->sketches);
-    if (std::holds_alternative<Sweep>(def)) return check_sweep_feature(document, def);
-    if (const auto* pattern = std::get_if<SketchPattern>(&def)) {
-        if (!find_feature(document, pattern->feature)) return "Sketch pattern source feature no longer exists";
-        if (!find_sketch(document, pattern->sketch)) return "Sketch pattern source sketch no longer exists";
-    }
     return std::nullopt;
 }
 

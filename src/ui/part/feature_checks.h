@@ -75,14 +75,15 @@ SheetParams effective_sheet_params(const Document& document, const std::optional
 // ---- the draft and edit checks
 
 // A new feature's definition: values, duplicate references, flange length, pending picks, the
-// sketched jog, then the rules of its kind (profiles, sheet parameters, jog offset, bend line,
-// loft profiles, revolve axis).
+// sketched jog, then the rules of its kind (profiles, sheet parameters, jog offset, bend line);
+// a kind with a page object (feature_kind_page.h) runs its own checks around the pending picks.
 CheckMessage check_feature_draft(const Document& document, const FeatureDef& def,
                                  const std::optional<SheetParams>& typed,
                                  const FeatureCheckServices& services = feature_check_services());
 
-// An existing feature's working definition: values, duplicates, pending picks, flange length,
-// the sketched jog, then loft profiles, sweep profile and sketch-pattern sources.
+// An existing feature's working definition: values, duplicates, pending picks, then the checks
+// of the kind's page object (loft profiles, sweep profile, sketch-pattern sources, ...), else
+// flange length and the sketched jog.
 CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
                                 const FeatureCheckServices& services = feature_check_services());
 
@@ -118,16 +119,20 @@ CheckMessage check_flange_wall(const Document& document, FlangeLengthReference r
 CheckMessage check_sketched_jog(const Document& document, const SketchedJog& jog,
                                 const FeatureCheckServices& services = feature_check_services());
 
+// The closed contours of the sketch's profile, in the sketch's own coordinates, remembered until
+// the sketch changes; none for a missing sketch or a profile that does not build.
+std::optional<std::size_t> closed_contour_count(const Document& document, const SketchId& sketch);
 // The sketch holds at least one closed contour, else "A closed sketch profile is required".
 CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);
 
-// A Sweep's profile (other kinds pass).
+// A Sweep's profile (other kinds pass). In sweep_kind_page.cpp, with the rest of Sweep's checks.
 CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def);
 // The profile sketch exists, is not the path sketch and holds exactly one closed contour.
 CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
                                  const SketchId& path);
 
-// No entry repeats, every profile exists and is one closed contour, no two lie on one plane.
+// No entry repeats, every profile exists and is one closed contour, no two lie on one plane. In
+// loft_kind_page.cpp, with the rest of Loft's checks.
 CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles);
 
 // The one non-construction line of a sketch (first in key order, finite, longer than 1e-7 mm,

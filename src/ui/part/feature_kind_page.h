@@ -10,7 +10,8 @@
 // The family bases (`ProfileKindPage`, `AppliedKindPage`, `SheetMetalKindPage`,
 // `CommandKindPage`) do what a family prepares once; `KindPageOf<T, Family>` hands each operation
 // the kind's own alternative of the definition. The object of a Command kind carries its value
-// rules and checks; its page is its page command (pm_command.h).
+// rules and checks; its page is its page command (pm_command.h), which draws the new feature's
+// page and, opened on the definition, the kind's Edit Feature sections.
 //
 // No object prunes: an entry of a box that no longer names current geometry shows as stale and
 // the next pick replaces it (box_item_is_stale, pm_boxes.h); the Command family's page commands
@@ -175,6 +176,11 @@ public:
                                                          const std::optional<SheetParams>& /*typed*/) const {
         return std::nullopt;
     }
+
+protected:
+    // What a family's kinds draw when the kind draws nothing of its own (`KindPageOf`); a family
+    // base with sections of its own hides it with its own.
+    static void family_sections(UiContext& /*ctx*/, AppState& /*state*/, KindPageFrame& /*frame*/) {}
 };
 
 // ---- the family bases
@@ -218,12 +224,14 @@ protected:
                                           const SheetParams& sheet, const std::optional<FeatureId>& edited);
 };
 
-// Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: their pages are page commands, which
-// draw their sections, open and take picks; the object is asked for the value rules and the
-// checks only (`record_kind_page` gives none for them).
+// Revolve, Sweep, Loft, the patterns, Mirror, Sketch Pattern, Plane, Axis: their pages are page
+// commands, which open, take their picks and draw the new feature's page, so `record_kind_page`
+// gives none for them. The pages ask the object (`feature_kind_page`) for its sections: on the
+// Edit Feature page its command's, opened on the definition; a new feature's page opened outside
+// its command has nothing to show and closes, unless the kind draws one of its own.
 class CommandKindPage : public FeatureKindPage {
-public:
-    void sections(UiContext& /*ctx*/, AppState& /*state*/, KindPageFrame& /*frame*/) const override {}
+protected:
+    static void family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame);  // page_openers.cpp
 };
 
 // The kind's own alternative of the definition for each operation. `Family` is the kind's
@@ -248,7 +256,9 @@ public:
     }
 
 protected:
-    virtual void kind_sections(UiContext& /*ctx*/, AppState& /*state*/, KindPageFrame& /*frame*/, T& /*kind*/) const {}
+    virtual void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, T& /*kind*/) const {
+        Family::family_sections(ctx, state, frame);
+    }
     [[nodiscard]] virtual CheckMessage kind_rules(const T& /*kind*/) const { return std::nullopt; }
     [[nodiscard]] virtual CheckMessage kind_draft_checks(const Document& /*document*/, const T& /*kind*/,
                                                          const std::optional<SheetParams>& /*typed*/,
@@ -289,14 +299,14 @@ const FeatureKindPage& kind_page(KindTag<SketchedBend>);
 const FeatureKindPage& kind_page(KindTag<ConvertToSheetMetal>);
 const FeatureKindPage& kind_page(KindTag<InsertBends>);
 const FeatureKindPage& kind_page(KindTag<Rip>);
-const FeatureKindPage& kind_page(KindTag<Revolve>);
-const FeatureKindPage& kind_page(KindTag<Sweep>);
-const FeatureKindPage& kind_page(KindTag<Loft>);
-const FeatureKindPage& kind_page(KindTag<LinearPattern>);
-const FeatureKindPage& kind_page(KindTag<CircularPattern>);
-const FeatureKindPage& kind_page(KindTag<Mirror>);
-const FeatureKindPage& kind_page(KindTag<SketchPattern>);
-const FeatureKindPage& kind_page(KindTag<ReferencePlane>);
-const FeatureKindPage& kind_page(KindTag<ReferenceAxis>);
+const FeatureKindPage& kind_page(KindTag<Revolve>);          // revolve_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<Sweep>);            // sweep_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<Loft>);             // loft_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<LinearPattern>);    // linear_pattern_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<CircularPattern>);  // circular_pattern_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<Mirror>);           // mirror_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<SketchPattern>);    // sketch_pattern_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<ReferencePlane>);   // reference_plane_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<ReferenceAxis>);    // reference_axis_kind_page.cpp
 
 }  // namespace cad::ui

@@ -121,18 +121,16 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
             bool c = false;
-            if constexpr (has_record_kind_page<T>) {
+            if constexpr (has_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
             } else {
-                // The Command family's kinds (their page command draws their sections), the other
-                // patterns, bodies, surfaces and reference geometry.
-                static_assert(page_kind_of<T>().family == PageFamily::Command ||
-                                  is_one_of<T, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
-                                            ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
-                                            SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                                            DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
+                // The other patterns, bodies, surfaces and reference geometry.
+                static_assert(is_one_of<T, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
+                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
+                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
                               "decide which sections the new feature kind's page shows");
                 c |= feature_page_sections_b(ctx, state, w.id, w.definition);
             }
@@ -247,7 +245,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
             if (state.part.features[i].id == feature) return i;
         return state.part.features.size();
     }();
-    const FeatureKindPage* kind = record_kind_page(w.definition);
+    const FeatureKindPage* kind = feature_kind_page(w.definition);
     if (kind) {
         KindPageFrame frame(w.definition, feature, index);
         frame.sheet = &w.sheet;
@@ -268,7 +266,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         error =
             cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
-    const bool follow_ups = kind ? kind->offers_pattern_shortcuts() : std::holds_alternative<Revolve>(w.definition);
+    const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);

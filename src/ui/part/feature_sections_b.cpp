@@ -153,13 +153,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
     std::visit(
         [&](auto& d) {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, SketchPattern>) {
-                label(ctx, "Sketch Pattern", kHeadingStyle);
-                const auto sketch = part.sketches.find(d.sketch);
-                name_row(ctx, "Driving sketch",
-                         sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");
-                name_row(ctx, "Source feature", feature_name_or(part, d.feature, "(missing feature)"));
-            } else if constexpr (std::is_same_v<T, ImportedBody>) {
+            if constexpr (std::is_same_v<T, ImportedBody>) {
                 label(ctx, "Imported STEP Body", kHeadingStyle);
                 c |= text_field(ctx, "Label", d.label).changed;
                 name_row(ctx, "Path", d.path.string());
@@ -258,7 +252,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                           "right-handed.");
                 datum_visible_toggle(ctx, state, feature);
             } else if constexpr (page_kind_of<T>().family == PageFamily::Command) {
-                // Drawn by the kind's page command, above.
+                // Drawn by the kind's page command, above; Sketch Pattern's by its page object.
             } else {
                 // Kinds without editable parameters, and those whose sections the feature page draws itself.
                 static_assert(is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,

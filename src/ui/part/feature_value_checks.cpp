@@ -2,6 +2,7 @@
 
 #include "ui/part/feature_value_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -21,102 +22,12 @@ constexpr double kFullTurn = 6.283185307179586;
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-// A turn in (0, 2 pi], as revolves and circular patterns allow.
-bool within_full_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle <= kFullTurn; }
-
-template <class Id>
-bool has_repeat(std::span<const Id> ids) {
-    for (std::size_t i = 1; i < ids.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (ids[i] == ids[j]) return true;
-        }
-    }
-    return false;
-}
-
-// The seed and the extra features of a pattern all different.
-bool pattern_lists_twice(const FeatureId& seed, const std::vector<FeatureId>& extra) {
-    for (const FeatureId& id : extra) {
-        if (id == seed) return true;
-    }
-    return has_repeat<FeatureId>(extra);
-}
-
-CheckMessage plane_walk_rules(const PlaneRef& plane) {
-    const PlaneRef* at = &plane;
-    double sum = 0;
-    while (true) {
-        if (const auto* offset = std::get_if<plane_ref::Offset>(at)) {
-            sum += offset->distance;
-            if (!std::isfinite(offset->distance) || !std::isfinite(sum)) return "Reference plane offset must be finite";
-            at = &*offset->base;
-            continue;
-        }
-        if (const auto* angled = std::get_if<plane_ref::AtAngle>(at)) {
-            if (!std::isfinite(angled->angle_deg)) return "Reference plane angle must be finite";
-        }
-        return std::nullopt;
-    }
-}
-
 // ---- one overload per kind with rules
-
-CheckMessage rules(const Loft& l) {
-    if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";
-    return std::nullopt;
-}
-
-CheckMessage rules(const Revolve& r) {
-    if (!within_full_turn(r.angle)) return "Revolve angle must be finite and between 0 and 360 degrees";
-    if (const auto* two = std::get_if<revolve_direction::TwoDirections>(&r.direction)) {
-        if (!within_full_turn(two->angle_2)) return "Revolve angle 2 must be finite and between 0 and 360 degrees";
-        // A hair of slack so that two halves typed as 180 and 180 are a full turn.
-        if (r.angle + two->angle_2 > 6.283185308179586) return "Revolve angles together must not exceed 360 degrees";
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const Sweep& s) {
-    if (s.path_sketch.has_value() == s.helix_path.has_value()) return "Sweep needs exactly one path source";
-    return std::nullopt;
-}
 
 CheckMessage rules(const Helix& h) {
     if (auto m = check_positive("Helix radius", h.radius)) return m;
     if (auto m = check_positive("Helix pitch", h.pitch)) return m;
     return check_positive("Helix revolutions", h.revolutions);
-}
-
-CheckMessage rules(const LinearPattern& p) {
-    if (p.count < 2) return "Linear pattern needs at least two instances";
-    if (!is_nonzero_vector(p.direction)) return "Linear pattern direction must be finite and non-zero";
-    if (auto m = check_positive("Linear pattern spacing", p.spacing)) return m;
-    if (auto m = check_pattern_skips("Linear", p.count, p.skipped)) return m;
-    if (pattern_lists_twice(p.feature, p.extra_features)) return "The pattern lists the same feature twice";
-    if (p.direction_2) {
-        const PatternDirection2& d2 = *p.direction_2;
-        if (d2.count < 2) return "Linear pattern direction 2 needs at least two instances";
-        if (!is_nonzero_vector(d2.direction)) return "Linear pattern direction 2 must be finite and non-zero";
-        return check_positive("Linear pattern spacing 2", d2.spacing);
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const CircularPattern& p) {
-    if (pattern_lists_twice(p.feature, p.extra_features)) return "The pattern lists the same feature twice";
-    if (p.count < 2) return "Circular pattern needs at least two instances";
-    if (!(std::isfinite(p.axis_origin[0]) && std::isfinite(p.axis_origin[1]) && std::isfinite(p.axis_origin[2]))) {
-        return "Circular pattern axis point must be finite";
-    }
-    if (!is_nonzero_vector(p.axis_dir)) return "Circular pattern axis direction must be finite and non-zero";
-    if (!within_full_turn(p.total_angle)) return "Circular pattern angle must be finite and between 0 and 360 degrees";
-    return check_pattern_skips("Circular", p.count, p.skipped);
-}
-
-CheckMessage rules(const Mirror& m) {
-    if (m.features.empty()) return "Mirror needs at least one feature to mirror";
-    if (has_repeat<FeatureId>(m.features)) return "Mirror lists the same feature twice";
-    return std::nullopt;
 }
 
 CheckMessage rules(const OffsetSurface& s) {
@@ -139,17 +50,15 @@ CheckMessage rules(const Rib& r) {
     return check_positive("Rib height", r.height_mm);
 }
 
-CheckMessage rules(const ReferencePlane& p) { return plane_walk_rules(p.plane); }
-
 // The kinds whose values need no rule.
 template <class T>
 concept AlwaysPasses = std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> || std::is_same_v<T, WrapFeature> ||
-    std::is_same_v<T, SketchPattern> || std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> ||
-    std::is_same_v<T, TablePattern> || std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> ||
-    std::is_same_v<T, DerivedBody> || std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> ||
-    std::is_same_v<T, SurfaceExtrude> || std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> ||
-    std::is_same_v<T, Thicken> || std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> ||
-    std::is_same_v<T, ReferenceAxis> || std::is_same_v<T, ReferencePoint> || std::is_same_v<T, CoordinateSystem>;
+    std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern> ||
+    std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> || std::is_same_v<T, DerivedBody> ||
+    std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> || std::is_same_v<T, SurfaceExtrude> ||
+    std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken> ||
+    std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> || std::is_same_v<T, ReferencePoint> ||
+    std::is_same_v<T, CoordinateSystem>;
 
 template <AlwaysPasses T>
 CheckMessage rules(const T&) {
@@ -165,6 +74,23 @@ CheckMessage check_positive(std::string_view label, double value) {
 
 CheckMessage check_value_finite(std::string_view label, double value) {
     if (!std::isfinite(value)) return fmt::format("{} must be finite", label);
+    return std::nullopt;
+}
+
+bool within_full_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle <= kFullTurn; }
+
+bool has_repeated_feature(std::span<const FeatureId> features) {
+    for (std::size_t i = 1; i < features.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (features[i] == features[j]) return true;
+        }
+    }
+    return false;
+}
+
+CheckMessage check_pattern_features(const FeatureId& seed, const std::vector<FeatureId>& extra) {
+    const bool twice = std::ranges::find(extra, seed) != extra.end() || has_repeated_feature(extra);
+    if (twice) return "The pattern lists the same feature twice";
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cad_core/ids.h"
 #include "document/document.h"
@@ -34,6 +35,13 @@ CheckMessage check_positive(std::string_view label, double value);
 CheckMessage check_value_finite(std::string_view label, double value);
 // All components finite and the squared length above 1e-18.
 bool is_nonzero_vector(const Vec3& v);
+// A turn in (0, 2 pi], as revolves and circular patterns allow.
+bool within_full_turn(double angle);
+// Some feature listed more than once.
+bool has_repeated_feature(std::span<const FeatureId> features);
+// The seed and the extra features of a pattern all different, else "The pattern lists the same
+// feature twice".
+CheckMessage check_pattern_features(const FeatureId& seed, const std::vector<FeatureId>& extra);
 
 // The skipped instances of a pattern of `count` instances (the seed is instance 0), with the
 // pattern word "Linear" or "Circular" in the texts:

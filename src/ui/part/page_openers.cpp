@@ -8,6 +8,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_sections_b.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -136,6 +137,16 @@ void ProfileKindPage::open_new(const DocumentSession& session, FeatureDraft& dra
 }
 void ProfileKindPage::open_edit(const DocumentSession& session, FeatureEdit& edit) const {
     profile_edited(session, edit);
+}
+
+void CommandKindPage::family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame) {
+    if (!frame.is_edit()) {
+        // Its page command draws the new feature's page: one opened without it has none.
+        close_property_manager(state);
+        frame.closed = true;
+        return;
+    }
+    frame.changed |= feature_page_sections_b(ctx, state, *frame.edited, frame.definition);
 }
 
 std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {

@@ -15,7 +15,7 @@
 //   Command     Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: a page command of the
 //               frame in pm_command.h (pm_*.cpp), for the new feature's page and, opened on
 //               the feature's definition, for the kind's sections of its Edit Feature page
-//               (Sketch Pattern, without a command, keeps the feature page's)
+//               (Sketch Pattern, without a command, draws its own in its page object)
 //
 // Whatever opened it, the part mode holds one open page (`PartModeState::open_page`): the
 // Command family's `ActivePmCommand` (of a new feature, with the draft it previews, or with
@@ -37,7 +37,10 @@
 // Family>` and the kind's `kind_page(KindTag<T>)` returning it), list the kind on its family's
 // line in `kind_page_family` below, and take its branches out of the old visitors (create_page,
 // feature_page, feature_checks, feature_value_checks, pm_boxes_picks), which ask the object
-// first and keep their branches for the kinds still without one.
+// first and keep their branches for the kinds still without one. A Command kind's object (its
+// `*_kind_page.cpp`, on `CommandKindPage`) holds its value rules and checks, and the pages draw
+// its sections through it (its page command's, Sketch Pattern's its own); its page command
+// opens the page and takes the picks.
 
 #include <cstdint>
 #include <memory>
@@ -109,8 +112,10 @@ constexpr PageFamily kind_page_family() {
     else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
                                  ConvertToSheetMetal, InsertBends, Rip>)
         return F::SheetMetal;
-    // Command: value rules and checks only; the page command draws the pages
-    else if constexpr (is_one_of<T>) return F::Command;
+    // Command
+    else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, SketchPattern,
+                                 ReferencePlane, ReferenceAxis>)
+        return F::Command;
     // The rest
     else return F::None;
 }

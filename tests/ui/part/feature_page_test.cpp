@@ -10,6 +10,8 @@
 //   thickness exactly when both relief sizes equal it;
 // - the tree's Edit Feature (a double click) opens the page through the installed hook, and a
 //   second feature is refused while one is being edited;
+// - a Sketch Pattern's edit names its driving sketch and source feature, with placeholders and
+//   the refusal once either is gone;
 // - a feature that is gone shows only that it is gone.
 #include <gtest/gtest.h>
 
@@ -220,6 +222,43 @@ TEST_F(FeaturePage, ABaseFlangeEditStartsFromThePartsSheetParameters) {
         ASSERT_TRUE(app.state.part_mode->record_edit()) << relief;
         EXPECT_EQ(app.state.part_mode->record_edit()->sheet_working, params) << relief;
         EXPECT_EQ(app.state.part_mode->record_edit()->relief_follows_thickness, relief == 2.0) << relief;
+    }
+}
+
+TEST_F(FeaturePage, ASketchPatternEditNamesItsSketchAndSourceOrSaysTheyAreGone) {
+    const SketchId profile = std::get<ExtrudeBoss>(stored(block).def).sketch;
+    const std::string sketch_name = app.state.part.sketches.at(profile).name;
+    struct Case {
+        const char* what;
+        SketchPattern pattern;
+        std::string sketch_row;
+        std::string source_row;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"both there", {.feature = block, .sketch = profile}, sketch_name, "Boss-Extrude1", std::nullopt},
+        {"source gone",
+         {.feature = FeatureId::new_id(), .sketch = profile},
+         sketch_name,
+         "(missing feature)",
+         "Value error: Sketch pattern source feature no longer exists"},
+        {"sketch gone",
+         {.feature = block, .sketch = SketchId::new_id()},
+         "(missing sketch)",
+         "Boss-Extrude1",
+         "Value error: Sketch pattern source sketch no longer exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FeatureId pattern = insert_feature_node(app.state.part, c.what, c.pattern);
+        select(pattern);
+        EXPECT_NE(node("Sketch Pattern"), nullptr);
+        EXPECT_NE(node("Driving sketch"), nullptr);
+        EXPECT_NE(node(c.sketch_row), nullptr);
+        EXPECT_NE(node("Source feature"), nullptr);
+        EXPECT_NE(node(c.source_row), nullptr);
+        if (c.error) EXPECT_NE(node(*c.error), nullptr);
+        else EXPECT_EQ(node("Value error: Sketch pattern source feature no longer exists"), nullptr);
     }
 }
 

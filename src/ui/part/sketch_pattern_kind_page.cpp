@@ -1,0 +1,50 @@
+// The page object of Sketch Pattern, which has no page command: its Edit Feature section (the
+// driving sketch and the source feature it names) and the check that both are still there. It
+// has no page of a new feature: the create pane adds one at once.
+
+#include <optional>
+
+#include "document/document.h"
+#include "document/feature_def.h"
+#include "document/history.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/state/app_state.h"
+#include "ui/state/status_texts.h"
+
+namespace cad::ui {
+
+namespace {
+
+class SketchPatternKindPage final : public KindPageOf<SketchPattern, CommandKindPage> {
+protected:
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, SketchPattern& d) const override {
+        if (!frame.is_edit()) {
+            family_sections(ctx, state, frame);
+            return;
+        }
+        const Document& part = state.part;
+        label(ctx, "Sketch Pattern", kHeadingStyle);
+        const auto sketch = part.sketches.find(d.sketch);
+        name_row(ctx, "Driving sketch", sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");
+        name_row(ctx, "Source feature", feature_name_or(part, d.feature, "(missing feature)"));
+    }
+
+    [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const SketchPattern& pattern,
+                                                const FeatureCheckServices& /*services*/) const override {
+        if (!find_feature(document, pattern.feature)) return "Sketch pattern source feature no longer exists";
+        if (!document.sketches.contains(pattern.sketch)) return "Sketch pattern source sketch no longer exists";
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<SketchPattern>) {
+    static const SketchPatternKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

@@ -38,15 +38,15 @@ struct FrameOutcome {
     bool closed = false;                  // the page left the frame (closed, or went to a sketch)
 };
 
-// The kind's own block; false when the kind has no page here.
-bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work) {
+// The block of a kind without a page object; false when the kind has no create page.
+bool pageless_block(UiContext& ctx, AppState& state, FeatureDef& work) {
     const Document& part = state.part;
     const UnitSystem units = part.units;
     return std::visit(
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (has_kind_page<T>) {
-                // Its object drew the page (feature_pm_page_b).
+            if constexpr (page_kind_of<T>().family != PageFamily::None) {
+                // Its object draws the page (feature_pm_page_b).
             } else if constexpr (std::is_same_v<T, Rib>) {
                 label(ctx, "Rib", kHeadingStyle);
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
@@ -121,7 +121,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {
-        if (!kind_block(ctx, state, work)) {
+        if (!pageless_block(ctx, state, work)) {
             close_property_manager(state);
             return;
         }

@@ -176,28 +176,15 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                                  const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     if (auto m = validate_feature_def(def)) return m;
     if (auto m = check_duplicate_references(def)) return m;
-    if (const FeatureKindPage* kind = feature_kind_page(def)) {
+    // The kinds without a page object (Rib, Helix, the bodies and surfaces) pass on the general
+    // rules alone.
+    const FeatureKindPage* kind = feature_kind_page(def);
+    if (kind) {
         if (auto m = kind->draft_checks(document, def, typed, services, DraftCheckStep::BeforePickPrompt)) return m;
-        if (auto m = pick_prompt_rule(def, services)) return m;
-        return kind->draft_checks(document, def, typed, services, DraftCheckStep::AfterPickPrompt);
     }
     if (auto m = pick_prompt_rule(def, services)) return m;
-    return std::visit(
-        [&](const auto& kind) -> CheckMessage {
-            using T = std::decay_t<decltype(kind)>;
-            if constexpr (has_kind_page<T>) {
-                return std::nullopt;  // asked above
-            } else {
-                // Their drafts pass the general checks above.
-                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
-                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
-                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
-                              "decide which checks the new feature kind's draft takes");
-                return std::nullopt;
-            }
-        },
-        def);
+    if (kind) return kind->draft_checks(document, def, typed, services, DraftCheckStep::AfterPickPrompt);
+    return std::nullopt;
 }
 
 CheckMessage check_feature_edit(const Document& document, const FeatureDef& def, const FeatureCheckServices& services) {

@@ -5,8 +5,9 @@
 // of its own selection boxes, its value rules and its checks against the part before OK. The
 // objects hold no state: the page's state stays in the open page's record (part_mode_state.h).
 //
-// Kinds reach their object through `feature_kind_page` (page_openers.h); every place that once
-// branched on the kind asks it first and keeps its old branch for the kinds not yet given one.
+// Kinds reach their object through `feature_kind_page` (page_openers.h), every kind with a page
+// family has one, and the places that branch on the kind keep branches only for the kinds
+// without a page (Rib, Helix, the bodies and surfaces).
 // The family bases (`ProfileKindPage`, `AppliedKindPage`, `SheetMetalKindPage`,
 // `CommandKindPage`) do what a family prepares once; `KindPageOf<T, Family>` hands each operation
 // the kind's own alternative of the definition. The object of a Command kind carries its value
@@ -32,7 +33,7 @@ namespace cad {
 struct Document;
 struct FeatureDef;
 struct SheetParams;
-// The kinds with an object of their own, or to be given one.
+// The kinds with an object of their own.
 struct ExtrudeBoss;
 struct ExtrudeCut;
 struct Hole;

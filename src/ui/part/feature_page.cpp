@@ -113,16 +113,16 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     return changed;
 }
 
-// The kind's own sections, after the shared ones.
-bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
+// The sections of a kind without a page object, after the shared ones.
+bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
     const Document& part = state.part;
     const UnitSystem units = part.units;
     return std::visit(
         [&](auto& d) -> bool {
             using T = std::decay_t<decltype(d)>;
             bool c = false;
-            if constexpr (has_kind_page<T>) {
-                // Its object drew the page (feature_pm_page).
+            if constexpr (page_kind_of<T>().family != PageFamily::None) {
+                // Its object draws the page (feature_pm_page).
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
             } else {
@@ -255,7 +255,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         w.changed |= frame.changed;
         w.edit_request |= frame.edit_sketch.has_value();
     } else {
-        w.changed |= kind_sections(ctx, state, w);
+        w.changed |= pageless_sections(ctx, state, w);
     }
     interacting |= ImGui::IsAnyItemActive();
 

@@ -129,7 +129,8 @@ CheckMessage validate_feature_def(const FeatureDef& def) {
     if (const FeatureKindPage* page = feature_kind_page(def)) return page->value_rules(def);
     return std::visit(
         [](const auto& kind) -> CheckMessage {
-            if constexpr (has_kind_page<std::decay_t<decltype(kind)>>) return std::nullopt;  // asked above
+            // Only the kinds without a page object have their rules here.
+            if constexpr (page_kind_of<std::decay_t<decltype(kind)>>().family != PageFamily::None) return std::nullopt;
             else return rules(kind);
         },
         def);

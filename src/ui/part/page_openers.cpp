@@ -26,38 +26,11 @@ namespace cad::ui {
 
 namespace {
 
-// What a family adds to the page of a new feature and to the edit of one in the part, before
-// either opens.
-struct FamilyOpener {
-    void (*new_page)(const DocumentSession&, FeatureDraft&);
-    void (*edit_page)(const DocumentSession&, FeatureEdit&);
-};
-
-void nothing_new(const DocumentSession&, FeatureDraft&) {}
-void nothing_edited(const DocumentSession&, FeatureEdit&) {}
-
-// An old file's extrude flags read as the end conditions they meant, on both pages.
-void profile_new(const DocumentSession&, FeatureDraft& draft) { fold_legacy_extrude_flags(draft.definition); }
-void profile_edited(const DocumentSession&, FeatureEdit& edit) { fold_legacy_extrude_flags(edit.definition); }
-
 // Both pages close the in-view handle drag and dimension box and drop the preview.
 void drop_transient_edits(AppState& state) {
     state.part_mode->feature_drag.reset();
     state.part_mode->dimension_edit.reset();
     cancel_feature_preview(state);
-}
-
-const FamilyOpener& opener_of(PageFamily family) {
-    static constexpr FamilyOpener kNone{nothing_new, nothing_edited};
-    static constexpr FamilyOpener kProfile{profile_new, profile_edited};
-    switch (family) {
-        case PageFamily::Profile: return kProfile;
-        case PageFamily::None:
-        case PageFamily::Applied:
-        case PageFamily::SheetMetal:
-        case PageFamily::Command: return kNone;
-    }
-    return kNone;
 }
 
 bool open_new_feature(AppState& state, NewFeaturePage page) {
@@ -68,7 +41,6 @@ bool open_new_feature(AppState& state, NewFeaturePage page) {
     draft.definition = std::move(page.definition);
     draft.origin_revision = page.origin;
     if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(state, draft);
-    else opener_of(page_kind(draft.definition).family).new_page(state, draft);
     // The page under the open command of a new feature's name is the draft that command previews
     // (sync_pm_draft); any other takes the place of the open page.
     state.part_mode->set_draft(std::move(draft));
@@ -95,7 +67,6 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.name = node->name;
     edit.definition = node->def;
     if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state, edit);
-    else opener_of(kind.family).edit_page(state, edit);
     drop_transient_edits(state);
     keep_feature_edit(state, std::move(edit));
 
@@ -117,13 +88,8 @@ const FeatureKindPage* feature_kind_page(const FeatureDef& definition) {
     return std::visit(
         [](const auto& d) -> const FeatureKindPage* {
             using T = std::decay_t<decltype(d)>;
-            constexpr PageFamily listed = kind_page_family<T>();
-            if constexpr (listed == PageFamily::None) {
-                return nullptr;
-            } else {
-                static_assert(listed == page_kind_of<T>().family, "list the kind on its own family's line");
-                return &kind_page(KindTag<T>{});
-            }
+            if constexpr (kind_page_family<T>() == PageFamily::None) return nullptr;
+            else return &kind_page(KindTag<T>{});
         },
         definition);
 }
@@ -132,11 +98,12 @@ const FeatureKindPage* record_kind_page(const FeatureDef& definition) {
     return page_kind(definition).family == PageFamily::Command ? nullptr : feature_kind_page(definition);
 }
 
-void ProfileKindPage::open_new(const DocumentSession& session, FeatureDraft& draft) const {
-    profile_new(session, draft);
+// An old file's extrude flags read as the end conditions they meant, on both pages.
+void ProfileKindPage::open_new(const DocumentSession& /*session*/, FeatureDraft& draft) const {
+    fold_legacy_extrude_flags(draft.definition);
 }
-void ProfileKindPage::open_edit(const DocumentSession& session, FeatureEdit& edit) const {
-    profile_edited(session, edit);
+void ProfileKindPage::open_edit(const DocumentSession& /*session*/, FeatureEdit& edit) const {
+    fold_legacy_extrude_flags(edit.definition);
 }
 
 void CommandKindPage::family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame) {

@@ -26,26 +26,23 @@
 // name is the draft that command previews.
 //
 // Adding a feature page: give its kind a row in `page_kind_of` (a kind without one does not
-// compile), write its command in its family's file ending in `open_feature_page`, and its page
-// sections; a Command kind's `PmCommand` draws its Edit Feature sections too, and its header
-// declares the `edit_command_for` that opens it on an existing feature. UI thread only.
-//
-// Each kind of the Profile, Applied and Sheet Metal families has, or is being given, one object
-// (feature_kind_page.h) that serves its new page and its Edit Feature page: its opening, its
-// sections, the rules of its boxes, its value rules and its checks against the part. To give a
-// kind its object: write its file (`extrude_kind_page.cpp` is the pattern: a `KindPageOf<T,
-// Family>` and the kind's `kind_page(KindTag<T>)` returning it), list the kind on its family's
-// line in `kind_page_family` below, and take its branches out of the old visitors (create_page,
-// feature_page, feature_checks, feature_value_checks, pm_boxes_picks), which ask the object
-// first and keep their branches for the kinds still without one. A Command kind's object (its
-// `*_kind_page.cpp`, on `CommandKindPage`) holds its value rules and checks, and the pages draw
-// its sections through it (its page command's, Sketch Pattern's its own); its page command
-// opens the page and takes the picks.
+// compile) and list it on its family's line of `kind_page_family` (a kind with a family and not
+// listed there does not compile either); write its object in its own `<kind>_kind_page.cpp` (a
+// `KindPageOf<T, Family>`, declared by its `kind_page(KindTag<T>)` in feature_kind_page.h,
+// `extrude_kind_page.cpp` is the pattern) with its opening, its sections, the rules of its
+// boxes, its value rules and its checks against the part, which every page, check and pick
+// reaches through `feature_kind_page`; and write its command in its family's file ending in
+// `open_feature_page`. A Command kind's object (on `CommandKindPage`) holds its value rules and
+// checks and draws its sections through its page command (`PmCommand`, pm_*.cpp), which opens
+// the page, takes the picks, draws the new feature's page and, opened on the definition, the
+// Edit Feature sections; its header declares the `edit_command_for` that opens it on an
+// existing feature (Sketch Pattern, without a command, draws its own). UI thread only.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "cad_core/ids.h"
@@ -99,7 +96,7 @@ constexpr PageKind page_kind_of() {
 PageKind page_kind(const FeatureDef& definition);
 
 // The kinds that have their object (feature_kind_page.h), one line per family, and so the
-// family the kind is listed under; None for a kind still served by the old branches.
+// family the kind is listed under; None for the kinds without a page.
 template <class T>
 constexpr PageFamily kind_page_family() {
     using F = PageFamily;
@@ -119,13 +116,18 @@ constexpr PageFamily kind_page_family() {
     // The rest
     else return F::None;
 }
-template <class T>
-inline constexpr bool has_kind_page = kind_page_family<T>() != PageFamily::None;
-// The kinds whose object draws their pages (record_kind_page below).
-template <class T>
-inline constexpr bool has_record_kind_page = has_kind_page<T>&& kind_page_family<T>() != PageFamily::Command;
 
-// The object of the definition's kind; none for a kind not yet given one.
+// Every kind with a page family in `page_kind_of` is listed on that family's line above, and no
+// other kind is: a kind given a family without its object, or listed under another family, does
+// not compile.
+template <class... Kinds>
+constexpr bool every_kind_on_its_family_line(std::type_identity<std::variant<Kinds...>>) {
+    return ((kind_page_family<Kinds>() == page_kind_of<Kinds>().family) && ...);
+}
+static_assert(every_kind_on_its_family_line(std::type_identity<FeatureDef::Variant>{}),
+              "list the kind on its own family's line of kind_page_family and give it its object");
+
+// The object of the definition's kind; none for a kind without a page (page_kind_of's None).
 const FeatureKindPage* feature_kind_page(const FeatureDef& definition);
 // The same for the kinds whose object draws their pages, opens them and takes their box picks:
 // none for the Command family, whose page command does.

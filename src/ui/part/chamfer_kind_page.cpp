@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include <imgui.h>
 
@@ -12,6 +13,7 @@
 #include "document/feature_def.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
@@ -27,7 +29,13 @@ namespace {
 
 constexpr double kHalfRightAngle = 0.7853981633974483;  // 45 degrees, the chamfer's default angle
 
-class ChamferKindPage final : public KindPageOf<Chamfer, AppliedKindPage> {
+class ChamferKindPage final
+    : public OneListBoxKindPage<Chamfer, AppliedKindPage, SelectionBox::ItemsToChamfer, &Chamfer::edges> {
+public:
+    [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
+        return duplicate_reference_in(of(definition).edges, "Edge");
+    }
+
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Chamfer& /*kind*/) const override {
         const UnitSystem units = state.part.units;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
@@ -14,6 +15,7 @@
 #include "geometry/reference_resolve.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
@@ -58,12 +60,48 @@ void set_neutral_plane(const AppState& state, Draft& draft, const PlaneRef& plan
     draft.pull_direction = against ? -normal : normal;
 }
 
+// A neutral plane cleared by the user: a face reference that names nothing.
+bool neutral_plane_is_empty(const PlaneRef& plane) {
+    const auto* face = std::get_if<plane_ref::Face>(&plane.as_variant());
+    return face && !geometry_ref_is_set(face->value);
+}
+
+// The plane the Neutral Plane box shows: the stored one, the one its normal implies when none
+// was ever set, or none when the user cleared it.
+std::optional<PlaneRef> neutral_plane_entry(const Draft& draft) {
+    if (!draft.neutral_plane) return plane_ref_from_direction(draft.neutral_plane_normal, draft.neutral_plane_origin);
+    if (neutral_plane_is_empty(*draft.neutral_plane)) return std::nullopt;
+    return *draft.neutral_plane;
+}
+
 // A cleared Neutral Plane: an empty face, not no plane at all, which would imply one from the
 // stored normal.
 PlaneRef no_neutral_plane() { return PlaneRef(plane_ref::Face{GeometryRef{}}); }
 
 class DraftKindPage final : public KindPageOf<Draft, AppliedKindPage> {
 public:
+    [[nodiscard]] std::vector<SelectionBox> boxes(const FeatureDef& /*definition*/) const override {
+        return {SelectionBox::NeutralPlane, SelectionBox::FacesToDraft};
+    }
+    std::vector<GeometryRef>* box_list(FeatureDef& definition, SelectionBox box) const override {
+        return box == SelectionBox::FacesToDraft ? &of(definition).faces : nullptr;
+    }
+    void add_other_box_entries(const FeatureDef& definition, SelectionBox box,
+                               std::vector<BoxItem>& entries) const override {
+        if (box != SelectionBox::NeutralPlane) return;
+        if (auto plane = neutral_plane_entry(of(definition))) entries.push_back({*plane});
+    }
+    [[nodiscard]] CheckMessage missing_selection(const FeatureDef& definition) const override {
+        const Draft& d = of(definition);
+        if (d.neutral_plane && neutral_plane_is_empty(*d.neutral_plane))
+            return "Select a neutral plane: a plane or a planar face";
+        if (d.faces.empty()) return "Select at least one face to draft";
+        return std::nullopt;
+    }
+    [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
+        return duplicate_reference_in(of(definition).faces, "Face");
+    }
+
     // A plane pick goes to the Neutral Plane: picking the plane it shows clears it.
     std::optional<bool> take_pick(const AppState& state, const BoxTarget& target, SelectionBox /*box*/,
                                   const BoxItem& item) const override {

@@ -1,6 +1,7 @@
 // The page object of Extruded Boss/Base and Extruded Cut, the two kinds sharing all of it: the
 // extrude section of both pages with its "Edit Sketch", the value rules of the start offset and
-// the distances, and the closed profile a new one needs.
+// the distances, the end face or vertex boxes of the Up To ends, and the closed profile a new one
+// needs.
 
 #include <optional>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/pm_boxes_support.h"
 
 namespace cad::ui {
 
@@ -41,8 +44,63 @@ CheckMessage extrude_value_rules(const std::optional<std::vector<ContourFingerpr
     return std::nullopt;
 }
 
+bool end_takes_reference(const ExtrudeEnd& end) {
+    return std::holds_alternative<extrude_end::UpToFace>(end) || std::holds_alternative<extrude_end::UpToVertex>(end) ||
+           std::holds_alternative<extrude_end::OffsetFromSurface>(end);
+}
+
+// The reference an end condition that takes one holds.
+GeometryRef* end_condition_reference(ExtrudeEnd& end) {
+    if (auto* f = std::get_if<extrude_end::UpToFace>(&end)) return &f->value;
+    if (auto* v = std::get_if<extrude_end::UpToVertex>(&end)) return &v->value;
+    if (auto* o = std::get_if<extrude_end::OffsetFromSurface>(&end)) return &o->face;
+    return nullptr;
+}
+
+// The end boxes: End face for the first direction's end, End face 2 for the second's, each
+// while its end condition takes a face or a vertex.
 template <class T>
 class ExtrudeKindPage final : public KindPageOf<T, ProfileKindPage> {
+    using Page = KindPageOf<T, ProfileKindPage>;
+
+    static ExtrudeEnd* end_of(FeatureDef& definition, SelectionBox box) {
+        T& e = Page::of(definition);
+        if (box == SelectionBox::EndFace) return &e.end;
+        if (box == SelectionBox::EndFace2) return &e.end_2;
+        return nullptr;
+    }
+    static const ExtrudeEnd* end_of(const FeatureDef& definition, SelectionBox box) {
+        return end_of(const_cast<FeatureDef&>(definition), box);
+    }
+
+public:
+    [[nodiscard]] std::vector<SelectionBox> boxes(const FeatureDef& definition) const override {
+        const T& e = Page::of(definition);
+        std::vector<SelectionBox> out;
+        if (end_takes_reference(e.end)) out.push_back(SelectionBox::EndFace);
+        if (e.direction_2 && end_takes_reference(e.end_2)) out.push_back(SelectionBox::EndFace2);
+        return out;
+    }
+    GeometryRef* box_reference(FeatureDef& definition, SelectionBox box) const override {
+        ExtrudeEnd* end = end_of(definition, box);
+        return end ? end_condition_reference(*end) : nullptr;
+    }
+    [[nodiscard]] bool box_takes_vertex(const FeatureDef& definition, SelectionBox box) const override {
+        const ExtrudeEnd* end = end_of(definition, box);
+        return end && std::holds_alternative<extrude_end::UpToVertex>(*end);
+    }
+    [[nodiscard]] CheckMessage missing_selection(const FeatureDef& definition) const override {
+        for (SelectionBox box : boxes(definition)) {
+            const ExtrudeEnd& end = *end_of(definition, box);
+            if (geometry_ref_is_set(*end_reference(definition, box))) continue;
+            if (std::holds_alternative<extrude_end::UpToVertex>(end)) return "Up To Vertex: select a vertex";
+            if (std::holds_alternative<extrude_end::OffsetFromSurface>(end))
+                return "Offset From Surface: select a planar face";
+            return "Up To Surface: select a planar face";
+        }
+        return std::nullopt;
+    }
+
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, T& extrude) const override {
         const ExtrudeSectionResult r = extrude_page_section(ctx, state, extrude);

@@ -8,6 +8,7 @@
 #include "document/feature_def.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
@@ -18,6 +19,13 @@ namespace cad::ui {
 namespace {
 
 class FaceFilletKindPage final : public KindPageOf<FaceFillet, AppliedKindPage> {
+public:
+    [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
+        const FaceFillet& f = of(definition);
+        if (auto m = duplicate_reference_in(f.face_set1, "Face", " in face set 1")) return m;
+        return duplicate_reference_in(f.face_set2, "Face", " in face set 2");
+    }
+
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, FaceFillet& d) const override {
         const bool edit = frame.is_edit();

@@ -94,14 +94,6 @@ std::optional<std::pair<std::size_t, std::size_t>> first_repeat(const List& refs
     return std::nullopt;
 }
 
-CheckMessage duplicate_in(const std::vector<GeometryRef>& refs, std::string_view word, std::string_view suffix = {}) {
-    if (auto pair = first_repeat(refs)) {
-        return fmt::format("{} {} is the same as {} {}{}; remove the duplicate", word, pair->first, word, pair->second,
-                           suffix);
-    }
-    return std::nullopt;
-}
-
 CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices& services) {
     if (!services.end_condition_prompt) return std::nullopt;
     return services.end_condition_prompt(def);
@@ -129,20 +121,18 @@ bool references_duplicate(const GeometryRef& a, const GeometryRef& b) {
     return norm(d) <= 1e-9 && std::abs(a.hint.measure - b.hint.measure) <= 1e-9;
 }
 
-CheckMessage check_duplicate_references(const FeatureDef& def) {
-    if (const auto* f = std::get_if<MiterFlange>(&def)) return duplicate_in(f->edges, "Edge");
-    if (const auto* f = std::get_if<ConvertToSheetMetal>(&def)) return duplicate_in(f->bend_edges, "Edge");
-    if (const auto* f = std::get_if<InsertBends>(&def)) return duplicate_in(f->rip_edges, "Edge");
-    if (const auto* f = std::get_if<Rip>(&def)) return duplicate_in(f->edges, "Edge");
-    if (const auto* f = std::get_if<Chamfer>(&def)) return duplicate_in(f->edges, "Edge");
-    if (const auto* f = std::get_if<Fillet>(&def)) return duplicate_in(f->edges, "Edge");
-    if (const auto* f = std::get_if<FaceFillet>(&def)) {
-        if (auto m = duplicate_in(f->face_set1, "Face", " in face set 1")) return m;
-        return duplicate_in(f->face_set2, "Face", " in face set 2");
+CheckMessage duplicate_reference_in(const std::vector<GeometryRef>& refs, std::string_view word,
+                                    std::string_view suffix) {
+    if (auto pair = first_repeat(refs)) {
+        return fmt::format("{} {} is the same as {} {}{}; remove the duplicate", word, pair->first, word, pair->second,
+                           suffix);
     }
-    if (const auto* f = std::get_if<Draft>(&def)) return duplicate_in(f->faces, "Face");
-    if (const auto* f = std::get_if<Shell>(&def)) return duplicate_in(f->faces, "Face");
     return std::nullopt;
+}
+
+CheckMessage check_duplicate_references(const FeatureDef& def) {
+    const FeatureKindPage* kind = feature_kind_page(def);
+    return kind ? kind->duplicate_references(def) : std::nullopt;
 }
 
 std::optional<std::pair<Vec2, Vec2>> sketch_single_line(const Document& document, const SketchId& sketch) {

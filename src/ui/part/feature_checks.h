@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -104,6 +105,9 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
 // "{Edge|Face} {i} is the same as {Edge|Face} {j}{suffix}; remove the duplicate" for the first
 // edge or face list entry that repeats an earlier one.
 CheckMessage check_duplicate_references(const FeatureDef& def);
+// The same for one of a kind's lists, its entries named `word` ("Edge", "Face").
+CheckMessage duplicate_reference_in(const std::vector<GeometryRef>& refs, std::string_view word,
+                                    std::string_view suffix = {});
 
 // Two references naming the same owner and kind with hint points within 1e-9 mm and hint
 // measures within 1e-9.

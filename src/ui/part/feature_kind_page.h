@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "cad_core/ids.h"
 #include "ui/state/pm_box_ids.h"
@@ -32,6 +33,7 @@
 namespace cad {
 struct Document;
 struct FeatureDef;
+struct GeometryRef;
 struct SheetParams;
 // The kinds with an object of their own.
 struct ExtrudeBoss;
@@ -74,6 +76,7 @@ struct BoxTarget;
 struct DocumentSession;
 struct FeatureCheckServices;
 struct FeaturePageRecord;
+struct SelectionItem;
 class UiContext;
 
 // None: the check passes. A text: the first failing rule's message (feature_value_checks.h).
@@ -115,6 +118,12 @@ enum class DraftCheckStep : std::uint8_t {
     AfterPickPrompt,   // last
 };
 
+// Where a kind's refusal of a pick falls among the rules every box shares (resolve_box_pick).
+enum class PickCheckStep : std::uint8_t {
+    BeforeClass,  // first, before the box's class is asked of the pick
+    Resolved,     // last, once the pick resolved to an entry that fits the box
+};
+
 // Keeps what a kind holds beside one of its box lists in step with the list.
 enum class BoxListChange : std::uint8_t { Added, Removed, Cleared };
 
@@ -136,7 +145,44 @@ public:
     // Whether the Edit Feature page offers the pattern shortcuts under a passing definition.
     [[nodiscard]] virtual bool offers_pattern_shortcuts() const { return false; }
 
-    // ---- picks into the kind's selection boxes (pm_boxes.h); the shared rules do the rest
+    // ---- the kind's selection boxes (pm_boxes.h); their titles, classes, prompts by class and
+    // the toggle rules are the boxes' own and shared by the kinds
+    // The boxes the kind's page has for the definition, in the page's order.
+    [[nodiscard]] virtual std::vector<SelectionBox> boxes(const FeatureDef& /*definition*/) const { return {}; }
+    // The list of references `box` holds; none when the kind's box holds no list.
+    virtual std::vector<GeometryRef>* box_list(FeatureDef& /*definition*/, SelectionBox /*box*/) const {
+        return nullptr;
+    }
+    // The one reference a single-entry box holds (an end face or vertex, a fixed face); none when
+    // the kind's box holds none.
+    virtual GeometryRef* box_reference(FeatureDef& /*definition*/, SelectionBox /*box*/) const { return nullptr; }
+    // Whether the kind's single-entry box takes a vertex where such a box takes a planar face
+    // (an Up To Vertex end).
+    [[nodiscard]] virtual bool box_takes_vertex(const FeatureDef& /*definition*/, SelectionBox /*box*/) const {
+        return false;
+    }
+    // Adds the entries of a box that holds neither a list nor a reference (a plane) to `entries`.
+    virtual void add_other_box_entries(const FeatureDef& /*definition*/, SelectionBox /*box*/,
+                                       std::vector<BoxItem>& /*entries*/) const {}
+    // What the page still needs picked before it can pass, as the status line prompts it; none
+    // when nothing is missing.
+    [[nodiscard]] virtual CheckMessage missing_selection(const FeatureDef& /*definition*/) const {
+        return std::nullopt;
+    }
+    // The first repeated entry of the kind's lists ("Edge 3 is the same as Edge 1; remove the
+    // duplicate"), asked on both pages before the pick prompt.
+    [[nodiscard]] virtual CheckMessage duplicate_references(const FeatureDef& /*definition*/) const {
+        return std::nullopt;
+    }
+    // The kind's reason to refuse a pick into `box` at `step`, to follow the box's title; none
+    // leaves the pick to the shared rules.
+    [[nodiscard]] virtual CheckMessage refuse_pick(const DocumentSession& /*session*/, const BoxTarget& /*target*/,
+                                                   SelectionBox /*box*/, const SelectionItem& /*item*/,
+                                                   PickCheckStep /*step*/) const {
+        return std::nullopt;
+    }
+
+    // ---- picks into the kind's selection boxes; the shared rules do the rest
     // Takes a pick into `box` by the kind's own rule: true when it removed or cleared an entry;
     // none leaves the pick to the shared rules.
     virtual std::optional<bool> take_pick(const AppState& /*state*/, const BoxTarget& /*target*/, SelectionBox /*box*/,
@@ -223,6 +269,14 @@ protected:
     // minimum radius once the definition or an active feature other than `edited` makes bends.
     static CheckMessage sheet_setup_rules(const Document& document, const FeatureDef& definition,
                                           const SheetParams& sheet, const std::optional<FeatureId>& edited);
+    // The refusal of a topology pick on the edit of a kind that receives the model as it stands
+    // before it, when the pick is on what the edited feature or a later one built.
+    static CheckMessage rolled_back_refusal(const DocumentSession& session, const BoxTarget& target,
+                                            const SelectionItem& item);
+    // The refusal of a pick into a box that grows from the fixed face `fixed` when it is not on
+    // the fixed face's body.
+    static CheckMessage fixed_face_body_refusal(const DocumentSession& session, const GeometryRef& fixed,
+                                                SelectionBox box, const SelectionItem& item);
 };
 
 // Revolve, Sweep, Loft, the patterns, Mirror, Sketch Pattern, Plane, Axis: their pages are page
@@ -257,6 +311,10 @@ public:
     }
 
 protected:
+    // The kind's alternative of a definition handed to an operation of the kind's object.
+    static T& of(FeatureDef& definition) { return std::get<T>(definition); }
+    static const T& of(const FeatureDef& definition) { return std::get<T>(definition); }
+
     virtual void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, T& /*kind*/) const {
         Family::family_sections(ctx, state, frame);
     }
@@ -270,6 +328,16 @@ protected:
     [[nodiscard]] virtual CheckMessage kind_edit_checks(const Document& /*document*/, const T& /*kind*/,
                                                         const FeatureCheckServices& /*services*/) const {
         return std::nullopt;
+    }
+};
+
+// A kind whose page has one selection box, `Box`, holding the kind's list `List`.
+template <class T, class Family, SelectionBox Box, std::vector<GeometryRef> T::*List>
+class OneListBoxKindPage : public KindPageOf<T, Family> {
+public:
+    [[nodiscard]] std::vector<SelectionBox> boxes(const FeatureDef& /*definition*/) const override { return {Box}; }
+    std::vector<GeometryRef>* box_list(FeatureDef& definition, SelectionBox box) const override {
+        return box == Box ? &(KindPageOf<T, Family>::of(definition).*List) : nullptr;
     }
 };
 

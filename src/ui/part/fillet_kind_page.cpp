@@ -19,6 +19,7 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
@@ -31,8 +32,13 @@ namespace cad::ui {
 
 namespace {
 
-class FilletKindPage final : public KindPageOf<Fillet, AppliedKindPage> {
+class FilletKindPage final
+    : public OneListBoxKindPage<Fillet, AppliedKindPage, SelectionBox::ItemsToFillet, &Fillet::edges> {
 public:
+    [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
+        return duplicate_reference_in(of(definition).edges, "Edge");
+    }
+
     // Each item keeps its own radius while the radii are given per item.
     void box_list_changed(FeatureDef& definition, SelectionBox box, BoxListChange change,
                           std::size_t index) const override {

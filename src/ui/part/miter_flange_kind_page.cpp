@@ -2,6 +2,7 @@
 // both pages, the rules of its values and the wall its length leaves on the part's sheet.
 
 #include <optional>
+#include <vector>
 
 #include "document/feature_def.h"
 #include "ui/kit/style.h"
@@ -19,7 +20,17 @@ namespace cad::ui {
 
 namespace {
 
-class MiterFlangeKindPage final : public KindPageOf<MiterFlange, SheetMetalKindPage> {
+class MiterFlangeKindPage final
+    : public OneListBoxKindPage<MiterFlange, SheetMetalKindPage, SelectionBox::AlongEdges, &MiterFlange::edges> {
+public:
+    [[nodiscard]] CheckMessage missing_selection(const FeatureDef& definition) const override {
+        if (of(definition).edges.empty()) return "Select at least one straight edge to flange";
+        return std::nullopt;
+    }
+    [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
+        return duplicate_reference_in(of(definition).edges, "Edge");
+    }
+
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, MiterFlange& /*flange*/) const override {
         frame.changed |=

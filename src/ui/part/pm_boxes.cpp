@@ -1,6 +1,7 @@
-// The boxes as data: which boxes a definition has, their titles, classes and entries, the active
-// box, the pick filter it asks for, the missing-selection prompt and the rows a box shows. The
-// pick checks and edits are in pm_boxes_picks.cpp.
+// The boxes as data: which boxes a definition has and what they hold (asked of its kind's page
+// object), their titles, classes and entries, the active box, the pick filter it asks for, the
+// missing-selection prompt and the rows a box shows. The pick checks and edits are in
+// pm_boxes_picks.cpp.
 #include "ui/part/pm_boxes.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_text.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -26,34 +29,8 @@ using cad::operator-;
 
 namespace {
 
-template <class T>
-const T* as(const FeatureDef& def) {
-    return std::get_if<T>(&def);
-}
-template <class T>
-T* as(FeatureDef& def) {
-    return std::get_if<T>(&def);
-}
-
-bool end_takes_reference(const ExtrudeEnd& end) {
-    return std::holds_alternative<extrude_end::UpToFace>(end) || std::holds_alternative<extrude_end::UpToVertex>(end) ||
-           std::holds_alternative<extrude_end::OffsetFromSurface>(end);
-}
-
-// The extrude's two end conditions, whichever of the two kinds holds them.
-template <class F>
-auto with_extrude(const FeatureDef& def, F&& f) -> std::optional<decltype(f(std::declval<const ExtrudeBoss&>()))> {
-    if (const auto* b = as<ExtrudeBoss>(def)) return f(*b);
-    if (const auto* c = as<ExtrudeCut>(def)) return f(*c);
-    return std::nullopt;
-}
-
-const ExtrudeEnd* extrude_end_of(const FeatureDef& def, SelectionBox box) {
-    const bool second = box == SelectionBox::EndFace2;
-    if (const auto* b = as<ExtrudeBoss>(def)) return second ? &b->end_2 : &b->end;
-    if (const auto* c = as<ExtrudeCut>(def)) return second ? &c->end_2 : &c->end;
-    return nullptr;
-}
+// The definition's kind's object, which knows the kind's boxes and what they hold.
+const FeatureKindPage* boxes_owner(const FeatureDef& def) { return feature_kind_page(def); }
 
 std::string topo_word(TopoKind kind) { return std::string(topo_kind_name(kind)); }
 
@@ -64,54 +41,33 @@ std::string topo_word(TopoKind kind) { return std::string(topo_kind_name(kind));
 bool geometry_ref_is_set(const GeometryRef& ref) { return ref.owning_feature != FeatureId{}; }
 
 GeometryRef* end_reference(FeatureDef& def, SelectionBox box) {
-    return const_cast<GeometryRef*>(end_reference(std::as_const(def), box));
+    if (box != SelectionBox::EndFace && box != SelectionBox::EndFace2) return nullptr;
+    const FeatureKindPage* kind = boxes_owner(def);
+    return kind ? kind->box_reference(def, box) : nullptr;
 }
 
 const GeometryRef* end_reference(const FeatureDef& def, SelectionBox box) {
-    if (box != SelectionBox::EndFace && box != SelectionBox::EndFace2) return nullptr;
-    const ExtrudeEnd* end = extrude_end_of(def, box);
-    if (!end) return nullptr;
-    if (const auto* f = std::get_if<extrude_end::UpToFace>(end)) return &f->value;
-    if (const auto* v = std::get_if<extrude_end::UpToVertex>(end)) return &v->value;
-    if (const auto* o = std::get_if<extrude_end::OffsetFromSurface>(end)) return &o->face;
-    return nullptr;
+    return end_reference(const_cast<FeatureDef&>(def), box);
 }
 
 GeometryRef* fixed_face_of(FeatureDef& def) {
-    if (auto* c = as<ConvertToSheetMetal>(def)) return &c->fixed_face;
-    if (auto* i = as<InsertBends>(def)) return &i->fixed_face;
-    return nullptr;
+    const FeatureKindPage* kind = boxes_owner(def);
+    return kind ? kind->box_reference(def, SelectionBox::FixedFace) : nullptr;
 }
 const GeometryRef* fixed_face_of(const FeatureDef& def) { return fixed_face_of(const_cast<FeatureDef&>(def)); }
 
 // ---- the boxes of a kind ------------------------------------------------------------------------
 
 std::vector<SelectionBox> selection_boxes_of(const FeatureDef& def) {
-    using B = SelectionBox;
-    if (as<MiterFlange>(def)) return {B::AlongEdges};
-    if (as<ConvertToSheetMetal>(def)) return {B::FixedFace, B::BendEdges};
-    if (as<InsertBends>(def)) return {B::FixedFace, B::EdgesToRip};
-    if (as<Rip>(def)) return {B::EdgesToRip};
-    if (as<Fillet>(def)) return {B::ItemsToFillet};
-    if (as<Chamfer>(def)) return {B::ItemsToChamfer};
-    if (as<Draft>(def)) return {B::NeutralPlane, B::FacesToDraft};
-    if (as<Shell>(def)) return {B::FacesToRemove};
-    if (as<SplitLine>(def)) return {B::FacesToSplit};
-    if (auto boxes = with_extrude(def, [](const auto& e) {
-            std::vector<B> out;
-            if (end_takes_reference(e.end)) out.push_back(B::EndFace);
-            if (e.direction_2 && end_takes_reference(e.end_2)) out.push_back(B::EndFace2);
-            return out;
-        }))
-        return *boxes;
-    return {};
+    const FeatureKindPage* kind = boxes_owner(def);
+    return kind ? kind->boxes(def) : std::vector<SelectionBox>{};
 }
 
 namespace {
 
 bool end_is_vertex(const FeatureDef& def, SelectionBox box) {
-    const ExtrudeEnd* end = extrude_end_of(def, box);
-    return end && std::holds_alternative<extrude_end::UpToVertex>(*end);
+    const FeatureKindPage* kind = boxes_owner(def);
+    return kind && kind->box_takes_vertex(def, box);
 }
 
 }  // namespace
@@ -174,50 +130,12 @@ bool is_single_entry_box(SelectionBox box) {
 // ---- entries ------------------------------------------------------------------------------------
 
 std::vector<GeometryRef>* box_item_list(FeatureDef& def, SelectionBox box) {
-    switch (box) {
-        case SelectionBox::ItemsToFillet:
-            if (auto* f = as<Fillet>(def)) return &f->edges;
-            break;
-        case SelectionBox::ItemsToChamfer:
-            if (auto* c = as<Chamfer>(def)) return &c->edges;
-            break;
-        case SelectionBox::FacesToRemove:
-            if (auto* s = as<Shell>(def)) return &s->faces;
-            break;
-        case SelectionBox::FacesToDraft:
-            if (auto* d = as<Draft>(def)) return &d->faces;
-            break;
-        case SelectionBox::FacesToSplit:
-            if (auto* s = as<SplitLine>(def)) return &s->faces;
-            break;
-        case SelectionBox::AlongEdges:
-            if (auto* m = as<MiterFlange>(def)) return &m->edges;
-            break;
-        case SelectionBox::BendEdges:
-            if (auto* c = as<ConvertToSheetMetal>(def)) return &c->bend_edges;
-            break;
-        case SelectionBox::EdgesToRip:
-            if (auto* i = as<InsertBends>(def)) return &i->rip_edges;
-            if (auto* r = as<Rip>(def)) return &r->edges;
-            break;
-        default: break;
-    }
-    return nullptr;
+    const FeatureKindPage* kind = boxes_owner(def);
+    return kind ? kind->box_list(def, box) : nullptr;
 }
 
 const std::vector<GeometryRef>* box_item_list(const FeatureDef& def, SelectionBox box) {
     return box_item_list(const_cast<FeatureDef&>(def), box);
-}
-
-bool neutral_plane_is_empty(const PlaneRef& plane) {
-    const auto* face = std::get_if<plane_ref::Face>(&plane.as_variant());
-    return face && !geometry_ref_is_set(face->value);
-}
-
-std::optional<PlaneRef> neutral_plane_entry(const Draft& draft) {
-    if (!draft.neutral_plane) return plane_ref_from_direction(draft.neutral_plane_normal, draft.neutral_plane_origin);
-    if (neutral_plane_is_empty(*draft.neutral_plane)) return std::nullopt;
-    return *draft.neutral_plane;
 }
 
 std::vector<BoxItem> selection_box_items(const FeatureDef& def, SelectionBox box) {
@@ -229,9 +147,8 @@ std::vector<BoxItem> selection_box_items(const FeatureDef& def, SelectionBox box
     } else if (box == SelectionBox::FixedFace) {
         if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
             out.push_back({*fixed});
-    } else if (box == SelectionBox::NeutralPlane) {
-        if (const auto* d = as<Draft>(def))
-            if (auto plane = neutral_plane_entry(*d)) out.push_back({*plane});
+    } else if (const FeatureKindPage* kind = boxes_owner(def)) {
+        kind->add_other_box_entries(def, box, out);
     }
     return out;
 }
@@ -332,38 +249,8 @@ bool has_active_selection_box(const AppState& state) {
 // ---- the missing selection ----------------------------------------------------------------------
 
 std::optional<std::string> missing_selection_prompt(const FeatureDef& def) {
-    if (const auto* m = as<MiterFlange>(def); m && m->edges.empty())
-        return "Select at least one straight edge to flange";
-    if (const auto* c = as<ConvertToSheetMetal>(def)) {
-        if (!geometry_ref_is_set(c->fixed_face))
-            return "Select the fixed face: a planar face of the solid that stays put";
-        if (c->bend_edges.empty())
-            return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
-    }
-    if (const auto* i = as<InsertBends>(def); i && !geometry_ref_is_set(i->fixed_face))
-        return "Select the fixed face: a planar face of the thin-walled part that stays put";
-    if (const auto* r = as<Rip>(def); r && r->edges.empty()) return "Select at least one edge to rip";
-    for (SelectionBox box : {SelectionBox::EndFace, SelectionBox::EndFace2}) {
-        const std::vector<SelectionBox> boxes = selection_boxes_of(def);
-        if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) continue;
-        const ExtrudeEnd* end = extrude_end_of(def, box);
-        if (geometry_ref_is_set(*end_reference(def, box))) continue;
-        if (std::holds_alternative<extrude_end::UpToVertex>(*end)) return "Up To Vertex: select a vertex";
-        if (std::holds_alternative<extrude_end::OffsetFromSurface>(*end))
-            return "Offset From Surface: select a planar face";
-        return "Up To Surface: select a planar face";
-    }
-    if (const auto* d = as<Draft>(def)) {
-        if (d->neutral_plane && neutral_plane_is_empty(*d->neutral_plane))
-            return "Select a neutral plane: a plane or a planar face";
-        if (d->faces.empty()) return "Select at least one face to draft";
-    }
-    if (const auto* s = as<SplitLine>(def)) {
-        const auto* projection = std::get_if<split_line_mode::Projection>(&s->mode);
-        if (projection && projection->sketch == SketchId{}) return "Select a sketch to project";
-        if (s->faces.empty()) return "Select at least one face to split";
-    }
-    return std::nullopt;
+    const FeatureKindPage* kind = boxes_owner(def);
+    return kind ? kind->missing_selection(def) : std::nullopt;
 }
 
 bool is_selection_prompt(std::string_view text) {

@@ -8,6 +8,11 @@
 // working copy of the feature being edited; they never write the document. The only state of
 // their own is the active box byte in the application state, re-validated against the
 // definition at every use. The drawing of a box is in pm_widgets.h. UI thread only.
+//
+// What is the kind's own (which boxes it has, what each holds, its prompt for what is missing,
+// its duplicate and pick refusals) its page object answers (feature_kind_page.h, in the kind's
+// `*_kind_page.cpp`); what goes by the box alone (titles, classes, prompts by class, the toggle
+// rules, the tangent chain of the fillet and chamfer boxes) is here and in pm_boxes_picks.cpp.
 
 #include <cstdint>
 #include <expected>

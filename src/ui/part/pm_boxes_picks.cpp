@@ -80,13 +80,18 @@ bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, co
     return false;
 }
 
-// ---- checking a pick ----------------------------------------------------------------------------
-
-namespace {
-
 bool is_topology_pick(const SelectionItem& item) {
     return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge || item.kind == SelectionKind::Vertex;
 }
+
+std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature) {
+    const FeatureOutcome* outcome = cached_outcome(state, feature);
+    return outcome ? outcome->body_id : std::nullopt;
+}
+
+// ---- checking a pick ----------------------------------------------------------------------------
+
+namespace {
 
 bool kind_fits(BoxClass cls, const SelectionItem& item) {
     switch (cls) {
@@ -101,11 +106,6 @@ bool kind_fits(BoxClass cls, const SelectionItem& item) {
     return false;
 }
 
-std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature) {
-    const FeatureOutcome* outcome = cached_outcome(state, feature);
-    return outcome ? outcome->body_id : std::nullopt;
-}
-
 }  // namespace
 
 std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,
@@ -116,19 +116,10 @@ std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& stat
     const auto refuse = [&](std::string_view reason) { return std::unexpected(fmt::format("{}: {}", title, reason)); };
     const FeatureId picked(item.id);
 
-    // The sheet-metal edits see the model as it stands before them: what they and later features
-    // built is not on the body they receive.
-    const bool rolled_back_kind = std::holds_alternative<ConvertToSheetMetal>(def) ||
-                                  std::holds_alternative<InsertBends>(def) || std::holds_alternative<Rip>(def);
-    if (target.edited && rolled_back_kind && is_topology_pick(item)) {
-        const auto at = history_position(state, picked), edited = history_position(state, *target.edited);
-        if (at && edited && *at >= *edited) {
-            const FeatureNode* node = find_feature(state.part, *target.edited);
-            const std::string name = node ? node->name : std::string();
-            return refuse(fmt::format("the model shows {}'s result; roll back above {} to pick on the body it receives",
-                                      name, name));
-        }
-    }
+    const FeatureKindPage* kind = feature_kind_page(def);
+    if (kind)
+        if (auto reason = kind->refuse_pick(state, target, box, item, PickCheckStep::BeforeClass))
+            return refuse(*reason);
     if (!kind_fits(cls, item)) return refuse(box_class_prompt(cls));
     if (item.kind == SelectionKind::ReferencePlane)
         return BoxItem{PlaneRef(plane_ref::Reference{static_cast<RefPlane>(item.plane)})};
@@ -173,11 +164,8 @@ std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& stat
             }
         }
     }
-    const bool sheet = std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def);
-    if (sheet && box != SelectionBox::FixedFace)
-        if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
-            if (recorded_body(state, picked) != recorded_body(state, fixed->owning_feature))
-                return refuse("that edge is not on the fixed face's body");
+    if (kind)
+        if (auto reason = kind->refuse_pick(state, target, box, item, PickCheckStep::Resolved)) return refuse(*reason);
     return BoxItem{ref};
 }
 

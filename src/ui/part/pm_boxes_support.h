@@ -17,17 +17,17 @@ const GeometryRef* end_reference(const FeatureDef& def, SelectionBox box);
 // The fixed face of Convert to Sheet Metal and Insert Bends.
 GeometryRef* fixed_face_of(FeatureDef& def);
 const GeometryRef* fixed_face_of(const FeatureDef& def);
-// A neutral plane cleared by the user: a face reference that names nothing.
-bool neutral_plane_is_empty(const PlaneRef& plane);
-// The plane a Draft's Neutral Plane box shows: the stored one, the one its normal implies when
-// none was ever set, or none when the user cleared it.
-std::optional<PlaneRef> neutral_plane_entry(const Draft& draft);
 
 // The last rebuild's outcome and topology of a feature.
 const FeatureOutcome* cached_outcome(const DocumentSession& state, const FeatureId& feature);
 const TopologyDescription* cached_topology(const DocumentSession& state, const FeatureId& feature);
 // The feature's place in the history, or none.
 std::optional<std::size_t> history_position(const DocumentSession& state, const FeatureId& feature);
+// The body the last rebuild recorded for the feature's result, or none.
+std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature);
+
+// A pick of a face, an edge or a vertex (not a plane, a sketch or a feature).
+bool is_topology_pick(const SelectionItem& item);
 
 // The selection item that shows a reference in the view.
 std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state, const GeometryRef& ref);

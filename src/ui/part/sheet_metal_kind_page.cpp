@@ -3,12 +3,18 @@
 // pass.
 
 #include <cmath>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "document/history.h"
 #include "document/sheet_params.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -52,6 +58,26 @@ CheckMessage SheetMetalKindPage::sheet_setup_rules(const Document& document, con
                                                    const SheetParams& sheet, const std::optional<FeatureId>& edited) {
     const bool bends = any_active_feature_matches(document, definition, edited);
     return validate_sheet_params_ui(sheet, document.gauge_table, bends);
+}
+
+// The sheet-metal edits see the model as it stands before them: what they and later features
+// built is not on the body they receive.
+CheckMessage SheetMetalKindPage::rolled_back_refusal(const DocumentSession& session, const BoxTarget& target,
+                                                     const SelectionItem& item) {
+    if (!target.edited || !is_topology_pick(item)) return std::nullopt;
+    const auto at = history_position(session, FeatureId(item.id));
+    const auto edited = history_position(session, *target.edited);
+    if (!at || !edited || *at < *edited) return std::nullopt;
+    const FeatureNode* node = find_feature(session.part, *target.edited);
+    const std::string name = node ? node->name : std::string();
+    return fmt::format("the model shows {}'s result; roll back above {} to pick on the body it receives", name, name);
+}
+
+CheckMessage SheetMetalKindPage::fixed_face_body_refusal(const DocumentSession& session, const GeometryRef& fixed,
+                                                         SelectionBox box, const SelectionItem& item) {
+    if (box == SelectionBox::FixedFace || !geometry_ref_is_set(fixed)) return std::nullopt;
+    if (recorded_body(session, FeatureId(item.id)) == recorded_body(session, fixed.owning_feature)) return std::nullopt;
+    return "that edge is not on the fixed face's body";
 }
 
 }  // namespace cad::ui

@@ -3,10 +3,12 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "document/feature_def.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
@@ -17,7 +19,13 @@ namespace cad::ui {
 
 namespace {
 
-class ShellKindPage final : public KindPageOf<Shell, AppliedKindPage> {
+class ShellKindPage final
+    : public OneListBoxKindPage<Shell, AppliedKindPage, SelectionBox::FacesToRemove, &Shell::faces> {
+public:
+    [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
+        return duplicate_reference_in(of(definition).faces, "Face");
+    }
+
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Shell& /*kind*/) const override {
         FeatureDef& def = frame.definition;

@@ -130,8 +130,17 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
     return changed;
 }
 
-class SplitLineKindPage final : public KindPageOf<SplitLine, AppliedKindPage> {
+class SplitLineKindPage final
+    : public OneListBoxKindPage<SplitLine, AppliedKindPage, SelectionBox::FacesToSplit, &SplitLine::faces> {
 public:
+    [[nodiscard]] CheckMessage missing_selection(const FeatureDef& definition) const override {
+        const SplitLine& s = of(definition);
+        const auto* projection = std::get_if<split_line_mode::Projection>(&s.mode);
+        if (projection && projection->sketch == SketchId{}) return "Select a sketch to project";
+        if (s.faces.empty()) return "Select at least one face to split";
+        return std::nullopt;
+    }
+
     // The split line cuts the body of its first face.
     void after_list_pick(const AppState& state, FeatureDef& definition) const override {
         SplitLine& split = std::get<SplitLine>(definition);

@@ -368,14 +368,14 @@ const FeatureKindPage& kind_page(KindTag<SketchedBend>);
 const FeatureKindPage& kind_page(KindTag<ConvertToSheetMetal>);
 const FeatureKindPage& kind_page(KindTag<InsertBends>);
 const FeatureKindPage& kind_page(KindTag<Rip>);
-const FeatureKindPage& kind_page(KindTag<Revolve>);          // revolve_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<Sweep>);            // sweep_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<Loft>);             // loft_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<LinearPattern>);    // linear_pattern_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<CircularPattern>);  // circular_pattern_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<Mirror>);           // mirror_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<Revolve>);          // revolve_pages.cpp
+const FeatureKindPage& kind_page(KindTag<Sweep>);            // pm_sweep.cpp
+const FeatureKindPage& kind_page(KindTag<Loft>);             // pm_loft.cpp
+const FeatureKindPage& kind_page(KindTag<LinearPattern>);    // pm_linear_pattern.cpp
+const FeatureKindPage& kind_page(KindTag<CircularPattern>);  // pm_circular_pattern.cpp
+const FeatureKindPage& kind_page(KindTag<Mirror>);           // pm_mirror.cpp
 const FeatureKindPage& kind_page(KindTag<SketchPattern>);    // sketch_pattern_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<ReferencePlane>);   // reference_plane_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<ReferenceAxis>);    // reference_axis_kind_page.cpp
+const FeatureKindPage& kind_page(KindTag<ReferencePlane>);   // pm_reference_plane.cpp
+const FeatureKindPage& kind_page(KindTag<ReferenceAxis>);    // pm_reference_axis.cpp
 
 }  // namespace cad::ui

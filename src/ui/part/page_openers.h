@@ -27,16 +27,17 @@
 //
 // Adding a feature page: give its kind a row in `page_kind_of` (a kind without one does not
 // compile) and list it on its family's line of `kind_page_family` (a kind with a family and not
-// listed there does not compile either); write its object in its own `<kind>_kind_page.cpp` (a
-// `KindPageOf<T, Family>`, declared by its `kind_page(KindTag<T>)` in feature_kind_page.h,
-// `extrude_kind_page.cpp` is the pattern) with its opening, its sections, the rules of its
-// boxes, its value rules and its checks against the part, which every page, check and pick
-// reaches through `feature_kind_page`; and write its command in its family's file ending in
-// `open_feature_page`. A Command kind's object (on `CommandKindPage`) holds its value rules and
-// checks and draws its sections through its page command (`PmCommand`, pm_*.cpp), which opens
-// the page, takes the picks, draws the new feature's page and, opened on the definition, the
-// Edit Feature sections; its header declares the `edit_command_for` that opens it on an
-// existing feature (Sketch Pattern, without a command, draws its own). UI thread only.
+// listed there does not compile either); write its object (a `KindPageOf<T, Family>`, declared by
+// its `kind_page(KindTag<T>)` in feature_kind_page.h) with its opening, its sections, the rules
+// of its boxes, its value rules and its checks against the part, which every page, check and
+// pick reaches through `feature_kind_page`; and write its command in its family's file ending in
+// `open_feature_page`. The object of a Profile, Applied or Sheet Metal kind has a file of its
+// own, `<kind>_kind_page.cpp` (`extrude_kind_page.cpp` is the pattern). A Command kind's object
+// (on `CommandKindPage`) lives in its page command's file (pm_*.cpp, Sketch Pattern's in its own
+// `sketch_pattern_kind_page.cpp`): it holds its value rules and checks and draws its sections
+// through its page command (`PmCommand`), which opens the page, takes the picks, draws the new
+// feature's page and, opened on the definition, the Edit Feature sections; its header declares
+// the `edit_command_for` that opens it on an existing feature. UI thread only.
 
 #include <cstdint>
 #include <memory>

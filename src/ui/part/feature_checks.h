@@ -125,14 +125,14 @@ std::optional<std::size_t> closed_contour_count(const Document& document, const 
 // The sketch holds at least one closed contour, else "A closed sketch profile is required".
 CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);
 
-// A Sweep's profile (other kinds pass). In sweep_kind_page.cpp, with the rest of Sweep's checks.
+// A Sweep's profile (other kinds pass). In pm_sweep.cpp, with the rest of Sweep's checks.
 CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def);
 // The profile sketch exists, is not the path sketch and holds exactly one closed contour.
 CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
                                  const SketchId& path);
 
 // No entry repeats, every profile exists and is one closed contour, no two lie on one plane. In
-// loft_kind_page.cpp, with the rest of Loft's checks.
+// pm_loft.cpp, with the rest of Loft's checks.
 CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles);
 
 // The one non-construction line of a sketch (first in key order, finite, longer than 1e-7 mm,

@@ -38,7 +38,7 @@ constexpr std::array<OpButton, 3> kOpButtons{
 
 constexpr std::array<std::string_view, 3> kPlaneLabels{"XY", "YZ", "XZ"};
 constexpr int kSplitIcon = 51;
-constexpr float kWindowWidth = 380.0f;
+constexpr float kCombineSplitWidth = 380.0f;
 // Below this a combined body holds no material worth keeping (mm³).
 constexpr double kEmptyVolumeMm3 = 1e-9;
 
@@ -285,7 +285,7 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     const std::vector<BodyChoice> bodies = combine_body_choices(state);
     CombineSplitAnswers answers;
     bool open = true;
-    if (begin_chrome_window(ctx, "Combine / Split", kWindowWidth, open))
+    if (begin_chrome_window(ctx, "Combine / Split", kCombineSplitWidth, open))
         combine_split_pane(ctx, bodies, state.part.units, state.part_mode->combine_pane, state.part_mode->split_pane,
                            answers);
     end_chrome_window();

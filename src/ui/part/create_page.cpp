@@ -1,6 +1,5 @@
 #include "ui/part/create_page.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_facts.h"
 
 #include <algorithm>
 
@@ -39,29 +38,8 @@ struct FrameOutcome {
     bool closed = false;                  // the page left the frame (closed, or went to a sketch)
 };
 
-// Whether the part's sheet parameters would be edited on this page's upper section.
-bool converts_to_sheet_metal(const FeatureDef& def) {
-    return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def);
-}
-
-double part_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
-Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet_params->relief : Relief::Rect; }
-
-void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
-    miter_flange_edge_box(ctx, state, work);
-    bool& relief = state.part_mode->draft()->auto_relief;
-    const std::size_t index = insertion_index(state.part);
-    if (converts_to_sheet_metal(work)) {
-        SheetParams params = effective_sheet_params(state.part, state.part_mode->draft()->sheet_params);
-        convert_to_sheet_metal_section(ctx, state, work, &params, relief, index);
-        out.pending = params;
-    } else {
-        convert_to_sheet_metal_section(ctx, state, work, nullptr, relief, index);
-    }
-}
-
 // The kind's own block; false when the kind has no page here.
-bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
+bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work) {
     const Document& part = state.part;
     const UnitSystem units = part.units;
     return std::visit(
@@ -69,52 +47,11 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (has_kind_page<T>) {
                 // Its object drew the page (feature_pm_page_b).
-            } else if constexpr (std::is_same_v<T, BaseFlange>) {
-                label(ctx, "Base Flange", kHeadingStyle);
-                direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
-                                            d.open_profile, units);
-                SheetParams params =
-                    out.pending.value_or(effective_sheet_params(part, state.part_mode->draft()->sheet_params));
-                sheet_metal_setup_section(ctx, params, state.part_mode->draft()->auto_relief, units);
-                out.pending = params;
-            } else if constexpr (std::is_same_v<T, EdgeFlange>) {
-                label(ctx, "Edge Flange", kHeadingStyle);
-                pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
-                flange_relief_section(ctx, work, part_bend_radius(part), part_relief(part), units);
-                weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
-            } else if constexpr (std::is_same_v<T, MiterFlange>) {
-                label(ctx, "Miter Flange", kHeadingStyle);
-                pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
-                miter_flange_options(ctx, d, part_bend_radius(part), units);
-                weak_text(ctx, "Select one edge or a connected edge chain; one bend is created for each edge.");
-            } else if constexpr (std::is_same_v<T, Hem>) {
-                label(ctx, "Hem", kHeadingStyle);
-                hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
-            } else if constexpr (std::is_same_v<T, Jog>) {
-                label(ctx, "Jog", kHeadingStyle);
-                pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
-                pm_positive_length_row(ctx, "Offset", d.offset_mm, units);
-                pm_positive_length_row(ctx, "Return length", d.length_mm, units);
-                weak_text(ctx, "The two bends remain tangent and parallel; Jog currently uses 90 degree bends.");
-            } else if constexpr (std::is_same_v<T, SketchedJog>) {
-                label(ctx, "Jog", kHeadingStyle);
-                sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
-            } else if constexpr (std::is_same_v<T, SketchedBend>) {
-                label(ctx, "Sketched Bend", kHeadingStyle);
-                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), part_bend_radius(part),
-                                      units);
             } else if constexpr (std::is_same_v<T, Rib>) {
                 label(ctx, "Rib", kHeadingStyle);
                 pm_length_row(ctx, "Thickness", d.thickness_mm, units);
                 pm_length_row(ctx, "Height", d.height_mm, units);
                 checkbox(ctx, "Flip direction", d.flip);
-            } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
-                                 std::is_same_v<T, Rip>) {
-                // The upper sections are the whole page.
             } else {
                 // No create page.
                 static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
@@ -184,8 +121,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {
-        upper_sections(ctx, state, work, out);
-        if (!kind_block(ctx, state, work, out)) {
+        if (!kind_block(ctx, state, work)) {
             close_property_manager(state);
             return;
         }

@@ -26,7 +26,7 @@ namespace cad::ui {
 
 namespace {
 
-constexpr float kWindowWidth = 680.0f;
+constexpr float kDesignTableWidth = 680.0f;
 constexpr float kNameColumnWidth = 140.0f;
 constexpr float kCellWidth = 110.0f;
 // Rows shown before the grid scrolls (the header counts as one).
@@ -246,7 +246,7 @@ void design_table_window(UiContext& ctx, PartContext state) {
 
     bool open = true;
     std::optional<std::string> remove;
-    if (begin_chrome_window(ctx, "Design Table", kWindowWidth, open)) design_table_body(ctx, state, data, remove);
+    if (begin_chrome_window(ctx, "Design Table", kDesignTableWidth, open)) design_table_body(ctx, state, data, remove);
     end_chrome_window();
 
     if (remove) remove_design_table_column(state, *remove);

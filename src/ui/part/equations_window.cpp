@@ -24,7 +24,7 @@ namespace cad::ui {
 
 namespace {
 
-constexpr float kWindowWidth = 620.0f;
+constexpr float kEquationsWidth = 620.0f;
 constexpr ImU32 kErrorColor = IM_COL32(200, 60, 60, 255);
 
 // The two fields of the "Add global:" row, kept with the toolkit's per-widget values of the tab
@@ -197,7 +197,7 @@ void equations_dialog(UiContext& ctx, AppState& state) {
 
     bool open = true;
     std::optional<std::string> delete_request;
-    if (begin_chrome_window(ctx, "Equations", kWindowWidth, open))
+    if (begin_chrome_window(ctx, "Equations", kEquationsWidth, open))
         global_variables_page(ctx, state, shown, delete_request);
     end_chrome_window();
 

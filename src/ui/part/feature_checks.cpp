@@ -16,7 +16,6 @@
 #include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
-#include "sheet_metal/flange_rules.h"
 #include "sketch/profile_extract.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/model_lookups.h"
@@ -103,26 +102,6 @@ CheckMessage duplicate_in(const std::vector<GeometryRef>& refs, std::string_view
     return std::nullopt;
 }
 
-// The flange-length rule, only while the part has sheet parameters.
-CheckMessage flange_length_rule(const Document& document, const FeatureDef& def) {
-    if (!document.sheet_params) return std::nullopt;
-    const SheetParams& sheet = *document.sheet_params;
-    auto wall_message = [](std::expected<double, std::string> wall) -> CheckMessage {
-        if (!wall) return std::move(wall.error());
-        return std::nullopt;
-    };
-    if (const auto* f = std::get_if<EdgeFlange>(&def)) {
-        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
-                                                f->options.radius_mm.value_or(sheet.bend_radius_mm),
-                                                sheet.thickness_mm));
-    }
-    if (const auto* f = std::get_if<MiterFlange>(&def)) {
-        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
-                                                f->radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm));
-    }
-    return std::nullopt;
-}
-
 CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices& services) {
     if (!services.end_condition_prompt) return std::nullopt;
     return services.end_condition_prompt(def);
@@ -202,58 +181,19 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
         if (auto m = pick_prompt_rule(def, services)) return m;
         return kind->draft_checks(document, def, typed, services, DraftCheckStep::AfterPickPrompt);
     }
-    if (auto m = flange_length_rule(document, def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
-    if (auto m = check_sketched_jog(document, def, services)) return m;
     return std::visit(
         [&](const auto& kind) -> CheckMessage {
             using T = std::decay_t<decltype(kind)>;
             if constexpr (has_kind_page<T>) {
                 return std::nullopt;  // asked above
-            } else if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, ConvertToSheetMetal> ||
-                                 std::is_same_v<T, InsertBends>) {
-                const SheetParams sheet = effective_sheet_params(document, typed);
-                const bool bends = any_active_feature_matches(document, def, std::nullopt);
-                if (auto m = validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
-                if constexpr (std::is_same_v<T, BaseFlange>) {
-                    return check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
-                }
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, Jog>) {
-                if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
-                const double minimum = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
-                if (!(kind.offset_mm > minimum + 1e-7)) {
-                    return fmt::format(
-                        "Jog offset must be greater than {:.3} mm for the current bend radius and thickness",
-                        num(minimum));
-                }
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, SketchedBend>) {
-                const SketchNode* node = find_sketch(document, kind.sketch);
-                if (!node) return "Sketched Bend requires a bend-line sketch";
-                const sketch::Line* line = nullptr;
-                std::size_t lines = 0;
-                for (const auto& [id, entity] : node->sketch.entities) {
-                    const auto* l = std::get_if<sketch::Line>(&entity.geo);
-                    if (l && !entity.construction) {
-                        ++lines;
-                        line = l;
-                    }
-                }
-                if (lines != 1) return "Sketched Bend requires exactly one non-construction line";
-                const Vec2 d = line->end - line->start;
-                if (!finite2(line->start) || !finite2(line->end) || !(dot(d, d) > 9.999999999999998e-15)) {
-                    return "Sketched Bend requires a non-degenerate bend line";
-                }
-                return std::nullopt;
             } else {
                 // Their drafts pass the general checks above.
-                static_assert(
-                    is_one_of<T, EdgeFlange, MiterFlange, Hem, SketchedJog, Rip, Helix, Weldment, Dome, WrapFeature,
-                              CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
-                              SplitBody, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
-                              MoveCopyBody, DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
-                    "decide which checks the new feature kind's draft takes");
+                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
+                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
+                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
+                              "decide which checks the new feature kind's draft takes");
                 return std::nullopt;
             }
         },
@@ -265,29 +205,15 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
     if (auto m = check_duplicate_references(def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (const FeatureKindPage* kind = feature_kind_page(def)) return kind->edit_checks(document, def, services);
-    if (auto m = flange_length_rule(document, def)) return m;
-    return check_sketched_jog(document, def, services);
+    return std::nullopt;
 }
 
 CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
                                       const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     const FeatureDef& def = edit.definition;
-    const FeatureKindPage* kind = feature_kind_page(def);
-    CheckMessage sheet_rules;
-    if (!kind && (std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
-                  std::holds_alternative<InsertBends>(def))) {
-        const SheetParams sheet = effective_sheet_params(document, typed);
-        const bool bends = any_active_feature_matches(document, def, edit.feature);
-        sheet_rules = validate_sheet_params_ui(sheet, document.gauge_table, bends);
-        if (!sheet_rules) {
-            sheet_rules = check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
-        }
-    }
     if (auto m = check_feature_edit(document, def, services)) return m;
-    if (kind) {
+    if (const FeatureKindPage* kind = feature_kind_page(def)) {
         if (auto m = kind->edit_state_checks(document, edit, typed)) return m;
-    } else if (sheet_rules) {
-        return sheet_rules;
     }
     if (auto allowance = allowance_override_check(edit); !allowance) return allowance.error();
     return std::nullopt;

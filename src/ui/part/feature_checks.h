@@ -109,13 +109,15 @@ CheckMessage check_duplicate_references(const FeatureDef& def);
 // measures within 1e-9.
 bool references_duplicate(const GeometryRef& a, const GeometryRef& b);
 
-// A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry.
-CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
-                                const FeatureCheckServices& services = feature_check_services());
+// The straight wall an edge or miter flange's length leaves, bent with its own radius or the
+// sheet's, only while the part has sheet parameters.
+CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,
+                               double angle_deg, const std::optional<double>& radius_mm);
 
-// A BaseFlange's sketch: present, and when open, a usable depth and flange.
-CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
-                                      double bend_radius_mm);
+// A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry (with its
+// page object, sketched_jog_kind_page.cpp).
+CheckMessage check_sketched_jog(const Document& document, const SketchedJog& jog,
+                                const FeatureCheckServices& services = feature_check_services());
 
 // The closed contours of the sketch's profile, in the sketch's own coordinates, remembered until
 // the sketch changes; none for a missing sketch or a profile that does not build.
@@ -123,14 +125,14 @@ std::optional<std::size_t> closed_contour_count(const Document& document, const 
 // The sketch holds at least one closed contour, else "A closed sketch profile is required".
 CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);
 
-// A Sweep's profile (other kinds pass). In sweep_kind_page.cpp, with the rest of Sweep's checks.
+// A Sweep's profile (other kinds pass). In pm_sweep.cpp, with the rest of Sweep's checks.
 CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def);
 // The profile sketch exists, is not the path sketch and holds exactly one closed contour.
 CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
                                  const SketchId& path);
 
 // No entry repeats, every profile exists and is one closed contour, no two lie on one plane. In
-// loft_kind_page.cpp, with the rest of Loft's checks.
+// pm_loft.cpp, with the rest of Loft's checks.
 CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles);
 
 // The one non-construction line of a sketch (first in key order, finite, longer than 1e-7 mm,

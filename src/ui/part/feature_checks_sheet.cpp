@@ -1,6 +1,6 @@
-// The sheet-metal part of the feature checks: the effective sheet parameters, the sketched jog,
-// the Base Flange sketch, the allowance override, and the conversions checked at their place in
-// the history. The process-wide check services live here too.
+// The sheet-metal part of the feature checks: the effective sheet parameters, the flange wall,
+// the allowance override, and the conversions checked at their place in the history. The
+// process-wide check services live here too.
 
 #include <charconv>
 #include <cmath>
@@ -11,7 +11,6 @@
 
 #include "cad_core/unicode.h"
 #include "cad_core/vec_checks.h"
-#include "document/open_flange.h"
 #include "document/sheet_params.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_value_checks_sheet.h"
@@ -67,38 +66,13 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
     return value;
 }
 
-CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def, const FeatureCheckServices&) {
-    const auto* jog = std::get_if<SketchedJog>(&def);
-    if (!jog) return std::nullopt;
-    if (!document.sketches.contains(jog->sketch)) return "Jog requires its jog-line sketch";
-    if (!sketch_has_single_line(document, jog->sketch)) {
-        return "Jog requires a sketch with exactly one non-construction line";
-    }
-    if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
+CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,
+                               double angle_deg, const std::optional<double>& radius_mm) {
+    if (!document.sheet_params) return std::nullopt;
     const SheetParams& sheet = *document.sheet_params;
-    const double angle = jog->angle_deg * kDegToRad;
-    const BendRecord bend{.angle = angle, .radius = sheet.bend_radius_mm, .k_factor = sheet.k_factor};
-    const auto allowance = resolve_bend_allowance(document, sheet.thickness_mm, bend);
-    if (!allowance) return allowance.error().text();
-    return check_jog(*jog, sheet.bend_radius_mm, sheet.thickness_mm, *allowance);
-}
-
-CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
-                                      double bend_radius_mm) {
-    const auto* flange = std::get_if<BaseFlange>(&def);
-    if (!flange) return std::nullopt;
-    const auto it = document.sketches.find(flange->sketch);
-    if (it == document.sketches.end()) return "The Base Flange sketch no longer exists";
-    auto profile = open_flange_profile(it->second.sketch);
-    if (!profile) return profile.error();
-    if (!*profile) return std::nullopt;  // closed: an ordinary plate
-    if (!flange->open_profile) return "The Base Flange profile is open: set its depth";
-    const OpenProfileFlange& open = *flange->open_profile;
-    if (!(std::isfinite(open.depth_mm) && open.depth_mm > 0)) {
-        return "Base Flange depth must be finite and greater than zero";
-    }
-    auto section = build_open_profile_flange(**profile, bend_radius_mm, thickness_mm, open.reverse_thickness);
-    if (!section) return std::move(section.error());
+    auto wall = check_flange_length(reference, length_mm, angle_deg * kDegToRad,
+                                    radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm);
+    if (!wall) return std::move(wall.error());
     return std::nullopt;
 }
 

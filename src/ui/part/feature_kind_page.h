@@ -199,11 +199,29 @@ class AppliedKindPage : public FeatureKindPage {};
 
 // The flanges, Hem, Jog, Sketched Jog and Bend, Convert to Sheet Metal, Insert Bends, Rip: the
 // pages that set up sheet metal start from the part's sheet parameters, and every edit but
-// Rip's carries the allowance-override text.
+// Rip's carries the allowance-override text (sheet_metal_kind_page.cpp).
 class SheetMetalKindPage : public FeatureKindPage {
 public:
     void open_new(const DocumentSession& session, FeaturePageRecord& draft) const override;
     void open_edit(const DocumentSession& session, FeaturePageRecord& edit) const override;
+
+protected:
+    // Whether the kind's edit carries the bend-allowance override text.
+    [[nodiscard]] virtual bool edits_allowance() const { return true; }
+    // The override text the kind's edit of `feature` starts from; blank unless the kind shows the
+    // override its bend has stored.
+    [[nodiscard]] virtual std::string starting_allowance(const Document& /*part*/, const FeatureId& /*feature*/) const {
+        return {};
+    }
+
+    // The sheet parameters a page that sets up sheet metal types: on a new feature's page those
+    // the draft started from (the part's, or the defaults) until the sections change them, on the
+    // Edit Feature page its working copy; none where the page has no copy.
+    static SheetParams* typed_sheet(const AppState& state, KindPageFrame& frame);
+    // The rules of the sheet parameters such a page sets up: the stricter page rules, with the
+    // minimum radius once the definition or an active feature other than `edited` makes bends.
+    static CheckMessage sheet_setup_rules(const Document& document, const FeatureDef& definition,
+                                          const SheetParams& sheet, const std::optional<FeatureId>& edited);
 };
 
 // Revolve, Sweep, Loft, the patterns, Mirror, Sketch Pattern, Plane, Axis: their pages are page

@@ -1,6 +1,5 @@
 #include "ui/part/feature_page.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_facts.h"
 
 #include <cmath>
 
@@ -86,10 +85,6 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
     return w;
 }
 
-double document_bend_radius(const Document& part) {
-    return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
-}
-
 bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     bool changed = false;
     label(ctx, "Helix/Spiral", kHeadingStyle);
@@ -128,51 +123,8 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (has_kind_page<T>) {
                 // Its object drew the page (feature_pm_page).
-            } else if constexpr (std::is_same_v<T, BaseFlange>) {
-                label(ctx, "Base Flange", kHeadingStyle);
-                c |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
-                                                 d.open_profile, units);
-                c |= sheet_metal_setup_section(ctx, *w.sheet, w.relief_follows_thickness, units);
-            } else if constexpr (std::is_same_v<T, EdgeFlange>) {
-                label(ctx, "Edge Flange", kHeadingStyle);
-                c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                c |= length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
-                c |= flange_relief_section(ctx, w.definition, document_bend_radius(part),
-                                           part.sheet_params ? part.sheet_params->relief : Relief::Rect, units);
-                weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
-                c |= text_field(ctx, "Allowance override", *w.allowance_text).changed;
-                weak_text(ctx, "Per-bend allowance in mm; blank restores table/analytic precedence.");
-            } else if constexpr (std::is_same_v<T, MiterFlange>) {
-                label(ctx, "Miter Flange", kHeadingStyle);
-                c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
-                c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                c |= length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
-                c |= miter_flange_options(ctx, d, document_bend_radius(part), units);
-                weak_text(ctx, "Miter flanges follow the selected tangent edge chain.");
-            } else if constexpr (std::is_same_v<T, Hem>) {
-                label(ctx, "Hem", kHeadingStyle);
-                c |= hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
-            } else if constexpr (std::is_same_v<T, Jog>) {
-                label(ctx, "Jog (edge, legacy)", kHeadingStyle);
-                c |= pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
-                c |= pm_positive_length_row(ctx, "Offset", d.offset_mm, units);
-                c |= pm_positive_length_row(ctx, "Return length", d.length_mm, units);
-                weak_text(ctx,
-                          "A jog from an older part: two 90 degree bends and a wall appended to an edge. New "
-                          "jogs form along a sketched line.");
-            } else if constexpr (std::is_same_v<T, SketchedJog>) {
-                label(ctx, "Jog", kHeadingStyle);
-                c |= sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
-            } else if constexpr (std::is_same_v<T, SketchedBend>) {
-                label(ctx, "Sketched Bend", kHeadingStyle);
-                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch),
-                                           document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
-            } else if constexpr (std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
-                                 std::is_same_v<T, Rip>) {
-                // Everything is in the shared sections.
             } else {
                 // The other patterns, bodies, surfaces and reference geometry.
                 static_assert(is_one_of<T, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
@@ -303,9 +255,6 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         w.changed |= frame.changed;
         w.edit_request |= frame.edit_sketch.has_value();
     } else {
-        w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
-        w.changed |= convert_to_sheet_metal_section(ctx, state, w.definition, w.sheet ? &*w.sheet : nullptr,
-                                                    w.relief_follows_thickness, index);
         w.changed |= kind_sections(ctx, state, w);
     }
     interacting |= ImGui::IsAnyItemActive();

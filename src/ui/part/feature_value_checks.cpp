@@ -13,7 +13,6 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/page_openers.h"
 
 namespace cad::ui {
@@ -23,69 +22,7 @@ constexpr double kFullTurn = 6.283185307179586;
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-// The message with its first character upper-cased (ASCII letters; any other first character,
-// including the start of a multi-byte character, is left as it is).
-std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
-}
-
-CheckMessage flange_rules(double length_mm, double angle_deg, const std::optional<double>& radius_override,
-                          EdgeFlangePosition position) {
-    if (auto m = check_positive("Flange length", length_mm)) return m;
-    if (!(std::isfinite(angle_deg) && angle_deg > 0 && angle_deg <= 360)) {
-        return "Flange angle must be greater than zero and at most 360 degrees";
-    }
-    if (auto m = check_bend_radius_override(radius_override)) return m;
-    return check_flange_position_angle(position, angle_deg);
-}
-
 // ---- one overload per kind with rules
-
-CheckMessage rules(const EdgeFlange& f) {
-    return flange_rules(f.length_mm, f.angle_deg, f.options.radius_mm, f.position);
-}
-CheckMessage rules(const MiterFlange& f) { return flange_rules(f.length_mm, f.angle_deg, f.radius_mm, f.position); }
-
-CheckMessage rules(const Hem& h) {
-    if (auto m = check_positive("Hem return length", h.length_mm)) return m;
-    if (!(std::isfinite(h.gap_mm) && h.gap_mm >= 0)) return "Hem opening must be finite and non-negative";
-    if (auto m = check_rolled_hem_angle(h.hem_type)) return m;
-    if (auto length = hem_length(h.hem_type, h.length_mm); !length) return capitalised(length.error());
-    return std::nullopt;
-}
-
-CheckMessage rules(const Jog& j) {
-    if (auto m = check_positive("Jog offset", j.offset_mm)) return m;
-    if (auto m = check_positive("Jog return length", j.length_mm)) return m;
-    if (!(std::isfinite(j.angle_deg) && std::abs(j.angle_deg - 90) <= 1e-6)) {
-        return "Jog currently supports only 90 degree bends";
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const SketchedJog& j) {
-    if (auto m = check_positive("Jog offset", j.offset_mm)) return m;
-    if (!(std::isfinite(j.angle_deg) && j.angle_deg > 0 && j.angle_deg <= 90)) {
-        return fmt::format("Jog angle must be greater than zero and at most {} degrees", num(90));
-    }
-    return std::nullopt;
-}
-
-CheckMessage rules(const SketchedBend& b) {
-    if (!(std::isfinite(b.angle_deg) && b.angle_deg > 0 && b.angle_deg <= 180)) {
-        return "Sketched Bend angle must be greater than zero and at most 180 degrees";
-    }
-    return check_sketched_bend(b.options, b.angle_deg);
-}
-
-CheckMessage rip_gap_rule(double gap_mm) {
-    if (!(std::isfinite(gap_mm) && gap_mm >= 0.001)) return fmt::format("Rip gap must be at least {} mm", num(0.001));
-    return std::nullopt;
-}
-CheckMessage rules(const ConvertToSheetMetal& c) { return rip_gap_rule(c.rip_gap_mm); }
-CheckMessage rules(const InsertBends& c) { return rip_gap_rule(c.rip_gap_mm); }
-CheckMessage rules(const Rip& r) { return rip_gap_rule(r.gap_mm); }
 
 CheckMessage rules(const Helix& h) {
     if (auto m = check_positive("Helix radius", h.radius)) return m;
@@ -115,13 +52,13 @@ CheckMessage rules(const Rib& r) {
 
 // The kinds whose values need no rule.
 template <class T>
-concept AlwaysPasses = std::is_same_v<T, BaseFlange> || std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> ||
-    std::is_same_v<T, WrapFeature> || std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> ||
-    std::is_same_v<T, TablePattern> || std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> ||
-    std::is_same_v<T, DerivedBody> || std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> ||
-    std::is_same_v<T, SurfaceExtrude> || std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> ||
-    std::is_same_v<T, Thicken> || std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> ||
-    std::is_same_v<T, ReferencePoint> || std::is_same_v<T, CoordinateSystem>;
+concept AlwaysPasses = std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> || std::is_same_v<T, WrapFeature> ||
+    std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern> ||
+    std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> || std::is_same_v<T, DerivedBody> ||
+    std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> || std::is_same_v<T, SurfaceExtrude> ||
+    std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken> ||
+    std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> || std::is_same_v<T, ReferencePoint> ||
+    std::is_same_v<T, CoordinateSystem>;
 
 template <AlwaysPasses T>
 CheckMessage rules(const T&) {

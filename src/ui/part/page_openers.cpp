@@ -1,10 +1,8 @@
 #include "ui/part/page_openers.h"
 
-#include <cmath>
 #include <memory>
 #include <utility>
 
-#include "cad_core/format.h"
 #include "cad_core/variant.h"
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
@@ -42,39 +40,6 @@ void nothing_edited(const DocumentSession&, FeatureEdit&) {}
 void profile_new(const DocumentSession&, FeatureDraft& draft) { fold_legacy_extrude_flags(draft.definition); }
 void profile_edited(const DocumentSession&, FeatureEdit& edit) { fold_legacy_extrude_flags(edit.definition); }
 
-bool relief_follows(const SheetParams& p) {
-    return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
-}
-
-BendRecord const* bend_record_of(const Document& part, const FeatureId& feature) {
-    for (const BendRecord& bend : part.bends)
-        if (bend.feature == feature) return &bend;
-    return nullptr;
-}
-
-// The pages that set up sheet metal start from the part's sheet parameters (or the defaults).
-void sheet_metal_new(const DocumentSession& state, FeatureDraft& draft) {
-    if (!sets_up_sheet_metal(draft.definition)) return;
-    draft.sheet_params = effective_sheet_params(state.part, std::nullopt);
-    draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
-}
-
-// Every sheet-metal edit but Rip's carries the bend-allowance override text; only Edge Flange's
-// shows the stored override.
-void sheet_metal_edited(const DocumentSession& state, FeatureEdit& edit) {
-    if (!std::holds_alternative<Rip>(edit.definition)) {
-        const BendRecord* bend =
-            std::holds_alternative<EdgeFlange>(edit.definition) ? bend_record_of(state.part, edit.feature) : nullptr;
-        edit.allowance_text =
-            bend && bend->allowance_override_mm ? format_number(*bend->allowance_override_mm) : std::string();
-    }
-    if (sets_up_sheet_metal(edit.definition)) {
-        edit.sheet_before = state.part.sheet_params;
-        edit.sheet_working = effective_sheet_params(state.part, std::nullopt);
-        edit.relief_follows_thickness = relief_follows(*edit.sheet_working);
-    }
-}
-
 // Both pages close the in-view handle drag and dimension box and drop the preview.
 void drop_transient_edits(AppState& state) {
     state.part_mode->feature_drag.reset();
@@ -85,12 +50,11 @@ void drop_transient_edits(AppState& state) {
 const FamilyOpener& opener_of(PageFamily family) {
     static constexpr FamilyOpener kNone{nothing_new, nothing_edited};
     static constexpr FamilyOpener kProfile{profile_new, profile_edited};
-    static constexpr FamilyOpener kSheetMetal{sheet_metal_new, sheet_metal_edited};
     switch (family) {
         case PageFamily::Profile: return kProfile;
-        case PageFamily::SheetMetal: return kSheetMetal;
         case PageFamily::None:
         case PageFamily::Applied:
+        case PageFamily::SheetMetal:
         case PageFamily::Command: return kNone;
     }
     return kNone;
@@ -173,12 +137,6 @@ void ProfileKindPage::open_new(const DocumentSession& session, FeatureDraft& dra
 }
 void ProfileKindPage::open_edit(const DocumentSession& session, FeatureEdit& edit) const {
     profile_edited(session, edit);
-}
-void SheetMetalKindPage::open_new(const DocumentSession& session, FeatureDraft& draft) const {
-    sheet_metal_new(session, draft);
-}
-void SheetMetalKindPage::open_edit(const DocumentSession& session, FeatureEdit& edit) const {
-    sheet_metal_edited(session, edit);
 }
 
 void CommandKindPage::family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame) {

@@ -109,7 +109,9 @@ constexpr PageFamily kind_page_family() {
     else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell, SplitLine>)
         return F::Applied;
     // Sheet Metal
-    else if constexpr (is_one_of<T>) return F::SheetMetal;
+    else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                                 ConvertToSheetMetal, InsertBends, Rip>)
+        return F::SheetMetal;
     // Command
     else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, SketchPattern,
                                  ReferencePlane, ReferenceAxis>)

@@ -1,18 +1,21 @@
 // The Circular Pattern page command: the axis (a Reference Axis, an origin axis, or a cylindrical
 // face's or a circular or straight edge's), the angle and instance count, the seed features, its
-// page, and its opener. UI thread.
+// page, its opener, and the kind's page object (its value rules). UI thread.
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
 #include "cad_core/vec_checks.h"
+#include "document/feature_def.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
@@ -20,8 +23,10 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
@@ -339,6 +344,33 @@ std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
 CircularPatternPm* open_circular_pattern_state(AppState& state) {
     auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern);
     return open ? &open->state() : nullptr;
+}
+
+// ---- the page object: the kind's value rules and checks
+
+namespace {
+
+class CircularPatternKindPage final : public KindPageOf<CircularPattern, CommandKindPage> {
+protected:
+    [[nodiscard]] CheckMessage kind_rules(const CircularPattern& p) const override {
+        if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
+        if (p.count < 2) return "Circular pattern needs at least two instances";
+        if (!(std::isfinite(p.axis_origin[0]) && std::isfinite(p.axis_origin[1]) && std::isfinite(p.axis_origin[2]))) {
+            return "Circular pattern axis point must be finite";
+        }
+        if (!is_nonzero_vector(p.axis_dir)) return "Circular pattern axis direction must be finite and non-zero";
+        if (!within_full_turn(p.total_angle)) {
+            return "Circular pattern angle must be finite and between 0 and 360 degrees";
+        }
+        return check_pattern_skips("Circular", p.count, p.skipped);
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<CircularPattern>) {
+    static const CircularPatternKindPage page;
+    return page;
 }
 
 }  // namespace cad::ui

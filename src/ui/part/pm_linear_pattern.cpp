@@ -1,26 +1,31 @@
 // The Linear Pattern page command: Direction 1 and an optional Direction 2 (a straight edge, a
 // Reference Axis, or a plane's or planar face's normal), their spacings and instance counts, the
-// seed features, its page, and its opener; also the feature edit page's Direction 2 rows. UI thread.
+// seed features, its page, and its opener; also the feature edit page's Direction 2 rows, and the
+// kind's page object (its value rules). UI thread.
 #include "ui/part/create_page.h"
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <imgui.h>
 
+#include "document/feature_def.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/pm_item_labels.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
@@ -415,6 +420,35 @@ void also_patterns_row(UiContext& ctx, const Document& document, std::span<const
     if (extra_features.empty()) return;
     const std::vector<std::string> names = feature_names_or_deleted(document, extra_features);
     label(ctx, fmt::format("Also patterns: {}", fmt::join(names, ", ")));
+}
+
+// ---- the page object: the kind's value rules and checks
+
+namespace {
+
+class LinearPatternKindPage final : public KindPageOf<LinearPattern, CommandKindPage> {
+protected:
+    [[nodiscard]] CheckMessage kind_rules(const LinearPattern& p) const override {
+        if (p.count < 2) return "Linear pattern needs at least two instances";
+        if (!is_nonzero_vector(p.direction)) return "Linear pattern direction must be finite and non-zero";
+        if (auto m = check_positive("Linear pattern spacing", p.spacing)) return m;
+        if (auto m = check_pattern_skips("Linear", p.count, p.skipped)) return m;
+        if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
+        if (p.direction_2) {
+            const PatternDirection2& d2 = *p.direction_2;
+            if (d2.count < 2) return "Linear pattern direction 2 needs at least two instances";
+            if (!is_nonzero_vector(d2.direction)) return "Linear pattern direction 2 must be finite and non-zero";
+            return check_positive("Linear pattern spacing 2", d2.spacing);
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<LinearPattern>) {
+    static const LinearPatternKindPage page;
+    return page;
 }
 
 }  // namespace cad::ui

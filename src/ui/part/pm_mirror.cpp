@@ -1,22 +1,27 @@
 // The Mirror page command: the mirror plane (a standard plane, a Reference Plane or a planar face)
 // and the seed features, its page, and its opener; also the shared seed rule the two pattern pages
-// use, and the feature edit page's section for a Mirror about a face. UI thread.
+// use, the feature edit page's section for a Mirror about a face, and the
+// kind's page object (its value rules). UI thread.
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "document/feature_def.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_sections_b.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -298,6 +303,26 @@ bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::opti
     if (!button(ctx, "Mirror about the plane below instead").clicked) return false;
     plane_face.reset();
     return true;
+}
+
+// ---- the page object: the kind's value rules and checks
+
+namespace {
+
+class MirrorKindPage final : public KindPageOf<Mirror, CommandKindPage> {
+protected:
+    [[nodiscard]] CheckMessage kind_rules(const Mirror& m) const override {
+        if (m.features.empty()) return "Mirror needs at least one feature to mirror";
+        if (has_repeated_feature(m.features)) return "Mirror lists the same feature twice";
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<Mirror>) {
+    static const MirrorKindPage page;
+    return page;
 }
 
 }  // namespace cad::ui

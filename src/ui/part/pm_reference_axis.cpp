@@ -1,12 +1,15 @@
 // The Axis command's decisions: how a pick becomes a row of its Selections box and sets the way
-// the axis is defined, what the rows build, its prompts and the pruning of deleted references.
+// the axis is defined, what the rows build, its prompts and the pruning of deleted references; and the kind's page
+// object.
 #include <fmt/format.h>
 
 #include <type_traits>
 #include <variant>
 
+#include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
 #include "ui/state/app_state.h"
@@ -203,6 +206,19 @@ std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandSt
 
 void prune_axis_picks(AxisCommandState& state, PmPickContext& context) {
     std::erase_if(state.picks, [&](const AxisPick& pick) { return !pick_targets_exist(context.state.part, pick); });
+}
+
+// ---- the page object: the kind's value rules and checks
+
+namespace {
+
+class ReferenceAxisKindPage final : public KindPageOf<ReferenceAxis, CommandKindPage> {};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<ReferenceAxis>) {
+    static const ReferenceAxisKindPage page;
+    return page;
 }
 
 }  // namespace cad::ui

@@ -1,13 +1,18 @@
 // The Plane command's decisions: how a pick fills its boxes, what the boxes build, its prompt and
-// the pruning of references whose features were deleted.
+// the pruning of references whose features were deleted; and the kind's page object (the value
+// rules of its chain of planes).
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
+#include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
 #include "ui/state/app_state.h"
@@ -260,6 +265,40 @@ void prune_plane_references(PlaneCommandState& state, PmPickContext& context) {
         }
     }
     if (changed) normalise_plane_references(state);
+}
+
+// ---- the page object: the kind's value rules and checks
+
+namespace {
+
+class ReferencePlaneKindPage final : public KindPageOf<ReferencePlane, CommandKindPage> {
+protected:
+    // Each offset, and their running sum, down the chain of bases; the angle where the walk stops.
+    [[nodiscard]] CheckMessage kind_rules(const ReferencePlane& p) const override {
+        const PlaneRef* at = &p.plane;
+        double sum = 0;
+        while (true) {
+            if (const auto* offset = std::get_if<plane_ref::Offset>(at)) {
+                sum += offset->distance;
+                if (!std::isfinite(offset->distance) || !std::isfinite(sum)) {
+                    return "Reference plane offset must be finite";
+                }
+                at = &*offset->base;
+                continue;
+            }
+            if (const auto* angled = std::get_if<plane_ref::AtAngle>(at)) {
+                if (!std::isfinite(angled->angle_deg)) return "Reference plane angle must be finite";
+            }
+            return std::nullopt;
+        }
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<ReferencePlane>) {
+    static const ReferencePlaneKindPage page;
+    return page;
 }
 
 }  // namespace cad::ui

@@ -152,6 +152,10 @@ SheetParams default_sheet_params() {
                        .relief_depth_mm = 1.0};
 }
 
+double part_sheet_bend_radius(const Document& part) {
+    return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
+}
+
 std::string k_factor_text(double k_factor) {
     std::string text = fmt::format("{:.4f}", k_factor);
     const auto dot = text.find('.');
@@ -425,11 +429,6 @@ std::optional<std::string> bend_rip_text(const SheetEdgeAnswer& answer, std::str
 
 void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_view mode) {
     if (auto text = bend_rip_text(answer, mode)) weak_text(ctx, *text);
-}
-
-bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition, std::optional<FeatureId> edited) {
-    if (!std::holds_alternative<MiterFlange>(definition)) return false;
-    return selection_box_section(ctx, state, BoxTarget{&definition, edited}, SelectionBox::AlongEdges);
 }
 
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,

@@ -1,9 +1,10 @@
 #pragma once
 // The sheet-metal sections of the feature pages: the "Sheet Metal Setup" block that edits a
-// part's sheet parameters, the flange options of Edge Flange and Miter Flange with the Miter
-// Flange's edge box, the Sketched Bend and Sketched Jog pages and their small rows. Drawn once
-// per frame on the UI thread; each writes into the working definition or pending parameters it
-// is handed and reports whether it changed them. None records an undo step: the page commits.
+// part's sheet parameters, the flange options of Edge Flange and Miter Flange, the Sketched Bend
+// and Sketched Jog pages and their small rows, and the block that Convert to Sheet Metal, Insert
+// Bends and Rip share. Drawn once per frame on the UI thread; each writes into the working
+// definition or pending parameters it is handed and reports whether it changed them. None
+// records an undo step: the page commits.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,9 @@ class UiContext;
 
 // What a page starts from when it has no sheet parameters of its own.
 SheetParams default_sheet_params();
+// The radius a flange or bend with "Use default radius" cleared starts from: the part's sheet
+// bend radius, or 1 mm while the part has no sheet parameters.
+double part_sheet_bend_radius(const Document& part);
 
 // "K-factor": a drag field from 0 to 1, 0.01 per point, shown with 2 to 4 decimals; typed text
 // may end in "%".
@@ -116,11 +120,5 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index,
                                     SheetEdgeCache& cache = sheet_edge_cache());
-
-// The Miter Flange's "Along Edges" box on the page's definition: a new feature's, or the working
-// copy of the existing feature `edited`. False for every other kind and when the box changed
-// nothing.
-bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition,
-                           std::optional<FeatureId> edited = std::nullopt);
 
 }  // namespace cad::ui

@@ -1,0 +1,81 @@
+// The page object of Edge Flange: its angle, length and flange options on both pages, with the
+// bend's allowance override on the Edit Feature page, the rules of its values and the wall its
+// length leaves on the part's sheet.
+
+#include <optional>
+#include <string>
+
+#include "cad_core/format.h"
+#include "document/feature_def.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_checks.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/feature_value_checks_sheet.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+class EdgeFlangeKindPage final : public KindPageOf<EdgeFlange, SheetMetalKindPage> {
+protected:
+    // Its edit shows the override the flange's bend has stored.
+    [[nodiscard]] std::string starting_allowance(const Document& part, const FeatureId& feature) const override {
+        for (const BendRecord& bend : part.bends)
+            if (bend.feature == feature)
+                return bend.allowance_override_mm ? format_number(*bend.allowance_override_mm) : std::string();
+        return {};
+    }
+
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, EdgeFlange& flange) const override {
+        const Document& part = state.part;
+        const UnitSystem units = part.units;
+        label(ctx, "Edge Flange", kHeadingStyle);
+        frame.changed |= pm_angle_row(ctx, "Angle", flange.angle_deg, 0.1, 360);
+        frame.changed |= pm_positive_length_row(ctx, "Length", flange.length_mm, units);
+        frame.changed |= length_reference_help(ctx, flange.length_reference, "edge_flange_length_ref");
+        frame.changed |= flange_relief_section(ctx, frame.definition, part_sheet_bend_radius(part),
+                                               part.sheet_params ? part.sheet_params->relief : Relief::Rect, units);
+        weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
+        if (frame.is_edit() && frame.allowance_text && *frame.allowance_text) {
+            frame.changed |= text_field(ctx, "Allowance override", **frame.allowance_text).changed;
+            weak_text(ctx, "Per-bend allowance in mm; blank restores table/analytic precedence.");
+        }
+    }
+
+    [[nodiscard]] CheckMessage kind_rules(const EdgeFlange& flange) const override {
+        return check_flange_values(flange.length_mm, flange.angle_deg, flange.options.radius_mm, flange.position);
+    }
+
+    [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const EdgeFlange& flange,
+                                                 const std::optional<SheetParams>& /*typed*/,
+                                                 const FeatureCheckServices& /*services*/,
+                                                 DraftCheckStep step) const override {
+        if (step != DraftCheckStep::BeforePickPrompt) return std::nullopt;
+        return wall_rule(document, flange);
+    }
+
+    [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const EdgeFlange& flange,
+                                                const FeatureCheckServices& /*services*/) const override {
+        return wall_rule(document, flange);
+    }
+
+private:
+    static CheckMessage wall_rule(const Document& document, const EdgeFlange& flange) {
+        return check_flange_wall(document, flange.length_reference, flange.length_mm, flange.angle_deg,
+                                 flange.options.radius_mm);
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<EdgeFlange>) {
+    static const EdgeFlangeKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

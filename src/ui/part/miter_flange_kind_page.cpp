@@ -1,0 +1,71 @@
+// The page object of Miter Flange: its "Along Edges" box, angle, length and flange options on
+// both pages, the rules of its values and the wall its length leaves on the part's sheet.
+
+#include <optional>
+
+#include "document/feature_def.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_checks.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_rows.h"
+#include "ui/part/feature_value_checks_sheet.h"
+#include "ui/part/pm_boxes.h"
+#include "ui/part/sheet_metal_sections.h"
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+class MiterFlangeKindPage final : public KindPageOf<MiterFlange, SheetMetalKindPage> {
+protected:
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, MiterFlange& /*flange*/) const override {
+        frame.changed |=
+            selection_box_section(ctx, state, BoxTarget{&frame.definition, frame.edited}, SelectionBox::AlongEdges);
+        // The box may have replaced the alternative's value but never its kind.
+        MiterFlange& flange = std::get<MiterFlange>(frame.definition);
+        const UnitSystem units = state.part.units;
+        label(ctx, "Miter Flange", kHeadingStyle);
+        frame.changed |= pm_angle_row(ctx, "Angle", flange.angle_deg, 0.1, 360);
+        frame.changed |= pm_positive_length_row(ctx, "Length", flange.length_mm, units);
+        frame.changed |= length_reference_help(ctx, flange.length_reference, "miter_flange_length_ref");
+        frame.changed |= miter_flange_options(ctx, flange, part_sheet_bend_radius(state.part), units);
+        weak_text(ctx, frame.is_edit()
+                           ? "Miter flanges follow the selected tangent edge chain."
+                           : "Select one edge or a connected edge chain; one bend is created for each edge.");
+    }
+
+    [[nodiscard]] CheckMessage kind_rules(const MiterFlange& flange) const override {
+        return check_flange_values(flange.length_mm, flange.angle_deg, flange.radius_mm, flange.position);
+    }
+
+    [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const MiterFlange& flange,
+                                                 const std::optional<SheetParams>& /*typed*/,
+                                                 const FeatureCheckServices& /*services*/,
+                                                 DraftCheckStep step) const override {
+        if (step != DraftCheckStep::BeforePickPrompt) return std::nullopt;
+        return wall_rule(document, flange);
+    }
+
+    [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const MiterFlange& flange,
+                                                const FeatureCheckServices& /*services*/) const override {
+        return wall_rule(document, flange);
+    }
+
+private:
+    static CheckMessage wall_rule(const Document& document, const MiterFlange& flange) {
+        return check_flange_wall(document, flange.length_reference, flange.length_mm, flange.angle_deg,
+                                 flange.radius_mm);
+    }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<MiterFlange>) {
+    static const MiterFlangeKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

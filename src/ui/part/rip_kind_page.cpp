@@ -1,0 +1,32 @@
+// The page object of Rip: its edge box, gap and edge line on both pages, and the rule of its gap.
+
+#include "document/feature_def.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_value_checks_sheet.h"
+#include "ui/part/sheet_metal_sections.h"
+
+namespace cad::ui {
+
+namespace {
+
+class RipKindPage final : public KindPageOf<Rip, SheetMetalKindPage> {
+protected:
+    // A rip makes no bend.
+    [[nodiscard]] bool edits_allowance() const override { return false; }
+
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Rip& /*rip*/) const override {
+        frame.changed |=
+            convert_to_sheet_metal_section(ctx, state, frame.definition, nullptr, *frame.relief, frame.position);
+    }
+
+    [[nodiscard]] CheckMessage kind_rules(const Rip& rip) const override { return check_rip_gap(rip.gap_mm); }
+};
+
+}  // namespace
+
+const FeatureKindPage& kind_page(KindTag<Rip>) {
+    static const RipKindPage page;
+    return page;
+}
+
+}  // namespace cad::ui

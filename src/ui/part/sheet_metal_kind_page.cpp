@@ -1,0 +1,57 @@
+// What the Sheet Metal family's page objects share: what their pages prepare on opening, the
+// sheet parameters the pages that set up sheet metal type, and the rules those parameters must
+// pass.
+
+#include <cmath>
+
+#include "document/history.h"
+#include "document/sheet_params.h"
+#include "ui/part/feature_checks.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
+#include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool relief_follows(const SheetParams& p) {
+    return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
+}
+
+}  // namespace
+
+// The pages that set up sheet metal start from the part's sheet parameters (or the defaults).
+void SheetMetalKindPage::open_new(const DocumentSession& session, FeatureDraft& draft) const {
+    if (!sets_up_sheet_metal(draft.definition)) return;
+    draft.sheet_params = effective_sheet_params(session.part, std::nullopt);
+    draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
+}
+
+void SheetMetalKindPage::open_edit(const DocumentSession& session, FeatureEdit& edit) const {
+    if (edits_allowance()) edit.allowance_text = starting_allowance(session.part, edit.feature);
+    if (sets_up_sheet_metal(edit.definition)) {
+        edit.sheet_before = session.part.sheet_params;
+        edit.sheet_working = effective_sheet_params(session.part, std::nullopt);
+        edit.relief_follows_thickness = relief_follows(*edit.sheet_working);
+    }
+}
+
+SheetParams* SheetMetalKindPage::typed_sheet(const AppState& state, KindPageFrame& frame) {
+    if (!frame.sheet) return nullptr;
+    std::optional<SheetParams>& sheet = *frame.sheet;
+    if (!frame.is_edit() && !sheet) {
+        const FeatureDraft* draft = state.part_mode->draft();
+        sheet = effective_sheet_params(state.part, draft ? draft->sheet_params : std::nullopt);
+    }
+    return sheet ? &*sheet : nullptr;
+}
+
+CheckMessage SheetMetalKindPage::sheet_setup_rules(const Document& document, const FeatureDef& definition,
+                                                   const SheetParams& sheet, const std::optional<FeatureId>& edited) {
+    const bool bends = any_active_feature_matches(document, definition, edited);
+    return validate_sheet_params_ui(sheet, document.gauge_table, bends);
+}
+
+}  // namespace cad::ui

@@ -14,6 +14,9 @@
 
 namespace cad::test {
 
+// The block's volume, mm³.
+inline constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+
 // Adds the block's sketch ("Sketch1") and its extrusion to the part; the extrusion's id.
 FeatureId add_block(Document& part, std::string_view feature_name = "Boss-Extrude1", bool sketch_visible = true);
 

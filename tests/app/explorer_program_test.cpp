@@ -31,7 +31,7 @@ using test::QaRun;
 using test::settled_state;
 using test::volume;
 
-constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+using test::kBlockVolume;
 
 fs::path save_bracket(const fs::path& path) {
     Document part = new_part_document("Bracket");

@@ -29,7 +29,7 @@ using test::settled_state;
 using test::status_of;
 using test::volume;
 
-constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+using test::kBlockVolume;
 
 // Where a world point lands on screen, as the program projects it.
 std::pair<double, double> screen_of(QaRun& qa, double x, double y, double z) {

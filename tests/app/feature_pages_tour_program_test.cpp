@@ -40,7 +40,7 @@ using test::settled_state;
 using test::status_of;
 using test::volume;
 
-constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+using test::kBlockVolume;
 
 constexpr double kFilletedVolume = kBlockVolume - (1 - std::numbers::pi / 4) * 25 * 120;
 // An M6 clearance hole (Normal fit, 6.6 mm across) through the block.

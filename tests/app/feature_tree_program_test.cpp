@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using test::Json;
 using test::QaRun;
 
-constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+using test::kBlockVolume;
 
 // Extrude1: a 120 x 80 x 40 block standing on the top plane; Fillet1 rounds its top edge at
 // y = 40; Hole1 is a 10 mm hole through it from the middle of its top face.

@@ -35,7 +35,7 @@ using test::settled_state;
 using test::status_of;
 using test::volume;
 
-constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+using test::kBlockVolume;
 
 TEST(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

@@ -3,6 +3,8 @@
 // input, so they used to run one at a time. With a private Xvfb per process (started before the
 // first test, gone with the process) they run side by side like every other test. Without Xvfb on
 // the machine the process keeps the display it was given, and the tests that need one skip as before.
+#include "private_display.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -11,8 +13,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+namespace cad::test {
+
+int end_child_server(pid_t pid, std::chrono::milliseconds ask_every, int asks) {
+    for (int ask = 0;; ++ask) {
+        const bool last = ask >= asks;
+        kill(pid, last ? SIGKILL : SIGTERM);
+        const auto until = std::chrono::steady_clock::now() + ask_every;
+        do {
+            int status = 0;
+            const pid_t got = waitpid(pid, &status, WNOHANG);
+            if (got == pid) return status;
+            if (got < 0 && errno != EINTR) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (last || std::chrono::steady_clock::now() < until);
+    }
+}
+
+}  // namespace cad::test
 
 namespace {
 
@@ -74,8 +97,7 @@ public:
 private:
     void stop() {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        cad::test::end_child_server(pid_);
         pid_ = -1;
     }
 

@@ -30,7 +30,7 @@ using test::QaRun;
 using test::settled_state;
 using test::volume;
 
-constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+using test::kBlockVolume;
 
 TEST(QuickFeaturesProgram, ShellFromThePanelAndAHelixSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

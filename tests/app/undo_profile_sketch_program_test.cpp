@@ -23,7 +23,7 @@ using test::ok;
 using test::QaRun;
 using test::status_of;
 
-constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+using test::kBlockVolume;
 
 TEST(UndoProfileSketchProgram, TheCommandWaitingOnTheSketchEndsWithIt) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

@@ -24,7 +24,11 @@
 #include <gp_Circ2d.hxx>
 #include <gp_Trsf.hxx>
 
+#include <sys/resource.h>
+
 #include <array>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -35,6 +39,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/step_curves.h"
+#include "geometry/occt/step_stl.h"
 #include "kernel_shapes.h"
 #include "support/temp_dir.h"
 
@@ -260,6 +265,29 @@ TEST_F(StepCurves, StepFileIsTheLibrarysOwnTextOfTheShapesMadeAgain) {
         EXPECT_NE(text.find("ADVANCED_BREP_SHAPE_REPRESENTATION"), std::string::npos);
         EXPECT_EQ(without_stamps(text), without_stamps(text_of(library)));
     }
+}
+
+// A file the disk takes only part of fails with the status the library's own Write gives it,
+// and the old file stays. Run in a re-executed child, whose file-size limit cuts both writes short.
+TEST_F(StepCurves, AFileWrittenOnlyInPartFailsWithTheLibrarysStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto target = dir / "plate.step";
+    std::ofstream(target) << "old";
+    const auto cut_short = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+        STEPControl_Writer writer;
+        if (writer.Transfer(prepared_for_step(stored(plate)), STEPControl_AsIs, true) != IFSelect_RetDone) return false;
+        const int library = writer.Write((dir / "library.step").string().c_str());
+        const auto ours = kernel.export_step({plate}, target);
+        const std::string expected =
+            "STEP write failed for " + quoted_path_text(target) + ": " + step_status_name(library);
+        std::fprintf(stderr, "library: %s; ours: %s\n", step_status_name(library).c_str(),
+                     ours ? "written" : ours.error().text().c_str());
+        return library != IFSelect_RetDone && !ours && ours.error().text() == expected && text_of(target) == "old";
+    };
+    EXPECT_EXIT(std::exit(cut_short() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

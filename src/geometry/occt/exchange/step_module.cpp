@@ -37,7 +37,8 @@ public:
 
     // What Write does once it has its graph: the model's text through the library's own STEP
     // text writer into a stream the library's file system opens, the outcome judged as Write
-    // judges it (a failure recorded by the text writer is an error).
+    // judges it. A file not made, or not written whole, is the send's main failure, which Write
+    // answers with RetStop; a failure recorded by the text writer is an error.
     int write(const char* path) override {
         const Handle(StepData_StepModel) model = writer_.Model();
         const Handle(StepData_Protocol) protocol = Handle(StepData_Protocol)::DownCast(writer_.WS()->Protocol());
@@ -52,7 +53,7 @@ public:
         out->flush();
         whole = whole && out->good() && errno == 0;
         out.reset();
-        if (!whole) return IFSelect_RetFail;
+        if (!whole) return IFSelect_RetStop;
         return text.CheckList().IsEmpty(Standard_True) ? IFSelect_RetDone : IFSelect_RetError;
     }
 

@@ -28,8 +28,7 @@ public:
     // Writes the model as the library's STEPControl_Writer::Write writes it, byte for byte, but
     // without the graph of every entity and the check of each that Write builds first and a
     // plain write never reads (a fifth of the whole write). IFSelect_RetVoid for an empty model,
-    // IFSelect_RetStop when the file cannot be made, IFSelect_RetFail when it is not written
-    // whole.
+    // IFSelect_RetStop, as Write, when the file cannot be made or is not written whole.
     virtual int write(const char* path) = 0;
 };
 

@@ -68,9 +68,9 @@ private:
     static CheckMessage sheet_and_sketch_rules(const Document& document, const FeatureDef& definition,
                                                const std::optional<SheetParams>& typed,
                                                const std::optional<FeatureId>& edited) {
-        const SheetParams sheet = effective_sheet_params(document, typed);
-        if (auto m = sheet_setup_rules(document, definition, sheet, edited)) return m;
-        return base_flange_sketch_rules(document, std::get<BaseFlange>(definition), sheet);
+        if (auto m = typed_sheet_setup_rules(document, definition, typed, edited)) return m;
+        return base_flange_sketch_rules(document, std::get<BaseFlange>(definition),
+                                        effective_sheet_params(document, typed));
     }
 };
 

@@ -69,14 +69,12 @@ public:
                                             const FeatureCheckServices& /*services*/,
                                             DraftCheckStep step) const override {
         if (step != DraftCheckStep::AfterPickPrompt) return std::nullopt;
-        return SheetMetalKindPage::sheet_setup_rules(document, definition, effective_sheet_params(document, typed),
-                                                     std::nullopt);
+        return SheetMetalKindPage::typed_sheet_setup_rules(document, definition, typed, std::nullopt);
     }
 
     [[nodiscard]] CheckMessage edit_state_checks(const Document& document, const FeaturePageRecord& edit,
                                                  const std::optional<SheetParams>& typed) const override {
-        return SheetMetalKindPage::sheet_setup_rules(document, edit.definition, effective_sheet_params(document, typed),
-                                                     edit.feature);
+        return SheetMetalKindPage::typed_sheet_setup_rules(document, edit.definition, typed, edit.feature);
     }
 
 protected:

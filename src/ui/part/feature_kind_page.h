@@ -269,6 +269,12 @@ protected:
     // minimum radius once the definition or an active feature other than `edited` makes bends.
     static CheckMessage sheet_setup_rules(const Document& document, const FeatureDef& definition,
                                           const SheetParams& sheet, const std::optional<FeatureId>& edited);
+    // The same rules of the sheet the page typed (`typed`, else the part's, else the defaults),
+    // as the new feature's page runs them after its pick prompt and the Edit Feature page on its
+    // edit state.
+    static CheckMessage typed_sheet_setup_rules(const Document& document, const FeatureDef& definition,
+                                                const std::optional<SheetParams>& typed,
+                                                const std::optional<FeatureId>& edited);
     // The refusal of a topology pick on the edit of a kind that receives the model as it stands
     // before it, when the pick is on what the edited feature or a later one built.
     static CheckMessage rolled_back_refusal(const DocumentSession& session, const BoxTarget& target,

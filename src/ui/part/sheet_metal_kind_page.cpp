@@ -60,6 +60,12 @@ CheckMessage SheetMetalKindPage::sheet_setup_rules(const Document& document, con
     return validate_sheet_params_ui(sheet, document.gauge_table, bends);
 }
 
+CheckMessage SheetMetalKindPage::typed_sheet_setup_rules(const Document& document, const FeatureDef& definition,
+                                                         const std::optional<SheetParams>& typed,
+                                                         const std::optional<FeatureId>& edited) {
+    return sheet_setup_rules(document, definition, effective_sheet_params(document, typed), edited);
+}
+
 // The sheet-metal edits see the model as it stands before them: what they and later features
 // built is not on the body they receive.
 CheckMessage SheetMetalKindPage::rolled_back_refusal(const DocumentSession& session, const BoxTarget& target,

@@ -21,7 +21,7 @@ namespace cad::ui {
 
 namespace {
 
-class EdgeFlangeKindPage final : public KindPageOf<EdgeFlange, SheetMetalKindPage> {
+class EdgeFlangeKindPage final : public FlangeWallKindPage<EdgeFlange, KindPageOf<EdgeFlange, SheetMetalKindPage>> {
 protected:
     // Its edit shows the override the flange's bend has stored.
     [[nodiscard]] std::string starting_allowance(const Document& part, const FeatureId& feature) const override {
@@ -49,25 +49,6 @@ protected:
 
     [[nodiscard]] CheckMessage kind_rules(const EdgeFlange& flange) const override {
         return check_flange_values(flange.length_mm, flange.angle_deg, flange.options.radius_mm, flange.position);
-    }
-
-    [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const EdgeFlange& flange,
-                                                 const std::optional<SheetParams>& /*typed*/,
-                                                 const FeatureCheckServices& /*services*/,
-                                                 DraftCheckStep step) const override {
-        if (step != DraftCheckStep::BeforePickPrompt) return std::nullopt;
-        return wall_rule(document, flange);
-    }
-
-    [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const EdgeFlange& flange,
-                                                const FeatureCheckServices& /*services*/) const override {
-        return wall_rule(document, flange);
-    }
-
-private:
-    static CheckMessage wall_rule(const Document& document, const EdgeFlange& flange) {
-        return check_flange_wall(document, flange.length_reference, flange.length_mm, flange.angle_deg,
-                                 flange.options.radius_mm);
     }
 };
 

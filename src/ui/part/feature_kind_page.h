@@ -281,6 +281,9 @@ protected:
                                             const SelectionItem& item);
     // The refusal of a pick into a box that grows from the fixed face `fixed` when it is not on
     // the fixed face's body.
+    // The wall a flange's length leaves on the part's sheet.
+    static CheckMessage flange_wall_rule(const Document& document, const EdgeFlange& flange);
+    static CheckMessage flange_wall_rule(const Document& document, const MiterFlange& flange);
     static CheckMessage fixed_face_body_refusal(const DocumentSession& session, const GeometryRef& fixed,
                                                 SelectionBox box, const SelectionItem& item);
 };
@@ -344,6 +347,24 @@ public:
     [[nodiscard]] std::vector<SelectionBox> boxes(const FeatureDef& /*definition*/) const override { return {Box}; }
     std::vector<GeometryRef>* box_list(FeatureDef& definition, SelectionBox box) const override {
         return box == Box ? &(KindPageOf<T, Family>::of(definition).*List) : nullptr;
+    }
+};
+
+// Edge and Miter Flange: the wall their length leaves on the part's sheet is checked before the
+// pick prompt on a new feature's page and on every edit. `Page` is the kind's page base.
+template <class T, class Page>
+class FlangeWallKindPage : public Page {
+protected:
+    [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const T& flange,
+                                                 const std::optional<SheetParams>& /*typed*/,
+                                                 const FeatureCheckServices& /*services*/,
+                                                 DraftCheckStep step) const override {
+        if (step != DraftCheckStep::BeforePickPrompt) return std::nullopt;
+        return SheetMetalKindPage::flange_wall_rule(document, flange);
+    }
+    [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const T& flange,
+                                                const FeatureCheckServices& /*services*/) const override {
+        return SheetMetalKindPage::flange_wall_rule(document, flange);
     }
 };
 

@@ -21,7 +21,8 @@ namespace cad::ui {
 namespace {
 
 class MiterFlangeKindPage final
-    : public OneListBoxKindPage<MiterFlange, SheetMetalKindPage, SelectionBox::AlongEdges, &MiterFlange::edges> {
+    : public FlangeWallKindPage<MiterFlange, OneListBoxKindPage<MiterFlange, SheetMetalKindPage,
+                                                                SelectionBox::AlongEdges, &MiterFlange::edges>> {
 public:
     [[nodiscard]] CheckMessage missing_selection(const FeatureDef& definition) const override {
         if (of(definition).edges.empty()) return "Select at least one straight edge to flange";
@@ -50,25 +51,6 @@ protected:
 
     [[nodiscard]] CheckMessage kind_rules(const MiterFlange& flange) const override {
         return check_flange_values(flange.length_mm, flange.angle_deg, flange.radius_mm, flange.position);
-    }
-
-    [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const MiterFlange& flange,
-                                                 const std::optional<SheetParams>& /*typed*/,
-                                                 const FeatureCheckServices& /*services*/,
-                                                 DraftCheckStep step) const override {
-        if (step != DraftCheckStep::BeforePickPrompt) return std::nullopt;
-        return wall_rule(document, flange);
-    }
-
-    [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const MiterFlange& flange,
-                                                const FeatureCheckServices& /*services*/) const override {
-        return wall_rule(document, flange);
-    }
-
-private:
-    static CheckMessage wall_rule(const Document& document, const MiterFlange& flange) {
-        return check_flange_wall(document, flange.length_reference, flange.length_mm, flange.angle_deg,
-                                 flange.radius_mm);
     }
 };
 

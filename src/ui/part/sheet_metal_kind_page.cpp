@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "document/feature_def.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
 #include "ui/part/feature_checks.h"
@@ -84,6 +85,15 @@ CheckMessage SheetMetalKindPage::fixed_face_body_refusal(const DocumentSession& 
     if (box == SelectionBox::FixedFace || !geometry_ref_is_set(fixed)) return std::nullopt;
     if (recorded_body(session, FeatureId(item.id)) == recorded_body(session, fixed.owning_feature)) return std::nullopt;
     return "that edge is not on the fixed face's body";
+}
+
+CheckMessage SheetMetalKindPage::flange_wall_rule(const Document& document, const EdgeFlange& flange) {
+    return check_flange_wall(document, flange.length_reference, flange.length_mm, flange.angle_deg,
+                             flange.options.radius_mm);
+}
+
+CheckMessage SheetMetalKindPage::flange_wall_rule(const Document& document, const MiterFlange& flange) {
+    return check_flange_wall(document, flange.length_reference, flange.length_mm, flange.angle_deg, flange.radius_mm);
 }
 
 }  // namespace cad::ui

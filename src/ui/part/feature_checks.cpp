@@ -33,8 +33,6 @@ using cad::operator*;
 
 namespace {
 
-bool finite2(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
-
 const SketchNode* find_sketch(const Document& document, const SketchId& id) {
     const auto it = document.sketches.find(id);
     return it == document.sketches.end() ? nullptr : &it->second;
@@ -145,7 +143,7 @@ std::optional<std::pair<Vec2, Vec2>> sketch_single_line(const Document& document
         if (found) return std::nullopt;  // a second line: no single one
         found = line;
     }
-    if (!found || !finite2(found->start) || !finite2(found->end)) return std::nullopt;
+    if (!found || !finite(found->start) || !finite(found->end)) return std::nullopt;
     if (!(norm(found->end - found->start) > 1e-7)) return std::nullopt;
     return std::pair{found->start, found->end};
 }

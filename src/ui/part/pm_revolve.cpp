@@ -37,12 +37,10 @@ using cad::operator*;
 
 namespace choice = revolve_axis_choice;
 
-bool finite2(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
-
 // A line that can serve as an axis: finite end points and some length.
 bool usable_line(const sketch::Line& line) {
     const Vec2 d = line.end - line.start;
-    return finite2(line.start) && finite2(line.end) && d[0] * d[0] + d[1] * d[1] > 1e-18;
+    return finite(line.start) && finite(line.end) && d[0] * d[0] + d[1] * d[1] > 1e-18;
 }
 
 const sketch::Entity* sketch_entity(const Document& document, const SketchId& sketch, const SketchEntityId& entity) {

@@ -303,8 +303,6 @@ bool RevolveCommand::edit_sections(UiContext& ctx, AppState& state, const Featur
 
 namespace {
 
-bool finite_point(const Vec2& v) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
-
 class RevolveKindPage final : public KindPageOf<Revolve, CommandKindPage> {
 public:
     [[nodiscard]] bool offers_pattern_shortcuts() const override { return true; }
@@ -341,7 +339,7 @@ protected:
         if (step != DraftCheckStep::AfterPickPrompt) return std::nullopt;
         const Vec2& o = r.axis_origin;
         const Vec2& d = r.axis_dir;
-        if (!finite_point(o) || !finite_point(d) || !(d[0] * d[0] + d[1] * d[1] > 1e-18)) {
+        if (!finite(o) || !finite(d) || !(d[0] * d[0] + d[1] * d[1] > 1e-18)) {
             return "Revolve axis must be finite and non-zero";
         }
         if (const auto it = document.sketches.find(r.sketch); it != document.sketches.end()) {

@@ -33,11 +33,6 @@ using cad::operator*;
 
 namespace {
 
-const SketchNode* find_sketch(const Document& document, const SketchId& id) {
-    const auto it = document.sketches.find(id);
-    return it == document.sketches.end() ? nullptr : &it->second;
-}
-
 // The closed contours of a sketch as polylines on the XY plane, remembered per sketch: the pages
 // run these checks every frame and turning a large sketch into its profile is the one costly
 // step, so it is redone only when the sketch changed. Comparing the sketch with the remembered
@@ -98,6 +93,11 @@ CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices&
 }
 
 }  // namespace
+
+const SketchNode* find_sketch(const Document& document, const SketchId& id) {
+    const auto it = document.sketches.find(id);
+    return it == document.sketches.end() ? nullptr : &it->second;
+}
 
 std::optional<std::size_t> closed_contour_count(const Document& document, const SketchId& sketch) {
     const auto it = document.sketches.find(sketch);

@@ -73,6 +73,9 @@ void install_feature_check_services(FeatureCheckServices services);
 // relief 1 by 1, rectangular.
 SheetParams effective_sheet_params(const Document& document, const std::optional<SheetParams>& typed);
 
+// The sketch `id` of the document, or null when it no longer exists.
+const SketchNode* find_sketch(const Document& document, const SketchId& id);
+
 // ---- the draft and edit checks
 
 // A new feature's definition: values, duplicate references, flange length, pending picks, the

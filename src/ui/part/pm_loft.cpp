@@ -203,11 +203,6 @@ using cad::operator-;
 
 namespace {
 
-const SketchNode* loft_profile_node(const Document& document, const SketchId& id) {
-    const auto it = document.sketches.find(id);
-    return it == document.sketches.end() ? nullptr : &it->second;
-}
-
 class LoftKindPage final : public KindPageOf<Loft, CommandKindPage> {
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Loft& l) const override {
@@ -249,7 +244,7 @@ const FeatureKindPage& kind_page(KindTag<Loft>) {
 
 CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles) {
     for (std::size_t i = 0; i < profiles.size(); ++i) {
-        const SketchNode* node = loft_profile_node(document, profiles[i]);
+        const SketchNode* node = find_sketch(document, profiles[i]);
         if (!node) return fmt::format("Loft profile {} references a sketch that no longer exists", i + 1);
         for (std::size_t j = 0; j < i; ++j) {
             if (profiles[j] == profiles[i])
@@ -257,7 +252,7 @@ CheckMessage check_loft_profiles(const Document& document, const std::vector<Ske
         }
     }
     for (const SketchId& id : profiles) {
-        const std::string& name = loft_profile_node(document, id)->name;
+        const std::string& name = find_sketch(document, id)->name;
         const auto count = closed_contour_count(document, id);
         if (!count || *count == 0) return fmt::format("Loft profile '{}' is not a closed contour", name);
         if (*count > 1) {
@@ -272,7 +267,7 @@ CheckMessage check_loft_profiles(const Document& document, const std::vector<Ske
     };
     std::vector<Placed> placed;
     for (const SketchId& id : profiles) {
-        const SketchNode* node = loft_profile_node(document, id);
+        const SketchNode* node = find_sketch(document, id);
         if (const PlaneFrame frame = sketch_plane_frame(node->plane); frame.valid)
             placed.push_back({&node->name, frame.origin, cross(frame.x_direction, frame.y_direction)});
     }

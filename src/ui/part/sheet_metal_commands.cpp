@@ -15,6 +15,7 @@
 #include "ui/part/page_openers.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/reference_from_selection.h"
+#include "ui/part/sheet_metal_sections.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
@@ -156,7 +157,7 @@ void open_edge_flange(AppState& state, GeometryRef edge) {
 
 double default_flange_length(const Document& part) {
     const double thickness = part.sheet_params ? part.sheet_params->thickness_mm : 1.0;
-    const double radius = part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
+    const double radius = part_sheet_bend_radius(part);
     const auto offset =
         flange_length_offset(FlangeLengthReference::OuterVirtualSharp, std::numbers::pi / 2, radius, thickness);
     const double x = thickness + offset.value_or(0.0);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "ui/part/check_message.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad {
@@ -78,9 +79,6 @@ struct FeatureCheckServices;
 struct FeaturePageRecord;
 struct SelectionItem;
 class UiContext;
-
-// None: the check passes. A text: the first failing rule's message (feature_value_checks.h).
-using CheckMessage = std::optional<std::string>;
 
 // One frame of a kind's sections, on the new feature's page or on the Edit Feature page.
 struct KindPageFrame {

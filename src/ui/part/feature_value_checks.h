@@ -20,11 +20,9 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 #include "document/feature_def.h"
+#include "ui/part/check_message.h"
 
 namespace cad::ui {
-
-// None: the check passes. A text: the first failing rule's message.
-using CheckMessage = std::optional<std::string>;
 
 // ---- the recurring value tests
 

@@ -50,7 +50,7 @@ struct WorkingCopy {
     bool relief_follows_thickness = false;
     std::optional<std::string> allowance_text;  // Edge Flange only
     bool changed = false;
-    bool edit_request = false;
+    std::optional<SketchId> edit_sketch;  // the source sketch the page asked to open
 };
 
 bool near(double a, double b) { return std::abs(a - b) <= 1e-9; }
@@ -172,8 +172,8 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
     const FeatureEdit* open = state.part_mode->open_edit();
     const bool editing = open && open->feature == w.id;
     if (w.name != node.name || w.changed || editing) open_edit(state, as_edit(w));
-    if (w.edit_request) {
-        edit_feature_source_sketch(state, w.id);
+    if (w.edit_sketch) {
+        edit_feature_sketch(state, w.id, *w.edit_sketch);
         return;
     }
     bool unchanged = feature_defs_equal(w.definition, node.def);
@@ -253,7 +253,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         frame.allowance_text = &w.allowance_text;
         kind->sections(ctx, state, frame);
         w.changed |= frame.changed;
-        w.edit_request |= frame.edit_sketch.has_value();
+        if (frame.edit_sketch) w.edit_sketch = frame.edit_sketch;
     } else {
         w.changed |= pageless_sections(ctx, state, w);
     }

@@ -451,17 +451,22 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 // ---- back to the sketch
 
 bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->draft() || state.part_mode->panel_edit.profile_step) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
     std::optional<SketchId> sketch;
     if (const auto* boss = std::get_if<ExtrudeBoss>(&node->def)) sketch = boss->sketch;
     if (const auto* cut = std::get_if<ExtrudeCut>(&node->def)) sketch = cut->sketch;
     if (const auto* hole = std::get_if<Hole>(&node->def)) sketch = hole->sketch;
-    if (!sketch || !state.part.sketches.contains(*sketch)) return false;
+    return sketch && edit_feature_sketch(state, feature, *sketch);
+}
+
+bool edit_feature_sketch(AppState& state, const FeatureId& feature, const SketchId& sketch) {
+    if (state.part_mode->draft() || state.part_mode->panel_edit.profile_step) return false;
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node || !state.part.sketches.contains(sketch)) return false;
     const bool is_hole = std::holds_alternative<Hole>(node->def);
 
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch == *sketch) {
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch == sketch) {
         state.status_text = "This feature source sketch is already being edited";
         return true;
     }
@@ -476,10 +481,10 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
 
     cancel_feature_preview(state);
     state.part_mode->close_edit();
-    state.selection.assign(1, SelectionItem::sketch(*sketch));
+    state.selection.assign(1, SelectionItem::sketch(sketch));
     state.hovered.reset();
-    enter_sketch_mode(state, *sketch);
-    state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, *sketch};
+    enter_sketch_mode(state, sketch);
+    state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
         set_active_sketch_tool(state, SketchTool::Point);
         state.status_text = "Edit hole positions, then Exit Sketch";

@@ -65,6 +65,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 
 // Edit Sketch on an existing Extrude, Cut or Hole feature.
 bool edit_feature_source_sketch(AppState& state, const FeatureId& feature);
+// The same for its source sketch `sketch` as the feature's Edit Feature page names it.
+bool edit_feature_sketch(AppState& state, const FeatureId& feature, const SketchId& sketch);
 // Back from an open Extrude or Cut page to its profile sketch.
 bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch);
 // Back from an open Hole page to its positions sketch.

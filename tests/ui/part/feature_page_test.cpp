@@ -1,7 +1,8 @@
 // The page of an existing feature, in the real frame on a part rebuilt by the real kernel:
 // - an Extrude (edited in place): a new depth opens the edit and previews it once, the part
 //   stays as it was; Accept records one "edit feature" step; changed back, Accept finds the
-//   feature unchanged and records nothing;
+//   feature unchanged and records nothing; its Edit Sketch keeps the typed depth and opens the
+//   extrude's own sketch;
 // - a Helix (applied at once): each committed value is one "edit feature" step; a rename typed
 //   key by key is one step, taken on Enter; an invalid pitch stays in the open edit with its
 //   value error shown once, and a rename then records the name only;
@@ -125,6 +126,20 @@ TEST_F(FeaturePage, ADepthChangedBackIsUnchangedOnAccept) {
     frames(2);
     EXPECT_EQ(app.state.status_text, "Feature unchanged");
     EXPECT_EQ(undo_count(), 0u);
+}
+
+TEST_F(FeaturePage, EditSketchKeepsTheTypedDepthAndOpensTheExtrudesSketch) {
+    select(block);
+    set("Distance", "12");
+    ASSERT_TRUE(ui.request_click("Edit Sketch"));
+    frames(2);
+    const ExtrudeBoss& extrude = std::get<ExtrudeBoss>(stored(block).def);
+    EXPECT_EQ(extrude.distance, 12.0) << "the open edit is kept before the sketch takes the panel";
+    EXPECT_EQ(app.state.editor_mode, EditorMode::Sketch);
+    EXPECT_TRUE(app.state.active_sketch == extrude.sketch);
+    ASSERT_TRUE(app.state.sketch_entry.sketch_from_feature);
+    EXPECT_EQ(app.state.sketch_entry.sketch_from_feature->feature, block);
+    EXPECT_FALSE(app.state.part_mode->record_edit());
 }
 
 TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {

@@ -279,11 +279,11 @@ protected:
                                             const SelectionItem& item);
     // The refusal of a pick into a box that grows from the fixed face `fixed` when it is not on
     // the fixed face's body.
+    static CheckMessage fixed_face_body_refusal(const DocumentSession& session, const GeometryRef& fixed,
+                                                SelectionBox box, const SelectionItem& item);
     // The wall a flange's length leaves on the part's sheet.
     static CheckMessage flange_wall_rule(const Document& document, const EdgeFlange& flange);
     static CheckMessage flange_wall_rule(const Document& document, const MiterFlange& flange);
-    static CheckMessage fixed_face_body_refusal(const DocumentSession& session, const GeometryRef& fixed,
-                                                SelectionBox box, const SelectionItem& item);
 };
 
 // Revolve, Sweep, Loft, the patterns, Mirror, Sketch Pattern, Plane, Axis: their pages are page

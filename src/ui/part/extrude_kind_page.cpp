@@ -14,7 +14,6 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_boxes.h"
-#include "ui/part/pm_boxes_support.h"
 
 namespace cad::ui {
 
@@ -56,6 +55,9 @@ GeometryRef* end_condition_reference(ExtrudeEnd& end) {
     if (auto* o = std::get_if<extrude_end::OffsetFromSurface>(&end)) return &o->face;
     return nullptr;
 }
+const GeometryRef* end_condition_reference(const ExtrudeEnd& end) {
+    return end_condition_reference(const_cast<ExtrudeEnd&>(end));
+}
 
 // The end boxes: End face for the first direction's end, End face 2 for the second's, each
 // while its end condition takes a face or a vertex.
@@ -92,7 +94,7 @@ public:
     [[nodiscard]] CheckMessage missing_selection(const FeatureDef& definition) const override {
         for (SelectionBox box : boxes(definition)) {
             const ExtrudeEnd& end = *end_of(definition, box);
-            if (geometry_ref_is_set(*end_reference(definition, box))) continue;
+            if (geometry_ref_is_set(*end_condition_reference(end))) continue;
             if (std::holds_alternative<extrude_end::UpToVertex>(end)) return "Up To Vertex: select a vertex";
             if (std::holds_alternative<extrude_end::OffsetFromSurface>(end))
                 return "Offset From Surface: select a planar face";

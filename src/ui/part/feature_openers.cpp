@@ -21,6 +21,7 @@
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
+#include "ui/part/pm_boxes_support.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
@@ -32,14 +33,6 @@ namespace cad::ui {
 
 namespace {
 
-// Box numbers of the pages these commands open.
-constexpr std::uint8_t kItemsToFillet = 2, kItemsToChamfer = 3, kFacesToRemove = 4, kNeutralPlane = 5,
-                       kFacesToDraft = 6, kFacesToSplit = 7, kFixedFace = 10, kBendEdges = 11, kEdgesToRip = 12;
-
-bool is_model_item(const SelectionItem& item) {
-    return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge || item.kind == SelectionKind::Vertex;
-}
-
 // A feature page, a feature edit, a profile command waiting for its sketch or a flange command
 // waiting for its edge is open.
 bool feature_activity_open(const AppState& state) {
@@ -48,18 +41,16 @@ bool feature_activity_open(const AppState& state) {
            e.edge_flange_waiting || e.pending_sheet_metal;
 }
 
-SelectionBox box_of(std::uint8_t box) { return static_cast<SelectionBox>(box); }
-
 // A selected item as an entry of a box of the definition being set up, checked as a pick into
 // that box would be; none when the box refuses it.
-std::optional<BoxItem> box_entry(const DocumentSession& state, FeatureDef& def, std::uint8_t box,
+std::optional<BoxItem> box_entry(const DocumentSession& state, FeatureDef& def, SelectionBox box,
                                  const SelectionItem& item) {
-    auto entry = resolve_box_pick(state, BoxTarget{&def, std::nullopt}, box_of(box), item);
+    auto entry = resolve_box_pick(state, BoxTarget{&def, std::nullopt}, box, item);
     return entry ? std::optional(std::move(*entry)) : std::nullopt;
 }
 
-void add_box_entry(const AppState& state, FeatureDef& def, std::uint8_t box, const BoxItem& entry) {
-    toggle_box_item(state, BoxTarget{&def, std::nullopt}, box_of(box), entry);
+void add_box_entry(const AppState& state, FeatureDef& def, SelectionBox box, const BoxItem& entry) {
+    toggle_box_item(state, BoxTarget{&def, std::nullopt}, box, entry);
 }
 
 const std::vector<GeometryRef>* edge_list(const FeatureDef& def) {
@@ -93,29 +84,14 @@ std::optional<double> preview_convert_to_sheet_metal(const AppState& state, cons
 }
 
 // Opens the page and points the later picks at `box`.
-void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::optional<std::uint8_t> box) {
+void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::optional<SelectionBox> box) {
     open_feature_page(state, NewFeaturePage{.definition = std::move(def),
                                             .name = next_feature_name(state.part, prefix),
-                                            .box = box ? std::optional(box_of(*box)) : std::nullopt,
+                                            .box = box,
                                             .origin = std::nullopt});
 }
 
-// The page prompt of a sheet-metal page, or none when it asks for no further pick.
-std::optional<std::string_view> sheet_metal_prompt(const FeatureDef& def) {
-    if (const auto* ib = std::get_if<InsertBends>(&def)) {
-        if (ib->fixed_face == GeometryRef{})
-            return "Select the fixed face: a planar face of the thin-walled part that stays put";
-    } else if (const auto* c = std::get_if<ConvertToSheetMetal>(&def)) {
-        if (c->fixed_face == GeometryRef{}) return "Select the fixed face: a planar face of the solid that stays put";
-        if (c->bend_edges.empty())
-            return "Select the bend edges: edges of the fixed face, or of the faces that bend from it";
-    } else if (const auto* r = std::get_if<Rip>(&def)) {
-        if (r->edges.empty()) return "Select at least one edge to rip";
-    }
-    return std::nullopt;
-}
-
-void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, std::uint8_t edge_box) {
+void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, SelectionBox edge_box) {
     std::vector<SelectionItem> faces, edges;
     for (const SelectionItem& item : state.selection) {
         if (item.kind == SelectionKind::Face) faces.push_back(item);
@@ -123,8 +99,8 @@ void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, std::uint
     }
     if (!std::holds_alternative<Rip>(def)) {
         for (const SelectionItem& face : faces) {
-            if (auto ref = box_entry(state, def, kFixedFace, face)) {
-                add_box_entry(state, def, kFixedFace, *ref);
+            if (auto ref = box_entry(state, def, SelectionBox::FixedFace, face)) {
+                add_box_entry(state, def, SelectionBox::FixedFace, *ref);
                 break;
             }
         }
@@ -134,15 +110,15 @@ void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, std::uint
 }
 
 void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view prefix, std::string_view title,
-                           std::initializer_list<std::uint8_t> boxes) {
-    std::uint8_t active = *boxes.begin();
-    for (std::uint8_t box : boxes) {
-        if (selection_box_is_empty(def, box_of(box))) {
+                           std::initializer_list<SelectionBox> boxes) {
+    SelectionBox active = *boxes.begin();
+    for (SelectionBox box : boxes) {
+        if (selection_box_is_empty(def, box)) {
             active = box;
             break;
         }
     }
-    const std::optional<std::string_view> prompt = sheet_metal_prompt(def);
+    const std::optional<std::string> prompt = missing_selection_prompt(def);
     open_page(state, std::move(def), prefix, active);
     sync_insert_bends_thickness(state);
     if (!state.part_mode->draft()) {
@@ -154,7 +130,7 @@ void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view pre
 }
 
 void begin_sheet_metal(AppState& state, FeatureDef def, std::string_view title, std::string_view prefix,
-                       std::uint8_t edge_box, std::initializer_list<std::uint8_t> boxes) {
+                       SelectionBox edge_box, std::initializer_list<SelectionBox> boxes) {
     if (auto refusal = sheet_metal_command_ready(state, title)) {
         state.status_text = *refusal;
         return;
@@ -206,9 +182,9 @@ bool sheet_from_conversion(const DocumentSession& state) {
     return false;
 }
 
-void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, FeatureDef& definition) {
+void prefill_boxes_from_selection(const AppState& state, SelectionBox box, FeatureDef& definition) {
     for (const SelectionItem& item : state.selection) {
-        if (!is_model_item(item)) continue;
+        if (!is_topology_pick(item)) continue;
         const auto entry = box_entry(state, definition, box, item);
         if (!entry) continue;
         // A second pick of a listed edge would take it out again; the selection only adds.
@@ -247,7 +223,7 @@ void begin_fillet(AppState& state) {
     if (refused(state, "Fillet")) return;
     std::vector<SelectionItem> model;
     for (const SelectionItem& item : state.selection)
-        if (is_model_item(item)) model.push_back(item);
+        if (is_topology_pick(item)) model.push_back(item);
     const bool all_faces = !model.empty() && std::ranges::all_of(model, [](const SelectionItem& i) {
         return i.kind == SelectionKind::Face;
     });
@@ -263,21 +239,21 @@ void begin_fillet(AppState& state) {
         }
     }
     FeatureDef def = Fillet{.edges = {}, .radius = 3.0, .per_edge_radii = std::nullopt, .end_radius = std::nullopt};
-    prefill_boxes_from_selection(state, kItemsToFillet, def);
-    const bool empty = selection_box_is_empty(def, box_of(kItemsToFillet));
-    open_page(state, std::move(def), "Fillet", kItemsToFillet);
+    prefill_boxes_from_selection(state, SelectionBox::ItemsToFillet, def);
+    const bool empty = selection_box_is_empty(def, SelectionBox::ItemsToFillet);
+    open_page(state, std::move(def), "Fillet", SelectionBox::ItemsToFillet);
     state.status_text = empty ? "Fillet: select edges or faces to fillet" : "Fillet: set the radius, then OK";
 }
 
 void begin_chamfer(AppState& state) {
     if (refused(state, "Chamfer")) return;
     FeatureDef def = Chamfer{.edges = {}, .distance = 1.0, .angle = std::nullopt};
-    prefill_boxes_from_selection(state, kItemsToChamfer, def);
+    prefill_boxes_from_selection(state, SelectionBox::ItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
     // earlier page.
     state.part_mode->remembered_chamfer_type.reset();
-    const bool empty = selection_box_is_empty(def, box_of(kItemsToChamfer));
-    open_page(state, std::move(def), "Chamfer", kItemsToChamfer);
+    const bool empty = selection_box_is_empty(def, SelectionBox::ItemsToChamfer);
+    open_page(state, std::move(def), "Chamfer", SelectionBox::ItemsToChamfer);
     state.status_text = empty ? "Chamfer: select edges or faces to chamfer" : "Chamfer: set the distances, then OK";
 }
 
@@ -285,11 +261,12 @@ void begin_shell(AppState& state) {
     if (refused(state, "Shell")) return;
     FeatureDef def = Shell{.faces = {}, .thickness = state.tool_memory.shell_thickness_mm, .outward = false};
     for (const SelectionItem& item : state.selection) {
-        if (!is_model_item(item)) continue;
-        if (auto ref = box_entry(state, def, kFacesToRemove, item)) add_box_entry(state, def, kFacesToRemove, *ref);
+        if (!is_topology_pick(item)) continue;
+        if (auto ref = box_entry(state, def, SelectionBox::FacesToRemove, item))
+            add_box_entry(state, def, SelectionBox::FacesToRemove, *ref);
     }
-    const bool empty = selection_box_is_empty(def, box_of(kFacesToRemove));
-    open_page(state, std::move(def), "Shell", kFacesToRemove);
+    const bool empty = selection_box_is_empty(def, SelectionBox::FacesToRemove);
+    open_page(state, std::move(def), "Shell", SelectionBox::FacesToRemove);
     state.status_text = empty ? "Shell: select the faces to remove" : "Shell: set the thickness, then OK";
 }
 
@@ -310,14 +287,14 @@ void begin_draft(AppState& state) {
                 plane_taken = true;
                 continue;
             }
-            if (auto ref = box_entry(state, def, kNeutralPlane, item)) {
-                add_box_entry(state, def, kNeutralPlane, *ref);
+            if (auto ref = box_entry(state, def, SelectionBox::NeutralPlane, item)) {
+                add_box_entry(state, def, SelectionBox::NeutralPlane, *ref);
                 plane_taken = true;
                 continue;
             }
         }
-        if (auto ref = box_entry(state, def, kFacesToDraft, item)) {
-            add_box_entry(state, def, kFacesToDraft, *ref);
+        if (auto ref = box_entry(state, def, SelectionBox::FacesToDraft, item)) {
+            add_box_entry(state, def, SelectionBox::FacesToDraft, *ref);
             faces_added = true;
         }
     }
@@ -327,7 +304,7 @@ void begin_draft(AppState& state) {
     // already shows the default plane as its entry, and a box that looks filled would otherwise
     // take the first face meant for drafting as the neutral plane. Clicking that box, or one of
     // the plane buttons, changes the plane.
-    open_page(state, std::move(def), "Draft", kFacesToDraft);
+    open_page(state, std::move(def), "Draft", SelectionBox::FacesToDraft);
     state.status_text = "Draft: select the faces to draft";
 }
 
@@ -344,30 +321,33 @@ void begin_split_line(AppState& state) {
         .body = {}, .faces = {}, .mode = split_line_mode::Projection{sketch.value_or(SketchId{}), {0, 0, 1}}};
     FeatureDef def = split;
     for (const SelectionItem& item : state.selection) {
-        if (!is_model_item(item)) continue;
-        if (auto ref = box_entry(state, def, kFacesToSplit, item)) add_box_entry(state, def, kFacesToSplit, *ref);
+        if (!is_topology_pick(item)) continue;
+        if (auto ref = box_entry(state, def, SelectionBox::FacesToSplit, item))
+            add_box_entry(state, def, SelectionBox::FacesToSplit, *ref);
     }
     split_line_sketch_plane(state, std::get<SplitLine>(def), false);
-    const bool no_faces = selection_box_is_empty(def, box_of(kFacesToSplit));
+    const bool no_faces = selection_box_is_empty(def, SelectionBox::FacesToSplit);
     state.status_text = !sketch    ? "Split Line: Select a sketch to project"
                         : no_faces ? "Split Line: Select at least one face to split"
                                    : "Split Line: check the preview, then OK";
-    open_page(state, std::move(def), "Split Line", kFacesToSplit);
+    open_page(state, std::move(def), "Split Line", SelectionBox::FacesToSplit);
 }
 
 void begin_insert_bends(AppState& state) {
     begin_sheet_metal(state, InsertBends{.fixed_face = {}, .rip_edges = {}, .rip_gap_mm = 0.1}, "Insert Bends",
-                      "Insert-Bends", kEdgesToRip, {kFixedFace, kEdgesToRip});
+                      "Insert-Bends", SelectionBox::EdgesToRip, {SelectionBox::FixedFace, SelectionBox::EdgesToRip});
 }
 
 void begin_convert_to_sheet_metal(AppState& state) {
     begin_sheet_metal(
         state, ConvertToSheetMetal{.fixed_face = {}, .bend_edges = {}, .reverse_thickness = false, .rip_gap_mm = 0.1},
-        "Convert to Sheet Metal", "Convert-Solid", kBendEdges, {kFixedFace, kBendEdges});
+        "Convert to Sheet Metal", "Convert-Solid", SelectionBox::BendEdges,
+        {SelectionBox::FixedFace, SelectionBox::BendEdges});
 }
 
 void begin_rip(AppState& state) {
-    begin_sheet_metal(state, Rip{.edges = {}, .gap_mm = 0.1}, "Rip", "Rip", kEdgesToRip, {kEdgesToRip});
+    begin_sheet_metal(state, Rip{.edges = {}, .gap_mm = 0.1}, "Rip", "Rip", SelectionBox::EdgesToRip,
+                      {SelectionBox::EdgesToRip});
 }
 
 }  // namespace cad::ui

@@ -7,12 +7,12 @@
 // later picks fill and says on the status line what to do next. A refusal only writes the status line. Called by the
 // command executor on the UI thread.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "document/feature_def.h"
+#include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {
 
@@ -39,7 +39,7 @@ bool has_solid_body(const DocumentSession& state);
 bool sheet_from_conversion(const DocumentSession& state);
 // Offers each model item of the selection to the box; adds the accepted ones that the
 // definition does not already hold.
-void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, FeatureDef& definition);
+void prefill_boxes_from_selection(const AppState& state, SelectionBox box, FeatureDef& definition);
 // Keeps an Insert Bends page's sheet thickness equal to that of the picked solid.
 void sync_insert_bends_thickness(AppState& state);
 

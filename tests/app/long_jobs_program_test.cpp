@@ -12,11 +12,10 @@
 // - the drawing of the plate patterned with many holes, brought up to date on the way back to it
 //   after the part changed: the window answers while the views are projected, the status bar says
 //   so, and the views updated to the new part are there after;
-// - an assembly of fifteen plates with twenty holes each: New Drawing is stopped by Escape and by the status bar's
-// Cancel
-//   beside "Making the standard drawing…", is made when left to run, and its "Refresh assembly to
-//   new sheet" rebuilds the saved assembly while the window answers, landing on a new sheet;
-//   asked again, the status bar's Cancel stops it.
+// - an assembly of fifteen plates with twenty holes each: New Drawing is stopped by Escape and by
+//   the status bar's Cancel beside "Making the standard drawing…", is made when left to run, and
+//   its "Refresh assembly to new sheet" rebuilds the saved assembly while the window answers,
+//   landing on a new sheet; asked again, the status bar's Cancel stops it.
 #include <gtest/gtest.h>
 
 #include <chrono>

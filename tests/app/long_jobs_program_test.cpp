@@ -129,8 +129,10 @@ std::optional<Json> click_once_shown(QaRun& qa, const std::string& name, std::ch
 }
 
 // The program's window, found by the title and the process its ready.json names.
-std::optional<Window> program_window(const test::X11Client& x, const Json& ready) {
-    return x.wait_for_window(ready["window_title"].get<std::string>(), ready["pid"].get<pid_t>(), 30s);
+std::optional<Window> program_window(const test::X11Client& x, QaRun& qa) {
+    const auto ready = qa.ready();
+    if (!ready) return std::nullopt;
+    return x.wait_for_window((*ready)["window_title"].get<std::string>(), (*ready)["pid"].get<pid_t>(), 30s);
 }
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -216,10 +218,9 @@ TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
 TEST_F(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {
     QaRun& qa = plate_opened({{"CAD_QA_REAL_INPUT", "1"}});
     if (HasFailure()) return;
-    const auto ready = qa.ready();
     test::X11Client x;
     ASSERT_TRUE(x);
-    const auto window = program_window(x, *ready);
+    const auto window = program_window(x, qa);
     ASSERT_TRUE(window);
 
     // 6 typed over the running preview of 500: previewed without waiting for the 500.
@@ -324,10 +325,9 @@ TEST_F(LongJobsProgram, AnAssemblysDrawingIsStoppedMadeAndRefreshedWhileTheWindo
     const fs::path plates = save_plates_assembly(dir.path());
     QaRun& qa = plate_opened({{"CAD_QA_REAL_INPUT", "1"}});
     if (HasFailure()) return;
-    const auto ready = qa.ready();
     test::X11Client x;
     ASSERT_TRUE(x);
-    const auto window = program_window(x, *ready);
+    const auto window = program_window(x, qa);
     ASSERT_TRUE(window);
     ok(qa, "open", {{"path", plates.string()}});
     ASSERT_EQ(settled_state(qa)["mode"], "Assembly");

@@ -280,9 +280,10 @@ std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(
 
 std::optional<ViewComponentLines> project_view_components(
     GeometryKernel& kernel, const Vec3& right, const Vec3& sight,
-    const std::optional<std::vector<DrawingComponentShapes>>& inputs) {
+    const std::optional<std::vector<DrawingComponentShapes>>& inputs, PlacedCopies* shared) {
     if (!inputs) return std::nullopt;
-    PlacedCopies copies(kernel);
+    std::optional<PlacedCopies> own;
+    PlacedCopies& copies = shared ? *shared : own.emplace(kernel);
     auto components = copied_components(*inputs, copies);
     if (!components) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());

@@ -139,9 +139,10 @@ struct ViewComponentLines {
     std::vector<std::pair<ComponentId, std::vector<HlrPolyline>>> components;
 };
 std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(const AppState& state);
+// `shared` holds the copies the work made already (its view's projection), else they are made here.
 std::optional<ViewComponentLines> project_view_components(
     GeometryKernel& kernel, const Vec3& right, const Vec3& sight,
-    const std::optional<std::vector<DrawingComponentShapes>>& inputs);
+    const std::optional<std::vector<DrawingComponentShapes>>& inputs, PlacedCopies* shared = nullptr);
 void hand_placed_view_edges(AppState& state, ViewId id, const ViewComponentLines* lines);
 
 // A rotation and a translation only: every element finite, the bottom row (0, 0, 0, 1), the

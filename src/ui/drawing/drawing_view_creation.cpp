@@ -74,12 +74,13 @@ template <class Place>
 DrawingProjectionFinish beside_parent_finish(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
                                              const std::optional<std::vector<DrawingComponentShapes>>& components,
                                              const ViewAxes& axes, std::string_view kind, Place place) {
-    OwnedShapes created(kernel);
+    // Kept for the components, which project the same copies one component at a time.
+    PlacedCopies created(kernel);
     auto edges = project_view_beside_parent(kernel, shapes, axes, kind, created);
     if (!edges) return projection_failure(std::move(edges.error()));
     auto made = std::make_shared<std::vector<HlrPolyline>>(std::move(*edges));
     auto lines = std::make_shared<std::optional<ViewComponentLines>>(
-        project_view_components(kernel, axes.right, axes.sight, components));
+        project_view_components(kernel, axes.right, axes.sight, components, &created));
     return [made, lines, place = std::move(place)](AppState& app) {
         return place(app, std::move(*made), *lines ? &**lines : nullptr);
     };
@@ -132,8 +133,9 @@ Answer create_model_view(AppState& state, double x, double y) {
     const std::string label = unique_view_name(mode.working.views, definition);
     auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state), axes = *axes, x, y,
                  factor, definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
-        OwnedShapes created(*kernel);
-        auto placed = place_shapes(*kernel, shapes, created);
+        // Kept for the components, which project the same copies one component at a time.
+        PlacedCopies created(*kernel);
+        auto placed = created.place(shapes);
         if (!placed)
             return projection_failure(
                 fmt::format("Model View component transform failed: {}", placed.error().to_string()));
@@ -142,7 +144,7 @@ Answer create_model_view(AppState& state, double x, double y) {
             return projection_failure(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
         auto edges = std::make_shared<std::vector<HlrPolyline>>(std::move(*projected));
         auto lines = std::make_shared<std::optional<ViewComponentLines>>(
-            project_view_components(*kernel, axes.right, axes.sight, components));
+            project_view_components(*kernel, axes.right, axes.sight, components, &created));
         return [edges, lines, x, y, factor, definition](AppState& app) {
             return place_model_view(app, std::move(*edges), x, y, factor, definition, *lines ? &**lines : nullptr);
         };

@@ -174,8 +174,8 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
                                                                                 std::span<const PlacedShape> shapes,
                                                                                 const ViewAxes& axes,
                                                                                 std::string_view kind,
-                                                                                OwnedShapes& created) {
-    auto placed = place_shapes(kernel, shapes, created);
+                                                                                PlacedCopies& created) {
+    auto placed = created.place(shapes);
     if (!placed)
         return std::unexpected(fmt::format("{} component transform failed: {}", kind, placed.error().to_string()));
     auto edges = project_shapes_along(kernel, *placed, axes);

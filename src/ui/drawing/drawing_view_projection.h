@@ -93,7 +93,7 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
                                                                                 std::span<const PlacedShape> shapes,
                                                                                 const ViewAxes& axes,
                                                                                 std::string_view kind,
-                                                                                OwnedShapes& created);
+                                                                                PlacedCopies& created);
 
 // The frame's part: the projection scaled to the parent and the view placed as below (the
 // request's shapes are not read); an assembly's edges are handed over from `components` when

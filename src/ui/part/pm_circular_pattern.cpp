@@ -359,9 +359,7 @@ protected:
     [[nodiscard]] CheckMessage kind_rules(const CircularPattern& p) const override {
         if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
         if (p.count < 2) return "Circular pattern needs at least two instances";
-        if (!(std::isfinite(p.axis_origin[0]) && std::isfinite(p.axis_origin[1]) && std::isfinite(p.axis_origin[2]))) {
-            return "Circular pattern axis point must be finite";
-        }
+        if (!finite(p.axis_origin)) return "Circular pattern axis point must be finite";
         if (!is_nonzero_vector(p.axis_dir)) return "Circular pattern axis direction must be finite and non-zero";
         if (!within_full_turn(p.total_angle)) {
             return "Circular pattern angle must be finite and between 0 and 360 degrees";

@@ -1,8 +1,9 @@
 #include "ui/state/model_drawing_state.h"
 
-#include <map>
 #include <mutex>
 #include <utility>
+
+#include "ui/state/session_records.h"
 
 namespace cad::ui {
 
@@ -16,11 +17,8 @@ struct SessionDrawingJobs {
 
 // By session number. A session's own slot: only its tab's frames and its destructor reach it, so
 // a record found stays the finder's; the map itself is shared with the sessions that end on a
-// job's thread and is only searched or changed under the lock.
-struct PendingDrawings {
-    std::mutex mutex;
-    std::map<std::uint64_t, SessionDrawingJobs> by_session;
-};
+// job's thread.
+using PendingDrawings = SessionRecords<SessionDrawingJobs>;
 
 PendingDrawings& pending_drawings() {
     static PendingDrawings pending;
@@ -92,16 +90,6 @@ std::optional<PendingDrawingProjection> take_pending_drawing_projection(std::uin
     return take_from(session, &SessionDrawingJobs::projection);
 }
 
-void drop_session_drawing_jobs(std::uint64_t session) {
-    std::optional<SessionDrawingJobs> dropped;
-    {
-        PendingDrawings& pending = pending_drawings();
-        std::lock_guard lock(pending.mutex);
-        const auto it = pending.by_session.find(session);
-        if (it == pending.by_session.end()) return;
-        dropped.emplace(std::move(it->second));
-        pending.by_session.erase(it);
-    }
-}
+void drop_session_drawing_jobs(std::uint64_t session) { pending_drawings().take(session); }
 
 }  // namespace cad::ui

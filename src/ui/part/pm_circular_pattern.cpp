@@ -52,12 +52,16 @@ Vec3 origin_axis_direction(std::uint8_t axis) {
 bool circular_axis_chooser(UiContext& ctx, const Candidates& axes, CircularPattern& p) {
     constexpr std::array<Vec3, 3> kWorld{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
     bool changed = false;
-    std::string preview = "Explicit axis";
+    // A world axis is an own axis through the origin: the box names the one the axis is on.
+    std::optional<std::size_t> world;
+    for (std::size_t i = 0; i < kWorld.size(); ++i)
+        if (!p.axis_ref && p.axis_origin == Vec3{0, 0, 0} && p.axis_dir == kWorld[i]) world = i;
+    std::string preview = world ? std::string(kOriginAxisNames[*world]) : std::string("Explicit axis");
     for (std::size_t i = 0; i < axes.ids.size(); ++i)
         if (p.axis_ref && axes.ids[i] == *p.axis_ref) preview = axes.labels[i];
     ImGui::PushID("edit-circular-pattern-axis-ref");
     if (combo_begin(ctx, "Axis source", preview)) {
-        if (selectable(ctx, "Explicit axis", !p.axis_ref).clicked && p.axis_ref) {
+        if (selectable(ctx, "Explicit axis", !p.axis_ref && !world).clicked && p.axis_ref) {
             p.axis_ref.reset();
             changed = true;
         }
@@ -69,7 +73,7 @@ bool circular_axis_chooser(UiContext& ctx, const Candidates& axes, CircularPatte
             }
         }
         for (std::size_t i = 0; i < kWorld.size(); ++i) {
-            const bool chosen = !p.axis_ref && p.axis_origin == Vec3{0, 0, 0} && p.axis_dir == kWorld[i];
+            const bool chosen = world == i;
             if (selectable(ctx, kOriginAxisNames[i], chosen).clicked && !chosen) {
                 p.axis_ref.reset();
                 p.axis_origin = {0, 0, 0};
@@ -355,9 +359,7 @@ protected:
     [[nodiscard]] CheckMessage kind_rules(const CircularPattern& p) const override {
         if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
         if (p.count < 2) return "Circular pattern needs at least two instances";
-        if (!(std::isfinite(p.axis_origin[0]) && std::isfinite(p.axis_origin[1]) && std::isfinite(p.axis_origin[2]))) {
-            return "Circular pattern axis point must be finite";
-        }
+        if (!finite(p.axis_origin)) return "Circular pattern axis point must be finite";
         if (!is_nonzero_vector(p.axis_dir)) return "Circular pattern axis direction must be finite and non-zero";
         if (!within_full_turn(p.total_angle)) {
             return "Circular pattern angle must be finite and between 0 and 360 degrees";

@@ -316,8 +316,7 @@ protected:
         label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
         double degrees = r.angle * kRadToDeg;
         if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
-        weak_text(ctx, fmt::format("Axis through ({:.2f}, {:.2f}), direction ({:.2f}, {:.2f})", r.axis_origin[0],
-                                   r.axis_origin[1], r.axis_dir[0], r.axis_dir[1]));
+        weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.part.units));
         if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
     }
 

@@ -211,6 +211,13 @@ TEST_F(CreatePage, LoftRevolveSweepAndBaseFlangeBlocks) {
     revolve.cut = false;
     open(revolve, "Revolve1");
     EXPECT_NE(node("Merge into existing body"), nullptr);
+    // The axis reads in the part's units, as the Edit Feature page reads it.
+    app.state.part.units = UnitSystem::Inches;
+    revolve.axis_origin = {25.4, 0};
+    revolve.axis_dir = {0, 1};
+    open(revolve, "Revolve1");
+    EXPECT_NE(node("Axis: vertical line at x = 1 in"), nullptr);
+    app.state.part.units = UnitSystem::Millimeters;
 
     Sweep sweep;
     sweep.profile_sketch = SketchId::new_id();

@@ -214,6 +214,10 @@ TEST_F(Sections, TheCircularAxisDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
     EXPECT_TRUE(changed);
     EXPECT_FALSE(std::get<CircularPattern>(def).axis_ref);
     EXPECT_EQ(std::get<CircularPattern>(def).axis_dir, (Vec3{1, 0, 0}));
+    draw(FeatureId::new_id(), def);
+    const AccessNode* source = ui.access().find_by_label("Axis source");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->value, "Origin X axis") << "the box names the world axis picked, not a typed one";
 }
 
 TEST_F(Sections, TheLinearDirectionIsGreyedWhileAReferenceAxisLeadsIt) {

@@ -25,6 +25,12 @@ std::size_t CountingKernel::total_calls() const {
     return total;
 }
 
+std::size_t CountingKernel::calls_on_this_thread() const {
+    std::lock_guard lock(mutex_);
+    const auto found = calls_by_thread_.find(std::this_thread::get_id());
+    return found == calls_by_thread_.end() ? 0 : found->second;
+}
+
 std::size_t CountingKernel::live_shapes() const {
     std::lock_guard lock(mutex_);
     return live_.size();
@@ -61,6 +67,7 @@ std::optional<KernelError> CountingKernel::enter(std::string_view operation) {
     auto counted = calls_.find(operation);
     if (counted == calls_.end()) counted = calls_.emplace(std::string(operation), 0).first;
     ++counted->second;
+    ++calls_by_thread_[std::this_thread::get_id()];
     auto it = failures_.find(operation);
     if (it == failures_.end()) return std::nullopt;
     if (it->second.passes > 0) {

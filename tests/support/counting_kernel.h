@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "geometry/kernel.h"
@@ -30,6 +31,9 @@ public:
     // Calls of one operation by its name ("extrude", "tessellate", ...), and of all.
     std::size_t calls(std::string_view operation) const;
     std::size_t total_calls() const;
+    // Calls made from the calling thread: what a frame asked of the kernel itself while jobs of
+    // earlier frames may still be calling it from their own threads.
+    std::size_t calls_on_this_thread() const;
     // Handles returned through this decorator and not yet released through it.
     std::size_t live_shapes() const;
     std::vector<ShapeHandle> live_handles() const;
@@ -146,6 +150,7 @@ private:
     std::shared_ptr<GeometryKernel> inner_;
     mutable std::mutex mutex_;
     std::map<std::string, std::size_t, std::less<>> calls_;
+    std::map<std::thread::id, std::size_t> calls_by_thread_;
     std::map<std::string, Injection, std::less<>> failures_;
     std::set<ShapeHandle> live_;
     std::vector<ShapeHandle> issued_;

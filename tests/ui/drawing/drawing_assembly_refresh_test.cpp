@@ -177,12 +177,14 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     };
     for (const Stop& c : stops) {
         SCOPED_TRACE(c.name);
-        const std::size_t calls = counting->total_calls();
+        // The job Escape dropped in the round before may still be calling the kernel on its own
+        // thread: what counts is what this thread, the frame's, asked of it.
+        const std::size_t calls = counting->calls_on_this_thread();
         const auto started = refresh_assembly_drawing_to_new_sheet(state);
         ASSERT_TRUE(started) << started.error();
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, kRunning);
-        EXPECT_EQ(counting->total_calls(), calls) << "the frame that asked for it made no kernel call";
+        EXPECT_EQ(counting->calls_on_this_thread(), calls) << "the frame that asked for it made no kernel call";
         EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before)) << "nothing changes before the frame takes it";
         const PendingDrawingProjection* pending = pending_drawing_projection(state.id);
         ASSERT_NE(pending, nullptr);

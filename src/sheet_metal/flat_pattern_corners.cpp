@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -70,22 +71,52 @@ CadError tabs_overlap_error() {
         "exporting");
 }
 
+// The outlines moved and scaled about the centre of their common box so that the box spans about
+// 1e9 mm. The polygon grid's step is 1e-8 mm, so a tab lying over the panel by less than one step
+// would round to no overlap at all; on the scaled copy the step is finer than a double resolves at
+// the outlines' own size. Returns the factor the lengths were scaled by (1 when they were already
+// that large or hold a coordinate that is not finite, which the polygon operations then refuse).
+double scaled_for_overlap(std::span<const FlatLoop> outlines, std::vector<FlatLoop>& scaled) {
+    scaled.assign(outlines.begin(), outlines.end());
+    Vec2 lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    Vec2 hi{-lo[0], -lo[1]};
+    for (const FlatLoop& loop : outlines) {
+        for (const Vec2& p : loop.points) {
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return 1.0;
+            lo = {std::min(lo[0], p[0]), std::min(lo[1], p[1])};
+            hi = {std::max(hi[0], p[0]), std::max(hi[1], p[1])};
+        }
+    }
+    const double half = std::max(hi[0] - lo[0], hi[1] - lo[1]) / 2;
+    if (!(half > 0)) return 1.0;
+    constexpr double kScaledHalfExtent = 1e9;
+    const double factor = std::clamp(kScaledHalfExtent / half, 1.0, 1e8);
+    const Vec2 centre = (lo + hi) * 0.5;
+    for (FlatLoop& loop : scaled) {
+        for (Vec2& p : loop.points) p = (p - centre) * factor;
+    }
+    return factor;
+}
+
 }  // namespace
 
 std::expected<void, CadError> check_tab_overlap(std::span<const FlatLoop> outlines, std::size_t base_count,
                                                 std::span<const std::size_t> excluded,
                                                 std::span<const std::size_t> tabs) {
+    std::vector<FlatLoop> scaled;
+    const double factor = scaled_for_overlap(outlines, scaled);
+    const double area_limit = 1e-12 * factor * factor;
     auto outline = [&](std::size_t index) -> const FlatLoop& {
         if (index >= outlines.size()) {
             fatal(fmt::format("tab overlap check given outline {} of {}", index, outlines.size()));
         }
-        return outlines[index];
+        return scaled[index];
     };
     // The polygon operations refuse coordinates that are not finite or too large; such an outline
     // has no measurable overlap, which counts as an overlap.
     PolygonSet base;
     for (std::size_t i = 0; i < std::min(base_count, outlines.size()); ++i) {
-        auto next = polygon_xor(base, region_of(outlines[i]));
+        auto next = polygon_xor(base, region_of(scaled[i]));
         if (!next) return std::unexpected(tabs_overlap_error());
         base = std::move(*next);
     }
@@ -103,7 +134,7 @@ std::expected<void, CadError> check_tab_overlap(std::span<const FlatLoop> outlin
         auto overlap = polygon_intersection(*panel, *tab);
         if (!overlap) return std::unexpected(tabs_overlap_error());
         auto area = polygon_set_area(*overlap);
-        if (!area || !std::isfinite(*area) || *area > 1e-12) return std::unexpected(tabs_overlap_error());
+        if (!area || !std::isfinite(*area) || *area > area_limit) return std::unexpected(tabs_overlap_error());
     }
     return {};
 }

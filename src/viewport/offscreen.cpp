@@ -1,5 +1,6 @@
 #include "viewport/offscreen.h"
 
+#include <algorithm>
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
 
@@ -267,7 +268,9 @@ std::expected<std::unique_ptr<HeadlessCapture>, std::string> headless_capture_de
     GLint tex = 0, rb = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tex);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
-    capture->max_texture_size = std::min(tex, rb);
+    // The capture device keeps the default limit of 8192 pixels a side whatever the driver offers, so
+    // a capture that works here works on any device; a driver with a lower limit lowers it.
+    capture->max_texture_size = std::min({tex, rb, kCaptureDefaultTextureLimit});
     capture->gui = std::make_unique<GuiRenderer>();
     auto installed = new_viewport_renderer(capture->resources, GL_RGBA8);
     if (!installed) {

@@ -27,6 +27,9 @@ struct CapturedImage {
 
 class GuiRenderer;
 
+// The largest 2D texture a capture device offers by default, in pixels a side.
+inline constexpr std::int32_t kCaptureDefaultTextureLimit = 8192;
+
 struct HeadlessCapture {
     HeadlessCapture();
     ~HeadlessCapture();

@@ -42,6 +42,10 @@ TEST(TabOverlapTest, Cases) {
         {"tab sharing an edge", {base, rect(10, 0, 20, 10)}, 1, {}, {1}, false},
         {"sliver of 1e-13 mm^2", {base, rect(10 - 1e-7, 3, 20, 3 + 1e-6)}, 1, {}, {1}, false},
         {"sliver of 1e-9 mm^2", {base, rect(10 - 1e-5, 3, 20, 3 + 1e-4)}, 1, {}, {1}, true},
+        // Thinner than the polygon grid's step of 1e-8 mm, but each over 1e-12 mm^2.
+        {"1e-9 mm deep over 10 mm", {base, rect(10 - 1e-9, 0, 20, 10)}, 1, {}, {1}, true},
+        {"1e-11 mm deep over 1 mm", {base, rect(10 - 1e-11, 3, 20, 4)}, 1, {}, {1}, true},
+        {"1e-14 mm deep over 1 mm", {base, rect(10 - 1e-14, 3, 20, 4)}, 1, {}, {1}, false},
         {"0.01 mm^2", {base, rect(9.9, 3, 20, 3.1)}, 1, {}, {1}, true},
         {"over a hole of the base", {base, rect(2, 2, 8, 8), rect(3, 3, 7, 7)}, 2, {}, {2}, false},
         {"the same tab when the inner outline is not base",

@@ -68,6 +68,8 @@ Px pixel(const CapturedImage& img, int x, int y) {
 TEST_F(CaptureTest, DeviceAndSizeFailures) {
     EXPECT_EQ(capture_->adapter.rfind("OpenGL / ", 0), 0u) << capture_->adapter;
     ASSERT_GT(capture_->max_texture_size, 0);
+    // The device's default limit holds even where the driver offers larger textures (16,384 here).
+    EXPECT_LE(capture_->max_texture_size, 8192);
     GuiContext gui(64, 64);
     apply_capture_textures(*capture_, *ImGui::GetIO().Fonts);
     ImGui::NewFrame();
@@ -77,6 +79,11 @@ TEST_F(CaptureTest, DeviceAndSizeFailures) {
     ASSERT_FALSE(zero);
     EXPECT_EQ(zero.error(), "capture size must be non-zero, got 0x100");
     auto limit = static_cast<std::uint32_t>(capture_->max_texture_size);
+    if (limit == 8192) {
+        auto wide = capture_gui_frame(*capture_, d, {9000, 100}, 1.0f);
+        ASSERT_FALSE(wide);
+        EXPECT_EQ(wide.error(), "capture size 9000x100 exceeds the device limit of 8192");
+    }
     auto big = capture_gui_frame(*capture_, d, {limit + 1, 100}, 1.0f);
     ASSERT_FALSE(big);
     EXPECT_EQ(big.error(), "capture size " + std::to_string(limit + 1) + "x100 exceeds the device limit of " +

@@ -1,9 +1,9 @@
 #include "viewport/offscreen.h"
 
-#include <algorithm>
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>

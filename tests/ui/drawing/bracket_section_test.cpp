@@ -8,7 +8,8 @@
 //   until it and its label clear every view, and the status says what it was moved clear of; a
 //   click in the clear places it where clicked;
 // - the outline the canvas shows under the pointer once the line is complete is the box the
-//   section then takes for a click there, moved clear of the views as the section is.
+//   section then takes for a click there, moved clear of the views as the section is, and a
+//   frame with the pointer there draws it dashed.
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,16 @@
 #include "drawing/view_bounds.h"
 #include "support/bracket_part.h"
 #include "support/rebuilt_block.h"
+#include "support/recording_view_commands.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/drawing/drawing_canvas_pointer.h"
 #include "ui/drawing/drawing_placement_choices.h"
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/drawing/drawing_sheet_view.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/kit/painter.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
@@ -186,6 +190,30 @@ TEST_F(BracketSection, TheOutlineUnderThePointerIsWhereTheSectionLands) {
         EXPECT_NEAR(outline->max.y, box.max.y, 0.01) << y;
         dm() = kept;
     }
+}
+
+TEST_F(BracketSection, TheCanvasDrawsTheOutlineDashedUnderThePointer) {
+    draw_line_through_large_holes();
+    // 2 points per sheet millimetre.
+    const SheetViewTransform transform = sheet_view_transform(Rect{{0, 0}, {856, 656}}, {0, 0}, {400, 300}, {0, 0}, 1);
+    const Point2 pointer{60, top.max.y + 60};
+    const auto outline = section_outline_preview(dm(), pointer);
+    ASSERT_TRUE(outline);
+    CanvasPointerFrame frame;
+    frame.hover = frame.latest = sheet_to_screen(transform, pointer);
+    RecordingPainter painter;
+    test::RecordingViewCommands commands;
+    drawing_canvas_pointer(*state, painter, transform, frame, commands, {Color32::opaque(0x5b, 0x1f, 0xd1), false});
+    const auto dashed = painter.all<RecordingPainter::DashedPath>();
+    ASSERT_EQ(dashed.size(), 1u);
+    const Pos2 a = sheet_to_screen(transform, outline->min);
+    const Pos2 b = sheet_to_screen(transform, outline->max);
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    for (const Pos2& p : dashed[0].points) {
+        EXPECT_TRUE(std::abs(p.x - left) < 1e-3f || std::abs(p.x - right) < 1e-3f) << p.x;
+        EXPECT_TRUE(std::abs(p.y - a.y) < 1e-3f || std::abs(p.y - b.y) < 1e-3f) << p.y;
+    }
+    EXPECT_TRUE(commands.calls.empty()) << "hovering places nothing";
 }
 
 }  // namespace

@@ -230,8 +230,8 @@ SheetBox shifted(const SheetBox& box, Point2 by) {
     return {{box.min.x + by.x, box.min.y + by.y}, {box.max.x + by.x, box.max.y + by.y}};
 }
 
-// The least t >= from for which `box` moved by t·v no longer overlaps `obstacle`, on the axis
-// that frees it first; infinity when v does not move the box on either axis.
+// How much farther `box` must move along v to leave `obstacle`, on the axis that frees it first;
+// infinity when v moves the box along neither axis.
 double clearing_distance(const SheetBox& box, const SheetBox& obstacle, Point2 v) {
     double best = INFINITY;
     if (v.x > 1e-12) best = std::min(best, (obstacle.max.x - box.min.x) / v.x);

@@ -200,8 +200,8 @@ std::expected<std::string, std::string> place_section_across_line(AppState& stat
     return status;
 }
 
-// A click's side of the line, or the side a section placed to the right of the sheet is seen
-// from: the line's right, or below a level line.
+// Where a section placed right of the sheet's content is seen from, as a click there would say:
+// a point on the line's right, or below a level line.
 Point2 right_side_of(Point2 start, Point2 end) {
     const Point2 mid{(start.x + end.x) / 2, (start.y + end.y) / 2};
     const double dx = end.x - start.x, dy = end.y - start.y;

@@ -5,8 +5,8 @@
 //   face would meet the corner rounds' arcs, which a cap cannot hatch), and places the section
 //   right of the sheet's content; without a line it still cuts on the reference plane;
 // - a click that would put the section over the Front view slides it along its projection line
-//   until it and its label clear every view, and the status says what it was moved clear of; a
-//   click in the clear places it where clicked;
+//   until it and its label clear every view (on a sheet of either presentation), and the status
+//   says what it was moved clear of; a click in the clear places it where clicked;
 // - the outline the canvas shows under the pointer once the line is complete is the box the
 //   section then takes for a click there, moved clear of the views as the section is, and a
 //   frame with the pointer there draws it dashed.
@@ -25,6 +25,7 @@
 #include "support/recording_view_commands.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_canvas_pointer.h"
 #include "ui/drawing/drawing_placement_choices.h"
 #include "ui/drawing/drawing_section_commands.h"
@@ -154,6 +155,36 @@ TEST_F(BracketSection, AClickOverAnotherViewSlidesTheSectionClearAlongItsProject
     for (const ViewBox& other : footprints) {
         if (other.view == section->id) continue;
         EXPECT_FALSE(overlap({mine->min, mine->max}, {other.min, other.max})) << "view " << other.view;
+    }
+}
+
+TEST_F(BracketSection, TheSlidSectionsLabelPrintsUnderItAndInNoOtherView) {
+    std::vector<SheetBox> others;
+    for (const DrawingView& v : dm().working.views) others.push_back(edge_box(v));
+    const DrawingModeState fresh = dm();
+    for (const SheetFormatStyle style : {SheetFormatStyle::Legacy, SheetFormatStyle::Engineering}) {
+        dm() = fresh;
+        dm().working.format_style = style;
+        draw_line_through_large_holes();
+        ASSERT_TRUE(place_drawing_view(*state, 60, (front.max.y + top.min.y) / 2).starts_with("Placed SECTION A-A"));
+        const DrawingView* section = section_view();
+        ASSERT_NE(section, nullptr);
+        const SheetBox box = edge_box(*section);
+        const auto sheet = compose_active_sheet(dm(), {});
+        ASSERT_TRUE(sheet) << sheet.error();
+        std::size_t labels = 0;
+        for (const Layer& layer : sheet->layers)
+            for (const DrawingEntity& entity : layer.entities) {
+                const auto* text = std::get_if<drawing_entity::Text>(&entity);
+                if (!text || text->value.find("A-A") == std::string::npos) continue;
+                ++labels;
+                const Point2 at = text->position;
+                EXPECT_LT(at.y, box.min.y) << layer.name;
+                for (const SheetBox& other : others)
+                    EXPECT_FALSE(other.min.x < at.x && at.x < other.max.x && other.min.y < at.y && at.y < other.max.y)
+                        << layer.name << ": the label at " << at.x << ", " << at.y << " lies in a view";
+            }
+        EXPECT_EQ(labels, 1u) << static_cast<int>(style);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "drawing/dimension_text.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/view_bounds.h"
 #include "drawing/view_broken.h"
 
 namespace cad {
@@ -213,6 +215,94 @@ Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, 
         l = {l.x + k * a->n.x, l.y + k * a->n.y};
     }
     return l;
+}
+
+namespace {
+
+// A section moved less than this along its line has stayed where it was put.
+constexpr double kSlideEpsilon = 1e-9;
+
+bool boxes_overlap(const SheetBox& a, const SheetBox& b) {
+    return a.max.x - 1e-9 > b.min.x && b.max.x - 1e-9 > a.min.x && a.max.y - 1e-9 > b.min.y && b.max.y - 1e-9 > a.min.y;
+}
+
+SheetBox shifted(const SheetBox& box, Point2 by) {
+    return {{box.min.x + by.x, box.min.y + by.y}, {box.max.x + by.x, box.max.y + by.y}};
+}
+
+// How much farther `box` must move along v to leave `obstacle`, on the axis that frees it first;
+// infinity when v moves the box along neither axis.
+double clearing_distance(const SheetBox& box, const SheetBox& obstacle, Point2 v) {
+    double best = INFINITY;
+    if (v.x > 1e-12) best = std::min(best, (obstacle.max.x - box.min.x) / v.x);
+    if (v.x < -1e-12) best = std::min(best, (obstacle.min.x - box.max.x) / v.x);
+    if (v.y > 1e-12) best = std::min(best, (obstacle.max.y - box.min.y) / v.y);
+    if (v.y < -1e-12) best = std::min(best, (obstacle.min.y - box.max.y) / v.y);
+    return best;
+}
+
+// The room a section of the given geometry box takes on the sheet with its label, as a view's
+// footprint is measured for every other view.
+std::optional<SheetBox> section_footprint(std::string_view name, const SectionViewSpec& section_def, Point2 b, Point2 c,
+                                          double paper_scale) {
+    DrawingView probe{.id = std::numeric_limits<ViewId>::max(), .name = std::string(name), .scale = 1};
+    probe.section = section_def;
+    probe.edges.push_back(ViewEdge{.points = {b, {c.x, b.y}, c, {b.x, c.y}, b}, .visible = true});
+    return sheet_geometry_bounds(probe, {}, {}, paper_scale);
+}
+
+}  // namespace
+
+ClearSectionPlacement section_view_offset_clear(const DrawingSheetPage& page, std::string_view name,
+                                                const SectionViewSpec& section_def, Point2 b, Point2 c,
+                                                PlacementTarget target) {
+    ClearSectionPlacement out{section_view_offset(page, name, section_def, b, c, target), {}};
+    if (!finite(out.offset)) return out;
+    const auto line = section_cutting_line(page, std::numeric_limits<ViewId>::max(), name, section_def);
+    if (!line) return out;
+    const double len = std::hypot(line->start_direction.x, line->start_direction.y);
+    const DrawingView* parent = find(page.views, line->parent);
+    const auto parent_box = parent ? view_box(*parent) : std::nullopt;
+    if (!(len > 0) || !std::isfinite(len) || !parent_box) return out;
+    const double s = require_paper_scale(page.pdf_options.scale);
+    const auto footprint = section_footprint(name, section_def, {b.x + out.offset.x, b.y + out.offset.y},
+                                             {c.x + out.offset.x, c.y + out.offset.y}, s);
+    if (!footprint) return out;
+
+    // Away from the parent, on the side the section was put; the way the arrows point when it
+    // sits level with the parent.
+    Point2 v{line->start_direction.x / len, line->start_direction.y / len};
+    const Point2 centre{(footprint->min.x + footprint->max.x) / 2, (footprint->min.y + footprint->max.y) / 2};
+    const Point2 parent_centre{(parent_box->min.x + parent_box->max.x) / 2,
+                               (parent_box->min.y + parent_box->max.y) / 2};
+    const double side = (centre.x - parent_centre.x) * v.x + (centre.y - parent_centre.y) * v.y;
+    if (side < -kSlideEpsilon) v = {-v.x, -v.y};
+
+    std::vector<ViewBox> obstacles;
+    for (const DrawingView& view : page.views)
+        if (auto box = sheet_geometry_bounds(view, page.views, page.dimensions, s))
+            obstacles.push_back({view.id, box->min, box->max});
+    double t = 0;
+    std::vector<bool> met(obstacles.size(), false);
+    // Each pass clears at least one more view for good, since the section only moves on.
+    for (std::size_t pass = 0; pass <= obstacles.size(); ++pass) {
+        const SheetBox at = shifted(*footprint, {t * v.x, t * v.y});
+        double next = t;
+        for (std::size_t i = 0; i < obstacles.size(); ++i) {
+            const SheetBox box{obstacles[i].min, obstacles[i].max};
+            if (!boxes_overlap(at, box)) continue;
+            met[i] = true;
+            next = std::max(next, t + clearing_distance(at, box, v));
+        }
+        if (next <= t) break;
+        if (!std::isfinite(next)) return out;
+        t = next;
+    }
+    if (!(t > kSlideEpsilon)) return out;
+    out.offset = {out.offset.x + t * v.x, out.offset.y + t * v.y};
+    for (std::size_t i = 0; i < obstacles.size(); ++i)
+        if (met[i]) out.cleared.push_back(obstacles[i].view);
+    return out;
 }
 
 std::optional<Point2> view_anchor_offset(const DrawingView& view, std::span<const HlrPolyline> polylines) {

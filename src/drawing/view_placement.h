@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_orientation_chain.h"
@@ -47,6 +48,22 @@ struct PlacementTarget {
 // The translation for the geometry box {b, c} of a new section view.
 Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& section_def,
                            Point2 b, Point2 c, PlacementTarget target);
+
+// A new section view's translation with what it was moved clear of. `section_view_offset` may
+// put the section over other views (a click between two of them); the section then slides
+// along its projection line, away from the view its cutting line is drawn on, until its box,
+// with the room its label takes below it, clears every view of the page with theirs (their
+// labels and dimensions at the sheet's paper scale). `cleared` names the views it was moved
+// clear of, in page order; empty when it stayed where `section_view_offset` put it, or when the
+// section has no cutting line on the page to slide along.
+struct ClearSectionPlacement {
+    Point2 offset;
+    std::vector<ViewId> cleared;
+    friend bool operator==(const ClearSectionPlacement&, const ClearSectionPlacement&) = default;
+};
+ClearSectionPlacement section_view_offset_clear(const DrawingSheetPage& page, std::string_view name,
+                                                const SectionViewSpec& section_def, Point2 b, Point2 c,
+                                                PlacementTarget target);
 
 // The first point of the view's first edge less the first finite point of the first re-projected
 // polyline with two finite points.

@@ -11,13 +11,18 @@
 #include <span>
 #include <variant>
 
+#include "cad_core/unicode.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/sheet_point_checks.h"
+#include "drawing/view_cutting_line.h"
 #include "drawing/view_edit.h"
+#include "drawing/view_placement.h"
+#include "drawing/view_section.h"
 #include "ui/drawing/drawing_dimension_picks.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_edge_geometry.h"
 #include "ui/drawing/drawing_edge_picks.h"
+#include "ui/drawing/drawing_section_line.h"
 #include "ui/drawing/drawing_tool_click.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_view_edits.h"
@@ -130,6 +135,35 @@ std::optional<CuttingLinePreview> cutting_line_preview(const DrawingModeState& s
         return CuttingLinePreview{started->start, end, false};
     }
     return std::nullopt;
+}
+
+std::optional<cad::SheetBox> section_outline_preview(const DrawingModeState& state, Point2 pointer) {
+    const auto* line = std::get_if<section_line::Complete>(&state.section_line_state);
+    if (!line || !line->model_box || !finite_point(pointer)) return std::nullopt;
+    const Point2 side = section_side_point(state, pointer, line->start, line->end);
+    const auto cut = cutting_line_tool(state.working, line->view, line->start, line->end, side);
+    if (!cut) return std::nullopt;
+    SectionViewSpec section;
+    section.plane = cut->plane;
+    section.line = SectionLineSpec{line->view, cut->right};
+    const auto frame = section_view_frame(section);
+    if (!frame) return std::nullopt;
+    // The section's own coordinates: the plane's origin at (0, 0), along its right and up axes.
+    const auto& [lo, hi] = *line->model_box;
+    Point2 b{INFINITY, INFINITY}, c{-INFINITY, -INFINITY};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{(corner & 1) ? hi[0] : lo[0], (corner & 2) ? hi[1] : lo[1], (corner & 4) ? hi[2] : lo[2]};
+        const Vec3 r = p - section.plane.origin;
+        const Point2 q{dot(r, frame->right), dot(r, frame->up)};
+        b = {std::min(b.x, q.x), std::min(b.y, q.y)};
+        c = {std::max(c.x, q.x), std::max(c.y, q.y)};
+    }
+    if (!finite_point(b) || !finite_point(c)) return std::nullopt;
+    const std::string name(trim_unicode_whitespace(state.section_label));
+    const Point2 offset =
+        section_view_offset_clear(state.working, name, section, b, c, PlacementTarget{0, side.x, side.y}).offset;
+    if (!finite_point(offset)) return std::nullopt;
+    return cad::SheetBox{{b.x + offset.x, b.y + offset.y}, {c.x + offset.x, c.y + offset.y}};
 }
 
 std::vector<std::pair<Pos2, Pos2>> cutting_line_arrows(Pos2 start, Pos2 end, Pos2 pointer, bool towards_pointer) {

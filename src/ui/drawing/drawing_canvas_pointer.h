@@ -93,6 +93,12 @@ struct CuttingLinePreview {
 // its view, or the started line to the snapped (or squared) pointer. None before the first click.
 std::optional<CuttingLinePreview> cutting_line_preview(const DrawingModeState& state, Point2 pointer);
 
+// The outline the section across the complete cutting line takes if the pointer clicks here:
+// the box of what it cuts seen from the pointer's side, put where that click would put it
+// (moved clear of the other views as the placement moves it). None before the line is
+// complete, without the box of what it cuts, and where the click would be refused.
+std::optional<cad::SheetBox> section_outline_preview(const DrawingModeState& state, Point2 pointer);
+
 // The two arrows of a complete cutting line in screen points, each a shaft from an end along the
 // normal and two head strokes back from its tip. The normal points to the pointer's side when
 // `towards_pointer`, else away.

@@ -97,6 +97,7 @@ void paint_cutting_line(Painter& painter, const SheetViewTransform& transform, c
     if (!line->arrows) return;
     for (const auto& [from, to] : cutting_line_arrows(a, b, pointer, cutting_arrows_towards_pointer(state)))
         painter.line(from, to, stroke);
+    if (const auto outline = section_outline_preview(state, s)) paint_box_dashed(painter, transform, *outline, colour);
 }
 
 void paint_balloon_preview(Painter& painter, const SheetViewTransform& transform, const DrawingModeState& state,

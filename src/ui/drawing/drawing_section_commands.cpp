@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assembly/assembly_edits.h"
+#include "cad_core/mat4.h"
 #include "cad_core/unicode.h"
 #include "document/bodies.h"
 #include "drawing/view_cutting_line.h"
@@ -106,22 +107,21 @@ std::expected<std::vector<PlacedShape>, std::string> section_shapes(const AppSta
     return drawing_source_shape_list(state);
 }
 
-Point2 mirrored_across(Point2 p, Point2 a, Point2 b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    if (!(length2 > 0) || !std::isfinite(length2)) return p;
-    const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2;
-    const Point2 foot{a.x + t * dx, a.y + t * dy};
-    return {2 * foot.x - p.x, 2 * foot.y - p.y};
-}
-
 std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
                                                                   ViewId line_view, const std::string& name,
-                                                                  Point2 click, regenerated_view::Section cut);
+                                                                  PlacementTarget target,
+                                                                  regenerated_view::Section cut);
+
+// Where a section across a drawn line goes: a point beside the line, which also tells the side
+// it is seen from, or only the x of its left edge with the side given apart.
+struct LinePlacement {
+    Point2 side;
+    std::optional<double> left_edge_x;
+};
 
 // Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
 std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
-                                                            Point2 click) {
+                                                            LinePlacement where) {
     DrawingModeState& dm = *state.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
@@ -132,8 +132,9 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
         return refuse("Section name and positive hatch spacing must be valid");
     if (name_taken(dm, name)) return refuse("Choose a unique section name");
     // The side the section is seen from follows the sheet's projection unless the tool flips it.
-    if (static_cast<std::uint8_t>(dm.working.projection_convention) != dm.section_flip)
-        click = mirrored_across(click, line.start, line.end);
+    const Point2 click = section_side_point(dm, where.side, line.start, line.end);
+    const PlacementTarget target =
+        where.left_edge_x ? PlacementTarget{1, *where.left_edge_x, 0} : PlacementTarget{0, click.x, click.y};
 
     DrawingDocument before = collect_drawing_sheets(dm);
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
@@ -148,14 +149,14 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
     section.hatch_angle = kCuttingLineHatchAngle;
     section.line = SectionLineSpec{line.view, cut->right};
     auto work = [shapes = std::move(*shapes), section, view = line.view, name,
-                 click](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+                 target](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         OwnedShapes created(*kernel);
         auto projected = transform_and_reproject_section(*kernel, shapes, created, section);
         created.clear();
         if (!projected) return projection_failure(cutting_line_error_text(projected.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*projected));
-        return [made, section, view, name, click](AppState& app) {
-            return place_section_across_line(app, section, view, name, click, std::move(*made));
+        return [made, section, view, name, target](AppState& app) {
+            return place_section_across_line(app, section, view, name, target, std::move(*made));
         };
     };
     return run_drawing_projection(state, fmt::format("Projecting {}\u2026", name), work);
@@ -164,15 +165,16 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
 // The section cut across the line put beside it on the active sheet, one undo step.
 std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
                                                                   ViewId line_view, const std::string& name,
-                                                                  Point2 click, regenerated_view::Section cut) {
+                                                                  PlacementTarget target,
+                                                                  regenerated_view::Section cut) {
     DrawingModeState& dm = *state.drawing_mode;
     DrawingDocument before = collect_drawing_sheets(dm);
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     regenerated_view::Section* projected = &cut;
     const auto box = projection_extent(projected->projected);
     if (!box) return refuse("Section placement failed: the section has no geometry");
-    const Point2 origin =
-        section_view_offset(page, name, section, box->min, box->max, PlacementTarget{0, click.x, click.y});
+    const ClearSectionPlacement clear = section_view_offset_clear(page, name, section, box->min, box->max, target);
+    const Point2 origin = clear.offset;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
         return refuse("Section placement failed: the placement is not finite");
 
@@ -190,11 +192,56 @@ std::expected<std::string, std::string> place_section_across_line(AppState& stat
 
     const auto parent = std::ranges::find(page.views, line_view, &DrawingView::id);
     const std::string parent_name = parent == page.views.end() ? std::string() : parent->name;
-    std::string status = placement_fit_message(drawn->document, drawn->fits_paper,
-                                               fmt::format("Placed {} across the line on {}", name, parent_name));
+    std::string status = placement_fit_message(
+        drawn->document, drawn->fits_paper,
+        moved_clear_status(fmt::format("Placed {} across the line on {}", name, parent_name), page, clear.cleared));
     load_drawing_sheets(dm, std::move(drawn->document));
     record_sheets_undo(dm, std::move(before));
     return status;
+}
+
+// Where a section placed right of the sheet's content is seen from, as a click there would say:
+// a point on the line's right, or below a level line.
+Point2 right_side_of(Point2 start, Point2 end) {
+    const Point2 mid{(start.x + end.x) / 2, (start.y + end.y) / 2};
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0) || !std::isfinite(length)) return mid;
+    Point2 n{-dy / length, dx / length};
+    if (n.x < -1e-9 || (std::abs(n.x) <= 1e-9 && n.y > 0)) n = {-n.x, -n.y};
+    return {mid.x + n.x * length, mid.y + n.y * length};
+}
+
+// The box of the shapes a section would cut, each where the drawing places it; none when a shape
+// has no box.
+std::optional<std::pair<Vec3, Vec3>> section_source_box(AppState& state) {
+    auto shapes = section_shapes(state);
+    if (!shapes || shapes->empty()) return std::nullopt;
+    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    for (const PlacedShape& placed : *shapes) {
+        const auto bounds = state.kernel().conservative_bounds(placed.shape);
+        if (!bounds) return std::nullopt;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p{(corner & 1) ? bounds->max[0] : bounds->min[0], (corner & 2) ? bounds->max[1] : bounds->min[1],
+                         (corner & 4) ? bounds->max[2] : bounds->min[2]};
+            const Vec3 q = transform_point(placed.transform, p);
+            for (std::size_t k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], q[k]);
+                hi[k] = std::max(hi[k], q[k]);
+            }
+        }
+    }
+    return std::pair{lo, hi};
+}
+
+// The section across a complete line, placed; a refusal that does not ask for another click
+// beside the line drops the line.
+std::string place_across_line(AppState& state, const section_line_answer::Complete& line, LinePlacement where) {
+    auto placed = section_across_line(state, line, where);
+    if (placed) return std::move(*placed);
+    if (placed.error().find("click beside") == std::string::npos)
+        state.drawing_mode->section_line_state = section_line::None{};
+    return std::move(placed.error());
 }
 
 }  // namespace
@@ -306,13 +353,22 @@ std::string place_drawing_view(AppState& state, double x, double y) {
         auto made = create_section_view(state, PlacementTarget{0, x, y});
         return made ? std::move(*made) : std::move(made.error());
     }
-    if (const auto* message = std::get_if<section_line_answer::Message>(&answer)) return message->text;
-    const auto& line = std::get<section_line_answer::Complete>(answer);
-    auto placed = section_across_line(state, line, Point2{x, y});
-    if (placed) return std::move(*placed);
-    // A click that only missed the side keeps the line for another try.
-    if (placed.error().find("click beside") == std::string::npos) dm.section_line_state = section_line::None{};
-    return std::move(placed.error());
+    if (const auto* message = std::get_if<section_line_answer::Message>(&answer)) {
+        if (auto* complete = std::get_if<section_line::Complete>(&dm.section_line_state);
+            complete && !complete->model_box)
+            complete->model_box = section_source_box(state);
+        return message->text;
+    }
+    return place_across_line(state, std::get<section_line_answer::Complete>(answer), LinePlacement{{x, y}, {}});
+}
+
+std::string place_section_right_of_content(AppState& state, double x) {
+    DrawingModeState& dm = *state.drawing_mode;
+    if (const auto* line = std::get_if<section_line::Complete>(&dm.section_line_state))
+        return place_across_line(state, section_line_answer::Complete{line->view, line->start, line->end},
+                                 LinePlacement{right_side_of(line->start, line->end), x});
+    auto made = create_section_view(state, PlacementTarget{1, x, 0});
+    return made ? std::move(*made) : std::move(made.error());
 }
 
 // ---- the live view commands of this group ----
@@ -322,8 +378,7 @@ std::string LiveDrawingViewCommands::place_drawing_view(AppState& app, double x,
 }
 
 std::string LiveDrawingViewCommands::create_section_view(AppState& app, double x) {
-    auto made = cad::ui::create_section_view(app, PlacementTarget{1, x, 0});
-    return made ? std::move(*made) : std::move(made.error());
+    return place_section_right_of_content(app, x);
 }
 
 std::optional<std::string> LiveDrawingViewCommands::section_unavailable_reason(const AppState& app) {

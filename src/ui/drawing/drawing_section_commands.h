@@ -42,4 +42,9 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
 // beside the line drops the line.
 std::string place_drawing_view(AppState& state, double x, double y);
 
+// "Place section to right" at sheet x (the section's left edge): with a complete cutting line,
+// the section across that line, seen from the line's right (from below a level line) and
+// placed as a click there would place it; without one, the section from the tool's plane.
+std::string place_section_right_of_content(AppState& state, double x);
+
 }  // namespace cad::ui

@@ -81,4 +81,14 @@ SectionLineAnswer section_line_snap(DrawingModeState& state, double x, double y)
     return answer::Complete{line.view, line.start, line.end};
 }
 
+Point2 section_side_point(const DrawingModeState& state, Point2 click, Point2 start, Point2 end) {
+    if (static_cast<std::uint8_t>(state.working.projection_convention) == state.section_flip) return click;
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double length2 = dx * dx + dy * dy;
+    if (!(length2 > 0) || !std::isfinite(length2)) return click;
+    const double t = ((click.x - start.x) * dx + (click.y - start.y) * dy) / length2;
+    const Point2 foot{start.x + t * dx, start.y + t * dy};
+    return {2 * foot.x - click.x, 2 * foot.y - click.y};
+}
+
 }  // namespace cad::ui

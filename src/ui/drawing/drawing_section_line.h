@@ -54,4 +54,9 @@ double section_line_tolerance(const DrawingModeState& state);
 //   section is placed.
 SectionLineAnswer section_line_snap(DrawingModeState& state, double x, double y);
 
+// The point beside the line from `start` to `end` that a section is placed at and seen from for
+// a click at `click`: the click itself, or its mirror image across the line when the sheet's
+// projection convention and the tool's flip setting differ.
+Point2 section_side_point(const DrawingModeState& state, Point2 click, Point2 start, Point2 end);
+
 }  // namespace cad::ui

@@ -51,8 +51,9 @@ public:
     // A model view of the chosen orientation and scale placed at the point.
     // "A Model View needs a live source model." without a source.
     virtual std::string create_model_view(AppState& app, double x, double y) = 0;
-    // A section cut by the section tool's reference plane (plane, offset, direction, hatch
-    // spacing, label and jogs of the drawing state), placed with its centre at sheet x.
+    // "Place section to right": the section across the cutting line when one is drawn, else the
+    // one cut by the section tool's reference plane (plane, offset, direction, hatch spacing,
+    // label and jogs of the drawing state); placed with its left edge at sheet x.
     // "A new section needs a live source model." without a source.
     virtual std::string create_section_view(AppState& app, double x) = 0;
     // Why a new section view cannot be cut now, the text create_section_view would answer; none

@@ -2,11 +2,14 @@
 #include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "drawing/section_caps.h"
 #include "drawing/view_section_place.h"
@@ -116,6 +119,16 @@ bool section_steps_out_of_order(std::span<const SectionStep> steps) {
     return false;
 }
 
+std::string moved_clear_status(std::string status, const DrawingSheetPage& page, std::span<const ViewId> cleared) {
+    std::vector<std::string_view> names;
+    for (const ViewId id : cleared) {
+        const auto view = std::ranges::find(page.views, id, &DrawingView::id);
+        if (view != page.views.end()) names.push_back(view->name);
+    }
+    if (names.empty()) return status;
+    return fmt::format("{}, moved along its projection line clear of {}", status, fmt::join(names, ", "));
+}
+
 std::string cutting_line_error_text(std::string_view text) {
     if (text.find("no longer crosses") != std::string_view::npos)
         return "The cutting line does not cross a visible solid. Draw it across the part.";
@@ -141,8 +154,10 @@ std::expected<std::string, std::string> place_section_view(AppState& state, cons
     DrawingDocument before = collect_drawing_sheets(dm);
     const SectionViewSpec definition{request.plane, request.hatch_spacing, kSectionHatchAngle, {},
                                      request.steps, std::nullopt};
-    const Point2 origin = section_view_offset(before.sheets.at(before.active_sheet), request.name, definition, box->min,
-                                              box->max, request.target);
+    const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
+    const ClearSectionPlacement clear =
+        section_view_offset_clear(page, request.name, definition, box->min, box->max, request.target);
+    const Point2 origin = clear.offset;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
         return std::unexpected(std::string("Section name, offset, placement and positive hatch spacing must be valid"));
 
@@ -157,9 +172,10 @@ std::expected<std::string, std::string> place_section_view(AppState& state, cons
     PageViewProjectors projectors;
     auto drawn = project_section_layers(dm, before, origin.x, origin.y, placement, projectors);
     if (!drawn) return std::unexpected(std::move(drawn.error()));
-    std::string status =
-        placement_fit_message(drawn->document, drawn->fits_paper,
-                              fmt::format("Placed {} \u2014 reference-plane section snapshot", request.name));
+    std::string status = placement_fit_message(
+        drawn->document, drawn->fits_paper,
+        moved_clear_status(fmt::format("Placed {} \u2014 reference-plane section snapshot", request.name), page,
+                           clear.cleared));
     load_drawing_sheets(dm, std::move(drawn->document));
     record_sheets_undo(dm, std::move(before));
     return status;

@@ -69,6 +69,11 @@ std::string section_update_failure(std::string_view view_name, std::string_view 
 // position that is not a number counts as out of order).
 bool section_steps_out_of_order(std::span<const SectionStep> steps);
 
+// The status of a placed section that had to move off other views: `status` followed by ", moved
+// along its projection line clear of {views}" with the names of the views, as the page names
+// them; `status` itself when it moved past none.
+std::string moved_clear_status(std::string status, const DrawingSheetPage& page, std::span<const ViewId> cleared);
+
 // A cut along a drawn line that meets nothing reads as a hint to draw it across the part.
 std::string cutting_line_error_text(std::string_view text);
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct Complete {
     ViewId view = 0;
     Point2 start;
     Point2 end;
+    // The box of what the section cuts (model millimetres, least and greatest corner), taken
+    // when the line was finished: the outline the section will take follows the pointer from it.
+    std::optional<std::pair<Vec3, Vec3>> model_box{};
 };
 }  // namespace section_line
 using SectionLineState = std::variant<section_line::None, section_line::Started, section_line::Complete>;

@@ -164,6 +164,23 @@ std::optional<TopoHint> hint_now(const TopologyDescription& topology, const Geom
     return std::nullopt;
 }
 
+// Whether the hint is the element `index` of the description, as a pick of it would record it.
+bool describes(const TopologyDescription& topology, const GeometryRef& ref, std::uint32_t index) {
+    constexpr double kSame = 1e-6;
+    switch (ref.kind) {
+        case TopoKind::Face: {
+            const FaceInfo& f = topology.faces[index];
+            return reference_score(ref.hint, f.centroid, f.normal, f.area) < kSame;
+        }
+        case TopoKind::Edge: {
+            const EdgeInfo& e = topology.edges[index];
+            return reference_score(ref.hint, e.midpoint, std::nullopt, e.length) < kSame;
+        }
+        case TopoKind::Vertex: return reference_score(ref.hint, topology.vertices[index], std::nullopt, 0) < kSame;
+    }
+    return false;
+}
+
 bool planar_faces_agree(const FaceInfo& a, const FaceInfo& b) {
     if (a.surface != SurfaceKind::Plane) return true;
     // A side that tilts as a sketch point moves is still the same side; one that turns over is not.
@@ -237,7 +254,10 @@ bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcom
         const TopologyDescription& old = *before_.at(ref.owning_feature);
         const TopologyDescription& current = *it->second;
         const auto index = resolve_geometry_ref(ref, old);
-        if (!index) return;
+        // Only a hint made from the owner's description before this rebuild is followed: one
+        // from another description (a part whose edit was undone after the rebuild that moved
+        // its hints) already names its element as it is now, or nothing better is known of it.
+        if (!index || !(describes(old, ref, *index))) return;
         const auto hint = hint_now(current, ref, *index);
         if (!hint || *hint == ref.hint) return;
         const bool named_another = resolve_geometry_ref(ref, current) != index;

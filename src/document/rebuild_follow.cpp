@@ -142,7 +142,8 @@ std::optional<TopoHint> hint_now(const TopologyDescription& topology, const Geom
         case TopoKind::Face: {
             if (index >= topology.faces.size()) return std::nullopt;
             const FaceInfo& f = topology.faces[index];
-            return TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = index};
+            const std::optional<Vec3> direction = ref.hint.direction ? std::optional(f.normal) : std::nullopt;
+            return TopoHint{.point = f.centroid, .direction = direction, .measure = f.area, .index_at_creation = index};
         }
         case TopoKind::Edge: {
             if (index >= topology.edges.size()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -502,6 +503,14 @@ std::vector<EditCase> edit_cases() {
     };
 }
 
+std::string case_name(const ::testing::TestParamInfo<EditCase>& info) {
+    std::string name = info.param.part + "_" + info.param.edit;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+}
+
 class UpstreamEdit : public ::testing::TestWithParam<EditCase> {};
 
 // The edit rebuilt on the results of the part as it was equals the edited history rebuilt from
@@ -544,15 +553,22 @@ TEST_P(UpstreamEdit, RebuildsAsFromScratch) {
     release_rebuild_state(*p.h.kernel, live.state);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, UpstreamEdit, ::testing::ValuesIn(edit_cases()),
-                         [](const ::testing::TestParamInfo<EditCase>& info) {
-                             std::string name = info.param.part + "_" + info.param.edit;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                                     ch = '_';
-                                 }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Parts, UpstreamEdit, ::testing::ValuesIn(edit_cases()), case_name);
+
+// Deleting a middle feature, for when a deletion hands the references to what the deleted
+// feature left alone over to the features before it: disabled until then, since the features
+// that read such a reference fail today.
+std::vector<EditCase> deletion_cases() {
+    const auto remove = [](std::string name) { return [name](TablePart& p) { delete_feature(p.h.doc, p.at(name)); }; };
+    return {
+        {"plate", "Fillet1 deleted", build_plate, remove("Fillet1"), plate_volume(10, 8, 4, 0)},
+        {"bracket", "Hole2 deleted", build_bracket, remove("Hole2"), bracket_volume(20, 12, 6, false)},
+        {"bracket", "Hole1 deleted", build_bracket, remove("Hole1"), bracket_volume(20, 12, 6) + 2 * kPi * 36 * 20},
+        {"pattern", "LPattern1 deleted", build_pattern, remove("LPattern1"), 50000.0 - 32},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Deletions, UpstreamEdit, ::testing::ValuesIn(deletion_cases()), case_name);
 
 }  // namespace
 }  // namespace cad

@@ -8,6 +8,7 @@
 
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/rebuild_follow.h"
 #include "document/rebuild_plan.h"
 #include "document/rebuild_waves.h"
 #include "document/sketch_refresh.h"
@@ -50,6 +51,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         }
     } memo_release{state, kernel};
 
+    ReferenceFollower follower(document, state);
     RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
     std::vector<FeatureError> errors = std::move(report.errors);
     report.errors.clear();
@@ -57,6 +59,8 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
 
     const std::size_t limit = std::max<std::size_t>(document.features.size(), 1);
     for (std::size_t k = 0;; ++k) {
+        // References first: a sketch plane on a face is one of them.
+        const bool followed = follower.follow(document, state.outcomes, report.followed_references);
         SketchRefreshReport refresh =
             resolve_sketch_plane(document, state.outcomes, builder.plane_resolution(state.outcomes));
         report.sketch_problems = std::move(refresh.problems);
@@ -65,7 +69,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         for (const auto& node : document.features)
             for (const SketchId& sketch : feature_sketch_ids(node.def)) consumed.insert(sketch);
         std::erase_if(refresh.changed, [&](const SketchId& sketch) { return !consumed.contains(sketch); });
-        if (refresh.changed.empty()) break;
+        if (refresh.changed.empty() && !followed) break;
 
         if (k == limit) {
             for (const SketchId& id : refresh.changed) {

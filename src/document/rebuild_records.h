@@ -19,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -219,11 +220,24 @@ struct SketchLinkProblem {
 };
 
 // The report of one rebuild (or one pass of it).
+// What holds a reference: a feature's definition or a sketch's plane.
+using ReferenceHolder = std::variant<FeatureId, SketchId>;
+
+// A reference whose hint the rebuild rewrote to its element as the rebuild left it
+// (document/rebuild_follow.h).
+struct FollowedReference {
+    ReferenceHolder holder;
+    GeometryRef before;
+    GeometryRef after;
+    friend bool operator==(const FollowedReference&, const FollowedReference&) = default;
+};
+
 struct RebuildReport {
     std::vector<FeatureError> errors;  // in the order in which features failed
     std::vector<TableMessage> sheet_metal_warnings;
     std::vector<std::string> equation_errors;
     std::vector<SketchLinkProblem> sketch_problems;
+    std::vector<FollowedReference> followed_references;
     std::uint64_t executed = 0;  // features built
     std::uint64_t skipped = 0;   // features whose cached outcome was reused
     double ms = 0;

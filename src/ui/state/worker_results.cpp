@@ -5,6 +5,7 @@
 #include "cad_core/log.h"
 #include "document/bodies.h"
 #include "document/history.h"
+#include "document/rebuild_follow.h"
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
 #include "sketch/sketch_json.h"
@@ -24,6 +25,9 @@ std::string summarised(const AppState& state, std::string_view text) {
 bool quiet_now(const AppState& state) { return status_line_held(state); }
 
 void apply_rebuild(AppState& state, RebuildResult result) {
+    // The worker keeps the results these hints were rewritten for, whatever becomes of this
+    // answer: the part takes them wherever it still holds the references as they were sent.
+    apply_followed_references(state.part, result.report.followed_references);
     if (!state.rebuild_generations.is_current(result.generation)) return;
 
     // The document may have moved on while the rebuild ran: a sketch it rewrote was edited since.

@@ -1,0 +1,289 @@
+#include "document/rebuild_follow.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "cad_core/variant.h"
+#include "document/history.h"
+#include "geometry/reference_resolve.h"
+
+namespace cad {
+
+namespace {
+
+// Every reference a value holds, found by its type: the kinds' fields are reached by name below,
+// and a field of any other type holds none.
+class Walker {
+public:
+    Walker(ReferenceHolder holder, const std::function<void(const ReferenceHolder&, GeometryRef&)>& visit)
+        : holder_(std::move(holder)), visit_(visit) {}
+
+    void walk(GeometryRef& ref) { visit_(holder_, ref); }
+    void walk(std::vector<GeometryRef>& refs) {
+        for (GeometryRef& ref : refs) walk(ref);
+    }
+    template <class T>
+    void walk(std::optional<T>& value) {
+        if (value) walk(*value);
+    }
+    template <class T>
+    void walk(Box<T>& value) {
+        walk(*value);
+    }
+    template <class T>
+    void walk(T&) {}
+
+    void walk(LineRef& line) {
+        if (auto* edge = std::get_if<line_ref::Edge>(&line)) walk(edge->value);
+    }
+    void walk(ModelPointRef& point) {
+        if (auto* vertex = std::get_if<point_ref::Vertex>(&point)) walk(vertex->value);
+    }
+    void walk(AxisPoint& point) {
+        if (auto* vertex = std::get_if<axis_point::Vertex>(&point)) walk(vertex->value);
+    }
+    void walk(AxisSource& source) {
+        std::visit(Overloaded{[&](axis_source::TwoPoints& s) {
+                                  walk(s.a);
+                                  walk(s.b);
+                              },
+                              [&](axis_source::Edge& s) { walk(s.value); },
+                              [&](axis_source::CylindricalFace& s) { walk(s.value); },
+                              [&](axis_source::TwoPlanes& s) {
+                                  walk(s.first);
+                                  walk(s.second);
+                              }},
+                   source);
+    }
+    void walk(ReferencePointSource& source) {
+        std::visit(Overloaded{[&](reference_point_source::ArcCenter& s) { walk(s.value); },
+                              [&](reference_point_source::FaceCenter& s) { walk(s.value); },
+                              [&](reference_point_source::Intersection& s) {
+                                  walk(s.first);
+                                  walk(s.second);
+                              },
+                              [&](reference_point_source::Projection& s) {
+                                  walk(s.point);
+                                  walk(s.plane);
+                              },
+                              [&](reference_point_source::AlongCurve& s) { walk(s.curve); },
+                              [&](reference_point_source::Offset& s) { walk(s.point); }},
+                   source);
+    }
+    void walk(CoordinateSystemDef& system) {
+        walk(system.origin);
+        walk(system.x_axis);
+        walk(system.y_direction);
+    }
+    void walk(ExtrudeEnd& end) {
+        if (auto* e = std::get_if<extrude_end::UpToFace>(&end)) walk(e->value);
+        if (auto* e = std::get_if<extrude_end::UpToVertex>(&end)) walk(e->value);
+        if (auto* e = std::get_if<extrude_end::OffsetFromSurface>(&end)) walk(e->face);
+    }
+    void walk(PlaneRef& plane) {
+        std::visit(Overloaded{[&](plane_ref::Face& p) { walk(p.value); }, [&](plane_ref::Offset& p) { walk(p.base); },
+                              [&](plane_ref::AtAngle& p) {
+                                  walk(p.base);
+                                  walk(p.axis);
+                              },
+                              [&](plane_ref::ThreePoint& p) {
+                                  walk(p.first);
+                                  walk(p.second);
+                                  walk(p.third);
+                              },
+                              [&](plane_ref::MidPlane& p) {
+                                  walk(p.first);
+                                  walk(p.second);
+                              },
+                              [&](plane_ref::ParallelAtPoint& p) {
+                                  walk(p.base);
+                                  walk(p.point);
+                              },
+                              [](plane_ref::Reference&) {}, [](plane_ref::Datum&) {}},
+                   plane.as_variant());
+    }
+
+    void walk(FeatureDef& def) {
+        std::visit(
+            [&](auto& k) {
+                if constexpr (requires { k.edge; }) walk(k.edge);
+                if constexpr (requires { k.edges; }) walk(k.edges);
+                if constexpr (requires { k.face; }) walk(k.face);
+                if constexpr (requires { k.faces; }) walk(k.faces);
+                if constexpr (requires { k.face_set1; }) walk(k.face_set1);
+                if constexpr (requires { k.face_set2; }) walk(k.face_set2);
+                if constexpr (requires { k.side_face1; }) walk(k.side_face1);
+                if constexpr (requires { k.center_face; }) walk(k.center_face);
+                if constexpr (requires { k.side_face2; }) walk(k.side_face2);
+                if constexpr (requires { k.fixed_face; }) walk(k.fixed_face);
+                if constexpr (requires { k.bend_edges; }) walk(k.bend_edges);
+                if constexpr (requires { k.rip_edges; }) walk(k.rip_edges);
+                if constexpr (requires { k.plane_face; }) walk(k.plane_face);
+                if constexpr (requires { k.plane; }) walk(k.plane);
+                if constexpr (requires { k.neutral_plane; }) walk(k.neutral_plane);
+                if constexpr (requires { k.end; }) walk(k.end);
+                if constexpr (requires { k.end_2; }) walk(k.end_2);
+                if constexpr (requires { k.source; }) walk(k.source);
+                if constexpr (requires { k.system; }) walk(k.system);
+            },
+            static_cast<FeatureDefVariant&>(def));
+    }
+
+private:
+    ReferenceHolder holder_;
+    const std::function<void(const ReferenceHolder&, GeometryRef&)>& visit_;
+};
+
+// The element `index` of the description as a hint, the way a pick records it; a line edge
+// keeps a recorded direction, turned to the edge as it is now.
+std::optional<TopoHint> hint_now(const TopologyDescription& topology, const GeometryRef& ref, std::uint32_t index) {
+    switch (ref.kind) {
+        case TopoKind::Face: {
+            if (index >= topology.faces.size()) return std::nullopt;
+            const FaceInfo& f = topology.faces[index];
+            const std::optional<Vec3> direction = ref.hint.direction ? std::optional(f.normal) : std::nullopt;
+            return TopoHint{.point = f.centroid, .direction = direction, .measure = f.area, .index_at_creation = index};
+        }
+        case TopoKind::Edge: {
+            if (index >= topology.edges.size()) return std::nullopt;
+            const EdgeInfo& e = topology.edges[index];
+            std::optional<Vec3> direction = ref.hint.direction;
+            if (direction) {
+                if (auto line = line_edge_of_topology(topology, index)) {
+                    direction = dot(line->direction, *direction) < 0 ? line->direction * -1.0 : line->direction;
+                }
+            }
+            return TopoHint{
+                .point = e.midpoint, .direction = direction, .measure = e.length, .index_at_creation = index};
+        }
+        case TopoKind::Vertex: {
+            if (index >= topology.vertices.size()) return std::nullopt;
+            return TopoHint{.point = topology.vertices[index], .measure = 0, .index_at_creation = index};
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the hint is the element `index` of the description, as a pick of it would record it.
+bool describes(const TopologyDescription& topology, const GeometryRef& ref, std::uint32_t index) {
+    constexpr double kSame = 1e-6;
+    switch (ref.kind) {
+        case TopoKind::Face: {
+            const FaceInfo& f = topology.faces[index];
+            return reference_score(ref.hint, f.centroid, f.normal, f.area) < kSame;
+        }
+        case TopoKind::Edge: {
+            const EdgeInfo& e = topology.edges[index];
+            return reference_score(ref.hint, e.midpoint, std::nullopt, e.length) < kSame;
+        }
+        case TopoKind::Vertex: return reference_score(ref.hint, topology.vertices[index], std::nullopt, 0) < kSame;
+    }
+    return false;
+}
+
+bool planar_faces_agree(const FaceInfo& a, const FaceInfo& b) {
+    if (a.surface != SurfaceKind::Plane) return true;
+    // A side that tilts as a sketch point moves is still the same side; one that turns over is not.
+    return dot(a.normal, b.normal) > 0.5;
+}
+
+void mark_holder(Document& document, const ReferenceHolder& holder) {
+    if (const auto* feature = std::get_if<FeatureId>(&holder)) {
+        invalidate_features_from(document, *feature);
+    } else {
+        invalidate_features_using_sketch(document, std::get<SketchId>(holder));
+    }
+}
+
+}  // namespace
+
+void for_each_geometry_ref(Document& document, const std::function<void(const ReferenceHolder&, GeometryRef&)>& visit) {
+    for (FeatureNode& node : document.features) Walker(node.id, visit).walk(node.def);
+    for (auto& [id, sketch] : document.sketches) Walker(id, visit).walk(sketch.plane);
+}
+
+bool same_structure(const TopologyDescription& a, const TopologyDescription& b) {
+    if (a.faces.size() != b.faces.size() || a.edges.size() != b.edges.size() ||
+        a.vertices.size() != b.vertices.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.faces.size(); ++i) {
+        const FaceInfo& f = a.faces[i];
+        const FaceInfo& g = b.faces[i];
+        if (f.surface != g.surface || f.edges != g.edges || !planar_faces_agree(f, g)) return false;
+    }
+    for (std::size_t i = 0; i < a.edges.size(); ++i) {
+        const EdgeInfo& e = a.edges[i];
+        const EdgeInfo& g = b.edges[i];
+        if (e.curve != g.curve || e.edge_class != g.edge_class || e.vertices != g.vertices || e.faces != g.faces)
+            return false;
+    }
+    return true;
+}
+
+ReferenceFollower::ReferenceFollower(Document& document, const RebuildState& state) {
+    if (state.outcomes.empty() || document.features_to_rebuild.empty()) return;
+    for_each_geometry_ref(document, [&](const ReferenceHolder&, GeometryRef& ref) {
+        const FeatureId& owner = ref.owning_feature;
+        if (before_.contains(owner) || !document.features_to_rebuild.contains(owner)) return;
+        const auto it = state.outcomes.find(owner);
+        if (it == state.outcomes.end() || !it->second.body) return;
+        // Described now, while the shape it describes is still alive.
+        if (auto described = it->second.topology.shared()) before_.emplace(owner, std::move(described));
+    });
+}
+
+bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcomes,
+                               std::vector<FollowedReference>& followed) {
+    if (before_.empty()) return false;
+    // The owners rebuilt with the same structure, with their descriptions now.
+    std::unordered_map<FeatureId, std::shared_ptr<const TopologyDescription>> now;
+    for (const auto& [owner, old] : before_) {
+        const auto it = outcomes.find(owner);
+        if (it == outcomes.end() || !it->second.body) continue;
+        auto described = it->second.topology.shared();
+        if (!described || described == old) continue;
+        if (same_structure(*old, *described)) now.emplace(owner, std::move(described));
+    }
+    if (now.empty()) return false;
+
+    std::vector<ReferenceHolder> moved;
+    for_each_geometry_ref(document, [&](const ReferenceHolder& holder, GeometryRef& ref) {
+        const auto it = now.find(ref.owning_feature);
+        if (it == now.end()) return;
+        const TopologyDescription& old = *before_.at(ref.owning_feature);
+        const TopologyDescription& current = *it->second;
+        const auto index = resolve_geometry_ref(ref, old);
+        // Only a hint made from the owner's description before this rebuild is followed: one
+        // from another description (a part whose edit was undone after the rebuild that moved
+        // its hints) already names its element as it is now, or nothing better is known of it.
+        if (!index || !(describes(old, ref, *index))) return;
+        const auto hint = hint_now(current, ref, *index);
+        if (!hint || *hint == ref.hint) return;
+        const bool named_another = resolve_geometry_ref(ref, current) != index;
+        GeometryRef after = ref;
+        after.hint = *hint;
+        followed.push_back(FollowedReference{.holder = holder, .before = ref, .after = after});
+        ref = std::move(after);
+        if (named_another) moved.push_back(holder);
+    });
+    // The descriptions the hints now match are the ones a later pass starts from.
+    for (auto& [owner, described] : now) before_[owner] = std::move(described);
+    for (const ReferenceHolder& holder : moved) mark_holder(document, holder);
+    return !moved.empty();
+}
+
+void apply_followed_references(Document& document, std::span<const FollowedReference> followed) {
+    if (followed.empty()) return;
+    for (const FollowedReference& entry : followed) {
+        bool done = false;
+        for_each_geometry_ref(document, [&](const ReferenceHolder& holder, GeometryRef& ref) {
+            if (done || holder != entry.holder || !(ref == entry.before)) return;
+            ref = entry.after;
+            done = true;
+        });
+    }
+}
+
+}  // namespace cad

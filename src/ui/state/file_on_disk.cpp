@@ -116,7 +116,10 @@ void remember_drawing_file(DocumentSession& session, const std::filesystem::path
 void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std::filesystem::path& path) {
     const auto known = session.files_on_disk.find(kind);
     if (known == session.files_on_disk.end() || !same_path_lexically(known->second.path, path)) return;
-    if (const std::optional<DiskStamp> now = disk_stamp(path)) known->second.stamp = *now;
+    if (const std::optional<DiskStamp> now = disk_stamp(path)) {
+        known->second.stamp = *now;
+        known->second.written = false;  // the file as it is now is someone else's
+    }
 }
 
 bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path) {

@@ -2,7 +2,12 @@
 // Whether another program changed a tab's document file since the tab last read or wrote it. A
 // save over such a file asks first, and opening it again offers to reload it (the "File Changed
 // on Disk" prompt, close_prompts.h); open and save record what the file looked like afterwards.
-// UI thread, on the live tab.
+// UI thread, on the live tab (the check of an assembly written off the frame excepted).
+//
+// A save asks just before its rename, while it holds the save lock of the file's folder that
+// every instance of the program takes (write_file_atomically_checked): another instance saving
+// the same file at the same moment either finished before, and then this save finds its file and
+// is held, or waits and finds this one's.
 //
 // While nothing happened the test costs one look at the file's stamp (identity, size and times;
 // no content is read). Only a changed stamp makes it read the file, and the file counts as

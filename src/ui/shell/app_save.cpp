@@ -82,9 +82,15 @@ std::optional<SaveError> held_by_other_tab(const AppState& state, const std::fil
     return std::nullopt;
 }
 
-// The tab's own file of `kind`: the drawing's in drawing mode, else the part's or assembly's.
-std::optional<std::filesystem::path> own_file(const AppState& state, DocumentKind kind) {
-    return kind == DocumentKind::Drawing ? drawing_path_of(state) : state.file_path;
+// A new name for the tab's document of `kind` (the drawing's file in drawing mode, else the
+// part's or assembly's) must be no other tab's file, also when that file is gone from the disk:
+// the other tab would save there again.
+std::optional<SaveError> new_name_refusal(const AppState& state, DocumentKind kind,
+                                          const std::filesystem::path& target) {
+    const std::optional<std::filesystem::path> own =
+        kind == DocumentKind::Drawing ? drawing_path_of(state) : state.file_path;
+    if (own && paths_equal(*own, target)) return std::nullopt;
+    return held_by_other_tab(state, target);
 }
 
 // The document under the tab's guard, replacing the file only while it holds what the tab last
@@ -100,8 +106,8 @@ std::expected<CheckedSave, CadError> save_guarded(AppState& state, DocumentKind 
 
 // `written` is the assembly as its file now holds it, when that is not the tab's own (written off
 // the frame, edited meanwhile). `session` is the tab saved: the active one (the state itself) or,
-// for an assembly written off the frame, a tab the user has left since.
-// `stamp` is the file's as the save renamed it into place.
+// for an assembly written off the frame, a tab the user has left since. `stamp` is the file's as
+// the save renamed it into place.
 void record_save_success(AppState& state, DocumentSession& session, DocumentKind kind,
                          const std::filesystem::path& target, const std::optional<DiskStamp>& stamp,
                          const AssemblyDoc* written = nullptr) {
@@ -135,6 +141,8 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     const std::string ext = extension_text(target);
     if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
+    if (auto refused = new_name_refusal(state, DocumentKind::Drawing, target))
+        return std::unexpected(std::move(*refused));
     // Under the tab's guard, as the part and the assembly are written.
     DrawingDocument sheets = collect_drawing_sheets(*state.drawing_mode);
     auto saved = save_drawing_counted(*state.autosave_guard, sheets, target,
@@ -267,12 +275,9 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
-    // A new name for the tab's document must be no other tab's file, also when that file is gone
-    // from the disk: the other tab would save there again.
-    if (const auto own = own_file(state, kind); !own || !paths_equal(*own, absolute))
-        if (auto refused = held_by_other_tab(state, absolute)) return std::unexpected(std::move(*refused));
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
+    if (auto refused = new_name_refusal(state, kind, absolute)) return std::unexpected(std::move(*refused));
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.

@@ -130,7 +130,7 @@ TEST(SaveConflictsProgram, TwoInstancesSavingOneFileAtOnceNeverBothSayTheySaved)
     ASSERT_TRUE(a.ready()) << "no ready.json; log:\n" << a.log();
     ASSERT_TRUE(b.ready()) << "no ready.json; log:\n" << b.log();
 
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         const fs::path p = docs / ("shared-" + std::to_string(round) + ".cadpart");
         Document part = new_part_document("Shared");

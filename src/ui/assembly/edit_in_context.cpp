@@ -268,7 +268,7 @@ bool save_part_in_context(AppState& state) {
     }
     if (!state.autosave_guard) state.autosave_guard = std::make_shared<AutosaveGuard>();
     auto saved = write_tab_file(*state.autosave_guard, *text, edit.part_path,
-                                [&] { return may_replace_file(state, DocumentKind::Part, edit.part_path); });
+                                replace_check(state, DocumentKind::Part, edit.part_path));
     if (!saved) {
         state.status_text = "Save failed: " + saved.error().to_string();
         return false;

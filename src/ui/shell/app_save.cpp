@@ -101,7 +101,7 @@ std::expected<CheckedSave, CadError> save_guarded(AppState& state, DocumentKind 
     auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(assembly ? *assembly : state.assembly)
                                                : serialize_part_file(state.part);
     if (!text) return std::unexpected(std::move(text.error()));
-    return write_tab_file(*state.autosave_guard, *text, path, [&] { return may_replace_file(state, kind, path); });
+    return write_tab_file(*state.autosave_guard, *text, path, replace_check(state, kind, path));
 }
 
 // `written` is the assembly as its file now holds it, when that is not the tab's own (written off
@@ -146,7 +146,7 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     // Under the tab's guard, as the part and the assembly are written.
     DrawingDocument sheets = collect_drawing_sheets(*state.drawing_mode);
     auto saved = save_drawing_counted(*state.autosave_guard, sheets, target,
-                                      [&] { return may_replace_file(state, DocumentKind::Drawing, target); });
+                                      replace_check(state, DocumentKind::Drawing, target));
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
         return std::unexpected(

@@ -127,14 +127,25 @@ bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const
     return known && stamp_moved(*known) && disk_document_differs(state, kind, *known);
 }
 
-bool may_replace_file(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& target) {
-    return !file_changed_on_disk(state, kind, target);
+namespace {
+
+// A file the tab does not know: replaced only as the save found it when it began.
+std::function<bool()> unchanged_since_now(const std::filesystem::path& target) {
+    return [target, before = disk_stamp(target)] { return disk_stamp(target) == before; };
+}
+
+}  // namespace
+
+std::function<bool()> replace_check(const DocumentSession& state, DocumentKind kind,
+                                    const std::filesystem::path& target) {
+    if (!known_file(state, kind, target)) return unchanged_since_now(target);
+    return [&state, kind, target] { return !file_changed_on_disk(state, kind, target); };
 }
 
 std::function<bool()> assembly_replace_check(const DocumentSession& state, const std::filesystem::path& target,
                                              std::shared_ptr<const AssemblyDoc> writing) {
     const KnownFile* found = known_file(state, DocumentKind::Assembly, target);
-    if (!found) return [] { return true; };
+    if (!found) return unchanged_since_now(target);
     return [known = *found, writing = std::move(writing)] {
         if (!stamp_moved(known)) return true;
         return !documents_differ(

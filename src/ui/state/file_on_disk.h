@@ -62,12 +62,16 @@ void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std:
 // (writing it loses nothing), and for one whose stamp is unchanged.
 bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path);
 
-// What a save over `target`, the tab's own file of `kind`, asks just before it replaces the file,
-// under the save lock every instance of the program takes (write_file_atomically_checked): true
-// unless the file holds another document than the tab's since the tab last read or wrote it. The
-// first reads the tab (a save on the UI thread); the second is for an assembly written off the
-// frame and compares with the copy being written, holding nothing of the tab.
-bool may_replace_file(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& target);
+// What a save of the tab's document of `kind` over `target` asks just before it replaces the file,
+// under the save lock every instance of the program takes (write_file_atomically_checked), made
+// when the save begins. Over the tab's own file: true unless the file holds another document than
+// the tab's since the tab last read or wrote it. Over a file the tab never read or wrote (a Save
+// As): true while the file is as the save found it when it began, there or not, so that two saves
+// onto one new name at once do not both take it. The first reads the tab (a save on the UI
+// thread, used at once); the second is for an assembly written off the frame and compares with
+// the copy being written, holding nothing of the tab.
+std::function<bool()> replace_check(const DocumentSession& state, DocumentKind kind,
+                                    const std::filesystem::path& target);
 std::function<bool()> assembly_replace_check(const DocumentSession& state, const std::filesystem::path& target,
                                              std::shared_ptr<const AssemblyDoc> writing);
 

@@ -367,5 +367,43 @@ TEST_F(FileOnDisk, AFileAnotherTabWroteIsNotBlamedOnAnotherProgram) {
     EXPECT_FALSE(state.file_changed_prompt->saved_from_tab);
 }
 
+// The question a save asks just before its rename, made when the save begins: over the tab's own
+// file, whether another document came there since the tab read or wrote it; over a file the tab
+// never knew (a Save As), whether the file is still as the save found it, there or not, so that
+// a second writer onto the same new name in the meantime holds this save.
+TEST_F(FileOnDisk, TheQuestionBeforeTheRenameFollowsWhatTheTabKnows) {
+    const fs::path own = opened_part("Own");
+    const fs::path absent = dir.path() / "docs" / "new.cadpart";
+    const fs::path present = dir.path() / "docs" / "present.cadpart";
+    ASSERT_TRUE(save_part_file(other_part(1), present));
+    struct Case {
+        const char* what;
+        fs::path target;
+        std::function<void()> meanwhile;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"own file untouched", own, [] {}, true},
+        {"own file touched", own, [&] { fs::last_write_time(own, fs::last_write_time(own) + std::chrono::seconds(5)); },
+         true},
+        {"own file replaced by another part", own, [&] { ASSERT_TRUE(save_part_file(other_part(2), own)); }, false},
+        {"new name still free", absent, [] {}, true},
+        {"new name taken meanwhile", absent, [&] { ASSERT_TRUE(save_part_file(other_part(3), absent)); }, false},
+        {"existing name left alone", present, [] {}, true},
+        {"existing name written meanwhile", present, [&] { ASSERT_TRUE(save_part_file(other_part(4), present)); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(save_part_file(state.part, own));  // the tab's file as the tab knows it
+        remember_part_file(state, own, disk_stamp(own), state.part, KnownBy::Writing);
+        std::error_code ec;
+        fs::remove(absent, ec);
+        const std::function<bool()> may_replace = replace_check(state, DocumentKind::Part, c.target);
+        c.meanwhile();
+        EXPECT_EQ(may_replace(), c.replaces);
+    }
+}
+
 }  // namespace
 }  // namespace cad::ui

@@ -287,11 +287,46 @@ std::expected<Temporary, CadError> create_after_preparing(const std::filesystem:
     return create_temporary(target);
 }
 
+// The lock of a checked save on its target's folder, held from its check until its stamp is
+// taken. A folder that cannot be opened or locked leaves the save unlocked: the check still runs
+// just before the rename.
+class FolderSaveLock {
+public:
+    FolderSaveLock() = default;
+    FolderSaveLock(const FolderSaveLock&) = delete;
+    FolderSaveLock& operator=(const FolderSaveLock&) = delete;
+    ~FolderSaveLock() { release(); }
+
+    void take(const std::filesystem::path& folder) {
+        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        int r;
+        do {
+            r = ::flock(fd_, LOCK_EX);
+        } while (r != 0 && errno == EINTR);
+    }
+    // Closing the folder's descriptor releases its lock.
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// What a checked save adds to the plain one: the check before the rename and the stamp after it.
+struct ReplaceGuard {
+    const std::function<bool()>* may_replace = nullptr;
+    CheckedSave* outcome = nullptr;
+};
+
 // With `sync_rename` the folder is forced to the device after the rename too, so the new content
 // is there after a crash from the moment the save returns; without it the system records the
 // rename on its own shortly after, and a crash before that finds the whole old content.
 std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
-                                                     bool sync_rename, const AlongsideSave& alongside = {}) {
+                                                     bool sync_rename, const AlongsideSave& alongside = {},
+                                                     const ReplaceGuard& guard = {}) {
     auto made = alongside.prepare ? create_after_preparing(target, alongside.prepare) : create_temporary(target);
     if (!made) return std::unexpected(made.error());
     const Temporary& temp = *made;
@@ -320,6 +355,24 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
     }
     if (::fsync(fd) != 0) return fail(kFlushStep, IoError::from_errno(errno));
 
+    // The check and the rename are one step against every other checked save of the folder.
+    FolderSaveLock lock;
+    if (guard.may_replace) {
+        lock.take(target.parent_path());
+        bool may = false;
+        try {
+            may = (*guard.may_replace)();
+        } catch (...) {
+            discard(temp);
+            throw;
+        }
+        if (!may) {
+            discard(temp);
+            guard.outcome->held = true;
+            return {};
+        }
+    }
+
     // A path descriptor of the file being replaced keeps its blocks through the rename, so that
     // their release happens when it closes, after the save has answered.
     const int replaced = temp.keep_mode ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
@@ -328,6 +381,8 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
         return fail(kRenameStep, IoError::from_errno(errno));
     }
     ::close(fd);
+    if (guard.outcome) guard.outcome->stamp = disk_stamp(target);
+    lock.release();
     release_replaced(replaced);
     if (sync_rename) sync_folder(target.parent_path());
 
@@ -337,25 +392,40 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
 
 }  // namespace
 
-std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target) {
-    return save_through_temporary(
-        target,
-        [&](int fd) -> std::optional<std::pair<std::string_view, IoError>> {
-            std::size_t written = 0;
-            while (written < bytes.size()) {
-                ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    return std::pair{kWriteStep, IoError::from_errno(errno)};
-                }
-                if (n == 0)
-                    return std::pair{
-                        kWriteStep, IoError{std::make_error_code(std::errc::io_error), "failed to write whole buffer"}};
-                written += static_cast<std::size_t>(n);
+namespace {
+
+FillTemporary fill_with(std::string_view bytes) {
+    return [bytes](int fd) -> std::optional<std::pair<std::string_view, IoError>> {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return std::pair{kWriteStep, IoError::from_errno(errno)};
             }
-            return std::nullopt;
-        },
-        true);
+            if (n == 0)
+                return std::pair{kWriteStep,
+                                 IoError{std::make_error_code(std::errc::io_error), "failed to write whole buffer"}};
+            written += static_cast<std::size_t>(n);
+        }
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target) {
+    return save_through_temporary(target, fill_with(bytes), true);
+}
+
+std::expected<CheckedSave, CadError> write_file_atomically_checked(std::string_view bytes,
+                                                                   const std::filesystem::path& target,
+                                                                   const std::function<bool()>& may_replace) {
+    CheckedSave outcome;
+    if (auto saved = save_through_temporary(target, fill_with(bytes), true, {}, ReplaceGuard{&may_replace, &outcome});
+        !saved)
+        return std::unexpected(std::move(saved.error()));
+    return outcome;
 }
 
 std::expected<void, CadError> write_file_atomically_by(const std::filesystem::path& target,

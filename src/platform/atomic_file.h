@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "cad_core/error.h"
+#include "platform/user_files.h"
 
 namespace cad {
 
@@ -24,6 +25,23 @@ namespace cad {
 // at the creation step with "the path holds a NUL character" and touches nothing. Creates no
 // folders.
 std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target);
+
+// A save that replaces its target only while the target is as the caller last saw it, which
+// `may_replace` tells: it runs once the new content is on the device, just before the rename.
+// From before that check until the stamp of the renamed file is taken, the save holds an advisory
+// lock (flock) on the target's folder that every checked save takes, in this process and in any
+// other: two saves of one file can never both find it unchanged and both replace it, the second
+// checks the file the first one wrote. A check that answers false abandons the save (the
+// temporary goes, the target is left alone) and the result says it was held. A folder that takes
+// no lock (a file system without flock) is saved into unlocked. The rest is write_file_atomically.
+struct CheckedSave {
+    bool held = false;
+    // The file renamed into place as it was before any other checked save could replace it.
+    std::optional<DiskStamp> stamp;
+};
+std::expected<CheckedSave, CadError> write_file_atomically_checked(std::string_view bytes,
+                                                                   const std::filesystem::path& target,
+                                                                   const std::function<bool()>& may_replace);
 
 // The same save for a writer that only knows how to write to a named file: `writer` gets a name
 // of the temporary's own descriptor (under /proc/self/fd, so no other file can be slipped in

@@ -1,6 +1,7 @@
 // The atomic writer: replacing and keeping modes, the error texts that name the file and the
 // step, temporary names, clashes and planted links, stale temporaries of dead savers removed
-// while live ones are left alone, and writers killed or racing on one target.
+// while live ones are left alone, writers killed or racing on one target, and checked saves of
+// two processes that never both replace one file.
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,86 @@ TEST_F(AtomicWrite, KilledWriterNeverTearsTheTarget) {
     // Whatever temporaries the killed writers left, the next save removes them.
     ASSERT_TRUE(write_file_atomically("last", target));
     EXPECT_EQ(names(), std::vector<std::string>{"part.cadpart"});
+}
+
+// A checked save asks just before its rename: a refusal leaves the old content and no temporary,
+// a consent writes and names the stamp of the file it put there.
+TEST_F(AtomicWrite, ACheckedSaveIsHeldOrNamesTheFileItWrote) {
+    auto target = dir / "bracket.cadpart";
+    ASSERT_TRUE(write_file_atomically("old", target));
+    int asked = 0;
+    auto held = write_file_atomically_checked("new", target, [&] {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(held) << held.error().to_string();
+    EXPECT_TRUE(held->held);
+    EXPECT_FALSE(held->stamp);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(test::read_all(target), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"bracket.cadpart"});
+
+    auto saved = write_file_atomically_checked("new", target, [&] {
+        // Asked once the content is whole beside the target, before the rename.
+        EXPECT_EQ(test::read_all(target), "old");
+        EXPECT_EQ(names().size(), 2u);
+        return true;
+    });
+    ASSERT_TRUE(saved) << saved.error().to_string();
+    EXPECT_FALSE(saved->held);
+    EXPECT_EQ(saved->stamp, disk_stamp(target));
+    EXPECT_EQ(test::read_all(target), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"bracket.cadpart"});
+}
+
+// Two processes save one file at the same moment, each having seen it as it was: whatever the
+// timing, one replaces it and the other finds the first one's file and is held, so no change is
+// lost behind two successes. The check waits a little before answering, as a check that reads
+// the file does, which would let two unlocked saves both find the old file.
+TEST_F(AtomicWrite, TwoProcessesSavingOneFileNeverBothReplaceIt) {
+    auto target = dir / "shared.cadpart";
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(write_file_atomically("base", target));
+        const std::optional<DiskStamp> seen = disk_stamp(target);
+        ASSERT_TRUE(seen);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i) {
+            pids[i] = ::fork();
+            ASSERT_GE(pids[i], 0);
+            if (pids[i] == 0) {
+                ::close(start[1]);
+                char go = 0;
+                if (::read(start[0], &go, 1) != 1) ::_exit(3);
+                auto r = write_file_atomically_checked("saved by " + std::to_string(i), target, [&] {
+                    const bool unchanged = disk_stamp(target) == seen;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    return unchanged;
+                });
+                ::_exit(!r ? 2 : r->held ? 1 : 0);
+            }
+        }
+        ::close(start[0]);
+        ASSERT_EQ(::write(start[1], "gg", 2), 2);  // both go at once
+        ::close(start[1]);
+        int saved = 0, held = 0, winner = -1;
+        for (int i = 0; i < 2; ++i) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pids[i], &status, 0), pids[i]);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 0) {
+                ++saved;
+                winner = i;
+            }
+            if (WEXITSTATUS(status) == 1) ++held;
+        }
+        ASSERT_EQ(saved, 1) << "both saves answered \"Saved\"";
+        ASSERT_EQ(held, 1);
+        EXPECT_EQ(test::read_all(target), "saved by " + std::to_string(winner));
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"shared.cadpart"});
 }
 
 TEST_F(AtomicWrite, EnsureTargetAbsent) {

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_explode.h"
@@ -234,7 +235,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
 
     // A save of the part asks first once another program changed its file. The assembly tab's own
     // part has no file of its own to know.
-    remember_part_file(state, part_path, stamp, std::move(as_read));
+    remember_part_file(state, part_path, stamp, std::move(as_read), KnownBy::Reading);
 
     state.camera = camera_for_in_context_edit(state.camera, invert_affine(placement));
     state.editor_mode = EditorMode::Part;
@@ -260,16 +261,23 @@ bool save_part_in_context(AppState& state) {
             return false;
         }
     }
-    if (auto held = hold_save_over_changed_file(state, DocumentKind::Part, edit.part_path)) {
-        state.status_text = std::move(*held);
+    auto text = serialize_part_file(copy);
+    if (!text) {
+        state.status_text = "Save failed: " + text.error().to_string();
         return false;
     }
-    if (auto saved = save_part_file(copy, edit.part_path); !saved) {
+    if (!state.autosave_guard) state.autosave_guard = std::make_shared<AutosaveGuard>();
+    auto saved = write_tab_file(*state.autosave_guard, *text, edit.part_path,
+                                replace_check(state, DocumentKind::Part, edit.part_path));
+    if (!saved) {
         state.status_text = "Save failed: " + saved.error().to_string();
         return false;
     }
-    remember_part_file(state, edit.part_path, disk_stamp(edit.part_path), std::move(copy));
-    if (state.autosave_guard) state.autosave_guard->generation.fetch_add(1);
+    if (saved->held) {
+        state.status_text = hold_save_over_changed_file(state, state, DocumentKind::Part, edit.part_path);
+        return false;
+    }
+    remember_part_file(state, edit.part_path, saved->stamp, std::move(copy), KnownBy::Writing);
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
     record_saved_path(state, edit.part_path, std::chrono::steady_clock::now());
     file_services().delete_document_autosave(edit.part_path);

@@ -8,6 +8,7 @@
 #include "file_io/drawing_sources.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
+#include "ui/state/file_on_disk.h"
 
 namespace cad::ui {
 
@@ -22,12 +23,12 @@ bool holds_mirrored_views(const DrawingDocument& drawing) {
 
 }  // namespace
 
-std::expected<void, CadError> save_drawing_counted(AutosaveGuard& slot, const DrawingDocument& drawing,
-                                                   const std::filesystem::path& path) {
-    std::lock_guard lock(slot.mutex);
-    auto saved = save_drawing_file(drawing, path);
-    if (saved) slot.generation.fetch_add(1);
-    return saved;
+std::expected<CheckedSave, CadError> save_drawing_counted(AutosaveGuard& slot, const DrawingDocument& drawing,
+                                                          const std::filesystem::path& path,
+                                                          const std::function<bool()>& may_replace) {
+    auto text = prepare_drawing_for_save(drawing, path);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return write_tab_file(slot, *text, path, may_replace);
 }
 
 std::expected<OpenedDrawing, std::string> read_drawing_for_tab(const std::filesystem::path& path) {

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "cad_core/error.h"
+#include "platform/atomic_file.h"
 #include "ui/state/document_session.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
@@ -44,11 +46,12 @@ std::string opened_drawing_status(const std::filesystem::path& path, const Opene
 // entered the mode.
 void enter_drawing_state(AppState& state, DrawingModeState mode, std::optional<std::filesystem::path> path);
 
-// Saves the drawing to `path` while holding the tab's autosave lock (`slot.mutex`); a successful
+// Saves the drawing to `path` while holding the tab's autosave lock (`slot.mutex`), replacing
+// the file only when `may_replace` agrees just before the rename (write_tab_file); a successful
 // save counts in `slot.generation`, so that an autosave batch prepared before it writes nothing.
-// The file layer's result.
-std::expected<void, CadError> save_drawing_counted(AutosaveGuard& slot, const DrawingDocument& drawing,
-                                                   const std::filesystem::path& path);
+std::expected<CheckedSave, CadError> save_drawing_counted(AutosaveGuard& slot, const DrawingDocument& drawing,
+                                                          const std::filesystem::path& path,
+                                                          const std::function<bool()>& may_replace);
 
 // The text of the tab's drawing as a backup at `target`: model paths relative to the backup's
 // folder, so that the backup opens on its own.

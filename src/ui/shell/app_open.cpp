@@ -169,7 +169,7 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     state.file_path.reset();
     std::string status = opened_drawing_status(path, *opened);
     enter_drawing_state(state, std::move(opened->mode), path);
-    remember_drawing_file(state, path, stamp, std::move(opened->as_read));
+    remember_drawing_file(state, path, stamp, std::move(opened->as_read), KnownBy::Reading);
     mark_session_clean(state);
     state.status_text = std::move(status);
     save_recent_files(state, path);
@@ -195,14 +195,14 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         // The file's assembly as read: opening may solve its mates on parts changed since.
         AssemblyDoc as_read = loaded->assembly;
         install_assembly(state, std::move(loaded->assembly));
-        remember_assembly_file(state, path, stamp, std::move(as_read));
+        remember_assembly_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
     } else {
         auto loaded = load_part_file(path);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
         Document as_read = *loaded;
         reset_session_caches(state, std::move(*loaded));
         state.editor_mode = EditorMode::Part;
-        remember_part_file(state, path, stamp, std::move(as_read));
+        remember_part_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
     }
     state.file_path = path;
     mark_session_clean(state);
@@ -223,7 +223,8 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         // the user is asked whether to read it again.
         const DocumentKind kind = document_kind_of_mode(state.editor_mode);
         if (file_changed_on_disk(state, kind, path))
-            state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.id};
+            state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.id,
+                                                          tab_that_wrote_file(state, state, path)};
         return;
     }
     const PreparedTab prepared = prepare_tab_for_open(state, path);

@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
@@ -59,22 +60,57 @@ std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesys
         kind_plural(kind), document_extension(kind)));
 }
 
-// The document under the tab's guard: an autosave pass that serialised before this save sees the
-// raised generation and writes nothing.
-std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, const std::filesystem::path& path,
-                                           const AssemblyDoc* assembly = nullptr) {
-    std::lock_guard lock(state.autosave_guard->mutex);
-    auto saved = kind == DocumentKind::Assembly ? save_assembly_file(assembly ? *assembly : state.assembly, path)
-                                                : save_part_file(state.part, path);
-    if (saved) state.autosave_guard->generation.fetch_add(1);
-    return saved;
+// Another open tab holds `target`: its part or assembly file, its drawing's, or the part it edits
+// in its assembly. Two tabs on one file would each write over the other's work, and each save
+// would find the file changed by someone else.
+std::optional<SaveError> held_by_other_tab(const AppState& state, const std::filesystem::path& target) {
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        const DocumentSession* other = i == state.active_tab ? nullptr : session_of_tab(state, i);
+        if (!other) continue;
+        std::vector<std::filesystem::path> held;
+        if (other->file_path) held.push_back(*other->file_path);
+        if (auto drawing = drawing_path_of(*other)) held.push_back(std::move(*drawing));
+        if (other->stashed_drawing && other->stashed_drawing->drawing_file_path)
+            held.emplace_back(*other->stashed_drawing->drawing_file_path);
+        if (other->assembly_mode->in_context_edit) held.push_back(other->assembly_mode->in_context_edit->part_path);
+        for (const std::filesystem::path& path : held) {
+            if (!paths_equal(path, target)) continue;
+            return refusal(fmt::format("{} is open in the {} tab: close that tab first, or save under another name",
+                                       path_display_name(target), session_tab_title(*other)));
+        }
+    }
+    return std::nullopt;
+}
+
+// A new name for the tab's document of `kind` (the drawing's file in drawing mode, else the
+// part's or assembly's) must be no other tab's file, also when that file is gone from the disk:
+// the other tab would save there again.
+std::optional<SaveError> new_name_refusal(const AppState& state, DocumentKind kind,
+                                          const std::filesystem::path& target) {
+    const std::optional<std::filesystem::path> own =
+        kind == DocumentKind::Drawing ? drawing_path_of(state) : state.file_path;
+    if (own && paths_equal(*own, target)) return std::nullopt;
+    return held_by_other_tab(state, target);
+}
+
+// The document under the tab's guard, replacing the file only while it holds what the tab last
+// read or wrote there; an autosave pass that serialised before this save sees the raised
+// generation and writes nothing.
+std::expected<CheckedSave, CadError> save_guarded(AppState& state, DocumentKind kind, const std::filesystem::path& path,
+                                                  const AssemblyDoc* assembly = nullptr) {
+    auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(assembly ? *assembly : state.assembly)
+                                               : serialize_part_file(state.part);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return write_tab_file(*state.autosave_guard, *text, path, replace_check(state, kind, path));
 }
 
 // `written` is the assembly as its file now holds it, when that is not the tab's own (written off
 // the frame, edited meanwhile). `session` is the tab saved: the active one (the state itself) or,
-// for an assembly written off the frame, a tab the user has left since.
+// for an assembly written off the frame, a tab the user has left since. `stamp` is the file's as
+// the save renamed it into place.
 void record_save_success(AppState& state, DocumentSession& session, DocumentKind kind,
-                         const std::filesystem::path& target, const AssemblyDoc* written = nullptr) {
+                         const std::filesystem::path& target, const std::optional<DiskStamp>& stamp,
+                         const AssemblyDoc* written = nullptr) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
     if (session.file_path && !same_path_lexically(*session.file_path, target)) {
@@ -89,28 +125,33 @@ void record_save_success(AppState& state, DocumentSession& session, DocumentKind
     delete_document_autosave(target);
     session.file_path = target;
     if (kind == DocumentKind::Assembly)
-        remember_assembly_file(session, target, disk_stamp(target), written ? *written : session.assembly);
-    else remember_part_file(session, target, disk_stamp(target), session.part);
+        remember_assembly_file(session, target, stamp, written ? *written : session.assembly, KnownBy::Writing);
+    else remember_part_file(session, target, stamp, session.part, KnownBy::Writing);
     remove_recovered_autosave(session);
     forget_autosave_after_save(session, kind, target);
     save_recent_files(state, target);
 }
 
-void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
-    record_save_success(state, state, kind, target);
+void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
+                         const std::optional<DiskStamp>& stamp) {
+    record_save_success(state, state, kind, target, stamp);
 }
 
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
     const std::string ext = extension_text(target);
     if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
-    if (auto held = hold_save_over_changed_file(state, DocumentKind::Drawing, target))
-        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
+    if (auto refused = new_name_refusal(state, DocumentKind::Drawing, target))
+        return std::unexpected(std::move(*refused));
     // Under the tab's guard, as the part and the assembly are written.
     DrawingDocument sheets = collect_drawing_sheets(*state.drawing_mode);
-    if (auto saved = save_drawing_counted(*state.autosave_guard, sheets, target); !saved)
-        return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
-    remember_drawing_file(state, target, disk_stamp(target), std::move(sheets));
+    auto saved = save_drawing_counted(*state.autosave_guard, sheets, target,
+                                      replace_check(state, DocumentKind::Drawing, target));
+    if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    if (saved->held)
+        return std::unexpected(
+            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state, DocumentKind::Drawing, target)});
+    remember_drawing_file(state, target, saved->stamp, std::move(sheets), KnownBy::Writing);
     const std::optional<std::filesystem::path> before = drawing_path_of(state);
     if (before && !same_path_lexically(*before, target)) {
         const std::filesystem::path old_backup = autosave_path_for(*before);
@@ -169,15 +210,18 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
         pending->new_folder = std::move(rebased->new_folder);
         pending->rebased = std::move(rebased->assembly);
     }
-    pending->write = BackgroundJob<std::expected<void, CadError>>::start(
+    // The check before the rename runs on the writing thread: it compares with the copy, never the tab.
+    pending->write = BackgroundJob<std::expected<CheckedSave, CadError>>::start(
         "assembly-save",
-        [copy = std::move(copy), target, guard = state.autosave_guard]() -> std::expected<void, CadError> {
-            std::lock_guard lock(guard->mutex);
-            auto saved = save_assembly_file(*copy, target);
-            if (saved) guard->generation.fetch_add(1);
-            return saved;
+        [copy, target, guard = state.autosave_guard,
+         may_replace = assembly_replace_check(state, target, copy)]() -> std::expected<CheckedSave, CadError> {
+            auto text = serialize_assembly_file(*copy);
+            if (!text) return std::unexpected(std::move(text.error()));
+            return write_tab_file(*guard, *text, target, may_replace);
         },
-        [](const std::string& why) -> std::expected<void, CadError> { return std::unexpected(CadError::other(why)); },
+        [](const std::string& why) -> std::expected<CheckedSave, CadError> {
+            return std::unexpected(CadError::other(why));
+        },
         state.repaint_context);
     state.assembly_save = std::move(pending);
     state.status_text = "Saving " + target.string();
@@ -233,8 +277,7 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
-    if (auto held = hold_save_over_changed_file(state, kind, absolute))
-        return std::unexpected(SaveError{SaveError::Kind::Held, std::move(*held)});
+    if (auto refused = new_name_refusal(state, kind, absolute)) return std::unexpected(std::move(*refused));
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.
@@ -250,13 +293,15 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
         start_assembly_save(state, absolute, old_name, std::move(rebased));
         return {};
     }
-    if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved) {
-        name = old_name;
-        return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
-    }
+    auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr);
+    if (!saved || saved->held) name = old_name;
+    if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    if (saved->held)
+        return std::unexpected(
+            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state, kind, absolute)});
     if (rebased) adopt_rebased_assembly(state, std::move(*rebased));
     if (name != old_name) keep_name_in_history(state, kind);
-    record_save_success(state, kind, absolute);
+    record_save_success(state, kind, absolute, saved->stamp);
     return {};
 }
 
@@ -265,13 +310,17 @@ namespace {
 // The bookkeeping of `session`'s assembly written off the frame, once the write is done.
 bool finish_session_assembly_save(AppState& state, DocumentSession& session, bool wait) {
     if (!session.assembly_save) return false;
-    std::optional<std::expected<void, CadError>> written = session.assembly_save->write.take(wait);
+    std::optional<std::expected<CheckedSave, CadError>> written = session.assembly_save->write.take(wait);
     if (!written) return false;
     PendingAssemblySave save = std::move(*session.assembly_save);
     session.assembly_save.reset();
-    if (!*written) {
+    if (!*written || (*written)->held) {
         if (session.assembly.meta.name == save.name) session.assembly.meta.name = save.old_name;
-        report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});
+        if (!*written) report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});
+        else
+            report_save_failure(
+                state, SaveError{SaveError::Kind::Held,
+                                 hold_save_over_changed_file(state, session, DocumentKind::Assembly, save.target)});
         return true;
     }
     // Edited while it was written: the edits keep their own paths moved with the file, and the
@@ -287,7 +336,7 @@ bool finish_session_assembly_save(AppState& state, DocumentSession& session, boo
         }
     }
     if (save.name != save.old_name) keep_name_in_history(session, DocumentKind::Assembly);
-    record_save_success(state, session, DocumentKind::Assembly, save.target, save.written.get());
+    record_save_success(state, session, DocumentKind::Assembly, save.target, (*written)->stamp, save.written.get());
     if (!unchanged) session.assembly_saved_revision = save.revision;
     return true;
 }
@@ -367,7 +416,9 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
             return;
         case FileChangedChoice::SaveAs: cmd_save_document_as(state); return;
         case FileChangedChoice::Cancel:
-            state.status_text = "Not saved: " + shown + " keeps the other program's version";
+            state.status_text = "Not saved: " + shown + " keeps " +
+                                (prompt.saved_from_tab ? "the " + *prompt.saved_from_tab + " tab's version"
+                                                       : std::string("the other program's version"));
             return;
         case FileChangedChoice::Reload: {
             open_document_file(state, prompt.path, false);

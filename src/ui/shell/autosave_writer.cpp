@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/shell/autosave_instances.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 
@@ -72,6 +73,17 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
     // A tab in assembly mode edits its assembly, every other tab its part; a drawing tab its
     // drawing, beside the model the drawing was made from when that has changes of its own.
     if (!session_has_unsaved_changes(session)) return {};
+    // A part edited in its assembly stands in front of the assembly: each that changed is backed
+    // up, the assembly first.
+    if (session.assembly_mode->in_context_edit) {
+        std::vector<DocumentKind> kinds;
+        const bool restored_assembly =
+            session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Assembly;
+        if (restored_assembly || session.assembly_history.current_revision != session.assembly_saved_revision)
+            kinds.push_back(DocumentKind::Assembly);
+        if (session.part_history.current_revision != session.part_saved_revision) kinds.push_back(DocumentKind::Part);
+        return kinds;
+    }
     if (session.editor_mode == EditorMode::Drawing) {
         std::vector<DocumentKind> kinds;
         const bool assembly_model = live_assembly_source(*session.drawing_mode);
@@ -91,9 +103,12 @@ SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const
     for (DocumentKind kind : unsaved_document_kinds(session)) {
         AutosaveJob job;
         job.kind = kind;
-        // A drawing's backup lies beside the drawing's own file, not the model's.
-        const std::optional<std::filesystem::path> document =
+        // A drawing's backup lies beside the drawing's own file, and a part edited in its
+        // assembly's beside the part's: the tab's file is the model's, the assembly's.
+        std::optional<std::filesystem::path> document =
             kind == DocumentKind::Drawing ? drawing_path_of(session) : session.file_path;
+        if (kind == DocumentKind::Part && session.assembly_mode->in_context_edit)
+            document = session.assembly_mode->in_context_edit->part_path;
         if (document) {
             job.target = autosave_path_for(*document);
             job.document = document;

@@ -226,7 +226,10 @@ void file_changed_dialog(AppState& state, UiContext& ctx) {
 void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved, bool save_as_available,
                        std::optional<FileChangedChoice>& answer) {
     const std::string changed =
-        fmt::format("{} was changed by another program after this tab opened or saved it.", prompt.path.string());
+        prompt.saved_from_tab
+            ? fmt::format("{} was saved from the {} tab after this tab opened or saved it.", prompt.path.string(),
+                          *prompt.saved_from_tab)
+            : fmt::format("{} was changed by another program after this tab opened or saved it.", prompt.path.string());
     const bool escape = ctx.input().key_pressed(Key::Escape);
     if (prompt.purpose == FileChangedPrompt::Purpose::Save) {
         question(ctx, changed + " Overwrite it with this tab's version?");

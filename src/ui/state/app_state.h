@@ -86,6 +86,9 @@ struct FileChangedPrompt {
     DocumentKind kind = DocumentKind::Part;
     std::filesystem::path path;
     std::uint64_t session_id = 0;
+    // The title of another tab of this program that wrote the file as it is now; none when it was
+    // another program.
+    std::optional<std::string> saved_from_tab;
 };
 // Its answers: Overwrite, Save As and Cancel for a save; Reload and Keep for an open.
 enum class FileChangedChoice : std::uint8_t { Overwrite = 0, SaveAs = 1, Cancel = 2, Reload = 3, Keep = 4 };

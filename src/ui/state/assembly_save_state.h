@@ -15,6 +15,7 @@
 
 #include "cad_core/error.h"
 #include "document/assembly_doc.h"
+#include "platform/atomic_file.h"
 #include "ui/worker/background_job.h"
 
 namespace cad::ui {
@@ -29,7 +30,7 @@ struct PendingAssemblySave {
     std::optional<AssemblyDoc> rebased;
     std::filesystem::path old_folder;
     std::filesystem::path new_folder;
-    BackgroundJob<std::expected<void, CadError>> write;
+    BackgroundJob<std::expected<CheckedSave, CadError>> write;  // held: another version was found there
 };
 
 }  // namespace cad::ui

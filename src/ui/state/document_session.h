@@ -199,6 +199,7 @@ struct FlatPatternDisplay {
 struct KnownFile {
     std::filesystem::path path;
     DiskStamp stamp;
+    bool written = false;  // the tab wrote the file, rather than read it
     std::variant<std::monostate, std::shared_ptr<const Document>, std::shared_ptr<const AssemblyDoc>,
                  std::shared_ptr<const DrawingDocument>>
         document;

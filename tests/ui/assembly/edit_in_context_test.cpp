@@ -7,6 +7,7 @@
 // - saved, the mates are solved again on the saved part;
 // - a component showing another configuration than the file's keeps the file's on save;
 // - a part file another program changed meanwhile is not saved over without a word;
+// - autosave backs up the edited part beside its own file and the assembly beside its own;
 // - the camera mapping between the two frames and the instance matching.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <numbers>
 
 #include "assembly/assembly_patterns.h"
+#include "assembly/assembly_undo.h"
 #include "assembly/mate_entities.h"
 #include "document/configurations.h"
 #include "document/undo.h"
@@ -24,6 +26,7 @@
 #include "ui/assembly/edit_in_context.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/app_files.h"
+#include "ui/shell/autosave.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/selection.h"
@@ -360,6 +363,45 @@ TEST_F(EditInContextTest, APartFileAnotherProgramChangedIsNotSavedOverWithoutAWo
     EXPECT_EQ(state.file_path.value_or(""), assembly_file) << "the tab's file stays the assembly's";
     request_exit_edit_part(state);
     EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
+}
+
+// Autosave while a part is edited in its assembly: each document that changed is backed up beside
+// its own file, the assembly first, never the part's text under the assembly's name. Saving the
+// part ends its backup, leaving without saving drops it, and the assembly's stays while the
+// assembly waits for its own save.
+TEST_F(EditInContextTest, AutosaveBacksUpEachDocumentBesideItsOwnFile) {
+    const std::filesystem::path part_backup = dir / "block.cadpart.autosave";
+    const std::filesystem::path assembly_backup = dir / "top.cadasm.autosave";
+    enter(left);
+    change_part();
+    auto only_part = autosave_now(state);
+    ASSERT_TRUE(only_part) << only_part.error();
+    EXPECT_EQ(*only_part, std::vector<std::filesystem::path>{part_backup});
+    auto backed_up = load_part_file(part_backup);
+    ASSERT_TRUE(backed_up) << "a part backup";
+    EXPECT_EQ(backed_up->features.size(), block_part(30).features.size());
+    EXPECT_FALSE(std::filesystem::exists(assembly_backup));
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    EXPECT_FALSE(std::filesystem::exists(part_backup)) << "saved: its backup goes";
+    request_exit_edit_part(state);
+    ASSERT_FALSE(state.assembly_mode->in_context_edit);
+
+    ASSERT_TRUE(undo_rename_component(state.assembly_history, state.assembly, other, "Spacer2"));
+    enter(left);
+    change_part();
+    auto both = autosave_now(state);
+    ASSERT_TRUE(both) << both.error();
+    EXPECT_EQ(*both, (std::vector<std::filesystem::path>{assembly_backup, part_backup}));
+    auto assembly = load_assembly_file(assembly_backup);
+    ASSERT_TRUE(assembly) << "an assembly backup";
+    ASSERT_TRUE(find_component(*assembly, other));
+    EXPECT_EQ(find_component(*assembly, other)->name, "Spacer2");
+    EXPECT_TRUE(load_part_file(part_backup));
+
+    request_exit_edit_part(state);
+    resolve_save_part_changes(state, 1);  // Don't Save
+    EXPECT_FALSE(std::filesystem::exists(part_backup)) << "the dropped changes' backup goes";
+    EXPECT_TRUE(std::filesystem::exists(assembly_backup)) << "the unsaved assembly keeps its backup";
 }
 
 TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {

@@ -594,6 +594,32 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     EXPECT_TRUE(session_has_unsaved_changes(state));
 }
 
+// The file replaced by another program since the tab wrote it: the check on the writing thread,
+// just before the rename, holds the save; the frame after says so and asks about that tab, and
+// Overwrite then writes the tab's assembly.
+TEST_F(AppFilesTest, AnAssemblySaveOffTheFrameOverAReplacedFileIsHeldAndAsks) {
+    const fs::path target = assembly_saved_off_the_frame();
+    ASSERT_TRUE(finish_assembly_save(state, true));
+    edit_assembly(state, "Shaft");
+    ASSERT_TRUE(save_assembly_file(new_assembly_document("Theirs"), target));
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    ASSERT_TRUE(finish_assembly_save(state, true));
+    EXPECT_EQ(state.status_text, "Not saved: " + target.string() + " was changed by another program");
+    EXPECT_FALSE(state.save_failure) << "nothing failed: the user is asked";
+    ASSERT_TRUE(state.file_changed_prompt);
+    EXPECT_EQ(state.file_changed_prompt->kind, DocumentKind::Assembly);
+    EXPECT_EQ(state.file_changed_prompt->session_id, state.id);
+    EXPECT_EQ(load_assembly_file(target)->meta.name, "Theirs");
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_EQ(state.assembly.meta.name, "gearbox");
+
+    resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
+    ASSERT_TRUE(finish_assembly_save(state, true));
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+}
+
 // The user leaves the tab while its assembly is written: the frame takes the file in all the
 // same, into that tab, and the tab now shown keeps its own document.
 TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {

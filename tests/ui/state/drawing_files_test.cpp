@@ -84,25 +84,30 @@ protected:
 };
 
 // The counted save takes the autosave lock and raises the generation only when the file was
-// written, so that a batch prepared before it gives way to it.
+// written (not when it failed or was held), so that a batch prepared before it gives way to it.
 TEST_F(DrawingFilesTest, ACountedDrawingSaveRaisesTheGenerationOnlyWhenItWrote) {
     AutosaveGuard slot;
+    const auto yes = [] { return true; };
     const fs::path p = dir.path() / "docs" / "counted.caddraw";
-    ASSERT_TRUE(save_drawing_counted(slot, one_view_drawing(), p));
+    ASSERT_TRUE(save_drawing_counted(slot, one_view_drawing(), p, yes));
     EXPECT_EQ(slot.generation.load(), 1u);
     EXPECT_TRUE(read_drawing_for_tab(p)) << "the file reads back";
-    EXPECT_FALSE(save_drawing_counted(slot, one_view_drawing(), dir.path() / "missing" / "x.caddraw"));
+    EXPECT_FALSE(save_drawing_counted(slot, one_view_drawing(), dir.path() / "missing" / "x.caddraw", yes));
     EXPECT_EQ(slot.generation.load(), 1u) << "a failed save counts nothing";
+    auto held = save_drawing_counted(slot, one_view_drawing(), p, [] { return false; });
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->held);
+    EXPECT_EQ(slot.generation.load(), 1u) << "a held save counts nothing";
     // While an autosave pass holds the lock, the save waits for it.
-    std::unique_lock held(slot.mutex);
+    std::unique_lock locked(slot.mutex);
     std::atomic<bool> done = false;
     std::thread saver([&] {
-        (void)save_drawing_counted(slot, one_view_drawing(), p);
+        (void)save_drawing_counted(slot, one_view_drawing(), p, yes);
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(done.load());
-    held.unlock();
+    locked.unlock();
     saver.join();
     EXPECT_EQ(slot.generation.load(), 2u);
 }

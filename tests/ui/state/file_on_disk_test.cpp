@@ -10,7 +10,10 @@
 // - opening the open file again offers to reload it only when it changed: Keep leaves the tab,
 //   Reload reads the file into it;
 // - assemblies and drawings are asked about alike;
-// - a save on the close prompt that the question holds back calls the close off.
+// - a save on the close prompt that the question holds back calls the close off;
+// - two tabs never hold one file silently: Save As onto another tab's file is refused, also once
+//   that file was moved away, and a file another tab of this program wrote is not blamed on
+//   another program.
 #include "ui/state/file_on_disk.h"
 #include "ui/state/drawing_tab_files.h"
 
@@ -35,6 +38,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/app_state.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -299,6 +303,106 @@ TEST_F(FileOnDisk, ACloseWhoseSaveIsHeldBackIsCalledOff) {
     EXPECT_FALSE(state.close_confirmed);
     expect_held(p);
     EXPECT_EQ(name_on_disk(p), "Other");
+}
+
+// Save As in a second tab onto the file the first tab holds: refused and nothing written,
+// whether the file is still there or was moved away by another program (the first tab would
+// write it again on its next save). The first tab then saves quietly.
+TEST_F(FileOnDisk, SaveAsOntoAFileAnotherTabHoldsIsRefused) {
+    for (const bool moved_away : {false, true}) {
+        SCOPED_TRACE(moved_away ? "moved away" : "still there");
+        const fs::path p = opened_part(moved_away ? "Moved" : "Kept");
+        const std::size_t holder = state.active_tab;
+        if (moved_away) fs::rename(p, dir.path() / "docs" / "elsewhere.cadpart");
+        cmd_new_part(state);
+        ASSERT_NE(state.active_tab, holder);
+        edit();
+        const std::string refused = p.filename().string() + " is open in the " + p.stem().string() +
+                                    " tab: close that tab first, or save under another name";
+        auto saved = write_document_to_path(state, p);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().text, refused);
+        dialogs->results = {platform::DialogChoice(p)};
+        execute_app_command(state, AppCommand(CommandKind::SaveAs));
+        EXPECT_EQ(state.status_text, "Save failed: " + refused);
+        EXPECT_FALSE(state.file_path) << "the new part stays untitled";
+        EXPECT_TRUE(active_document_is_dirty(state));
+        EXPECT_EQ(fs::exists(p), !moved_away) << "nothing written there";
+
+        ASSERT_TRUE(switch_to_tab(state, holder));
+        edit();
+        save();
+        EXPECT_EQ(state.status_text, "Saved " + p.string());
+        EXPECT_FALSE(state.file_changed_prompt);
+    }
+}
+
+// Two tabs on one file by the lower-level open (as a tab that showed its drawing and a tab that
+// opened its part may come to): the second's save does not tell of "another program" when the
+// program's own other tab wrote the file, and its prompt and its Cancel name that tab.
+TEST_F(FileOnDisk, AFileAnotherTabWroteIsNotBlamedOnAnotherProgram) {
+    const fs::path p = opened_part("Shared");
+    const std::size_t first = state.active_tab;
+    cmd_new_part(state);
+    open_document_file(state, p, false);
+    ASSERT_EQ(state.file_path, p);
+    record_undo_and_apply(state.part_history, "other", state.part, [](Document& d) { d = other_part(2); });
+    save();
+    ASSERT_EQ(state.status_text, "Saved " + p.string());
+
+    ASSERT_TRUE(switch_to_tab(state, first));
+    edit();
+    save();
+    EXPECT_EQ(state.status_text,
+              "Not saved: " + p.string() + " was saved from the Shared tab after this tab read or wrote it");
+    ASSERT_TRUE(state.file_changed_prompt);
+    EXPECT_EQ(state.file_changed_prompt->saved_from_tab, "Shared");
+    resolve_file_changed_prompt(state, FileChangedChoice::Cancel);
+    EXPECT_EQ(state.status_text, "Not saved: " + p.string() + " keeps the Shared tab's version");
+
+    // Another program's version after that is told as such again.
+    ASSERT_TRUE(save_part_file(other_part(3), p));
+    save();
+    expect_held(p);
+    EXPECT_FALSE(state.file_changed_prompt->saved_from_tab);
+}
+
+// The question a save asks just before its rename, made when the save begins: over the tab's own
+// file, whether another document came there since the tab read or wrote it; over a file the tab
+// never knew (a Save As), whether the file is still as the save found it, there or not, so that
+// a second writer onto the same new name in the meantime holds this save.
+TEST_F(FileOnDisk, TheQuestionBeforeTheRenameFollowsWhatTheTabKnows) {
+    const fs::path own = opened_part("Own");
+    const fs::path absent = dir.path() / "docs" / "new.cadpart";
+    const fs::path present = dir.path() / "docs" / "present.cadpart";
+    ASSERT_TRUE(save_part_file(other_part(1), present));
+    struct Case {
+        const char* what;
+        fs::path target;
+        std::function<void()> meanwhile;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"own file untouched", own, [] {}, true},
+        {"own file touched", own, [&] { fs::last_write_time(own, fs::last_write_time(own) + std::chrono::seconds(5)); },
+         true},
+        {"own file replaced by another part", own, [&] { ASSERT_TRUE(save_part_file(other_part(2), own)); }, false},
+        {"new name still free", absent, [] {}, true},
+        {"new name taken meanwhile", absent, [&] { ASSERT_TRUE(save_part_file(other_part(3), absent)); }, false},
+        {"existing name left alone", present, [] {}, true},
+        {"existing name written meanwhile", present, [&] { ASSERT_TRUE(save_part_file(other_part(4), present)); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(save_part_file(state.part, own));  // the tab's file as the tab knows it
+        remember_part_file(state, own, disk_stamp(own), state.part, KnownBy::Writing);
+        std::error_code ec;
+        fs::remove(absent, ec);
+        const std::function<bool()> may_replace = replace_check(state, DocumentKind::Part, c.target);
+        c.meanwhile();
+        EXPECT_EQ(may_replace(), c.replaces);
+    }
 }
 
 }  // namespace

@@ -30,10 +30,6 @@ void exchange_live_session(AppState& state, DocumentSession& other) {
     std::swap(state.active_session(), other);
     other.parked_commands = std::move(outgoing);
     unpark_tab_commands(state, std::move(incoming));
-    // What the status line kept for the rebuild of the tab that went: the sentence its edit said,
-    // the text that it waits. The rebuild of the tab that came in reports for itself.
-    state.rebuild_keeps_status = false;
-    state.rebuild_wait_text.clear();
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state) {
     parked->face_menu_item = take(state.face_menu_item);
     parked->last_closed_command_key = take(state.last_closed_command_key);
     parked->viewport_hint = take(state.viewport_hint);
+    parked->rebuild_keeps_status = take(state.rebuild_keeps_status);
+    parked->rebuild_wait_text = take(state.rebuild_wait_text);
     return parked;
 }
 
@@ -53,6 +55,8 @@ void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> par
     state.face_menu_item = std::move(parked->face_menu_item);
     state.last_closed_command_key = std::move(parked->last_closed_command_key);
     state.viewport_hint = std::move(parked->viewport_hint);
+    state.rebuild_keeps_status = parked->rebuild_keeps_status;
+    state.rebuild_wait_text = std::move(parked->rebuild_wait_text);
 }
 
 void drop_tab_commands(AppState& state) { park_tab_commands(state); }

@@ -304,10 +304,10 @@ TEST_F(AppStateTest, SwitchingExchangesTheWholeSessionAndRetargetsTheRepaint) {
     EXPECT_FALSE(state.rebuild_pending) << "a switch requests no rebuild";
 }
 
-// The page, picks and windows open over a tab are its own: a new tab and the tab switched to
-// show none of them, the tab switched back to shows them again (with the pick filter its
-// command set, over the one the user chose meanwhile), a summary of the parked tabs leaves them
-// where they are, and a closed tab takes them along.
+// The page, picks and windows open over a tab are its own, as is what the status line keeps for
+// its rebuild: a new tab and the tab switched to show none of them, the tab switched back to shows them again (with the
+// pick filter its command set, over the one the user chose meanwhile), a summary of the parked tabs leaves them where
+// they are, and a closed tab takes them along.
 TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
     const auto open_over_live_tab = [](AppState& state) {
         state.part_mode->panel_edit.profile_step =
@@ -317,10 +317,11 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
         state.whats_wrong_open = true;
         state.pending_delete = PendingDelete{};
         state.pending_commands.offset_plane_window_open = true;
+        state.rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
     };
     const auto nothing_open = [](const AppState& state) {
         return !state.part_mode->panel_edit.profile_step && !state.equations_dialog_open && !state.whats_wrong_open &&
-               !state.pending_delete && !state.pending_commands.offset_plane_window_open;
+               !state.pending_delete && !state.pending_commands.offset_plane_window_open && !state.rebuild_keeps_status;
     };
 
     AppState state = make_state();
@@ -337,7 +338,7 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Vertices);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
     EXPECT_TRUE(state.equations_dialog_open && state.whats_wrong_open && state.pending_delete);
-    EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
+    EXPECT_TRUE(state.pending_commands.offset_plane_window_open && state.rebuild_keeps_status);
 
     collect_session_summaries(state);
     EXPECT_TRUE(state.part_mode->panel_edit.profile_step) << "a summary makes each tab live for a moment only";

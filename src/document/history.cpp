@@ -244,6 +244,16 @@ void invalidate_all_features(Document& document) {
     }
 }
 
+std::size_t features_waiting_for_rebuild(const Document& document) {
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < document.features.size(); ++i) {
+        const FeatureNode& node = document.features[i];
+        if (!feature_excluded(node, i, document.rollback_index) && document.features_to_rebuild.contains(node.id))
+            ++waiting;
+    }
+    return waiting;
+}
+
 std::string next_feature_name(const Document& document, std::string_view prefix) {
     std::vector<std::string_view> names;
     names.reserve(document.features.size());

@@ -82,6 +82,11 @@ void invalidate_features_using_sketch(Document& document, const SketchId& sketch
 // Marks and clears every feature.
 void invalidate_all_features(Document& document);
 
+// The features that wait for the rebuild: those of the history marked for it that the rebuild
+// builds. A suppressed or rolled-back feature is skipped, not waited for, and a mark left by a
+// feature that is gone (a stopped build undone, a deleted feature) names nothing.
+std::size_t features_waiting_for_rebuild(const Document& document);
+
 // `prefix` followed by one more than the largest number that a feature name made of exactly
 // the prefix and ASCII digits uses (1 when none does).
 std::string next_feature_name(const Document& document, std::string_view prefix);

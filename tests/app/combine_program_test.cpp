@@ -57,10 +57,7 @@ fs::path save_fixture(const fs::path& path) {
     return path;
 }
 
-bool combine_open(const Json& state) {
-    const Json& flags = state["data"]["modal_flags"];
-    return flags.is_array() && std::find(flags.begin(), flags.end(), Json("combine")) != flags.end();
-}
+bool combine_open(const Json& state) { return test::modal_open(state, "combine"); }
 
 TEST(CombineProgram, AddTwoOverlappingBodiesSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

@@ -62,11 +62,6 @@ fs::path save_fixture(const fs::path& path, bool with_global = false) {
     return path;
 }
 
-bool modal_open(const Json& state, const char* flag) {
-    const Json& flags = state["data"]["modal_flags"];
-    return flags.is_array() && std::find(flags.begin(), flags.end(), Json(flag)) != flags.end();
-}
-
 TEST(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
@@ -82,7 +77,7 @@ TEST(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows
     ok(qa, "set_value", {{"name", "New global expression"}, {"value", "100"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Add"}});
     Json state = settled_state(qa);
-    EXPECT_TRUE(modal_open(state, "equations")) << state.dump(2);
+    EXPECT_TRUE(test::modal_open(state, "equations")) << state.dump(2);
     EXPECT_NEAR(volume(state), 100 * kHeight * kDepth, 1e-3);
     ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
     EXPECT_EQ(saved_part(qa).globals, (std::map<std::string, std::string>{{"w", "100"}}));
@@ -138,7 +133,7 @@ TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
     ok(qa, "click", {{"role", "Button"}, {"name", "Add"}});
     ok(qa, "set_value", {{"name", "w in Wide"}, {"value", "120"}});
     state = settled_state(qa);
-    EXPECT_TRUE(modal_open(state, "design_table")) << state.dump(2);
+    EXPECT_TRUE(test::modal_open(state, "design_table")) << state.dump(2);
     EXPECT_NEAR(volume(state), 120 * kHeight * kDepth, 1e-3) << "the new configuration is the active one";
     ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
 

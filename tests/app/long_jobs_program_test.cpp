@@ -4,9 +4,10 @@
 // - "Number of Instances" typed as 100000 stops at 500 and previews; Cancel leaves it at once, and
 //   a pattern of 6 is then previewed and accepted, all within seconds, on the real kernel;
 // - Accept of 500 instances starts a rebuild that says what it builds in the status bar, and Undo
-//   while it runs gives the plate with one hole back within seconds;
+//   while it runs gives the plate with one hole back within seconds, with nothing left to
+//   rebuild; Rebuild's "Rebuild requested" then ends with the rebuild it asks for;
 // - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
-//   do not wait for that rebuild;
+//   do not wait for that rebuild, nor does a file opened into the tab left say "Rebuilding…";
 // - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
 //   leaves a page whose preview runs, and Escape stops a running rebuild with no page open;
 // - the drawing of the plate patterned with many holes, brought up to date on the way back to it
@@ -186,6 +187,15 @@ TEST_F(LongJobsProgram, UndoWhileALongRebuildRunsGivesThePlateBackAtOnce) {
     EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole"})) << state.dump(2);
     EXPECT_NEAR(volume(state), kPlate - kHole, 1e-3);
     EXPECT_FALSE(label_shown_now(qa, "Rebuilding CircularPattern1\u2026"));
+    // The pattern whose build was stopped is gone, and nothing waits for the rebuild.
+    EXPECT_TRUE(label_shown_now(qa, "Ready"));
+    EXPECT_FALSE(label_shown_now(qa, "1 feature to rebuild"));
+
+    // Rebuild finds nothing to build: its "Rebuild requested" ends with it.
+    ok(qa, "command", {{"name", "Rebuild"}});
+    const Json rebuilt = settled_state(qa);
+    EXPECT_EQ(test::status_of(rebuilt), "Ready") << rebuilt.dump(2);
+    EXPECT_TRUE(label_shown_now(qa, "Ready"));
     ok(qa, "quit", {{"discard", true}});
 }
 
@@ -206,6 +216,14 @@ TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     EXPECT_LT(seconds_since(ping), 1.0);
     const Json state = settled_state(qa);
     EXPECT_TRUE(feature_names(state).empty()) << "the new part is the tab left";
+
+    // A file opened into that tab: its rebuild reports, and the closed tab's rebuild says nothing.
+    ok(qa, "open", {{"path", save_fixture(dir / "other.cadpart").string()}});
+    const Json opened = settled_state(qa);
+    EXPECT_NEAR(volume(opened), kPlate - kHole, 1e-3);
+    EXPECT_TRUE(test::status_of(opened).starts_with("Rebuilt 2 feature(s) in ")) << opened.dump(2);
+    EXPECT_FALSE(label_shown_now(qa, "Rebuilding\u2026"));
+    EXPECT_TRUE(label_shown_now(qa, "Ready"));
 
     // The program's end waits for nothing the closed tab left running.
     const auto quit = Clock::now();

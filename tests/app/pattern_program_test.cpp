@@ -5,7 +5,9 @@
 //   OK: the state report's volume equals a rebuild of the saved file on the real kernel;
 // - Circular Pattern about the origin's Z axis, 4 instances 120 degrees apart without Equal
 //   spacing: OK is refused with the full-turn reason;
-// - on a part of its own, Mirror of the boss about the Right Plane, OK.
+// - on a part of its own, Mirror of the boss about the Right Plane, OK;
+// - Mirror about the boss's top face picked in the view: a second face picked while the features'
+//   box takes the picks leaves the plane as it was.
 // Each part is saved and opened again, and the features and the volume read back.
 #include <gtest/gtest.h>
 
@@ -148,6 +150,34 @@ TEST(PatternProgram, MirrorAboutTheRightPlaneSaveReopen) {
     EXPECT_NEAR(patterned, rebuilt_volume(qa), 1e-6);
 
     save_and_reopen(qa, 3, patterned);
+}
+
+// The peg's top face picked in the view becomes the mirror plane and the features' box takes the
+// picks; the block's top face picked next leaves the plane alone, so the mirrored peg stands on
+// top of the peg, not under the block.
+TEST(PatternProgram, AFacePickedForTheFeaturesLeavesTheMirrorPlane) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, save_fixture(dir / "pegs.cadpart"));
+    const double start = opened_volume(qa);
+    if (HasFailure()) return;
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Peg"}});
+    ok(qa, "command", {{"name", "Mirror"}});
+    const Json plane = ok(qa, "pick_world", {{"x", 12.0}, {"y", 18.0}, {"z", 35.0}});
+    EXPECT_TRUE(status_of(plane).starts_with("Mirror: mirror plane Face ")) << plane.dump(2);
+    const Json refused = ok(qa, "pick_world", {{"x", -30.0}, {"y", 25.0}, {"z", 10.0}});
+    EXPECT_EQ(status_of(refused),
+              "Mirror: a face sets the mirror plane only while the Mirror Face/Plane box is active; pick the features "
+              "to mirror in the tree or the list")
+        << refused.dump(2);
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    const Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Block", "Peg", "Mirror1"})) << state.dump(2);
+    EXPECT_NEAR(volume(state), start + 10.0 * 10.0 * 35.0, 1e-3) << "a whole peg on top of the peg";
+    EXPECT_NEAR(volume(state), rebuilt_volume(qa), 1e-6);
+    ok(qa, "quit", {{"discard", true}});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "qa_part_checks.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace cad::test {
@@ -24,6 +25,11 @@ std::vector<std::string> feature_names(const Json& state) {
 
 std::string status_of(const Json& answer) {
     return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+}
+
+bool modal_open(const Json& state, const char* flag) {
+    const Json& flags = state["data"]["modal_flags"];
+    return flags.is_array() && std::find(flags.begin(), flags.end(), Json(flag)) != flags.end();
 }
 
 double rebuilt_volume(QaRun& qa) {

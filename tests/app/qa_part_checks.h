@@ -40,6 +40,10 @@ std::vector<std::string> feature_names(const Json& state);
 // The status line an answer carries; empty when it carries none.
 std::string status_of(const Json& answer);
 
+// Whether the state report lists the window or prompt of that flag ("equations", "combine", ...)
+// among its open ones.
+bool modal_open(const Json& state, const char* flag);
+
 // Saves the part, reads the file back and rebuilds it here, outside the program, on the real
 // kernel: the total volume of its bodies.
 double rebuilt_volume(QaRun& qa);

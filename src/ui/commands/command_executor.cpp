@@ -108,7 +108,9 @@ void rebuild(AppState& state) {
     if (state.rebuild_generations.outstanding()) return;  // the button says why it waits
     if (state.editor_mode == EditorMode::Assembly) return cmd_rebuild_now(state);
     request_rebuild(state);
-    state.status_text = "Rebuild requested";
+    // Only says what is under way: "Rebuilding…" takes its place once the rebuild is sent, and
+    // the rebuild's report (or "Ready") once it is done.
+    say_until_rebuilt(state, "Rebuild requested");
 }
 
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it

@@ -111,6 +111,11 @@ std::string mirror_pick(MirrorPm& state, const SelectionItem& item, PmPickContex
     const Document& document = context.state.part;
     switch (item.kind) {
         case SelectionKind::Face: {
+            // A face picked while the features are being picked is no new plane: the plane box
+            // takes faces only while it is the active one.
+            if (state.active_box != 0)
+                return "Mirror: a face sets the mirror plane only while the Mirror Face/Plane box is active; "
+                       "pick the features to mirror in the tree or the list";
             auto face = planar_face_plane(document, context.results.feature_results, FeatureId(item.id), item.index);
             if (!face) return "Mirror: pick a planar face or a plane to mirror about";
             MirrorPlaneChoice choice{

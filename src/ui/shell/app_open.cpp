@@ -11,7 +11,7 @@
 #include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_on_disk.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/parked_tab_commands.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 
@@ -31,8 +31,10 @@ void remove_from_recent(AppState& state, const std::filesystem::path& path) {
     (void)recent_files_remove(state.recent_files, path);
 }
 
-// What every document the tab takes in starts from: nothing in flight, no history, no results.
+// What every document the tab takes in starts from: nothing in flight, no history, no results,
+// and nothing open over it (the pages, picks and windows of the old document go with it).
 void clear_session_for(AppState& state, Document part) {
+    drop_tab_commands(state);
     cancel_feature_preview(state);
     reset_section_clip_cache(state);
     state.last_sheet_params.reset();
@@ -109,10 +111,8 @@ void reset_to_new_part(AppState& state) {
     state.editor_mode = EditorMode::Part;
     state.file_path.reset();
     mark_session_clean(state);
-    // What was open over the old document goes with it: the explorer it may have been made from,
-    // the sheet-metal tables of the old part.
+    // The explorer it may have been made from goes with the old document too.
     state.explorer.open = 0;
-    state.part_mode->sheet_metal_tables_open = false;
     state.status_text = "New part";
 }
 
@@ -130,7 +130,6 @@ void start_new_assembly(AppState& state) {
     state.file_path.reset();
     mark_session_clean(state);
     state.explorer.open = 0;
-    state.part_mode->sheet_metal_tables_open = false;
     state.status_text = "New assembly";
 }
 
@@ -203,6 +202,8 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         reset_session_caches(state, std::move(*loaded));
         state.editor_mode = EditorMode::Part;
         remember_part_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
+        // The line spoke of the document the tab held before; the part's rebuild reports next.
+        say_until_rebuilt(state, "Ready");
     }
     state.file_path = path;
     mark_session_clean(state);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "document/history.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/model_drawing.h"
@@ -205,7 +206,7 @@ bool stop_running_job(AppState& state) {
 std::optional<StatusStateLine> status_state_line(const AppState& state) {
     const DocumentStatusValue value = document_status(state);
     if (value.status == DocumentStatus::RebuildError) return std::nullopt;
-    const std::size_t waiting = state.part.features_to_rebuild.size();
+    const std::size_t waiting = features_waiting_for_rebuild(state.part);
     if (value.status == DocumentStatus::Ready && waiting > 0) {
         return StatusStateLine{feature_count_phrase(waiting) + " to rebuild", 1};
     }

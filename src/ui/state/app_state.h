@@ -4,8 +4,9 @@
 // The active tab is the DocumentSession that AppState is built on, so every editor, panel and
 // command reads `state.part`, `state.rebuild_pending`, `state.camera` directly; the other tabs
 // are parked in `tabs` (the slot of the active tab stays empty). What AppState adds belongs to
-// the application: settings, per-user paths, the status line, prompts, the tab list. A tab
-// switch exchanges the DocumentSession part and nothing else (document_tabs.h).
+// the application: settings, per-user paths, the status line, prompts, the tab list, and the
+// live tab's open page, picks and windows (part mode's state and a few fields below), which a tab
+// switch parks in the session with the rest of the tab (document_tabs.h, parked_tab_commands.h).
 //
 // The state is built once at start-up by new_app_state; commands that must load and rebuild a
 // model away from the active tab build a private one the same way and drop it when done. It
@@ -168,6 +169,9 @@ struct AppState : DocumentSession {
     // own report gives way to it (requests.h).
     std::string rebuild_status_seen = "Ready";
     bool rebuild_keeps_status = false;  // the rebuild under way was asked for with its own sentence
+    // The text that says only that a rebuild is asked for ("Rebuild requested", "Importing …"):
+    // it ends with that rebuild, as "Rebuilding…" does; empty when none was said.
+    std::string rebuild_wait_text;
     bool exit_requested = false;
     bool close_prompt_open = false;                // "Save Changes Before Closing"
     std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes

@@ -12,6 +12,7 @@
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/dxf_import_state.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/parked_tab_commands.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

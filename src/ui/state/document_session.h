@@ -213,6 +213,7 @@ struct PendingAssemblySave;  // ui/state/assembly_save_state.h
 struct AssemblyModeState;    // ui/state/assembly_mode_state.h
 struct DrawingModeState;     // ui/state/drawing_mode_state.h
 struct SketchModeState;      // ui/state/sketch_mode_state.h
+struct ParkedTabCommands;    // ui/state/parked_tab_commands.h
 
 struct DocumentSession {
     // Out of line for the same reason as AppState's (document_session.cpp).
@@ -326,6 +327,10 @@ struct DocumentSession {
     // The face hit of the last click made without Shift or Ctrl: a curved face has no normal of
     // its own, so Normal To turns to the point and normal the pointer hit on it.
     std::optional<PickHit> last_face_pick;
+
+    // ---- a parked tab only: the open page, picks and windows the application state held for its
+    // document while it was live (parked_tab_commands.h); none while live, and for a new tab
+    std::unique_ptr<ParkedTabCommands> parked_commands;
 
     // ---- the tab's own worker; declared last so that it stops before the rest goes
     RebuildWorker worker;

@@ -6,6 +6,7 @@
 #include "ui/state/document_names.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_services.h"
 
 namespace cad::ui {
@@ -20,6 +21,17 @@ void retarget_repaint(AppState& state) {
     state.worker.notify_repaint();
 }
 
+// Exchanges the live session with `other`, together with what the application state holds for
+// the live tab's document: the pages and windows open over the tab that goes go with it (and are
+// dropped with it when it is closed), and those of the tab that comes in come back.
+void exchange_live_session(AppState& state, DocumentSession& other) {
+    std::unique_ptr<ParkedTabCommands> incoming = std::move(other.parked_commands);
+    std::unique_ptr<ParkedTabCommands> outgoing = park_tab_commands(state);
+    std::swap(state.active_session(), other);
+    other.parked_commands = std::move(outgoing);
+    unpark_tab_commands(state, std::move(incoming));
+}
+
 }  // namespace
 
 std::size_t tab_count(const AppState& state) { return state.tabs.size(); }
@@ -31,7 +43,7 @@ const DocumentSession* session_of_tab(const AppState& state, std::size_t index) 
 }
 
 DocumentSession capture_active_session(AppState& state, DocumentSession incoming) {
-    std::swap(state.active_session(), incoming);
+    exchange_live_session(state, incoming);
     return incoming;
 }
 
@@ -39,7 +51,7 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     if (index >= state.tabs.size() || index == state.active_tab) return false;
     std::unique_ptr<DocumentSession>& slot = state.tabs[index];
     if (!slot) return false;
-    std::swap(state.active_session(), *slot);
+    exchange_live_session(state, *slot);
     state.tabs[state.active_tab] = std::move(slot);
     state.active_tab = index;
     retarget_repaint(state);

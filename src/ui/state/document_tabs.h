@@ -3,10 +3,11 @@
 //
 // Exactly one tab is live: its session is the DocumentSession part of AppState, and its slot in
 // `tabs` stays empty. Every other slot holds its whole parked session, worker thread included
-// (a background tab's results wait in its own channel until it is live again). A switch
-// exchanges the live session with the parked record field by field; nothing is copied, and no
-// rebuild is requested by a switch. The last tab is never removed: closing it puts a fresh
-// untitled part in its place. Dropping a session stops its worker and releases its shapes.
+// (a background tab's results wait in its own channel until it is live again) and the pages,
+// picks and windows that were open over it (parked_tab_commands.h). A switch exchanges the live
+// session with the parked record field by field; nothing is copied, and no rebuild is requested
+// by a switch. The last tab is never removed: closing it puts a fresh untitled part in its place.
+// Dropping a session stops its worker, releases its shapes and drops what was open over it.
 
 #include <cstddef>
 #include <filesystem>

@@ -95,6 +95,7 @@ void request_background_rebuild(AppState& state) {
 void say_until_rebuilt(AppState& state, std::string text) {
     state.status_text = std::move(text);
     state.rebuild_status_seen = state.status_text;
+    state.rebuild_wait_text = state.status_text;
 }
 
 bool stop_running_rebuild(AppState& state) {
@@ -103,6 +104,7 @@ bool stop_running_rebuild(AppState& state) {
     state.rebuild_pending = false;
     state.rebuild_generations.give_up();
     state.rebuild_keeps_status = false;
+    state.rebuild_wait_text.clear();
     state.status_text = step.empty()
                             ? std::string("Rebuild stopped; the view shows the model as it was last rebuilt.")
                             : "Rebuild stopped at " + step + "; the view shows the model as it was last rebuilt.";

@@ -95,13 +95,18 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     // The rebuild's report shows when nothing else was said: the sentence of the edit that asked
     // for it, or one said while it ran, stays on the line. Errors are not hidden behind it: they
     // follow it, unless the sentence already tells of them ("… now report rebuild errors").
-    const bool spoke = state.rebuild_keeps_status || state.status_text != state.rebuild_status_seen;
+    // A text that only said the rebuild was asked for or runs ends with it: it is no sentence to
+    // keep, whatever the bookkeeping says.
+    const bool waiting_text = state.status_text == "Rebuilding\u2026" ||
+                              (!state.rebuild_wait_text.empty() && state.status_text == state.rebuild_wait_text);
+    const bool spoke = !waiting_text && (state.rebuild_keeps_status || state.status_text != state.rebuild_status_seen);
     state.rebuild_keeps_status = false;
+    state.rebuild_wait_text.clear();
     const bool failed = !report.errors.empty() || !report.equation_errors.empty();
     if (!spoke) {
         if (auto text = worker_result_messages(state.part, report, quiet_now(state))) {
             state.status_text = std::move(*text);
-        } else if (state.status_text == "Rebuilding\u2026") {
+        } else if (waiting_text) {
             state.status_text = "Ready";
         }
     } else if (failed && state.status_text.find("rebuild error") == std::string::npos) {

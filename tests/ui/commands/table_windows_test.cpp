@@ -220,7 +220,8 @@ TEST_F(TableWindows, TypedGlobalsGoWhenAnUndoOrAnotherTabChangesThem) {
     ASSERT_EQ(state.part.globals.at("w"), "10");
     EXPECT_EQ(node("Expression of w")->value, "10");
 
-    // Another tab with a global of the same name starts from its own text.
+    // Another tab with a global of the same name starts from its own text, in a window of its own;
+    // the first tab's window comes back with the text typed there.
     type_into("Expression of w", "77");
     click_away();
     Document other;
@@ -228,11 +229,15 @@ TEST_F(TableWindows, TypedGlobalsGoWhenAnUndoOrAnotherTabChangesThem) {
     push_session_tab(state, std::move(other), EditorMode::Part, std::nullopt, std::nullopt);
     frame();
     frame();
+    EXPECT_FALSE(state.equations_dialog_open) << "the window is the first tab's";
+    open_equations();
+    ASSERT_TRUE(node("Expression of w"));
     EXPECT_EQ(node("Expression of w")->value, "10");
     ASSERT_TRUE(switch_to_tab(state, 0));
     frame();
     frame();
-    EXPECT_EQ(node("Expression of w")->value, "10") << "nor does the text come back with the first tab";
+    ASSERT_TRUE(node("Expression of w"));
+    EXPECT_EQ(node("Expression of w")->value, "77");
 }
 
 TEST_F(TableWindows, EscapeClosesOnlyWithoutATypedField) {
@@ -410,13 +415,16 @@ TEST_F(TableWindows, TypedCellsGoWhenUndoOrRenameChangesThem) {
     EXPECT_FALSE(state.part_mode->design_table.cells.contains({"A", "w"}));
     EXPECT_EQ(node("w in Wide")->value, "20");
 
-    // Another tab with the same configuration and value does not take the typed text along.
+    // Another tab with the same configuration and value does not take the typed text along: its
+    // table starts from its own values.
     type_into("w in Wide", "typed again");
     click_away();
     Document other = clone_part_document(state.part);
     push_session_tab(state, std::move(other), EditorMode::Part, std::nullopt, std::nullopt);
     frame();
-    frame();
+    EXPECT_FALSE(state.part_mode->design_table.open) << "the window is the first tab's";
+    open_design_table();
+    ASSERT_TRUE(node("w in Wide"));
     EXPECT_EQ(node("w in Wide")->value, "20");
 }
 

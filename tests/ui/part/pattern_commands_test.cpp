@@ -126,6 +126,19 @@ TEST_F(PatternCommands, MirrorRoutesEachKindOfPick) {
     ASSERT_TRUE(s.plane);
     EXPECT_EQ(s.plane->kind, MirrorPlaneChoice::Kind::Face);
     EXPECT_EQ(s.active_box, 1);
+    // With the features' box active a face is no new plane; once the plane box is active again,
+    // it is.
+    const std::string top_label = s.plane->face_label;
+    const SelectionItem side = face(top_face == 0 ? 1 : 0);
+    EXPECT_EQ(pick(s, side),
+              "Mirror: a face sets the mirror plane only while the Mirror Face/Plane box is active; pick the features "
+              "to mirror in the tree or the list");
+    EXPECT_EQ(s.plane->face_label, top_label);
+    EXPECT_EQ(s.active_box, 1);
+    s.active_box = 0;
+    EXPECT_EQ(pick(s, side).rfind("Mirror: mirror plane Face ", 0), 0u);
+    EXPECT_NE(s.plane->face_label, top_label);
+    EXPECT_EQ(s.active_box, 1);
     EXPECT_EQ(pick(s, SelectionItem::feature(plane)), "Mirror: mirror plane Plane1");
     EXPECT_EQ(pick(s, std_plane(RefPlane::XY)), "Mirror: mirror plane Top Plane");
     EXPECT_EQ(pick(s, SelectionItem::feature(block)), "Mirror: added Boss-Extrude1");

@@ -20,6 +20,7 @@
 
 #include "app_fixture.h"
 #include "assembly/assembly_edits.h"
+#include "document/configurations.h"
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "ui/kit/font_setup.h"
@@ -60,9 +61,10 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
     EXPECT_EQ(document_status(state), (DocumentStatusValue{S::Ready}));
     EXPECT_EQ(status_state_line(state), (StatusStateLine{"Ready", 9}));
 
-    state.part.features_to_rebuild.insert(FeatureId::new_id());
-    state.part.features_to_rebuild.insert(FeatureId::new_id());
+    insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
     EXPECT_EQ(status_state_line(state), (StatusStateLine{"2 features to rebuild", 1}));
+    state.part.features.clear();
     state.part.features_to_rebuild.clear();
 
     fail("Boss-Extrude1", "profile is open");
@@ -98,6 +100,34 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
     EXPECT_EQ(model_status_text(document_status(state)), "Fully constrained");
     EXPECT_NE(status_state_colour(3, true), status_state_colour(3, false)) << "the green follows the theme";
     EXPECT_EQ(status_state_colour(8, false), status_state_colour(9, false)) << "idle and ready alike";
+}
+
+// Only what the rebuild will build waits for it: a feature it skips (suppressed, also by the
+// active configuration, or below the rollback bar) does not, nor a mark that names no feature of
+// the history (a build stopped by an Undo that took its feature away).
+TEST_F(StatusBar, TheRebuildCountHoldsOnlyFeaturesTheRebuildBuilds) {
+    const FeatureId a = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    const FeatureId b = insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
+    const FeatureId c = insert_feature_node(state.part, "Cut-Extrude1", ExtrudeCut{});
+    for (const FeatureId& id : {a, b, c}) find_feature(state.part, id)->status = feature_status::Ok{};
+    const auto line = [&] { return status_state_line(state)->text; };
+    EXPECT_EQ(line(), "3 features to rebuild");
+
+    state.part.features_to_rebuild = {a, b, c, FeatureId::new_id()};
+    find_feature(state.part, b)->suppressed = true;
+    EXPECT_EQ(line(), "2 features to rebuild") << "a suppressed feature and a stale mark do not wait";
+    state.part.rollback_index = 2;
+    EXPECT_EQ(line(), "1 feature to rebuild") << "nor a feature below the rollback bar";
+
+    state.part.rollback_index.reset();
+    find_feature(state.part, b)->suppressed = false;
+    ASSERT_TRUE(new_configuration(state.part, "Short"));
+    ASSERT_TRUE(set_configuration_override(state.part, "Short", b, true));
+    state.part.features_to_rebuild = {b, FeatureId::new_id()};
+    EXPECT_EQ(line(), "1 feature to rebuild");
+    ASSERT_TRUE(apply_configuration(state.part, "Short"));
+    state.part.features_to_rebuild = {b, FeatureId::new_id()};
+    EXPECT_EQ(line(), "Ready") << "suppressed by the active configuration";
 }
 
 TEST_F(StatusBar, SnapshotCountsProblemsAndShowsTheSavedLabelForFourSeconds) {

@@ -268,9 +268,16 @@ TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
 TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     const fs::path p = part_file("flange");
     state.explorer.open = 1;
+    // What was open over the blank part, and what the line said of it, go with it.
+    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
+    state.equations_dialog_open = true;
+    state.status_text = "New part";
     open(p);
     ASSERT_EQ(state.file_path, p) << state.status_text;
     EXPECT_EQ(state.explorer.open, 0) << "the explorer a file is opened from closes";
+    EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the old part's plane pick";
+    EXPECT_FALSE(state.equations_dialog_open);
+    EXPECT_EQ(state.status_text, "Ready") << "the rebuild's report comes next";
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
     EXPECT_EQ(state.part.units, UnitSystem::Inches);
     EXPECT_FALSE(session_has_unsaved_changes(state));

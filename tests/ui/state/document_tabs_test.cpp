@@ -16,6 +16,8 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/session_summaries.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {
@@ -300,6 +302,60 @@ TEST_F(AppStateTest, SwitchingExchangesTheWholeSessionAndRetargetsTheRepaint) {
     ASSERT_TRUE(state.preview_source);
     EXPECT_EQ(state.preview_source->error, "err");
     EXPECT_FALSE(state.rebuild_pending) << "a switch requests no rebuild";
+}
+
+// The page, picks and windows open over a tab are its own, as is what the status line keeps for
+// its rebuild: a new tab and the tab switched to show none of them, the tab switched back to shows them again (with the
+// pick filter its command set, over the one the user chose meanwhile), a summary of the parked tabs leaves them where
+// they are, and a closed tab takes them along.
+TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
+    const auto open_over_live_tab = [](AppState& state) {
+        state.part_mode->panel_edit.profile_step =
+            PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch, .saved_pick_filter = PickFilter::Edges};
+        state.pick_filter = PickFilter::Faces;  // the command's own
+        state.equations_dialog_open = true;
+        state.whats_wrong_open = true;
+        state.pending_delete = PendingDelete{};
+        state.pending_commands.offset_plane_window_open = true;
+        state.rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
+    };
+    const auto nothing_open = [](const AppState& state) {
+        return !state.part_mode->panel_edit.profile_step && !state.equations_dialog_open && !state.whats_wrong_open &&
+               !state.pending_delete && !state.pending_commands.offset_plane_window_open && !state.rebuild_keeps_status;
+    };
+
+    AppState state = make_state();
+    state.part.meta.name = "T0";
+    open_over_live_tab(state);
+    push_session_tab(state, new_part_document("T1"), EditorMode::Part, std::nullopt, std::nullopt);
+    EXPECT_TRUE(nothing_open(state)) << "a new tab";
+    EXPECT_EQ(state.pick_filter, PickFilter::Edges) << "the user's filter, which the command had put aside";
+
+    state.pick_filter = PickFilter::Vertices;
+    ASSERT_TRUE(switch_to_tab(state, 0));
+    ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
+    EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
+    EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Vertices);
+    EXPECT_EQ(state.pick_filter, PickFilter::Faces);
+    EXPECT_TRUE(state.equations_dialog_open && state.whats_wrong_open && state.pending_delete);
+    EXPECT_TRUE(state.pending_commands.offset_plane_window_open && state.rebuild_keeps_status);
+
+    collect_session_summaries(state);
+    EXPECT_TRUE(state.part_mode->panel_edit.profile_step) << "a summary makes each tab live for a moment only";
+    ASSERT_TRUE(switch_to_tab(state, 1));
+    EXPECT_TRUE(nothing_open(state));
+    ASSERT_TRUE(switch_to_tab(state, 0));
+
+    close_active_session(state);
+    EXPECT_EQ(live_name(state), "T1");
+    EXPECT_TRUE(nothing_open(state)) << "the closed tab's page and windows went with it";
+    EXPECT_EQ(state.pick_filter, PickFilter::Vertices);
+
+    open_over_live_tab(state);
+    close_active_session(state);
+    EXPECT_EQ(live_name(state), "Part1");
+    EXPECT_TRUE(nothing_open(state)) << "the fresh part that replaced the only tab";
+    EXPECT_EQ(state.pick_filter, PickFilter::Edges);
 }
 
 TEST_F(AppStateTest, ANewTabKeepsTheDisplayModeAndRebuildsOnTheNextFrame) {

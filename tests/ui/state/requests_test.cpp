@@ -245,6 +245,36 @@ TEST_F(RequestsTest, TheSentenceOfTheEditOutlivesTheRebuildItStarted) {
     EXPECT_EQ(s().status_text, "Deleted 1 item; 1 dependent feature now reports rebuild errors");
 }
 
+// A text that only says a rebuild is asked for ends with that rebuild: "Rebuilding…" takes its
+// place once it is sent, and the report or "Ready" once it is done; while a command waits, it
+// turns into "Ready" all the same, and the command's own prompt stays.
+TEST_F(RequestsTest, TheTextThatARebuildIsAskedForEndsWithIt) {
+    add_boss();
+    script->report.executed = 1;
+    script->report.ms = 2.5;
+    settle();
+
+    request_rebuild(s());
+    say_until_rebuilt(s(), "Rebuild requested");
+    request_background_rebuild(s());
+    EXPECT_EQ(s().status_text, "Rebuilding\u2026");
+    settle();
+    EXPECT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused)");
+
+    s().hooks.command_waiting_for_input = [](const AppState&) { return true; };
+    request_background_rebuild(s());
+    request_rebuild(s());
+    say_until_rebuilt(s(), "Rebuild requested");
+    settle();
+    EXPECT_EQ(s().status_text, "Ready") << "quiet, but the request is over";
+
+    s().status_text = "Edge Flange: select edges";
+    request_background_rebuild(s());
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text, "Edge Flange: select edges");
+}
+
 TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
     script->gate = std::make_unique<Gate>();
     add_boss();

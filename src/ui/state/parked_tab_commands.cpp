@@ -1,0 +1,64 @@
+#include "ui/state/parked_tab_commands.h"
+
+#include <utility>
+
+namespace cad::ui {
+
+namespace {
+
+// The filter a picking command of the tab put aside, when one waits for its pick.
+std::optional<PickFilter>* set_aside_filter(PartModeState& part_mode) {
+    auto& step = part_mode.panel_edit.profile_step;
+    return step && step->saved_pick_filter ? &step->saved_pick_filter : nullptr;
+}
+
+template <class T>
+T take(T& field) {
+    return std::exchange(field, T{});
+}
+
+}  // namespace
+
+std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state) {
+    auto parked = std::make_unique<ParkedTabCommands>();
+    parked->pick_filter = state.pick_filter;
+    if (const std::optional<PickFilter>* users = set_aside_filter(*state.part_mode)) state.pick_filter = **users;
+    parked->part_mode = take(*state.part_mode);
+    parked->pending_commands = take(state.pending_commands);
+    parked->equations_dialog_open = take(state.equations_dialog_open);
+    parked->whats_wrong_open = take(state.whats_wrong_open);
+    parked->combine_split_open = take(state.combine_split_open);
+    parked->pending_delete = take(state.pending_delete);
+    parked->plane_drag = take(state.plane_drag);
+    parked->face_menu_item = take(state.face_menu_item);
+    parked->last_closed_command_key = take(state.last_closed_command_key);
+    parked->viewport_hint = take(state.viewport_hint);
+    parked->rebuild_keeps_status = take(state.rebuild_keeps_status);
+    parked->rebuild_wait_text = take(state.rebuild_wait_text);
+    return parked;
+}
+
+void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> parked) {
+    if (!parked) return;
+    // The user's filter as it is now goes aside again, under the command's own.
+    if (std::optional<PickFilter>* aside = set_aside_filter(parked->part_mode)) {
+        *aside = state.pick_filter;
+        state.pick_filter = parked->pick_filter;
+    }
+    *state.part_mode = std::move(parked->part_mode);
+    state.pending_commands = parked->pending_commands;
+    state.equations_dialog_open = parked->equations_dialog_open;
+    state.whats_wrong_open = parked->whats_wrong_open;
+    state.combine_split_open = parked->combine_split_open;
+    state.pending_delete = std::move(parked->pending_delete);
+    state.plane_drag = std::move(parked->plane_drag);
+    state.face_menu_item = std::move(parked->face_menu_item);
+    state.last_closed_command_key = std::move(parked->last_closed_command_key);
+    state.viewport_hint = std::move(parked->viewport_hint);
+    state.rebuild_keeps_status = parked->rebuild_keeps_status;
+    state.rebuild_wait_text = std::move(parked->rebuild_wait_text);
+}
+
+void drop_tab_commands(AppState& state) { park_tab_commands(state); }
+
+}  // namespace cad::ui

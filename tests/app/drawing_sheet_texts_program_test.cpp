@@ -10,8 +10,8 @@
 //   the drawing beneath the part's tab and closes its own (the frame goes on with the drawing the
 //   live tab holds), and the export then says nothing more;
 // - from the part's tab, the hole made Ø12 under its drawing set aside: the export writes the
-//   Ø10 drawing and says it is older than its part and that New Drawing updates it; New Drawing
-//   does, and the export then shows Ø12.
+//   Ø10 drawing and says it is older than its part and that Open Drawing Sheet brings it back up
+//   to date; it does, and the export then shows Ø12.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -160,14 +160,14 @@ TEST(DrawingSheetTextsProgram, AHoleEditedUnderItsDrawingExportsTheOldDrawingAnd
     ok(qa, "settle", {{"timeout_ms", 20000}});
 
     const fs::path stale = dir / "stale.pdf";
-    EXPECT_EQ(export_pdf(qa, stale), "Exported sheet " + stale.string() +
-                                         ". This drawing is older than its part: New Drawing returns to it and "
-                                         "updates its views.");
+    EXPECT_EQ(export_pdf(qa, stale),
+              "Exported sheet " + stale.string() +
+                  ". This drawing is older than its part: Open Drawing Sheet brings it back up to date.");
     std::string text = test::checked_pdf_text(stale);
     EXPECT_NE(text.find("10 THRU"), std::string::npos) << "the drawing as it was:\n" << text;
     EXPECT_EQ(text.find("12 THRU"), std::string::npos) << text;
 
-    const Json back = ok(qa, "command", {{"name", "New Drawing"}});
+    const Json back = ok(qa, "command", {{"name", "Open Drawing Sheet"}});
     EXPECT_EQ(status_of(back), "Returned to this model's drawing; Views updated to match the model") << back.dump(2);
     const fs::path current = dir / "current.pdf";
     EXPECT_EQ(export_pdf(qa, current), "Exported sheet " + current.string());

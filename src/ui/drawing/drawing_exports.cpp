@@ -214,7 +214,7 @@ std::optional<std::string> drawing_export_staleness(const AppState& state) {
     const std::string_view model =
         live ? (assembly ? "its assembly" : "its part") : (assembly ? "its saved assembly" : "its saved part");
     std::string_view refresh = "Update views above the sheet brings it up to date";
-    if (!drawing_mode) refresh = "New Drawing returns to it and updates its views";
+    if (!drawing_mode) refresh = "Open Drawing Sheet brings it back up to date";
     else if (!live && assembly) refresh = "Refresh assembly to new sheet (Properties) brings it up to date";
     // A saved part's sheet that cannot be refreshed where it is (its balloons, an exploded view).
     else if (!live && sheet_refresh_blocker(state))

@@ -39,7 +39,7 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
 // user is: "This drawing is older than its part: Update views above the sheet brings it up to
 // date." (its saved part or assembly when the saved file changed, which Refresh part or assembly
 // to new sheet brings up to date where the sheet cannot be refreshed in place; from a model tab,
-// "New Drawing returns to it and updates its views"). None when the drawing is current, or when a model tab
+// "Open Drawing Sheet brings it back up to date"). None when the drawing is current, or when a model tab
 // without a drawing exports views laid out afresh.
 std::optional<std::string> drawing_export_staleness(const AppState& state);
 

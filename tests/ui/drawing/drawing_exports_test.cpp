@@ -184,8 +184,8 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     const fs::path from_part = dir.path() / "stale-from-part.pdf";
     render_drawing_pdf(*state, from_part);
     EXPECT_EQ(state->status_text, "Exported sheet " + from_part.string() +
-                                      ". This drawing is older than its part: New Drawing returns to it and updates "
-                                      "its views.");
+                                      ". This drawing is older than its part: Open Drawing Sheet brings it back up "
+                                      "to date.");
     state->stashed_drawing->live_source_link->edit_revision = now;
     EXPECT_EQ(drawing_export_staleness(*state), std::nullopt);
     state->stashed_drawing.reset();

@@ -157,16 +157,13 @@ Layer title_block_layer(const DrawingSheet& sheet, const TitleBlock& texts, doub
     for (std::size_t i = 0; i < 4; ++i) line(corners[i], corners[(i + 1) % 4]);
     line(at(18, 0), at(18, 30));
     for (double y : {6.0, 12.0, 18.0, 24.0}) line(at(0, y), at(90, y));
-    const std::pair<const char*, const std::string*> rows[] = {{"PROJECT", &texts.project},
-                                                               {"PART", &texts.part},
-                                                               {"AUTHOR", &texts.author},
-                                                               {"DATE", &texts.date},
-                                                               {"SCALE", &texts.scale}};
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
+    for (std::size_t i = 0; i < kLegacyTitleRows.size(); ++i) {
         const double bottom = 6.0 * static_cast<double>(i);
-        layer.entities.push_back(de::Text{at(1.5, bottom + 1.4), rows[i].first, 2.0 / scale, 0, TextRole::Label});
-        if (!rows[i].second->empty())
-            layer.entities.push_back(de::Text{at(19.5, bottom + 1.2), *rows[i].second, 2.5 / scale, 0, TextRole::Note});
+        const std::string& value = texts.*kLegacyTitleRows[i].text;
+        layer.entities.push_back(
+            de::Text{at(1.5, bottom + 1.4), std::string(kLegacyTitleRows[i].caption), 2.0 / scale, 0, TextRole::Label});
+        if (!value.empty())
+            layer.entities.push_back(de::Text{at(19.5, bottom + 1.2), value, 2.5 / scale, 0, TextRole::Note});
     }
     return layer;
 }

@@ -5,6 +5,7 @@
 // bookkeeping and validation of dimension records that every dimension operation runs first.
 // Pure functions over plain values; the caller owns the document. Any thread.
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -52,6 +53,18 @@ TitleBlock resolve_title_block(const TitleBlock& block, const std::map<std::stri
 // The texts to print: resolved against the page's source properties when it has them, else the
 // page's title block unchanged ("$PRP:" texts included).
 TitleBlock title_block_texts(const DrawingSheetPage& page);
+
+// The rows of the title block a legacy sheet prints, bottom up: its caption and the text it
+// shows. The other seven texts print only on the engineering sheet.
+struct LegacyTitleRow {
+    std::string_view caption;
+    std::string TitleBlock::*text;
+};
+inline constexpr std::array<LegacyTitleRow, 5> kLegacyTitleRows{{{"PROJECT", &TitleBlock::project},
+                                                                 {"PART", &TitleBlock::part},
+                                                                 {"AUTHOR", &TitleBlock::author},
+                                                                 {"DATE", &TitleBlock::date},
+                                                                 {"SCALE", &TitleBlock::scale}}};
 
 // The title block a sheet prints, as entities of a layer "TITLE_BLOCK" in sheet units at paper
 // scale `scale` (finite and positive): the 90 x 30 mm frame with its divider and row lines and

@@ -131,6 +131,88 @@ std::optional<ComponentEdgeHit> nearest_component_edge_point(std::span<const Dra
     return best;
 }
 
+namespace {
+
+// The box of a component's visible edges in a view; none when it has none there.
+std::optional<SheetRect> component_box(const DrawingView& view, const ComponentId& component) {
+    std::optional<SheetRect> box;
+    for (const ViewEdge& edge : view.edges) {
+        if (!edge.visible || edge.component != component) continue;
+        for (const Point2& p : edge.points) {
+            if (!box) box = SheetRect{p.x, p.y, p.x, p.y};
+            box->min_x = std::min(box->min_x, p.x);
+            box->min_y = std::min(box->min_y, p.y);
+            box->max_x = std::max(box->max_x, p.x);
+            box->max_y = std::max(box->max_y, p.y);
+        }
+    }
+    return box;
+}
+
+// The point of the component's visible edges in the view nearest `point`.
+std::optional<PolylinePoint> nearest_on_component(const DrawingView& view, const ComponentId& component, Point2 point) {
+    std::optional<PolylinePoint> best;
+    for (const ViewEdge& edge : view.edges) {
+        if (!edge.visible || edge.component != component) continue;
+        const auto hit = closest_point_on_polyline(edge.points, point);
+        if (hit && (!best || hit->distance < best->distance)) best = hit;
+    }
+    return best;
+}
+
+const DrawingView* view_with_id(std::span<const DrawingView> views, ViewId id) {
+    const auto it = std::ranges::find(views, id, &DrawingView::id);
+    return it == views.end() ? nullptr : &*it;
+}
+
+// The balloon's view before the views were projected again.
+const DrawingView* balloon_view(std::span<const DrawingView> before, const drawing_annotation::Balloon& balloon) {
+    if (balloon.view) return view_with_id(before, *balloon.view);
+    const DrawingView* found = nullptr;
+    double nearest = 0;
+    for (const DrawingView& view : before) {
+        const auto hit = nearest_on_component(view, balloon.component, {balloon.position.x, balloon.position.y});
+        if (hit && (!found || hit->distance < nearest)) {
+            found = &view;
+            nearest = hit->distance;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+BalloonsFollowed follow_component_balloons(std::vector<DrawingAnnotation>& annotations,
+                                           std::span<const DrawingView> before, std::span<const DrawingView> after,
+                                           const std::map<ComponentId, std::uint64_t>& items) {
+    BalloonsFollowed out;
+    std::erase_if(annotations, [&](const DrawingAnnotation& annotation) {
+        const auto* balloon = std::get_if<drawing_annotation::Balloon>(&annotation);
+        if (!balloon || items.contains(balloon->component)) return false;
+        ++out.removed;
+        return true;
+    });
+    for (DrawingAnnotation& annotation : annotations) {
+        auto* balloon = std::get_if<drawing_annotation::Balloon>(&annotation);
+        if (!balloon) continue;
+        const DrawingView* old_view = balloon_view(before, *balloon);
+        const DrawingView* new_view = old_view ? view_with_id(after, old_view->id) : nullptr;
+        if (!new_view) continue;
+        const auto old_box = component_box(*old_view, balloon->component);
+        const auto new_box = component_box(*new_view, balloon->component);
+        if (!old_box || !new_box) continue;
+        const Point2 shifted{
+            balloon->position.x + (new_box->min_x + new_box->max_x - old_box->min_x - old_box->max_x) / 2,
+            balloon->position.y + (new_box->min_y + new_box->max_y - old_box->min_y - old_box->max_y) / 2};
+        const auto landed = nearest_on_component(*new_view, balloon->component, shifted);
+        if (!landed) continue;
+        if (std::hypot(landed->point.x - balloon->position.x, landed->point.y - balloon->position.y) > 1e-9)
+            ++out.moved;
+        balloon->position = {landed->point.x, landed->point.y};
+    }
+    return out;
+}
+
 std::vector<BalloonPlacement> perimeter_points(std::span<const BalloonAnchor> items, std::span<const double> parameters,
                                                const SheetRect& rect) {
     const double w = rect.max_x - rect.min_x;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/annotations.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_layout_steps.h"
 #include "drawing/view_edge_lists.h"
@@ -76,6 +77,24 @@ bool view_edges_have_components(std::span<const DrawingView> views);
 // winning ties.
 std::optional<ComponentEdgeHit> nearest_component_edge_point(std::span<const DrawingView> views, Point2 point,
                                                              double max_distance);
+
+// What the balloons did when their views were projected again.
+struct BalloonsFollowed {
+    std::size_t moved = 0;    // anchors carried onto their component where it is now
+    std::size_t removed = 0;  // balloons of components that left the bill of materials
+    friend bool operator==(const BalloonsFollowed&, const BalloonsFollowed&) = default;
+};
+
+// The balloons of `annotations` after the views `before` were projected again as `after` (the
+// same view ids): a balloon whose component has no item in `items` any more is removed; one whose
+// component has visible edges in its view before and after has its anchor moved by the shift of
+// that component's outline (the centre of its visible edges' box) and then onto the nearest of
+// its visible edges, so its leader points at the component where it is. The bubble stays where
+// the user or the automatic layout put it. A balloon's view is its recorded one, else the view
+// where its component's edges pass nearest its anchor.
+BalloonsFollowed follow_component_balloons(std::vector<DrawingAnnotation>& annotations,
+                                           std::span<const DrawingView> before, std::span<const DrawingView> after,
+                                           const std::map<ComponentId, std::uint64_t>& items);
 
 // One balloon per bill-of-materials item visible in the view and not in `skip`: anchored halfway
 // along the item's longest visible edge, placed where the ray from the view's centre through the

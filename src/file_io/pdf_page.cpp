@@ -10,6 +10,7 @@
 
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_sheets.h"
 #include "file_io/pdf_content.h"
 
 namespace cad {
@@ -193,23 +194,17 @@ std::expected<void, CadError> pdf_title_block(std::string& content, const TitleB
         pdf_operator(content, {X0 + width, float(y * kK)}, "l");
         content += "S\n";
     }
-    struct Row {
-        double bottom;
-        std::string_view label;
-        const std::string& value;
-    };
-    const Row rows[] = {{10, "PROJECT", texts.project},
-                        {16, "PART", texts.part},
-                        {22, "AUTHOR", texts.author},
-                        {28, "DATE", texts.date},
-                        {34, "SCALE", texts.scale}};
     // The text runs map a sheet point p to (p - origin + 10 mm) on the page.
     auto at = [&](double x, double y) { return Point2{origin.x + x - 10, origin.y + y - 10}; };
-    for (const Row& row : rows) {
-        if (auto r = pdf_text_run(content, at(x0 + 1.5, row.bottom + 1.4), row.label, 2.0, 0, TextRole::Label, origin);
+    // The rows of 6 mm from the box's bottom at 10 mm up.
+    for (std::size_t i = 0; i < kLegacyTitleRows.size(); ++i) {
+        const double bottom = 10 + 6.0 * static_cast<double>(i);
+        const LegacyTitleRow& row = kLegacyTitleRows[i];
+        if (auto r = pdf_text_run(content, at(x0 + 1.5, bottom + 1.4), row.caption, 2.0, 0, TextRole::Label, origin);
             !r)
             return r;
-        if (auto r = pdf_text_run(content, at(x0 + 19.5, row.bottom + 1.2), row.value, 2.5, 0, TextRole::Note, origin);
+        if (auto r =
+                pdf_text_run(content, at(x0 + 19.5, bottom + 1.2), texts.*row.text, 2.5, 0, TextRole::Note, origin);
             !r)
             return r;
     }

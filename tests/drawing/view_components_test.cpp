@@ -1,5 +1,6 @@
 // Assembly view edges and their components: tagging a real two-body projection, finding the
-// component edge under a click, and the ring of automatic balloons around a view.
+// component edge under a click, the ring of automatic balloons around a view, and balloons that
+// follow their components into views projected again.
 
 #include "drawing/view_components.h"
 
@@ -385,6 +386,55 @@ TEST(ViewComponents, PerimeterPointsWalkTheRectangleCounterClockwise) {
     expect_point(flat[0].position, {15, 0});
     const auto point = perimeter_points(std::span(anchors).first(1), std::vector<double>{7}, SheetRect{3, 4, 3, 4});
     expect_point(point[0].position, {3, 4});
+}
+
+// A square of component `c`, `side` wide, its lower left corner at `at`.
+ViewEdge square(ComponentId c, Point2 at, double side) {
+    return edge({at, {at.x + side, at.y}, {at.x + side, at.y + side}, {at.x, at.y + side}, at}, c);
+}
+
+drawing_annotation::Balloon balloon_on(ComponentId c, Point2 anchor, std::optional<ViewId> view = std::nullopt) {
+    return {DrawingPoint{anchor.x, anchor.y}, c, DrawingPoint{anchor.x + 30, anchor.y + 30}, view};
+}
+
+const drawing_annotation::Balloon& balloon_at(const std::vector<DrawingAnnotation>& annotations, std::size_t i) {
+    return std::get<drawing_annotation::Balloon>(annotations.at(i));
+}
+
+TEST(ViewComponents, BalloonsFollowTheirComponentsIntoTheViewsProjectedAgain) {
+    const ComponentId kC = fixed_id<ComponentId>(0xc3);
+    DrawingView before{.id = 1, .name = "ISO", .scale = 1};
+    before.edges = {square(kA, {0, 0}, 10), square(kB, {50, 0}, 10), square(kC, {0, 50}, 10)};
+    DrawingView after = before;
+    // A moved 20 right and 5 up; B where it was; C gone from the view (hidden behind the others).
+    after.edges = {square(kA, {20, 5}, 10), square(kB, {50, 0}, 10)};
+    std::vector<DrawingAnnotation> annotations{drawing_annotation::Note{}, balloon_on(kA, {10, 4}),
+                                               balloon_on(kB, {55, 0}, 1), balloon_on(kC, {0, 55})};
+    const std::map<ComponentId, std::uint64_t> items{{kA, 1}, {kB, 2}, {kC, 3}};
+    const std::vector<DrawingView> views_before{before}, views_after{after};
+
+    const BalloonsFollowed followed = follow_component_balloons(annotations, views_before, views_after, items);
+    EXPECT_EQ(followed, (BalloonsFollowed{.moved = 1, .removed = 0}));
+    ASSERT_EQ(annotations.size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<drawing_annotation::Note>(annotations[0])) << "other annotations stay";
+    // A's anchor keeps its place on A's outline; the bubble stays where it was put.
+    EXPECT_NEAR(balloon_at(annotations, 1).position.x, 30, 1e-9);
+    EXPECT_NEAR(balloon_at(annotations, 1).position.y, 9, 1e-9);
+    EXPECT_NEAR(balloon_at(annotations, 1).bubble->x, 40, 1e-9);
+    EXPECT_NEAR(balloon_at(annotations, 2).position.x, 55, 1e-9) << "B did not move";
+    EXPECT_NEAR(balloon_at(annotations, 3).position.y, 55, 1e-9) << "C has nothing to follow in the view";
+
+    // C replaced in the assembly, so out of the bill of materials: its balloon goes.
+    const std::map<ComponentId, std::uint64_t> without_c{{kA, 1}, {kB, 2}};
+    EXPECT_EQ(follow_component_balloons(annotations, views_after, views_after, without_c),
+              (BalloonsFollowed{.moved = 0, .removed = 1}));
+    ASSERT_EQ(annotations.size(), 3u);
+    EXPECT_EQ(balloon_at(annotations, 2).component, kB);
+
+    // A balloon whose recorded view is gone stays as it was.
+    std::vector<DrawingAnnotation> lost{balloon_on(kA, {10, 4}, 7)};
+    EXPECT_EQ(follow_component_balloons(lost, views_before, views_after, items), BalloonsFollowed{});
+    EXPECT_NEAR(balloon_at(lost, 0).position.x, 10, 1e-9);
 }
 
 }  // namespace

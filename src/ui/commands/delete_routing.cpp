@@ -111,7 +111,9 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             return "Select sketch entities, a dimension or a relation to delete";
         }
         case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
-        case EditorMode::Assembly: return "Select a component to delete it";
+        case EditorMode::Assembly:
+            if (!selected_component_ids(s).empty()) return std::nullopt;
+            return "Select a component to delete it";
         case EditorMode::Drawing: {
             const DrawingModeState& m = *s.drawing_mode;
             if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
@@ -144,10 +146,16 @@ void cmd_delete_selection(AppState& state) {
             return sketch_steps::delete_selected_relation(state, *state.active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
         case EditorMode::Drawing: return cmd_drawing_delete(state);
-        // Components are not selected through this list yet, so assembly mode has nothing to
-        // delete; a 3D sketch never deletes through Delete.
-        case EditorMode::Sketch3d:
-        case EditorMode::Assembly: return;
+        // The selected components, asked about as the component menu's Delete asks.
+        case EditorMode::Assembly: {
+            std::vector<DeleteTarget> targets;
+            for (const ComponentId& id : selected_component_ids(state))
+                targets.push_back({DeleteTargetKind::Component, id.bytes()});
+            collect_delete_candidates(state, targets);
+            return;
+        }
+        // A 3D sketch never deletes through Delete.
+        case EditorMode::Sketch3d: return;
     }
 }
 

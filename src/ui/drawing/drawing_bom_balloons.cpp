@@ -4,17 +4,22 @@
 #include "ui/state/drawing_tab_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/sheet_composer.h"
 #include "drawing/view_components.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_queries.h"
@@ -65,6 +70,70 @@ const DrawingView* auto_balloon_target(const DrawingModeState& state) {
     return nullptr;
 }
 
+bool overlap(const SheetBox& a, const SheetBox& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The boxes of a composed layer's lines and circles: the table's grid, the balloons' bubbles.
+std::vector<SheetBox> outline_boxes(const DrawingSheet& sheet, std::string_view layer) {
+    std::vector<SheetBox> out;
+    for (const Layer& l : sheet.layers) {
+        if (l.name != layer) continue;
+        for (const DrawingEntity& e : l.entities)
+            if (std::holds_alternative<drawing_entity::Line>(e) || std::holds_alternative<drawing_entity::Circle>(e))
+                if (auto box = entity_bounds(e, 1.0)) out.push_back(*box);
+    }
+    return out;
+}
+
+std::optional<SheetBox> united(std::span<const SheetBox> boxes) {
+    if (boxes.empty()) return std::nullopt;
+    SheetBox u = boxes.front();
+    for (const SheetBox& b : boxes) {
+        u.min = {std::min(u.min.x, b.min.x), std::min(u.min.y, b.min.y)};
+        u.max = {std::max(u.max.x, b.max.x), std::max(u.max.y, b.max.y)};
+    }
+    return u;
+}
+
+// Where a BOM placed over balloons goes instead: the least move up, to the right or down that
+// clears every balloon without covering a view; none when it covers no balloon, or when no such
+// move is free. The direction's word and the move in sheet millimetres.
+struct BomMove {
+    std::string_view direction;
+    Point2 shift;
+    double distance;
+};
+std::optional<BomMove> bom_clear_of_balloons(const DrawingSheetPage& page) {
+    const auto composed = compose_sheet(page);
+    if (!composed) return std::nullopt;
+    const std::vector<SheetBox> table_lines = outline_boxes(*composed, "BOM");
+    const std::optional<SheetBox> table = united(table_lines);
+    if (!table) return std::nullopt;
+    const std::vector<SheetBox> balloons = outline_boxes(*composed, "BALLOONS");
+    std::vector<SheetBox> covered;
+    for (const SheetBox& b : balloons)
+        if (overlap(*table, b)) covered.push_back(b);
+    const std::optional<SheetBox> under = united(covered);
+    if (!under) return std::nullopt;
+    std::vector<SheetBox> views;
+    for (const DrawingView& view : page.views)
+        if (auto box = view_extents(view)) views.push_back(*box);
+    constexpr double kGap = 2.0;
+    std::vector<BomMove> moves{{"up", {0, under->max.y - table->min.y + kGap}, 0},
+                               {"right", {under->max.x - table->min.x + kGap, 0}, 0},
+                               {"down", {0, under->min.y - table->max.y - kGap}, 0}};
+    for (BomMove& m : moves) m.distance = std::hypot(m.shift.x, m.shift.y);
+    std::ranges::sort(moves, {}, &BomMove::distance);
+    for (const BomMove& m : moves) {
+        const SheetBox moved{{table->min.x + m.shift.x, table->min.y + m.shift.y},
+                             {table->max.x + m.shift.x, table->max.y + m.shift.y}};
+        const auto hits = [&](const SheetBox& b) { return overlap(moved, b); };
+        if (std::ranges::none_of(balloons, hits) && std::ranges::none_of(views, hits)) return m;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool is_part_drawing(const DrawingModeState& state) {
@@ -79,7 +148,12 @@ std::expected<std::string, std::string> place_bom(DrawingModeState& state, doubl
     if (!page.bom) page.bom = std::move(made);
     if (!page.bom) return std::unexpected(std::string("This sheet has no bill of materials to place"));
     page.bom->origin = Point2{x, y};
+    // A table dropped over balloons would hide their numbers: it moves clear of them.
+    const std::optional<BomMove> move = bom_clear_of_balloons(page);
+    if (move) page.bom->origin = Point2{x + move->shift.x, y + move->shift.y};
     std::string text = placement_fit_message(copy, sheet_fits_paper(state, copy), "BOM placed");
+    if (move)
+        text += fmt::format("; moved {} {:.1f} mm to keep clear of the balloons", move->direction, move->distance);
     // Loading clears every pending pick and returns to Select; the canvas records the frame.
     load_drawing_sheets(state, std::move(copy));
     return text;

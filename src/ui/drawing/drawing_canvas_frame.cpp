@@ -43,8 +43,11 @@ constexpr float kMinReservePoints = 32.0f;
 // The rows above the sheet, top to bottom: the update banner and the BOM rows, the annotation
 // editor and the centre marks, the active view tool's panel, the revision table.
 void canvas_rows(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = *state.drawing_mode;
     source_and_bom_rows(ctx, state);
+    // Update views may have moved the drawing beneath its part's tab and closed the tab it came
+    // from: the rows below read the drawing the live tab holds now.
+    if (state.editor_mode != EditorMode::Drawing) return;
+    DrawingModeState& mode = *state.drawing_mode;
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
     view_tool_rows(ctx, state, live_drawing_view_commands());

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "document/properties.h"
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
@@ -18,8 +20,10 @@
 #include "geometry/owned_shape.h"
 #include "platform/dialog_request.h"
 #include "ui/drawing/drawing_active_sheet.h"
+#include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing_views.h"
@@ -144,7 +148,12 @@ std::expected<void, std::string> write_sheet(const DrawingSheet& sheet, DrawingE
 
 void report(AppState& state, const std::filesystem::path& path, std::string_view done, std::string_view failed) {
     auto exported = render_drawing_for_export(state, path);
-    state.status_text = exported ? std::string(done) + path.string() : std::string(failed) + exported.error();
+    if (!exported) {
+        state.status_text = std::string(failed) + exported.error();
+        return;
+    }
+    state.status_text = std::string(done) + path.string();
+    if (auto stale = drawing_export_staleness(state)) state.status_text += ". " + *stale;
 }
 
 void ask_and_export(AppState& state, std::string_view filter, std::string_view extension,
@@ -188,6 +197,29 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
     auto sheet = compose_model_page(*page);
     if (!sheet) return std::unexpected(std::move(sheet.error()));
     return write_sheet(*sheet, *format, model_title_block(state), std::nullopt, path);
+}
+
+std::optional<std::string> drawing_export_staleness(const AppState& state) {
+    const bool drawing_mode = state.editor_mode == EditorMode::Drawing;
+    const DrawingModeState* drawing = drawing_mode ? &*state.drawing_mode : model_tab_drawing(state);
+    if (!drawing) return std::nullopt;
+    // The canvas's banner decides: a live model edited since the views were made, or a saved
+    // source file that changed.
+    if (!stale_banner_text(*drawing, state.part_history.current_revision, state.assembly_history.current_revision))
+        return std::nullopt;
+    const bool live = live_part_source(*drawing) || live_assembly_source(*drawing);
+    const bool assembly =
+        live ? live_assembly_source(*drawing)
+             : drawing->working.source && std::holds_alternative<drawing_source::Assembly>(*drawing->working.source);
+    const std::string_view model =
+        live ? (assembly ? "its assembly" : "its part") : (assembly ? "its saved assembly" : "its saved part");
+    std::string_view refresh = "Update views above the sheet brings it up to date";
+    if (!drawing_mode) refresh = "Open Drawing Sheet brings it back up to date";
+    else if (!live && assembly) refresh = "Refresh assembly to new sheet (Properties) brings it up to date";
+    // A saved part's sheet that cannot be refreshed where it is (its balloons, an exploded view).
+    else if (!live && sheet_refresh_blocker(state))
+        refresh = "Refresh part to new sheet (Properties) brings it up to date";
+    return fmt::format("This drawing is older than {}: {}.", model, refresh);
 }
 
 void render_drawing_pdf(AppState& state, const std::filesystem::path& path) {

@@ -12,6 +12,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,14 @@ void render_drawing_dxf(AppState& state, const std::filesystem::path& path);
 // "Drawing revision table could not render: {}", "Drawing annotations could not render: {}")
 // and the writer. Nothing is written on a refusal.
 std::expected<void, std::string> render_drawing_for_export(AppState& state, const std::filesystem::path& path);
+
+// The sentence the writers add to their success when the drawing written is older than its
+// model, naming the model and the command that brings the drawing up to date from where the
+// user is: "This drawing is older than its part: Update views above the sheet brings it up to
+// date." (its saved part or assembly when the saved file changed, which Refresh part or assembly
+// to new sheet brings up to date where the sheet cannot be refreshed in place; from a model tab,
+// "Open Drawing Sheet brings it back up to date"). None when the drawing is current, or when a model tab
+// without a drawing exports views laid out afresh.
+std::optional<std::string> drawing_export_staleness(const AppState& state);
 
 }  // namespace cad::ui

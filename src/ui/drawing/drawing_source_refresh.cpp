@@ -18,6 +18,7 @@
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/sheet_composer.h"
+#include "drawing/view_components.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "geometry/owned_shape.h"
@@ -189,9 +190,17 @@ std::expected<std::string, std::string> install_live_refresh(AppState& state, Li
                                                collect_assembly_part_properties(state));
         page.bom->component_items = bom_component_items(state.assembly, folder, page.bom->rows);
     }
+    // The balloons point at their components where they are now, and go with those removed.
+    BalloonsFollowed balloons;
+    if (assembly && page.bom)
+        balloons = follow_component_balloons(page.annotations.annotations, state.drawing_mode->working.views,
+                                             page.views, page.bom->component_items);
     replace_active_sheet(*state.drawing_mode, std::move(page));
     mark_in_sync(state);
-    return views_updated_report(refreshed);
+    std::string report = views_updated_report(refreshed);
+    if (balloons.removed == 1) report += "; 1 balloon removed with its component";
+    if (balloons.removed > 1) report += fmt::format("; {} balloons removed with their components", balloons.removed);
+    return report;
 }
 
 // The frame's step for a refresh the kernel has answered.

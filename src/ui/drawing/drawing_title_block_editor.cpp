@@ -2,12 +2,15 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "document/properties.h"
+#include "drawing/drawing_sheets.h"
 #include "ui/kit/multiline_text_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -39,6 +42,23 @@ std::string_view title_block_caption(const TitleBlockFieldRow& row, bool enginee
     return engineering ? row.engineering_caption : row.legacy_caption;
 }
 
+bool legacy_sheet_prints(const TitleBlockFieldRow& row) {
+    return std::ranges::any_of(kLegacyTitleRows,
+                               [&](const LegacyTitleRow& printed) { return printed.text == row.field; });
+}
+
+std::string legacy_unprinted_fields_note() {
+    std::vector<std::string_view> captions;
+    for (const TitleBlockFieldRow& row : kTitleBlockFieldRows)
+        if (!legacy_sheet_prints(row)) captions.push_back(row.engineering_caption);
+    std::string list;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        if (i > 0) list += i + 1 == captions.size() ? " and " : ", ";
+        list += captions[i];
+    }
+    return fmt::format("{} print only on the Engineering presentation (Sheet presentation below).", list);
+}
+
 bool is_linked_title_text(std::string_view text) {
     return text.size() >= kPropertyReferencePrefix.size() && text.starts_with(kPropertyReferencePrefix);
 }
@@ -56,6 +76,8 @@ void title_block_editor(UiContext& ctx, AppState& state, bool engineering) {
     // A copy for the frame: an override below must not change what later rows resolve against.
     const std::optional<std::map<std::string, std::string>> snapshot = page.source_properties;
     for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {
+        // A text the sheet does not print stays in the sheet, unshown, for the Engineering one.
+        if (!engineering && !legacy_sheet_prints(row)) continue;
         const std::string_view caption = title_block_caption(row, engineering);
         std::string& text = page.title_block.*row.field;
         ImGui::PushID(row.key.data(), row.key.data() + row.key.size());
@@ -71,6 +93,7 @@ void title_block_editor(UiContext& ctx, AppState& state, bool engineering) {
         }
         ImGui::PopID();
     }
+    if (!engineering) wrapped_label(ctx, legacy_unprinted_fields_note(), kSmallStyle);
     if (snapshot) {
         const Response footer = label(ctx, kTitleBlockFooter, kSmallStyle);
         widget_hover_text(ctx, footer, std::string(kTitleBlockFooterHover));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "cad_core/bounded_read.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
@@ -16,6 +17,7 @@
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/windows_and_dialogs.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -44,6 +46,17 @@ DocumentTabKind tab_kind(EditorMode mode) {
 bool keyboard_held_by_widget() { return ImGui::IsAnyItemActive() || ImGui::IsAnyItemFocused(); }
 
 }  // namespace
+
+std::string document_tab_name(const DocumentSession& session) {
+    // A drawing is named like the model it shows; its extension tells the two tabs apart.
+    if (session.editor_mode == EditorMode::Drawing) {
+        if (const auto path = drawing_path_of(session); path && usable_file_stem(*path)) {
+            const std::string name = path->filename().native();
+            if (valid_utf8_prefix(name) == name.size()) return name;
+        }
+    }
+    return session_tab_title(session);
+}
 
 std::optional<std::string> parent_folder_name(const fs::path& path) {
     if (!path.has_relative_path()) return std::nullopt;
@@ -76,7 +89,7 @@ std::vector<DocumentTabEntry> document_tab(const AppState& state) {
         const DocumentSession* session = session_of_tab(state, i);
         if (!session) continue;
         DocumentTabEntry e;
-        e.name = session_tab_title(*session);
+        e.name = document_tab_name(*session);
         e.path = tab_primary_path(*session);
         e.index = i;
         e.dirty = session_has_unsaved_changes(*session);

@@ -36,6 +36,10 @@ std::optional<std::string> parent_folder_name(const std::filesystem::path& path)
 // "bracket (left)"; a label that is still shared gets the tab's 1-based position: "Part1 #2".
 std::vector<std::string> tab_labels(std::span<const TabNameSource> names);
 
+// The text of a session's tab: its title, but a drawing with a file of its own shows the file's
+// whole name ("bracket.caddraw"), so that it reads apart from the tab of its part ("bracket").
+std::string document_tab_name(const DocumentSession& session);
+
 // The entries of the open documents in tab order, with their labels; vacant slots give none.
 std::vector<DocumentTabEntry> document_tab(const AppState& state);
 

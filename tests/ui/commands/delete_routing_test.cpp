@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "document/assembly_doc.h"
 #include "document/history.h"
 #include "document/undo.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/part/deletion_plan.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/ui_settings.h"
 
@@ -163,6 +165,27 @@ TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable
 
     state.editor_mode = EditorMode::Sketch3d;
     EXPECT_EQ(delete_unavailable_reason_text(state), "Exit the 3D sketch to delete VivedizOzurevi items");
+}
+
+TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) {
+    state.editor_mode = EditorMode::Assembly;
+    const ComponentId plate = new_component_instance(state.assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId pin = new_component_instance(state.assembly, "pin", RelativePath{"pin.cadpart"});
+    EXPECT_FALSE(is_command_available(state, K::Delete));
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Select a component to delete it");
+
+    state.assembly_mode->selected_component = pin;
+    EXPECT_TRUE(is_command_available(state, K::Delete));
+    execute_app_command(state, AppCommand(K::Delete));
+    ASSERT_TRUE(state.pending_delete) << "Delete asks first";
+    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
+    EXPECT_TRUE(same_delete_target(state.pending_delete->candidates[0].target,
+                                   DeleteTarget{DeleteTargetKind::Component, pin.bytes()}));
+    const PendingDelete asked = *state.pending_delete;
+    state.pending_delete.reset();
+    execute_delete_targets(state, std::vector<DeleteTarget>{asked.candidates[0].target}, false, false);
+    ASSERT_EQ(state.assembly.components.size(), 1u);
+    EXPECT_EQ(state.assembly.components[0].id, plate);
 }
 
 TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {

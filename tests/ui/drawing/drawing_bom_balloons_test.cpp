@@ -1,7 +1,8 @@
 // Place BOM, the Balloon tool and Auto Balloon:
 // - Place BOM puts the page's BOM at the click, makes the one-row BOM of a part drawing (a part
 //   source, or no source with a live part), refuses an assembly drawing without one, returns to
-//   Select, and says when the BOM pushes the sheet off its paper;
+//   Select, and says when the BOM pushes the sheet off its paper; a table dropped over a balloon
+//   moves clear of it, up, right or down, whichever is least and free of the views;
 // - the Balloon tool's first click picks the nearest visible component edge within
 //   max(4 / scale, 4) and refuses misses, hidden edges and components outside the BOM; the
 //   second places the balloon, and always uses up the pending pick;
@@ -13,7 +14,10 @@
 
 #include <string>
 
+#include "drawing/drawing_geometry.h"
+#include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/sheet_composer.h"
 #include "support/box_view.h"
 #include "support/fixed_ids.h"
 #include "ui/drawing/drawing_bom_balloons.h"
@@ -122,6 +126,57 @@ TEST(DrawingPlaceBom, MovesAnExistingBomAndRefusesAnAssemblyWithout) {
         EXPECT_EQ(place_bom(without, 10, 20).error(), "This sheet has no bill of materials to place");
         EXPECT_FALSE(without.working.bom);
         EXPECT_EQ(without.active_tool, DrawingToolKind::Bom);
+    }
+}
+
+// The boxes of the composed layer's lines and circles.
+std::vector<SheetBox> composed_boxes(const DrawingModeState& state, std::string_view layer) {
+    std::vector<SheetBox> out;
+    auto sheet = compose_sheet(state.working);
+    EXPECT_TRUE(sheet) << sheet.error().to_string();
+    if (!sheet) return out;
+    for (const Layer& l : sheet->layers)
+        if (l.name == layer)
+            for (const DrawingEntity& e : l.entities)
+                if (!std::holds_alternative<drawing_entity::Text>(e))
+                    if (auto box = entity_bounds(e, 1.0)) out.push_back(*box);
+    return out;
+}
+
+TEST(DrawingPlaceBom, ATableDroppedOverABalloonMovesClearOfIt) {
+    DrawingModeState state = assembly_state();
+    for (const char* name : {"body", "pin"}) {
+        BomRow row;
+        row.index = state.working.bom->rows.size() + 1;
+        row.component_name = row.part_file_stem = name;
+        row.quantity = 1;
+        state.working.bom->rows.push_back(std::move(row));
+    }
+    state.working.annotations.annotations.push_back(
+        da::Balloon{DrawingPoint{60, 55}, kBody, DrawingPoint{100, 90}, ViewId{1}});
+
+    // Far from the balloon the table lands at the click.
+    EXPECT_EQ(place_bom(state, 200, 300).value(), "BOM placed");
+    EXPECT_EQ(state.working.bom->origin, (Point2{200, 300}));
+
+    // Its corner beside the bubble: the table moves the least way that clears it.
+    const std::string placed = place_bom(state, 95, 95).value();
+    EXPECT_TRUE(placed.starts_with("BOM placed; moved ")) << placed;
+    EXPECT_TRUE(placed.ends_with(" mm to keep clear of the balloons")) << placed;
+    EXPECT_NE(state.working.bom->origin, (Point2{95, 95}));
+    const std::vector<SheetBox> table = composed_boxes(state, "BOM");
+    const std::vector<SheetBox> bubbles = composed_boxes(state, "BALLOONS");
+    ASSERT_FALSE(table.empty());
+    ASSERT_FALSE(bubbles.empty());
+    for (const SheetBox& t : table)
+        for (const SheetBox& b : bubbles)
+            EXPECT_FALSE(t.min.x < b.max.x && b.min.x < t.max.x && t.min.y < b.max.y && b.min.y < t.max.y)
+                << "table line (" << t.min.x << ", " << t.min.y << ")-(" << t.max.x << ", " << t.max.y << ")";
+    for (const DrawingView& view : state.working.views) {
+        const SheetBox v = *view_extents(view);
+        for (const SheetBox& t : table)
+            EXPECT_FALSE(t.min.x < v.max.x && v.min.x < t.max.x && t.min.y < v.max.y && v.min.y < t.max.y)
+                << "over view " << view.name;
     }
 }
 

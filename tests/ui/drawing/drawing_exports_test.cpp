@@ -9,6 +9,8 @@
 // - the readiness refusals: an empty sheet in drawing mode, a model that is not rebuilt, sketch
 //   mode; the commands refuse before any dialog, ask with their filter and file name, and a
 //   cancelled dialog leaves the status line alone;
+// - a drawing older than its part (or its saved source) goes out as it is, and the status line
+//   says so and names the command that brings it up to date from where the user is;
 // - from a part tab the drawing set aside by Return to Model is exported with the part's
 //   revision rows and a title block of the part's project and name at 1:1, without entering
 //   drawing mode; a dimension that no longer renders stops the export and writes nothing;
@@ -126,6 +128,68 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
     // The export reads the drawing and leaves it as it was, in drawing mode.
     EXPECT_EQ(state->editor_mode, EditorMode::Drawing);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->drawing_mode), before));
+}
+
+TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
+    if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
+    enter_drawing(page);
+    const std::uint64_t now = state->part_history.current_revision;
+    state->drawing_mode->live_source_link = LiveSourceLink{state->id, now};
+    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt) << "views made from the part as it is";
+
+    // The part edited since the views were made: the sheet goes out as it is, and the status
+    // line says the drawing is older and which command brings it up to date.
+    state->drawing_mode->live_source_link->edit_revision = now + 1;
+    const fs::path pdf = dir.path() / "stale.pdf";
+    render_drawing_pdf(*state, pdf);
+    EXPECT_EQ(state->status_text, "Exported sheet " + pdf.string() +
+                                      ". This drawing is older than its part: Update views above the sheet brings "
+                                      "it up to date.");
+    EXPECT_NE(checked_pdf_text(pdf).find("\u00d84 THRU"), std::string::npos) << "the views as they were";
+    const fs::path dxf = dir.path() / "stale.dxf";
+    render_drawing_dxf(*state, dxf);
+    EXPECT_EQ(state->status_text, "Exported drawing " + dxf.string() +
+                                      ". This drawing is older than its part: Update views above the sheet brings "
+                                      "it up to date.");
+
+    // Without a live model, the sheet's saved source changed: a part's refreshes in place, an
+    // assembly's to a new sheet.
+    state->drawing_mode->source_mode.reset();
+    state->drawing_mode->live_source_link.reset();
+    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt);
+    state->drawing_mode->working.source_stale = true;
+    state->drawing_mode->working.source = drawing_source::Part{dir.path() / "bracket.cadpart", "f"};
+    EXPECT_EQ(drawing_export_staleness(*state),
+              "This drawing is older than its saved part: Update views above the sheet brings it up to date.");
+    state->drawing_mode->working.annotations.annotations.push_back(
+        drawing_annotation::Balloon{{150, 140}, ComponentId::new_id(), std::nullopt, std::nullopt});
+    EXPECT_EQ(drawing_export_staleness(*state),
+              "This drawing is older than its saved part: Refresh part to new sheet (Properties) brings it up to "
+              "date.")
+        << "balloons cannot be refreshed on their sheet";
+    state->drawing_mode->working.annotations.annotations.pop_back();
+    state->drawing_mode->working.source = drawing_source::Assembly{dir.path() / "rig.cadasm", "f", {}, true};
+    EXPECT_EQ(drawing_export_staleness(*state),
+              "This drawing is older than its saved assembly: Refresh assembly to new sheet (Properties) brings it "
+              "up to date.");
+
+    // From the part tab the drawing set aside is the one written; New Drawing goes back to it.
+    state->drawing_mode->working.source_stale = false;
+    state->drawing_mode->working.source.reset();
+    state->drawing_mode->source_mode = kPartSourceMode;
+    state->drawing_mode->live_source_link = LiveSourceLink{state->id, now + 1};
+    state->stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state->drawing_mode));
+    *state->drawing_mode = default_drawing_mode_state();
+    state->editor_mode = EditorMode::Part;
+    const fs::path from_part = dir.path() / "stale-from-part.pdf";
+    render_drawing_pdf(*state, from_part);
+    EXPECT_EQ(state->status_text, "Exported sheet " + from_part.string() +
+                                      ". This drawing is older than its part: Open Drawing Sheet brings it back up "
+                                      "to date.");
+    state->stashed_drawing->live_source_link->edit_revision = now;
+    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt);
+    state->stashed_drawing.reset();
+    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt) << "a layout made for the export is never stale";
 }
 
 TEST_F(DrawingExportsTest, AnEngineeringSheetGoesOutOnItsOwnPaper) {

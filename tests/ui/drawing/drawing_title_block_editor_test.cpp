@@ -1,5 +1,7 @@
 // The title-block editor in frames:
-// - without a snapshot: the eleven captions in order, each with a text box, "$PRP:Title" shown
+// - on a Legacy sheet only the rows its title block prints, each printed where the sheet prints
+//   it, and the note naming the others and where they print; what it hides stays as typed;
+// - on an Engineering sheet without a snapshot: the eleven captions in order, each with a text box, "$PRP:Title" shown
 //   and edited as plain text, no link rows, buttons or footer;
 // - with an empty snapshot: a link button per row and the footer with its hover text; a linked
 //   field shows "(not set in the model)", "Linked" and its override button instead of a box;
@@ -7,8 +9,8 @@
 //   snapshot's value;
 // - overriding a missing property leaves the field empty; overriding a present one copies it;
 //   linking discards the typed text;
-// - the presentation style changes only the captions of rows 1 and 10 and the button texts made
-//   from them, never the fields edited; the scale text is never shown or changed;
+// - the presentation style renames rows 1 and 10 and the button texts made from them, never the
+//   fields edited; the scale text is never shown or changed;
 // - in the sheet properties the editor is the body of the "Title block" section, closed at first.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing_sheets.h"
 #include "ui/drawing/drawing_sheet_properties.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/test_context.h"
@@ -68,16 +71,58 @@ struct TitleBlockEditorFrame : ::testing::Test {
     bool engineering_ = false;
 };
 
-const std::vector<std::string> kLegacyCaptions = {
-    "Part / assembly", "Drawing number", "Description", "Revision", "Material", "Finish",
-    "Tolerances",      "General notes",  "Author",      "Project",  "Date",
+const std::vector<std::string> kEngineeringCaptions = {
+    "Title",  "Drawing number",         "Description", "Revision", "Material", "Finish", "Tolerances", "General notes",
+    "Author", "Project / organization", "Date",
 };
+
+TEST_F(TitleBlockEditorFrame, ALegacySheetOffersTheFieldsItPrints) {
+    // Every field its own text, so that each can be looked for in the printed title block.
+    for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) block().*row.field = std::string(row.key) + "-text";
+    block().scale = "1:2";
+    frame();
+    const std::string note = legacy_unprinted_fields_note();
+    EXPECT_EQ(note,
+              "Drawing number, Description, Revision, Material, Finish, Tolerances and General notes print only on "
+              "the Engineering presentation (Sheet presentation below).");
+    EXPECT_EQ(labels_of(AccessRole::Label),
+              (std::vector<std::string>{"Part / assembly", "Author", "Project", "Date", note}));
+
+    // What the panel offers is what the sheet prints, and nothing it hides is printed.
+    DrawingSheet sheet;
+    sheet.layers.push_back({"VISIBLE", {drawing_entity::Line{{0, 0}, {100, 60}}}});
+    const Layer printed = title_block_layer(sheet, block(), 1.0);
+    std::vector<std::string> texts;
+    for (const DrawingEntity& e : printed.entities)
+        if (const auto* text = std::get_if<drawing_entity::Text>(&e)) texts.push_back(text->value);
+    const auto prints = [&](const std::string& value) { return std::ranges::find(texts, value) != texts.end(); };
+    for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {
+        const std::string& value = block().*row.field;
+        const AccessNode* box = text_box(title_block_caption(row, false));
+        EXPECT_EQ(box != nullptr, prints(value)) << row.key;
+        if (box) {
+            EXPECT_EQ(box->value, value) << row.key;
+        }
+    }
+    EXPECT_EQ(text_boxes().size(), 4u);
+    EXPECT_TRUE(prints("1:2")) << "the scale prints without a row of its own";
+
+    // Typing into a shown row reaches the print; the hidden texts stay for the Engineering sheet.
+    ui.access().push_request({text_box("Author")->id, AccessAction::SetValue, std::string("J. Doe")});
+    frame();
+    EXPECT_EQ(block().author, "J. Doe");
+    EXPECT_EQ(block().drawing_number, "PartNo-text");
+    EXPECT_EQ(block().general_notes, "GeneralNotes-text");
+    frame(true);
+    EXPECT_EQ(text_boxes().size(), 11u);
+    EXPECT_FALSE(has_label(note)) << "the Engineering sheet prints every field";
+}
 
 TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
     block().part = "$PRP:Title";
     block().scale = "2:1";
-    frame();
-    EXPECT_EQ(labels_of(AccessRole::Label), kLegacyCaptions);
+    frame(true);
+    EXPECT_EQ(labels_of(AccessRole::Label), kEngineeringCaptions);
     const auto boxes = text_boxes();
     ASSERT_EQ(boxes.size(), 11u);
     EXPECT_EQ(boxes[0]->value, "$PRP:Title");
@@ -89,7 +134,7 @@ TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
     // Typing edits the string itself, prefix or not.
     ui.access().push_request({boxes[0]->id, AccessAction::SetValue, std::string("$PRP:Titl")});
     ui.access().push_request({text_box("General notes")->id, AccessAction::SetValue, std::string("DEBURR\nPAINT")});
-    frame();
+    frame(true);
     EXPECT_EQ(block().part, "$PRP:Titl");
     EXPECT_EQ(block().general_notes, "DEBURR\nPAINT");
     EXPECT_EQ(block().scale, "2:1");
@@ -98,10 +143,11 @@ TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
 TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
     state.drawing_mode->working.source_properties.emplace();
     block().drawing_number = "D-100";
-    frame();
+    engineering_ = true;
+    frame(true);
     const auto buttons = labels_of(AccessRole::Button);
     ASSERT_EQ(buttons.size(), 11u);
-    EXPECT_EQ(buttons[0], "Link Part / assembly");
+    EXPECT_EQ(buttons[0], "Link Title");
     EXPECT_EQ(buttons[1], "Link Drawing number");
     const AccessNode* footer = ui.access().find_by_label(kTitleBlockFooter);
     ASSERT_NE(footer, nullptr);
@@ -110,7 +156,7 @@ TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
 
     click("Link Drawing number");
     EXPECT_EQ(block().drawing_number, "$PRP:PartNo") << "the typed number is discarded";
-    frame();
+    frame(true);
     EXPECT_TRUE(has_label("(not set in the model)"));
     EXPECT_TRUE(has_label("Linked"));
     EXPECT_EQ(text_box("Drawing number"), nullptr);
@@ -120,7 +166,7 @@ TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
     // Overriding a missing property gives an empty field, never the placeholder.
     click("Override Drawing number");
     EXPECT_EQ(block().drawing_number, "");
-    frame();
+    frame(true);
     ASSERT_NE(text_box("Drawing number"), nullptr);
     EXPECT_FALSE(has_label("Linked"));
 }
@@ -130,7 +176,8 @@ TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
     block().material = "$PRP:Material";
     block().finish = "$PRP";
     block().revision = "$PRP:";
-    frame();
+    engineering_ = true;
+    frame(true);
     EXPECT_TRUE(has_label("Steel"));
     ASSERT_NE(text_box("Finish"), nullptr);
     EXPECT_EQ(text_box("Finish")->value, "$PRP");
@@ -145,16 +192,14 @@ TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
     EXPECT_EQ(state.drawing_mode->working.source_properties->size(), 1u);
 }
 
-TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsOnly) {
+TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsButEditsTheSameFields) {
     state.drawing_mode->working.source_properties.emplace();
     block().part = "BRACKET";
     block().project = "ACME";
     block().scale = "1:2";
     engineering_ = true;
     frame(true);
-    std::vector<std::string> engineering = kLegacyCaptions;
-    engineering[0] = "Title";
-    engineering[9] = "Project / organization";
+    const std::vector<std::string>& engineering = kEngineeringCaptions;
     std::vector<std::string> shown = labels_of(AccessRole::Label);
     ASSERT_EQ(shown.size(), 12u) << "eleven captions and the footer";
     shown.pop_back();

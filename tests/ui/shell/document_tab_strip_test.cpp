@@ -12,7 +12,9 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/document_session.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -95,6 +97,27 @@ TEST_F(DocumentTabStrip, EntriesFollowTheSessions) {
     EXPECT_EQ(entries[1].index, 1u);
     EXPECT_TRUE(entries[1].active);
     EXPECT_EQ(entries[1].kind, DocumentTabKind::Part) << "a part in sketch mode is still a part";
+}
+
+TEST_F(DocumentTabStrip, ADrawingTabNamesItsFileWithTheExtension) {
+    // The part and the drawing made of it share a stem and a folder; only the drawing's tab
+    // carries the extension, so the two tabs read apart without a position suffix.
+    state.file_path = dir.path() / "docs" / "bracket.cadpart";
+    open_second(EditorMode::Drawing);
+    state.drawing_mode->drawing_file_path = (dir.path() / "docs" / "bracket.caddraw").string();
+    std::vector<DocumentTabEntry> entries = document_tab(state);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "bracket");
+    EXPECT_EQ(entries[0].label, "bracket");
+    EXPECT_EQ(entries[1].name, "bracket.caddraw");
+    EXPECT_EQ(entries[1].label, "bracket.caddraw");
+    EXPECT_EQ(entries[1].kind, DocumentTabKind::Drawing);
+    EXPECT_EQ(session_tab_title(state), "bracket") << "the prompts and lists keep the stem";
+
+    // A drawing never saved has no file of its own to name: it keeps the tab title.
+    state.drawing_mode->drawing_file_path.reset();
+    entries = document_tab(state);
+    EXPECT_EQ(entries[1].name, session_tab_title(state));
 }
 
 TEST_F(DocumentTabStrip, ShownFromTheSecondDocumentOn) {

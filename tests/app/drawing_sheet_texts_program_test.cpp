@@ -1,0 +1,183 @@
+// What a drawing says about itself, in the real program under test mode on the holed plate and
+// its standard drawing (a Legacy sheet), driven only through the test mode's verbs:
+// - the part and its drawing open side by side: the part's tab reads "plate", the drawing's
+//   "plate.caddraw", and each tab switches to its own document;
+// - the Legacy sheet's Title block section offers the texts its title block prints and names
+//   where the others print; a typed author reaches the PDF and the DXF; on the Engineering
+//   presentation the drawing number is offered and printed;
+// - the part made thicker and saved under the drawing: the sheet still exports, its status
+//   saying the drawing is older than its saved part and naming Update views; Update views moves
+//   the drawing beneath the part's tab and closes its own (the frame goes on with the drawing the
+//   live tab holds), and the export then says nothing more;
+// - from the part's tab, the hole made Ø12 under its drawing set aside: the export writes the
+//   Ø10 drawing and says it is older than its part and that Open Drawing Sheet brings it back up
+//   to date; it does, and the export then shows Ø12.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "block_drawing.h"
+#include "block_part.h"
+#include "plate_drawing.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/export_validators.h"
+#include "support/holed_plate.h"
+#include "support/temp_dir.h"
+#include "ui/drawing/drawing_title_block_editor.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::status_of;
+
+// The status line once an export has reported.
+std::string export_status(QaRun& qa) {
+    return test::status_when(qa, [](const std::string& s) {
+        for (std::string_view e :
+             {"Exported sheet", "Exported drawing", "PDF export failed", "Drawing DXF export failed"})
+            if (s.starts_with(e)) return true;
+        return false;
+    });
+}
+
+std::string export_pdf(QaRun& qa, const fs::path& pdf) {
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", pdf.string()}});
+    ok(qa, "command", {{"name", "Export PDF"}});
+    return export_status(qa);
+}
+
+std::string export_dxf(QaRun& qa, const fs::path& dxf) {
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", dxf.string()}});
+    ok(qa, "command", {{"name", "Export DXF"}});
+    return export_status(qa);
+}
+
+std::uint64_t active_tab(QaRun& qa) { return ok(qa, "sessions")["data"]["session_index"].get<std::uint64_t>(); }
+
+void click_button(QaRun& qa, const std::string& name) { ok(qa, "click", {{"role", "Button"}, {"name", name}}); }
+
+TEST(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
+    test::save_plate_thickness(plate.part, 12);
+    fs::create_directory(dir / "start");
+    QaRun qa(dir, test::saved_block_part(dir / "start"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "open", {{"path", plate.part.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const std::uint64_t part_tab = active_tab(qa);
+    const Json opened = ok(qa, "open", {{"path", plate.drawing.string()}});
+    ASSERT_TRUE(status_of(opened).starts_with("Opened drawing " + plate.drawing.string())) << opened.dump(2);
+    const std::uint64_t drawing_tab = active_tab(qa);
+    ASSERT_NE(part_tab, drawing_tab);
+
+    // ---- The two tabs read apart, and each is its own document
+    click_button(qa, "plate");
+    EXPECT_EQ(active_tab(qa), part_tab);
+    click_button(qa, "plate.caddraw");
+    EXPECT_EQ(active_tab(qa), drawing_tab);
+    EXPECT_EQ(test::settled_state(qa)["mode"], "Drawing");
+
+    // ---- The Legacy sheet offers what its title block prints, and says where the rest prints
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Title block"}});
+    // The texts are linked to the part's properties; the author is overridden and typed.
+    EXPECT_TRUE(test::qa_shows(qa, "Button", "Override Part / assembly"));
+    for (const char* hidden : {"Drawing number", "Revision", "Material"})
+        EXPECT_FALSE(test::qa_shows(qa, "Button", std::string("Override ") + hidden)) << hidden;
+    EXPECT_TRUE(test::qa_shows(qa, "Label", ui::legacy_unprinted_fields_note()));
+    click_button(qa, "Override Author");
+    ok(qa, "set_value", {{"name", "Author"}, {"value", "J. Doe"}});
+
+    // ---- The part changed under the sheet: it exports as it is and says so
+    const std::string older =
+        ". This drawing is older than its saved part: Update views above the sheet brings it up to date.";
+    const fs::path pdf = dir / "stale.pdf";
+    EXPECT_EQ(export_pdf(qa, pdf), "Exported sheet " + pdf.string() + older);
+    EXPECT_NE(test::checked_pdf_text(pdf).find("J. Doe"), std::string::npos) << "the typed author prints";
+    const fs::path dxf = dir / "stale.dxf";
+    EXPECT_EQ(export_dxf(qa, dxf), "Exported drawing " + dxf.string() + older);
+    test::audited_dxf(dxf);
+    EXPECT_NE(test::read_file(dxf).value_or("").find("J. Doe"), std::string::npos);
+
+    // Updated beneath its part's tab, the one the part is open in (the drawing's own tab closes).
+    click_button(qa, "Update views");
+    const Json updated = test::settled_state(qa);
+    EXPECT_EQ(status_of(updated), "Moved this drawing to its part's tab. Views updated to match the model");
+    EXPECT_EQ(updated["data"]["drawing"]["source_stale"], false);
+    EXPECT_EQ(ok(qa, "sessions")["data"]["session_count"], 2) << "the drawing's own tab closed";
+    EXPECT_EQ(active_tab(qa), part_tab);
+    const fs::path current = dir / "current.pdf";
+    EXPECT_EQ(export_pdf(qa, current), "Exported sheet " + current.string());
+
+    // ---- On the Engineering presentation the drawing number is offered, and printed
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Sheet presentation"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Engineering"}});
+    EXPECT_FALSE(test::qa_shows(qa, "Label", ui::legacy_unprinted_fields_note()));
+    click_button(qa, "Override Drawing number");
+    ok(qa, "set_value", {{"name", "Drawing number"}, {"value", "DWG-107"}});
+    const fs::path engineering = dir / "engineering.pdf";
+    EXPECT_EQ(export_pdf(qa, engineering), "Exported sheet " + engineering.string());
+    EXPECT_NE(test::checked_pdf_text(engineering).find("DWG-107"), std::string::npos);
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(DrawingSheetTextsProgram, AHoleEditedUnderItsDrawingExportsTheOldDrawingAndSaysSo) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    const fs::path part = test::saved_holed_plate(dir.path());
+    fs::create_directory(dir / "start");
+    QaRun qa(dir, test::saved_block_part(dir / "start"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "open", {{"path", part.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    ASSERT_TRUE(status_of(made).starts_with("Drawing sheet ready at 1:")) << made.dump(2);
+
+    // Saved and set aside; the hole made Ø12 in the part.
+    ok(qa, "command", {{"name", "Return to model"}});
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", (dir / "plate.caddraw").string()}});
+    click_button(qa, "Save drawing");
+    ASSERT_EQ(test::settled_state(qa)["mode"], "Part");
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole1"}, {"button", "secondary"}});
+    click_button(qa, "Edit feature");
+    ok(qa, "set_value", {{"name", "Diameter"}, {"value", "12"}});
+    click_button(qa, "Accept feature");
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    const fs::path stale = dir / "stale.pdf";
+    EXPECT_EQ(export_pdf(qa, stale),
+              "Exported sheet " + stale.string() +
+                  ". This drawing is older than its part: Open Drawing Sheet brings it back up to date.");
+    std::string text = test::checked_pdf_text(stale);
+    EXPECT_NE(text.find("10 THRU"), std::string::npos) << "the drawing as it was:\n" << text;
+    EXPECT_EQ(text.find("12 THRU"), std::string::npos) << text;
+
+    const Json back = ok(qa, "command", {{"name", "Open Drawing Sheet"}});
+    EXPECT_EQ(status_of(back), "Returned to this model's drawing; Views updated to match the model") << back.dump(2);
+    const fs::path current = dir / "current.pdf";
+    EXPECT_EQ(export_pdf(qa, current), "Exported sheet " + current.string());
+    text = test::checked_pdf_text(current);
+    EXPECT_NE(text.find("12 THRU"), std::string::npos) << text;
+    EXPECT_EQ(text.find("10 THRU"), std::string::npos) << text;
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace cad

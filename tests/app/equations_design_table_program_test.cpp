@@ -85,7 +85,8 @@ TEST(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows
 
 // The controls a new user met by name only: a global's own row in the Equations window takes a
 // whole value and commits it; New Configuration opens the Configurations tab, whose tab, name
-// field and Create button are reachable, and the Tree tab takes the panel back.
+// field and Create button are reachable, and the Tree tab takes the panel back; a part opened
+// from the Configurations tab shows its Tree tab.
 TEST(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
@@ -102,15 +103,21 @@ TEST(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
 
     ok(qa, "command", {{"name", "New Configuration"}});
     // The tab is found as the tab it is, not as the panel's heading of the same text.
-    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Configurations"}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Configurations"}});
     ok(qa, "set_value", {{"name", "New configuration name"}, {"value", "Tall"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
     EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Tall"));
-    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Tree"}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Tree"}});
     EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Boss-Extrude1")) << "the Tree tab is back";
-    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Configurations"}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Configurations"}});
     EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Tall"));
     EXPECT_TRUE(saved_part(qa).configurations.contains("Tall"));
+
+    // A part opened while the Configurations tab is up comes in on its Tree tab.
+    const fs::path other = save_fixture(dir / "other.cadpart", true);
+    ok(qa, "open", {{"path", other.string()}});
+    EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Boss-Extrude1")) << "the opened part shows its tree";
+    EXPECT_FALSE(test::qa_shows(qa, "Button", "+New configuration"));
 }
 
 TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
@@ -139,7 +146,7 @@ TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
 
     ok(qa, "command", {{"name", "Switch to Default Configuration"}});
     EXPECT_NEAR(volume(settled_state(qa)), 100 * kHeight * kDepth, 1e-3);
-    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Configurations"}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Configurations"}});
     ok(qa, "click", {{"role", "ComboBox"}, {"name", "Configuration"}});
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Wide"}});
     EXPECT_NEAR(volume(settled_state(qa)), 120 * kHeight * kDepth, 1e-3);

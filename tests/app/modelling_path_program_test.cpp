@@ -402,7 +402,7 @@ TEST(ModellingPathProgram, ConfigurationSaveAsCloseReopenOfTheBracket) {
 
     // A second configuration from the Configurations tab of the left panel; made, it is the
     // active one.
-    click(qa, "ListBoxOption", "Configurations");
+    click(qa, "Tab", "Configurations");
     click(qa, "Button", "+New configuration");
     ok(qa, "set_value", {{"name", "New configuration name"}, {"value", kConfiguration}});
     click(qa, "Button", "Create");

@@ -219,5 +219,64 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
+// Coincidences that join two of the sketch's lines end to end.
+int line_joints(const sketch::Sketch& s) {
+    const auto is_line = [&](const SketchEntityId& id) {
+        const auto found = s.entities.find(id);
+        return found != s.entities.end() && std::holds_alternative<sketch::Line>(found->second.geo);
+    };
+    int n = 0;
+    for (const auto& [id, c] : s.constraints)
+        if (const auto* co = std::get_if<sketch::Coincident>(&c)) n += is_line(co->a.entity) && is_line(co->b.entity);
+    return n;
+}
+
+// A new part shows none of its standard planes, yet Sketch with nothing selected offers all three
+// while it waits: a click where Top lies opens Sketch1 on it, and Top stays hidden. There a
+// polyline double-clicked back on its start closes on the first of the two clicks, into the way
+// out and back joined at both ends; one double-clicked elsewhere stays open with every segment.
+TEST(SketchProgram, NewSketchOnAHiddenPlaneAndPolylinesClosedOrLeftOpen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = dir / "plate.cadpart";
+    const Document fresh = new_part_document("Plate");
+    ASSERT_FALSE(fresh.standard_plane_visibility.xy || fresh.standard_plane_visibility.yz ||
+                 fresh.standard_plane_visibility.xz);
+    ASSERT_TRUE(save_part_file(fresh, fixture));
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 800}, {"height", 600}});
+    ok(qa, "standard_view", {{"name", "top"}});
+
+    const Json waiting = ok(qa, "command", {{"name", "Sketch"}});
+    ASSERT_EQ(waiting["mode"], "Part") << waiting.dump(2);
+    EXPECT_EQ(test::status_of(waiting), "Sketch: select a plane or planar face to sketch on");
+    const Json entered = pick(qa, 30, 20);
+    ASSERT_EQ(entered["mode"], "SketchEdit") << entered.dump(2);
+    EXPECT_EQ(test::status_of(entered), "Sketch on Top");
+
+    ok(qa, "command", {{"name", "Polyline"}});
+    pick(qa, -60, -20);
+    pick(qa, -20, -20);
+    pick(qa, -60, -20, 2);
+    pick(qa, 20, 30);
+    pick(qa, 50, 30);
+    pick(qa, 50, 60);
+    pick(qa, 70, 80, 2);
+
+    const Document part = saved_part(qa);
+    EXPECT_FALSE(part.standard_plane_visibility.xy) << "the pick does not show the plane for good";
+    const SketchNode* node = sketch_named(part, "Sketch1");
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->plane == PlaneRef(plane_ref::Reference{RefPlane::XY})) << file_text(node->plane);
+    EXPECT_EQ(lines(node->sketch).size(), 5u) << file_text(node->sketch.entities);
+    EXPECT_EQ(line_ends_at(node->sketch, {-60, -20}, 0.5), 2) << "the closed pair meets at its start";
+    EXPECT_EQ(line_ends_at(node->sketch, {-20, -20}, 0.5), 2);
+    EXPECT_EQ(line_ends_at(node->sketch, {20, 30}, 0.5), 1) << "the open polyline's start stays free";
+    EXPECT_EQ(line_ends_at(node->sketch, {70, 80}, 0.5), 1) << "the double click ended it";
+    EXPECT_EQ(line_joints(node->sketch), 4) << "two for the closed pair, one per turn of the open one";
+    ok(qa, "quit", {{"discard", true}});
+}
+
 }  // namespace
 }  // namespace cad

@@ -123,6 +123,16 @@ bool UiContext::take_key(Modifiers pattern, Key key) {
     return taken;
 }
 
+void UiContext::record_widget(WidgetRect r) {
+    if (scroll_into_view_ != 0 && r.id == scroll_into_view_) {
+        scroll_into_view_ = 0;
+        // The window and the scrolling windows around it, so that the whole rectangle shows.
+        if (ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindow() : nullptr)
+            ImGui::ScrollToRect(window, ImRect(r.rect.min.x, r.rect.min.y, r.rect.max.x, r.rect.max.y));
+    }
+    current_rects_.push_back(r);
+}
+
 void UiContext::feed_toolkit_input() {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(input_.screen_size().x, input_.screen_size().y);

@@ -100,8 +100,12 @@ public:
     // The earliest requested repaint, cleared; nothing when none was requested.
     std::optional<std::chrono::steady_clock::time_point> take_repaint_request();
 
-    // Widget rectangles of the frame being built and of the previous frame.
-    void record_widget(WidgetRect r) { current_rects_.push_back(r); }
+    // Widget rectangles of the frame being built and of the previous frame. Recorded inside the
+    // window that draws the widget, which scrolls to bring it into view when that was asked for.
+    void record_widget(WidgetRect r);
+    // Asks the window that draws widget `id` next to scroll it into view, as a user scrolls to a
+    // control below a panel's fold; one widget at a time, forgotten once that window has scrolled.
+    void request_scroll_into_view(WidgetId id) { scroll_into_view_ = id; }
     [[nodiscard]] const std::vector<WidgetRect>& widget_rects(bool previous_frame) const {
         return previous_frame ? previous_rects_ : current_rects_;
     }
@@ -135,6 +139,7 @@ private:
     std::vector<WidgetRect> previous_rects_;
     WidgetId focused_last_frame_ = 0;
     WidgetId focused_this_frame_ = 0;
+    WidgetId scroll_into_view_ = 0;
 };
 
 }  // namespace cad::ui

@@ -98,7 +98,7 @@ void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::str
     record_drawn_widget(ctx, id, rect);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(id, current_window_id());
-        n.role = AccessRole::SelectableLabel;
+        n.role = AccessRole::Tab;
         n.label = std::string(text);
         n.selected = selected;
         n.bounds = AccessBounds::from(rect);

@@ -64,6 +64,8 @@ struct QaActiveCommand {
     double settle_time = 0.0;  // the toolkit's input time, seconds
     // False: settling waits for the frames and the input time only, not for rebuilds and previews.
     bool waits_for_work = true;
+    // A click's frames spent bringing its target into view before it is clicked.
+    std::uint32_t reach_frames = 0;
 };
 
 struct QaReceivedScreenshot {

@@ -22,6 +22,10 @@ namespace cad::ui {
 
 namespace {
 
+// Frames a click waits for its target to come into view: a scroll shows on the second frame after
+// it is asked for, a window that opens is laid out within a few.
+constexpr std::uint32_t kReachFrames = 30;
+
 UiQaSelector selector_of(const ClickTarget& target) {
     return target.kind == ClickTarget::Kind::Name ? UiQaSelector::named(target.text)
                                                   : UiQaSelector::valued(target.text);
@@ -170,9 +174,18 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
             return std::unexpected(*refusal);
         }
     }
+    // A control below its panel's fold is scrolled to, and one in a window still being laid out
+    // waited for, before the click: the verb runs again on the next frames, as a user would scroll
+    // or wait before clicking. Still out of view after that, the click is refused.
+    const std::span<const WidgetRect> rects = cx.ui.widget_rects(false);
+    if (node->enabled && node->bounds && qa_target_clipped(rects, *node->bounds, kQaClipMargin) &&
+        cx.command.reach_frames < kReachFrames) {
+        ++cx.command.reach_frames;
+        if (const auto widget = qa_target_widget(rects, *node->bounds)) cx.ui.request_scroll_into_view(*widget);
+        return QaStep::begin();
+    }
     const auto pos = accessible_target_click_point(*node, access_role_title(request.role),
-                                                   qa_selector_text(selector_of(request.target)),
-                                                   cx.ui.widget_rects(false), kQaClipMargin);
+                                                   qa_selector_text(selector_of(request.target)), rects, kQaClipMargin);
     if (!pos) return std::unexpected(pos.error());
     return qa_inject_click(cx.channel, cx.command, *pos, request.button, {});
 }

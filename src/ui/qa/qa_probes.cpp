@@ -17,7 +17,19 @@ ScreenEdges edges_of(const UiQaBounds& b) { return {b.x, b.y, b.x + b.width, b.y
 
 bool near_corner(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by) < 0.5; }
 
+bool same_rect(const WidgetRect& w, const ScreenEdges& t) {
+    return near_corner(w.rect.min.x, w.rect.min.y, t.left, t.top) &&
+           near_corner(w.rect.max.x, w.rect.max.y, t.right, t.bottom);
+}
+
 }  // namespace
+
+std::optional<WidgetId> qa_target_widget(std::span<const WidgetRect> rects, const UiQaBounds& target) {
+    const ScreenEdges t = edges_of(target);
+    for (const WidgetRect& w : rects)
+        if (same_rect(w, t)) return w.id;
+    return std::nullopt;
+}
 
 bool qa_target_clipped(std::span<const WidgetRect> rects, const UiQaBounds& target, float margin) {
     const ScreenEdges t = edges_of(target);
@@ -25,10 +37,7 @@ bool qa_target_clipped(std::span<const WidgetRect> rects, const UiQaBounds& targ
     const double cy = target.y + target.height / 2;
     bool matched = false;
     for (const WidgetRect& w : rects) {
-        if (!near_corner(w.rect.min.x, w.rect.min.y, t.left, t.top) ||
-            !near_corner(w.rect.max.x, w.rect.max.y, t.right, t.bottom)) {
-            continue;
-        }
+        if (!same_rect(w, t)) continue;
         matched = true;
         const Rect visible = w.interact_rect.expand(margin);
         if (cx >= visible.min.x && cx <= visible.max.x && cy >= visible.min.y && cy <= visible.max.y) return false;

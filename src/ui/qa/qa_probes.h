@@ -11,6 +11,7 @@
 #include <array>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ inline constexpr float kQaClipMargin = 0.5f;
 // point) and for none of them the target's centre lies in its visible part grown by `margin`;
 // a target no widget recorded is not clipped.
 bool qa_target_clipped(std::span<const WidgetRect> rects, const UiQaBounds& target, float margin);
+
+// The first recorded widget with the target's rectangle (both corners within 0.5 point); none
+// when no widget recorded it.
+std::optional<WidgetId> qa_target_widget(std::span<const WidgetRect> rects, const UiQaBounds& target);
 
 // The centre of the node's bounds, where a click on it lands. Fails with "accessible target {}
 // {} is disabled", "... has no bounds" or "... is scrolled or clipped out of view" (the role name

@@ -49,6 +49,8 @@ void clear_session_for(AppState& state, Document part) {
     state.body_mesh_cache.clear();
     state.feature_mesh_cache.clear();
     state.active_sketch.reset();
+    // A document taken in shows its tree, not the configurations of the one it replaces.
+    state.part_mode->tree.tab = 0;
     // The files the tab knew belong to the documents it gives up.
     state.files_on_disk.clear();
 }

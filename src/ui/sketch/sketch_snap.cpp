@@ -143,6 +143,34 @@ std::optional<std::size_t> first_consumer_position(const Document& part, const S
     return std::nullopt;
 }
 
+// A model vertex as a sketch may link to it: the feature whose result holds it and its index there.
+struct LinkedVertex {
+    FeatureId feature;
+    std::shared_ptr<const TopologyDescription> topology;
+    std::uint32_t vertex = 0;
+};
+
+// The vertex at `v` of a body that a feature using the sketch has changed, taken from the body as
+// it stood before: the result of the latest feature ahead of position `before` that holds the same
+// body, when that result has a vertex within (|v| + 1) * 1e-9 of `v` (the first such vertex).
+std::optional<LinkedVertex> source_vertex(const AppState& state, const FeatureId& owner, const Vec3& v,
+                                          std::size_t before) {
+    const FeatureOutcomes& results = state.rebuild_result.feature_results;
+    const auto own = results.find(owner);
+    if (own == results.end() || !own->second.body_id) return std::nullopt;
+    for (std::size_t i = std::min(before, state.part.features.size()); i-- > 0;) {
+        const auto source = results.find(state.part.features[i].id);
+        if (source == results.end() || source->second.body_id != own->second.body_id) continue;
+        std::shared_ptr<const TopologyDescription> topology = source->second.topology;
+        if (!topology) return std::nullopt;
+        const double reach = (norm(v) + 1.0) * 1e-9;
+        for (std::uint32_t k = 0; k < topology->vertices.size(); ++k)
+            if (norm(topology->vertices[k] - v) <= reach) return LinkedVertex{source->first, topology, k};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<NewPointRef> snap_relation_point(const SnapRelation& rel) {
@@ -290,9 +318,16 @@ void link_model_vertices(const AppState& state, const SketchId& sketch, const sk
             }
         }
         if (!found_body) continue;
-        // A vertex of a body that this sketch helps build would make the sketch depend on itself.
-        if (consumer && found_body->owner_position >= *consumer) continue;
-        auto ref = make_vertex_ref(found_body->owner, *found_body->topology, found_vertex);
+        LinkedVertex linked{found_body->owner, found_body->topology, found_vertex};
+        // A vertex of a body that this sketch helps build would make the sketch depend on itself:
+        // the vertex is taken from the body as it was before, when it was there already.
+        if (consumer && found_body->owner_position >= *consumer) {
+            auto source =
+                source_vertex(state, found_body->owner, found_body->topology->vertices[found_vertex], *consumer);
+            if (!source) continue;
+            linked = std::move(*source);
+        }
+        auto ref = make_vertex_ref(linked.feature, *linked.topology, linked.vertex);
         if (!ref) continue;
         std::erase_if(pick.relations, [&](const SnapRelation& rel) {
             const auto who = snap_relation_point(rel);

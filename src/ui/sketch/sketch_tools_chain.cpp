@@ -232,9 +232,9 @@ void polyline_tool_click(AppState& state, const SketchId& id, const PointPick& p
         state.status_text = "Polyline: zero-length segment ignored";
         return;
     }
-    // Closing needs two segments already: going straight back to the first point would make a
-    // loop of two coincident lines.
-    const bool closes = mode.polyline_points.size() >= 3 && norm(click - mode.polyline_points.front()) <= tolerance;
+    // From its second vertex on, a click on the start closes the polyline at once (the first click
+    // of a double click there too, so the double click cannot leave the loop open).
+    const bool closes = mode.polyline_points.size() >= 2 && norm(click - mode.polyline_points.front()) <= tolerance;
     const SketchPoint vertex = closes ? mode.polyline_points.front() : click;
     sketch::SnapResult placed = pick.snap;
     placed.point = vertex;
@@ -257,8 +257,7 @@ void finish_polyline(AppState& state, const SketchId& id) {
     mode.polyline_last_point.reset();
     // A sketch deleted under the tool leaves nothing to add to: no step.
     if (points.size() < 2 || !tool_sketch(state, id)) return;
-    // Closing needs two segments: a polyline straight back to its start stays open.
-    const bool closed = points.size() > 3 && norm(points.front() - points.back()) <= 1e-7;
+    const bool closed = points.size() > 2 && norm(points.front() - points.back()) <= 1e-7;
     undo_add_polyline(state.part_history, state.part, id, points, picks, closed, polyline_segment_inferences);
     request_rebuild(state);
 }

@@ -5,6 +5,7 @@
 
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/plane_visibility.h"
 #include "viewport/scene_plane.h"
 #include "viewport/view_math.h"
@@ -28,6 +29,15 @@ bool standard_selected(const AppState& state, std::uint8_t index) {
     return std::any_of(state.selection.begin(), state.selection.end(), [&](const SelectionItem& item) {
         return item.kind == SelectionKind::ReferencePlane && item.plane == index;
     });
+}
+
+// A new sketch or profile sketch waiting for its plane offers all three standard planes, hidden
+// or not: otherwise a new part, whose planes start hidden, would have nothing to click. The Hole
+// Wizard waits for a model face and takes no plane.
+bool planes_offered_for_pick(const AppState& state) {
+    if (!state.part_mode || state.editor_mode != EditorMode::Part) return false;
+    const auto& step = state.part_mode->panel_edit.profile_step;
+    return step && step->waiting_for_pick() && step->kind != ProfileCommandKind::HoleWizard;
 }
 
 bool feature_highlighted(const AppState& state, const FeatureId& feature) {
@@ -163,9 +173,10 @@ void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const 
 
 std::vector<PlaneCandidate> plane_candidates(const AppState& state) {
     std::vector<PlaneCandidate> out;
+    const bool offered = planes_offered_for_pick(state);
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool selected = standard_selected(state, i);
-        if (!standard_plane_shown(state, i) && !selected) continue;
+        if (!standard_plane_shown(state, i) && !selected && !offered) continue;
         PlaneCandidate c;
         c.overlay = standard_plane_overlay(i);
         c.overlay.highlighted =

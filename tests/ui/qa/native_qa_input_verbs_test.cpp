@@ -179,7 +179,9 @@ TEST_F(QaInputVerbs, ClickLookupsAndTheirRefusals) {
     EXPECT_EQ(event_as<PointerMovedEvent>(queue()[0], 0).pos, (Pos2{50, 32}));
 }
 
-TEST_F(QaInputVerbs, ClickOnAWidgetClippedByItsScrollAreaIsRefused) {
+// A clipped target is tried again on the next frames (the verb starts over, nothing injected)
+// while its area scrolls to it; still clipped after thirty frames, the click is refused.
+TEST_F(QaInputVerbs, ClickOnAWidgetClippedByItsScrollAreaWaitsThenIsRefused) {
     const std::vector<UiQaNode> nodes{node("Button", "Deep", UiQaBounds{10, 500, 80, 24})};
     const qa::Click click{.role = AccessRole::Button, .target = {ClickTarget::Kind::Name, "Deep"}};
     // A widget the frame did not record counts as visible.
@@ -188,10 +190,16 @@ TEST_F(QaInputVerbs, ClickOnAWidgetClippedByItsScrollAreaIsRefused) {
     // Recorded where its scroll area shows nothing of it.
     const Rect rect{{10, 500}, {90, 524}};
     ui.ctx().record_widget({1, 0, rect, Rect{{10, 0}, {90, 300}}, true});
-    const auto r = qa_click_on(cx, nodes, click);
+    int tries = 0;
+    std::expected<QaStep, std::string> r = QaStep::begin();
+    while (r && r->kind == QaStep::Kind::Begin && tries < 100) {
+        r = qa_click_on(cx, nodes, click);
+        ++tries;
+        EXPECT_TRUE(queue().empty());
+    }
+    EXPECT_EQ(tries, 31);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "accessible target Button 'Deep' is scrolled or clipped out of view");
-    EXPECT_TRUE(queue().empty());
     // Its centre half a point past the visible part's edge still counts as shown.
     EXPECT_FALSE(qa_target_clipped(std::vector<WidgetRect>{{1, 0, rect, Rect{{10, 480}, {90, 511.5f}}, true}},
                                    *nodes[0].bounds, kQaClipMargin));
@@ -199,7 +207,7 @@ TEST_F(QaInputVerbs, ClickOnAWidgetClippedByItsScrollAreaIsRefused) {
 
 // The live widgets record what their clip shows: in a child area 60 points high the first
 // button is visible, the twentieth is scrolled out of it, and a button half under the child's
-// right edge is visible only in its left part.
+// right edge is visible only in its left part. Asked to, the area scrolls the twentieth into view.
 TEST(QaWidgetRecords, ARealButtonScrolledOutOfItsAreaIsClipped) {
     TestUi ui;
     const auto body = [](UiContext& ctx) {
@@ -231,6 +239,14 @@ TEST(QaWidgetRecords, ARealButtonScrolledOutOfItsAreaIsClipped) {
         if (std::abs(w.rect.min.x - wide.x) < 0.5 && std::abs(w.rect.min.y - wide.y) < 0.5)
             cut = w.interact_rect.max.x < w.rect.max.x - 1.0f;
     EXPECT_TRUE(cut) << "the part under the edge is not counted as shown";
+
+    // Asked to, the area scrolls the twentieth row into view: shown from the second frame on.
+    const std::optional<WidgetId> deep = qa_target_widget(rects, bounds_of("Row 19"));
+    ASSERT_TRUE(deep);
+    ui.ctx().request_scroll_into_view(*deep);
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_FALSE(qa_target_clipped(ui.ctx().widget_rects(true), bounds_of("Row 19"), kQaClipMargin));
 }
 
 TEST_F(QaInputVerbs, ClickGuardDependsOnArmedAnswersAndTheButton) {

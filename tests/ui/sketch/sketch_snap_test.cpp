@@ -256,6 +256,31 @@ TEST_F(SnapTest, DefiningPointsLinkToVerticesOfBodiesBuiltBeforeTheSketchIsUsed)
         EXPECT_FALSE(std::holds_alternative<sketch::snap::AtModelVertex>(rel));
 }
 
+// A vertex found on a body that a feature using the sketch changed links to the body as it was
+// before that feature, when the vertex was there already; a vertex the change made gets no link.
+TEST_F(SnapTest, AVertexOfABodyTheSketchChangedLinksToTheBodyBeforeTheChange) {
+    const BodyId body = BodyId::new_id();
+    const FeatureId base = FeatureId::new_id();
+    state.part.features.push_back(feature_node(base, ExtrudeBoss{}));
+    FeatureOutcome before;
+    before.body_id = body;
+    before.topology = std::make_shared<const TopologyDescription>(lines_topology({{9, 9, 5}, {3, 4, 0}}, {}));
+    state.rebuild_result.feature_results[base] = before;
+    ExtrudeBoss def;
+    def.sketch = id;
+    const FeatureId consumer = add_body(lines_topology({{3, 4, 0}, {6, 1, 0}}, {}), def);
+    state.rebuild_result.feature_results[consumer].body_id = body;
+    use(SketchTool::Line);
+
+    const PointPick pick = pick_point_with_inference(state, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
+    EXPECT_TRUE(links_vertex(pick, PointRoleKind::Start, base)) << "the vertex as the earlier feature made it";
+    EXPECT_FALSE(links_vertex(pick, PointRoleKind::Start, consumer));
+
+    const PointPick made = pick_point_with_inference(state, id, {8, 9}, SketchPoint{6, 1}, tolerance, false);
+    for (const auto& rel : made.snap.relations)
+        EXPECT_FALSE(std::holds_alternative<sketch::snap::AtModelVertex>(rel)) << "no earlier body holds (6, 1)";
+}
+
 TEST_F(SnapTest, APointOnAModelVertexIsHeldThere) {
     const FeatureId owner = add_body(lines_topology({{3, 4, 0}}, {}));
     use(SketchTool::Point);

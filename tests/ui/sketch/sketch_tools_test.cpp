@@ -1,7 +1,7 @@
 // The drawing tools' clicks: every shape as exact geometry with its relations in exactly one undo
 // step; refused clicks with their status texts, keeping the good clicks and leaving the sketch
 // and the history alone; line chains that join, end and close; tangent arc chains; polylines
-// that close only from two segments, double-click finishes and splines that end at 32 points;
+// that close on a click back at their start, double-click finishes and splines that end at 32 points;
 // press-drag-release drawing; the corner and toggle clicks of the selection tools; the rubber
 // band; and the weight edit of an existing conic.
 #include <gtest/gtest.h>
@@ -349,22 +349,25 @@ TEST_F(ToolsTest, PolylineClosesOnItsFirstPointInOneStep) {
     EXPECT_TRUE(state.sketch_mode->polyline_points.empty());
 }
 
-// Two points and a click back at the first used to close into a loop of two coincident lines.
-TEST_F(ToolsTest, PolylineDoesNotCloseAfterOneSegment) {
+// From the second vertex on, a click back at the start closes at once: the loop there is the way
+// out and back, joined at both ends, never an open pair left to a double click.
+TEST_F(ToolsTest, PolylineClosesFromItsSecondVertex) {
     use(SketchTool::Polyline);
     clicks({{1, 1}, {10, 1}, {1.2, 1.1}}, true);
-    EXPECT_EQ(steps(), 0u);
-    EXPECT_EQ(state.sketch_mode->polyline_points.size(), 3u);
+    EXPECT_EQ(shapes(), (Shapes{"Line (1.000,1.000)(10.000,1.000)", "Line (10.000,1.000)(1.000,1.000)"}));
+    EXPECT_EQ(relations(0), 2u) << "joined at the turn and at the start";
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_TRUE(state.sketch_mode->polyline_points.empty());
+    // The second click of a double click on the start finds nothing left to finish.
     finish_multi_click_tool(state, id);
-    EXPECT_EQ(all<sketch::Line>().size(), 2u);
-    EXPECT_EQ(relations(0), 1u);
+    EXPECT_EQ(steps(), 1u);
 
+    // One placed point: a click on it is a zero-length segment, not a close.
     reset();
     use(SketchTool::Polyline);
-    clicks({{1, 1}, {10, 1}, {1, 1}}, true);
-    finish_multi_click_tool(state, id);
-    EXPECT_EQ(shapes(), (Shapes{"Line (1.000,1.000)(10.000,1.000)", "Line (10.000,1.000)(1.000,1.000)"}));
-    EXPECT_EQ(relations(0), 1u);  // joined at the turn only
+    clicks({{1, 1}, {1, 1}}, true);
+    EXPECT_EQ(state.status_text, "Polyline: zero-length segment ignored");
+    EXPECT_EQ(state.sketch_mode->polyline_points.size(), 1u);
 }
 
 TEST_F(ToolsTest, PolylineDoubleClickFinish) {

@@ -1,8 +1,9 @@
 // The plane overlays of the view: one frame's projector answers as the camera does; the pick meets the nearest plane
 // along the ray inside its square and never one the ray runs parallel to; an edge-on plane is not drawn; the fill,
 // outline and label of a quad, the label never farther than 80 pixels from the origin nor beyond the corner; the offset
-// arrow, and its collapse when looking along the normal; which planes are candidates (shown or selected standard planes
-// only).
+// arrow, and its collapse when looking along the normal; which planes are candidates (shown or selected standard
+// planes, and all three while a new sketch or a profile sketch waits for its plane, but not while the Hole Wizard
+// waits).
 #include "ui/view3d/reference_planes.h"
 
 #include "viewport/scene_plane.h"
@@ -13,6 +14,9 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/part/profile_commands.h"
+#include "ui/sketch/sketch_commands.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -175,6 +179,44 @@ TEST(PlaneCandidates, ShownOrSelectedStandardPlanes) {
     EXPECT_EQ(planes[0].overlay.name, "Top");
     EXPECT_EQ(planes[1].standard, 2);
     EXPECT_FALSE(planes[1].overlay.highlighted);
+}
+
+TEST(PlaneCandidates, AllThreeWhileASketchWaitsForItsPlane) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    ASSERT_TRUE(plane_candidates(state).empty()) << "a new part starts with its planes hidden";
+
+    cmd_new_sketch_xy(state);
+    ASSERT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit));
+    auto planes = plane_candidates(state);
+    ASSERT_EQ(planes.size(), 3u) << "the waiting sketch offers every standard plane";
+    for (std::uint8_t i = 0; i < 3; ++i) EXPECT_EQ(planes[i].standard, i);
+
+    // The Top plane under a ray straight down is what the wait's pick finds, and takes.
+    const Ray down{{5, 5, 100}, {0, 0, -1}};
+    const auto top = pick_plane_overlay(planes, down);
+    ASSERT_TRUE(top && top->candidate.standard);
+    EXPECT_EQ(*top->candidate.standard, 0);
+    state.selection = {SelectionItem::reference_plane(*top->candidate.standard)};
+    EXPECT_TRUE(create_profile_sketch(state));
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.status_text, "Sketch on Top");
+    EXPECT_FALSE(state.part.standard_plane_visibility.xy) << "picking a plane does not show it for good";
+}
+
+TEST(PlaneCandidates, ProfileWaitsOfferThePlanesButTheHoleWizardDoesNot) {
+    const struct {
+        ProfileCommandKind kind;
+        std::size_t planes;
+    } cases[] = {{ProfileCommandKind::Boss, 3}, {ProfileCommandKind::Revolve, 3}, {ProfileCommandKind::HoleWizard, 0}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        AppState state = test::test_app_state(dir);
+        ASSERT_TRUE(begin_extrude_feature(state, c.kind));
+        EXPECT_EQ(plane_candidates(state).size(), c.planes) << static_cast<int>(c.kind);
+        cancel_profile_feature(state);
+        EXPECT_TRUE(plane_candidates(state).empty()) << "the wait over, hidden planes are hidden again";
+    }
 }
 
 }  // namespace

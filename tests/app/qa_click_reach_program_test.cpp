@@ -1,0 +1,47 @@
+// The test mode's click reaches a control the way a user does: one below its panel's fold is
+// scrolled into view first. A reopened drawing with its Title block section expanded pushes
+// "Refresh part on this sheet" below the fold of the properties panel; the click scrolls there and
+// refreshes the sheet from the thicker saved part.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "block_drawing.h"
+#include "block_part.h"
+#include "plate_drawing.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+
+TEST(QaClickReachProgram, AControlBelowThePanelsFoldIsScrolledToAndClicked) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
+    test::save_plate_thickness(plate.part, 12);
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ok(qa, "open", {{"path", plate.drawing.string()}});
+    EXPECT_EQ(test::settled_state(qa)["data"]["drawing"]["source_stale"], true);
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Title block"}});
+    const Json clicked = qa.call("click", {{"role", "Button"}, {"name", "Refresh part on this sheet"}});
+    ASSERT_EQ(clicked["ok"], true) << clicked.dump(2);
+    EXPECT_EQ(test::status_when(qa, [](const std::string& s) { return s.starts_with("Refreshed"); }),
+              "Refreshed saved part on this sheet");
+    EXPECT_EQ(test::settled_state(qa)["data"]["drawing"]["source_stale"], false);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -241,7 +241,7 @@ std::expected<BodyId, CadError> resolve_feature_body(std::span<const FeatureNode
     }
     if (auto body = body_of(feature)) return *body;
     return std::unexpected(
-        CadError::dangling_reference(fmt::format("referenced feature {} has no rebuilt body", feature.debug())));
+        CadError::dangling_reference(fmt::format("referenced feature '{}' has no rebuilt body", node->name)));
 }
 
 TargetBody resolve_target_from_face(std::span<const FeatureNode> features, const OutcomeBodyLookup& body_of,
@@ -251,7 +251,7 @@ TargetBody resolve_target_from_face(std::span<const FeatureNode> features, const
     const FeatureNode* node = first_node(features, owner);
     if (node != nullptr && std::holds_alternative<feature_status::Error>(node->status)) {
         return std::unexpected(CadError::dangling_reference(
-            fmt::format("referenced feature {} is in a rebuild error state", owner.debug())));
+            fmt::format("referenced feature '{}' is in a rebuild error state", node->name)));
     }
     auto body = resolve_feature_body(features, body_of, owner);
     if (!body) return std::unexpected(std::move(body.error()));

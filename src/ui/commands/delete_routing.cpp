@@ -21,6 +21,7 @@
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -98,7 +99,8 @@ DeleteTreeRequest delete_tree_request(DeletePlan plan) {
                              .sketches_3d = std::move(plan.sketches_3d),
                              .shown_again = std::move(plan.released_sketches),
                              .select_sketch = std::nullopt,
-                             .dependent_features = plan.failing_features.size()};
+                             .dependent_features = plan.failing_features.size(),
+                             .takeovers = std::move(plan.takeovers)};
 }
 
 }  // namespace
@@ -111,7 +113,9 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             return "Select sketch entities, a dimension or a relation to delete";
         }
         case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
-        case EditorMode::Assembly: return "Select a component to delete it";
+        case EditorMode::Assembly:
+            if (!selected_component_ids(s).empty()) return std::nullopt;
+            return "Select a component to delete it";
         case EditorMode::Drawing: {
             const DrawingModeState& m = *s.drawing_mode;
             if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
@@ -119,11 +123,15 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
                 return std::nullopt;
             return "Select a view, dimension or annotation on the sheet to delete it";
         }
-        case EditorMode::Part:
-            // No property-manager page or property editor can hold an edit yet, so the left panel
-            // is never busy in part mode.
+        case EditorMode::Part: {
+            // An open page, sketch or pick holds the panel; a feature that is only selected (and
+            // so shown in the panel) does not.
+            const auto target = current_edit_target(s);
+            if (target && edit_target_is_active_edit(s, *target))
+                return "Accept or cancel the open ZoverizoDozedod first";
             if (part_delete_targets(s).empty()) return "Select a feature or sketch in the VivedizOzurevi to delete it";
             return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -131,6 +139,11 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
 void cmd_delete_selection(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Part: {
+            // The Delete key reaches here whatever the menu shows: an open edit keeps its feature.
+            if (const auto reason = delete_unavailable_reason_text(state)) {
+                state.status_text = std::string(*reason);
+                return;
+            }
             const std::vector<DeleteTarget> targets = part_delete_targets(state);
             collect_delete_candidates(state, targets);
             return;
@@ -144,10 +157,16 @@ void cmd_delete_selection(AppState& state) {
             return sketch_steps::delete_selected_relation(state, *state.active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
         case EditorMode::Drawing: return cmd_drawing_delete(state);
-        // Components are not selected through this list yet, so assembly mode has nothing to
-        // delete; a 3D sketch never deletes through Delete.
-        case EditorMode::Sketch3d:
-        case EditorMode::Assembly: return;
+        // Every selected component, in selection order, as the component's own menu deletes it.
+        case EditorMode::Assembly: {
+            std::vector<DeleteTarget> targets;
+            for (const ComponentId& id : selected_component_ids(state))
+                targets.push_back({DeleteTargetKind::Component, id.bytes()});
+            collect_delete_candidates(state, targets);
+            return;
+        }
+        // A 3D sketch never deletes through Delete.
+        case EditorMode::Sketch3d: return;
     }
 }
 
@@ -187,10 +206,10 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
         if (is_part_target(t)) part_items.push_back(t);
     }
     if (!part_items.empty()) {
-        delete_tree_items(
-            state,
-            delete_tree_request(apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
-            part_delete_label(part_items));
+        delete_tree_items(state,
+                          delete_tree_request(apply_confirmed_delete(state.part, state.rebuild_result.feature_results,
+                                                                     part_items, delete_absorbed, delete_children)),
+                          part_delete_label(part_items));
     }
     // Each mate is its own step of the assembly's history, re-solved without it.
     for (const DeleteTarget& t : targets)

@@ -1,7 +1,8 @@
 // Deleting features and sketches of a part: the deletion plan over a part with dependent
 // features (absorbed sketches released or deleted, dependants failing or deleted, a shared
 // sketch left alone, a 3D path never released, vanished targets), the Delete command's targets
-// and availability, the "Confirm Delete" answers (Yes, No, Yes to All, Cancel, Don't ask again),
+// and availability (refused while the feature is open for editing; in an assembly, the selected
+// components), the "Confirm Delete" answers (Yes, No, Yes to All, Cancel, Don't ask again),
 // deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
 // and the window's texts as the options change.
 #include "ui/commands/delete_routing.h"
@@ -19,6 +20,8 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/part/deletion_plan.h"
+#include "ui/part/feature_edit.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/ui_settings.h"
 
@@ -121,7 +124,8 @@ TEST(DeletionPlan, WhatDeletingTakesWithItUnderEachOption) {
         {"nothing", {}, false, false, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(apply_confirmed_delete(p.doc, c.targets, c.absorbed, c.children), c.plan) << c.what;
+        EXPECT_EQ(apply_confirmed_delete(p.doc, FeatureOutcomes{}, c.targets, c.absorbed, c.children), c.plan)
+            << c.what;
     }
     EXPECT_EQ(feature_tree_sketch_order(p.doc), (std::vector<SketchId>{p.s1, p.s2, p.s4, p.s5, p.s3}))
         << "consumed sketches in history order, then the free ones";
@@ -209,7 +213,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.e1)});
     cmd_delete_selection(state);
     ASSERT_TRUE(state.pending_delete);
-    ConfirmDeleteBody body = confirm_delete_body(state.part, *state.pending_delete);
+    ConfirmDeleteBody body =
+        confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Boss3' (1 of 3)");
     EXPECT_TRUE(body.dependant_options);
     // Boss3 shares its sketch with Boss4: it stays a sketch, and nothing depends on Boss3.
@@ -221,7 +226,7 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
 
     answer_confirm_delete(state, DeleteAnswer::Yes);
     answer_confirm_delete(state, DeleteAnswer::No);
-    body = confirm_delete_body(state.part, *state.pending_delete);
+    body = confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Extrude1' (3 of 3)");
     EXPECT_EQ(body.rows[0].text, "Boss3 (Feature) \u2014 will be deleted");
     EXPECT_EQ(body.rows[1].text, "Sketch3 (Sketch) \u2014 kept");
@@ -236,7 +241,7 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     // The options change the consequences in the same frame.
     state.pending_delete->delete_absorbed = true;
     state.pending_delete->delete_children = true;
-    body = confirm_delete_body(state.part, *state.pending_delete);
+    body = confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
     shown.clear();
     for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
     EXPECT_EQ(shown, (std::vector<std::string>{
@@ -247,7 +252,7 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     state.pending_delete.reset();
     select({SelectionItem::feature(part.w1)});
     cmd_delete_selection(state);
-    EXPECT_EQ(confirm_delete_body(state.part, *state.pending_delete).heading,
+    EXPECT_EQ(confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete).heading,
               "Are you sure you want to delete 'Sweep1'?");
 }
 
@@ -287,6 +292,39 @@ TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
     const DeleteTarget sheet[] = {{DeleteTargetKind::DrawingSheet, {}, 0}};
     EXPECT_FALSE(collect_delete_candidates(state, sheet));
     EXPECT_EQ(state.status_text, "Cannot remove the drawing's only sheet");
+}
+
+TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs) {
+    select({SelectionItem::feature(part.c1)});
+    ASSERT_TRUE(edit_feature_from_tree(state, part.c1));
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Accept or cancel the open ZoverizoDozedod first");
+    EXPECT_FALSE(is_command_available(state, K::Delete));
+    cmd_delete_selection(state);  // the Delete key, whatever the menu shows
+    EXPECT_FALSE(state.pending_delete) << "no Confirm Delete for the open feature";
+    EXPECT_EQ(state.status_text, "Accept or cancel the open ZoverizoDozedod first");
+
+    ASSERT_TRUE(cancel_feature_edit(state, part.c1));
+    EXPECT_EQ(delete_unavailable_reason_text(state), std::nullopt);
+    cmd_delete_selection(state);
+    ASSERT_TRUE(state.pending_delete);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "Cut1");
+}
+
+TEST_F(DeleteRouting, InAnAssemblyDeleteAsksAboutTheSelectedComponentsAndDeletesThem) {
+    state.editor_mode = EditorMode::Assembly;
+    const ComponentId left = new_component_instance(state.assembly, "Left", RelativePath{"left.cadpart"});
+    const ComponentId right = new_component_instance(state.assembly, "Right", RelativePath{"right.cadpart"});
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Select a component to delete it");
+
+    state.assembly_mode->selected_component = right;
+    EXPECT_EQ(delete_unavailable_reason_text(state), std::nullopt);
+    cmd_delete_selection(state);
+    ASSERT_TRUE(state.pending_delete);
+    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "Right");
+    answer_confirm_delete(state, DeleteAnswer::Yes);
+    ASSERT_EQ(state.assembly.components.size(), 1u);
+    EXPECT_EQ(state.assembly.components[0].id, left);
 }
 
 TEST(DeleteLabels, OneItemIsNamedByItsKindSeveralAreCounted) {

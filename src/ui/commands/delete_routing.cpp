@@ -22,6 +22,7 @@
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -41,6 +42,12 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
         case DeleteTargetKind::Feature: {
             const FeatureNode* node = find_feature(part, FeatureId(t.id));
             if (!node) return std::nullopt;
+            // The feature open in Edit Feature stays until its page is accepted or cancelled,
+            // whichever menu asked (the Delete command is unavailable then).
+            if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == node->id) {
+                state.status_text = "Accept or cancel the open ZoverizoDozedod first";
+                return std::nullopt;
+            }
             return node->name;
         }
         case DeleteTargetKind::Sketch:

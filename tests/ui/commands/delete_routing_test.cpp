@@ -302,6 +302,14 @@ TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs)
     cmd_delete_selection(state);  // the Delete key, whatever the menu shows
     EXPECT_FALSE(state.pending_delete) << "no Confirm Delete for the open feature";
     EXPECT_EQ(state.status_text, "Accept or cancel the open ZoverizoDozedod first");
+    // The tree row's Delete asks only about what is not open.
+    const DeleteTarget rows[] = {DeleteTarget::feature(part.c1), DeleteTarget::feature(part.b4)};
+    state.status_text.clear();
+    ASSERT_TRUE(collect_delete_candidates(state, rows));
+    EXPECT_EQ(state.status_text, "Accept or cancel the open ZoverizoDozedod first");
+    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "Boss4");
+    state.pending_delete.reset();
 
     ASSERT_TRUE(cancel_feature_edit(state, part.c1));
     EXPECT_EQ(delete_unavailable_reason_text(state), std::nullopt);

@@ -42,9 +42,17 @@ void plane_geometry_refs(PlaneRef& plane, const RefVisit& visit, std::size_t lev
     }
 }
 
+// The face or vertex an extrusion ends at.
+void end_refs(ExtrudeEnd& end, const RefVisit& visit) {
+    if (auto* face = std::get_if<extrude_end::UpToFace>(&end)) visit(face->value);
+    else if (auto* vertex = std::get_if<extrude_end::UpToVertex>(&end)) visit(vertex->value);
+    else if (auto* offset = std::get_if<extrude_end::OffsetFromSurface>(&end)) visit(offset->face);
+}
+
 // Every reference a takeover may re-point, with the feature whose definition holds it or the
-// sketch whose node holds it: the face and edge lists and plane references of the features that
-// are not in `skipped`, then the planes and converted model edges of every sketch.
+// sketch whose node holds it: the face and edge lists, the extrusions' end faces and vertices and
+// the plane references of the features that are not in `skipped`, then the planes and converted
+// model edges of every sketch.
 struct RefSite {
     std::optional<FeatureId> feature;
     std::optional<SketchId> sketch;
@@ -56,6 +64,13 @@ void walk_references(Document& document, const std::unordered_set<FeatureId>& sk
         const RefSite site{node.id, std::nullopt};
         const RefVisit at = [&](GeometryRef& ref) { visit(ref, site); };
         for_each_face_edge_ref(node.def, at);
+        if (auto* boss = std::get_if<ExtrudeBoss>(&node.def)) {
+            end_refs(boss->end, at);
+            end_refs(boss->end_2, at);
+        } else if (auto* cut = std::get_if<ExtrudeCut>(&node.def)) {
+            end_refs(cut->end, at);
+            end_refs(cut->end_2, at);
+        }
         edit_each_plane_ref(node.def, [&](PlaneRef& plane) { plane_geometry_refs(plane, at, 0); });
     }
     for (auto& [id, node] : document.sketches) {

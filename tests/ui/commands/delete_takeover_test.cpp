@@ -1,11 +1,11 @@
 // Deleting a feature that the later features only seemed to use, on the bracket rebuilt by the
-// real kernel (support/hole_bracket.h): the round's edge and the pocket's face were picked on
-// Hole2's result, and deleting Hole2 hands both references to Hole1, whose result holds the same
-// edge and face, while a round of Hole2's own hole rim still loses its edge. Covered: the hand-overs
-// and the plan's failing features with and without the last rebuild's outcomes, the "Confirm
-// Delete" rows that name only the feature that really fails, the deletion in one undo step and the
-// rebuild after it (every feature ok, the volume of the bracket without Hole2, the dangling round's
-// text naming no id), and Undo giving the references back to Hole2.
+// real kernel (support/hole_bracket.h): the round's edge, the pocket's face and the bottom face a
+// bore is cut up to were picked on Hole2's result, and deleting Hole2 hands them to Hole1, whose
+// result holds the same edge and faces, while a round of Hole2's own hole rim still loses its edge. Covered: the
+// hand-overs and the plan's failing features with and without the last rebuild's outcomes, the "Confirm Delete" rows
+// that name only the feature that really fails, the deletion in one undo step and the rebuild after it (every feature
+// ok, the volume of the bracket without Hole2, the dangling round's text naming no id), and Undo giving the references
+// back to Hole2.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,8 @@
 #include "document/history.h"
 #include "document/reference_takeover.h"
 #include "document/undo.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "support/hole_bracket.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
@@ -32,8 +34,24 @@ namespace {
 class DeleteTakeover : public cad::test::TempDirTest {
 protected:
     // The bracket open in its own tab and rebuilt; false when the worker did not settle.
-    bool open(bool rim_round) {
+    // With `bore`, Cut2 also drills a Ø4 hole at (90, 50) from the top down to the bottom face,
+    // picked (Up To Face) on Hole2's result.
+    bool open(bool rim_round, bool bore = false) {
         bracket = cad::test::hole_bracket(rim_round);
+        if (bore) {
+            sketch::Sketch circle = sketch::new_sketch();
+            sketch::add_entity(circle, sketch::Entity{.geo = sketch::Circle{.center = {90, 50}, .radius = 2}});
+            const PlaneRef top =
+                plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), .distance = 20};
+            const SketchId sketch = add_sketch(bracket.part, SketchNode{"Sketch6", std::move(circle), top, false});
+            const GeometryRef bottom{
+                .owning_feature = bracket.hole2,
+                .kind = TopoKind::Face,
+                .hint = TopoHint{.point = {50, 30, 0}, .direction = Vec3{0, 0, -1}, .measure = 5717}};
+            cut2 = insert_feature_node(
+                bracket.part, "Cut2",
+                ExtrudeCut{.sketch = sketch, .reverse = true, .end = extrude_end::UpToFace{bottom}});
+        }
         auto rebuilt = cad::test::rebuilt_state(dir.path(), bracket.part);
         if (!rebuilt) return false;
         state = std::move(*rebuilt);
@@ -60,36 +78,40 @@ protected:
     }
 
     cad::test::HoleBracket bracket;
+    FeatureId cut2;
     AppState state = test::test_app_state(dir);
 };
 
 TEST_F(DeleteTakeover, AnEarlierFeatureTakesOverWhatTheDeletedOneOnlyPassedOn) {
-    ASSERT_TRUE(open(true));
+    ASSERT_TRUE(open(true, true));
+    ASSERT_TRUE(state.rebuild_errors.empty());
     const DeleteTarget hole2[] = {DeleteTarget::feature(bracket.hole2)};
     const FeatureOutcomes& outcomes = state.rebuild_result.feature_results;
 
     const DeletePlan plan = apply_confirmed_delete(state.part, outcomes, hole2, false, false);
     EXPECT_EQ(plan.features, std::vector<FeatureId>{bracket.hole2});
     EXPECT_EQ(plan.failing_features, std::vector<FeatureId>{bracket.fillet2}) << "only the rim round loses its edge";
-    ASSERT_EQ(plan.takeovers.size(), 2u);
+    ASSERT_EQ(plan.takeovers.size(), 3u);
     EXPECT_EQ(plan.takeovers[0].from, fillet_edge(bracket.fillet1));
-    EXPECT_EQ(plan.takeovers[0].to.owning_feature, bracket.hole1);
-    EXPECT_EQ(plan.takeovers[1].from, cut_face());
-    EXPECT_EQ(plan.takeovers[1].to.owning_feature, bracket.hole1);
+    EXPECT_EQ(plan.takeovers[1].from, std::get<extrude_end::UpToFace>(std::get<ExtrudeCut>(node(cut2).def).end).value);
+    EXPECT_EQ(plan.takeovers[2].from, cut_face());
+    for (const ReferenceTakeover& t : plan.takeovers) {
+        EXPECT_EQ(t.to.owning_feature, bracket.hole1);
+        EXPECT_EQ(t.to.kind, t.from.kind);
+    }
     EXPECT_FALSE(earlier_holder(state.part, outcomes, {bracket.hole2}, fillet_edge(bracket.fillet2)));
 
     // Without a rebuild to read nothing is handed over, and every user of Hole2 is said to fail.
     EXPECT_EQ(apply_confirmed_delete(state.part, FeatureOutcomes{}, hole2, false, false).failing_features,
-              (std::vector<FeatureId>{bracket.fillet1, bracket.cut1, bracket.fillet2}));
+              (std::vector<FeatureId>{bracket.fillet1, bracket.cut1, bracket.fillet2, cut2}));
     // Deleting the child features takes only the one that fails.
     EXPECT_EQ(apply_confirmed_delete(state.part, outcomes, hole2, false, true).features,
               (std::vector<FeatureId>{bracket.hole2, bracket.fillet2}));
     // With Hole1 deleted as well, Extrude1 holds the edge and the face.
     const DeleteTarget both[] = {DeleteTarget::feature(bracket.hole1), DeleteTarget::feature(bracket.hole2)};
     const DeletePlan deeper = apply_confirmed_delete(state.part, outcomes, both, false, false);
-    ASSERT_EQ(deeper.takeovers.size(), 2u);
-    EXPECT_EQ(deeper.takeovers[0].to.owning_feature, bracket.extrude);
-    EXPECT_EQ(deeper.takeovers[1].to.owning_feature, bracket.extrude);
+    ASSERT_EQ(deeper.takeovers.size(), 3u);
+    for (const ReferenceTakeover& t : deeper.takeovers) EXPECT_EQ(t.to.owning_feature, bracket.extrude);
 }
 
 TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest) {

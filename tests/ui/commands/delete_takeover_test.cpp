@@ -1,11 +1,12 @@
 // Deleting a feature that the later features only seemed to use, on the bracket rebuilt by the
 // real kernel (support/hole_bracket.h): the round's edge, the pocket's face and the bottom face a
 // bore is cut up to were picked on Hole2's result, and deleting Hole2 hands them to Hole1, whose
-// result holds the same edge and faces, while a round of Hole2's own hole rim still loses its edge. Covered: the
-// hand-overs and the plan's failing features with and without the last rebuild's outcomes, the "Confirm Delete" rows
-// that name only the feature that really fails, the deletion in one undo step and the rebuild after it (every feature
-// ok, the volume of the bracket without Hole2, the dangling round's text naming no id), and Undo giving the references
-// back to Hole2.
+// result holds the same edge and faces, while a round of Hole2's own hole rim still loses its
+// edge. Covered: the hand-overs and the plan's failing features with and without the last
+// rebuild's outcomes, the "Confirm Delete" rows that name only the feature that really fails, the
+// deletion in one undo step and the rebuild after it (every feature ok, the volume of the bracket
+// without Hole2, the dangling round's text naming Hole2, not its id), and Undo giving the
+// references back to Hole2.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,9 +132,8 @@ TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest)
         EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(node(id).status)) << node(id).name;
     const auto* failed = std::get_if<feature_status::Error>(&node(bracket.fillet2).status);
     ASSERT_TRUE(failed);
-    // The gone feature's id is no text for a user.
-    EXPECT_EQ(feature_problem_text(state.part, bracket.fillet2, failed->message),
-              "Fillet2: reference could not be resolved: referenced feature (deleted) does not exist");
+    // The gone feature is named as the user knew it, never by its id.
+    EXPECT_EQ(failed->message, "reference could not be resolved: referenced feature 'Hole2' does not exist");
 
     // The rim round goes too: what stays is the bracket without Hole2.
     state.selection = {SelectionItem::feature(bracket.fillet2)};

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -138,6 +139,14 @@ struct NamedView {
 };
 
 // Members in file order. A body id is the FeatureId of the feature that made the body.
+// The names of the features deleted from a part since it was opened, so that a text about a
+// reference left to one of them can still name it. Run-time only (never saved) and no part of the
+// document's value: any two compare equal.
+struct DeletedFeatureNames {
+    std::unordered_map<FeatureId, std::string> names;
+    friend bool operator==(const DeletedFeatureNames&, const DeletedFeatureNames&) { return true; }
+};
+
 struct Document {
     DocumentMeta meta;
     UnitSystem units = UnitSystem::Millimeters;
@@ -177,6 +186,8 @@ struct Document {
     // Run-time only: features whose cached build results must not be reused. Only membership
     // is used.
     std::unordered_set<FeatureId> features_to_rebuild;
+    // Run-time only: filled by delete_feature.
+    DeletedFeatureNames deleted_feature_names;
 
     friend bool operator==(const Document&, const Document&);  // out of line, as FeatureNode's
 };

@@ -59,21 +59,6 @@ bool uses_datum_at(const PlaneRef& plane, std::size_t level) {
     }
 }
 
-bool replace_in(GeometryRef& field, const GeometryRef& old_ref, const GeometryRef& new_ref) {
-    if (field == old_ref) {
-        field = new_ref;
-        return true;
-    }
-    return false;
-}
-
-bool replace_in(std::vector<GeometryRef>& fields, const GeometryRef& old_ref, const GeometryRef& new_ref) {
-    for (auto& field : fields) {
-        if (replace_in(field, old_ref, new_ref)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void collect_plane_ref_ids(const PlaneRef& plane, std::vector<FeatureId>& out, std::size_t level) {
@@ -397,27 +382,34 @@ HoleKind normalize_hole_kind(const HoleKind& kind) {
                       up->recess);
 }
 
-bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const GeometryRef& new_ref) {
-    return std::visit(
-        [&](auto& k) -> bool {
+void for_each_face_edge_ref(FeatureDef& def, const std::function<void(GeometryRef&)>& visit) {
+    const auto each = [&](std::vector<GeometryRef>& refs) {
+        for (GeometryRef& ref : refs) visit(ref);
+    };
+    std::visit(
+        [&](auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
-                return replace_in(k.edge, old_ref, new_ref);
+                visit(k.edge);
             } else if constexpr (is_one_of<K, MiterFlange, Rip, Fillet, Chamfer>) {
-                return replace_in(k.edges, old_ref, new_ref);
+                each(k.edges);
             } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
-                return replace_in(k.fixed_face, old_ref, new_ref) || replace_in(k.bend_edges, old_ref, new_ref);
+                visit(k.fixed_face);
+                each(k.bend_edges);
             } else if constexpr (std::is_same_v<K, InsertBends>) {
-                return replace_in(k.fixed_face, old_ref, new_ref) || replace_in(k.rip_edges, old_ref, new_ref);
+                visit(k.fixed_face);
+                each(k.rip_edges);
             } else if constexpr (std::is_same_v<K, FaceFillet>) {
-                return replace_in(k.face_set1, old_ref, new_ref) || replace_in(k.face_set2, old_ref, new_ref);
+                each(k.face_set1);
+                each(k.face_set2);
             } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
-                return replace_in(k.side_face1, old_ref, new_ref) || replace_in(k.center_face, old_ref, new_ref) ||
-                       replace_in(k.side_face2, old_ref, new_ref);
+                visit(k.side_face1);
+                visit(k.center_face);
+                visit(k.side_face2);
             } else if constexpr (is_one_of<K, MoveFace, Dome>) {
-                return replace_in(k.face, old_ref, new_ref);
+                visit(k.face);
             } else if constexpr (is_one_of<K, Draft, Shell, SplitLine>) {
-                return replace_in(k.faces, old_ref, new_ref);
+                each(k.faces);
             } else {
                 static_assert(
                     is_one_of<K, BaseFlange, SketchedJog, SketchedBend, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
@@ -427,10 +419,25 @@ bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const Geo
                               MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint,
                               CoordinateSystem>,
                     "decide what this walk does for the new feature kind");
-                return false;
             }
         },
         def);
+}
+
+bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const GeometryRef& new_ref) {
+    bool replaced = false;
+    for_each_face_edge_ref(def, [&](GeometryRef& ref) {
+        if (replaced || ref != old_ref) return;
+        ref = new_ref;
+        replaced = true;
+    });
+    return replaced;
+}
+
+void edit_each_plane_ref(FeatureDef& def, const std::function<void(PlaneRef&)>& visit) {
+    // The walk reports the definition's own members, and `def` is not const here, so each plane
+    // it names may be changed in place.
+    for_each_plane_ref(std::as_const(def), [&](const PlaneRef& plane) { visit(const_cast<PlaneRef&>(plane)); });
 }
 
 void for_each_plane_ref(const FeatureDef& def, const std::function<void(const PlaneRef&)>& visit) {

@@ -6,7 +6,8 @@
 // One walk over the feature kinds (visit_feature_reads) reports what a definition reads; the
 // lists here and the rebuild's dependency list (document/rebuild_plan.h) are readers of it, so a
 // new kind's references are written down once. All are pure functions; only
-// replace_geometry_ref changes its argument.
+// replace_geometry_ref and the walks that edit (for_each_face_edge_ref, edit_each_plane_ref)
+// change their argument.
 
 #include <cstddef>
 #include <cstdint>
@@ -82,13 +83,19 @@ std::optional<FeatureId> plane_ref_base_face_owner(const PlaneRef& plane);
 HoleKind hole_kind_from_ui(const HoleKind& kind);
 HoleKind normalize_hole_kind(const HoleKind& kind);
 
+// Calls `visit` for every reference of the face and edge lists a definition holds (the edges of
+// fillets, chamfers, flanges and rips, the faces of drafts, shells, domes and face fillets), in
+// the kind's fixed field order; nothing for the kinds that hold none.
+void for_each_face_edge_ref(FeatureDef& def, const std::function<void(GeometryRef&)>& visit);
+
 // Overwrites the first face or edge reference equal to `old_ref` (in the kind's fixed field
 // order) with `new_ref`; false when there is none or the kind holds no such fields.
 bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const GeometryRef& new_ref);
 
 // Calls `visit` for every plane reference a definition holds at its top level (nested planes
-// are reached through these).
+// are reached through these); edit_each_plane_ref lets `visit` change them.
 void for_each_plane_ref(const FeatureDef& def, const std::function<void(const PlaneRef&)>& visit);
+void edit_each_plane_ref(FeatureDef& def, const std::function<void(PlaneRef&)>& visit);
 
 // Refuses a definition holding a plane tree nested deeper than a part file holds
 // (kPlaneRefFileLevel): such a plane would save and then fail to load.

@@ -116,6 +116,12 @@ const FeatureNode* find_feature(const Document& document, const FeatureId& id) {
     return find_feature(const_cast<Document&>(document), id);
 }
 
+std::string missing_feature_label(const Document& document, const FeatureId& id) {
+    const auto& names = document.deleted_feature_names.names;
+    if (const auto it = names.find(id); it != names.end()) return "'" + it->second + "'";
+    return id.debug();
+}
+
 std::optional<std::size_t> feature_position(const Document& document, const FeatureId& id) {
     for (std::size_t i = 0; i < document.features.size(); ++i) {
         if (document.features[i].id == id) return i;
@@ -202,6 +208,7 @@ void delete_feature(Document& document, const FeatureId& id) {
         for (std::size_t i = 1; i < knit->bodies.size(); ++i) release(knit->bodies[i]);
     }
 
+    document.deleted_feature_names.names.insert_or_assign(id, document.features[p].name);
     document.features.erase(document.features.begin() + static_cast<std::ptrdiff_t>(p));
     const BodyId body(id.bytes());
     document.sheet_bodies.erase(body);

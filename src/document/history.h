@@ -43,6 +43,11 @@ FeatureId insert_feature_node(Document& document, std::string_view name, Feature
 FeatureNode* find_feature(Document& document, const FeatureId& id);
 const FeatureNode* find_feature(const Document& document, const FeatureId& id);
 
+// How a text names a feature the history does not hold: "'Hole2'" for one deleted since the part
+// was opened, else the id's short form ("FeatureId(6ac3168f)"), which the interface's texts turn
+// into a placeholder.
+std::string missing_feature_label(const Document& document, const FeatureId& id);
+
 // Position of the id in the history, or none. Linear.
 std::optional<std::size_t> feature_position(const Document& document, const FeatureId& id);
 
@@ -67,6 +72,7 @@ bool move_feature(Document& document, const FeatureId& id, std::size_t target,
 // Removes one feature. The bodies a Combine or Knit consumed are released (their makers are
 // marked from), the feature leaves the body-kind sets, the datum visibility map and the bend
 // records, the features that followed are marked and the bar is moved back.
+// Its name is kept in the document's deleted_feature_names.
 void delete_feature(Document& document, const FeatureId& id);
 
 // The bar at `position` when it is below the feature count, otherwise no bar; then every

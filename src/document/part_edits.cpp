@@ -198,8 +198,10 @@ void undo_set_rollback(PartUndoStack& stack, Document& document, std::optional<s
 
 void undo_delete_tree_items(PartUndoStack& stack, Document& document, std::string_view label,
                             const std::vector<FeatureId>& features, const std::vector<SketchId>& sketches,
-                            const std::vector<SketchId>& sketches_3d, const std::vector<SketchId>& show_again) {
+                            const std::vector<SketchId>& sketches_3d, const std::vector<SketchId>& show_again,
+                            std::span<const ReferenceTakeover> takeovers) {
     record_undo_and_apply(stack, label, document, [&](Document& d) {
+        apply_reference_takeovers(d, takeovers);
         for (const SketchId& id : show_again) {
             if (auto it = d.sketches.find(id); it != d.sketches.end()) it->second.visible = true;
         }

@@ -13,6 +13,7 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +24,7 @@
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/reference_takeover.h"
 #include "document/undo.h"
 
 namespace cad {
@@ -91,11 +93,13 @@ void undo_suppress_feature(PartUndoStack& stack, Document& document, const Featu
                            bool currently_suppressed);
 // None rolls forward to the end.
 void undo_set_rollback(PartUndoStack& stack, Document& document, std::optional<std::size_t> position);
-// Shows the sketches to show again that exist, deletes the features last listed first, then the
-// sketches and the 3D sketches in order. The label is the delete routing's.
+// Hands the references of `takeovers` to their earlier features, shows the sketches to show again
+// that exist, deletes the features last listed first, then the sketches and the 3D sketches in
+// order. The label is the delete routing's.
 void undo_delete_tree_items(PartUndoStack& stack, Document& document, std::string_view label,
                             const std::vector<FeatureId>& features, const std::vector<SketchId>& sketches,
-                            const std::vector<SketchId>& sketches_3d, const std::vector<SketchId>& show_again);
+                            const std::vector<SketchId>& sketches_3d, const std::vector<SketchId>& show_again,
+                            std::span<const ReferenceTakeover> takeovers = {});
 
 // ---- sheet metal ------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "cad_core/variant.h"
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
+#include "document/history.h"
 #include "document/rebuild_bookkeeping.h"
 #include "document/rebuild_planes.h"
 
@@ -121,7 +122,7 @@ TargetBody plane_target(const Document& document, const OutcomeBodyLookup& body_
         return std::unexpected(CadError::dangling_reference(fmt::format("sketch {} not found", sketch.debug())));
     }
     if (auto owner = resolve_reference_body_chain(document, it->second.plane, 0)) {
-        auto body = resolve_feature_body(document.features, body_of, *owner);
+        auto body = resolve_feature_body(document, body_of, *owner);
         if (!body) return std::unexpected(std::move(body.error()));
         return std::optional<BodyId>(*body);
     }
@@ -129,7 +130,7 @@ TargetBody plane_target(const Document& document, const OutcomeBodyLookup& body_
 }
 
 TargetBody body_target(const Document& document, const OutcomeBodyLookup& body_of, const FeatureId& feature) {
-    auto body = resolve_feature_body(document.features, body_of, feature);
+    auto body = resolve_feature_body(document, body_of, feature);
     if (!body) return std::unexpected(std::move(body.error()));
     return std::optional<BodyId>(*body);
 }
@@ -139,14 +140,14 @@ TargetBody body_target(const Document& document, const OutcomeBodyLookup& body_o
 TargetBody body_id_target(const Document& document, const OutcomeBodyLookup& body_of, const BodyId& body) {
     const auto creator = body_creator(document, body);
     if (!creator || body_id_of(*creator) == body) return body_target(document, body_of, feature_id_of(body));
-    auto made = resolve_feature_body(document.features, body_of, *creator);
+    auto made = resolve_feature_body(document, body_of, *creator);
     if (!made) return std::unexpected(std::move(made.error()));
     return std::optional<BodyId>(body);
 }
 
 TargetBody face_target(const Document& document, const OutcomeBodyLookup& body_of, const std::vector<GeometryRef>& refs,
                        std::optional<BodyId> latest) {
-    return resolve_target_from_face(document.features, body_of, refs.empty() ? nullptr : &refs.front(), latest);
+    return resolve_target_from_face(document, body_of, refs.empty() ? nullptr : &refs.front(), latest);
 }
 
 // Predicted bodies in order, with the position of each indexed id.
@@ -228,12 +229,12 @@ std::optional<BodyId> latest_solid_body(const Document& document, std::span<cons
     return std::nullopt;
 }
 
-std::expected<BodyId, CadError> resolve_feature_body(std::span<const FeatureNode> features,
-                                                     const OutcomeBodyLookup& body_of, const FeatureId& feature) {
-    const FeatureNode* node = first_node(features, feature);
+std::expected<BodyId, CadError> resolve_feature_body(const Document& document, const OutcomeBodyLookup& body_of,
+                                                     const FeatureId& feature) {
+    const FeatureNode* node = first_node(document.features, feature);
     if (node == nullptr) {
-        return std::unexpected(
-            CadError::dangling_reference(fmt::format("referenced feature {} does not exist", feature.debug())));
+        return std::unexpected(CadError::dangling_reference(
+            fmt::format("referenced feature {} does not exist", missing_feature_label(document, feature))));
     }
     if (node->suppressed) {
         return std::unexpected(
@@ -241,19 +242,19 @@ std::expected<BodyId, CadError> resolve_feature_body(std::span<const FeatureNode
     }
     if (auto body = body_of(feature)) return *body;
     return std::unexpected(
-        CadError::dangling_reference(fmt::format("referenced feature {} has no rebuilt body", feature.debug())));
+        CadError::dangling_reference(fmt::format("referenced feature '{}' has no rebuilt body", node->name)));
 }
 
-TargetBody resolve_target_from_face(std::span<const FeatureNode> features, const OutcomeBodyLookup& body_of,
+TargetBody resolve_target_from_face(const Document& document, const OutcomeBodyLookup& body_of,
                                     const GeometryRef* first_ref, std::optional<BodyId> latest) {
     if (first_ref == nullptr) return latest;
     const FeatureId& owner = first_ref->owning_feature;
-    const FeatureNode* node = first_node(features, owner);
+    const FeatureNode* node = first_node(document.features, owner);
     if (node != nullptr && std::holds_alternative<feature_status::Error>(node->status)) {
         return std::unexpected(CadError::dangling_reference(
-            fmt::format("referenced feature {} is in a rebuild error state", owner.debug())));
+            fmt::format("referenced feature '{}' is in a rebuild error state", node->name)));
     }
-    auto body = resolve_feature_body(features, body_of, owner);
+    auto body = resolve_feature_body(document, body_of, owner);
     if (!body) return std::unexpected(std::move(body.error()));
     return std::optional<BodyId>(*body);
 }
@@ -298,7 +299,7 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
             } else if constexpr (is_one_of<K, SketchedJog, SketchedBend, ExtrudeCut, Hole, Rib>) {
                 return plane_target(document, body_of, k.sketch, latest);
             } else if constexpr (is_one_of<K, ConvertToSheetMetal, InsertBends>) {
-                return resolve_target_from_face(document.features, body_of, &k.fixed_face, latest);
+                return resolve_target_from_face(document, body_of, &k.fixed_face, latest);
             } else if constexpr (is_one_of<K, Rip, Fillet, Chamfer>) {
                 return face_target(document, body_of, k.edges, latest);
             } else if constexpr (std::is_same_v<K, ExtrudeBoss>) {
@@ -315,11 +316,11 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
                 const GeometryRef* first = !k.face_set1.empty()   ? &k.face_set1.front()
                                            : !k.face_set2.empty() ? &k.face_set2.front()
                                                                   : nullptr;
-                return resolve_target_from_face(document.features, body_of, first, latest);
+                return resolve_target_from_face(document, body_of, first, latest);
             } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
-                return resolve_target_from_face(document.features, body_of, &k.side_face1, latest);
+                return resolve_target_from_face(document, body_of, &k.side_face1, latest);
             } else if constexpr (is_one_of<K, MoveFace, Dome, WrapFeature, OffsetSurface>) {
-                return resolve_target_from_face(document.features, body_of, &k.face, latest);
+                return resolve_target_from_face(document, body_of, &k.face, latest);
             } else if constexpr (is_one_of<K, Draft, Shell>) {
                 return face_target(document, body_of, k.faces, latest);
             } else if constexpr (is_one_of<K, LinearPattern, CircularPattern, CurvePattern, FillPattern,

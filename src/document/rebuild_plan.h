@@ -105,12 +105,12 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
                                const OutcomeBodies& outcomes);
 
 // The body the outcome of `feature` produced.
-std::expected<BodyId, CadError> resolve_feature_body(std::span<const FeatureNode> features,
-                                                     const OutcomeBodyLookup& body_of, const FeatureId& feature);
+std::expected<BodyId, CadError> resolve_feature_body(const Document& document, const OutcomeBodyLookup& body_of,
+                                                     const FeatureId& feature);
 
 // The body of the owner of `first_ref`, or `latest` without a reference. A face owner in a
 // rebuild error state is refused even when an older outcome of it has a body.
-TargetBody resolve_target_from_face(std::span<const FeatureNode> features, const OutcomeBodyLookup& body_of,
+TargetBody resolve_target_from_face(const Document& document, const OutcomeBodyLookup& body_of,
                                     const GeometryRef* first_ref, std::optional<BodyId> latest);
 
 // The feature whose face a plane finally rests on, through Offset bases and datum planes, or

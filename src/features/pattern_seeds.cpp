@@ -128,8 +128,9 @@ std::expected<PreparedSeed, CadError> prepare_seed(const FeatureBuildContext& co
                                                    const FeatureId& seed_id) {
     const FeatureNode* seed = find_feature(context.document, seed_id);
     if (seed == nullptr) {
-        return std::unexpected(CadError::dangling_reference(
-            fmt::format("pattern/mirror references feature {} which does not exist", seed_id.debug())));
+        return std::unexpected(
+            CadError::dangling_reference(fmt::format("pattern/mirror references feature {} which does not exist",
+                                                     missing_feature_label(context.document, seed_id))));
     }
     if (seed->suppressed) {
         return fail(node, fmt::format("cannot pattern '{}': the referenced feature is suppressed", seed->name));

@@ -16,14 +16,15 @@ namespace {
 // level without a problem (plane resolution refuses that deep a plane itself).
 constexpr std::uint32_t kOffsetRunLimit = 66;
 
-CadError missing_feature(const FeatureId& id) {
-    return CadError::dangling_reference(fmt::format("referenced feature {} does not exist", id.debug()));
+CadError missing_feature(const Document& document, const FeatureId& id) {
+    return CadError::dangling_reference(
+        fmt::format("referenced feature {} does not exist", missing_feature_label(document, id)));
 }
 
 // Exists, not suppressed, not rolled back (tested in that order); the node when usable.
 std::expected<const FeatureNode*, CadError> usable_feature(const Document& document, const FeatureId& id) {
     const auto position = feature_position(document, id);
-    if (!position) return std::unexpected(missing_feature(id));
+    if (!position) return std::unexpected(missing_feature(document, id));
     const FeatureNode& node = document.features[*position];
     if (node.suppressed) {
         return std::unexpected(

@@ -56,7 +56,7 @@ std::expected<ResolvedTarget, CadError> resolve_reference_target(const Document&
     const FeatureNode* owner = find_feature(document, ref.owning_feature);
     if (owner == nullptr) {
         return std::unexpected(CadError::dangling_reference(
-            fmt::format("referenced feature {} does not exist", ref.owning_feature.debug())));
+            fmt::format("referenced feature {} does not exist", missing_feature_label(document, ref.owning_feature))));
     }
     if (owner->suppressed) {
         return std::unexpected(
@@ -237,8 +237,8 @@ std::expected<Vec3, CadError> reference_point_input(const FeatureBuildContext& c
     const FeatureId& id = std::get<point_ref::ReferencePoint>(point).value;
     const FeatureNode* named = find_feature(context.document, id);
     if (named == nullptr) {
-        return std::unexpected(
-            CadError::dangling_reference(fmt::format("referenced point feature {} does not exist", id.debug())));
+        return std::unexpected(CadError::dangling_reference(
+            fmt::format("referenced point feature {} does not exist", missing_feature_label(context.document, id))));
     }
     if (!std::holds_alternative<ReferencePoint>(named->def)) {
         return fail(node, fmt::format("reference point input must name a Reference Point; \"{}\" is a {}", named->name,
@@ -417,7 +417,7 @@ std::expected<const FeatureOutcome*, CadError> recorded_feature(const Document& 
     const FeatureNode* named = find_feature(document, id);
     if (named == nullptr) {
         return std::unexpected(CadError::dangling_reference(
-            fmt::format("referenced {} feature {} does not exist", kind.noun, id.debug())));
+            fmt::format("referenced {} feature {} does not exist", kind.noun, missing_feature_label(document, id))));
     }
     if (!std::holds_alternative<Kind>(named->def)) {
         return fail(node, fmt::format("{}; \"{}\" is a {}", kind.required, named->name, feature_def_label(named->def)));

@@ -90,8 +90,8 @@ std::expected<RevolveAxis, CadError> revolve_axis(const FeatureBuildContext& con
     const Document& document = context.document;
     const FeatureNode* axis_node = find_feature(document, *axis_ref);
     if (axis_node == nullptr) {
-        return std::unexpected(
-            CadError::dangling_reference(fmt::format("referenced axis feature {} does not exist", axis_ref->debug())));
+        return std::unexpected(CadError::dangling_reference(
+            fmt::format("referenced axis feature {} does not exist", missing_feature_label(document, *axis_ref))));
     }
     if (!std::holds_alternative<ReferenceAxis>(axis_node->def)) {
         return fail(node, fmt::format("the revolve axis must be a Reference Axis; '{}' is a {}", axis_node->name,

@@ -126,6 +126,26 @@ std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const 
     return best.index;
 }
 
+std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
+    switch (kind) {
+        case TopoKind::Face: {
+            if (index >= topology.faces.size()) return std::nullopt;
+            const FaceInfo& f = topology.faces[index];
+            return TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = index};
+        }
+        case TopoKind::Edge: {
+            if (index >= topology.edges.size()) return std::nullopt;
+            const EdgeInfo& e = topology.edges[index];
+            return TopoHint{
+                .point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = index};
+        }
+        case TopoKind::Vertex: break;
+    }
+    if (index >= topology.vertices.size()) return std::nullopt;
+    return TopoHint{
+        .point = topology.vertices[index], .direction = std::nullopt, .measure = 0, .index_at_creation = index};
+}
+
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge) {
     if (edge >= topology.edges.size()) return std::nullopt;
     const EdgeInfo& e = topology.edges[edge];

@@ -38,6 +38,10 @@ double reference_score(const TopoHint& hint, const Vec3& point, const std::optio
 // carries a zero or non-finite direction (a corrupt hint designates nothing).
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology);
 
+// The element `index` of a description as a reference hint (a face's centroid, normal and area,
+// an edge's midpoint and length, a vertex's point); none past the end of its list.
+std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index);
+
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
 std::optional<CircleEdge> circle_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
 

@@ -76,8 +76,8 @@ TEST(FeatureDefTest, FieldCountsOfEveryKind) {
     for (std::size_t i = 0; i < kFeatureKindCount; ++i) {
         EXPECT_EQ(counts[i], expected[i]) << TypeNames<FeatureDef>::names[i];
     }
-    // The 33 saved members and the run-time set.
-    EXPECT_EQ(member_count<Document>(), 34u);
+    // The 33 saved members, the run-time set and the run-time names of deleted features.
+    EXPECT_EQ(member_count<Document>(), 35u);
     EXPECT_EQ(member_count<FeatureNode>(), 5u);
 }
 

@@ -237,15 +237,15 @@ TEST(TargetBodyTest, ReferencedFeatureErrors) {
     EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F4], bodies, outcomes)),
               "reference could not be resolved: referenced feature " + Missing.debug() + " does not exist");
     EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F5], bodies, outcomes)),
-              "reference could not be resolved: referenced feature " + F6.debug() + " has no rebuilt body");
+              "reference could not be resolved: referenced feature '" + part[F6].name + "' has no rebuilt body");
     EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F5], bodies, OutcomeBodies{})),
-              "reference could not be resolved: referenced feature " + F6.debug() + " has no rebuilt body");
+              "reference could not be resolved: referenced feature '" + part[F6].name + "' has no rebuilt body");
 
     // A face owner in an error state is refused although its old outcome still has a body;
     // an edge-owner target does not look at the status.
     part.node(F1).status = feature_status::Error{"boom"};
     EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F3], bodies, outcomes)),
-              "reference could not be resolved: referenced feature " + F1.debug() + " is in a rebuild error state");
+              "reference could not be resolved: referenced feature 'Flange' is in a rebuild error state");
     EXPECT_EQ(value(resolve_target_body(part.doc, part[F2], bodies, outcomes)), std::optional<BodyId>(body(F1)));
 
     part.node(F1).status = feature_status::Ok{};

@@ -27,6 +27,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/state/requests.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 
@@ -182,8 +183,9 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                 !std::all_of(child->document.features.begin(), child->document.features.end(), feature_is_current);
             if (hidden_body || stale) model.flat_bodies.reset();
             if (const FeatureNode* failed = first_failed_feature(child->document)) {
-                failure = fmt::format("{}: {}: {}", path_text(key.path), failed->name,
-                                      std::get<feature_status::Error>(failed->status).message);
+                failure = fmt::format("{}: {}", path_text(key.path),
+                                      feature_problem_text(child->document, failed->id,
+                                                           std::get<feature_status::Error>(failed->status).message));
                 break;
             }
         }

@@ -20,6 +20,7 @@
 #include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
 #include "ui/state/keyed_searches.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 
@@ -161,7 +162,7 @@ void cmd_refresh_assembly(AssemblyContext state) {
         std::vector<std::string> texts;
         for (const FeatureNode& node : it->second.document.features) {
             if (const auto* error = std::get_if<feature_status::Error>(&node.status)) {
-                texts.push_back(fmt::format("{}: {}", node.name, error->message));
+                texts.push_back(feature_problem_text(it->second.document, node.id, error->message));
             }
         }
         if (!texts.empty()) {

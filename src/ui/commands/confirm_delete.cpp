@@ -44,10 +44,11 @@ bool holds(const std::vector<Id>& list, const Id& id) {
 }
 
 // The consequences of deleting the part item alone, with the window's options.
-void part_consequences(const Document& part, const PendingDelete& pending, const DeleteTarget& item,
-                       std::vector<ConfirmDeleteRow>& rows) {
+void part_consequences(const Document& part, const FeatureOutcomes& outcomes, const PendingDelete& pending,
+                       const DeleteTarget& item, std::vector<ConfirmDeleteRow>& rows) {
     const DeleteTarget one[] = {item};
-    const DeletePlan plan = apply_confirmed_delete(part, one, pending.delete_absorbed, pending.delete_children);
+    const DeletePlan plan =
+        apply_confirmed_delete(part, outcomes, one, pending.delete_absorbed, pending.delete_children);
     const auto deletes_sketch = [&](const SketchId& id) {
         return holds(plan.sketches, id) || holds(plan.sketches_3d, id);
     };
@@ -114,8 +115,8 @@ std::span<const DrawingView> sheet_views(const DrawingModeState& drawing, std::u
 
 }  // namespace
 
-ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete& pending,
-                                      const DrawingModeState* drawing) {
+ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcomes& outcomes,
+                                      const PendingDelete& pending, const DrawingModeState* drawing) {
     ConfirmDeleteBody body;
     const auto& items = pending.candidates;
     if (pending.index < items.size()) {
@@ -131,7 +132,8 @@ ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete&
         if (i < pending.index) text += answered_yes(pending, c.target) ? " \u2014 will be deleted" : " \u2014 kept";
         body.rows.push_back({std::move(text), i == pending.index, false});
         // Components, mates and drawing items have no document to take anything with them yet.
-        if (i == pending.index && is_part_target(c.target)) part_consequences(part, pending, c.target, body.rows);
+        if (i == pending.index && is_part_target(c.target))
+            part_consequences(part, outcomes, pending, c.target, body.rows);
         if (i == pending.index && drawing && c.target.kind == DeleteTargetKind::DrawingSheet) {
             for (DeletedViewRow& row : deleted_sheet_view_rows(sheet_views(*drawing, c.target.number)))
                 consequence(body.rows, std::move(row.name), row.note);
@@ -167,7 +169,8 @@ void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
 void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     if (!state.pending_delete) return;
     PendingDelete& pending = *state.pending_delete;
-    const ConfirmDeleteBody body = confirm_delete_body(state.part, pending, &*state.drawing_mode);
+    const ConfirmDeleteBody body =
+        confirm_delete_body(state.part, state.rebuild_result.feature_results, pending, &*state.drawing_mode);
 
     DeleteAnswer clicked = DeleteAnswer::None;
     bool open = true;

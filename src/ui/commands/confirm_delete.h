@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/rebuild_records.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {
@@ -41,8 +42,10 @@ struct ConfirmDeleteBody {
 
 // What the window shows for the confirmation, with its current options. A sheet in question
 // lists the views of `drawing` it takes with it.
-ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete& pending,
-                                      const DrawingModeState* drawing = nullptr);
+// `outcomes` are the part's last rebuild results, from which the plan works out the references an
+// earlier feature takes over.
+ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcomes& outcomes,
+                                      const PendingDelete& pending, const DrawingModeState* drawing = nullptr);
 
 // The name of a 2D sketch, else of a 3D sketch, else "(deleted sketch)".
 std::string sketch_name_for_delete(const Document& part, const SketchId& id);

@@ -21,6 +21,8 @@
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -40,6 +42,12 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
         case DeleteTargetKind::Feature: {
             const FeatureNode* node = find_feature(part, FeatureId(t.id));
             if (!node) return std::nullopt;
+            // The feature open in Edit Feature stays until its page is accepted or cancelled,
+            // whichever menu asked (the Delete command is unavailable then).
+            if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == node->id) {
+                state.status_text = "Accept or cancel the open ZoverizoDozedod first";
+                return std::nullopt;
+            }
             return node->name;
         }
         case DeleteTargetKind::Sketch:
@@ -98,7 +106,8 @@ DeleteTreeRequest delete_tree_request(DeletePlan plan) {
                              .sketches_3d = std::move(plan.sketches_3d),
                              .shown_again = std::move(plan.released_sketches),
                              .select_sketch = std::nullopt,
-                             .dependent_features = plan.failing_features.size()};
+                             .dependent_features = plan.failing_features.size(),
+                             .takeovers = std::move(plan.takeovers)};
 }
 
 }  // namespace
@@ -121,11 +130,15 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
                 return std::nullopt;
             return "Select a view, dimension or annotation on the sheet to delete it";
         }
-        case EditorMode::Part:
-            // No property-manager page or property editor can hold an edit yet, so the left panel
-            // is never busy in part mode.
+        case EditorMode::Part: {
+            // An open page, sketch or pick holds the panel; a feature that is only selected (and
+            // so shown in the panel) does not.
+            const auto target = current_edit_target(s);
+            if (target && edit_target_is_active_edit(s, *target))
+                return "Accept or cancel the open ZoverizoDozedod first";
             if (part_delete_targets(s).empty()) return "Select a feature or sketch in the VivedizOzurevi to delete it";
             return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -133,6 +146,11 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
 void cmd_delete_selection(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Part: {
+            // The Delete key reaches here whatever the menu shows: an open edit keeps its feature.
+            if (const auto reason = delete_unavailable_reason_text(state)) {
+                state.status_text = std::string(*reason);
+                return;
+            }
             const std::vector<DeleteTarget> targets = part_delete_targets(state);
             collect_delete_candidates(state, targets);
             return;
@@ -195,10 +213,10 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
         if (is_part_target(t)) part_items.push_back(t);
     }
     if (!part_items.empty()) {
-        delete_tree_items(
-            state,
-            delete_tree_request(apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
-            part_delete_label(part_items));
+        delete_tree_items(state,
+                          delete_tree_request(apply_confirmed_delete(state.part, state.rebuild_result.feature_results,
+                                                                     part_items, delete_absorbed, delete_children)),
+                          part_delete_label(part_items));
     }
     // Each mate is its own step of the assembly's history, re-solved without it.
     for (const DeleteTarget& t : targets)

@@ -103,7 +103,7 @@ void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::s
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
     undo_delete_tree_items(state.part_history, state.part, undo_label, request.features, request.sketches,
-                           request.sketches_3d, request.shown_again);
+                           request.sketches_3d, request.shown_again, request.takeovers);
 
     tidy_tree_state(state.part_mode->tree, request);
     reselect(state, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/reference_takeover.h"
 #include "ui/state/feature_tree_state.h"
 
 namespace cad::ui {
@@ -20,12 +21,13 @@ namespace cad::ui {
 struct AppState;
 
 struct DeleteTreeRequest {
-    std::vector<FeatureId> features{};        // history order
-    std::vector<SketchId> sketches{};         // 2D sketches
-    std::vector<SketchId> sketches_3d{};      // 3D sketches
-    std::vector<SketchId> shown_again{};      // absorbed sketches that stay, shown as plain sketches
-    std::optional<SketchId> select_sketch{};  // selected afterwards instead of the neighbour
-    std::size_t dependent_features = 0;       // features that stay and will report rebuild errors
+    std::vector<FeatureId> features{};           // history order
+    std::vector<SketchId> sketches{};            // 2D sketches
+    std::vector<SketchId> sketches_3d{};         // 3D sketches
+    std::vector<SketchId> shown_again{};         // absorbed sketches that stay, shown as plain sketches
+    std::optional<SketchId> select_sketch{};     // selected afterwards instead of the neighbour
+    std::size_t dependent_features = 0;          // features that stay and will report rebuild errors
+    std::vector<ReferenceTakeover> takeovers{};  // references handed to earlier features first
 
     [[nodiscard]] bool empty() const { return features.empty() && sketches.empty() && sketches_3d.empty(); }
 };

@@ -45,6 +45,8 @@
 #include "ui/state/component_model_cache.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/message_texts.h"
+#include "ui/state/status_texts.h"
 #include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
@@ -271,13 +273,12 @@ std::expected<SavedPart, std::string> rebuild_saved_part(const std::shared_ptr<G
     const RebuildReport report = rebuild_part(saved.document, *kernel, job_builder, rebuild);
     if (job_cancelled()) return std::unexpected(std::string("Source rebuild stopped"));
     if (!report.errors.empty() || !report.equation_errors.empty()) {
+        // The part's own names for its features, sketches and dimensions, never their ids.
         std::vector<std::string> errors;
-        for (const FeatureError& error : report.errors) {
-            const FeatureNode* node = find_feature(saved.document, error.feature);
-            errors.push_back(fmt::format("{}: {}", node ? node->name : error.feature.to_string(), error.message));
-        }
-        return std::unexpected(
-            fmt::format("Source rebuild has errors: {}; {}", debug_list(errors), debug_list(report.equation_errors)));
+        for (const FeatureError& error : report.errors)
+            errors.push_back(feature_problem_text(saved.document, error.feature, error.message));
+        return std::unexpected(fmt::format("Source rebuild has errors: {}; {}", debug_list(errors),
+                                           debug_list(named_rebuild_messages(saved.document, report.equation_errors))));
     }
     for (const BodyEntry& body : rebuild.bodies) {
         if (!is_body_visible(saved.document, body.body)) continue;

@@ -2,6 +2,7 @@
 #include "ui/state/delete_targets.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -46,8 +47,8 @@ std::vector<FeatureId> history_ids(const Document& document) {
 
 }  // namespace
 
-DeletePlan apply_confirmed_delete(const Document& document, std::span<const DeleteTarget> targets, bool delete_absorbed,
-                                  bool delete_children) {
+DeletePlan apply_confirmed_delete(const Document& document, const FeatureOutcomes& outcomes,
+                                  std::span<const DeleteTarget> targets, bool delete_absorbed, bool delete_children) {
     std::unordered_set<FeatureId> f;
     std::set<SketchId> s;
     std::set<SketchId> s3;
@@ -80,12 +81,30 @@ DeletePlan apply_confirmed_delete(const Document& document, std::span<const Dele
         return users;
     };
 
+    // The part as the rebuild after the deletion sees it: the references that an earlier feature
+    // takes over no longer name a deleted one, so only what really loses a reference depends on
+    // the deletion. A copy is made only when something is handed over.
+    std::vector<ReferenceTakeover> takeovers;
+    std::optional<Document> taken_over;
+    const auto hand_over = [&] {
+        takeovers = reference_takeovers(document, outcomes, f);
+        taken_over.reset();
+        if (takeovers.empty()) return;
+        taken_over.emplace(document);
+        apply_reference_takeovers(*taken_over, takeovers);
+    };
+    const auto dependants_of = [&](const FeatureId& root) {
+        return dependent_features(taken_over ? *taken_over : document, root);
+    };
+    hand_over();
+
     if (delete_children) {
         for (const FeatureId& user : sketch_users()) f.insert(user);
         const std::vector<FeatureId> roots(f.begin(), f.end());
         for (const FeatureId& root : roots) {
-            for (const FeatureId& dependant : dependent_features(document, root)) f.insert(dependant);
+            for (const FeatureId& dependant : dependants_of(root)) f.insert(dependant);
         }
+        hand_over();
     }
 
     // Absorbed sketches: those that only deleted features consumed.
@@ -115,7 +134,7 @@ DeletePlan apply_confirmed_delete(const Document& document, std::span<const Dele
         if (failing.insert(user).second) roots.push_back(user);
     }
     for (const FeatureId& root : roots) {
-        for (const FeatureId& dependant : dependent_features(document, root)) {
+        for (const FeatureId& dependant : dependants_of(root)) {
             if (!f.contains(dependant)) failing.insert(dependant);
         }
     }
@@ -128,6 +147,7 @@ DeletePlan apply_confirmed_delete(const Document& document, std::span<const Dele
     plan.sketches_3d.assign(s3.begin(), s3.end());
     plan.released_sketches = in_order<SketchId>(tree, released);
     plan.failing_features = in_order<FeatureId>(history, failing);
+    plan.takeovers = std::move(takeovers);
     return plan;
 }
 

@@ -13,6 +13,8 @@
 
 #include "cad_core/ids.h"
 #include "document/document.h"
+#include "document/rebuild_records.h"
+#include "document/reference_takeover.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {
@@ -24,6 +26,9 @@ struct DeletePlan {
     std::vector<SketchId> sketches_3d{};        // identifier order
     std::vector<SketchId> released_sketches{};  // absorbed sketches kept as plain sketches, tree order
     std::vector<FeatureId> failing_features{};  // stay and fail at the next rebuild, history order
+    // References of what stays handed from a deleted feature to an earlier one that holds the
+    // same element; applied with the deletion.
+    std::vector<ReferenceTakeover> takeovers{};
     friend bool operator==(const DeletePlan&, const DeletePlan&) = default;
 };
 
@@ -34,7 +39,11 @@ std::vector<SketchId> feature_tree_sketch_order(const Document& document);
 // The plan for the part targets among `targets` (others are ignored, as are targets that no
 // longer exist). `delete_absorbed` deletes the sketches only the deleted features used instead of
 // releasing them; `delete_children` deletes the dependants instead of leaving them failing.
-DeletePlan apply_confirmed_delete(const Document& document, std::span<const DeleteTarget> targets, bool delete_absorbed,
-                                  bool delete_children);
+// `outcomes` are the last rebuild's: a reference of a feature that stays is handed to an earlier
+// feature holding the same element (reference_takeover.h), and a feature whose references all
+// find a holder that way neither fails nor counts as a child. Without outcomes nothing is handed
+// over.
+DeletePlan apply_confirmed_delete(const Document& document, const FeatureOutcomes& outcomes,
+                                  std::span<const DeleteTarget> targets, bool delete_absorbed, bool delete_children);
 
 }  // namespace cad::ui

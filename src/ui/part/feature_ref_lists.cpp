@@ -20,24 +20,6 @@ bool is_body(const FeatureOutcome& outcome) { return outcome.body.has_value() &&
 
 double distance(const Vec3& a, const Vec3& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
-// The element `index` of a topology as a reference hint; none past the end of the list.
-std::optional<TopoHint> hint_of(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
-    if (kind == TopoKind::Face) {
-        if (index >= topology.faces.size()) return std::nullopt;
-        const FaceInfo& f = topology.faces[index];
-        return TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = index};
-    }
-    if (kind == TopoKind::Edge) {
-        if (index >= topology.edges.size()) return std::nullopt;
-        const EdgeInfo& e = topology.edges[index];
-        return TopoHint{
-            .point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = index};
-    }
-    if (index >= topology.vertices.size()) return std::nullopt;
-    return TopoHint{
-        .point = topology.vertices[index], .direction = std::nullopt, .measure = 0, .index_at_creation = index};
-}
-
 bool is_duplicate(const DocumentSession& state, std::span<const GeometryRef> list, const GeometryRef& candidate) {
     const auto candidate_at = reference_location(state, candidate);
     for (const GeometryRef& ref : list) {
@@ -84,7 +66,7 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
         const FeatureId feature(item.id);
         const FeatureOutcome* outcome = outcome_of(state, feature);
         if (!outcome || !outcome->topology) continue;
-        const auto hint = hint_of(*outcome->topology, kind, item.index);
+        const auto hint = topology_hint(*outcome->topology, kind, item.index);
         if (!hint) continue;
         if (!is_body(*outcome)) {
             met_other_body = true;
@@ -115,7 +97,7 @@ std::optional<ReferenceLocation> reference_location(const DocumentSession& state
     if (!outcome || !outcome->topology) return std::nullopt;
     const auto index = resolve_geometry_ref(ref, *outcome->topology);
     if (!index) return std::nullopt;
-    const auto hint = hint_of(*outcome->topology, ref.kind, *index);
+    const auto hint = topology_hint(*outcome->topology, ref.kind, *index);
     if (!hint) return std::nullopt;
     return ReferenceLocation{hint->point, hint->measure};
 }

@@ -48,8 +48,9 @@ struct ShortenedText {
 ShortenedText shorten_status_text(std::string_view text);
 
 // Rewrites the identifier tokens other subsystems put into their texts ("FeatureId(1a2b3c4d)",
-// "SketchId(…)", "ConstraintId(…)") into names; "feature FeatureId(…) failed: " is dropped
-// whole, since the line already names the feature. Invalid tokens stay as they are.
+// "SketchId(…)", "ConstraintId(…)") into names (a feature deleted since the part was opened by
+// the name it had, any other gone item as "(deleted)"); "feature FeatureId(…) failed: " is
+// dropped whole, since the line already names the feature. Invalid tokens stay as they are.
 std::string replace_id_tokens(const Document& document, std::string_view text);
 
 // "{feature name}: {message}" of one feature's problem, "(deleted feature)" naming a feature that

@@ -1,7 +1,8 @@
 // Deleting features and sketches of a part: the deletion plan over a part with dependent
 // features (absorbed sketches released or deleted, dependants failing or deleted, a shared
 // sketch left alone, a 3D path never released, vanished targets), the Delete command's targets
-// and availability, the "Confirm Delete" answers (Yes, No, Yes to All, Cancel, Don't ask again),
+// and availability (refused while the feature is open for editing; in an assembly, the selected
+// components), the "Confirm Delete" answers (Yes, No, Yes to All, Cancel, Don't ask again),
 // deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
 // and the window's texts as the options change.
 #include "ui/commands/delete_routing.h"
@@ -20,6 +21,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/part/deletion_plan.h"
+#include "ui/part/feature_edit.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/ui_settings.h"
@@ -123,7 +125,8 @@ TEST(DeletionPlan, WhatDeletingTakesWithItUnderEachOption) {
         {"nothing", {}, false, false, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(apply_confirmed_delete(p.doc, c.targets, c.absorbed, c.children), c.plan) << c.what;
+        EXPECT_EQ(apply_confirmed_delete(p.doc, FeatureOutcomes{}, c.targets, c.absorbed, c.children), c.plan)
+            << c.what;
     }
     EXPECT_EQ(feature_tree_sketch_order(p.doc), (std::vector<SketchId>{p.s1, p.s2, p.s4, p.s5, p.s3}))
         << "consumed sketches in history order, then the free ones";
@@ -181,9 +184,8 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
     EXPECT_TRUE(same_delete_target(state.pending_delete->candidates[0].target,
                                    DeleteTarget{DeleteTargetKind::Component, pin.bytes()}));
-    const PendingDelete asked = *state.pending_delete;
-    state.pending_delete.reset();
-    execute_delete_targets(state, std::vector<DeleteTarget>{asked.candidates[0].target}, false, false);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "pin");
+    answer_confirm_delete(state, DeleteAnswer::Yes);
     ASSERT_EQ(state.assembly.components.size(), 1u);
     EXPECT_EQ(state.assembly.components[0].id, plate);
 }
@@ -232,7 +234,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.e1)});
     cmd_delete_selection(state);
     ASSERT_TRUE(state.pending_delete);
-    ConfirmDeleteBody body = confirm_delete_body(state.part, *state.pending_delete);
+    ConfirmDeleteBody body =
+        confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Boss3' (1 of 3)");
     EXPECT_TRUE(body.dependant_options);
     // Boss3 shares its sketch with Boss4: it stays a sketch, and nothing depends on Boss3.
@@ -244,7 +247,7 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
 
     answer_confirm_delete(state, DeleteAnswer::Yes);
     answer_confirm_delete(state, DeleteAnswer::No);
-    body = confirm_delete_body(state.part, *state.pending_delete);
+    body = confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Extrude1' (3 of 3)");
     EXPECT_EQ(body.rows[0].text, "Boss3 (Feature) \u2014 will be deleted");
     EXPECT_EQ(body.rows[1].text, "Sketch3 (Sketch) \u2014 kept");
@@ -259,7 +262,7 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     // The options change the consequences in the same frame.
     state.pending_delete->delete_absorbed = true;
     state.pending_delete->delete_children = true;
-    body = confirm_delete_body(state.part, *state.pending_delete);
+    body = confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
     shown.clear();
     for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
     EXPECT_EQ(shown, (std::vector<std::string>{
@@ -270,7 +273,7 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     state.pending_delete.reset();
     select({SelectionItem::feature(part.w1)});
     cmd_delete_selection(state);
-    EXPECT_EQ(confirm_delete_body(state.part, *state.pending_delete).heading,
+    EXPECT_EQ(confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete).heading,
               "Are you sure you want to delete 'Sweep1'?");
 }
 
@@ -310,6 +313,30 @@ TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
     const DeleteTarget sheet[] = {{DeleteTargetKind::DrawingSheet, {}, 0}};
     EXPECT_FALSE(collect_delete_candidates(state, sheet));
     EXPECT_EQ(state.status_text, "Cannot remove the drawing's only sheet");
+}
+
+TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs) {
+    select({SelectionItem::feature(part.c1)});
+    ASSERT_TRUE(edit_feature_from_tree(state, part.c1));
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Accept or cancel the open ZoverizoDozedod first");
+    EXPECT_FALSE(is_command_available(state, K::Delete));
+    cmd_delete_selection(state);  // the Delete key, whatever the menu shows
+    EXPECT_FALSE(state.pending_delete) << "no Confirm Delete for the open feature";
+    EXPECT_EQ(state.status_text, "Accept or cancel the open ZoverizoDozedod first");
+    // The tree row's Delete asks only about what is not open.
+    const DeleteTarget rows[] = {DeleteTarget::feature(part.c1), DeleteTarget::feature(part.b4)};
+    state.status_text.clear();
+    ASSERT_TRUE(collect_delete_candidates(state, rows));
+    EXPECT_EQ(state.status_text, "Accept or cancel the open ZoverizoDozedod first");
+    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "Boss4");
+    state.pending_delete.reset();
+
+    ASSERT_TRUE(cancel_feature_edit(state, part.c1));
+    EXPECT_EQ(delete_unavailable_reason_text(state), std::nullopt);
+    cmd_delete_selection(state);
+    ASSERT_TRUE(state.pending_delete);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "Cut1");
 }
 
 TEST(DeleteLabels, OneItemIsNamedByItsKindSeveralAreCounted) {

@@ -79,7 +79,7 @@ TEST(DeletedSheetViewRows, TheConfirmationListsTheViewsOfTheSheetInQuestion) {
     pending.candidates = {{"Sheet1", {DeleteTargetKind::DrawingSheet, {}, 0}},
                           {"Sheet2", {DeleteTargetKind::DrawingSheet, {}, 1}}};
     const Document part;
-    ConfirmDeleteBody body = confirm_delete_body(part, pending, &*drawing);
+    ConfirmDeleteBody body = confirm_delete_body(part, FeatureOutcomes{}, pending, &*drawing);
     EXPECT_EQ(body.rows, (std::vector<ConfirmDeleteRow>{{"Sheet1 (Sheet)", true, false},
                                                         {"FRONT \u2014 view, deleted", false, true},
                                                         {"TOP \u2014 view, deleted", false, true},
@@ -87,7 +87,7 @@ TEST(DeletedSheetViewRows, TheConfirmationListsTheViewsOfTheSheetInQuestion) {
                                                         {"Sheet2 (Sheet)", false, false}}));
     pending.index = 1;
     pending.confirmed = {pending.candidates[0].target};
-    body = confirm_delete_body(part, pending, &*drawing);
+    body = confirm_delete_body(part, FeatureOutcomes{}, pending, &*drawing);
     EXPECT_EQ(body.rows, (std::vector<ConfirmDeleteRow>{{"Sheet1 (Sheet) \u2014 will be deleted", false, false},
                                                         {"Sheet2 (Sheet)", true, false},
                                                         {"ISO \u2014 view, deleted", false, true}}));

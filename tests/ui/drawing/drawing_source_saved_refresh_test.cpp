@@ -4,8 +4,8 @@
 // - Refresh part on this sheet from the saved file after it changed on disk: the views follow
 //   the file, the sheet records the new fingerprint and becomes a snapshot, every rebuilt shape
 //   goes back; and the refusals (relative path without a drawing file, a missing file, a hidden
-//   body, balloons, an exploded view); Refresh part to new sheet appends the file's fresh views;
-//   a hole widened in the file gives its callout the new diameter and its centre marks and
+//   body, balloons, an exploded view, a feature failing in the file, named by name); Refresh part to new sheet appends
+//   the file's fresh views; a hole widened in the file gives its callout the new diameter and its centre marks and
 //   centerlines the new edges, as the refresh from the open part does.
 
 #include "drawing_source_refresh_fixture.h"
@@ -138,6 +138,18 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
          "Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet."},
         {"an exploded view", [](SavedPartRefresh&, DrawingSheetPage& page) { page.views.at(0).exploded = true; },
          "An exploded view cannot be refreshed from a part; refresh the part to a new sheet."},
+        // The failing feature and the one it lost are named as the user knows them, never by id.
+        {"a round of a deleted feature's edge",
+         [](SavedPartRefresh& t, DrawingSheetPage&) {
+             Document part = block_part(20);
+             GeometryRef lost;
+             lost.owning_feature = FeatureId::new_id();
+             lost.kind = TopoKind::Edge;
+             insert_feature_node(part, "Fillet1", Fillet{.edges = {lost}, .radius = 1});
+             ASSERT_TRUE(save_part_file(part, t.part_path));
+         },
+         "Source rebuild has errors: [Fillet1: reference could not be resolved: referenced feature (deleted) does not "
+         "exist]; []"},
     };
     const DrawingModeState drawing = standard_drawing();
     for (const Case& c : cases) {

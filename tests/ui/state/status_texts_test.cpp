@@ -171,6 +171,9 @@ TEST(ReplaceIdTokens, TokensBecomeNamesAndInvalidOnesStay) {
     const SketchId sketch_3d = fixed_id<SketchId>(0xcd);
     part.sketches_3d.emplace(sketch_3d, Sketch3dNode{.name = "3DSketch1"});
     const std::string b = boss.to_string().substr(0, 8);
+    const FeatureId hole = insert_feature_node(part, "Hole2", ExtrudeCut{});
+    delete_feature(part, hole);
+    const std::string h = hole.to_string().substr(0, 8);
 
     struct Case {
         std::string text;
@@ -180,6 +183,7 @@ TEST(ReplaceIdTokens, TokensBecomeNamesAndInvalidOnesStay) {
         {"feature FeatureId(" + b + ") failed: SketchId(ab000000)", "Sketch1"},
         {"feature FeatureId(" + b + ") broke", "feature Boss-Extrude1 broke"},
         {"needs FeatureId(" + b + ") and FeatureId(ffffffff)", "needs Boss-Extrude1 and (deleted)"},
+        {"referenced feature FeatureId(" + h + ") does not exist", "referenced feature Hole2 does not exist"},
         {"on SketchId(cd000000), not SketchId(12345678)", "on 3DSketch1, not (deleted)"},
         {"ConstraintId(0badf00d) conflicts", "dimension conflicts"},
         {"FeatureId(" + b + " open", "FeatureId(" + b + " open"},

@@ -1,0 +1,51 @@
+#pragma once
+// Keeping the references of a part alive when features are deleted. A face or edge reference
+// records the feature whose result held the element when it was picked, which is often a
+// feature that only passed the element on (a hole cut beside a vertical edge). When that feature
+// is deleted, the reference is handed to the nearest earlier feature on the same body whose
+// result holds the same element, found by the element's geometry the way every reference is
+// found again; only a reference to what a deleted feature made itself is left dangling.
+//
+// The deletion plan works the hand-overs out from the last rebuild's outcomes, before anything
+// changes, and the deletion applies them in the same undo step. Pure functions over plain
+// values, on any thread.
+
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/document.h"
+#include "document/rebuild_records.h"
+#include "geometry/reference.h"
+
+namespace cad {
+
+// A reference handed from a deleted feature to an earlier one.
+struct ReferenceTakeover {
+    GeometryRef from;  // as the document holds it, naming the deleted feature
+    GeometryRef to;    // the same element in the earlier feature's result
+    friend bool operator==(const ReferenceTakeover&, const ReferenceTakeover&) = default;
+};
+
+// The element `ref` designates in its feature's result, in the result of the nearest earlier
+// feature on the same body that is neither in `deleted`, suppressed nor rolled back and holds it:
+// the element found there by the reference's geometry must lead back to the same element. None
+// when the feature or an earlier state of its body has no outcome, or the element is the
+// feature's own.
+std::optional<GeometryRef> earlier_holder(const Document& document, const FeatureOutcomes& outcomes,
+                                          const std::unordered_set<FeatureId>& deleted, const GeometryRef& ref);
+
+// The hand-overs of every face, edge and vertex reference whose feature is in `deleted`, held by
+// the features that stay (their face and edge lists, the faces and vertices extrusions end at, and
+// their plane references) and by the sketches (their planes and converted model edges), each
+// reference once, in history order and then sketch order. References that no earlier feature holds are left out: they
+// dangle.
+std::vector<ReferenceTakeover> reference_takeovers(const Document& document, const FeatureOutcomes& outcomes,
+                                                   const std::unordered_set<FeatureId>& deleted);
+
+// Re-points every reference equal to a hand-over's `from` to its `to`, in the same places, and
+// marks the features whose definition or sketch changed for rebuild.
+void apply_reference_takeovers(Document& document, std::span<const ReferenceTakeover> takeovers);
+
+}  // namespace cad

@@ -12,11 +12,13 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "../file_io/rebuilt_part.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
 #include "document/rebuild_release.h"
+#include "document/reference_takeover.h"
 #include "part_harness.h"
 #include "support/sheet_part.h"
 
@@ -156,6 +158,7 @@ struct TablePart {
     PartHarness h;
     std::map<std::string, FeatureId> features;
     std::map<std::string, SketchId> sketches;
+    const FeatureOutcomes* last_outcomes = nullptr;  // of the rebuild before the edit
     FeatureId at(const std::string& name) const { return features.at(name); }
 };
 
@@ -520,6 +523,7 @@ TEST_P(UpstreamEdit, RebuildsAsFromScratch) {
     TablePart p;
     c.build(p);
     Rebuilt live = rebuilt_clean(p);
+    p.last_outcomes = &live.state.outcomes;
     c.apply(p);
     live.report = rebuild_part(p.h.doc, *p.h.kernel, feature_evaluator(), live.state);
     std::vector<std::string> failed;
@@ -555,11 +559,16 @@ TEST_P(UpstreamEdit, RebuildsAsFromScratch) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, UpstreamEdit, ::testing::ValuesIn(edit_cases()), case_name);
 
-// Deleting a middle feature, for when a deletion hands the references to what the deleted
-// feature left alone over to the features before it: disabled until then, since the features
-// that read such a reference fail today.
+// Deleting a middle feature as the program does: the references to what the deleted feature
+// left alone are handed to the features before it first, so only what it made itself dangles.
 std::vector<EditCase> deletion_cases() {
-    const auto remove = [](std::string name) { return [name](TablePart& p) { delete_feature(p.h.doc, p.at(name)); }; };
+    const auto remove = [](std::string name) {
+        return [name](TablePart& p) {
+            const std::unordered_set<FeatureId> deleted{p.at(name)};
+            apply_reference_takeovers(p.h.doc, reference_takeovers(p.h.doc, *p.last_outcomes, deleted));
+            delete_feature(p.h.doc, p.at(name));
+        };
+    };
     return {
         {"plate", "Fillet1 deleted", build_plate, remove("Fillet1"), plate_volume(10, 8, 4, 0)},
         {"bracket", "Hole2 deleted", build_bracket, remove("Hole2"), bracket_volume(20, 12, 6, false)},
@@ -568,7 +577,7 @@ std::vector<EditCase> deletion_cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Deletions, UpstreamEdit, ::testing::ValuesIn(deletion_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Deletions, UpstreamEdit, ::testing::ValuesIn(deletion_cases()), case_name);
 
 }  // namespace
 }  // namespace cad

@@ -82,31 +82,6 @@ std::string split_plane_text(const Document& part, const PlaneRef& plane, UnitSy
 
 }  // namespace
 
-bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_view id, std::string_view none,
-                       const pattern_pages::Candidates& choices, std::optional<FeatureId>& value) {
-    bool changed = false;
-    std::string preview(none);
-    for (std::size_t i = 0; i < choices.ids.size(); ++i)
-        if (value && choices.ids[i] == *value) preview = choices.labels[i];
-    ImGui::PushID(std::string(id).c_str());
-    if (combo_begin(ctx, label_text, preview)) {
-        if (selectable(ctx, none, !value).clicked && value) {
-            value.reset();
-            changed = true;
-        }
-        for (std::size_t i = 0; i < choices.ids.size(); ++i) {
-            const bool chosen = value && *value == choices.ids[i];
-            if (selectable(ctx, choices.labels[i], chosen).clicked && !chosen) {
-                value = choices.ids[i];
-                changed = true;
-            }
-        }
-        combo_end();
-    }
-    ImGui::PopID();
-    return changed;
-}
-
 bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value, int lo,
                       int hi) {
     label(ctx, label_text);

@@ -160,6 +160,10 @@ TEST_F(Sections, ALinearPatternShowsItsRowsAndDropsADeletedAxisOnTheFirstFrame) 
     EXPECT_TRUE(changed);
     EXPECT_FALSE(std::get<LinearPattern>(def).axis_ref);
     EXPECT_TRUE(shown("Linear Pattern"));
+    draw(FeatureId::new_id(), def);
+    const AccessNode* source = ui.access().find_by_label("Axis source");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->value, "World direction") << "the dropped axis leaves the pattern's own direction";
     EXPECT_TRUE(shown("Along (0.000, 1.000, 0.000)"));
     EXPECT_TRUE(shown("Also patterns: Boss2"));
     EXPECT_TRUE(shown("Skip instances"));
@@ -181,6 +185,9 @@ TEST_F(Sections, AMirrorAboutAFaceCanDropTheFace) {
     EXPECT_FALSE(std::get<Mirror>(def).plane_face);
     draw(FeatureId::new_id(), def);
     EXPECT_FALSE(shown("The face wins over the plane settings below."));
+    const AccessNode* source = ui.access().find_by_label("Plane source");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->value, "Base plane");
 }
 
 TEST_F(Sections, KindsWithoutParametersShowTheirNameOnly) {

@@ -190,6 +190,34 @@ TEST_F(Sections, AMirrorAboutAFaceCanDropTheFace) {
     EXPECT_EQ(source->value, "Base plane");
 }
 
+TEST_F(Sections, CombineNamesItsToolsAndTakesAnotherOperation) {
+    FeatureDef def = Combine{};
+    draw(FeatureId::new_id(), def);
+    EXPECT_TRUE(shown("Tools"));
+    EXPECT_TRUE(shown("(none)")) << "no tool bodies";
+    EXPECT_FALSE(changed);
+    ASSERT_TRUE(ui.request_click("Subtract"));
+    draw(FeatureId::new_id(), def);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(std::get<Combine>(def).op, CombineOp::Subtract);
+}
+
+// The plane row as its pane writes it, a datum plane by its name.
+TEST_F(Sections, SplitNamesItsPlane) {
+    const FeatureId datum = insert_feature_node(state.part, "Plane7", ReferencePlane{});
+    const PlaneRef top = plane_ref::Reference{RefPlane::XY};
+    const std::pair<PlaneRef, std::string_view> cases[] = {
+        {top, "XY"},
+        {plane_ref::Offset{top, 12.5}, "Offset 12.500 mm"},
+        {plane_ref::Datum{datum}, "Plane7"},
+    };
+    for (const auto& [plane, expected] : cases) {
+        FeatureDef def = SplitBody{BodyId{}, plane};
+        draw(FeatureId::new_id(), def);
+        EXPECT_TRUE(shown(expected)) << expected;
+    }
+}
+
 TEST_F(Sections, KindsWithoutParametersShowTheirNameOnly) {
     FeatureDef def = Weldment{};
     draw(FeatureId::new_id(), def);

@@ -8,9 +8,8 @@
 // UI thread only, except the pure list and text builders.
 //
 // The feature page (feature_page.h), which both the left panel and the Properties panel show,
-// draws the name row.
-// STAND-IN: the other panes wait for the page sections of their kinds (patterns, mirrors, sweeps,
-// sketch patterns, combine, split, imported bodies).
+// draws the name row; the Edit Feature sections of each kind draw its other panes.
+// STAND-IN: the X/Y/Z vector fields wait for the Move/Copy Body section, which draws rows of its own.
 
 #include <cstdint>
 #include <optional>

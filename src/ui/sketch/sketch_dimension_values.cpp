@@ -275,8 +275,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
     }
     const std::optional<double> extent_after = sketch_extent(*edited);
     const sketch::ConstraintState status = solved->state;
-    record_undo_and_apply(state.part_history, "edit dimension", state.part,
-                          [&](Document& document) { document = std::move(copy); });
+    undo_edit_dimension(state.part_history, state.part, std::move(copy));
 
     // The view follows a sketch that grew or shrank a lot, so that it stays in sight.
     if (extent_before && extent_after) {

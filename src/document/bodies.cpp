@@ -50,10 +50,6 @@ bool is_sheet_body(const Document& document, const BodyId& body) { return docume
 bool is_surface_body(const Document& document, const BodyId& body) { return document.surface_bodies.contains(body); }
 bool is_curve_body(const Document& document, const BodyId& body) { return document.curve_bodies.contains(body); }
 
-void toggle_body_visibility(Document& document, const BodyId& body) {
-    document.body_visibility.insert_or_assign(body, !is_body_visible(document, body));
-}
-
 void rename_body(Document& document, const BodyId& body, std::string name) {
     document.body_names.insert_or_assign(body, std::move(name));
 }

@@ -45,10 +45,6 @@ bool is_sheet_body(const Document& document, const BodyId& body);
 bool is_surface_body(const Document& document, const BodyId& body);
 bool is_curve_body(const Document& document, const BodyId& body);
 
-// Stores the opposite of the visibility the body shows now; the entry is never removed, so a
-// body shown by default gets `false` and a stored value is inverted.
-void toggle_body_visibility(Document& document, const BodyId& body);
-
 // Stores `name` as the body's entry, replacing an earlier one.
 void rename_body(Document& document, const BodyId& body, std::string name);
 

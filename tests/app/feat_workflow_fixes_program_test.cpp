@@ -76,9 +76,9 @@ TEST(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsE
     Json state = settled_state(qa);
     ASSERT_NEAR(body_min(state, 2), 60, 1e-3) << state.dump(2);
 
-    // The chooser shows Front, Top and Right side by side; each click must land on its own.
+    // The chooser shows Front, Top and Right under "Base", side by side; each click must land on its own.
     open_edit_from_tree(qa, "Plane1");
-    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Right Plane"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Right"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);
     const Document saved = test::saved_part(qa);
@@ -88,7 +88,7 @@ TEST(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsE
     ASSERT_NE(offset, nullptr);
     const auto* base = std::get_if<plane_ref::Reference>(&*offset->base);
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(base->value, RefPlane::YZ) << "the clicked Right Plane is the new base";
+    EXPECT_EQ(base->value, RefPlane::YZ) << "the clicked Right plane is the new base";
     // The cylinder now stands 60 along x, its axis along x.
     EXPECT_NEAR(body_min(state, 0), 60, 1e-3) << state.dump(2);
     EXPECT_NEAR(body_size(state)[0].get<double>(), 10, 1e-3) << state.dump(2);

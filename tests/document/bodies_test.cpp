@@ -59,11 +59,12 @@ TEST(BodyNames, OrdinalIsThePositionAmongTheResultBodies) {
 
 TEST(BodyVisibility, AbsentIsShownAndTheToggleInvertsWhatIsShown) {
     Document doc = new_part_document("Part1");
+    PartUndoStack stack;
     EXPECT_TRUE(is_body_visible(doc, kA));
-    toggle_body_visibility(doc, kA);
+    undo_toggle_body_visibility(stack, doc, kA, is_body_visible(doc, kA));
     EXPECT_FALSE(is_body_visible(doc, kA));
     EXPECT_EQ(doc.body_visibility.at(kA), false);
-    toggle_body_visibility(doc, kA);
+    undo_toggle_body_visibility(stack, doc, kA, is_body_visible(doc, kA));
     EXPECT_TRUE(is_body_visible(doc, kA));
     ASSERT_TRUE(doc.body_visibility.contains(kA)) << "showing again keeps the entry";
     EXPECT_TRUE(doc.body_visibility.at(kA));

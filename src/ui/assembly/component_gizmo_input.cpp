@@ -102,8 +102,6 @@ bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2
                                GizmoPointer{input.pointer, {}, false, true, false, false, false}, alt);
 }
 
-bool component_gizmo_visible(const DocumentSession& state) { return gizmo_component(state) != nullptr; }
-
 bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input) {
     ComponentDragSession& drag = state.assembly_mode->component_drag;
     if (drag.move_handle) {

@@ -26,10 +26,6 @@ struct GizmoPointer {
     bool blocked = false;  // the view is busy or an overlay holds the pointer
 };
 
-// The component the gizmo stands on: the selected one while Move or Rotate Component is on and
-// it exists and is not suppressed.
-bool component_gizmo_visible(const DocumentSession& state);
-
 // One frame. True while the gizmo holds the pointer (a handle drag is running or starts now), so
 // that no pick or window selection starts under it. Escape cancels a running drag.
 bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input);

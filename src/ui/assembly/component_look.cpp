@@ -1,6 +1,7 @@
 // Component appearance, display states and assembly configurations (component_look.h).
 #include "ui/assembly/component_look.h"
 
+#include <type_traits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -20,20 +21,23 @@ namespace cad::ui {
 
 namespace {
 
-// Runs the edit on a copy and records the copy under `label` when the edit succeeded and the
-// copy differs from the live assembly: a refused or empty edit leaves no step to undo. The
-// error of a refused edit is returned for the caller to show.
-template <class Edit>
-std::optional<std::string> edit_if_changed(DocumentSession& state, std::string_view label, Edit&& edit) {
-    AssemblyDoc edited = clone_assembly_document(state.assembly);
-    std::expected<void, CadError> done = edit(edited);
-    if (!done) return done.error().to_string();
-    if (edited == state.assembly) return std::nullopt;
-    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
+// Runs `step`, one of the assembly's undo wrappers, on the live assembly when it changes it: the
+// step is tried on a scratch copy first, so that a refused or empty edit leaves no step to undo.
+// The error of a refused edit is returned for the caller to show.
+template <class Step>
+std::optional<std::string> step_if_changed(DocumentSession& state, Step&& step) {
+    AssemblyDoc scratch = clone_assembly_document(state.assembly);
+    AssemblyUndoStack scratch_history;
+    using Result = std::invoke_result_t<Step&, AssemblyUndoStack&, AssemblyDoc&>;
+    if constexpr (std::is_void_v<Result>) {
+        step(scratch_history, scratch);
+    } else {
+        if (Result done = step(scratch_history, scratch); !done) return done.error().to_string();
+    }
+    if (scratch == state.assembly) return std::nullopt;
+    (void)step(state.assembly_history, state.assembly);
     return std::nullopt;
 }
-
-std::expected<void, CadError> ok() { return {}; }
 
 bool is_selected(const DocumentSession& state, const ComponentId& id) {
     return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
@@ -53,22 +57,13 @@ void after_configuration_change(DocumentSession& state) {
 
 void set_component_color_ui(DocumentSession& state, const ComponentId& id, const std::optional<Vec3f>& color) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
-        (void)edit_if_changed(state, "set display state color",
-                              [&](AssemblyDoc& d) { return set_display_state_color(d, *active, id, color); });
+        (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_set_display_state_color(h, d, *active, id, color);
+        });
         return;
     }
-    (void)edit_if_changed(state, "set component appearance", [&](AssemblyDoc& d) {
-        if (ComponentInstance* component = find_component(d, id)) {
-            if (!color) {
-                component->appearance.reset();
-            } else {
-                const float roughness =
-                    component->appearance ? component->appearance->roughness : kDefaultComponentAppearance.roughness;
-                component->appearance = Appearance{*color, roughness};
-            }
-        }
-        return ok();
-    });
+    (void)step_if_changed(
+        state, [&](AssemblyUndoStack& h, AssemblyDoc& d) { undo_set_component_appearance(h, d, id, color); });
 }
 
 void component_colour_drag_step(DocumentSession& state, const ComponentId& id, const std::optional<Vec3f>& picked,
@@ -101,39 +96,35 @@ void component_colour_drag_step(DocumentSession& state, const ComponentId& id, c
 void set_component_display_mode_ui(DocumentSession& state, const ComponentId& id,
                                    const std::optional<ComponentDisplayMode>& mode) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
-        (void)edit_if_changed(state, "set display state display mode",
-                              [&](AssemblyDoc& d) { return set_display_state_display_mode(d, *active, id, mode); });
+        (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_set_display_state_display_mode(h, d, *active, id, mode);
+        });
         return;
     }
-    (void)edit_if_changed(state, "set component display mode", [&](AssemblyDoc& d) {
-        if (ComponentInstance* component = find_component(d, id)) component->display_mode = mode;
-        return ok();
-    });
+    (void)step_if_changed(
+        state, [&](AssemblyUndoStack& h, AssemblyDoc& d) { undo_set_component_display_mode(h, d, id, mode); });
 }
 
 void set_component_transparency_ui(DocumentSession& state, const ComponentId& id, bool transparent) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
-        (void)edit_if_changed(state, "set display state transparency", [&](AssemblyDoc& d) {
-            return set_display_state_transparency(d, *active, id, transparent);
+        (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_set_display_state_transparency(h, d, *active, id, transparent);
         });
         return;
     }
-    (void)edit_if_changed(state, "set component transparency", [&](AssemblyDoc& d) {
-        if (ComponentInstance* component = find_component(d, id)) component->transparent = transparent;
-        return ok();
-    });
+    (void)step_if_changed(
+        state, [&](AssemblyUndoStack& h, AssemblyDoc& d) { undo_set_component_transparency(h, d, id, transparent); });
 }
 
 void set_component_visibility_ui(DocumentSession& state, const ComponentId& id, bool visible) {
     if (const std::optional<std::string> active = state.assembly.active_display_state) {
-        (void)edit_if_changed(state, "set display state visibility",
-                              [&](AssemblyDoc& d) { return set_display_state_visibility(d, *active, id, visible); });
+        (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_set_display_state_visibility(h, d, *active, id, visible);
+        });
         return;
     }
-    (void)edit_if_changed(state, "set component visibility", [&](AssemblyDoc& d) {
-        if (ComponentInstance* component = find_component(d, id)) component->visible = visible;
-        return ok();
-    });
+    (void)step_if_changed(
+        state, [&](AssemblyUndoStack& h, AssemblyDoc& d) { undo_set_component_visibility(h, d, id, visible); });
 }
 
 void set_component_appearance(DocumentSession& state, const std::vector<ComponentId>& ids,
@@ -187,26 +178,28 @@ void set_selected_components_appearance(DocumentSession& state) {
 // ---- display states
 
 void add_display_state(AssemblyContext state, std::string_view name) {
-    if (auto error = edit_if_changed(state.session, "create display state",
-                                     [&](AssemblyDoc& d) { return create_display_state(d, name); }))
+    if (auto error = step_if_changed(
+            state.session, [&](AssemblyUndoStack& h, AssemblyDoc& d) { return undo_create_display_state(h, d, name); }))
         state.status_text = *error;
 }
 
 void rename_display_state_command(AssemblyContext state, std::string_view old_name, std::string_view new_name) {
-    if (auto error = edit_if_changed(state.session, "rename display state",
-                                     [&](AssemblyDoc& d) { return rename_display_state(d, old_name, new_name); }))
+    if (auto error = step_if_changed(state.session, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_rename_display_state(h, d, old_name, new_name);
+        }))
         state.status_text = *error;
 }
 
 void delete_display_state_command(AssemblyContext state, std::string_view name) {
-    if (auto error = edit_if_changed(state.session, "delete display state",
-                                     [&](AssemblyDoc& d) { return delete_display_state(d, name); }))
+    if (auto error = step_if_changed(
+            state.session, [&](AssemblyUndoStack& h, AssemblyDoc& d) { return undo_delete_display_state(h, d, name); }))
         state.status_text = *error;
 }
 
 void activate_display_state(AssemblyContext state, const std::optional<std::string>& name) {
-    if (auto error = edit_if_changed(state.session, "switch display state",
-                                     [&](AssemblyDoc& d) { return switch_display_state(d, name); })) {
+    if (auto error = step_if_changed(state.session, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_switch_display_state(h, d, name);
+        })) {
         state.status_text = *error;
         return;
     }
@@ -247,9 +240,8 @@ void new_assembly_configuration_ui(AssemblyContext state, std::string_view typed
         state.status_text = "Configuration name must not be empty";
         return;
     }
-    if (auto error = edit_if_changed(state.session, "new assembly configuration", [&](AssemblyDoc& d) {
-            if (auto made = new_assembly_configuration(d, name); !made) return made;
-            return switch_assembly_configuration(d, name);
+    if (auto error = step_if_changed(state.session, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_new_assembly_configuration(h, d, name);
         })) {
         state.status_text = *error;
         return;
@@ -266,10 +258,9 @@ void new_configuration_from_panel(AssemblyContext state) {
 }
 
 void switch_assembly_configuration_ui(AssemblyContext state, const std::optional<std::string>& name) {
-    const std::string label = name ? fmt::format("switch to assembly configuration '{}'", *name)
-                                   : std::string("switch to default assembly configuration");
-    if (auto error = edit_if_changed(state.session, label,
-                                     [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); })) {
+    if (auto error = step_if_changed(state.session, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
+            return undo_switch_assembly_configuration(h, d, name);
+        })) {
         state.status_text = *error;
         return;
     }

@@ -60,8 +60,6 @@ std::vector<ComponentBodyTopology> component_body_topologies(const AppState& sta
 std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& state,
                                                         const ComponentInstance& component);
 
-// One solver part per unsuppressed component, in document order.
-std::vector<SolverPart> mate_solver_parts(const DocumentSession& state, const AssemblyDoc& assembly);
 AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly);
 AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const AssemblyDoc& assembly,
                                             const InteractiveSolveFocus& focus);

@@ -94,10 +94,6 @@ std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& s
     return model ? model_mate_candidates(*model) : std::vector<MateEntityGeometry>{};
 }
 
-std::vector<SolverPart> mate_solver_parts(const DocumentSession& state, const AssemblyDoc& assembly) {
-    return solver_parts_from_cache(assembly, component_entity_cache(state, assembly));
-}
-
 AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly) {
     return solve_cached_mates(assembly, component_entity_cache(state, assembly),
                               flexible_subassembly_records(state, assembly));

@@ -115,12 +115,6 @@ bool sheet_body_pending(const AppState& s) {
     });
 }
 
-bool sketch_dxf_export_ready(const AppState& s) {
-    if (!mode_is(s, EditorMode::Sketch) || !s.active_sketch) return false;
-    const auto it = s.part.sketches.find(*s.active_sketch);
-    return it != s.part.sketches.end() && !it->second.sketch.entities.empty();
-}
-
 std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
     return delete_unavailable_reason_text(s);
 }

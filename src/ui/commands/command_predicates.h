@@ -24,8 +24,6 @@ bool rebuild_in_flight(const AppState& state);
 bool has_exportable_bodies(const AppState& state);
 // The active part's sheet body comes from an unsuppressed Convert to Sheet Metal or Insert Bends.
 bool sheet_body_pending(const AppState& state);
-// Sketch mode on a sketch of the part that has entities.
-bool sketch_dxf_export_ready(const AppState& state);
 // Why Delete cannot run now; none: it can.
 std::optional<std::string_view> delete_unavailable_reason(const AppState& state);
 // Why Edit Part cannot start; none: it can.

@@ -143,6 +143,9 @@ constexpr std::array<std::string_view, 3> kGuideTitles{"Create your first part",
 constexpr std::array<std::string_view, 3> kGuideButtons{"Start Extrude Boss/Base", "Start a sketch",
                                                         "Find an available command"};
 
+constexpr std::array<CommandKind, 3> kGuideCommands{CommandKind::BeginExtrude, CommandKind::NewSketchXY,
+                                                    CommandKind::OpenCommandPalette};
+
 constexpr float kGuideWidth = 440.0f;
 
 }  // namespace
@@ -157,12 +160,17 @@ std::string_view guide_button_text(GuideKind kind) {
     return kGuideButtons[static_cast<std::size_t>(kind) % kGuideButtons.size()];
 }
 
+AppCommand guide_command(GuideKind kind) {
+    return kGuideCommands[static_cast<std::size_t>(kind) % kGuideCommands.size()];
+}
+
 void getting_started_guide(UiContext& ctx, const AppState& /*state*/, GuideKind kind, std::string_view button_text,
                            bool button_enabled, const AppCommand& command, PendingCommand& slot) {
     const GuideContent& content = guide_content(kind);
     label(ctx, content.heading);
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kGuideWidth);
+    // In a window of the guide's own width the text wraps at the window's edge.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(kGuideWidth, ImGui::GetContentRegionAvail().x));
     for (const GuideStep& step : content.steps) tip_row(ctx, step.title, step.text);
     ImGui::PopTextWrapPos();
     ImGui::Separator();

@@ -44,6 +44,8 @@ const GuideContent& guide_content(GuideKind kind);
 // The window title and button text the chrome gives each guide.
 std::string_view guide_window_title(GuideKind kind);
 std::string_view guide_button_text(GuideKind kind);
+// The command the guide's action button runs: Extrude, a new sketch, the command palette.
+AppCommand guide_command(GuideKind kind);
 
 // The guide's body (at most 440 points wide): heading, three steps, a separator and the action
 // button, which copies `command` into the slot when clicked while enabled.

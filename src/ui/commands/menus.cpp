@@ -283,37 +283,37 @@ void menu_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCo
 }
 
 void file_menu(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
-    set_menu_min_width(command_rows_width(ctx, kFileRows));
-    draw_rows(ctx, state, kFileRows, lists, pending);
+    set_menu_min_width(command_rows_width(ctx, file_menu_rows()));
+    draw_rows(ctx, state, file_menu_rows(), lists, pending);
 }
 
 void edit_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, kEditRows, {}, pending);
+    draw_rows(ctx, state, edit_menu_rows(), {}, pending);
 }
 void view_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, kViewRows, {}, pending);
+    draw_rows(ctx, state, view_menu_rows(), {}, pending);
 }
 void insert_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, kInsertRows, {}, pending);
+    draw_rows(ctx, state, insert_menu_rows(), {}, pending);
 }
 void tools_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, kToolsRows, {}, pending);
+    draw_rows(ctx, state, tools_menu_rows(), {}, pending);
 }
 void window_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, kWindowRows, {}, pending);
+    draw_rows(ctx, state, window_menu_rows(), {}, pending);
 }
 void help_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, kHelpRows, {}, pending);
+    draw_rows(ctx, state, help_menu_rows(), {}, pending);
 }
 
 void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    set_menu_min_width(command_rows_width(ctx, kImportRows));
-    draw_rows(ctx, state, kImportRows, {}, pending);
+    set_menu_min_width(command_rows_width(ctx, import_menu_rows()));
+    draw_rows(ctx, state, import_menu_rows(), {}, pending);
 }
 
 void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    set_menu_min_width(command_rows_width(ctx, kExportRows));
-    draw_rows(ctx, state, kExportRows, {}, pending);
+    set_menu_min_width(command_rows_width(ctx, export_menu_rows()));
+    draw_rows(ctx, state, export_menu_rows(), {}, pending);
 }
 
 VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {

@@ -60,7 +60,7 @@ struct MenuRow {
     std::uint8_t atlas_cell = 0;  // icon rows: the symbol-atlas cell of their icon
 };
 
-// The rows of each menu, top to bottom.
+// The rows of each menu, top to bottom: the one table its body draws.
 std::span<const MenuRow> file_menu_rows();
 std::span<const MenuRow> edit_menu_rows();
 std::span<const MenuRow> view_menu_rows();

@@ -87,13 +87,6 @@ std::optional<AccessRole> access_role_from_title(std::string_view title) {
     return std::nullopt;
 }
 
-std::vector<std::string_view> access_role_titles(std::span<const AccessRole> roles) {
-    std::vector<std::string_view> out;
-    out.reserve(roles.size());
-    for (AccessRole r : roles) out.push_back(access_role_title(r));
-    return out;
-}
-
 std::string_view access_action_name(AccessAction action) {
     switch (action) {
         case AccessAction::Click: return "click";

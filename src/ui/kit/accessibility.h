@@ -55,8 +55,6 @@ std::string_view access_role_name(AccessRole role);
 // the test mode's clients name roles; and the role of such a name, matched exactly.
 std::string_view access_role_title(AccessRole role);
 std::optional<AccessRole> access_role_from_title(std::string_view title);
-// The titles of a list of roles, in its order.
-std::vector<std::string_view> access_role_titles(std::span<const AccessRole> roles);
 
 enum class AccessAction : std::uint8_t { Click = 1, Focus = 2, SetValue = 4 };
 std::string_view access_action_name(AccessAction action);

@@ -83,11 +83,6 @@ std::vector<FontFamily> FontSystem::families() const {
 
 bool FontSystem::has_family(const FontFamily& f) const { return built_defs_.families.contains(f); }
 
-std::vector<std::string> FontSystem::family_keys(const FontFamily& f) const {
-    auto it = built_defs_.families.find(f);
-    return it == built_defs_.families.end() ? std::vector<std::string>{} : it->second;
-}
-
 float snap_font_size(float size) {
     if (!std::isfinite(size) || size <= 0) return 12.5f;
     return std::clamp(std::round(size * 2.0f) / 2.0f, 4.0f, 200.0f);

@@ -82,9 +82,6 @@ public:
     [[nodiscard]] std::uint64_t generation() const { return generation_; }
     [[nodiscard]] float pixels_per_point() const { return ppp_; }
 
-    // The fonts of a family that the last build used, in order (after the definitions took effect).
-    [[nodiscard]] std::vector<std::string> family_keys(const FontFamily& f) const;
-
 private:
     FontDefinitions pending_defs_;
     FontDefinitions built_defs_;

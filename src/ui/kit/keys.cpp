@@ -58,48 +58,4 @@ Modifiers modifiers_from_glfw(int m) {
     return out;
 }
 
-std::string_view key_name(Key key) {
-    static constexpr std::array<std::string_view, kKeyCount> names{"None",        "A",
-                                                                   "B",           "C",
-                                                                   "D",           "E",
-                                                                   "F",           "G",
-                                                                   "H",           "I",
-                                                                   "J",           "K",
-                                                                   "L",           "M",
-                                                                   "N",           "O",
-                                                                   "P",           "Q",
-                                                                   "R",           "S",
-                                                                   "T",           "U",
-                                                                   "V",           "W",
-                                                                   "X",           "Y",
-                                                                   "Z",           "0",
-                                                                   "1",           "2",
-                                                                   "3",           "4",
-                                                                   "5",           "6",
-                                                                   "7",           "8",
-                                                                   "9",           "F1",
-                                                                   "F2",          "F3",
-                                                                   "F4",          "F5",
-                                                                   "F6",          "F7",
-                                                                   "F8",          "F9",
-                                                                   "F10",         "F11",
-                                                                   "F12",         "Escape",
-                                                                   "Enter",       "Tab",
-                                                                   "Backspace",   "Delete",
-                                                                   "Insert",      "Space",
-                                                                   "ArrowUp",     "ArrowDown",
-                                                                   "ArrowLeft",   "ArrowRight",
-                                                                   "Home",        "End",
-                                                                   "PageUp",      "PageDown",
-                                                                   "Minus",       "Plus",
-                                                                   "Equals",      "Comma",
-                                                                   "Period",      "Slash",
-                                                                   "Semicolon",   "Apostrophe",
-                                                                   "LeftBracket", "RightBracket",
-                                                                   "Backslash",   "Backtick",
-                                                                   "KeypadEnter"};
-    const auto i = static_cast<std::size_t>(key);
-    return i < names.size() ? names[i] : std::string_view{"None"};
-}
-
 }  // namespace cad::ui

@@ -118,7 +118,4 @@ std::optional<Key> key_from_glfw(int glfw_key);
 // Modifiers from a GLFW modifier bit set.
 Modifiers modifiers_from_glfw(int glfw_mods);
 
-// English name of a key ("A", "F5", "Escape", "ArrowUp"); "None" for Key::None.
-std::string_view key_name(Key key);
-
 }  // namespace cad::ui

@@ -11,6 +11,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks_sheet.h"
@@ -42,7 +43,7 @@ protected:
                                                part.sheet_params ? part.sheet_params->relief : Relief::Rect, units);
         weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
         if (frame.is_edit() && frame.allowance_text && *frame.allowance_text) {
-            frame.changed |= text_field(ctx, "Allowance override", **frame.allowance_text).changed;
+            allowance_override_row(ctx, **frame.allowance_text, frame.changed);
             weak_text(ctx, "Per-bend allowance in mm; blank restores table/analytic precedence.");
         }
     }

@@ -57,25 +57,6 @@ const std::optional<ContourPolylines>& sketch_contours(const SketchId& id, const
     return (cache[id] = std::move(entry)).contours;
 }
 
-// A connected closed region with points strictly on both sides of a line is crossed by it.
-bool line_crosses_contours(const ContourPolylines& contours, Vec2 point, Vec2 direction) {
-    const double length = norm(direction);
-    if (!(length > 0) || !std::isfinite(length)) return false;
-    const Vec2 unit{direction[0] / length, direction[1] / length};
-    constexpr double kOnLine = 1e-9;
-    for (const auto& polyline : contours) {
-        bool left = false;
-        bool right = false;
-        for (const Vec2& p : polyline) {
-            const double side = cross(unit, p - point);
-            left = left || side > kOnLine;
-            right = right || side < -kOnLine;
-        }
-        if (left && right) return true;
-    }
-    return false;
-}
-
 // The first entry of the list that repeats an earlier one, as (earlier, later) 1-based.
 template <class List>
 std::optional<std::pair<std::size_t, std::size_t>> first_repeat(const List& refs) {
@@ -150,14 +131,6 @@ std::optional<std::pair<Vec2, Vec2>> sketch_single_line(const Document& document
 
 bool sketch_has_single_line(const Document& document, const SketchId& sketch) {
     return sketch_single_line(document, sketch).has_value();
-}
-
-bool sketch_axis_crosses_profile(const sketch::Sketch& sketch, Vec2 point, Vec2 direction) {
-    const auto profile = sketch::sketch_profile(sketch, Plane::xy());
-    if (!profile) return false;
-    ContourPolylines polylines;
-    for (const Contour& contour : profile->contours) polylines.push_back(contour_polyline(contour));
-    return line_crosses_contours(polylines, point, direction);
 }
 
 CheckMessage check_feature_draft(const Document& document, const FeatureDef& def,

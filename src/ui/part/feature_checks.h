@@ -147,10 +147,6 @@ CheckMessage check_loft_profiles(const Document& document, const std::vector<Ske
 std::optional<std::pair<Vec2, Vec2>> sketch_single_line(const Document& document, const SketchId& sketch);
 bool sketch_has_single_line(const Document& document, const SketchId& sketch);
 
-// True when the infinite line through `point` along `direction` (sketch coordinates) passes
-// through the inside of the sketch's closed profile.
-bool sketch_axis_crosses_profile(const sketch::Sketch& sketch, Vec2 point, Vec2 direction);
-
 enum class SheetSide : std::uint8_t { Left, Right };
 // On which side of the sketch's bend line a picked model point lies; none without a single line,
 // without a plane, or for a point on the line.

@@ -145,10 +145,6 @@ void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candida
     reference_drop_down(ctx, "edit-linear-pattern-axis-ref", "Axis source", "World direction", candidates, ref,
                         changed);
 }
-void circular_axis_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
-                       bool& changed) {
-    reference_drop_down(ctx, "edit-circular-pattern-axis-ref", "Axis source", "World axis", candidates, ref, changed);
-}
 void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                       bool& changed) {
     reference_drop_down(ctx, "edit-mirror-plane-ref", "Plane source", "Base plane", candidates, ref, changed);

@@ -8,9 +8,8 @@
 // UI thread only, except the pure list and text builders.
 //
 // The feature page (feature_page.h), which both the left panel and the Properties panel show,
-// draws the name row.
-// STAND-IN: the other panes wait for the page sections of their kinds (patterns, mirrors, sweeps,
-// sketch patterns, combine, split, imported bodies).
+// draws the name row; the Edit Feature sections of each kind draw its other panes.
+// STAND-IN: the X/Y/Z vector fields wait for the Move/Copy Body section, which draws rows of its own.
 
 #include <cstdint>
 #include <optional>
@@ -54,11 +53,10 @@ std::vector<FeatureCandidate> reference_plane_candidates(const Document& part);
 std::string reference_shown_text(std::span<const FeatureCandidate> candidates, const std::optional<FeatureId>& ref,
                                  std::string_view none_text);
 
-// "Axis source" ("World direction" first), "Axis source" ("World axis" first) and "Plane source"
-// ("Base plane" first). Picking another entry writes it and sets `changed`.
+// "Axis source" ("World direction" first) and "Plane source" ("Base plane" first). Picking another
+// entry writes it and sets `changed`. (The circular pattern's axis chooser, which offers the world
+// axes as well, is its page's own.)
 void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
-                       bool& changed);
-void circular_axis_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                        bool& changed);
 void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                       bool& changed);

@@ -100,15 +100,8 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
         changed = true;
     }
     bool left = h.handedness == Handedness::Left;
-    if (selectable(ctx, "Right-handed", !left).clicked && left) {
-        h.handedness = Handedness::Right;
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (selectable(ctx, "Left-handed", left).clicked && !left) {
-        h.handedness = Handedness::Left;
-        changed = true;
-    }
+    helix_handedness_choice(ctx, left, changed);
+    h.handedness = left ? Handedness::Left : Handedness::Right;
     label(ctx, fmt::format("Height {:.3f} mm (pitch × revolutions)", h.pitch * h.revolutions));
     return changed;
 }

@@ -21,6 +21,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/option_panes.h"
@@ -39,11 +40,10 @@ namespace cad::ui {
 
 namespace {
 
-std::string body_list_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
-    if (bodies.empty()) return "(none)";
+std::vector<std::string> body_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
     std::vector<std::string> names;
     for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result.bodies, b));
-    return fmt::format("{}", fmt::join(names, ", "));
+    return names;
 }
 
 std::string point_source_line(const ReferencePointSource& source) {
@@ -64,48 +64,7 @@ std::string point_source_line(const ReferencePointSource& source) {
         source);
 }
 
-std::string split_plane_text(const Document& part, const PlaneRef& plane, UnitSystem units) {
-    const PlaneRef::Variant& v = plane.as_variant();
-    if (const auto* datum = std::get_if<plane_ref::Datum>(&v))
-        return feature_name_or(part, datum->value, "(deleted feature)");
-    if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
-    if (const auto* offset = std::get_if<plane_ref::Offset>(&v)) {
-        const std::string base =
-            std::holds_alternative<plane_ref::Datum>(offset->base->as_variant())
-                ? feature_name_or(part, std::get<plane_ref::Datum>(offset->base->as_variant()).value,
-                                  "(deleted feature)")
-                : std::string("(face)");
-        return fmt::format("{}, offset {}", base, format_length(offset->distance, units));
-    }
-    return plane_definition_summary(plane);
-}
-
 }  // namespace
-
-bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_view id, std::string_view none,
-                       const pattern_pages::Candidates& choices, std::optional<FeatureId>& value) {
-    bool changed = false;
-    std::string preview(none);
-    for (std::size_t i = 0; i < choices.ids.size(); ++i)
-        if (value && choices.ids[i] == *value) preview = choices.labels[i];
-    ImGui::PushID(std::string(id).c_str());
-    if (combo_begin(ctx, label_text, preview)) {
-        if (selectable(ctx, none, !value).clicked && value) {
-            value.reset();
-            changed = true;
-        }
-        for (std::size_t i = 0; i < choices.ids.size(); ++i) {
-            const bool chosen = value && *value == choices.ids[i];
-            if (selectable(ctx, choices.labels[i], chosen).clicked && !chosen) {
-                value = choices.ids[i];
-                changed = true;
-            }
-        }
-        combo_end();
-    }
-    ImGui::PopID();
-    return changed;
-}
 
 bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value, int lo,
                       int hi) {
@@ -155,31 +114,28 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
             using T = std::decay_t<decltype(d)>;
             if constexpr (std::is_same_v<T, ImportedBody>) {
                 label(ctx, "Imported STEP Body", kHeadingStyle);
-                c |= text_field(ctx, "Label", d.label).changed;
-                name_row(ctx, "Path", d.path.string());
+                imported_label_row(ctx, d.label, c);
+                imported_path_row(ctx, d.path.string());
                 weak_text(ctx, "Re-read from disk on every rebuild.");
             } else if constexpr (std::is_same_v<T, Combine>) {
                 label(ctx, "Combine", kHeadingStyle);
+                const CombineOp before = d.op;
                 ImGui::PushID("edit-combine-op");
-                for (auto [op, text] : {std::pair{CombineOp::Add, "Add"}, std::pair{CombineOp::Subtract, "Subtract"},
-                                        std::pair{CombineOp::Intersect, "Intersect"}}) {
-                    if (selectable(ctx, text, d.op == op).clicked && d.op != op) {
-                        d.op = op;
-                        c = true;
-                    }
-                    ImGui::SameLine();
-                }
-                ImGui::NewLine();
+                combine_operation_buttons(ctx, d.op);
                 ImGui::PopID();
+                c |= d.op != before;
                 name_row(ctx, "Target", result_body_name(part, state.rebuild_result.bodies, d.target_body));
-                name_row(ctx, "Tools", body_list_names(state, d.tool_bodies));
+                combine_tools_row(ctx, body_names(state, d.tool_bodies));
                 weak_text(ctx,
                           "Tool bodies are consumed: their geometry merges into the target and they disappear "
                           "from the Bodies list.");
             } else if constexpr (std::is_same_v<T, SplitBody>) {
                 label(ctx, "Split", kHeadingStyle);
                 name_row(ctx, "Body", result_body_name(part, state.rebuild_result.bodies, d.body));
-                name_row(ctx, "Plane", split_plane_text(part, d.plane, units));
+                // A datum plane goes by its name; the others as the pane writes them.
+                if (const auto* datum = std::get_if<plane_ref::Datum>(&d.plane.as_variant()))
+                    name_row(ctx, "Plane", feature_name_or(part, datum->value, "(deleted feature)"));
+                else split_plane_row(ctx, d.plane, units);
                 weak_text(ctx, "The positive side keeps the body's identity; the other side becomes a new body.");
             } else if constexpr (std::is_same_v<T, OffsetSurface>) {
                 label(ctx, "Offset Surface", kHeadingStyle);

@@ -18,13 +18,6 @@ namespace cad::ui {
 
 struct AppState;
 class UiContext;
-namespace pattern_pages {
-struct Candidates;  // pm_pattern_support.h
-}
-
-// A chooser of "none" (the explicit value) or one of the listed features.
-bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_view id, std::string_view none,
-                       const pattern_pages::Candidates& choices, std::optional<FeatureId>& value);
 // "{label}" and a whole-number drag field within lo to hi, settable from the accessibility layer.
 bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value, int lo,
                       int hi);

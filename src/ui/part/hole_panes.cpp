@@ -57,10 +57,6 @@ std::optional<std::uint8_t> hole_type_row(UiContext& ctx, std::uint8_t current) 
     return static_cast<std::uint8_t>(*clicked);
 }
 
-std::uint8_t hole_type_row_code(UiContext& ctx, std::uint8_t current) {
-    return hole_type_row(ctx, current).value_or(255);
-}
-
 // ---- step tabs
 
 HoleTabPalette hole_tab_palette(bool dark) {

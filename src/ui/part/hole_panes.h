@@ -24,8 +24,6 @@ class UiContext;
 // Index 0 "Hole", 1 "Counterbore", 2 "Countersink", 3 "Tapped", 4 "Slot". The index picked this
 // frame, or none when nothing or the current one was picked.
 std::optional<std::uint8_t> hole_type_row(UiContext& ctx, std::uint8_t current);
-// The same with 255 for nothing, as the edit page reads it.
-std::uint8_t hole_type_row_code(UiContext& ctx, std::uint8_t current);
 
 // ---- step tabs
 

@@ -22,6 +22,7 @@
 #include "ui/kit/pm_item_labels.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
@@ -359,8 +360,7 @@ bool LinearPatternCommand::edit_sections(UiContext& ctx, AppState& state, const 
     auto* d = std::get_if<LinearPattern>(&definition);
     if (!d) return c;
     label(ctx, "Linear Pattern", kHeadingStyle);
-    c |= reference_chooser(ctx, "Axis source", "edit-linear-pattern-axis-ref", "Explicit direction",
-                           features_of_kind<ReferenceAxis>(part), d->axis_ref);
+    pattern_axis_refs(ctx, reference_axis_candidates(part), d->axis_ref, c);
     c |= pm_vector_row(ctx, "Direction", d->direction, std::nullopt, !d->axis_ref);
     if (d->axis_ref) weak_text(ctx, "Direction follows the selected Reference Axis.");
     body_target_note(ctx, d->target_body);

@@ -19,6 +19,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_value_checks.h"
@@ -264,19 +265,14 @@ bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const Feature
     if (!d) return c;
     label(ctx, "Mirror", kHeadingStyle);
     c |= mirror_face_section(ctx, state, d->plane_face);
-    c |= reference_chooser(ctx, "Plane source", "edit-mirror-plane-ref", "Standard plane",
-                           features_of_kind<ReferencePlane>(part), d->plane_ref);
+    mirror_plane_ref(ctx, reference_plane_candidates(part), d->plane_ref, c);
     if (!d->plane_ref) {
+        // The choice's index is the standard plane's (0 Top, 1 Right, 2 Front).
+        auto index = static_cast<std::uint8_t>(d->plane);
         ImGui::PushID("edit-mirror-standard-plane");
-        for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
-            if (selectable(ctx, standard_plane_label(p), d->plane == p).clicked && d->plane != p) {
-                d->plane = p;
-                c = true;
-            }
-            ImGui::SameLine();
-        }
-        ImGui::NewLine();
+        mirror_standard_plane_choice(ctx, index, c);
         ImGui::PopID();
+        d->plane = static_cast<RefPlane>(index);
     }
     name_row(ctx, "Plane",
              d->plane_face  ? std::string("(face)")

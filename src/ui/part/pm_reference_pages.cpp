@@ -10,6 +10,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
@@ -253,16 +254,12 @@ bool PlaneCommand::edit_sections(UiContext& ctx, AppState& app, const FeatureId&
     datum_visible_toggle(ctx, app, feature);
     if (auto* offset = std::get_if<plane_ref::Offset>(&d->plane)) {
         if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
-            // Each choice as wide as its text: a full-width one would lie under the choices
-            // beside it and take their clicks.
+            // The choice's index is the standard plane's (0 Top, 1 Right, 2 Front).
+            auto index = static_cast<std::uint8_t>(base->value);
             ImGui::PushID("edit-plane-base");
-            for (RefPlane p : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
-                if (row_choice(ctx, standard_plane_label(p), base->value == p, p != RefPlane::XZ) && base->value != p) {
-                    base->value = p;
-                    c = true;
-                }
-            }
+            reference_plane_base_choice(ctx, index, c);
             ImGui::PopID();
+            base->value = static_cast<RefPlane>(index);
         }
         c |= pm_signed_length_row(ctx, "Offset", offset->distance, app.part.units);
     } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d->plane)) {

@@ -20,6 +20,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_value_checks.h"
@@ -89,22 +90,6 @@ public:
     SweepPm sweep_;
 };
 
-bool sweep_profile_chooser(UiContext& ctx, const Document& part, Sweep& s) {
-    bool changed = false;
-    ImGui::PushID("edit-sweep-profile-sketch");
-    if (combo_begin(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch))) {
-        for (const auto& [id, node] : part.sketches) {
-            if (selectable(ctx, node.name, id == s.profile_sketch).clicked && id != s.profile_sketch) {
-                s.profile_sketch = id;
-                changed = true;
-            }
-        }
-        combo_end();
-    }
-    ImGui::PopID();
-    return changed;
-}
-
 // The Edit Feature sections of an existing Sweep: whether it merges, its profile sketch to
 // choose again, and its path as text.
 bool SweepCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
@@ -117,7 +102,9 @@ bool SweepCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureI
     c |= checkbox(ctx, "Merge into existing body", d->merge_result).changed;
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
-    c |= sweep_profile_chooser(ctx, part, *d);
+    // Only the sketches that can be the profile of this path are offered.
+    sweep_profile_pane(ctx, sketch_name_or_placeholder(part, d->profile_sketch), part, d->path_sketch.has_value(),
+                       d->path_sketch.value_or(SketchId{}), c, d->profile_sketch);
     if (d->path_sketch) {
         name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *d->path_sketch));
     } else if (d->helix_path) {

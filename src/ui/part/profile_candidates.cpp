@@ -73,6 +73,4 @@ std::vector<SketchId> unused_closed_profile_sketches(const Document& document) {
     return out;
 }
 
-void clear_profile_candidate_cache() { cache().clear(); }
-
 }  // namespace cad::ui

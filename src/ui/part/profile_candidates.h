@@ -34,7 +34,4 @@ std::vector<SketchId> closed_profile_sketches(const DocumentSession& state);
 // The same, leaving out the sketches some feature of the history uses.
 std::vector<SketchId> unused_closed_profile_sketches(const Document& document);
 
-// Forgets every kept count (tests and benchmarks that time a cold frame).
-void clear_profile_candidate_cache();
-
 }  // namespace cad::ui

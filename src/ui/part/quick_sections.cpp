@@ -142,10 +142,6 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
 // ---- decisions ------------------------------------------------------------------------------
 
-bool selection_item_usable(const DocumentSession& state, const SelectionItem& item) {
-    return face_info(state, item) != nullptr || selected_edge_info(state, item) != nullptr;
-}
-
 bool cylinder_axis_offered(const DocumentSession& state, std::span<const SelectionItem> faces) {
     if (faces.size() != 1) return false;
     const FaceInfo* face = face_info(state, faces.front());

@@ -31,8 +31,6 @@ void helix_section(UiContext& ctx, AppState& state);
 
 // ---- the decisions behind the sections, over the last applied rebuild
 
-// A face or edge item whose owning feature has a topology holding its index.
-bool selection_item_usable(const DocumentSession& state, const SelectionItem& item);
 // The one selected face is a usable cylinder: its axis can be made.
 bool cylinder_axis_offered(const DocumentSession& state, std::span<const SelectionItem> faces);
 // The one selected edge is usable and may carry an axis (a cylinder's seam may not).

@@ -10,6 +10,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/state/app_state.h"
 #include "ui/state/status_texts.h"
@@ -29,7 +30,9 @@ protected:
         label(ctx, "Sketch Pattern", kHeadingStyle);
         const auto sketch = part.sketches.find(d.sketch);
         name_row(ctx, "Driving sketch", sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");
-        name_row(ctx, "Source feature", feature_name_or(part, d.feature, "(missing feature)"));
+        // The source feature can be chosen again among the features the pattern can repeat.
+        sketch_pattern_pane(ctx, part, *frame.edited, d.feature, feature_name_or(part, d.feature, "(missing feature)"),
+                            frame.changed);
     }
 
     [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const SketchPattern& pattern,

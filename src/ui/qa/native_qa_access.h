@@ -118,8 +118,6 @@ std::optional<std::string> qa_reopen_guard(AppState& state, const std::filesyste
 // The index of the tab: by index when one is open there, by path the first tab that has it.
 std::expected<std::size_t, std::string> qa_select_session(AppState& state, std::size_t index);
 std::expected<std::size_t, std::string> qa_select_session(AppState& state, const std::filesystem::path& path);
-// "0:Part1", one per tab in order.
-std::vector<std::string> qa_session_list_entries(std::span<const SessionSummary> sessions);
 
 // One open document session as the session report writes it.
 std::expected<json::JsonValue, std::string> qa_session_json(const SessionSummary& summary);

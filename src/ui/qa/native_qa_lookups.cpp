@@ -106,13 +106,6 @@ std::expected<std::size_t, std::string> qa_select_session(AppState& state, const
                                        sessions.size(), qa_session_list_text(sessions)));
 }
 
-std::vector<std::string> qa_session_list_entries(std::span<const SessionSummary> sessions) {
-    std::vector<std::string> out;
-    out.reserve(sessions.size());
-    for (const SessionSummary& s : sessions) out.push_back(fmt::format("{}:{}", s.index, s.document_name));
-    return out;
-}
-
 std::expected<json::JsonValue, std::string> qa_session_json(const SessionSummary& s) {
     // Inserted in the table's order; the object lists its members by key whatever that order.
     json::JsonValue out = json::JsonValue::object();

@@ -2,8 +2,11 @@
 
 #include <imgui.h>
 
+#include <string>
+
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/command_search.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/panels.h"
@@ -20,6 +23,8 @@ namespace cad::ui {
 
 namespace {
 
+constexpr float kHelpTopicWindowWidth = 440.0f;
+
 void run_if_available(AppState& state, const std::optional<AppCommand>& command) {
     if (command && is_command_available(state, *command)) dispatch_app_command(state, *command);
 }
@@ -33,6 +38,22 @@ void document_properties_window(UiContext& ctx, AppState& state) {
 void options_window(UiContext& ctx, AppState& state) {
     if (begin_chrome_window(ctx, "Options", 0.0f, state.options_open)) options_dialog(ctx, state);
     end_chrome_window();
+}
+
+// The Help menu's topic: its guide, and an action button enabled while its command can run. Closed
+// by its close button or by the button, whose command then runs through the dispatcher.
+void help_topic_window(UiContext& ctx, AppState& state) {
+    const auto kind = static_cast<GuideKind>(state.help_topic);
+    const AppCommand command = guide_command(kind);
+    const std::string title(guide_window_title(kind));
+    bool open = true;
+    PendingCommand chosen;
+    if (begin_chrome_window(ctx, title.c_str(), kHelpTopicWindowWidth, open))
+        getting_started_guide(ctx, state, kind, guide_button_text(kind), is_command_available(state, command), command,
+                              chosen);
+    end_chrome_window();
+    if (!open || chosen) state.help_topic = HelpTopic::None;
+    if (chosen) dispatch_app_command(state, *chosen);
 }
 
 }  // namespace
@@ -69,7 +90,7 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     if (state.equations_dialog_open) equations_dialog(ctx, state);
     if (state.part_mode->design_table.open) design_table_window(ctx, state);
     // The shortcut-bar customiser goes here.
-    // The help topic window goes here.
+    if (state.help_topic != HelpTopic::None) help_topic_window(ctx, state);
 }
 
 }  // namespace cad::ui

@@ -65,10 +65,6 @@ void draw_3d_line_preview(Painter& painter, const Rect& canvas, const Camera& ca
     if (a && b) painter.line(*a, *b, kSketch3dRubberBand);
 }
 
-TextMeasure toolkit_text_measure(UiContext& ctx) {
-    return [&ctx](std::string_view text, const FontRequest& font) { return ctx_text_size(ctx, text, font); };
-}
-
 void draw_viewport_label(Painter& painter, bool dark, Pos2 anchor, std::string_view text, const FontRequest& font,
                          const TextMeasure& measure) {
     const Pos2 size = measure ? measure(text, font) : Pos2{0, 0};

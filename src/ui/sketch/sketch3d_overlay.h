@@ -52,9 +52,6 @@ void draw_3d_line_preview(Painter& painter, const Rect& canvas, const Camera& ca
 // The laid-out size of a text in a font; the painter's toolkit knows it.
 using TextMeasure = std::function<Pos2(std::string_view, const FontRequest&)>;
 
-// The toolkit's own layout of a text in the context's fonts (zero without the font).
-TextMeasure toolkit_text_measure(UiContext& ctx);
-
 // A boxed label whose bottom-left corner is the anchor: the box is 8 points wider and 4 higher
 // than the text, rounded by 3, and the text sits 4 in and 2 down. Nothing for an empty text but
 // its box.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/sketch_node_edits.h"
 #include "sketch/edit.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/context.h"
@@ -240,11 +241,7 @@ void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Pl
             }
             const bool differs = !drag.stored || (moved && *moved != *drag.stored);
             if (moved && differs && find_part_sketch(state, drag.sketch)) {
-                record_undo_and_apply(state.part_history, "move dimension label", state.part, [&](Document& document) {
-                    const auto node = document.sketches.find(drag.sketch);
-                    if (node != document.sketches.end())
-                        node->second.sketch.label_offsets.insert_or_assign(drag.dimension, *moved);
-                });
+                undo_move_dimension_label(state.part_history, state.part, drag.sketch, drag.dimension, *moved);
             }
         }
     }

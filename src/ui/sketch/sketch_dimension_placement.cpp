@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "document/history.h"
+#include "document/sketch_node_edits.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "ui/sketch/sketch_dimension_values.h"
@@ -419,12 +420,7 @@ void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const Dime
         }
     }
     working.label_offsets.insert_or_assign(id, label - anchor);
-    record_undo_and_apply(state.part_history, "add dimension", state.part, [&](Document& document) {
-        const auto node = document.sketches.find(sketch_id);
-        if (node == document.sketches.end()) return;
-        node->second.sketch = std::move(working);
-        invalidate_features_using_sketch(document, sketch_id);
-    });
+    undo_add_dimension(state.part_history, state.part, sketch_id, std::move(working));
     m.selected_dimension = id;
     if (driving) {
         open_dimension_editor(state, sketch_id, id);

@@ -14,6 +14,7 @@
 #include "document/parameters.h"
 #include "document/part_edits.h"
 #include "document/pre_rebuild.h"
+#include "document/sketch_node_edits.h"
 #include "sketch/solve_entry.h"
 #include "ui/kit/page_text.h"
 #include "ui/kit/unit_field.h"
@@ -274,8 +275,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
     }
     const std::optional<double> extent_after = sketch_extent(*edited);
     const sketch::ConstraintState status = solved->state;
-    record_undo_and_apply(state.part_history, "edit dimension", state.part,
-                          [&](Document& document) { document = std::move(copy); });
+    undo_edit_dimension(state.part_history, state.part, std::move(copy));
 
     // The view follows a sketch that grew or shrank a lot, so that it stays in sight.
     if (extent_before && extent_after) {
@@ -295,10 +295,7 @@ void commit_label_move(AppState& state) {
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
     if (!find_part_sketch(state, move->sketch)) return;
-    record_undo_and_apply(state.part_history, "move dimension label", state.part, [&](Document& document) {
-        if (sketch::Sketch* s = sketch_in(document, move->sketch))
-            s->label_offsets.insert_or_assign(move->dimension, move->new_offset);
-    });
+    undo_move_dimension_label(state.part_history, state.part, move->sketch, move->dimension, move->new_offset);
 }
 
 void drop_label_move(AppState& state) {

@@ -98,8 +98,6 @@ DocumentSession new_document_session(const WorkerServices& services, DisplayMode
     return session;
 }
 
-std::uint64_t peek_next_session_id() { return next_session_id.load(); }
-
 // Assembly mode works on the tab's assembly, every other mode on its part. A drawing tab shows
 // its drawing in front of the model it was made from: the drawing counts beside that model
 // (the assembly when the drawing's live source is one, else the part).

@@ -341,9 +341,6 @@ struct DocumentSession {
 // session number, and its own running worker thread. Reads nothing from disk.
 DocumentSession new_document_session(const WorkerServices& services, DisplayMode display_mode);
 
-// The next session number without taking it (tests).
-std::uint64_t peek_next_session_id();
-
 // ---- queries over a tab (the active one or a parked one) --------------------------------------
 
 // The name of the tab's document for prompts and lists.

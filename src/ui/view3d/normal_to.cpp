@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/history.h"
+#include "document/part_edits.h"
 #include "document/rebuild_planes.h"
 #include "document/undo.h"
 #include "ui/state/app_state.h"
@@ -157,8 +158,7 @@ bool apply_named_view(AppState& state, std::size_t index) {
 bool delete_named_view_by_name(AppState& state, std::string_view name) {
     const std::string key(name);
     if (!current_named_views(state).contains(key)) return false;
-    record_undo_and_apply(state.part_history, "delete named view '" + key + "'", state.part,
-                          [&](Document& part) { part.named_views.erase(key); });
+    undo_delete_named_view(state.part_history, state.part, key);
     state.status_text = "Deleted named view '" + key + "'";
     return true;
 }

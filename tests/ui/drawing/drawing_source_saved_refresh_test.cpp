@@ -127,7 +127,7 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         {"only body hidden",
          [](SavedPartRefresh& t, DrawingSheetPage&) {
              Document hidden = t.s().part;
-             toggle_body_visibility(hidden, t.s().rebuild_result.bodies.at(0).body);
+             hidden.body_visibility.insert_or_assign(t.s().rebuild_result.bodies.at(0).body, false);
              ASSERT_TRUE(save_part_file(hidden, t.part_path));
          },
          "The saved source has no visible rebuilt bodies"},

@@ -270,11 +270,40 @@ TEST_F(FeaturePage, ASketchPatternEditNamesItsSketchAndSourceOrSaysTheyAreGone) 
         EXPECT_NE(node("Sketch Pattern"), nullptr);
         EXPECT_NE(node("Driving sketch"), nullptr);
         EXPECT_NE(node(c.sketch_row), nullptr);
-        EXPECT_NE(node("Source feature"), nullptr);
-        EXPECT_NE(node(c.source_row), nullptr);
+        const AccessNode* source = node("Feature");
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->value, c.source_row);
         if (c.error) EXPECT_NE(node(*c.error), nullptr);
         else EXPECT_EQ(node("Value error: Sketch pattern source feature no longer exists"), nullptr);
     }
+}
+
+// The source chooser offers the extrudes, cuts, revolves and holes before the pattern; a pick
+// goes into the working definition.
+TEST_F(FeaturePage, ASketchPatternEditChoosesItsSourceAmongTheFeaturesBeforeIt) {
+    const SketchId profile = std::get<ExtrudeBoss>(stored(block).def).sketch;
+    const FeatureId cut =
+        insert_feature_node(app.state.part, "Cut-Extrude1", ExtrudeCut{.sketch = profile, .distance = 2});
+    const FeatureId pattern =
+        insert_feature_node(app.state.part, "SketchPattern1", SketchPattern{.feature = block, .sketch = profile});
+    insert_feature_node(app.state.part, "Cut-Extrude2", ExtrudeCut{.sketch = profile, .distance = 2});
+    select(pattern);
+    // Each feature has its tree row; an offered one is listed once more.
+    const std::size_t rows_before = nodes_labelled("Cut-Extrude1"), rows_after = nodes_labelled("Cut-Extrude2"),
+                      helix_rows = nodes_labelled("Helix1");
+    ASSERT_TRUE(ui.request_click("Feature"));
+    frames(2);
+    EXPECT_EQ(nodes_labelled("Cut-Extrude1"), rows_before + 1);
+    EXPECT_EQ(nodes_labelled("Cut-Extrude2"), rows_after) << "after the pattern";
+    EXPECT_EQ(nodes_labelled("Helix1"), helix_rows) << "a helix is no source";
+    const AccessNode* offered = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.label == "Cut-Extrude1" && n.role != AccessRole::TreeItem) offered = &n;
+    ASSERT_NE(offered, nullptr);
+    ui.access().push_request({offered->id, AccessAction::Click, {}});
+    frames(2);
+    ASSERT_TRUE(app.state.part_mode->record_edit());
+    EXPECT_EQ(std::get<SketchPattern>(app.state.part_mode->record_edit()->definition).feature, cut);
 }
 
 TEST_F(FeaturePage, AFeatureThatIsGoneShowsOnlyThat) {

@@ -160,6 +160,10 @@ TEST_F(Sections, ALinearPatternShowsItsRowsAndDropsADeletedAxisOnTheFirstFrame) 
     EXPECT_TRUE(changed);
     EXPECT_FALSE(std::get<LinearPattern>(def).axis_ref);
     EXPECT_TRUE(shown("Linear Pattern"));
+    draw(FeatureId::new_id(), def);
+    const AccessNode* source = ui.access().find_by_label("Axis source");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->value, "World direction") << "the dropped axis leaves the pattern's own direction";
     EXPECT_TRUE(shown("Along (0.000, 1.000, 0.000)"));
     EXPECT_TRUE(shown("Also patterns: Boss2"));
     EXPECT_TRUE(shown("Skip instances"));
@@ -181,6 +185,37 @@ TEST_F(Sections, AMirrorAboutAFaceCanDropTheFace) {
     EXPECT_FALSE(std::get<Mirror>(def).plane_face);
     draw(FeatureId::new_id(), def);
     EXPECT_FALSE(shown("The face wins over the plane settings below."));
+    const AccessNode* source = ui.access().find_by_label("Plane source");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->value, "Base plane");
+}
+
+TEST_F(Sections, CombineNamesItsToolsAndTakesAnotherOperation) {
+    FeatureDef def = Combine{};
+    draw(FeatureId::new_id(), def);
+    EXPECT_TRUE(shown("Tools"));
+    EXPECT_TRUE(shown("(none)")) << "no tool bodies";
+    EXPECT_FALSE(changed);
+    ASSERT_TRUE(ui.request_click("Subtract"));
+    draw(FeatureId::new_id(), def);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(std::get<Combine>(def).op, CombineOp::Subtract);
+}
+
+// The plane row as its pane writes it, a datum plane by its name.
+TEST_F(Sections, SplitNamesItsPlane) {
+    const FeatureId datum = insert_feature_node(state.part, "Plane7", ReferencePlane{});
+    const PlaneRef top = plane_ref::Reference{RefPlane::XY};
+    const std::pair<PlaneRef, std::string_view> cases[] = {
+        {top, "XY"},
+        {plane_ref::Offset{top, 12.5}, "Offset 12.500 mm"},
+        {plane_ref::Datum{datum}, "Plane7"},
+    };
+    for (const auto& [plane, expected] : cases) {
+        FeatureDef def = SplitBody{BodyId{}, plane};
+        draw(FeatureId::new_id(), def);
+        EXPECT_TRUE(shown(expected)) << expected;
+    }
 }
 
 TEST_F(Sections, KindsWithoutParametersShowTheirNameOnly) {

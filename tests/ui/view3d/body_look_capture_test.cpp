@@ -76,7 +76,7 @@ Blocks three_blocks() {
     b.hidden = block("Hidden block", 100);
     set_part_material(b.part, material::Brass{});
     set_body_appearance(b.part, BodyId(b.blue.bytes()), kBlue);
-    toggle_body_visibility(b.part, BodyId(b.hidden.bytes()));
+    b.part.body_visibility.insert_or_assign(BodyId(b.hidden.bytes()), false);
     return b;
 }
 

@@ -69,7 +69,7 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     }
 
     // Hidden, the block gives nothing to fit.
-    toggle_body_visibility(state->part, state->rebuild_result.bodies.front().body);
+    state->part.body_visibility.insert_or_assign(state->rebuild_result.bodies.front().body, false);
     const Camera before = state->camera;
     state->camera.distance = 777;
     fit_view_to_model(*state);

@@ -3,7 +3,11 @@
 // numbering of the topology description.
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomLib.hxx>
@@ -27,6 +31,25 @@
 namespace cad {
 
 namespace {
+
+// Plane faces triangulated by the library's Delabella algorithm, every other surface by its default
+// (Watson) one. A plane needs no nodes inside its boundary, so both algorithms give the same
+// nodes and the same number of triangles there, with the same deflection; but the default's
+// insertion of the boundary nodes looks up circumcircles in a cell grid, which on a face with a
+// few hundred holes takes seconds where Delabella's sweep takes milliseconds. On curved surfaces
+// the default's node insertion stays, as it was.
+class PlanesByDelabella : public IMeshTools_MeshAlgoFactory {
+public:
+    Handle(IMeshTools_MeshAlgo)
+        GetAlgo(const GeomAbs_SurfaceType type, const IMeshTools_Parameters& parameters) const override {
+        return type == GeomAbs_Plane ? planes_->GetAlgo(type, parameters) : others_->GetAlgo(type, parameters);
+    }
+    DEFINE_STANDARD_RTTI_INLINE(PlanesByDelabella, IMeshTools_MeshAlgoFactory)
+
+private:
+    Handle(IMeshTools_MeshAlgoFactory) planes_ = new BRepMesh_DelabellaMeshAlgoFactory();
+    Handle(IMeshTools_MeshAlgoFactory) others_ = new BRepMesh_MeshAlgoFactory();
+};
 
 Vec3f to_f(const Vec3& v) { return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])}; }
 
@@ -125,7 +148,12 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
         // mesh would not have the deflection it reports.
         params.AllowQualityDecrease = Standard_True;
         JobRange job;
-        BRepMesh_IncrementalMesh mesher(shape, params, job.range());
+        BRepMesh_IncrementalMesh mesher;
+        mesher.SetShape(shape);
+        mesher.ChangeParameters() = params;
+        Handle(BRepMesh_Context) context = new BRepMesh_Context();
+        context->SetFaceDiscret(new BRepMesh_FaceDiscret(new PlanesByDelabella()));
+        mesher.Perform(context, job.range());
         if (job.stopped()) return std::unexpected(KernelError::stopped());
         if (!mesher.IsDone()) return std::unexpected(KernelError::step_failed("tessellate"));
         const TopoDS_Shape& meshed = mesher.Shape();

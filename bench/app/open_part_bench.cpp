@@ -9,8 +9,9 @@
 // that changes during the run weighs on both; the counters are medians over the rounds:
 // - open_ms, rebuild_ms and open_over_rebuild: the first open, the rebuild alone, their ratio;
 // - reopen_ms: the second open;
-// - rss_open_mb, rss_closed_mb, rss_reopen_mb and reopen_over_open: the program's resident memory
-//   once settled after the first open, after the close and after the second open.
+// - rss_start_mb, rss_open_mb, rss_closed_mb, rss_reopen_mb and reopen_over_open: the program's
+//   resident memory settled before the first open, after it, after the close and after the second
+//   open.
 // CAD_BENCH_LOG=1 lets the programs' log through (the worker logs each rebuild's time and its
 // rebuild part). Needs a display (run under xvfb-run on a machine without one).
 #include <benchmark/benchmark.h>
@@ -81,7 +82,7 @@ void BM_open_part(benchmark::State& st, int holes) {
     }
     const std::string open_args = fmt::format(R"({{"path":"{}"}})", part.string());
 
-    std::vector<double> open, reopen, rebuild, rss_open, rss_closed, rss_reopen;
+    std::vector<double> open, reopen, rebuild, rss_start, rss_open, rss_closed, rss_reopen;
     int round = 0;
     for (auto _ : st) {
         // The rebuild alone, as the worker runs it, its shapes released afterwards (untimed).
@@ -106,6 +107,7 @@ void BM_open_part(benchmark::State& st, int holes) {
             return program.ok() && program.call(verb, args, std::chrono::seconds(600)).has_value();
         };
         bool ok = step("resize", R"({"width":1280,"height":800})") && step("settle", kSettleLong);
+        const double before_open = ok ? resident_mb(program.pid()) : 0;
         auto start = Clock::now();
         ok = ok && step("open", open_args) && step("settle", kSettleLong);
         const double first = ms_since(start);
@@ -121,6 +123,7 @@ void BM_open_part(benchmark::State& st, int holes) {
             return;
         }
         open.push_back(first);
+        rss_start.push_back(before_open);
         reopen.push_back(second);
         rss_open.push_back(after_open);
         rss_closed.push_back(after_close);
@@ -131,6 +134,7 @@ void BM_open_part(benchmark::State& st, int holes) {
     st.counters["reopen_ms"] = median(reopen);
     st.counters["rebuild_ms"] = median(rebuild);
     st.counters["open_over_rebuild"] = median(open) / median(rebuild);
+    st.counters["rss_start_mb"] = median(rss_start);
     st.counters["rss_open_mb"] = median(rss_open);
     st.counters["rss_closed_mb"] = median(rss_closed);
     st.counters["rss_reopen_mb"] = median(rss_reopen);

@@ -345,6 +345,17 @@ TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoe
         ASSERT_FALSE(tri.IsNull());
         EXPECT_EQ(static_cast<std::size_t>(tri->NbTriangles()), triangles[static_cast<std::size_t>(f - 1)])
             << "face " << f - 1;
+        // A plane keeps the same boundary nodes: the same area, up to the display mesh's floats.
+        if (topology.faces[static_cast<std::size_t>(f - 1)].surface != SurfaceKind::Plane) continue;
+        double reference_area = 0;
+        for (int t = 1; t <= tri->NbTriangles(); ++t) {
+            int a = 0, b = 0, c = 0;
+            tri->Triangle(t).Get(a, b, c);
+            const gp_Vec ab(tri->Node(a), tri->Node(b)), ac(tri->Node(a), tri->Node(c));
+            reference_area += 0.5 * ab.Crossed(ac).Magnitude();
+        }
+        EXPECT_NEAR(std::abs(area[static_cast<std::size_t>(f - 1)]), reference_area, 1e-5 * reference_area)
+            << "face " << f - 1;
     }
 }
 

@@ -96,6 +96,8 @@ public:
     bool ok() const { return ready_ && error_.empty(); }
     const std::string& error() const { return error_; }
     const std::filesystem::path& folder() const { return folder_; }
+    // The program's process, for reading its /proc entries; -1 when it never started.
+    pid_t pid() const { return pid_; }
 
     // Runs one command and returns the wall time until its answer in milliseconds, or nothing when
     // no answer came within `limit` or the answer is not "ok": true (the program is then marked

@@ -104,6 +104,46 @@ BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)->A
 BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, true)->Apply(both_thread_modes);
 // clang-format on
 
+// The dense plate of the plate benchmarks as one extrusion: ten through holes of diameter 4 a row
+// 16/3 mm apart, 10 mm of plate round the grid, 10 thick; meshed with the deflections the program
+// shows a part with (0.1 for the faces, 1/24 for the edges), as the rebuild worker meshes a part
+// it opens. Most of the work is the two planar faces with all the holes.
+void BM_tessellate_dense_plate(benchmark::State& state) {
+    OcctKernel kernel;
+    const int holes = static_cast<int>(state.range(0));
+    const double pitch = 16.0 / 3;
+    const int rows = (holes + 9) / 10;
+    Profile p;
+    p.contours.push_back(rect(0, 0, 20 + 9 * pitch, 20 + (rows - 1) * pitch));
+    for (int i = 0; i < holes; ++i) {
+        p.contours.push_back(Contour{{CurveSeg::Circle{{10 + pitch * (i % 10), 10 + pitch * (i / 10)}, 2}}});
+    }
+    auto plate = kernel.extrude(p, ExtrudeParams{10.0, false, false});
+    if (!plate) {
+        state.SkipWithError(plate.error().to_string().c_str());
+        return;
+    }
+    const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, *plate);
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        PoisonGuard lock(occt_process_lock());
+        state.PauseTiming();
+        BRepTools::Clean(shape);
+        state.ResumeTiming();
+        auto mesh = tessellate_shape(shape, 0.1, 1.0 / 24.0);
+        if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
+        triangles = mesh ? mesh->triangle_count() : 0;
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_tessellate_dense_plate)
+    ->ArgName("holes")
+    ->Arg(200)
+    ->Arg(500)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A plate with holes x holes round holes.
 Profile perforated_plate(int holes_per_side) {
     Profile p;

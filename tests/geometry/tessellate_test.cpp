@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "fixtures.h"
 #include "geometry/occt/occt_kernel.h"
@@ -268,6 +276,86 @@ TEST(TessellateTest, ParallelMeshEqualsSequentialMesh) {
         EXPECT_EQ(parallel.positions, sequential.positions) << c.deflection;
         EXPECT_EQ(parallel.normals, sequential.normals) << c.deflection;
         EXPECT_TRUE(parallel == sequential) << c.deflection;
+    }
+}
+
+// The planar faces of a plate with many holes, triangulated by another algorithm than curved
+// faces: each covers its face exactly (the rectangle less the holes' polygons), no triangle lies in
+// a hole or is turned over, and the faces have as many nodes and triangles as the library's
+// default mesher gives them.
+TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoes) {
+    OcctKernel k;
+    constexpr double pitch = 16.0 / 3, radius = 2, width = 20 + 9 * pitch, height = 20 + 5 * pitch;
+    Profile plate = profile_of({rect_contour(0, 0, width, height)});
+    std::vector<Vec3> centres;
+    for (int i = 0; i < 60; ++i) {
+        centres.push_back({10 + pitch * (i % 10), 10 + pitch * (i / 10), 0});
+        plate.contours.push_back(circle_contour(centres.back()[0], centres.back()[1], radius));
+    }
+    const ShapeHandle holed = ok(k.extrude(plate, distance(10)));
+    const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(k, holed);
+    const TopologyDescription topology = ok(k.topology(holed));
+    PoisonGuard lock(occt_process_lock());
+
+    BRepTools::Clean(shape);
+    const BodyMesh mesh = ok(tessellate_shape(shape, 0.1, 1.0 / 24.0));
+    expect_valid_mesh(mesh, topology.faces.size(), topology.edges.size());
+
+    // Per face: triangles and signed area (seen along the face's outward normal).
+    std::vector<std::size_t> triangles(topology.faces.size(), 0);
+    std::vector<double> area(topology.faces.size(), 0);
+    for (std::size_t t = 0; t < mesh.face_ids.size(); ++t) {
+        auto p = [&](int c) {
+            const Vec3f& v = mesh.positions[mesh.indices[3 * t + c]];
+            return Vec3{v[0], v[1], v[2]};
+        };
+        const std::uint32_t f = mesh.face_ids[t];
+        ++triangles[f];
+        const double signed_area = 0.5 * dot(cross(p(1) - p(0), p(2) - p(0)), topology.faces[f].normal);
+        area[f] += signed_area;
+        if (topology.faces[f].surface != SurfaceKind::Plane) continue;
+        ASSERT_GT(signed_area, 0) << "triangle " << t;
+        const Vec3 centre = (p(0) + p(1) + p(2)) * (1.0 / 3.0);
+        for (const Vec3& c : centres) {
+            ASSERT_GT(std::hypot(centre[0] - c[0], centre[1] - c[1]), radius * 0.9) << "triangle " << t;
+        }
+    }
+    int caps = 0;
+    for (std::size_t f = 0; f < topology.faces.size(); ++f) {
+        if (topology.faces[f].surface != SurfaceKind::Plane || std::abs(topology.faces[f].normal[2]) < 0.5) continue;
+        ++caps;
+        // The holes' polygons have at most the whole circle's area and lose at most the deflection's
+        // sliver per side: between the rectangle less the circles and a little more.
+        const double full = width * height - 60 * std::numbers::pi * radius * radius;
+        EXPECT_GT(area[f], full - 1e-6) << "face " << f;
+        EXPECT_LT(area[f], full + 60 * 2 * std::numbers::pi * radius * 0.1) << "face " << f;
+    }
+    EXPECT_EQ(caps, 2);
+
+    // The same shape meshed by the library's default algorithm for every face.
+    BRepTools::Clean(shape);
+    BRepMesh_IncrementalMesh reference(shape, 0.1, Standard_False, mesh_deflections(0.1, 0.1).angular, Standard_False);
+    ASSERT_TRUE(reference.IsDone());
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    ASSERT_EQ(static_cast<std::size_t>(faces.Extent()), topology.faces.size());
+    for (int f = 1; f <= faces.Extent(); ++f) {
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(faces(f)), location);
+        ASSERT_FALSE(tri.IsNull());
+        EXPECT_EQ(static_cast<std::size_t>(tri->NbTriangles()), triangles[static_cast<std::size_t>(f - 1)])
+            << "face " << f - 1;
+        // A plane keeps the same boundary nodes: the same area, up to the display mesh's floats.
+        if (topology.faces[static_cast<std::size_t>(f - 1)].surface != SurfaceKind::Plane) continue;
+        double reference_area = 0;
+        for (int t = 1; t <= tri->NbTriangles(); ++t) {
+            int a = 0, b = 0, c = 0;
+            tri->Triangle(t).Get(a, b, c);
+            const gp_Vec ab(tri->Node(a), tri->Node(b)), ac(tri->Node(a), tri->Node(c));
+            reference_area += 0.5 * ab.Crossed(ac).Magnitude();
+        }
+        EXPECT_NEAR(std::abs(area[static_cast<std::size_t>(f - 1)]), reference_area, 1e-5 * reference_area)
+            << "face " << f - 1;
     }
 }
 

@@ -3,7 +3,12 @@
 // numbering of the topology description.
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomLib.hxx>
@@ -27,6 +32,40 @@
 namespace cad {
 
 namespace {
+
+// Plane faces triangulated by the library's Delabella algorithm, every other surface by its default
+// (Watson) one; used for shapes with a plane of many holes (has_plane_with_many_holes). A plane needs no nodes inside
+// its boundary, so both algorithms give the same nodes and the same number of triangles there, with the same
+// deflection; but the default's insertion of the boundary nodes looks up circumcircles in a cell grid, which on a face
+// with a few hundred holes takes seconds where Delabella's sweep takes milliseconds. On curved surfaces the default's
+// node insertion stays, as it was.
+class PlanesByDelabella : public IMeshTools_MeshAlgoFactory {
+public:
+    Handle(IMeshTools_MeshAlgo)
+        GetAlgo(const GeomAbs_SurfaceType type, const IMeshTools_Parameters& parameters) const override {
+        return type == GeomAbs_Plane ? planes_->GetAlgo(type, parameters) : others_->GetAlgo(type, parameters);
+    }
+    DEFINE_STANDARD_RTTI_INLINE(PlanesByDelabella, IMeshTools_MeshAlgoFactory)
+
+private:
+    Handle(IMeshTools_MeshAlgoFactory) planes_ = new BRepMesh_DelabellaMeshAlgoFactory();
+    Handle(IMeshTools_MeshAlgoFactory) others_ = new BRepMesh_MeshAlgoFactory();
+};
+
+// Whether a planar face of the shape has so many holes that the default triangulator's time
+// shows: only such shapes take the Delabella path, so that a part of a few holes keeps the very
+// triangles it always had (picks and tests that aim at a shared edge of two triangles land
+// where they did).
+bool has_plane_with_many_holes(const TopoDS_Shape& shape) {
+    constexpr int kManyWires = 17;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        int wires = 0;
+        for (TopExp_Explorer w(f.Current(), TopAbs_WIRE); w.More() && wires < kManyWires; w.Next()) ++wires;
+        if (wires < kManyWires) continue;
+        if (BRepAdaptor_Surface(TopoDS::Face(f.Current()), Standard_False).GetType() == GeomAbs_Plane) return true;
+    }
+    return false;
+}
 
 Vec3f to_f(const Vec3& v) { return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])}; }
 
@@ -125,7 +164,16 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
         // mesh would not have the deflection it reports.
         params.AllowQualityDecrease = Standard_True;
         JobRange job;
-        BRepMesh_IncrementalMesh mesher(shape, params, job.range());
+        BRepMesh_IncrementalMesh mesher;
+        mesher.SetShape(shape);
+        mesher.ChangeParameters() = params;
+        if (has_plane_with_many_holes(shape)) {
+            Handle(BRepMesh_Context) context = new BRepMesh_Context();
+            context->SetFaceDiscret(new BRepMesh_FaceDiscret(new PlanesByDelabella()));
+            mesher.Perform(context, job.range());
+        } else {
+            mesher.Perform(job.range());
+        }
         if (job.stopped()) return std::unexpected(KernelError::stopped());
         if (!mesher.IsDone()) return std::unexpected(KernelError::step_failed("tessellate"));
         const TopoDS_Shape& meshed = mesher.Shape();

@@ -117,6 +117,7 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
 
     // Tessellation pass. Both stores hold this pass's meshes alone: a feature that no longer
     // owns a body (deleted, merged into a later one, failed) keeps no mesh to send or to pick.
+    const double rebuild_ms = elapsed_ms(start);
     cache.meshes_by_body.clear();
     cache.state.meshes.clear();
     for (const BodyEntry& entry : cache.state.bodies) {
@@ -132,8 +133,8 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
         cache.state.meshes.insert_or_assign(*owner, std::move(*mesh));
     }
     worker_log()->info(
-        "background rebuild completed generation={} thread_name={} thread_id={} duration_ms={} bodies={}",
-        request.generation, thread_name, thread_id, elapsed_ms(start), result.meshes.size());
+        "background rebuild completed generation={} thread_name={} thread_id={} duration_ms={} rebuild_ms={} bodies={}",
+        request.generation, thread_name, thread_id, elapsed_ms(start), rebuild_ms, result.meshes.size());
 
     for (auto& [id, sent] : before) {
         auto it = document.sketches.find(id);

@@ -1,0 +1,156 @@
+// Opening a part in the real program as the user waits for it, beside the rebuild of the same part
+// alone, and the program's memory over an open, a close and a second open of the part. The parts
+// are the dense plates of bench/features/plate_part.h (a rounded plate and one Hole feature of 200
+// or 500 through holes), saved once. Each iteration is one round: the rebuild alone in this
+// process (the rebuild the program's worker runs, on a kernel of its own), then a new program in
+// test mode on a fresh private folder, in which the part is opened (timed from the open command
+// until the program has settled: the part read, rebuilt, its display meshes made and drawn),
+// closed and opened again. The two timings of a round run one right after the other, so a load
+// that changes during the run weighs on both; the counters are medians over the rounds:
+// - open_ms, rebuild_ms and open_over_rebuild: the first open, the rebuild alone, their ratio;
+// - reopen_ms: the second open;
+// - rss_start_mb, rss_open_mb, rss_closed_mb, rss_reopen_mb and reopen_over_open: the program's
+//   resident memory settled before the first open, after it, after the close and after the second
+//   open.
+// CAD_BENCH_LOG=1 lets the programs' log through (the worker logs each rebuild's time and its
+// rebuild part). Needs a display (run under xvfb-run on a machine without one).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "../features/plate_part.h"
+#include "../scratch_folder.h"
+#include "../test_mode_program.h"
+#include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The resident set of a process in MiB, from its status file.
+double resident_mb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::ranges::sort(values);
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+constexpr const char* kSettleLong = R"({"timeout_ms":600000})";
+
+void BM_open_part(benchmark::State& st, int holes) {
+    if (!std::getenv("DISPLAY")) {
+        st.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    bench::ScratchFolder scratch("cad-open-part-bench");
+    if (scratch.path().empty()) {
+        st.SkipWithError("no scratch folder");
+        return;
+    }
+    const fs::path part = scratch.path() / fmt::format("plate{}.cadpart", holes);
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    const Document original = bench_plate::plate_part(*kernel, bench_plate::dense_plate(holes));
+    if (!save_part_file(original, part)) {
+        st.SkipWithError("the part was not saved");
+        return;
+    }
+    const std::string open_args = fmt::format(R"({{"path":"{}"}})", part.string());
+
+    std::vector<double> open, reopen, rebuild, rss_start, rss_open, rss_closed, rss_reopen;
+    int round = 0;
+    for (auto _ : st) {
+        // The rebuild alone, as the worker runs it, its shapes released afterwards (untimed).
+        {
+            Document doc = original;
+            RebuildState state = new_rebuild_state();
+            const auto start = Clock::now();
+            const RebuildReport report = rebuild_part(doc, *kernel, feature_evaluator(), state);
+            rebuild.push_back(ms_since(start));
+            for (ShapeHandle shape : referenced_shapes(state)) kernel->release_shape(shape);
+            if (!report.errors.empty()) {
+                st.SkipWithError(report.errors.front().message.c_str());
+                return;
+            }
+        }
+
+        const fs::path qa = scratch.path() / fmt::format("qa{}", round++);
+        fs::create_directory(qa);
+        fs::permissions(qa, fs::perms::owner_all, fs::perm_options::replace);
+        bench::TestModeProgram program(qa, {.files = {}, .env = {}, .quiet = !std::getenv("CAD_BENCH_LOG")});
+        const auto step = [&](const char* verb, const std::string& args) {
+            return program.ok() && program.call(verb, args, std::chrono::seconds(600)).has_value();
+        };
+        bool ok = step("resize", R"({"width":1280,"height":800})") && step("settle", kSettleLong);
+        const double before_open = ok ? resident_mb(program.pid()) : 0;
+        auto start = Clock::now();
+        ok = ok && step("open", open_args) && step("settle", kSettleLong);
+        const double first = ms_since(start);
+        const double after_open = ok ? resident_mb(program.pid()) : 0;
+        ok = ok && step("close_session", R"({"discard":true})") && step("settle", kSettleLong);
+        const double after_close = ok ? resident_mb(program.pid()) : 0;
+        start = Clock::now();
+        ok = ok && step("open", open_args) && step("settle", kSettleLong);
+        const double second = ms_since(start);
+        const double after_reopen = ok ? resident_mb(program.pid()) : 0;
+        if (!ok) {
+            st.SkipWithError(program.error().c_str());
+            return;
+        }
+        open.push_back(first);
+        rss_start.push_back(before_open);
+        reopen.push_back(second);
+        rss_open.push_back(after_open);
+        rss_closed.push_back(after_close);
+        rss_reopen.push_back(after_reopen);
+        st.SetIterationTime(first / 1000.0);
+    }
+    st.counters["open_ms"] = median(open);
+    st.counters["reopen_ms"] = median(reopen);
+    st.counters["rebuild_ms"] = median(rebuild);
+    st.counters["open_over_rebuild"] = median(open) / median(rebuild);
+    st.counters["rss_start_mb"] = median(rss_start);
+    st.counters["rss_open_mb"] = median(rss_open);
+    st.counters["rss_closed_mb"] = median(rss_closed);
+    st.counters["rss_reopen_mb"] = median(rss_reopen);
+    st.counters["reopen_over_open"] = median(rss_reopen) / median(rss_open);
+}
+
+BENCHMARK_CAPTURE(BM_open_part, dense_plate_200, 200)
+    ->Name("BM_open_part/dense_plate/holes:200")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_open_part, dense_plate_500, 500)
+    ->Name("BM_open_part/dense_plate/holes:500")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+}  // namespace cad

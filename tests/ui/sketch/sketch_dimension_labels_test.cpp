@@ -9,6 +9,7 @@
 
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -7,7 +7,8 @@
 //   while it runs gives the plate with one hole back within seconds;
 // - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
 //   do not wait for that rebuild;
-// - the status bar's Cancel beside a preview of 500 that runs stops it, and the page stays open;
+// - a preview of 500 that runs shows its progress in the status bar, whose Cancel beside it stops
+//   it, and the page stays open;
 // - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
 //   leaves a page whose preview runs, and Escape stops a running rebuild with no page open;
 // - the drawing of the plate patterned with many holes, brought up to date on the way back to it
@@ -172,6 +173,12 @@ TEST_F(LongJobsProgram, TheStatusBarsCancelStopsALongPreviewAndThePageStaysOpen)
     if (HasFailure()) return;
     pattern_typed(qa, "500");
     ASSERT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s)) << "the status bar names the preview";
+    // How far it is: the percentages asked for in turn meet the one shown, which only grows and
+    // grows more slowly than they are asked for.
+    std::optional<int> percent;
+    for (int k = 0; k <= 100 && !percent; ++k)
+        if (label_shown_now(qa, std::to_string(k) + "%")) percent = k;
+    EXPECT_TRUE(percent) << "the status bar showed no progress of the preview";
 
     // The status bar's Cancel beside it, as a rebuild has: the preview ends at once.
     const auto cancel = Clock::now();

@@ -1,7 +1,7 @@
 // Plain sketch solves against sketch size: the solve after an edit, and one preview solve of a
-// drag, over chains of dimensioned rectangles (counted in rectangles) and over polylines held
-// by Equal and Parallel (counted in entities). Each workload is built several times over, each
-// time with fresh identifiers as the program draws them, and the iterations take the copies in
+// drag, over chains of dimensioned rectangles (counted in rectangles), over polylines held by
+// Equal and Parallel and over a rounded polygon of lines and fillet arcs (counted in entities). Each workload is built
+// several times over, each time with fresh identifiers as the program draws them, and the iterations take the copies in
 // turn: the solver walks its maps in identifier order, and one draw alone can be a lucky or an
 // unlucky one.
 // BM_drag_step is one frame of a live point drag as the Select tool runs it: the coupled
@@ -13,6 +13,8 @@
 //   build/bench/bench_sketch --benchmark_filter='BM_(after_edit|preview_drag|drag_step)/.*rectangles:(10|50|100)$'
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "sketch/drag_solve.h"
 #include "sketch/edit.h"
@@ -105,11 +107,38 @@ void rectangles(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+// The rounded polygon with every point moved a little off its solution, as after an edit that
+// the whole cluster follows: the solve takes several passes before the analysis.
+Workload moved_rounded_polygon(int entities) {
+    Workload w = rounded_polygon(entities);
+    double k = 0.0;
+    auto nudge = [&](Vec2& p) {
+        k += 1.0;
+        p = p + Vec2{0.5 * std::sin(k), 0.5 * std::cos(1.7 * k)};
+    };
+    for (auto& [id, entity] : w.sketch.entities) {
+        if (auto* line = std::get_if<Line>(&entity.geo)) {
+            nudge(line->start);
+            nudge(line->end);
+        } else if (auto* arc = std::get_if<Arc>(&entity.geo)) {
+            nudge(arc->center);
+            nudge(arc->start);
+            nudge(arc->end);
+        }
+    }
+    return w;
+}
+
 // The chain counted in rectangles (four lines each) rather than entities.
 Workload chain_of_rectangles(int rectangles) { return rectangle_chain(4 * rectangles); }
 
 BENCHMARK(BM_after_edit<chain_of_rectangles>)->Name("BM_after_edit/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_after_edit<equal_parallel_polyline>)->Name("BM_after_edit/equal_parallel_polyline")->Apply(solve_sizes);
+// Counted in entities, lines and fillet arcs; compare 200 with 400 in one run to read how the
+// whole solve grows.
+BENCHMARK(BM_after_edit<moved_rounded_polygon>)->Name("BM_after_edit/rounded_polygon")->Apply([](auto* b) {
+    b->ArgName("entities")->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+});
 BENCHMARK(BM_preview_drag<chain_of_rectangles>)->Name("BM_preview_drag/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_drag_step<chain_of_rectangles>)->Name("BM_drag_step/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_preview_drag<equal_parallel_polyline>)

@@ -35,24 +35,31 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// Every line of the text, numbered from 1; a carriage return before a line feed is dropped, a
-// final line feed makes no extra line. Blank lines stay (as empty text) so that the numbers
-// count them.
-std::vector<Line> text_lines(std::string_view text) {
-    std::vector<Line> out;
-    std::uint32_t number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+// The lines of a text one at a time, numbered from 1; a carriage return before a line feed is
+// dropped, a final line feed makes no extra line. Blank lines come too (as empty text) so that the
+// numbers count them. Nothing is kept of the lines read: a text of millions of short lines costs
+// no list of them.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : text_(text) {}
+
+    bool next(Line& line) {
+        if (start_ >= text_.size()) return false;
+        std::size_t end = text_.find('\n', start_);
         const bool last = end == std::string_view::npos;
-        if (last) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!last && line.ends_with('\r')) line.remove_suffix(1);
-        out.push_back({++number, trim(line)});
-        start = end + 1;
+        if (last) end = text_.size();
+        std::string_view piece = text_.substr(start_, end - start_);
+        if (!last && piece.ends_with('\r')) piece.remove_suffix(1);
+        line = {++number_, trim(piece)};
+        start_ = end + 1;
+        return true;
     }
-    return out;
-}
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+    std::uint32_t number_ = 0;
+};
 
 std::vector<std::string_view> split_fields(std::string_view line) {
     std::vector<std::string_view> out;
@@ -283,7 +290,8 @@ CsvTableCheck<Row> check_table(std::string_view text, std::string_view marker, P
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<Row> rows;
     CsvRowErrorSample errors;
-    for (const Line& line : text_lines(text)) {
+    TextLines lines(text);
+    for (Line line; lines.next(line);) {
         if (line.text.empty()) continue;
         const std::vector<std::string_view> fields = split_fields(line.text);
         if (is_header(fields, marker)) continue;
@@ -401,7 +409,8 @@ std::expected<void, CadError> select_gauge(Document& document, std::uint32_t gau
 
 std::expected<std::vector<Vec3>, std::string> parse_table_pattern_csv(std::string_view text) {
     std::vector<Vec3> offsets;
-    for (const Line& line : text_lines(text)) {
+    TextLines lines(text);
+    for (Line line; lines.next(line);) {
         if (line.text.empty() || line.text.starts_with('#')) continue;
         const std::vector<std::string_view> fields = split_fields(line.text);
         const bool any_number =

@@ -8,6 +8,8 @@
 //   rebuild; Rebuild's "Rebuild requested" then ends with the rebuild it asks for;
 // - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
 //   do not wait for that rebuild, nor does a file opened into the tab left say "Rebuilding…";
+// - a preview of 500 that runs shows its progress in the status bar, whose Cancel beside it stops
+//   it, and the page stays open;
 // - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
 //   leaves a page whose preview runs, and Escape stops a running rebuild with no page open;
 // - the drawing of the plate patterned with many holes, brought up to date on the way back to it
@@ -164,6 +166,37 @@ TEST_F(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePr
     EXPECT_NEAR(volume(state), kPlate - 6 * kHole, 1e-3);
     EXPECT_LT(elapsed, 20.0) << "from typing 100000 to the accepted pattern of 6";
     RecordProperty("seconds_from_typing_to_accepted_six", std::to_string(elapsed));
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(LongJobsProgram, TheStatusBarsCancelStopsALongPreviewAndThePageStaysOpen) {
+    QaRun& qa = plate_opened();
+    if (HasFailure()) return;
+    pattern_typed(qa, "500");
+    ASSERT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s)) << "the status bar names the preview";
+    // How far it is: the percentages asked for in turn meet the one shown, which only grows and
+    // grows more slowly than they are asked for.
+    std::optional<int> percent;
+    for (int k = 0; k <= 100 && !percent; ++k)
+        if (label_shown_now(qa, std::to_string(k) + "%")) percent = k;
+    EXPECT_TRUE(percent) << "the status bar showed no progress of the preview";
+
+    // The status bar's Cancel beside it, as a rebuild has: the preview ends at once.
+    const auto cancel = Clock::now();
+    const std::optional<Json> stopped = click_once_shown(qa, "Cancel", 5s);
+    ASSERT_TRUE(stopped) << "the status bar offered no Cancel while the preview ran";
+    Json state = settled_state(qa);
+    EXPECT_LT(seconds_since(cancel), 5.0) << "Cancel waited for the preview";
+    EXPECT_EQ(test::status_of(state), "Preview stopped at CircularPattern1; change a value to preview again.")
+        << state.dump(2);
+    EXPECT_FALSE(label_shown_now(qa, "Previewing CircularPattern1\u2026"));
+
+    // The page is still open on its values; a new one is previewed and accepted.
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "6"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Plate", "Hole", "CircularPattern1"})) << state.dump(2);
+    EXPECT_NEAR(volume(state), kPlate - 6 * kHole, 1e-3);
     ok(qa, "quit", {{"discard", true}});
 }
 

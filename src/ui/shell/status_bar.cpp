@@ -154,7 +154,7 @@ std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime
     const JobControl::Progress& progress = flight->progress;
     RunningJobLine line;
     if (progress.fraction) line.progress = fmt::format("{}%", static_cast<int>(std::floor(*progress.fraction * 100.0)));
-    line.offers_cancel = flight->kind != FlightKind::Preview;
+    line.offers_cancel = true;
     switch (flight->kind) {
         case FlightKind::Projection: line.text = with_ellipsis(pending_drawing_projection(state.id)->running); break;
         case FlightKind::ModelDrawing: line.text = "Making the standard drawing\u2026"; break;
@@ -162,13 +162,8 @@ std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime
         case FlightKind::Preview: {
             const bool rebuild = flight->kind == FlightKind::Rebuild;
             const char* verb = rebuild ? "Rebuilding" : "Previewing";
-            // A new feature is previewed under a stand-in name; the page knows the one it will get.
-            std::string step = progress.step;
-            if (const ActivePmCommand* open = state.part_mode->new_command();
-                !rebuild && open && (step.empty() || step == "Preview"))
-                step = open->feature_name;
-            line.text = step.empty() || step == "Preview" ? fmt::format("{}\u2026", verb)
-                                                          : fmt::format("{} {}\u2026", verb, step);
+            const std::string step = rebuild ? progress.step : running_preview_step(state);
+            line.text = step.empty() ? fmt::format("{}\u2026", verb) : fmt::format("{} {}\u2026", verb, step);
             break;
         }
     }
@@ -188,6 +183,7 @@ std::string running_job_cancel_hover(const AppState& state) {
     if (flight && flight->kind == FlightKind::Projection) return "Stop the projection; the drawing stays as it is";
     if (flight && flight->kind == FlightKind::ModelDrawing)
         return "Stop making the standard drawing; the model stays as it is";
+    if (flight && flight->kind == FlightKind::Preview) return "Stop the preview; the page keeps its values";
     return "Stop the rebuild; the view keeps the model as last rebuilt";
 }
 
@@ -198,7 +194,7 @@ bool stop_running_job(AppState& state) {
         case FlightKind::Projection: return drop_drawing_projection(state);
         case FlightKind::ModelDrawing: return drop_model_drawing(state);
         case FlightKind::Rebuild: return stop_running_rebuild(state);
-        case FlightKind::Preview: return false;
+        case FlightKind::Preview: return stop_running_preview(state);
     }
     return false;
 }

@@ -103,7 +103,7 @@ Color32 status_state_colour(std::uint8_t kind, bool dark);
 // While a rebuild, a preview or a drawing's projection has run for more than kRunningJobDelay, the
 // work state says what runs ("Rebuilding CircularPattern1…", "Previewing CircularPattern1…",
 // "Making the standard drawing…", "Updating the views of Sheet1…"), how far it is where the
-// kernel says ("37%"), and offers Cancel except for a preview (its page has its own Cancel).
+// kernel says ("37%"), and offers Cancel, which stops that job (a preview's page stays open).
 // The moment it waits keeps the line from flickering through every short rebuild.
 struct RunningJobLine {
     std::string text;

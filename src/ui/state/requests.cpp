@@ -175,6 +175,26 @@ void cancel_feature_preview(DocumentSession& state) {
     state.preview_generations.give_up();
 }
 
+std::string running_preview_step(ConstPartContext state) {
+    const GenerationPair& preview = state.session.preview_generations;
+    std::string step = preview.job ? preview.job->progress().step : "";
+    if (const ActivePmCommand* open = state.part_mode.new_command(); open && (step.empty() || step == "Preview"))
+        step = open->feature_name;
+    return step == "Preview" ? std::string() : step;
+}
+
+bool stop_running_preview(PartContext state) {
+    GenerationPair& preview = state.session.preview_generations;
+    if (!preview.outstanding()) return false;
+    const std::string step = running_preview_step(state);
+    // The page's values stay the ones last sent, so the preview is not asked for again until
+    // one of them changes.
+    preview.give_up();
+    state.status_text = step.empty() ? std::string("Preview stopped; change a value to preview again.")
+                                     : "Preview stopped at " + step + "; change a value to preview again.";
+    return true;
+}
+
 void clear_preview_unavailable_status(PartContext state) {
     if (state.status_text.starts_with("Preview unavailable")) state.status_text = "Ready";
 }

@@ -58,6 +58,13 @@ void preview_new_feature(PartContext state, FeatureDef definition);
 void request_feature_preview(PartContext state);
 // Drops the preview (its shape goes back to the kernel) and gives up the one in flight.
 void cancel_feature_preview(DocumentSession& state);
+// What the preview in flight builds now: the step its job names, a new feature under the name its
+// page will give it rather than the job's stand-in "Preview"; empty before its first step.
+std::string running_preview_step(ConstPartContext state);
+// The user stops the preview that runs: its result is dropped at once and the worker is free,
+// while the page stays open on its values; the next change of them previews again. False when
+// no preview runs.
+bool stop_running_preview(PartContext state);
 // "Preview unavailable…" in the status line becomes "Ready".
 void clear_preview_unavailable_status(PartContext state);
 

@@ -236,16 +236,30 @@ TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
     state.rebuild_generations.give_up();
     EXPECT_FALSE(running_job_line(state, asked + kRunningJobDelay));
 
-    // A new feature's preview is named as its page will name it; the page has its own Cancel.
+    // A preview is told as a rebuild is, with its progress and Cancel; a new feature is named as
+    // its page will name it.
     state.preview_generations.advance();
+    const SteadyTime previewed = state.preview_generations.asked;
+    EXPECT_FALSE(running_job_line(state, previewed + kRunningJobDelay / 2)) << "a short preview shows nothing new";
     state.preview_generations.job->begin_step("Preview");
+    state.preview_generations.job->set_fraction(0.72);
     state.part_mode->set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
-    EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
-              (RunningJobLine{"Previewing CircularPattern1\u2026", {}, false}));
+    EXPECT_EQ(running_job_line(state, previewed + kRunningJobDelay),
+              (RunningJobLine{"Previewing CircularPattern1\u2026", "72%", true}));
+    EXPECT_EQ(running_job_cancel_hover(state), "Stop the preview; the page keeps its values");
     state.part_mode->close_command();
     state.preview_generations.job->begin_step("Boss");
-    EXPECT_EQ(running_job_line(state, state.preview_generations.asked + kRunningJobDelay),
-              (RunningJobLine{"Previewing Boss\u2026", {}, false}));
+    EXPECT_EQ(running_job_line(state, previewed + kRunningJobDelay),
+              (RunningJobLine{"Previewing Boss\u2026", {}, true}));
+
+    // Its Cancel stops the preview alone.
+    const JobHandle job = state.preview_generations.job;
+    EXPECT_TRUE(stop_running_job(state));
+    EXPECT_TRUE(job->cancelled());
+    EXPECT_FALSE(state.preview_generations.outstanding());
+    EXPECT_EQ(state.status_text, "Preview stopped at Boss; change a value to preview again.");
+    EXPECT_FALSE(running_job_line(state, previewed + kRunningJobDelay));
+    EXPECT_FALSE(stop_running_job(state));
 }
 
 TEST(StatusRowGap, CentresTheMiddleGroupClearOfTheSelection) {

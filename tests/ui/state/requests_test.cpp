@@ -459,6 +459,38 @@ TEST_F(RequestsTest, ANewDefinitionStopsThePreviewInFlightAndGoesAtOnce) {
     EXPECT_EQ(std::get<ExtrudeBoss>(s().preview_display->definition).distance, 6);
 }
 
+TEST_F(RequestsTest, StoppingARunningPreviewDropsItsResultAndAsksAgainOnlyForANewValue) {
+    EXPECT_FALSE(stop_running_preview(s())) << "no preview runs";
+    script->gate = std::make_unique<Gate>();
+    ExtrudeBoss boss;
+    boss.distance = 5;
+    preview_new_feature(s(), boss);
+    ASSERT_TRUE(script->gate->wait_for_arrivals(1));
+    const JobHandle job = s().preview_generations.job;
+    ASSERT_TRUE(job);
+    job->begin_step("Boss");
+
+    EXPECT_TRUE(stop_running_preview(s()));
+    EXPECT_TRUE(job->cancelled());
+    EXPECT_FALSE(s().preview_generations.outstanding());
+    EXPECT_EQ(s().status_text, "Preview stopped at Boss; change a value to preview again.");
+    EXPECT_FALSE(stop_running_preview(s())) << "nothing runs any more";
+    script->gate->open();
+    settle();
+    EXPECT_FALSE(s().preview_display) << "the stopped preview's result is never shown";
+    ASSERT_TRUE(s().preview_source) << "the page's definition stays";
+
+    // The same values are not previewed again by themselves; a changed one is.
+    preview_new_feature(s(), boss);
+    EXPECT_FALSE(s().preview_generations.outstanding());
+    boss.distance = 6;
+    preview_new_feature(s(), boss);
+    EXPECT_TRUE(s().preview_generations.outstanding());
+    settle();
+    ASSERT_TRUE(s().preview_display);
+    EXPECT_EQ(std::get<ExtrudeBoss>(s().preview_display->definition).distance, 6);
+}
+
 TEST_F(RequestsTest, StoppingARunningRebuildDropsItsResultAndSaysSo) {
     EXPECT_FALSE(stop_running_rebuild(s()));
     script->gate = std::make_unique<Gate>();

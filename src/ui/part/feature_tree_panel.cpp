@@ -31,6 +31,7 @@
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/missing_service.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
@@ -45,7 +46,12 @@ std::array<ModeTreePanel, static_cast<std::size_t>(EditorMode::Drawing) + 1>& mo
 }
 
 void show_mode_tree_panel(UiContext& ctx, AppState& state) {
-    if (ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.editor_mode)]) panel(ctx, state);
+    ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.editor_mode)];
+    if (!panel) {
+        missing_service("the left panel of assembly or drawing mode (install_mode_tree_panel)");
+        return;
+    }
+    panel(ctx, state);
 }
 
 constexpr std::size_t kHeaderFill = 1;

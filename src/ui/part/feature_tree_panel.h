@@ -16,8 +16,8 @@ struct AppState;
 void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel);
 
 // The left panel of a mode whose wing stands above the part's (the assembly's task panel, the
-// drawing tree): each such wing's panel is installed at start-up; a mode without one leaves the
-// panel empty.
+// drawing tree): each such wing's panel is installed at start-up; a mode without one is a missing
+// service (ui/state/missing_service.h), and where that goes on the panel stays empty.
 using ModeTreePanel = void (*)(UiContext& ctx, AppState& state);
 void install_mode_tree_panel(EditorMode mode, ModeTreePanel panel);
 

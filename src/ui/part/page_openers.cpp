@@ -88,7 +88,7 @@ const FeatureKindPage* feature_kind_page(const FeatureDef& definition) {
     return std::visit(
         [](const auto& d) -> const FeatureKindPage* {
             using T = std::decay_t<decltype(d)>;
-            if constexpr (kind_page_family<T>() == PageFamily::None) return nullptr;
+            if constexpr (page_kind_of<T>().family == PageFamily::None) return nullptr;
             else return &kind_page(KindTag<T>{});
         },
         definition);

@@ -25,9 +25,8 @@
 // opening a page replaces the one open, except that a new feature's page of the open command's
 // name is the draft that command previews.
 //
-// Adding a feature page: give its kind a row in `page_kind_of` (a kind without one does not
-// compile) and list it on its family's line of `kind_page_family` (a kind with a family and not
-// listed there does not compile either); write its object (a `KindPageOf<T, Family>`, declared by
+// Adding a feature page: list its kind on its family's line of `page_kind_of` (a kind on no line
+// and not among the kinds without a page does not compile); write its object (a `KindPageOf<T, Family>`, declared by
 // its `kind_page(KindTag<T>)` in feature_kind_page.h) with its opening, its sections, the rules
 // of its boxes, its value rules and its checks against the part, which every page, check and
 // pick reaches through `feature_kind_page`; and write its command in its family's file ending in
@@ -67,7 +66,9 @@ struct PageKind {
     bool edit_page = false;
 };
 
-// The registry of the kinds: the family of each and whether it has an edit page.
+// The family table: each kind with a page on its family's line, which also gives it its object
+// (feature_kind_page.h); a kind on no line and not among the kinds without a page does not compile.
+// Every kind with a page has an edit page.
 template <class T>
 constexpr PageKind page_kind_of() {
     using F = PageFamily;
@@ -95,38 +96,6 @@ constexpr PageKind page_kind_of() {
 
 // The family of a kind and whether it has an edit page.
 PageKind page_kind(const FeatureDef& definition);
-
-// The kinds that have their object (feature_kind_page.h), one line per family, and so the
-// family the kind is listed under; None for the kinds without a page.
-template <class T>
-constexpr PageFamily kind_page_family() {
-    using F = PageFamily;
-    // Profile
-    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) return F::Profile;
-    // Applied
-    else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell, SplitLine>)
-        return F::Applied;
-    // Sheet Metal
-    else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                 ConvertToSheetMetal, InsertBends, Rip>)
-        return F::SheetMetal;
-    // Command
-    else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, SketchPattern,
-                                 ReferencePlane, ReferenceAxis>)
-        return F::Command;
-    // The rest
-    else return F::None;
-}
-
-// Every kind with a page family in `page_kind_of` is listed on that family's line above, and no
-// other kind is: a kind given a family without its object, or listed under another family, does
-// not compile.
-template <class... Kinds>
-constexpr bool every_kind_on_its_family_line(std::type_identity<std::variant<Kinds...>>) {
-    return ((kind_page_family<Kinds>() == page_kind_of<Kinds>().family) && ...);
-}
-static_assert(every_kind_on_its_family_line(std::type_identity<FeatureDef::Variant>{}),
-              "list the kind on its own family's line of kind_page_family and give it its object");
 
 // The object of the definition's kind; none for a kind without a page (page_kind_of's None).
 const FeatureKindPage* feature_kind_page(const FeatureDef& definition);

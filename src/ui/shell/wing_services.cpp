@@ -16,6 +16,7 @@
 #include "ui/sketch/sketch_viewport.h"
 #include "ui/state/file_services.h"
 #include "ui/state/session_services.h"
+#include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
 
@@ -74,6 +75,8 @@ void install_wing_services() {
     install_sketch_viewport_modes();
     install_part_services();
     install_assembly_viewport_mode();
+    // A drawing is not shown in the 3D view: its mode adds nothing there.
+    install_viewport_mode(EditorMode::Drawing, std::make_unique<ViewportMode>());
     // The left panel of assembly mode is its task panel, of drawing mode the drawing tree.
     install_mode_tree_panel(EditorMode::Assembly, explode_steps_panel);
     install_mode_tree_panel(EditorMode::Drawing, drawing_tree);

@@ -1,5 +1,7 @@
 #include "ui/sketch/sketch_part_services.h"
 
+#include "ui/state/missing_service.h"
+
 namespace cad::ui {
 
 namespace {
@@ -14,8 +16,10 @@ std::unique_ptr<SketchPartServices>& installed() {
 void install_sketch_part_services(std::unique_ptr<SketchPartServices> services) { installed() = std::move(services); }
 
 SketchPartServices& sketch_part_services() {
+    if (installed()) return *installed();
+    missing_service("the part wing's services to the sketch modes");
     static SketchPartServices none;
-    return installed() ? *installed() : none;
+    return none;
 }
 
 }  // namespace cad::ui

@@ -3,7 +3,8 @@
 // part command that waited for it (a profile feature's preview, a Sketched Bend's or Jog's side),
 // the sketch of a feature leaves that feature selected, and the open page's active selection box
 // names the pick filter in force. The part wing installs the implementation at start-up, before
-// the first frame; until then leaving a sketch continues with nothing and no box asks a filter.
+// the first frame; reached before then it is a missing service (ui/state/missing_service.h), and
+// where that goes on leaving a sketch continues with nothing and no box asks a filter.
 // User-interface thread.
 
 #include <memory>
@@ -41,7 +42,7 @@ public:
 
 // Installs the implementation, replacing an earlier one.
 void install_sketch_part_services(std::unique_ptr<SketchPartServices> services);
-// The installed implementation, or the default above.
+// The installed implementation; none installed: a missing service, then the default above.
 SketchPartServices& sketch_part_services();
 
 }  // namespace cad::ui

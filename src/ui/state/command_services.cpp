@@ -1,5 +1,7 @@
 #include "ui/state/command_services.h"
 
+#include "ui/state/missing_service.h"
+
 namespace cad::ui {
 
 namespace {
@@ -14,8 +16,10 @@ std::unique_ptr<CommandServices>& installed() {
 void install_command_services(std::unique_ptr<CommandServices> services) { installed() = std::move(services); }
 
 CommandServices& command_services() {
+    if (installed()) return *installed();
+    missing_service("the command services (is_available, unavailable_reason, propose_delete)");
     static CommandServices none;
-    return installed() ? *installed() : none;
+    return none;
 }
 
 }  // namespace cad::ui

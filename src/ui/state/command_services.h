@@ -3,7 +3,8 @@
 // (dispatch_app_command): whether a command can run now and why not, as a menu entry or a tree
 // row shows it, and a request to delete some targets, which the commands wing names, confirms and
 // carries out. The commands wing installs the implementation at start-up, before the first frame;
-// until then nothing is available and no delete is taken. User-interface thread.
+// reached before then it is a missing service (ui/state/missing_service.h), and where that goes on
+// nothing is available and no delete is taken. User-interface thread.
 
 #include <memory>
 #include <span>
@@ -36,7 +37,7 @@ public:
 
 // Installs the implementation, replacing an earlier one.
 void install_command_services(std::unique_ptr<CommandServices> services);
-// The installed implementation, or the default above.
+// The installed implementation; none installed: a missing service, then the default above.
 CommandServices& command_services();
 
 }  // namespace cad::ui

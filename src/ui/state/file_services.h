@@ -2,8 +2,9 @@
 // What the wings below the shell ask of its files: the file commands (New, Open, Open Recent,
 // Save, Save As, Save as Template, New from Template), opening a document into the active tab,
 // putting a part in place of the tab's document, and the autosave bookkeeping a save or a discard
-// changes. The shell installs the implementation at start-up, before the first frame; until then
-// these do nothing. User-interface thread; a dialog they open blocks the frame.
+// changes. The shell installs the implementation at start-up, before the first frame; reached before
+// then it is a missing service (ui/state/missing_service.h), and where that goes on these do nothing. User-interface
+// thread; a dialog they open blocks the frame.
 
 #include <cstddef>
 #include <filesystem>
@@ -53,7 +54,7 @@ public:
 
 // Installs the implementation, replacing an earlier one.
 void install_file_services(std::unique_ptr<FileServices> services);
-// The installed implementation, or the default above.
+// The installed implementation; none installed: a missing service, then the default above.
 FileServices& file_services();
 
 }  // namespace cad::ui

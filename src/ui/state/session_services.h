@@ -2,8 +2,9 @@
 // What the state floor asks of the wings above it about a session's documents: whether a drawing
 // holds work (the drawing wing compares it with what was opened or saved), and whether the models
 // behind an assembly's components still match the documents they were made from (the assembly
-// wing). The shell installs the one implementation at start-up, before the first frame; until then
-// a drawing holds nothing and no model is stale. User-interface thread.
+// wing). The shell installs the one implementation at start-up, before the first frame; reached
+// before then it is a missing service (ui/state/missing_service.h), and where that goes on a
+// drawing holds nothing and no model is stale. User-interface thread.
 
 #include <memory>
 
@@ -25,7 +26,7 @@ public:
 
 // Installs the implementation, replacing an earlier one.
 void install_session_services(std::unique_ptr<SessionServices> services);
-// The installed implementation, or the default above.
+// The installed implementation; none installed: a missing service, then the default above.
 SessionServices& session_services();
 
 }  // namespace cad::ui

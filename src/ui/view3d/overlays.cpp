@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/state/missing_service.h"
 #include "ui/view3d/reference_overlays.h"
 #include "ui/view3d/reference_planes.h"
 
@@ -118,6 +119,7 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
     // centre of the whole view: then the toolbar keeps to what the panel leaves of the view too.
     s.toolbar_area = state.explorer.open != 0 ? s.cube_area : viewport;
     const ViewToolbar& hooks = view_toolbar();
+    if (!hooks.early || !hooks.show) missing_service("the heads-up view toolbar (install_heads_up_toolbar)");
     const HeadsUpEarly toolbar =
         hooks.early ? hooks.early(state, s.toolbar_area, pointer, primary_clicked, escape) : HeadsUpEarly{};
     s.over_heads_up = toolbar.over;

@@ -71,8 +71,8 @@ struct HeadsUpEarly {
 
 // The toolbar that floats over the view, whose buttons run commands: the commands wing installs
 // it at start-up (install_heads_up_toolbar). `early` runs before navigation and picking, `show`
-// after the scene (its paint, tooltips, accessible nodes and clicks). Without one the view has no
-// toolbar.
+// after the scene (its paint, tooltips, accessible nodes and clicks). Without one it is a missing
+// service (ui/state/missing_service.h), and where that goes on the view has no toolbar.
 struct ViewToolbar {
     HeadsUpEarly (*early)(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                           bool escape) = nullptr;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/state/missing_service.h"
+
 namespace cad::ui {
 
 namespace {
@@ -22,7 +24,10 @@ void install_viewport_mode(EditorMode mode, std::unique_ptr<ViewportMode> behavi
 ViewportMode& viewport_mode(EditorMode mode) {
     static ViewportMode nothing;
     const std::size_t i = static_cast<std::size_t>(mode);
-    if (i >= kModes || !installed()[i]) return nothing;
+    if (i >= kModes || !installed()[i]) {
+        missing_service("the viewport behaviour of a mode (install_viewport_mode)");
+        return nothing;
+    }
     return *installed()[i];
 }
 

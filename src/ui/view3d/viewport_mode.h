@@ -3,7 +3,8 @@
 // part's scene and hands the scene to the renderer; the rest belongs to the modes, whose wings sit
 // above the view: the pointer over a mode's own model, what it paints over the scene, its context
 // menu, the drags it cancels and how the part's pages take picks. Each mode's wing installs its
-// behaviour at start-up (`install_viewport_mode`); a mode without one adds nothing.
+// behaviour at start-up (`install_viewport_mode`); a mode that adds nothing installs the base
+// class, so that a mode nobody installed is a missing service (ui/state/missing_service.h).
 //
 // The view calls the behaviour of the mode it shows, and the part's beneath the sketch modes where
 // the part's model stays on screen and pickable (display meshes, Project Geometry's picks).
@@ -113,7 +114,8 @@ public:
 
 // Installs a mode's behaviour, replacing an earlier one; at start-up, before the first frame.
 void install_viewport_mode(EditorMode mode, std::unique_ptr<ViewportMode> behaviour);
-// The behaviour of a mode: the one installed, or one that adds nothing.
+// The behaviour of a mode: the one installed; none installed: a missing service, then one that
+// adds nothing.
 ViewportMode& viewport_mode(EditorMode mode);
 
 }  // namespace cad::ui

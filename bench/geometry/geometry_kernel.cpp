@@ -68,6 +68,24 @@ ShapeHandle filleted_plate(OcctKernel& kernel) {
     return rounded;
 }
 
+// Times the whole mesher on `shape` each iteration: the mesh an earlier iteration left on it is
+// removed untimed first. Returns the last mesh's triangle count.
+std::size_t time_fresh_meshes(benchmark::State& state, const TopoDS_Shape& shape, double face_deflection,
+                              double edge_deflection, MeshThreads threads) {
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        PoisonGuard lock(occt_process_lock());
+        state.PauseTiming();
+        BRepTools::Clean(shape);
+        state.ResumeTiming();
+        auto mesh = tessellate_shape(shape, face_deflection, edge_deflection, threads);
+        if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
+        triangles = mesh ? mesh->triangle_count() : 0;
+        benchmark::DoNotOptimize(triangles);
+    }
+    return triangles;
+}
+
 // Meshing from scratch: the mesh an earlier iteration left on the shape is removed (untimed)
 // before each call, so every iteration runs the whole mesher, not just the read-back. The
 // mesher's thread mode is the argument, so one run shows both.
@@ -77,17 +95,7 @@ void BM_tessellate_fresh(benchmark::State& state, bool plate) {
     const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, part);
     const double deflection = plate ? 0.05 : 0.01;
     const MeshThreads threads = state.range(0) == 1 ? MeshThreads::Parallel : MeshThreads::Sequential;
-    std::size_t triangles = 0;
-    for (auto _ : state) {
-        PoisonGuard lock(occt_process_lock());
-        state.PauseTiming();
-        BRepTools::Clean(shape);
-        state.ResumeTiming();
-        auto mesh = tessellate_shape(shape, deflection, deflection, threads);
-        if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
-        triangles = mesh ? mesh->triangle_count() : 0;
-        benchmark::DoNotOptimize(triangles);
-    }
+    const std::size_t triangles = time_fresh_meshes(state, shape, deflection, deflection, threads);
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     state.counters["faces"] = faces.Extent();
@@ -124,17 +132,7 @@ void BM_tessellate_dense_plate(benchmark::State& state) {
         return;
     }
     const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, *plate);
-    std::size_t triangles = 0;
-    for (auto _ : state) {
-        PoisonGuard lock(occt_process_lock());
-        state.PauseTiming();
-        BRepTools::Clean(shape);
-        state.ResumeTiming();
-        auto mesh = tessellate_shape(shape, 0.1, 1.0 / 24.0);
-        if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
-        triangles = mesh ? mesh->triangle_count() : 0;
-        benchmark::DoNotOptimize(triangles);
-    }
+    const std::size_t triangles = time_fresh_meshes(state, shape, 0.1, 1.0 / 24.0, MeshThreads::Parallel);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_tessellate_dense_plate)

@@ -415,8 +415,6 @@ std::expected<GLuint, std::string> compile(GLenum stage, std::string_view progra
 
 }  // namespace
 
-std::string_view viewport_shader_source() { return kSource; }
-
 std::expected<GLuint, std::string> build_shader_program(ShaderProgram which) {
     std::string_view define, name;
     switch (which) {

@@ -61,9 +61,6 @@ struct ModelUniform {
 };
 static_assert(sizeof(ModelUniform) == 64);
 
-// The whole module text (without its version line and stage defines).
-std::string_view viewport_shader_source();
-
 // Silhouette is the edge program fed by the silhouette pass instead of vertex records.
 enum class ShaderProgram : std::uint8_t { Face, Edge, Line, Present, Silhouette, Plane };
 

@@ -8,6 +8,7 @@
 #include "document/feature_refs_json.h"
 #include "geometry/reference_json.h"
 #include "json_check.h"
+#include "support/description_check.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

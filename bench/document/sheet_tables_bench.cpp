@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -25,20 +26,20 @@ std::string allowance_csv(std::int64_t rows) {
     return text;
 }
 
-void BM_read_bend_allowance_csv(benchmark::State& state) {
+void BM_check_bend_allowance_csv(benchmark::State& state) {
     const std::string text = allowance_csv(state.range(0));
     for (auto _ : state) {
-        auto rows = read_bend_allowance_csv(text);
+        auto rows = check_bend_allowance_csv(text, std::numeric_limits<std::size_t>::max());
         benchmark::DoNotOptimize(rows);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_read_bend_allowance_csv)->Arg(100)->Arg(10000);
+BENCHMARK(BM_check_bend_allowance_csv)->Arg(100)->Arg(10000);
 
 // Every bend matches the table's last row: the longest walk.
 void BM_resolve_bend_allowance(benchmark::State& state) {
     Document doc;
-    auto rows = read_bend_allowance_csv(allowance_csv(state.range(0)));
+    auto rows = check_bend_allowance_csv(allowance_csv(state.range(0)), 0);
     if (!rows) {
         state.SkipWithError("table did not read");
         return;

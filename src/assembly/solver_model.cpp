@@ -321,14 +321,6 @@ Vec3 world_point(const ComponentMap& components, const SolverEntityRef& point) {
     return component_point_to_world(c, entry(c.points, point.index, "point"));
 }
 
-WorldFrame entity_frame(const SolverComponent& component, const SolverAxis& axis) {
-    return frame_of(component, axis, axis.direction);
-}
-
-WorldFrame entity_frame(const SolverComponent& component, const SolverPlane& plane) {
-    return frame_of(component, plane, plane.normal);
-}
-
 WorldFrame world_axis(const ComponentMap& components, const SolverEntityRef& axis) {
     const SolverComponent& c = solver_component(components, axis.component);
     const SolverAxis& local = entry(c.axes, axis.index, "axis");
@@ -364,14 +356,6 @@ std::pair<Vec3, Vec3> perpendicular_pair_from(const Vec3& d, const Vec3& axis_so
 }
 
 std::pair<Vec3, Vec3> perpendicular_pair(const Vec3& d) { return perpendicular_pair_from(d, d); }
-
-PointAndNormal side_point_and_normal(const ComponentMap& components, const MateSide& side) {
-    if (side.kind == MateSideKind::Plane) {
-        const WorldFrame plane = world_plane(components, side.entity);
-        return {plane.origin, plane.direction};
-    }
-    return {world_point(components, side.entity), std::nullopt};
-}
 
 namespace {
 // Directions alone, without the origins the full frames would also rotate.

@@ -296,8 +296,6 @@ struct WorldFrame {
     Vec3 origin{};
     Vec3 direction{};  // unit
 };
-WorldFrame entity_frame(const SolverComponent& component, const SolverAxis& axis);
-WorldFrame entity_frame(const SolverComponent& component, const SolverPlane& plane);
 WorldFrame world_axis(const ComponentMap& components, const SolverEntityRef& axis);
 WorldFrame world_plane(const ComponentMap& components, const SolverEntityRef& plane);
 SolverCylinder world_cylinder(const ComponentMap& components, const SolverEntityRef& cylinder);
@@ -310,12 +308,6 @@ std::pair<Vec3, Vec3> perpendicular_pair(const Vec3& d);
 // relation takes it from the reference poses so it stays put while a direction passes a tie.
 std::pair<Vec3, Vec3> perpendicular_pair_from(const Vec3& d, const Vec3& axis_source);
 
-struct PointAndNormal {
-    Vec3 point{};
-    std::optional<Vec3> normal;  // a plane side's
-};
-// A point-or-plane side.
-PointAndNormal side_point_and_normal(const ComponentMap& components, const MateSide& side);
 // An axis-or-plane side: the axis direction or the plane normal.
 Vec3 side_direction(const ComponentMap& components, const MateSide& side);
 

@@ -50,8 +50,6 @@ public:
     // "geometry kernel: {}", "sketch solver: {}", "feature FeatureId(3f2a9c1e) failed: {}",
     // "reference could not be resolved: {}", "io: {}", "serialization: {}", or the text alone.
     std::string to_string() const;
-    // Names the variant: Kernel("..."), Feature { feature: FeatureId(..), message: "..." }, ...
-    std::string debug_string() const;
 
     friend bool operator==(const CadError&, const CadError&) = default;
 
@@ -62,7 +60,5 @@ private:
     FeatureId feature_{};
     std::error_code io_{};
 };
-
-std::string_view cad_error_kind_name(CadError::Kind kind);
 
 }  // namespace cad

@@ -361,15 +361,6 @@ RebuildReport run_rebuild_waves(Document& document, GeometryKernel& kernel, cons
     return report;
 }
 
-LiveBodies live_bodies_before(std::span<const FeatureNode> features, const RebuildState& state,
-                              const std::vector<bool>& needs_build, const std::unordered_set<FeatureId>& done,
-                              const ConsumedBodies& consumed_by_feature, std::size_t p) {
-    const auto first_position = first_positions(features);
-    LiveBodySweep walk(features, state, needs_build, done, consumed_by_feature, first_position, true);
-    walk.before(p);
-    return walk.take();
-}
-
 FeatureOutcomes job_outcome_snapshot(const RebuildState& state, const FeatureOutcomes& base,
                                      const std::unordered_set<FeatureId>& done,
                                      const std::unordered_map<FeatureId, std::size_t>& history_index, std::size_t p) {

@@ -30,12 +30,6 @@ using ConsumedBodies = std::unordered_map<FeatureId, std::vector<BodyId>>;
 RebuildReport run_rebuild_waves(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder,
                                 RebuildState& state, bool parallel_allowed);
 
-// The live bodies just before position p: the bodies of every earlier feature that needs no
-// build or is done, as their outcomes leave them, less the bodies those features consumed.
-LiveBodies live_bodies_before(std::span<const FeatureNode> features, const RebuildState& state,
-                              const std::vector<bool>& needs_build, const std::unordered_set<FeatureId>& done,
-                              const ConsumedBodies& consumed_by_feature, std::size_t p);
-
 // The outcomes a worker building position p may see: everything recorded before it, but not
 // what this pass recorded at or after p (those show as they were when `base` was taken).
 FeatureOutcomes job_outcome_snapshot(const RebuildState& state, const FeatureOutcomes& base,

@@ -307,32 +307,9 @@ CsvTableCheck<Row> check_table(std::string_view text, std::string_view marker, P
     return rows;
 }
 
-template <class Row, class ParseRow>
-CsvTableRead<Row> read_table(std::string_view text, std::string_view marker, ParseRow parse_row) {
-    auto checked = check_table<Row>(text, marker, parse_row, std::numeric_limits<std::size_t>::max());
-    if (!checked) return std::unexpected(std::move(checked.error().first));
-    return std::move(*checked);
-}
-
-template <class Row>
-CsvTableImport replace_table(std::vector<Row>& table, CsvTableRead<Row> read) {
-    if (!read) return std::unexpected(std::move(read.error()));
-    table = std::move(*read);
-    return {};
-}
-
 }  // namespace
 
 std::string CsvRowError::to_string() const { return fmt::format("CSV row {}: {}", line, message); }
-
-std::string csv_row_errors_text(std::span<const CsvRowError> errors) {
-    std::string out;
-    for (const CsvRowError& error : errors) {
-        if (!out.empty()) out += "; ";
-        out += error.to_string();
-    }
-    return out;
-}
 
 namespace {
 
@@ -352,18 +329,6 @@ std::expected<BendDeductionRow, std::string> deduction_row(std::span<const std::
 
 }  // namespace
 
-CsvTableRead<GaugeRow> read_gauge_table_csv(std::string_view text) {
-    return read_table<GaugeRow>(text, "thickness", gauge_row);
-}
-
-CsvTableRead<BendAllowanceRow> read_bend_allowance_csv(std::string_view text) {
-    return read_table<BendAllowanceRow>(text, "radius", allowance_row);
-}
-
-CsvTableRead<BendDeductionRow> read_bend_deduction_csv(std::string_view text) {
-    return read_table<BendDeductionRow>(text, "radius", deduction_row);
-}
-
 CsvTableCheck<GaugeRow> check_gauge_table_csv(std::string_view text, std::size_t kept) {
     return check_table<GaugeRow>(text, "thickness", gauge_row, kept);
 }
@@ -374,18 +339,6 @@ CsvTableCheck<BendAllowanceRow> check_bend_allowance_csv(std::string_view text, 
 
 CsvTableCheck<BendDeductionRow> check_bend_deduction_csv(std::string_view text, std::size_t kept) {
     return check_table<BendDeductionRow>(text, "radius", deduction_row, kept);
-}
-
-CsvTableImport import_gauge_table_csv(Document& document, std::string_view text) {
-    return replace_table(document.gauge_table, read_gauge_table_csv(text));
-}
-
-CsvTableImport import_bend_allowance_csv(Document& document, std::string_view text) {
-    return replace_table(document.bend_allowance_table, read_bend_allowance_csv(text));
-}
-
-CsvTableImport import_bend_deduction_csv(Document& document, std::string_view text) {
-    return replace_table(document.bend_deduction_table, read_bend_deduction_csv(text));
 }
 
 std::expected<void, CadError> select_gauge(Document& document, std::uint32_t gauge) {

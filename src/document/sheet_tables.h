@@ -31,13 +31,6 @@ struct CsvRowError {
     friend bool operator==(const CsvRowError&, const CsvRowError&) = default;
 };
 
-// The errors' texts joined with "; " (empty for none).
-std::string csv_row_errors_text(std::span<const CsvRowError> errors);
-
-template <class Row>
-using CsvTableRead = std::expected<std::vector<Row>, std::vector<CsvRowError>>;
-using CsvTableImport = std::expected<void, std::vector<CsvRowError>>;
-
 // The first row errors of a text and how many rows had one: what a window that lists a few shows,
 // kept without the texts of the rest, which a file of millions of bad rows would fill memory with.
 struct CsvRowErrorSample {
@@ -47,22 +40,13 @@ struct CsvRowErrorSample {
 template <class Row>
 using CsvTableCheck = std::expected<std::vector<Row>, CsvRowErrorSample>;
 
+// The readers, keeping the texts of the first `kept` row errors only (all rows are counted).
 // Rows gauge,thickness_mm.
-CsvTableRead<GaugeRow> read_gauge_table_csv(std::string_view text);
+CsvTableCheck<GaugeRow> check_gauge_table_csv(std::string_view text, std::size_t kept);
 // Rows of 4 to 6 fields: thickness_mm,radius_mm then a single angle, an angle range or the word
 // per_degree, the value, and optionally the mode (range, total, per_degree).
-CsvTableRead<BendAllowanceRow> read_bend_allowance_csv(std::string_view text);
-CsvTableRead<BendDeductionRow> read_bend_deduction_csv(std::string_view text);
-// The same readers keeping the texts of the first `kept` row errors only.
-CsvTableCheck<GaugeRow> check_gauge_table_csv(std::string_view text, std::size_t kept);
 CsvTableCheck<BendAllowanceRow> check_bend_allowance_csv(std::string_view text, std::size_t kept);
 CsvTableCheck<BendDeductionRow> check_bend_deduction_csv(std::string_view text, std::size_t kept);
-
-// Each replaces the document's table with the rows read, or leaves it as it was and answers the
-// errors.
-CsvTableImport import_gauge_table_csv(Document& document, std::string_view text);
-CsvTableImport import_bend_allowance_csv(Document& document, std::string_view text);
-CsvTableImport import_bend_deduction_csv(Document& document, std::string_view text);
 
 // Sets the sheet thickness from the gauge table's first row of that number (default sheet
 // parameters first when the part has none) and lets the bend radius and reliefs follow the new

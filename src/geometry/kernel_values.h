@@ -126,14 +126,6 @@ enum class CurveKind : std::uint8_t { Line = 0, Circle = 1, Ellipse = 2, Other =
 // curved face (the seam of a cylinder).
 enum class EdgeClass : std::uint8_t { Sharp = 0, Smooth = 1, Seam = 2 };
 
-// The variant names as files hold them ("Plane", "Circle", "Sharp", ...).
-std::string_view surface_kind_name(SurfaceKind kind);
-std::string_view curve_kind_name(CurveKind kind);
-std::string_view edge_class_name(EdgeClass kind);
-std::optional<SurfaceKind> parse_surface_kind(std::string_view name);
-std::optional<CurveKind> parse_curve_kind(std::string_view name);
-std::optional<EdgeClass> parse_edge_class(std::string_view name);
-
 struct CircleInfo {
     Vec3 center{0, 0, 0};
     double radius = 0.0;

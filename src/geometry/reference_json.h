@@ -18,8 +18,6 @@ constexpr auto json_description(json::Tag<TopoKind>) {
     return json::enumeration<TopoKind>("TopoKind", kTopoKindNames);
 }
 
-// The kernel keeps its own name tables for these (surface_kind_name, curve_kind_name); the
-// document tests hold the two in step.
 template <int = 0>
 constexpr auto json_description(json::Tag<SurfaceKind>) {
     return json::enumeration<SurfaceKind>("SurfaceKind", "Plane", "Cylinder", "Cone", "Sphere", "Torus", "Other");

@@ -259,13 +259,6 @@ std::string StepToken::text() const {
     return content;
 }
 
-std::vector<StepToken> tokenize_step_body(std::string_view body) {
-    std::vector<StepToken> tokens;
-    StepTokenizer tokenizer(body);
-    while (auto token = tokenizer.next()) tokens.push_back(std::move(*token));
-    return tokens;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Parameters.
 

@@ -63,9 +63,6 @@ private:
     bool stopped_ = false;
 };
 
-// All tokens of a body at once (small texts, single instances).
-std::vector<StepToken> tokenize_step_body(std::string_view body);
-
 // ---------------------------------------------------------------------------------------------
 // Parameters and instances.
 

@@ -9,12 +9,11 @@
 // unless ListOf / MapOf give the contents their own.
 //
 // This header brings the whole layer: codec_core.h (the template and the shared reader helpers),
-// codec_scalars.h, codec_containers.h, codec_records.h, codec_variants.h and
-// description_check.h.
+// codec_scalars.h, codec_containers.h, codec_records.h and codec_variants.h. The tests' check of
+// the descriptions is tests/support/description_check.h.
 
 #include "json/codec_containers.h"
 #include "json/codec_core.h"
 #include "json/codec_records.h"
 #include "json/codec_scalars.h"
 #include "json/codec_variants.h"
-#include "json/description_check.h"

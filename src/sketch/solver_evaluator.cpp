@@ -120,7 +120,7 @@ std::vector<Eigen::Index> Evaluator::block_columns(std::size_t bi) const {
 }
 
 std::size_t Evaluator::append_block_columns(std::size_t bi, std::vector<Eigen::Index>& out, bool read_only) const {
-    // The block's distinct entities in ascending order, as block_entities gives them.
+    // The block's distinct entities in ascending order.
     const Block& b = blocks_[bi];
     int es[3];
     int n = 0;
@@ -192,14 +192,6 @@ Eigen::MatrixXd Evaluator::normal_matrix(const Eigen::MatrixXd& J) const {
     return A;
 }
 
-EntityMap Evaluator::entity_map(const Eigen::VectorXd& x) {
-    load(x);
-    EntityMap out = *sys_.entities;
-    for (const Col& c : layout_)
-        out.at(ids_[static_cast<std::size_t>(c.entity)]).geo = geo_[static_cast<std::size_t>(c.entity)];
-    return out;
-}
-
 std::optional<PointRole> Evaluator::line_arc_contact(const Tangent& t) const {
     const int a = index_of(t.a), b = index_of(t.b);
     if (a < 0 || b < 0) return std::nullopt;
@@ -214,15 +206,6 @@ std::optional<PointRole> Evaluator::line_arc_contact(const Tangent& t) const {
     if (std::holds_alternative<Line>(ga) && std::holds_alternative<Arc>(gb)) return contact(b, a);
     if (std::holds_alternative<Arc>(ga) && std::holds_alternative<Line>(gb)) return contact(a, b);
     return std::nullopt;
-}
-
-std::vector<int> Evaluator::block_entities(const Block& b) {
-    std::vector<int> out;
-    for (int k = 0; k < 3; ++k)
-        if (b.subject[k] >= 0) out.push_back(b.subject[k]);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
 }
 
 void Evaluator::add_block(const Block& b) {

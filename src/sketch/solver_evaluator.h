@@ -206,8 +206,6 @@ public:
     // Jacobian with non-finite entries takes the plain product, which carries them everywhere.
     Eigen::MatrixXd normal_matrix(const Eigen::MatrixXd& J) const;
 
-    EntityMap entity_map(const Eigen::VectorXd& x);
-
 private:
     struct Col {
         int entity;
@@ -244,9 +242,6 @@ private:
     // first Coincident (in map order) with another entity names, by the two entities' indices
     // (the end's entity in the upper 32 bits), made in one walk of the relations.
     std::unordered_map<std::uint64_t, PointRole> end_contacts_;
-
-    // The distinct entities a block reads, in ascending index order.
-    static std::vector<int> block_entities(const Block& b);
 
     void add_block(const Block& b);
 

@@ -3,6 +3,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "cad_core/units.h"
+#include "support/error_debug.h"
 
 namespace cad {
 namespace {
@@ -59,7 +60,7 @@ TEST(CadErrorText, EveryVariant) {
     };
     for (const auto& r : rows) {
         EXPECT_EQ(r.error.to_string(), r.text);
-        EXPECT_EQ(r.error.debug_string(), r.debug);
+        EXPECT_EQ(test::error_debug_string(r.error), r.debug);
     }
     auto io = CadError::io_errno(ENOENT);
     EXPECT_EQ(io.kind(), CadError::Kind::Io);

@@ -26,6 +26,7 @@
 #include "document/document_json.h"
 #include "json/io.h"
 #include "json/value.h"
+#include "support/description_check.h"
 #include "support/fixed_ids.h"
 #include "support/seeded_ids.h"
 

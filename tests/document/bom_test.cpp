@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "document/bom.h"
-#include "json/description_check.h"
 #include "json/io.h"
+#include "support/description_check.h"
 
 namespace cad {
 namespace {

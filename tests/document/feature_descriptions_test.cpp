@@ -12,6 +12,7 @@
 #include "document/feature_json.h"
 #include "document/feature_refs_json.h"
 #include "geometry/reference_json.h"
+#include "support/description_check.h"
 
 namespace cad {
 namespace {

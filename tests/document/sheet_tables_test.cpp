@@ -7,28 +7,47 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "document/part_edits.h"
 
 namespace cad {
 namespace {
 
 using Errors = std::vector<CsvRowError>;
 
+// The readers keeping every row error.
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+auto read_gauges(std::string_view text) { return check_gauge_table_csv(text, kAll); }
+auto read_allowances(std::string_view text) { return check_bend_allowance_csv(text, kAll); }
+auto read_deductions(std::string_view text) { return check_bend_deduction_csv(text, kAll); }
+
 template <class Read>
 Errors errors_of(const Read& read) {
     EXPECT_FALSE(read.has_value());
-    return read ? Errors{} : read.error();
+    if (read) return Errors{};
+    EXPECT_EQ(read.error().rows, read.error().first.size());
+    return read.error().first;
+}
+
+// The errors of a refused read, for a failed assertion's message.
+template <class Read>
+std::string text_of(const Read& read) {
+    std::string out;
+    for (const CsvRowError& error : errors_of(read)) out += error.to_string() + "; ";
+    return out;
 }
 
 // The single error of a one-row text.
 std::string gauge_error(std::string_view text) {
-    const Errors errors = errors_of(read_gauge_table_csv(text));
+    const Errors errors = errors_of(read_gauges(text));
     EXPECT_EQ(errors.size(), 1u) << text;
     return errors.empty() ? std::string() : errors[0].message;
 }
 std::string allowance_error(std::string_view text) {
-    const Errors errors = errors_of(read_bend_allowance_csv(text));
+    const Errors errors = errors_of(read_allowances(text));
     EXPECT_EQ(errors.size(), 1u) << text;
     return errors.empty() ? std::string() : errors[0].message;
 }
@@ -42,25 +61,22 @@ TEST(GaugeCsv, HeaderLineEndsAndByteOrderMark) {
                                   "\xC2\xA0"
                                   "16,\xC2\xA0"
                                   "1.519\xE3\x80\x80\n14,1.897\xC2\xA0"}) {
-        auto read = read_gauge_table_csv(text);
-        ASSERT_TRUE(read) << text << ": " << csv_row_errors_text(read.error());
+        auto read = read_gauges(text);
+        ASSERT_TRUE(read) << text << ": " << text_of(read);
         EXPECT_EQ(*read, rows) << text;
     }
     for (std::string_view empty : {"", "\n\n", "gauge_number,THICKNESS\n"}) {
-        auto read = read_gauge_table_csv(empty);
+        auto read = read_gauges(empty);
         ASSERT_TRUE(read);
         EXPECT_TRUE(read->empty());
     }
 }
 
 TEST(GaugeCsv, LineNumbersCountBlankAndHeaderLinesAndEveryErrorIsKept) {
-    const Errors errors = errors_of(read_gauge_table_csv("gauge,thickness_mm\n\n16,abc\n14,1.9\r\n#12,2.6\n"));
+    const Errors errors = errors_of(read_gauges("gauge,thickness_mm\n\n16,abc\n14,1.9\r\n#12,2.6\n"));
     ASSERT_EQ(errors,
               (Errors{{"thickness_mm 'abc' is not a number", 3}, {"gauge '#12' is not an unsigned integer", 5}}));
     EXPECT_EQ(errors[0].to_string(), "CSV row 3: thickness_mm 'abc' is not a number");
-    EXPECT_EQ(csv_row_errors_text(errors),
-              "CSV row 3: thickness_mm 'abc' is not a number; CSV row 5: gauge '#12' is not an unsigned integer");
-    EXPECT_EQ(csv_row_errors_text(Errors{}), "");
 }
 
 TEST(GaugeCsv, RowRule) {
@@ -103,8 +119,8 @@ TEST(GaugeCsv, RowRule) {
         {"7,+1.5e-3", {7, 0.0015}}, {"7,2E+1", {7, 20}},   {"0,1e-310", {0, 1e-310}},
     };
     for (const auto& g : good) {
-        auto read = read_gauge_table_csv(g.row);
-        ASSERT_TRUE(read) << g.row << ": " << csv_row_errors_text(read.error());
+        auto read = read_gauges(g.row);
+        ASSERT_TRUE(read) << g.row << ": " << text_of(read);
         EXPECT_EQ(*read, std::vector<GaugeRow>{g.read}) << g.row;
     }
 }
@@ -124,11 +140,11 @@ TEST(BendTableCsv, LayoutsByFieldCount) {
         {"2,1,0,360,3,range", {2, 1, 0, 360, 3, false}},
     };
     for (const auto& c : cases) {
-        auto read = read_bend_allowance_csv(c.row);
-        ASSERT_TRUE(read) << c.row << ": " << csv_row_errors_text(read.error());
+        auto read = read_allowances(c.row);
+        ASSERT_TRUE(read) << c.row << ": " << text_of(read);
         EXPECT_EQ(*read, std::vector<BendAllowanceRow>{c.read}) << c.row;
     }
-    auto header = read_bend_allowance_csv("thickness_mm,radius_mm,angle_deg,allowance_mm\n2,1,90,3.5\n");
+    auto header = read_allowances("thickness_mm,radius_mm,angle_deg,allowance_mm\n2,1,90,3.5\n");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->size(), 1u);
 }
@@ -163,35 +179,36 @@ TEST(BendTableCsv, RowRuleMessages) {
 }
 
 TEST(BendTableCsv, DeductionsTakeAnyFiniteValue) {
-    auto read = read_bend_deduction_csv("thickness,radius\n2,1,90,-0.4\n2,1,0,180,0,per_degree\n");
-    ASSERT_TRUE(read) << csv_row_errors_text(read.error());
+    auto read = read_deductions("thickness,radius\n2,1,90,-0.4\n2,1,0,180,0,per_degree\n");
+    ASSERT_TRUE(read) << text_of(read);
     EXPECT_EQ(*read, (std::vector<BendDeductionRow>{{2, 1, 90, 90, -0.4, false}, {2, 1, 0, 180, 0, true}}));
-    const Errors errors = errors_of(read_bend_deduction_csv("2,1,90\n2,1,90,inf\n"));
+    const Errors errors = errors_of(read_deductions("2,1,90\n2,1,90,inf\n"));
     EXPECT_EQ(errors, (Errors{{"expected thickness_mm,radius_mm,angle_min_deg,angle_max_deg,deduction_mm", 1},
                               {"deduction_mm must be finite", 2}}));
 }
 
-TEST(SheetTableImport, ReplacesOnlyWhenTheWholeTextReads) {
+// The window reads the whole text first and imports its rows only when every row reads.
+TEST(SheetTableImport, ReadRowsReplaceTheTableThroughItsUndoStep) {
+    EXPECT_EQ(errors_of(read_gauges("16,1.519\n14,x\n")), (Errors{{"thickness_mm 'x' is not a number", 2}}));
+    EXPECT_FALSE(read_allowances("2,1,90,3\n2,1,90,-3\n"));
+    EXPECT_FALSE(read_deductions("2,1,90\n"));
+
     Document doc;
     doc.gauge_table = {{10, 3.4}};
     doc.bend_allowance_table = {{2, 1, 0, 90, 1, false}};
     doc.bend_deduction_table = {{2, 1, 0, 90, 1, false}};
-    const Document before = doc;
-
-    auto failed = import_gauge_table_csv(doc, "16,1.519\n14,x\n");
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), (Errors{{"thickness_mm 'x' is not a number", 2}}));
-    EXPECT_FALSE(import_bend_allowance_csv(doc, "2,1,90,3\n2,1,90,-3\n"));
-    EXPECT_FALSE(import_bend_deduction_csv(doc, "2,1,90\n"));
-    EXPECT_EQ(doc.gauge_table, before.gauge_table);
-    EXPECT_EQ(doc.bend_allowance_table, before.bend_allowance_table);
-    EXPECT_EQ(doc.bend_deduction_table, before.bend_deduction_table);
-
-    ASSERT_TRUE(import_gauge_table_csv(doc, "16,1.519\n16,1.519\n"));  // kept in order, duplicates too
+    PartUndoStack stack;
+    auto gauges = read_gauges("16,1.519\n16,1.519\n");  // kept in order, duplicates too
+    ASSERT_TRUE(gauges);
+    undo_import_sheet_metal_table(stack, doc, *gauges);
     EXPECT_EQ(doc.gauge_table, (std::vector<GaugeRow>{{16, 1.519}, {16, 1.519}}));
-    ASSERT_TRUE(import_bend_allowance_csv(doc, "2,1,90,3\n"));
+    auto allowances = read_allowances("2,1,90,3\n");
+    ASSERT_TRUE(allowances);
+    undo_import_sheet_metal_table(stack, doc, *allowances);
     EXPECT_EQ(doc.bend_allowance_table, (std::vector<BendAllowanceRow>{{2, 1, 90, 90, 3, false}}));
-    ASSERT_TRUE(import_bend_deduction_csv(doc, "thickness_mm,radius_mm\n"));  // headers only: empty
+    auto deductions = read_deductions("thickness_mm,radius_mm\n");  // headers only: empty
+    ASSERT_TRUE(deductions);
+    undo_import_sheet_metal_table(stack, doc, *deductions);
     EXPECT_TRUE(doc.bend_deduction_table.empty());
 }
 

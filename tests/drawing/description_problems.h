@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "json/description_check.h"
+#include "support/description_check.h"
 
 namespace cad::test {
 

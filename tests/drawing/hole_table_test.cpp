@@ -12,8 +12,8 @@
 #include "../support/fixed_ids.h"
 #include "drawing/hole_table.h"
 #include "drawing/sheet_entry_points.h"
-#include "json/description_check.h"
 #include "json/io.h"
+#include "support/description_check.h"
 #include "support/special_values.h"
 
 namespace cad {

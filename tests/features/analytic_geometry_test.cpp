@@ -33,6 +33,8 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/step_curves.h"
+#include "geometry/reference_json.h"
+#include "json/io.h"
 #include "part_harness.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
@@ -56,8 +58,8 @@ struct KindCounts {
 };
 
 void PrintTo(const KindCounts& counts, std::ostream* out) {
-    for (const auto& [kind, n] : counts.surfaces) *out << surface_kind_name(kind) << " " << n << ", ";
-    for (const auto& [kind, n] : counts.curves) *out << curve_kind_name(kind) << " " << n << ", ";
+    for (const auto& [kind, n] : counts.surfaces) *out << json::to_pretty_text(kind).value_or("?") << " " << n << ", ";
+    for (const auto& [kind, n] : counts.curves) *out << json::to_pretty_text(kind).value_or("?") << " " << n << ", ";
 }
 
 KindCounts kind_counts(const TopologyDescription& topology) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document_json.h"
+#include "support/description_check.h"
 
 namespace cad {
 namespace {

@@ -8,6 +8,7 @@
 #include "document/feature_refs_json.h"
 #include "geometry/reference_json.h"
 #include "json_check.h"
+#include "support/description_check.h"
 #include "support/fixed_ids.h"
 
 namespace cad {
@@ -58,16 +59,23 @@ TEST(ReferenceJson, DescriptionsAreSound) {
         EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-// The kernel reports surface and curve kinds by its own name tables; files must use the same.
-TEST(ReferenceJson, KindNamesAgreeWithTheKernel) {
+// Every surface and curve kind by its file name, both ways; names are exact.
+TEST(ReferenceJson, KindNames) {
+    const std::string_view surfaces[] = {"Plane", "Cylinder", "Cone", "Sphere", "Torus", "Other"};
     for (int k = 0; k <= static_cast<int>(SurfaceKind::Other); ++k) {
         const auto kind = static_cast<SurfaceKind>(k);
-        EXPECT_EQ(pretty(kind), "\"" + std::string(surface_kind_name(kind)) + "\"");
+        const std::string text = "\"" + std::string(surfaces[k]) + "\"";
+        EXPECT_EQ(pretty(kind), text);
+        EXPECT_EQ(read_ok<SurfaceKind>(text), kind);
     }
+    const std::string_view curves[] = {"Line", "Circle", "Ellipse", "Other"};
     for (int k = 0; k <= static_cast<int>(CurveKind::Other); ++k) {
         const auto kind = static_cast<CurveKind>(k);
-        EXPECT_EQ(pretty(kind), "\"" + std::string(curve_kind_name(kind)) + "\"");
+        const std::string text = "\"" + std::string(curves[k]) + "\"";
+        EXPECT_EQ(pretty(kind), text);
+        EXPECT_EQ(read_ok<CurveKind>(text), kind);
     }
+    EXPECT_FALSE(read_error<CurveKind>("\"ellipse\"").empty());
 }
 
 TEST(ReferenceJson, OffsetPlaneLayout) {

@@ -28,16 +28,5 @@ TEST(ShapeHistoryTest, EmptyEntryDiffersFromMissingEntry) {
     EXPECT_TRUE(with_entry.faces.contains(3));
 }
 
-TEST(KernelEnumsTest, NamesRoundTrip) {
-    for (auto k : {SurfaceKind::Plane, SurfaceKind::Cylinder, SurfaceKind::Cone, SurfaceKind::Sphere,
-                   SurfaceKind::Torus, SurfaceKind::Other}) {
-        EXPECT_EQ(parse_surface_kind(surface_kind_name(k)), k);
-    }
-    EXPECT_EQ(curve_kind_name(CurveKind::Ellipse), "Ellipse");
-    EXPECT_EQ(parse_curve_kind("Ellipse"), CurveKind::Ellipse);
-    EXPECT_EQ(edge_class_name(EdgeClass::Seam), "Seam");
-    EXPECT_EQ(parse_edge_class("seam"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace cad

@@ -14,6 +14,14 @@ namespace {
 
 using Kind = StepTokenKind;
 
+// All tokens of a body at once.
+std::vector<StepToken> tokenize_step_body(std::string_view body) {
+    std::vector<StepToken> tokens;
+    StepTokenizer tokenizer(body);
+    while (auto token = tokenizer.next()) tokens.push_back(std::move(*token));
+    return tokens;
+}
+
 std::vector<Kind> kinds_of(const std::vector<StepToken>& tokens) {
     std::vector<Kind> kinds;
     for (const auto& t : tokens) kinds.push_back(t.kind);

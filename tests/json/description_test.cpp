@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "json/io.h"
+#include "support/description_check.h"
 
 namespace cad::jtest {
 

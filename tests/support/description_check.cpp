@@ -1,4 +1,4 @@
-#include "json/description_check.h"
+#include "support/description_check.h"
 
 namespace cad::json::detail {
 

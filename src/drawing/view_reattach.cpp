@@ -52,9 +52,12 @@ std::expected<DrawingView, std::string> saved_view_for_reattachment(const Drawin
     return *view;
 }
 
-ReattachContext::ReattachContext(const std::set<ViewId>& replaced, const DrawingSheetPage& old_page, bool legacy_frames,
+ReattachContext::ReattachContext(std::set<ViewId> replaced, const DrawingSheetPage& old_page, bool legacy_frames,
                                  std::map<ViewId, DrawingView> new_views)
-    : replaced_(replaced), old_page_(old_page), legacy_frames_(legacy_frames), new_views_(std::move(new_views)) {}
+    : replaced_(std::move(replaced)),
+      old_page_(old_page),
+      legacy_frames_(legacy_frames),
+      new_views_(std::move(new_views)) {}
 
 const DrawingView* ReattachContext::new_view(ViewId id) const {
     const auto it = new_views_.find(id);

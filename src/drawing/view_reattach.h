@@ -41,11 +41,15 @@ std::expected<DrawingView, std::string> saved_view_for_reattachment(const Drawin
                                                                     bool legacy_frames, ViewId id);
 
 // What one pass knows: the replaced views, the page before the refresh and the views after it.
-// Saved views and edge maps are made on first use and kept for the pass.
+// Saved views and edge maps are made on first use and kept for the pass. The set of replaced views
+// is held by value, so a braced list is safe to pass; the old page is held by reference and must
+// outlive the context, which is why a temporary page is refused.
 class ReattachContext {
 public:
-    ReattachContext(const std::set<ViewId>& replaced, const DrawingSheetPage& old_page, bool legacy_frames,
+    ReattachContext(std::set<ViewId> replaced, const DrawingSheetPage& old_page, bool legacy_frames,
                     std::map<ViewId, DrawingView> new_views);
+    ReattachContext(std::set<ViewId> replaced, DrawingSheetPage&& old_page, bool legacy_frames,
+                    std::map<ViewId, DrawingView> new_views) = delete;
 
     bool replaced(ViewId id) const { return replaced_.contains(id); }
     const DrawingView* new_view(ViewId id) const;
@@ -58,7 +62,7 @@ private:
         EdgeMap map;
         ViewPairMap pair;
     };
-    const std::set<ViewId>& replaced_;
+    std::set<ViewId> replaced_;
     const DrawingSheetPage& old_page_;
     bool legacy_frames_;
     std::map<ViewId, DrawingView> new_views_;

@@ -125,9 +125,10 @@ TEST(ViewDetail, EditRebuildsInPlaceAndRemovesTheLaterDuplicate) {
     page.views.back().name = "Close-up";
     // A second, equal letter placed by hand earlier on the layer: the edit takes the later one.
     const auto old = detail_decorations(*page.views.back().detail);
-    Layer& callout = page.sheet.layers[2];
+    // The edit may add layers to the sheet, so the callout layer is found again by index afterwards.
     const DrawingEntity marker = drawing_entity::Text{{0, 0}, "marker", 1, 0, TextRole::Auto};
-    callout.entities.insert(callout.entities.begin(), {old[1], marker});
+    std::vector<DrawingEntity>& callout = page.sheet.layers[2].entities;
+    callout.insert(callout.begin(), {old[1], marker});
 
     ASSERT_TRUE(edit_detail_view(page.sheet, page.views, page.dimensions, 2, 5, 3));
     const DrawingView& edited = page.views.back();
@@ -135,7 +136,7 @@ TEST(ViewDetail, EditRebuildsInPlaceAndRemovesTheLaterDuplicate) {
     EXPECT_EQ(edited.detail->radius, 5);
     EXPECT_EQ(edited.detail->placement, (Point2{90, 90}));
     const auto now = detail_decorations(*edited.detail);
-    EXPECT_EQ(callout.entities, (std::vector<DrawingEntity>{old[1], marker, now[0], now[1]}));
+    EXPECT_EQ(page.sheet.layers[2].entities, (std::vector<DrawingEntity>{old[1], marker, now[0], now[1]}));
     EXPECT_EQ(std::get<drawing_entity::Text>(now[3]).value, "DETAIL A (3:1)");
     EXPECT_EQ(page.sheet.layers[3].entities, (std::vector<DrawingEntity>{now[3]}));
 }

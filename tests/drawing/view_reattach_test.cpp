@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "drawing/drawing_sheets.h"
 #include "drawing/view_refresh.h"
 
@@ -179,6 +181,14 @@ TEST(ViewReattach, StandardViewsOfMirroredPages) {
     EXPECT_TRUE(p.new_page.dimensions[1].unresolved_endpoints.empty());
     EXPECT_EQ(p.new_page.standard_views->frames, ViewFrames::Eye) << "every standard view was regenerated";
 }
+
+// The context keeps the old page by reference for the whole pass: a temporary page would be gone
+// before the first lookup, so it does not compile. The set of replaced views is its own copy, so a
+// braced list (as below) is safe.
+static_assert(!std::is_constructible_v<ReattachContext, std::set<ViewId>, DrawingSheetPage&&, bool,
+                                       std::map<ViewId, DrawingView>>);
+static_assert(std::is_constructible_v<ReattachContext, std::set<ViewId>, const DrawingSheetPage&, bool,
+                                      std::map<ViewId, DrawingView>>);
 
 TEST(ViewReattach, SingleEdgeReferences) {
     Pages p = two_views();

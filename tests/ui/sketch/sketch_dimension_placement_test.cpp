@@ -142,8 +142,9 @@ TEST_F(DimensionPlacement, LinePairsGiveASpacingOrAnAngle) {
     click({20, 5});
     ASSERT_EQ(m().dimension_target, (std::optional<DimensionTarget>{dimension_target::ParallelLines{a, b}}));
     click({60, 2});
-    ASSERT_EQ(dimensions().size(), 1u);
-    const auto* spacing = std::get_if<sketch::LineDistance>(&dimensions()[0]);
+    const std::vector<sketch::Constraint> placed = dimensions();
+    ASSERT_EQ(placed.size(), 1u);
+    const auto* spacing = std::get_if<sketch::LineDistance>(&placed[0]);
     ASSERT_TRUE(spacing);
     EXPECT_NEAR(spacing->value, 5.0, 1e-9);
     EXPECT_EQ(std::count_if(sk().constraints.begin(), sk().constraints.end(),

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_set>
+#include <variant>
 
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/rebuild_follow.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
@@ -42,42 +45,37 @@ void plane_geometry_refs(PlaneRef& plane, const RefVisit& visit, std::size_t lev
     }
 }
 
-// The face or vertex an extrusion ends at.
-void end_refs(ExtrudeEnd& end, const RefVisit& visit) {
-    if (auto* face = std::get_if<extrude_end::UpToFace>(&end)) visit(face->value);
-    else if (auto* vertex = std::get_if<extrude_end::UpToVertex>(&end)) visit(vertex->value);
-    else if (auto* offset = std::get_if<extrude_end::OffsetFromSurface>(&end)) visit(offset->face);
-}
-
 // Every reference a takeover may re-point, with the feature whose definition holds it or the
-// sketch whose node holds it: the face and edge lists, the extrusions' end faces and vertices and
-// the plane references of the features that are not in `skipped`, then the planes and converted
-// model edges of every sketch.
+// sketch whose node holds it, each once: what the rebuild's follower walks (the features' face,
+// edge and vertex references with their plane trees, line and point references and end
+// conditions, and the sketches' planes) for the features that are not in `skipped`, the plane
+// references each kind's read list names, then the converted model edges of every sketch.
 struct RefSite {
     std::optional<FeatureId> feature;
     std::optional<SketchId> sketch;
 };
 void walk_references(Document& document, const std::unordered_set<FeatureId>& skipped,
                      const std::function<void(GeometryRef&, const RefSite&)>& visit) {
+    std::unordered_set<const GeometryRef*> met;
+    const auto once = [&](GeometryRef& ref, const RefSite& site) {
+        if (met.insert(&ref).second) visit(ref, site);
+    };
+    for_each_geometry_ref(document, [&](const ReferenceHolder& holder, GeometryRef& ref) {
+        if (const auto* feature = std::get_if<FeatureId>(&holder)) {
+            if (!skipped.contains(*feature)) once(ref, RefSite{*feature, std::nullopt});
+        } else {
+            once(ref, RefSite{std::nullopt, std::get<SketchId>(holder)});
+        }
+    });
     for (FeatureNode& node : document.features) {
         if (skipped.contains(node.id)) continue;
         const RefSite site{node.id, std::nullopt};
-        const RefVisit at = [&](GeometryRef& ref) { visit(ref, site); };
-        for_each_face_edge_ref(node.def, at);
-        if (auto* boss = std::get_if<ExtrudeBoss>(&node.def)) {
-            end_refs(boss->end, at);
-            end_refs(boss->end_2, at);
-        } else if (auto* cut = std::get_if<ExtrudeCut>(&node.def)) {
-            end_refs(cut->end, at);
-            end_refs(cut->end_2, at);
-        }
+        const RefVisit at = [&](GeometryRef& ref) { once(ref, site); };
         edit_each_plane_ref(node.def, [&](PlaneRef& plane) { plane_geometry_refs(plane, at, 0); });
     }
     for (auto& [id, node] : document.sketches) {
         const RefSite site{std::nullopt, id};
-        const RefVisit at = [&](GeometryRef& ref) { visit(ref, site); };
-        plane_geometry_refs(node.plane, at, 0);
-        for (auto& [entity, source] : node.sketch.projected_sources) at(source);
+        for (auto& [entity, source] : node.sketch.projected_sources) once(source, site);
     }
 }
 

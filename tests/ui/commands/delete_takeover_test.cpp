@@ -9,6 +9,7 @@
 // references back to Hole2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,30 @@ TEST_F(DeleteTakeover, AnEarlierFeatureTakesOverWhatTheDeletedOneOnlyPassedOn) {
     const DeletePlan deeper = apply_confirmed_delete(state.part, outcomes, both, false, false);
     ASSERT_EQ(deeper.takeovers.size(), 3u);
     for (const ReferenceTakeover& t : deeper.takeovers) EXPECT_EQ(t.to.owning_feature, bracket.extrude);
+}
+
+// A reference point at the centre of the bottom face, picked on Hole2's result: the point's own
+// face reference is handed over as the features' face lists are, and the point does not fail.
+TEST_F(DeleteTakeover, AReferencePointsFaceIsHandedOverToo) {
+    bracket = cad::test::hole_bracket(false);
+    const GeometryRef bottom{.owning_feature = bracket.hole2,
+                             .kind = TopoKind::Face,
+                             .hint = TopoHint{.point = {50, 30, 0}, .direction = Vec3{0, 0, -1}, .measure = 5717}};
+    const FeatureId point = insert_feature_node(bracket.part, "Point1",
+                                                ReferencePoint{.source = reference_point_source::FaceCenter{bottom}});
+    auto rebuilt = cad::test::rebuilt_state(dir.path(), bracket.part);
+    ASSERT_TRUE(rebuilt);
+    state = std::move(*rebuilt);
+    ASSERT_TRUE(state.rebuild_errors.empty());
+
+    const DeleteTarget hole2[] = {DeleteTarget::feature(bracket.hole2)};
+    const DeletePlan plan =
+        apply_confirmed_delete(state.part, state.rebuild_result.feature_results, hole2, false, false);
+    EXPECT_TRUE(plan.failing_features.empty());
+    const auto handed = std::ranges::find(plan.takeovers, bottom, &ReferenceTakeover::from);
+    ASSERT_NE(handed, plan.takeovers.end());
+    EXPECT_EQ(handed->to.owning_feature, bracket.hole1);
+    EXPECT_EQ(std::ranges::find(plan.failing_features, point), plan.failing_features.end());
 }
 
 TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest) {

@@ -39,8 +39,8 @@ std::optional<GeometryRef> earlier_holder(const Document& document, const Featur
 // The hand-overs of every face, edge and vertex reference whose feature is in `deleted`, held by
 // the features that stay (their face and edge lists, the faces and vertices extrusions end at,
 // their plane, axis and point references and coordinate systems) and by the sketches (their
-// planes and converted model edges), each reference once, in history order and then sketch order. References that no earlier feature holds are left out: they
-// dangle.
+// planes and converted model edges), each reference once, in history order and then sketch order. References that no
+// earlier feature holds are left out: they dangle.
 std::vector<ReferenceTakeover> reference_takeovers(const Document& document, const FeatureOutcomes& outcomes,
                                                    const std::unordered_set<FeatureId>& deleted);
 

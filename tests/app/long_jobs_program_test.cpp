@@ -176,9 +176,12 @@ TEST_F(LongJobsProgram, TheStatusBarsCancelStopsALongPreviewAndThePageStaysOpen)
     ASSERT_TRUE(label_within(qa, "Previewing CircularPattern1\u2026", 10s)) << "the status bar names the preview";
     // How far it is: the percentages asked for in turn meet the one shown, which only grows and
     // grows more slowly than they are asked for.
+    // The first figure may come a moment after the label on a slow build, so the round is asked
+    // again until one shows.
     std::optional<int> percent;
-    for (int k = 0; k <= 100 && !percent; ++k)
-        if (label_shown_now(qa, std::to_string(k) + "%")) percent = k;
+    for (const auto until = Clock::now() + 10s; !percent && Clock::now() < until;)
+        for (int k = 0; k <= 100 && !percent; ++k)
+            if (label_shown_now(qa, std::to_string(k) + "%")) percent = k;
     EXPECT_TRUE(percent) << "the status bar showed no progress of the preview";
 
     // The status bar's Cancel beside it, as a rebuild has: the preview ends at once.

@@ -2,20 +2,28 @@
 
 #include <memory>
 
+#include "ui/assembly/assembly_command_handlers.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_viewport.h"
+#include "ui/commands/commands_command_handlers.h"
 #include "ui/commands/commands_wing_services.h"
+#include "ui/drawing/drawing_command_handlers.h"
 #include "ui/drawing/drawing_tree.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/part/part_command_handlers.h"
 #include "ui/part/part_services.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/shell_command_handlers.h"
 #include "ui/shell/templates.h"
+#include "ui/sketch/sketch_command_handlers.h"
 #include "ui/sketch/sketch_viewport.h"
+#include "ui/state/command_handler_table.h"
 #include "ui/state/file_services.h"
 #include "ui/state/session_services.h"
+#include "ui/view3d/view3d_command_handlers.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
@@ -66,9 +74,24 @@ public:
     }
 };
 
+// Every wing that owns commands registers their handlers; installing the table stops the program
+// at once if a command kind has no handler.
+void install_every_command_handler() {
+    CommandHandlerTable table;
+    register_view3d_command_handlers(table);
+    register_sketch_command_handlers(table);
+    register_part_command_handlers(table);
+    register_assembly_command_handlers(table);
+    register_drawing_command_handlers(table);
+    register_commands_command_handlers(table);
+    register_shell_command_handlers(table);
+    install_command_handlers(table);
+}
+
 }  // namespace
 
 void install_wing_services() {
+    install_every_command_handler();
     install_commands_wing_services();
     install_session_services(std::make_unique<WingSessionServices>());
     install_file_services(std::make_unique<ShellFileServices>());

@@ -14,6 +14,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/state/app_state.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,0 +1,40 @@
+#include "ui/view3d/view3d_command_handlers.h"
+
+#include "ui/state/app_state.h"
+#include "ui/state/command_handler_table.h"
+#include "ui/view3d/normal_to.h"
+#include "ui/view3d/plane_visibility.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+namespace {
+
+void show_standard_view(AppState& state, StandardView view) {
+    state.camera.projection = Projection::Orthographic;
+    camera_set_standard_view(state.camera, view);
+}
+
+}  // namespace
+
+void register_view3d_command_handlers(CommandHandlerTable& table) {
+    using K = CommandKind;
+    table.add(K::StandardView,
+              [](AppState& state, const AppCommand& command) { show_standard_view(state, command.standard_view()); });
+    table.add(K::DisplayMode,
+              [](AppState& state, const AppCommand& command) { cmd_set_display_mode(state, command.display_mode()); });
+    // The sketch being edited, seen square on.
+    table.add(K::NormalToSketch, [](AppState& state, const AppCommand&) {
+        if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
+    });
+    table.add(K::ToggleReferencePlanes, [](AppState& state, const AppCommand&) { cmd_toggle_reference_planes(state); });
+    table.add(K::ToggleMeasure,
+              [](AppState& state, const AppCommand&) { state.measure_tool_active = !state.measure_tool_active; });
+    // Mass properties are what the Measure panel shows with nothing picked.
+    table.add(K::ShowMassProperties, [](AppState& state, const AppCommand&) {
+        state.selection.clear();
+        state.measure_tool_active = true;
+    });
+}
+
+}  // namespace cad::ui

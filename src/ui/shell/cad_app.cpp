@@ -1,5 +1,6 @@
 #include "ui/shell/cad_app.h"
 
+#include <string_view>
 #include <utility>
 
 #include "cad_core/fatal.h"
@@ -34,6 +35,8 @@
 #include "ui/shell/wing_services.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/installed_hooks.h"
+#include "ui/state/missing_service.h"
 #include "ui/state/new_document_choice.h"
 #include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
@@ -48,6 +51,46 @@ void install_feature_tree_services(FrameServices& services) {
     services.feature_manager_panel = feature_manager_panel;
     services.has_edit_target = edit_target_open;
     services.enter_pressed = feature_tree_enter_pressed;
+}
+
+namespace {
+
+template <class Service>
+void require_service(const Service& service, std::string_view name) {
+    if (!service) missing_service(name);
+}
+
+}  // namespace
+
+void require_frame_services(const FrameServices& services) {
+    const FrameServices& s = services;
+    require_service(s.can_close_window, "the frame service FrameServices::can_close_window");
+    require_service(s.save_changes_before_closing_dialog,
+                    "the frame service FrameServices::save_changes_before_closing_dialog");
+    require_service(s.crash_recovery_dialog, "the frame service FrameServices::crash_recovery_dialog");
+    require_service(s.unsaved_changes_dialog, "the frame service FrameServices::unsaved_changes_dialog");
+    require_service(s.save_part_changes_dialog, "the frame service FrameServices::save_part_changes_dialog");
+    require_service(s.file_changed_dialog, "the frame service FrameServices::file_changed_dialog");
+    require_service(s.top_menu_panel, "the frame service FrameServices::top_menu_panel");
+    require_service(s.command_manager_bar, "the frame service FrameServices::command_manager_bar");
+    require_service(s.document_tab_strip, "the frame service FrameServices::document_tab_strip");
+    require_service(s.status_bar, "the frame service FrameServices::status_bar");
+    require_service(s.feature_manager_panel, "the frame service FrameServices::feature_manager_panel");
+    require_service(s.property_editor, "the frame service FrameServices::property_editor");
+    require_service(s.drawing_properties_pane, "the frame service FrameServices::drawing_properties_pane");
+    require_service(s.has_edit_target, "the frame service FrameServices::has_edit_target");
+    require_service(s.drawing_canvas, "the frame service FrameServices::drawing_canvas");
+    require_service(s.explorer_panel, "the frame service FrameServices::explorer_panel");
+    require_service(s.whats_wrong_window, "the frame service FrameServices::whats_wrong_window");
+    require_service(s.handle_undo_redo_keys, "the frame service FrameServices::handle_undo_redo_keys");
+    require_service(s.new_document_window_open, "the frame service FrameServices::new_document_window_open");
+    require_service(s.open_new_document_window, "the frame service FrameServices::open_new_document_window");
+    require_service(s.cancel_active_command, "the frame service FrameServices::cancel_active_command");
+    require_service(s.normal_to_selection, "the frame service FrameServices::normal_to_selection");
+    require_service(s.enter_pressed, "the frame service FrameServices::enter_pressed");
+    require_service(s.windows_and_dialogs, "the frame service FrameServices::windows_and_dialogs");
+    require_service(s.refresh_assembly, "the frame service FrameServices::refresh_assembly");
+    require_service(s.autosave_tick, "the frame service FrameServices::autosave_tick");
 }
 
 CadApp cad_app_new(AppState state, CreationContext& context) {
@@ -139,6 +182,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.explorer_panel = [](UiContext& ctx, AppState& st, const ViewportResponse& response) {
         explorer_panel(ctx, st, response.rect);
     };
+    // A service or hook this start-up forgot stops a debug build and the tests here.
+    require_frame_services(app.services);
+    require_installed_hooks(app.state);
     return app;
 }
 

@@ -52,6 +52,8 @@ public:
 };
 
 // The operations of other parts of the user interface that the frame calls, in frame order.
+// cad_app_new fills every one (require_frame_services); the frame of an application made without it
+// (a test of the frame's order) skips the empty ones.
 struct FrameServices {
     using StateAndContext = std::function<void(AppState&, UiContext&)>;
     using PanelBody = std::function<void(UiContext&, AppState&, const Rect&)>;
@@ -61,12 +63,11 @@ struct FrameServices {
     // True when the user finished the close prompt in a way that lets the window close.
     std::function<bool(AppState&, UiContext&)> save_changes_before_closing_dialog;
 
-    // Prompts and queued commands.
+    // Prompts.
     StateAndContext crash_recovery_dialog;
     StateAndContext unsaved_changes_dialog;
     StateAndContext save_part_changes_dialog;
     StateAndContext file_changed_dialog;
-    StateAndContext run_queued_commands;
 
     // Panels. Each body draws inside its panel's rectangle; the tab strip and the status bar are
     // panels of their own and take their strip from the layout.
@@ -80,8 +81,6 @@ struct FrameServices {
     PanelBody drawing_properties_pane;
     // Whether the left panel edits something now (an open page, a sketch, a pending command).
     std::function<bool(const AppState&)> has_edit_target;
-    // The property editor's document-setup section is open.
-    std::function<bool(const AppState&)> document_setup_open;
     // The drawing canvas: the central panel in drawing mode.
     PanelBody drawing_canvas;
     std::function<void(UiContext&, AppState&, const ViewportResponse&)> explorer_panel;
@@ -129,6 +128,10 @@ struct FrameCpuTime {
     std::uint32_t nanoseconds = 0;
     friend bool operator==(const FrameCpuTime&, const FrameCpuTime&) = default;
 };
+
+// Each service of the frame left empty is a missing service (missing_service.h) named by its member;
+// cad_app_new asks once it has filled them.
+void require_frame_services(const FrameServices& services);
 
 struct CadApp {
     AppState state;

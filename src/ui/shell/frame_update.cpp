@@ -183,7 +183,6 @@ bool properties_panel_shown(const AppState& state, const FrameServices& services
     // Until "Hide panel" clears it, the panel stays open in part mode with nothing selected or
     // edited, where it offers the document's setup and properties.
     if (state.panel_shown) return true;
-    if (services.document_setup_open && services.document_setup_open(state)) return true;
     if (state.editor_mode != EditorMode::Part) return true;
     const bool edits_something = services.has_edit_target && services.has_edit_target(state);
     // The tree selects into the same selection list as the view.
@@ -227,7 +226,6 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.unsaved_changes_dialog, state, ctx);
     call_if(sv.save_part_changes_dialog, state, ctx);
     call_if(sv.file_changed_dialog, state, ctx);
-    call_if(sv.run_queued_commands, state, ctx);
 
     follow_command_manager_context(state);
 

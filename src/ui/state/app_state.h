@@ -49,7 +49,9 @@ namespace cad::ui {
 struct AppState;
 struct PartModeState;  // ui/state/part_mode_state.h
 
-// Services that later parts of the user interface provide; each may be left empty.
+// Services that later parts of the user interface provide. The program's start-up installs every
+// one (require_installed_hooks, installed_hooks.h); in a state made without it (a test of one
+// piece) they stay empty, and each use answers its quiet default.
 struct AppHooks {
     // Frames the model in the view (after the first rebuild of an opened part).
     std::function<void(AppState&)> fit_view_to_model;

@@ -23,7 +23,7 @@ void stop_on_missing_services() { stop_requested() = true; }
 
 void missing_service(std::string_view service) {
     if (stop_requested()) {
-        fatal(std::string(service) + " was reached before it was installed (install_wing_services)");
+        fatal(std::string(service) + " was reached before the start-up installed it");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A service the higher wings hand down at start-up (ui/shell/wing_services.h) that a lower wing
-// reached before anyone installed it. A build with assertions stops there, and so does a program
+// A service the higher wings hand down at start-up (ui/shell/wing_services.h), or a per-state hook
+// the program's start-up installs (ui/state/installed_hooks.h), that was reached before anyone
+// installed it. A build with assertions stops there, and so does a program
 // that asked for it (the tests and the interface benchmarks, through their start-up step), so that
 // a program that forgot the start-up step does not run on quietly wrong; the release program goes
 // on with the service's do-nothing default. User-interface thread.

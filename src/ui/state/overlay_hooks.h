@@ -1,9 +1,10 @@
 #pragma once
 // What the 3D view's overlays ask of parts of the program that own the data: the reference
-// geometry an open Plane or Axis page previews, the 3D sketch being edited, the assembly's move
-// triad and Quick Mate bar, and leaving sketch mode or an in-context part edit. Each hook may be
-// left empty; the view then draws or offers nothing for it. The application state holds them
-// (`AppHooks::overlays`); they run on the user-interface thread inside a frame.
+// geometry an open Plane or Axis page previews, the assembly's move triad and Quick Mate bar, and
+// leaving sketch mode or an in-context part edit. The program's start-up installs every one
+// (require_installed_hooks, installed_hooks.h); in a state made without it (a test of one piece)
+// they stay empty, and the view then draws or offers nothing for them. The application state
+// holds them (`AppHooks::overlays`); they run on the user-interface thread inside a frame.
 
 #include <functional>
 #include <optional>
@@ -34,8 +35,6 @@ struct ReferenceGeometryPreview {
 struct ViewOverlayHooks {
     // The open Plane or Axis page's geometry; none while no such page resolves.
     std::function<std::optional<ReferenceGeometryPreview>(const AppState&)> reference_geometry_preview;
-    // Paints the 3D sketch shown in 3D sketch mode over the view rectangle.
-    std::function<void(Painter&, const AppState&, const Rect&)> sketch3d_overlay;
     // Assembly mode: paints the move triad of the active component.
     std::function<void(Painter&, const AppState&, const Rect&)> move_triad;
     // Assembly mode: whether Quick Mate offers mate kinds for the current picks, and the bar's

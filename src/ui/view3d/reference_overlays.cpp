@@ -110,8 +110,6 @@ void draw_reference_overlays(Painter& painter, const AppState& state, const Rect
         }
     }
     viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, state);
-    if (state.editor_mode == EditorMode::Sketch3d && hooks.sketch3d_overlay)
-        hooks.sketch3d_overlay(painter, state, viewport);
     if (state.editor_mode == EditorMode::Assembly && hooks.move_triad) hooks.move_triad(painter, state, viewport);
 }
 

@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "ui/shell/cad_app.h"
 #include "ui/sketch/sketch_part_services.h"
+#include "ui/state/app_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/file_services.h"
+#include "ui/state/installed_hooks.h"
 #include "ui/state/session_services.h"
 #include "ui/view3d/viewport_mode.h"
 
@@ -45,6 +48,13 @@ TEST(MissingService, StopsTheTestProgramNamingTheService) {
              install_viewport_mode(EditorMode::Assembly, nullptr);
              (void)viewport_mode(EditorMode::Assembly);
          }},
+        // The per-state hooks and the frame's services, checked once the start-up has filled them.
+        {"the hook AppHooks::fit_view_to_model",
+         [] {
+             const AppState state;
+             require_installed_hooks(state);
+         }},
+        {"the frame service FrameServices::can_close_window", [] { require_frame_services(FrameServices{}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.service);

@@ -20,6 +20,7 @@
 #include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
 #include "ui/state/keyed_searches.h"
+#include "ui/state/recent_files.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {
@@ -260,15 +261,8 @@ bool check_part_cache_sources(AppState& state) {
     if (!missing.empty()) {
         std::sort(missing.begin(), missing.end());
         missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
-        std::vector<std::string> names;
-        for (const std::filesystem::path& path : missing) {
-            const std::optional<std::string> name = usable_file_stem(path).has_value()
-                                                        ? std::optional<std::string>(lossy_path_text(path.filename()))
-                                                        : std::nullopt;
-            names.push_back(name ? *name : lossy_path_text(path));
-        }
         state.status_text = fmt::format("{} is no longer on disk — the assembly still shows the last version it built",
-                                        fmt::join(names, ", "));
+                                        fmt::join(missing_file_names(missing), ", "));
     }
     return dropped;
 }

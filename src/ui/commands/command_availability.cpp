@@ -103,22 +103,4 @@ bool is_command_available(const AppState& state, const AppCommand& command) {
     return row && row->available(state);
 }
 
-std::string command_title(const AppState& state, const AppCommand& command) {
-    if (const CommandSpec* row = find_registry_row(command)) return std::string(row->title);
-    switch (command.kind) {
-        case CommandKind::OpenRecent:
-            if (command.index < recent_file_count(state)) return recent_title(state.recent_files.paths[command.index]);
-            break;
-        case CommandKind::NewFromTemplate:
-            if (command.index < state.template_files.size()) return template_title(state.template_files[command.index]);
-            break;
-        case CommandKind::SwitchConfiguration:
-            if (const std::string* name = configuration_name_at(state, command.index))
-                return "Switch to Configuration: " + *name;
-            break;
-        default: break;
-    }
-    return "Command";
-}
-
 }  // namespace cad::ui

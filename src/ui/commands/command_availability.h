@@ -36,10 +36,6 @@ std::vector<PaletteEntry> build_palette_entries(const AppState& state);
 // The first entry whose command equals `command`.
 const PaletteEntry* find_palette_entry(std::span<const PaletteEntry> entries, const AppCommand& command);
 
-// The title under which the command is offered now: its row's title, its list entry's title
-// ("New From Template: bracket"), or "Command" when nothing offers it.
-std::string command_title(const AppState& state, const AppCommand& command);
-
 // The hover text of a disabled button or menu item: the reason, or for some drawing commands a
 // more specific text.
 std::string unavailable_hover_text(const AppState& state, const AppCommand& command);

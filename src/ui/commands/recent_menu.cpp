@@ -41,35 +41,6 @@ std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::pat
     return rows;
 }
 
-namespace {
-
-std::string lossy_utf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        const std::size_t start = pos;
-        if (decode_utf8(bytes, pos)) {
-            text.append(bytes.substr(start, pos - start));
-        } else {
-            text += "\uFFFD";
-            if (pos == start) ++pos;
-        }
-    }
-    return text;
-}
-
-}  // namespace
-
-std::vector<std::string> missing_file_names(std::span<const std::filesystem::path> paths) {
-    std::vector<std::string> names;
-    names.reserve(paths.size());
-    for (const std::filesystem::path& path : paths) {
-        const std::filesystem::path name = path.filename();
-        names.push_back(lossy_utf8(name.empty() ? path.string() : name.string()));
-    }
-    return names;
-}
-
 void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const RecentMenuRow> rows,
                       PendingCommand& pending) {
     if (rows.empty()) {

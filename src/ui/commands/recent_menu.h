@@ -29,10 +29,6 @@ std::string format_recent_entry(const std::filesystem::path& path);
 // One row per path, in list order; an absent one reads "{path} (missing — click to remove)".
 std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::path> recent_files);
 
-// The file names of missing part files for the message that lists them: each path's final
-// component, invalid UTF-8 replaced by U+FFFD; a path without a final component is shown whole.
-std::vector<std::string> missing_file_names(std::span<const std::filesystem::path> paths);
-
 // The Open Recent body: one row per entry choosing OpenRecent with its position (missing files
 // too: the command removes them), or the dimmed "No recent files".
 void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const RecentMenuRow> rows,

@@ -73,8 +73,6 @@ void discard_autosave_backup(DocumentSession& session, const std::vector<Documen
     }
 }
 
-std::uint64_t monotonic_millis() { return next_autosave_id(); }
-
 void delete_autosave_backup(const std::filesystem::path& backup) {
     std::error_code ec;
     if (std::filesystem::remove(backup, ec)) {

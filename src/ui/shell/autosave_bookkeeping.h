@@ -27,10 +27,6 @@ void forget_autosave_after_save(DocumentSession& session, DocumentKind kind, con
 // except the file the document was restored from.
 void discard_autosave_backup(DocumentSession& session, const std::vector<DocumentKind>& kinds);
 
-// The stamp of a new untitled backup: milliseconds since 1970 by the system clock, strictly
-// increasing within the process (the same counter as next_autosave_id).
-std::uint64_t monotonic_millis();
-
 // Removes a backup file. A backup that is already gone is silent; another failure logs a warning
 // "failed to delete autosave backup"; a removal logs "deleted autosave backup".
 void delete_autosave_backup(const std::filesystem::path& backup);

@@ -4,6 +4,7 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/private_dirs.h"
+#include "cad_core/unicode.h"
 #include "json/io.h"
 #include "platform/atomic_file.h"
 
@@ -68,6 +69,35 @@ std::expected<void, CadError> store_recent_files(const RecentFileStore& store) {
     auto text = json::to_pretty_text(RecentFilesText{store.paths});
     if (!text) return std::unexpected(CadError::serialization(text.error().message));
     return write_file_atomically(*text, store.path);
+}
+
+namespace {
+
+std::string lossy_utf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t start = pos;
+        if (decode_utf8(bytes, pos)) {
+            text.append(bytes.substr(start, pos - start));
+        } else {
+            text += "\uFFFD";
+            if (pos == start) ++pos;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> missing_file_names(std::span<const std::filesystem::path> paths) {
+    std::vector<std::string> names;
+    names.reserve(paths.size());
+    for (const std::filesystem::path& path : paths) {
+        const std::filesystem::path name = path.filename();
+        names.push_back(lossy_utf8(name.empty() ? path.string() : name.string()));
+    }
+    return names;
 }
 
 }  // namespace cad::ui

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -54,5 +56,9 @@ std::expected<bool, CadError> recent_files_remove(RecentFileStore& store, const 
 // Writes the file: "io: recent-files store has no parent directory", a folder that cannot be
 // made, "serialization: path contains invalid UTF-8 characters", or the atomic writer's error.
 std::expected<void, CadError> store_recent_files(const RecentFileStore& store);
+
+// The file names of missing part files for the message that lists them: each path's final
+// component, invalid UTF-8 replaced by U+FFFD; a path without a final component is shown whole.
+std::vector<std::string> missing_file_names(std::span<const std::filesystem::path> paths);
 
 }  // namespace cad::ui

@@ -427,5 +427,22 @@ TEST_F(AssemblyModelsTest, ChangedFilesAreDroppedAndVanishedOnesKept) {
     (void)block;
 }
 
+// Each vanished file goes by its file name, in path order, even when the name has no usable stem.
+TEST_F(AssemblyModelsTest, VanishedFilesAreListedByTheirFileNames) {
+    const std::filesystem::path blank = write_part(" .cadpart", block_part(10));
+    const std::filesystem::path other = write_part("other.cadpart", block_part(5));
+    AssemblyDoc assembly = new_assembly_document("Top");
+    add(assembly, " .cadpart");
+    add(assembly, "other.cadpart");
+    show(std::move(assembly));
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
+
+    std::filesystem::remove(other);
+    std::filesystem::remove(blank);
+    EXPECT_FALSE(check_part_cache_sources(state));
+    EXPECT_EQ(state.status_text,
+              " .cadpart, other.cadpart is no longer on disk — the assembly still shows the last version it built");
+}
+
 }  // namespace
 }  // namespace cad::ui

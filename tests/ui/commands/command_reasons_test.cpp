@@ -12,6 +12,7 @@
 #include "availability_fixture.h"
 #include "document/undo.h"
 #include "support/box_view.h"
+#include "support/command_titles.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_patterns_cmds.h"

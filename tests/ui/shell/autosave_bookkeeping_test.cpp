@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/user_files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "ui/shell/autosave_bookkeeping.h"
@@ -131,17 +132,17 @@ TEST(AutosaveBookkeeping, StampsIncreaseStrictlyAndFollowTheClock) {
     const auto now = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
-    const std::uint64_t a = monotonic_millis();
-    const std::uint64_t b = monotonic_millis();
+    const std::uint64_t a = next_autosave_id();
+    const std::uint64_t b = next_autosave_id();
     const std::uint64_t c = next_autosave_id();
     EXPECT_GE(a, now);
     EXPECT_LT(a, now + 60'000);
     EXPECT_GT(b, a);
     EXPECT_GT(c, b) << "one counter for both names";
     // Many stamps within one millisecond still differ by one each.
-    std::uint64_t last = monotonic_millis();
+    std::uint64_t last = next_autosave_id();
     for (int i = 0; i < 1000; ++i) {
-        const std::uint64_t next = monotonic_millis();
+        const std::uint64_t next = next_autosave_id();
         ASSERT_GE(next, last + 1);
         last = next;
     }

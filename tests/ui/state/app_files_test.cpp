@@ -31,6 +31,7 @@
 #include "json/reader.h"
 #include "json/value.h"
 #include "support/assembly_on_disk.h"
+#include "support/command_titles.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"

@@ -8,7 +8,6 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_sections_b.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -106,14 +105,26 @@ void ProfileKindPage::open_edit(const DocumentSession& /*session*/, FeatureEdit&
     fold_legacy_extrude_flags(edit.definition);
 }
 
-void CommandKindPage::family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame) {
-    if (!frame.is_edit()) {
-        // Its page command draws the new feature's page: one opened without it has none.
-        close_property_manager(state);
-        frame.closed = true;
-        return;
+void CommandKindPage::family_sections(UiContext& /*ctx*/, AppState& state, KindPageFrame& frame) {
+    // The kind draws its command's page and its Edit Feature page; a new feature's page opened
+    // without its command has nothing to show.
+    if (frame.is_edit() || frame.command) return;
+    close_property_manager(state);
+    frame.closed = true;
+}
+
+FeatureDef command_kind_definition(PmCommandKind kind) {
+    switch (kind) {
+        case PmCommandKind::Revolve: return Revolve{};
+        case PmCommandKind::Sweep: return Sweep{};
+        case PmCommandKind::Loft: return Loft{};
+        case PmCommandKind::Mirror: return Mirror{};
+        case PmCommandKind::LinearPattern: return LinearPattern{};
+        case PmCommandKind::CircularPattern: return CircularPattern{};
+        case PmCommandKind::Plane: return ReferencePlane{};
+        case PmCommandKind::Axis: return ReferenceAxis{};
     }
-    frame.changed |= feature_page_sections_b(ctx, state, *frame.edited, frame.definition);
+    return Revolve{};
 }
 
 std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {

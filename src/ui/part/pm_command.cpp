@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "document/history.h"
+#include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/page_command.h"
@@ -60,11 +63,18 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::
     return true;
 }
 
+void draw_pm_command_page(UiContext& ctx, AppState& state) {
+    ActivePmCommand* open = state.part_mode->new_command();
+    if (!open || !open->command) return;
+    FeatureDef definition = command_kind_definition(open->command->kind());
+    KindPageFrame frame(definition, std::nullopt, insertion_index(state.part));
+    frame.command = open->command.get();
+    feature_kind_page(definition)->sections(ctx, state, frame);
+}
+
 void show_pm_command_page(UiContext& ctx, AppState& state) {
     sync_pm_draft(state);
-    ActivePmCommand* open = state.part_mode->new_command();
-    if (!open) return;
-    open->command->page(ctx, state);
+    draw_pm_command_page(ctx, state);
     sync_pm_draft(state);
 }
 

@@ -61,17 +61,6 @@ public:
         return finish_loft(loft_, context);
     }
     void prune_references(PmPickContext& context) override { prune_loft_state(loft_, context); }
-    void page(UiContext& ctx, AppState& state) override { loft_page(ctx, state); }
-    // The Edit Feature sections of an existing Loft: ruled or not, and its profiles as text.
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/, FeatureDef& definition) override {
-        auto* d = std::get_if<Loft>(&definition);
-        if (!d) return false;
-        label(ctx, "Loft", kHeadingStyle);
-        const bool c = checkbox(ctx, "Ruled", d->ruled).changed;
-        label(ctx, fmt::format("{} profile sketches", d->sketches.size()), kHeadingStyle);
-        for (const SketchId& s : d->sketches) weak_text(ctx, sketch_name_or_placeholder(state.part, s));
-        return c;
-    }
 
     LoftPm loft_;
 };
@@ -205,14 +194,18 @@ namespace {
 
 class LoftKindPage final : public KindPageOf<Loft, CommandKindPage> {
 protected:
+    // The command's page; a new one's opened without it and the Edit Feature page: ruled or not,
+    // and its profiles as text.
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Loft& l) const override {
-        if (frame.is_edit()) {
-            family_sections(ctx, state, frame);
+        if (frame.command) {
+            loft_page(ctx, state);
             return;
         }
         label(ctx, "Loft", kHeadingStyle);
-        checkbox(ctx, "Ruled", l.ruled);
-        label(ctx, fmt::format("{} profile sketches", l.sketches.size()));
+        frame.changed |= checkbox(ctx, "Ruled", l.ruled).changed;
+        const std::string count = fmt::format("{} profile sketches", l.sketches.size());
+        if (frame.is_edit()) label(ctx, count, kHeadingStyle);
+        else label(ctx, count);
         for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(state.part, s));
     }
 

@@ -53,8 +53,8 @@ public:
         return finish_mirror(state_, context.state.part);
     }
     void prune_references(PmPickContext& context) override { prune_mirror_state(state_, context.state.part); }
-    void page(UiContext& ctx, AppState& state) override;
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
+    // Draws the page of the command and writes its changes back into it.
+    void page(UiContext& ctx, AppState& state);
 
 private:
     MirrorPm state_;
@@ -255,10 +255,11 @@ bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition
     return false;
 }
 
+namespace {
+
 // The Edit Feature sections of an existing Mirror: a face it mirrors about, or else the Reference
 // Plane or standard plane it uses. A Reference Plane the part no longer has is dropped first.
-bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
-                                  FeatureDef& definition) {
+bool mirror_edit_rows(UiContext& ctx, AppState& state, const FeatureId& /*feature*/, FeatureDef& definition) {
     const Document& part = state.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<Mirror>(&definition);
@@ -281,6 +282,8 @@ bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const Feature
     body_target_note(ctx, d->target_body);
     return c;
 }
+
+}  // namespace
 
 std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing) {
     MirrorPm pm;
@@ -312,6 +315,20 @@ namespace {
 
 class MirrorKindPage final : public KindPageOf<Mirror, CommandKindPage> {
 protected:
+    // The command's page, and the Edit Feature page; a new one's page opened without its command
+    // closes.
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Mirror& /*kind*/) const override {
+        if (frame.command) {
+            if (auto* command = dynamic_cast<MirrorCommand*>(frame.command)) command->page(ctx, state);
+            return;
+        }
+        if (!frame.is_edit()) {
+            family_sections(ctx, state, frame);
+            return;
+        }
+        frame.changed |= mirror_edit_rows(ctx, state, *frame.edited, frame.definition);
+    }
+
     [[nodiscard]] CheckMessage kind_rules(const Mirror& m) const override {
         if (m.features.empty()) return "Mirror needs at least one feature to mirror";
         if (has_repeated_feature(m.features)) return "Mirror lists the same feature twice";

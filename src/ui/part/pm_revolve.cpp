@@ -394,8 +394,6 @@ std::expected<FeatureDef, std::string> RevolveCommand::finish(const PmPickContex
     return FeatureDef(std::move(*revolve));
 }
 
-void RevolveCommand::page(UiContext& ctx, AppState& state) { revolve_page(ctx, state); }
-
 std::optional<PickFilter> RevolveCommand::pick_filter() const {
     if (state_.axis_box_active) return PickFilter::Edges;
     return std::nullopt;

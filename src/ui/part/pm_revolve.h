@@ -129,8 +129,6 @@ public:
     std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override;
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override;
     void prune_references(PmPickContext& context) override { prune_revolve_state(state_, context); }
-    void page(UiContext& ctx, AppState& state) override;
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
     [[nodiscard]] std::optional<PickFilter> pick_filter() const override;
 
     RevolvePm& state() { return state_; }

@@ -472,7 +472,7 @@ TEST_F(ReferencePages, PagesDrawInAFrameAndTheirControlsReachTheCommand) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 700));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        if (state.part_mode->command()) state.part_mode->command()->command->page(ctx, state);
+        draw_pm_command_page(ctx, state);
         ImGui::End();
     };
     PlaneCommandState& plane = open_plane();

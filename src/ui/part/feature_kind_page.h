@@ -29,6 +29,7 @@
 
 #include "cad_core/ids.h"
 #include "ui/part/check_message.h"
+#include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad {
@@ -189,12 +190,12 @@ public:
     // ---- picks into the kind's selection boxes; the shared rules do the rest
     // Takes a pick into `box` by the kind's own rule: true when it removed or cleared an entry;
     // none leaves the pick to the shared rules.
-    virtual std::optional<bool> take_pick(const AppState& /*state*/, const BoxTarget& /*target*/, SelectionBox /*box*/,
-                                          const BoxItem& /*item*/) const {
+    virtual std::optional<bool> take_pick(const DocumentSession& /*session*/, const BoxTarget& /*target*/,
+                                          SelectionBox /*box*/, const BoxItem& /*item*/) const {
         return std::nullopt;
     }
     // After the shared rules added a pick (and its tangent chain) to one of the kind's box lists.
-    virtual void after_list_pick(const AppState& /*state*/, FeatureDef& /*definition*/) const {}
+    virtual void after_list_pick(const DocumentSession& /*session*/, FeatureDef& /*definition*/) const {}
     // A list of the kind's box gained the entry at `index` (its end), lost the one at `index`, or
     // was cleared.
     virtual void box_list_changed(FeatureDef& /*definition*/, SelectionBox /*box*/, BoxListChange /*change*/,
@@ -268,7 +269,7 @@ protected:
     // The sheet parameters a page that sets up sheet metal types: on a new feature's page those
     // the draft started from (the part's, or the defaults) until the sections change them, on the
     // Edit Feature page its working copy; none where the page has no copy.
-    static SheetParams* typed_sheet(const AppState& state, KindPageFrame& frame);
+    static SheetParams* typed_sheet(ConstPartContext state, KindPageFrame& frame);
     // The rules of the sheet parameters such a page sets up: the stricter page rules, with the
     // minimum radius once the definition or an active feature other than `edited` makes bends.
     static CheckMessage sheet_setup_rules(const Document& document, const FeatureDef& definition,

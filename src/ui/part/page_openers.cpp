@@ -67,7 +67,7 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.definition = node->def;
     if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state, edit);
     drop_transient_edits(state);
-    keep_feature_edit(state, std::move(edit));
+    keep_feature_edit(PartContext{state}, std::move(edit));
 
     state.selection = {SelectionItem::feature(feature)};
     state.hovered.reset();
@@ -142,15 +142,16 @@ bool sets_up_sheet_metal(const FeatureDef& definition) {
            std::holds_alternative<InsertBends>(definition);
 }
 
-void keep_feature_edit(AppState& state, FeatureEdit edit) {
-    PartModeState& part_mode = *state.part_mode;
+void keep_feature_edit(PartContext state, FeatureEdit edit) {
+    PartModeState& part_mode = state.part_mode;
     if (ActivePmCommand* open = part_mode.command(); open && open->edited && open->edited->feature == edit.feature) {
         open->edited = std::move(edit);
         return;
     }
     // An edit ends a new feature's command as it ends any other (sync_pm_draft), with the draft
     // the command previewed.
-    if (const ActivePmCommand* open = part_mode.new_command(); open && open->draft) cancel_feature_preview(state);
+    if (const ActivePmCommand* open = part_mode.new_command(); open && open->draft)
+        cancel_feature_preview(state.session);
     std::unique_ptr<PmCommand> command = edit_page_command(edit.definition);
     if (!command) {
         part_mode.set_record_edit(std::move(edit));

@@ -38,6 +38,7 @@
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
+#include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {
@@ -146,6 +147,6 @@ bool open_feature_page(AppState& state, PageOpening opening);
 // kinds in the page command of their kind (opened on the feature's definition unless it is open
 // on that feature already), the other kinds as the record page's edit. A new feature's command
 // it replaces ends with the preview of its draft.
-void keep_feature_edit(AppState& state, FeatureEdit edit);
+void keep_feature_edit(PartContext state, FeatureEdit edit);
 
 }  // namespace cad::ui

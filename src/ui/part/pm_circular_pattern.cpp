@@ -294,7 +294,7 @@ void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
         message =
             set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
-    if (auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern))
+    if (auto* open = open_command<CircularPatternCommand>(*state.part_mode, PmCommandKind::CircularPattern))
         open->state_ = std::move(copy);
     if (message) state.status_text = std::move(*message);
     apply_queued(state, picks);
@@ -348,8 +348,8 @@ std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
     return std::make_unique<CircularPatternCommand>(std::move(pm));
 }
 
-CircularPatternPm* open_circular_pattern_state(AppState& state) {
-    auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern);
+CircularPatternPm* open_circular_pattern_state(PartModeState& part_mode) {
+    auto* open = open_command<CircularPatternCommand>(part_mode, PmCommandKind::CircularPattern);
     return open ? &open->state() : nullptr;
 }
 

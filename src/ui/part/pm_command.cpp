@@ -31,7 +31,9 @@ std::optional<std::string> miter_or_hem_pending(const AppState& state) {
 
 }  // namespace
 
-PmPickContext pm_pick_context(AppState& state) { return PmPickContext{state, state.rebuild_result, state.part.units}; }
+PmPickContext pm_pick_context(DocumentSession& state) {
+    return PmPickContext{state, state.rebuild_result, state.part.units};
+}
 
 std::optional<std::string> pm_excluding_activity(const AppState& state) {
     if (const ActivePmCommand* open = state.part_mode->new_command()) return open->command->display_name();
@@ -97,14 +99,14 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
     return command.finish(context);
 }
 
-std::optional<std::string> pm_feature_draft(const AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+std::optional<std::string> pm_feature_draft(ConstPartContext state) {
+    const ActivePmCommand* open = state.part_mode.new_command();
     if (!open) return std::nullopt;
-    // The context hands the state on as the commands' operations take it; `finish` only reads.
-    const PmPickContext context = pm_pick_context(const_cast<AppState&>(state));
+    // The context hands the documents on as the commands' operations take them; `finish` only reads.
+    const PmPickContext context = pm_pick_context(const_cast<DocumentSession&>(state.session));
     std::expected<FeatureDef, std::string> built = finish_pm_command(*open->command, context);
     if (!built) return built.error();
-    if (auto reason = check_feature_draft(state.part, *built, std::nullopt)) return reason;
+    if (auto reason = check_feature_draft(state.session.part, *built, std::nullopt)) return reason;
     if (auto reason = check_sheet_conversion_draft(state)) return reason;
     if (auto failure = new_feature_preview_failure(state, *built)) return "The feature fails to build: " + *failure;
     return std::nullopt;

@@ -19,11 +19,13 @@
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
+#include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct PartRebuildResult;
 class UiContext;
 
@@ -56,8 +58,8 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
 // Why OK cannot accept the open command now, or none (also with no command open): the command's
 // own message, the draft check's, the conversion check's, or "The feature fails to build: {}"
 // when the last preview of exactly this definition failed. The definition is not kept.
-std::optional<std::string> pm_feature_draft(const AppState& state);
+std::optional<std::string> pm_feature_draft(ConstPartContext state);
 // The context every dispatch builds afresh.
-PmPickContext pm_pick_context(AppState& state);
+PmPickContext pm_pick_context(DocumentSession& state);
 
 }  // namespace cad::ui

@@ -335,7 +335,7 @@ void LinearPatternCommand::page(UiContext& ctx, AppState& state) {
     if (seed_removed) copy.active_box = 2;
     if (!seed_removed && !copy.direction_2_enabled && copy.active_box == 1) copy.active_box = 0;
 
-    if (auto* open = open_command<LinearPatternCommand>(state, PmCommandKind::LinearPattern))
+    if (auto* open = open_command<LinearPatternCommand>(*state.part_mode, PmCommandKind::LinearPattern))
         open->state_ = std::move(copy);
     apply_queued(state, picks);
 }
@@ -382,8 +382,8 @@ std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing) {
     return std::make_unique<LinearPatternCommand>(std::move(pm));
 }
 
-LinearPatternPm* open_linear_pattern_state(AppState& state) {
-    auto* open = open_command<LinearPatternCommand>(state, PmCommandKind::LinearPattern);
+LinearPatternPm* open_linear_pattern_state(PartModeState& part_mode) {
+    auto* open = open_command<LinearPatternCommand>(part_mode, PmCommandKind::LinearPattern);
     return open ? &open->state() : nullptr;
 }
 

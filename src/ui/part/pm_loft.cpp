@@ -65,8 +65,8 @@ public:
     LoftPm loft_;
 };
 
-LoftCommand* open_loft(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+LoftCommand* open_loft(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command) return nullptr;
     return dynamic_cast<LoftCommand*>(open->command.get());
 }
@@ -133,13 +133,13 @@ void prune_loft_state(LoftPm& loft, const PmPickContext& context) {
     std::erase_if(loft.sketches, [&](const SketchId& s) { return !part.sketches.contains(s); });
 }
 
-const LoftPm* open_loft_state(const AppState& state) {
-    const LoftCommand* command = open_loft(const_cast<AppState&>(state));
+const LoftPm* open_loft_state(const PartModeState& part_mode) {
+    const LoftCommand* command = open_loft(const_cast<PartModeState&>(part_mode));
     return command ? &command->loft_ : nullptr;
 }
 
 void loft_page(UiContext& ctx, AppState& state) {
-    LoftCommand* command = open_loft(state);
+    LoftCommand* command = open_loft(*state.part_mode);
     if (!command) return;
     LoftPm loft = command->loft_;
     const Document& part = state.part;

@@ -218,7 +218,8 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorCommand* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror)) open->state_ = std::move(copy);
+    if (MirrorCommand* open = open_command<MirrorCommand>(*state.part_mode, PmCommandKind::Mirror))
+        open->state_ = std::move(copy);
     apply_queued(state, picks);
 }
 
@@ -291,8 +292,8 @@ std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing) {
     return std::make_unique<MirrorCommand>(std::move(pm));
 }
 
-MirrorPm* open_mirror_state(AppState& state) {
-    auto* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror);
+MirrorPm* open_mirror_state(PartModeState& part_mode) {
+    auto* open = open_command<MirrorCommand>(part_mode, PmCommandKind::Mirror);
     return open ? &open->state() : nullptr;
 }
 

@@ -238,7 +238,7 @@ protected:
     // A new one's page opened without its command closes.
     void kind_sections(UiContext& ctx, AppState& app, KindPageFrame& frame, ReferenceAxis& d) const override {
         if (frame.command) {
-            if (AxisCommandState* axis = open_axis_command(app)) axis_command_page(ctx, app, *axis);
+            if (AxisCommandState* axis = open_axis_command(*app.part_mode)) axis_command_page(ctx, app, *axis);
             return;
         }
         if (!frame.is_edit()) {

@@ -230,40 +230,42 @@ std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& /*existing*/) {
     return std::make_unique<AxisCommand>();
 }
 
-PlaneCommandState* open_plane_command(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+PlaneCommandState* open_plane_command(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open) return nullptr;
     auto* command = dynamic_cast<PlaneCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
-const PlaneCommandState* open_plane_command(const AppState& state) {
-    return open_plane_command(const_cast<AppState&>(state));
+const PlaneCommandState* open_plane_command(const PartModeState& part_mode) {
+    return open_plane_command(const_cast<PartModeState&>(part_mode));
 }
-AxisCommandState* open_axis_command(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+AxisCommandState* open_axis_command(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open) return nullptr;
     auto* command = dynamic_cast<AxisCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
-const AxisCommandState* open_axis_command(const AppState& state) {
-    return open_axis_command(const_cast<AppState&>(state));
+const AxisCommandState* open_axis_command(const PartModeState& part_mode) {
+    return open_axis_command(const_cast<PartModeState&>(part_mode));
 }
 
-std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state) {
-    if (!state.part_mode->new_command()) return std::nullopt;
-    const FeatureOutcomes& results = state.rebuild_result.feature_results;
-    if (const PlaneCommandState* plane = open_plane_command(state)) {
-        auto resolved = check_reference_plane(*plane, state.part, results);
+std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& app) {
+    // The overlay hook hands the whole state; the preview reads only part mode's.
+    const ConstPartContext state{app};
+    if (!state.part_mode.new_command()) return std::nullopt;
+    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
+    if (const PlaneCommandState* plane = open_plane_command(state.part_mode)) {
+        auto resolved = check_reference_plane(*plane, state.session.part, results);
         if (!resolved) return std::nullopt;
-        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode->command()->feature_name};
+        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode.command()->feature_name};
     }
-    if (const AxisCommandState* axis = open_axis_command(state)) {
-        auto resolved = check_reference_axis(*axis, state.part, results);
+    if (const AxisCommandState* axis = open_axis_command(state.part_mode)) {
+        auto resolved = check_reference_axis(*axis, state.session.part, results);
         if (!resolved) return std::nullopt;
         const Vec3 reach = cad::operator*(resolved->direction, kPreviewAxisHalfLength);
         return ReferenceGeometryPreview{
             PreviewAxis{cad::operator-(resolved->origin, reach), cad::operator+(resolved->origin, reach)}, std::nullopt,
-            state.part_mode->command()->feature_name};
+            state.part_mode.command()->feature_name};
     }
     return std::nullopt;
 }

@@ -286,7 +286,7 @@ protected:
     // it, refused while an edit is open. A new one's page opened without its command closes.
     void kind_sections(UiContext& ctx, AppState& app, KindPageFrame& frame, ReferencePlane& d) const override {
         if (frame.command) {
-            if (PlaneCommandState* plane = open_plane_command(app)) plane_command_page(ctx, app, *plane);
+            if (PlaneCommandState* plane = open_plane_command(*app.part_mode)) plane_command_page(ctx, app, *plane);
             return;
         }
         if (!frame.is_edit()) {

@@ -27,6 +27,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct PartModeState;
 
 // ---- the axis as it was chosen
 
@@ -142,6 +143,6 @@ private:
 std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing);
 
 // The state of the open command of a new feature when it is a Revolve or Revolved Cut.
-RevolvePm* open_revolve_state(AppState& state);
+RevolvePm* open_revolve_state(PartModeState& part_mode);
 
 }  // namespace cad::ui

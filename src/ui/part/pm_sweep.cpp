@@ -88,8 +88,8 @@ public:
     SweepPm sweep_;
 };
 
-SweepCommand* open_sweep(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+SweepCommand* open_sweep(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command) return nullptr;
     return dynamic_cast<SweepCommand*>(open->command.get());
 }
@@ -233,13 +233,13 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context) {
         sweep.path = std::monostate{};
 }
 
-const SweepPm* open_sweep_state(const AppState& state) {
-    const SweepCommand* command = open_sweep(const_cast<AppState&>(state));
+const SweepPm* open_sweep_state(const PartModeState& part_mode) {
+    const SweepCommand* command = open_sweep(const_cast<PartModeState&>(part_mode));
     return command ? &command->sweep_ : nullptr;
 }
 
 void sweep_path_page(UiContext& ctx, AppState& state) {
-    SweepCommand* command = open_sweep(state);
+    SweepCommand* command = open_sweep(*state.part_mode);
     if (!command) return;
     SweepPm sweep = command->sweep_;
     const Document& part = state.part;

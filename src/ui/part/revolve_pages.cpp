@@ -127,7 +127,7 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
 }  // namespace
 
 void revolve_page(UiContext& ctx, AppState& state) {
-    RevolvePm* open = open_revolve_state(state);
+    RevolvePm* open = open_revolve_state(*state.part_mode);
     if (!open) return;
     RevolvePm pm = *open;
     const PmPickContext context = pm_pick_context(state);

@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct PartRebuildResult;
 
 // What a pattern command leaves as the start values of the next one: its instance count and its
@@ -31,9 +32,10 @@ struct PmPatternValues {
     bool equal_spacing = false;  // Circular: the angle is the total one
 };
 
-// What a command's operations receive to reach the model; built afresh for every dispatch.
+// What a command's operations receive to reach the model: the tab's documents; built afresh for
+// every dispatch.
 struct PmPickContext {
-    AppState& state;
+    DocumentSession& state;
     const PartRebuildResult& results;
     UnitSystem units = UnitSystem::Millimeters;
 };
@@ -55,7 +57,7 @@ public:
     // Drops references that no longer resolve (deleted sketches, features, edges).
     virtual void prune_references(PmPickContext& context) = 0;
     // Takes page fields over from the current selection before the definition is built.
-    virtual void refresh_from_selection(AppState&) {}
+    virtual void refresh_from_selection(DocumentSession&) {}
     // The pick filter the command asks of the graphics area now; none: no wish.
     [[nodiscard]] virtual std::optional<PickFilter> pick_filter() const { return std::nullopt; }
     // The values a committed pattern command leaves for the next one; none for other kinds.

@@ -29,7 +29,6 @@
 
 #include "cad_core/ids.h"
 #include "ui/part/check_message.h"
-#include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad {
@@ -72,6 +71,7 @@ struct ReferenceAxis;
 
 namespace cad::ui {
 
+struct ConstPartContext;
 struct AppState;
 class PmCommand;
 struct BoxItem;

@@ -12,11 +12,12 @@
 #include <string_view>
 
 #include "document/feature_def.h"
-#include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {
 
+struct ConstPartContext;
+struct PartContext;
 struct AppState;
 struct DocumentSession;
 

@@ -38,11 +38,11 @@
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
-#include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {
 
+struct PartContext;
 struct AppState;
 class FeatureKindPage;
 

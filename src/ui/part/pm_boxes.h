@@ -25,12 +25,13 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
 
+struct ConstPartContext;
+struct PartContext;
 struct DocumentSession;
 class UiContext;
 

@@ -19,11 +19,11 @@
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
-#include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
 
+struct ConstPartContext;
 struct AppState;
 struct DocumentSession;
 struct PartRebuildResult;

@@ -24,7 +24,6 @@ public:
     std::optional<std::string> apply_pick(const SelectionItem&, PmPickContext&) override { return std::nullopt; }
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext&) const override { return def_; }
     void prune_references(PmPickContext&) override {}
-    void page(UiContext&, AppState&) override {}
 
 private:
     LinearPattern def_;

@@ -49,9 +49,9 @@ void BM_selection_box_frame(benchmark::State& bench) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(300, 900));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
-        const BoxTarget target = *selection_box_target(state);
-        selection_box_section(ctx, state, target, SelectionBox::ItemsToFillet);
-        benchmark::DoNotOptimize(active_box_pick_filter(state));
+        const BoxTarget target = *selection_box_target(PartContext{state});
+        selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
+        benchmark::DoNotOptimize(active_box_pick_filter(ConstPartContext{state}));
         ImGui::End();
     };
     ui.frame(body);

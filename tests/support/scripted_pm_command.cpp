@@ -31,8 +31,7 @@ public:
         return script_->result;
     }
     void prune_references(ui::PmPickContext&) override { ++script_->prunes; }
-    void refresh_from_selection(ui::AppState&) override { ++script_->refreshes; }
-    void page(ui::UiContext&, ui::AppState&) override {}
+    void refresh_from_selection(ui::DocumentSession&) override { ++script_->refreshes; }
     [[nodiscard]] std::optional<ui::PickFilter> pick_filter() const override { return script_->filter; }
     [[nodiscard]] std::optional<ui::PmPatternValues> pattern_values() const override { return script_->pattern; }
 

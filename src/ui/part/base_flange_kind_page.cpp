@@ -60,7 +60,7 @@ protected:
         label(ctx, "Base Flange", kHeadingStyle);
         frame.changed |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state, flange.sketch),
                                                      flange.direction, flange.open_profile, units);
-        if (SheetParams* sheet = typed_sheet(state, frame))
+        if (SheetParams* sheet = typed_sheet(ConstPartContext{state}, frame))
             frame.changed |= sheet_metal_setup_section(ctx, *sheet, *frame.relief, units);
     }
 

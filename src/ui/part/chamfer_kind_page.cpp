@@ -54,7 +54,8 @@ protected:
         if (distance_distance) state.part_mode->remembered_chamfer_type = page;
         else state.part_mode->remembered_chamfer_type.reset();
 
-        changed |= selection_box_section(ctx, state, BoxTarget{&def, frame.edited}, SelectionBox::ItemsToChamfer);
+        changed |=
+            selection_box_section(ctx, PartContext{state}, BoxTarget{&def, frame.edited}, SelectionBox::ItemsToChamfer);
         changed |= tangent_propagation_option(ctx, state, def, 3);
         ImGui::Dummy(ImVec2(0, 6));
         c = &std::get<Chamfer>(def);

@@ -49,7 +49,7 @@ bool same_plane_entry(const DocumentSession& state, const PlaneRef& a, const Pla
 
 // The plane is stored; when it resolves the stored origin and normal follow it, and the pull
 // keeps its side of the plane.
-void set_neutral_plane(const AppState& state, Draft& draft, const PlaneRef& plane) {
+void set_neutral_plane(const DocumentSession& state, Draft& draft, const PlaneRef& plane) {
     draft.neutral_plane = plane;
     const auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
     if (!resolved) return;
@@ -103,7 +103,7 @@ public:
     }
 
     // A plane pick goes to the Neutral Plane: picking the plane it shows clears it.
-    std::optional<bool> take_pick(const AppState& state, const BoxTarget& target, SelectionBox /*box*/,
+    std::optional<bool> take_pick(const DocumentSession& state, const BoxTarget& target, SelectionBox /*box*/,
                                   const BoxItem& item) const override {
         const PlaneRef* plane = item.plane();
         if (!plane) return std::nullopt;
@@ -134,7 +134,7 @@ protected:
             d.angle = degrees * kDegToRad;
             changed = true;
         }
-        changed |= selection_box_section(ctx, state, target, SelectionBox::NeutralPlane);
+        changed |= selection_box_section(ctx, PartContext{state}, target, SelectionBox::NeutralPlane);
         std::uint8_t picked = kNoPlanePicked;
         neutral_plane_buttons(ctx, picked);
         Draft& draft = std::get<Draft>(def);
@@ -143,7 +143,7 @@ protected:
             draft.neutral_plane = standard;
             draft.neutral_plane_origin = {0, 0, 0};
             draft.neutral_plane_normal = rebuilt_plane_normal(state, standard);
-            activate_selection_box(state, def, SelectionBox::FacesToDraft);
+            activate_selection_box(PartContext{state}, def, SelectionBox::FacesToDraft);
             changed = true;
         }
         // The pull and the plane as the rebuild will take them, once a plane is chosen.
@@ -161,7 +161,7 @@ protected:
         bool toggled = false;
         reverse_direction_toggle(ctx, reversed, draft.pull_direction, toggled, std::optional(pull));
         changed |= toggled;
-        changed |= selection_box_section(ctx, state, target, SelectionBox::FacesToDraft);
+        changed |= selection_box_section(ctx, PartContext{state}, target, SelectionBox::FacesToDraft);
         frame.changed |= changed;
     }
 

@@ -88,7 +88,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             // The open command's own reason comes first: the text under a disabled OK is what
             // the OK itself would report.
             if (state.part_mode->new_command()) {
-                if (auto reason = pm_feature_draft(state)) return reason;
+                if (auto reason = pm_feature_draft(ConstPartContext{state})) return reason;
             }
             break;
         case K::FeaturePage:

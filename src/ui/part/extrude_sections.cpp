@@ -132,11 +132,11 @@ bool end_conditions_in(UiContext& ctx, const AppState& state, ExtrudeFields f, i
 bool end_reference_box(UiContext& ctx, AppState& state, const ExtrudeFields& f, int direction,
                        std::optional<std::uint8_t>* pick_box) {
     const SelectionBox box = direction == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
-    const auto target = selection_box_target(state);
+    const auto target = selection_box_target(PartContext{state});
     FeatureDef definition = std::visit([](const auto* d) -> FeatureDef { return *d; }, f.owner);
     const SelectionBox active_before = state.part_mode->active_box;
-    const bool changed =
-        selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
+    const bool changed = selection_box_section(ctx, PartContext{state},
+                                               BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
     if (pick_box && state.part_mode->active_box == box && active_before != box)
         *pick_box = static_cast<std::uint8_t>(direction);
     if (!changed) return false;

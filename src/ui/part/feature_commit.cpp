@@ -194,7 +194,7 @@ void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const P
 
 bool accept_property_manager(AppState& state) {
     sync_pm_draft(state);
-    if (auto reason = pm_feature_draft(state)) {
+    if (auto reason = pm_feature_draft(ConstPartContext{state})) {
         state.status_text = "Cannot create: " + *reason;
         return false;
     }

@@ -10,9 +10,9 @@
 // without a page (Rib, Helix, the bodies and surfaces).
 // The family bases (`ProfileKindPage`, `AppliedKindPage`, `SheetMetalKindPage`,
 // `CommandKindPage`) do what a family prepares once; `KindPageOf<T, Family>` hands each operation
-// the kind's own alternative of the definition. The object of a Command kind carries its value
-// rules and checks; its page is its page command (pm_command.h), which draws the new feature's
-// page and, opened on the definition, the kind's Edit Feature sections.
+// the kind's own alternative of the definition. A Command kind's new feature's page is drawn on
+// the state of its page command (pm_command.h), which the frame hands over; its Edit Feature page
+// on the definition, as every other kind's.
 //
 // No object prunes: an entry of a box that no longer names current geometry shows as stale and
 // the next pick replaces it (box_item_is_stale, pm_boxes.h); the Command family's page commands
@@ -71,7 +71,9 @@ struct ReferenceAxis;
 
 namespace cad::ui {
 
+struct ConstPartContext;
 struct AppState;
+class PmCommand;
 struct BoxItem;
 struct BoxTarget;
 struct DocumentSession;
@@ -85,7 +87,8 @@ struct KindPageFrame {
     KindPageFrame(FeatureDef& working, std::optional<FeatureId> edited_feature, std::size_t history_position)
         : definition(working), edited(edited_feature), position(history_position) {}
 
-    // The working definition the sections write into.
+    // The working definition the sections write into; on the page of a Command kind's command,
+    // the kind's empty definition (the page draws the command's state).
     FeatureDef& definition;
     // The edited feature; none on a new feature's page.
     std::optional<FeatureId> edited;
@@ -98,6 +101,10 @@ struct KindPageFrame {
     std::optional<SheetParams>* sheet = nullptr;
     bool* relief = nullptr;
     std::optional<std::string>* allowance_text = nullptr;
+    // A Command kind's new feature's page drawn for its open page command (pm_command.h): the
+    // command, whose state the page draws and whose picks it makes. None on every other page,
+    // also on a new feature's page of a Command kind opened without its command.
+    PmCommand* command = nullptr;
 
     // What the sections did this frame.
     bool changed = false;
@@ -183,12 +190,12 @@ public:
     // ---- picks into the kind's selection boxes; the shared rules do the rest
     // Takes a pick into `box` by the kind's own rule: true when it removed or cleared an entry;
     // none leaves the pick to the shared rules.
-    virtual std::optional<bool> take_pick(const AppState& /*state*/, const BoxTarget& /*target*/, SelectionBox /*box*/,
-                                          const BoxItem& /*item*/) const {
+    virtual std::optional<bool> take_pick(const DocumentSession& /*session*/, const BoxTarget& /*target*/,
+                                          SelectionBox /*box*/, const BoxItem& /*item*/) const {
         return std::nullopt;
     }
     // After the shared rules added a pick (and its tangent chain) to one of the kind's box lists.
-    virtual void after_list_pick(const AppState& /*state*/, FeatureDef& /*definition*/) const {}
+    virtual void after_list_pick(const DocumentSession& /*session*/, FeatureDef& /*definition*/) const {}
     // A list of the kind's box gained the entry at `index` (its end), lost the one at `index`, or
     // was cleared.
     virtual void box_list_changed(FeatureDef& /*definition*/, SelectionBox /*box*/, BoxListChange /*change*/,
@@ -262,7 +269,7 @@ protected:
     // The sheet parameters a page that sets up sheet metal types: on a new feature's page those
     // the draft started from (the part's, or the defaults) until the sections change them, on the
     // Edit Feature page its working copy; none where the page has no copy.
-    static SheetParams* typed_sheet(const AppState& state, KindPageFrame& frame);
+    static SheetParams* typed_sheet(ConstPartContext state, KindPageFrame& frame);
     // The rules of the sheet parameters such a page sets up: the stricter page rules, with the
     // minimum radius once the definition or an active feature other than `edited` makes bends.
     static CheckMessage sheet_setup_rules(const Document& document, const FeatureDef& definition,
@@ -286,11 +293,11 @@ protected:
     static CheckMessage flange_wall_rule(const Document& document, const MiterFlange& flange);
 };
 
-// Revolve, Sweep, Loft, the patterns, Mirror, Sketch Pattern, Plane, Axis: their pages are page
-// commands, which open, take their picks and draw the new feature's page, so `record_kind_page`
-// gives none for them. The pages ask the object (`feature_kind_page`) for its sections: on the
-// Edit Feature page its command's, opened on the definition; a new feature's page opened outside
-// its command has nothing to show and closes, unless the kind draws one of its own.
+// Revolve, Sweep, Loft, the patterns, Mirror, Sketch Pattern, Plane, Axis: a new feature's page
+// is a page command, which opens, takes the picks and builds the definition (so `record_kind_page`
+// gives none for them), and the kind's sections draw its page from the command the frame holds;
+// on the Edit Feature page they draw the definition. A new feature's page opened outside its
+// command has nothing to show and closes, unless the kind draws one of its own.
 class CommandKindPage : public FeatureKindPage {
 protected:
     static void family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame);  // page_openers.cpp

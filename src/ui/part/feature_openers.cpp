@@ -35,9 +35,9 @@ namespace {
 
 // A feature page, a feature edit, a profile command waiting for its sketch or a flange command
 // waiting for its edge is open.
-bool feature_activity_open(const AppState& state) {
-    const PanelEditState& e = state.part_mode->panel_edit;
-    return state.part_mode->draft() || state.part_mode->command() || state.part_mode->open_edit() || e.profile_step ||
+bool feature_activity_open(ConstPartContext state) {
+    const PanelEditState& e = state.part_mode.panel_edit;
+    return state.part_mode.draft() || state.part_mode.command() || state.part_mode.open_edit() || e.profile_step ||
            e.edge_flange_waiting || e.pending_sheet_metal;
 }
 
@@ -49,7 +49,7 @@ std::optional<BoxItem> box_entry(const DocumentSession& state, FeatureDef& def, 
     return entry ? std::optional(std::move(*entry)) : std::nullopt;
 }
 
-void add_box_entry(const AppState& state, FeatureDef& def, SelectionBox box, const BoxItem& entry) {
+void add_box_entry(ConstPartContext state, FeatureDef& def, SelectionBox box, const BoxItem& entry) {
     toggle_box_item(state, BoxTarget{&def, std::nullopt}, box, entry);
 }
 
@@ -67,18 +67,20 @@ std::string upper_first(std::string text) {
 // The wall thickness behind the page's fixed face on the solid the feature would work on: at
 // the edited feature's place in the history, or where a new feature would go. None while the
 // face or its solid is not there to measure, so the parameters stay as they are.
-std::optional<double> preview_convert_to_sheet_metal(const AppState& state, const FeatureDef& def, const SheetParams&) {
+std::optional<double> preview_convert_to_sheet_metal(ConstPartContext state, const FeatureDef& def,
+                                                     const SheetParams&) {
     const GeometryRef* fixed_face = nullptr;
     if (const auto* insert = std::get_if<InsertBends>(&def)) fixed_face = &insert->fixed_face;
     if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
     if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
-    std::size_t position = insertion_index(state.part);
-    if (state.part_mode->open_edit() && !state.part_mode->draft()) {
-        const auto& features = state.part.features;
-        const auto edited = std::ranges::find(features, state.part_mode->open_edit()->feature, &FeatureNode::id);
+    std::size_t position = insertion_index(state.session.part);
+    if (state.part_mode.open_edit() && !state.part_mode.draft()) {
+        const auto& features = state.session.part.features;
+        const auto edited = std::ranges::find(features, state.part_mode.open_edit()->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
     }
-    auto thickness = insert_bends_thickness(state.part, state.rebuild_result.feature_results, position, *fixed_face);
+    auto thickness =
+        insert_bends_thickness(state.session.part, state.session.rebuild_result.feature_results, position, *fixed_face);
     if (!thickness) return std::nullopt;
     return *thickness;
 }
@@ -100,13 +102,14 @@ void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, Selection
     if (!std::holds_alternative<Rip>(def)) {
         for (const SelectionItem& face : faces) {
             if (auto ref = box_entry(state, def, SelectionBox::FixedFace, face)) {
-                add_box_entry(state, def, SelectionBox::FixedFace, *ref);
+                add_box_entry(ConstPartContext{state}, def, SelectionBox::FixedFace, *ref);
                 break;
             }
         }
     }
     for (const SelectionItem& edge : edges)
-        if (auto ref = box_entry(state, def, edge_box, edge)) add_box_entry(state, def, edge_box, *ref);
+        if (auto ref = box_entry(state, def, edge_box, edge))
+            add_box_entry(ConstPartContext{state}, def, edge_box, *ref);
 }
 
 void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view prefix, std::string_view title,
@@ -120,7 +123,7 @@ void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view pre
     }
     const std::optional<std::string> prompt = missing_selection_prompt(def);
     open_page(state, std::move(def), prefix, active);
-    sync_insert_bends_thickness(state);
+    sync_insert_bends_thickness(PartContext{state});
     if (!state.part_mode->draft()) {
         state.status_text.clear();
         return;
@@ -131,7 +134,7 @@ void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view pre
 
 void begin_sheet_metal(AppState& state, FeatureDef def, std::string_view title, std::string_view prefix,
                        SelectionBox edge_box, std::initializer_list<SelectionBox> boxes) {
-    if (auto refusal = sheet_metal_command_ready(state, title)) {
+    if (auto refusal = sheet_metal_command_ready(ConstPartContext{state}, title)) {
         state.status_text = *refusal;
         return;
     }
@@ -140,27 +143,28 @@ void begin_sheet_metal(AppState& state, FeatureDef def, std::string_view title, 
 }
 
 bool refused(AppState& state, std::string_view title) {
-    auto refusal = feature_command_ready(state, title);
+    auto refusal = feature_command_ready(ConstPartContext{state}, title);
     if (refusal) state.status_text = *refusal;
     return refusal.has_value();
 }
 
 }  // namespace
 
-std::optional<std::string> feature_command_ready(const AppState& state, std::string_view title) {
-    if (state.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
+std::optional<std::string> feature_command_ready(ConstPartContext state, std::string_view title) {
+    if (state.session.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
     if (feature_activity_open(state)) return fmt::format("{}: finish or cancel the open command first", title);
     return std::nullopt;
 }
 
-std::optional<std::string> sheet_metal_command_ready(const AppState& state, std::string_view title) {
-    if (state.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
-    if (flat_pattern_shown(state))
+std::optional<std::string> sheet_metal_command_ready(ConstPartContext state, std::string_view title) {
+    if (state.session.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
+    if (flat_pattern_shown(state.session))
         return fmt::format("{}: {}", title, "Turn off Flat Pattern to work on the folded part");
-    if (feature_activity_open(state) || state.part_mode->command())
+    if (feature_activity_open(state) || state.part_mode.command())
         return fmt::format("{}: finish or cancel the open command first", title);
-    if (!state.part.sheet_bodies.empty()) return fmt::format("{}: {}", title, "The part is already sheet metal");
-    if (!has_solid_body(state)) return fmt::format("{}: build a solid body first", title);
+    if (!state.session.part.sheet_bodies.empty())
+        return fmt::format("{}: {}", title, "The part is already sheet metal");
+    if (!has_solid_body(state.session)) return fmt::format("{}: build a solid body first", title);
     return std::nullopt;
 }
 
@@ -182,40 +186,40 @@ bool sheet_from_conversion(const DocumentSession& state) {
     return false;
 }
 
-void prefill_boxes_from_selection(const AppState& state, SelectionBox box, FeatureDef& definition) {
-    for (const SelectionItem& item : state.selection) {
+void prefill_boxes_from_selection(ConstPartContext state, SelectionBox box, FeatureDef& definition) {
+    for (const SelectionItem& item : state.session.selection) {
         if (!is_topology_pick(item)) continue;
-        const auto entry = box_entry(state, definition, box, item);
+        const auto entry = box_entry(state.session, definition, box, item);
         if (!entry) continue;
         // A second pick of a listed edge would take it out again; the selection only adds.
         if (const auto* held = edge_list(definition); held && entry->geometry()) {
             const bool repeated = std::ranges::any_of(
-                *held, [&](const GeometryRef& r) { return same_box_item(state, r, *entry->geometry()); });
+                *held, [&](const GeometryRef& r) { return same_box_item(state.session, r, *entry->geometry()); });
             if (repeated) continue;
         }
         add_box_entry(state, definition, box, *entry);
     }
 }
 
-void sync_insert_bends_thickness(AppState& state) {
-    if (state.editor_mode != EditorMode::Part) return;
-    FeatureEdit* edit = state.part_mode->open_edit();
-    const bool editing = edit && find_feature(state.part, edit->feature);
-    const FeatureDef* def = state.part_mode->draft() ? &state.part_mode->draft()->definition
-                            : editing                ? &edit->definition
-                                                     : nullptr;
+void sync_insert_bends_thickness(PartContext state) {
+    if (state.session.editor_mode != EditorMode::Part) return;
+    FeatureEdit* edit = state.part_mode.open_edit();
+    const bool editing = edit && find_feature(state.session.part, edit->feature);
+    const FeatureDef* def = state.part_mode.draft() ? &state.part_mode.draft()->definition
+                            : editing               ? &edit->definition
+                                                    : nullptr;
     const auto* bends = def ? std::get_if<InsertBends>(def) : nullptr;
     if (!bends || (bends->fixed_face == GeometryRef{} && bends->rip_edges.empty())) return;
     const std::optional<SheetParams>& own =
-        state.part_mode->draft() ? state.part_mode->draft()->sheet_params : edit->sheet_working;
-    const SheetParams params = effective_sheet_params(state.part, own);
+        state.part_mode.draft() ? state.part_mode.draft()->sheet_params : edit->sheet_working;
+    const SheetParams params = effective_sheet_params(state.session.part, own);
     const auto thickness = preview_convert_to_sheet_metal(state, *def, params);
     if (!thickness) return;
     if (std::abs(*thickness - params.thickness_mm) <= std::max(*thickness, 1.0) * 1e-9) return;
     SheetParams next = params;
     next.thickness_mm = *thickness;
     sheet_params_follow_thickness(next, params.thickness_mm);
-    if (state.part_mode->draft()) state.part_mode->draft()->sheet_params = next;
+    if (state.part_mode.draft()) state.part_mode.draft()->sheet_params = next;
     else edit->sheet_working = next;
 }
 
@@ -239,7 +243,7 @@ void begin_fillet(AppState& state) {
         }
     }
     FeatureDef def = Fillet{.edges = {}, .radius = 3.0, .per_edge_radii = std::nullopt, .end_radius = std::nullopt};
-    prefill_boxes_from_selection(state, SelectionBox::ItemsToFillet, def);
+    prefill_boxes_from_selection(ConstPartContext{state}, SelectionBox::ItemsToFillet, def);
     const bool empty = selection_box_is_empty(def, SelectionBox::ItemsToFillet);
     open_page(state, std::move(def), "Fillet", SelectionBox::ItemsToFillet);
     state.status_text = empty ? "Fillet: select edges or faces to fillet" : "Fillet: set the radius, then OK";
@@ -248,7 +252,7 @@ void begin_fillet(AppState& state) {
 void begin_chamfer(AppState& state) {
     if (refused(state, "Chamfer")) return;
     FeatureDef def = Chamfer{.edges = {}, .distance = 1.0, .angle = std::nullopt};
-    prefill_boxes_from_selection(state, SelectionBox::ItemsToChamfer, def);
+    prefill_boxes_from_selection(ConstPartContext{state}, SelectionBox::ItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
     // earlier page.
     state.part_mode->remembered_chamfer_type.reset();
@@ -263,7 +267,7 @@ void begin_shell(AppState& state) {
     for (const SelectionItem& item : state.selection) {
         if (!is_topology_pick(item)) continue;
         if (auto ref = box_entry(state, def, SelectionBox::FacesToRemove, item))
-            add_box_entry(state, def, SelectionBox::FacesToRemove, *ref);
+            add_box_entry(ConstPartContext{state}, def, SelectionBox::FacesToRemove, *ref);
     }
     const bool empty = selection_box_is_empty(def, SelectionBox::FacesToRemove);
     open_page(state, std::move(def), "Shell", SelectionBox::FacesToRemove);
@@ -288,13 +292,13 @@ void begin_draft(AppState& state) {
                 continue;
             }
             if (auto ref = box_entry(state, def, SelectionBox::NeutralPlane, item)) {
-                add_box_entry(state, def, SelectionBox::NeutralPlane, *ref);
+                add_box_entry(ConstPartContext{state}, def, SelectionBox::NeutralPlane, *ref);
                 plane_taken = true;
                 continue;
             }
         }
         if (auto ref = box_entry(state, def, SelectionBox::FacesToDraft, item)) {
-            add_box_entry(state, def, SelectionBox::FacesToDraft, *ref);
+            add_box_entry(ConstPartContext{state}, def, SelectionBox::FacesToDraft, *ref);
             faces_added = true;
         }
     }
@@ -323,7 +327,7 @@ void begin_split_line(AppState& state) {
     for (const SelectionItem& item : state.selection) {
         if (!is_topology_pick(item)) continue;
         if (auto ref = box_entry(state, def, SelectionBox::FacesToSplit, item))
-            add_box_entry(state, def, SelectionBox::FacesToSplit, *ref);
+            add_box_entry(ConstPartContext{state}, def, SelectionBox::FacesToSplit, *ref);
     }
     split_line_sketch_plane(state, std::get<SplitLine>(def), false);
     const bool no_faces = selection_box_is_empty(def, SelectionBox::FacesToSplit);

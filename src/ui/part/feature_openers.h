@@ -16,6 +16,8 @@
 
 namespace cad::ui {
 
+struct ConstPartContext;
+struct PartContext;
 struct AppState;
 struct DocumentSession;
 
@@ -29,18 +31,18 @@ void begin_convert_to_sheet_metal(AppState& state);
 void begin_rip(AppState& state);
 
 // The refusal of a solid-feature command with that title, or none when it may start.
-std::optional<std::string> feature_command_ready(const AppState& state, std::string_view title);
+std::optional<std::string> feature_command_ready(ConstPartContext state, std::string_view title);
 // The same for the sheet-metal commands, which also refuse on a flat pattern, an open page
 // command, a part that is already sheet metal and a part without a solid body.
-std::optional<std::string> sheet_metal_command_ready(const AppState& state, std::string_view title);
+std::optional<std::string> sheet_metal_command_ready(ConstPartContext state, std::string_view title);
 // At least one body of the last rebuild is not a surface body.
 bool has_solid_body(const DocumentSession& state);
 // The part's sheet metal came from Convert to Sheet Metal or Insert Bends.
 bool sheet_from_conversion(const DocumentSession& state);
 // Offers each model item of the selection to the box; adds the accepted ones that the
 // definition does not already hold.
-void prefill_boxes_from_selection(const AppState& state, SelectionBox box, FeatureDef& definition);
+void prefill_boxes_from_selection(ConstPartContext state, SelectionBox box, FeatureDef& definition);
 // Keeps an Insert Bends page's sheet thickness equal to that of the picked solid.
-void sync_insert_bends_thickness(AppState& state);
+void sync_insert_bends_thickness(PartContext state);
 
 }  // namespace cad::ui

@@ -153,7 +153,7 @@ FeatureEdit as_edit(const WorkingCopy& w) {
 // Keeps the edit of this feature open with the working copy, as the panel's target.
 void open_edit(AppState& state, FeatureEdit edit) {
     edit.sheet_before = state.part.sheet_params;
-    keep_feature_edit(state, std::move(edit));
+    keep_feature_edit(PartContext{state}, std::move(edit));
 }
 
 void drop_edit_of(AppState& state, const FeatureId& feature) {

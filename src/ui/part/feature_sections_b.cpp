@@ -22,10 +22,12 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_edit_panes.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/pm_boxes_support.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
@@ -100,12 +102,6 @@ void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
 }
 
 bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
-    // A kind with a page command draws its own: the command open on this feature's edit, else one
-    // opened on the definition for this frame.
-    if (const auto& held = state.part_mode->command(); held && held->edited && held->edited->feature == feature)
-        return held->command->edit_sections(ctx, state, feature, definition);
-    if (const std::unique_ptr<PmCommand> command = edit_page_command(definition))
-        return command->edit_sections(ctx, state, feature, definition);
     const Document& part = state.part;
     const UnitSystem units = part.units;
     bool c = false;
@@ -208,7 +204,11 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                           "right-handed.");
                 datum_visible_toggle(ctx, state, feature);
             } else if constexpr (page_kind_of<T>().family == PageFamily::Command) {
-                // Drawn by the kind's page command, above; Sketch Pattern's by its page object.
+                // The kind's page object draws its Edit Feature sections.
+                KindPageFrame frame(definition, feature,
+                                    history_position(state, feature).value_or(part.features.size()));
+                kind_page(KindTag<T>{}).sections(ctx, state, frame);
+                c |= frame.changed;
             } else {
                 // Kinds without editable parameters, and those whose sections the feature page draws itself.
                 static_assert(is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,

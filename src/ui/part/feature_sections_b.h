@@ -1,10 +1,9 @@
 #pragma once
-// The kind sections of the feature page for the kinds feature_page.cpp does not draw itself: those
-// of a kind with a page command (Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis) are the
-// command's (`PmCommand::edit_sections`, which the kinds' page objects draw through this), the
-// others' here (body operations, surfaces, the other reference geometry, the fallback for kinds
-// without editable parameters); and the rows the patterns' and Mirror's sections share. Each
-// edits the page's working copy and says whether it changed it. UI thread.
+// The kind sections of the feature page for the kinds without a page object (body operations,
+// surfaces, the other reference geometry, the fallback for kinds without editable parameters),
+// those of the Command family through their page objects; and the rows the patterns' and
+// Mirror's sections share. Each edits the page's working copy and says whether it changed it.
+// UI thread.
 
 #include <cstdint>
 #include <optional>

@@ -61,7 +61,7 @@ protected:
         const BoxTarget target{&def, frame.edited};
         bool changed = false;
         label(ctx, "Fillet Type: Constant Size", kHeadingStyle);
-        changed |= selection_box_section(ctx, state, target, SelectionBox::ItemsToFillet);
+        changed |= selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
         if (const auto n = fillet_edge_count(state, std::get<Fillet>(def)); n && *n > 0)
             label(ctx, fmt::format("Fillets {} edge{}", *n, *n == 1 ? "" : "s"));
         changed |= tangent_propagation_option(ctx, state, def, 2);

@@ -34,8 +34,8 @@ public:
 
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, MiterFlange& /*flange*/) const override {
-        frame.changed |=
-            selection_box_section(ctx, state, BoxTarget{&frame.definition, frame.edited}, SelectionBox::AlongEdges);
+        frame.changed |= selection_box_section(ctx, PartContext{state}, BoxTarget{&frame.definition, frame.edited},
+                                               SelectionBox::AlongEdges);
         // The box may have replaced the alternative's value but never its kind.
         MiterFlange& flange = std::get<MiterFlange>(frame.definition);
         const UnitSystem units = state.part.units;

@@ -8,7 +8,6 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_sections_b.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -68,7 +67,7 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.definition = node->def;
     if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state, edit);
     drop_transient_edits(state);
-    keep_feature_edit(state, std::move(edit));
+    keep_feature_edit(PartContext{state}, std::move(edit));
 
     state.selection = {SelectionItem::feature(feature)};
     state.hovered.reset();
@@ -106,14 +105,26 @@ void ProfileKindPage::open_edit(const DocumentSession& /*session*/, FeatureEdit&
     fold_legacy_extrude_flags(edit.definition);
 }
 
-void CommandKindPage::family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame) {
-    if (!frame.is_edit()) {
-        // Its page command draws the new feature's page: one opened without it has none.
-        close_property_manager(state);
-        frame.closed = true;
-        return;
+void CommandKindPage::family_sections(UiContext& /*ctx*/, AppState& state, KindPageFrame& frame) {
+    // The kind draws its command's page and its Edit Feature page; a new feature's page opened
+    // without its command has nothing to show.
+    if (frame.is_edit() || frame.command) return;
+    close_property_manager(state);
+    frame.closed = true;
+}
+
+FeatureDef command_kind_definition(PmCommandKind kind) {
+    switch (kind) {
+        case PmCommandKind::Revolve: return Revolve{};
+        case PmCommandKind::Sweep: return Sweep{};
+        case PmCommandKind::Loft: return Loft{};
+        case PmCommandKind::Mirror: return Mirror{};
+        case PmCommandKind::LinearPattern: return LinearPattern{};
+        case PmCommandKind::CircularPattern: return CircularPattern{};
+        case PmCommandKind::Plane: return ReferencePlane{};
+        case PmCommandKind::Axis: return ReferenceAxis{};
     }
-    frame.changed |= feature_page_sections_b(ctx, state, *frame.edited, frame.definition);
+    return Revolve{};
 }
 
 std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
@@ -131,15 +142,16 @@ bool sets_up_sheet_metal(const FeatureDef& definition) {
            std::holds_alternative<InsertBends>(definition);
 }
 
-void keep_feature_edit(AppState& state, FeatureEdit edit) {
-    PartModeState& part_mode = *state.part_mode;
+void keep_feature_edit(PartContext state, FeatureEdit edit) {
+    PartModeState& part_mode = state.part_mode;
     if (ActivePmCommand* open = part_mode.command(); open && open->edited && open->edited->feature == edit.feature) {
         open->edited = std::move(edit);
         return;
     }
     // An edit ends a new feature's command as it ends any other (sync_pm_draft), with the draft
     // the command previewed.
-    if (const ActivePmCommand* open = part_mode.new_command(); open && open->draft) cancel_feature_preview(state);
+    if (const ActivePmCommand* open = part_mode.new_command(); open && open->draft)
+        cancel_feature_preview(state.session);
     std::unique_ptr<PmCommand> command = edit_page_command(edit.definition);
     if (!command) {
         part_mode.set_record_edit(std::move(edit));

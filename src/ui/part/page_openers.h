@@ -1,21 +1,9 @@
 #pragma once
-// The one way a feature page opens. Every feature kind belongs to a family, and the family's
+// The one way a feature page opens. Every feature kind belongs to a family (the family table,
+// `page_kind_of` below, which also says where each family's commands live), and the family's
 // opener opens both the page of a new feature and the Edit Feature page of one in the part, so
 // what a family prepares for its pages it prepares once: the folded extrude flags of the profile
-// features, the sheet parameters and allowance text of sheet metal. The families, and where
-// their commands live:
-//
-//   Profile     Extruded Boss/Base, Extruded Cut, Hole: opened on a profile sketch
-//               (profile_commands.cpp)
-//   Applied     Fillet (face and full round fillets too), Chamfer, Shell, Draft, Split Line:
-//               opened on the selection (feature_openers.cpp); Move Face, made by its quick
-//               section, has an edit page only
-//   SheetMetal  Base Flange, the flanges, Hem, Jog, Sketched Bend, Convert to Sheet Metal,
-//               Insert Bends, Rip (sheet_metal_commands.cpp, feature_openers.cpp)
-//   Command     Revolve, Sweep, Loft, the patterns, Mirror, Plane, Axis: a page command of the
-//               frame in pm_command.h (pm_*.cpp), for the new feature's page and, opened on
-//               the feature's definition, for the kind's sections of its Edit Feature page
-//               (Sketch Pattern, without a command, draws its own in its page object)
+// features, the sheet parameters and allowance text of sheet metal.
 //
 // Whatever opened it, the part mode holds one open page (`PartModeState::open_page`): the
 // Command family's `ActivePmCommand` (of a new feature, with the draft it previews, or with
@@ -26,17 +14,17 @@
 // name is the draft that command previews.
 //
 // Adding a feature page: list its kind on its family's line of `page_kind_of` (a kind on no line
-// and not among the kinds without a page does not compile); write its object (a `KindPageOf<T, Family>`, declared by
-// its `kind_page(KindTag<T>)` in feature_kind_page.h) with its opening, its sections, the rules
-// of its boxes, its value rules and its checks against the part, which every page, check and
-// pick reaches through `feature_kind_page`; and write its command in its family's file ending in
-// `open_feature_page`. The object of a Profile, Applied or Sheet Metal kind has a file of its
-// own, `<kind>_kind_page.cpp` (`extrude_kind_page.cpp` is the pattern). A Command kind's object
-// (on `CommandKindPage`) lives in its page command's file (pm_*.cpp, Sketch Pattern's in its own
-// `sketch_pattern_kind_page.cpp`): it holds its value rules and checks and draws its sections
-// through its page command (`PmCommand`), which opens the page, takes the picks, draws the new
-// feature's page and, opened on the definition, the Edit Feature sections; its header declares
-// the `edit_command_for` that opens it on an existing feature. UI thread only.
+// and not among the kinds without a page does not compile); write its object (a
+// `KindPageOf<T, Family>`, declared by its `kind_page(KindTag<T>)` in feature_kind_page.h) with
+// its opening, its sections for both pages, the rules of its boxes, its value rules and its
+// checks against the part, which every page, check and pick reaches through `feature_kind_page`;
+// and write its command in its family's file ending in `open_feature_page`. The object of a
+// Profile, Applied or Sheet Metal kind has a file of its own, `<kind>_kind_page.cpp`
+// (`extrude_kind_page.cpp` is the pattern). A Command kind's object (on `CommandKindPage`) lives
+// beside its page command (`PmCommand`, pm_*.cpp), which holds the new feature's picks and
+// values and builds its definition; the object's sections draw the command's page on a new
+// feature and the definition on the Edit Feature page. The kind's header declares the
+// `edit_command_for` that holds the edit of an existing feature. UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +42,7 @@
 
 namespace cad::ui {
 
+struct PartContext;
 struct AppState;
 class FeatureKindPage;
 
@@ -73,15 +62,21 @@ template <class T>
 constexpr PageKind page_kind_of() {
     using F = PageFamily;
     if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) {
+        // Opened on a profile sketch (profile_commands.cpp).
         return {F::Profile, true};
     } else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell,
                                    SplitLine>) {
+        // Opened on the selection (feature_openers.cpp); Move Face, made by its quick section, has
+        // an edit page only.
         return {F::Applied, true};
     } else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
                                    ConvertToSheetMetal, InsertBends, Rip>) {
+        // sheet_metal_commands.cpp, feature_openers.cpp.
         return {F::SheetMetal, true};
     } else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, SketchPattern,
                                    ReferencePlane, ReferenceAxis>) {
+        // A page command each (pm_command.h, pm_*.cpp); Sketch Pattern has none and an edit page
+        // only.
         return {F::Command, true};
     } else {
         // Opened as a plain draft by their own panes (Rib, Helix) or never on a page.
@@ -99,13 +94,16 @@ PageKind page_kind(const FeatureDef& definition);
 
 // The object of the definition's kind; none for a kind without a page (page_kind_of's None).
 const FeatureKindPage* feature_kind_page(const FeatureDef& definition);
-// The same for the kinds whose object draws their pages, opens them and takes their box picks:
-// none for the Command family, whose page command does.
+// The same for the kinds whose object opens their pages and takes their box picks: none for the
+// Command family, whose page command does.
 const FeatureKindPage* record_kind_page(const FeatureDef& definition);
 
+// The empty definition of the kind a page command builds, which its page's frame carries.
+FeatureDef command_kind_definition(PmCommandKind kind);
+
 // The page command of the definition's kind opened on that definition (the kind's
-// `edit_command_for`), for the Edit Feature page of an existing feature; none for a kind without
-// a page command (Sketch Pattern).
+// `edit_command_for`), which holds the edit of an existing feature; none for a kind without a
+// page command (Sketch Pattern).
 std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition);
 
 // Base Flange, Convert to Sheet Metal and Insert Bends: their pages set up the part's sheet
@@ -149,6 +147,6 @@ bool open_feature_page(AppState& state, PageOpening opening);
 // kinds in the page command of their kind (opened on the feature's definition unless it is open
 // on that feature already), the other kinds as the record page's edit. A new feature's command
 // it replaces ends with the preview of its draft.
-void keep_feature_edit(AppState& state, FeatureEdit edit);
+void keep_feature_edit(PartContext state, FeatureEdit edit);
 
 }  // namespace cad::ui

@@ -28,7 +28,7 @@ public:
         cad::ui::set_selected_feature(state, item, selection);
     }
     [[nodiscard]] std::optional<PickFilter> box_pick_filter(const AppState& state) const override {
-        return active_box_pick_filter(state);
+        return active_box_pick_filter(ConstPartContext{state});
     }
 };
 

@@ -62,7 +62,7 @@ public:
     }
 
     bool box_takes_picks(AppState& state, std::span<const SelectionItem> items) override {
-        return apply_picks_to_selection_boxes(state, items);
+        return apply_picks_to_selection_boxes(PartContext{state}, items);
     }
 
     bool command_takes_picks(AppState& state, std::span<const SelectionItem> items) override {

@@ -157,16 +157,22 @@ bool selection_box_is_empty(const FeatureDef& def, SelectionBox box) { return se
 
 // ---- the target and the active box --------------------------------------------------------------
 
-std::optional<BoxTarget> selection_box_target(AppState& state) {
-    if (state.editor_mode != EditorMode::Part) return std::nullopt;
-    if (state.part_mode->draft()) return BoxTarget{&state.part_mode->draft()->definition, std::nullopt};
-    if (FeatureEdit* edit = state.part_mode->open_edit(); edit && find_feature(state.part, edit->feature))
+std::optional<BoxTarget> selection_box_target(PartContext state) {
+    if (state.session.editor_mode != EditorMode::Part) return std::nullopt;
+    if (state.part_mode.draft()) return BoxTarget{&state.part_mode.draft()->definition, std::nullopt};
+    if (FeatureEdit* edit = state.part_mode.open_edit(); edit && find_feature(state.session.part, edit->feature))
         return BoxTarget{&edit->definition, edit->feature};
     return std::nullopt;
 }
 
-std::optional<BoxTarget> selection_box_target(const AppState& state) {
-    return selection_box_target(const_cast<AppState&>(state));
+std::optional<BoxTarget> selection_box_target(ConstPartContext state) {
+    if (state.session.editor_mode != EditorMode::Part) return std::nullopt;
+    // The target's definition is writable for the writers' overload; readers only read it.
+    auto& part_mode = const_cast<PartModeState&>(state.part_mode);
+    if (part_mode.draft()) return BoxTarget{&part_mode.draft()->definition, std::nullopt};
+    if (FeatureEdit* edit = part_mode.open_edit(); edit && find_feature(state.session.part, edit->feature))
+        return BoxTarget{&edit->definition, edit->feature};
+    return std::nullopt;
 }
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
@@ -191,37 +197,37 @@ std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state,
     return std::nullopt;
 }
 
-void show_active_box_selection(AppState& state) {
+void show_active_box_selection(PartContext state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target) return;
     const FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, state.part_mode->active_box);
+    const SelectionBox box = active_selection_box(def, state.part_mode.active_box);
     std::vector<SelectionItem> shown;
     for (const BoxItem& item : selection_box_items(def, box)) {
         if (const GeometryRef* g = item.geometry()) {
-            if (auto s = selection_item_of_ref(state, *g)) shown.push_back(*s);
+            if (auto s = selection_item_of_ref(state.session, *g)) shown.push_back(*s);
         } else if (const auto* std_plane = std::get_if<plane_ref::Reference>(&item.plane()->as_variant())) {
             shown.push_back(SelectionItem::reference_plane(static_cast<std::uint8_t>(std_plane->value)));
         } else if (const auto* face = std::get_if<plane_ref::Face>(&item.plane()->as_variant())) {
-            if (auto s = selection_item_of_ref(state, face->value)) shown.push_back(*s);
+            if (auto s = selection_item_of_ref(state.session, face->value)) shown.push_back(*s);
         }
     }
     // The sheet-metal boxes that grow from the fixed face keep it in view.
     if (box != SelectionBox::FixedFace)
         if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
-            if (auto s = selection_item_of_ref(state, *fixed)) shown.push_back(*s);
-    state.selection = std::move(shown);
+            if (auto s = selection_item_of_ref(state.session, *fixed)) shown.push_back(*s);
+    state.session.selection = std::move(shown);
 }
 
-void activate_selection_box(AppState& state, const FeatureDef& def, SelectionBox box) {
-    state.part_mode->active_box = active_selection_box(def, box);
+void activate_selection_box(PartContext state, const FeatureDef& def, SelectionBox box) {
+    state.part_mode.active_box = active_selection_box(def, box);
     show_active_box_selection(state);
 }
 
-std::optional<PickFilter> active_box_pick_filter(const AppState& state) {
+std::optional<PickFilter> active_box_pick_filter(ConstPartContext state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target) return std::nullopt;
-    const SelectionBox box = active_selection_box(*target->definition, state.part_mode->active_box);
+    const SelectionBox box = active_selection_box(*target->definition, state.part_mode.active_box);
     switch (box) {
         case SelectionBox::None: return std::nullopt;
         case SelectionBox::ItemsToFillet:
@@ -241,9 +247,9 @@ std::optional<PickFilter> active_box_pick_filter(const AppState& state) {
     return std::nullopt;
 }
 
-bool has_active_selection_box(const AppState& state) {
+bool has_active_selection_box(ConstPartContext state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
-    return target && active_selection_box(*target->definition, state.part_mode->active_box) != SelectionBox::None;
+    return target && active_selection_box(*target->definition, state.part_mode.active_box) != SelectionBox::None;
 }
 
 // ---- the missing selection ----------------------------------------------------------------------

@@ -30,7 +30,8 @@
 
 namespace cad::ui {
 
-struct AppState;
+struct ConstPartContext;
+struct PartContext;
 struct DocumentSession;
 class UiContext;
 
@@ -60,9 +61,9 @@ struct BoxTarget {
 };
 
 // None outside part mode, with no draft or edit, or when the edited feature has left the history.
-std::optional<BoxTarget> selection_box_target(AppState& state);
+std::optional<BoxTarget> selection_box_target(PartContext state);
 // The same for readers; the definition must not be changed through it.
-std::optional<BoxTarget> selection_box_target(const AppState& state);
+std::optional<BoxTarget> selection_box_target(ConstPartContext state);
 
 // The boxes of a definition in page order.
 std::vector<SelectionBox> selection_boxes_of(const FeatureDef& def);
@@ -88,19 +89,19 @@ bool selection_box_is_empty(const FeatureDef& def, SelectionBox box);
 // The stored box when the definition has it, else the first empty box, else the first box.
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored);
 // Stores the box as active and shows its entries as the model selection.
-void activate_selection_box(AppState& state, const FeatureDef& def, SelectionBox box);
-void show_active_box_selection(AppState& state);
+void activate_selection_box(PartContext state, const FeatureDef& def, SelectionBox box);
+void show_active_box_selection(PartContext state);
 // The filter the view must use while a box is active; none: the user's filter applies. Read
 // afresh by `effective_pick_filter`, so it never outlives the page that asked for it.
-std::optional<PickFilter> active_box_pick_filter(const AppState& state);
-bool has_active_selection_box(const AppState& state);
+std::optional<PickFilter> active_box_pick_filter(ConstPartContext state);
+bool has_active_selection_box(ConstPartContext state);
 
 // Checks one pick against a box and makes its entry, or says why not.
 std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,
                                                      SelectionBox box, const SelectionItem& item);
 // Adds the entry, or removes it when already there (single boxes: clears it when equal, else
 // replaces); true when something was removed or cleared.
-bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBox box, const BoxItem& item);
+bool toggle_box_item(ConstPartContext state, const BoxTarget& target, SelectionBox box, const BoxItem& item);
 // The entry at `index` (and its per-edge radius); an index beyond the list does nothing.
 void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index);
 // The edges tangent propagation adds to `seeds` (edge indices of the body `owner` last rebuilt):
@@ -110,7 +111,7 @@ std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& state, const 
                                             std::span<const std::uint32_t> seeds);
 void clear_selection_box(FeatureDef& def, SelectionBox box);
 // Feeds the picks to the active box; false when no box takes them (the view handles them).
-bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionItem> picks);
+bool apply_picks_to_selection_boxes(PartContext state, std::span<const SelectionItem> picks);
 
 // Two entries name the same element: same kind and feature with hints within 1e-9, or both
 // resolving to places within 1e-6 and measures within 1e-6.
@@ -137,6 +138,6 @@ struct BoxRow {
 std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTarget& target, SelectionBox box);
 
 // Draws one box of the page and acts on its requests; true when the definition changed.
-bool selection_box_section(UiContext& ctx, AppState& state, const BoxTarget& target, SelectionBox box);
+bool selection_box_section(UiContext& ctx, PartContext state, const BoxTarget& target, SelectionBox box);
 
 }  // namespace cad::ui

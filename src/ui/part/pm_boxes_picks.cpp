@@ -184,23 +184,23 @@ bool toggle_single(const DocumentSession& state, GeometryRef& slot, const Geomet
 
 }  // namespace
 
-bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBox box, const BoxItem& item) {
+bool toggle_box_item(ConstPartContext state, const BoxTarget& target, SelectionBox box, const BoxItem& item) {
     FeatureDef& def = *target.definition;
     const FeatureKindPage* kind = record_kind_page(def);
     if (kind)
-        if (const std::optional<bool> removed = kind->take_pick(state, target, box, item)) return *removed;
+        if (const std::optional<bool> removed = kind->take_pick(state.session, target, box, item)) return *removed;
     if (item.plane()) return false;  // only a kind of its own takes a plane
     const GeometryRef& ref = *item.geometry();
-    if (GeometryRef* end = end_reference(def, box)) return toggle_single(state, *end, ref);
+    if (GeometryRef* end = end_reference(def, box)) return toggle_single(state.session, *end, ref);
     if (box == SelectionBox::FixedFace) {
         GeometryRef* fixed = fixed_face_of(def);
-        return fixed ? toggle_single(state, *fixed, ref) : false;
+        return fixed ? toggle_single(state.session, *fixed, ref) : false;
     }
     std::vector<GeometryRef>* list = box_item_list(def, box);
     if (!list) return false;
     const auto listed = [&](const GeometryRef& r) {
         return std::find_if(list->begin(), list->end(),
-                            [&](const GeometryRef& l) { return same_box_item(state, l, r); });
+                            [&](const GeometryRef& l) { return same_box_item(state.session, l, r); });
     };
     if (auto it = listed(ref); it != list->end()) {
         const auto at = static_cast<std::size_t>(it - list->begin());
@@ -213,19 +213,19 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
         if (kind) kind->box_list_changed(def, box, BoxListChange::Added, list->size() - 1);
     };
     auto stale = std::find_if(list->begin(), list->end(),
-                              [&](const GeometryRef& l) { return box_item_is_stale(state, target, l); });
+                              [&](const GeometryRef& l) { return box_item_is_stale(state.session, target, l); });
     if (stale != list->end()) {
         *stale = ref;
     } else {
         append(ref);
     }
     const bool edge_box = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
-    if (edge_box && state.part_mode->tangent_propagation && ref.kind == TopoKind::Edge) {
+    if (edge_box && state.part_mode.tangent_propagation && ref.kind == TopoKind::Edge) {
         const std::uint32_t seed = ref.hint.index_at_creation;
-        for (const GeometryRef& chained : tangent_chain_refs(state, ref.owning_feature, {&seed, 1}))
+        for (const GeometryRef& chained : tangent_chain_refs(state.session, ref.owning_feature, {&seed, 1}))
             if (listed(chained) == list->end()) append(chained);
     }
-    if (kind) kind->after_list_pick(state, def);
+    if (kind) kind->after_list_pick(state.session, def);
     return false;
 }
 
@@ -272,17 +272,17 @@ void clear_selection_box(FeatureDef& def, SelectionBox box) {
 
 // ---- the picks of the graphics area -------------------------------------------------------------
 
-bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionItem> picks) {
+bool apply_picks_to_selection_boxes(PartContext state, std::span<const SelectionItem> picks) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target || picks.empty()) return false;
     FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, state.part_mode->active_box);
+    const SelectionBox box = active_selection_box(def, state.part_mode.active_box);
     if (box == SelectionBox::None) return false;
 
     std::size_t added = 0, removed = 0;
     std::optional<std::string> refusal;
     for (const SelectionItem& pick : picks) {
-        auto item = resolve_box_pick(state, *target, box, pick);
+        auto item = resolve_box_pick(state.session, *target, box, pick);
         if (!item) {
             refusal = std::move(item.error());
             continue;
@@ -296,11 +296,11 @@ bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionIt
     const std::string title = selection_box_title(def, box);
     const std::size_t listed = selection_box_items(def, box).size();
 
-    state.part_mode->active_box = box;
+    state.part_mode.active_box = box;
     if (is_single_entry_box(box) && added > 0) {
         const std::vector<SelectionBox> boxes = selection_boxes_of(def);
         auto at = std::find(boxes.begin(), boxes.end(), box);
-        if (at != boxes.end() && at + 1 != boxes.end()) state.part_mode->active_box = *(at + 1);
+        if (at != boxes.end() && at + 1 != boxes.end()) state.part_mode.active_box = *(at + 1);
     }
     show_active_box_selection(state);
 

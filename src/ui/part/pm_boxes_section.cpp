@@ -2,16 +2,16 @@
 // widget's requests (remove a row, Clear, activate) applied to the page's definition.
 #include "ui/kit/page_widgets.h"
 #include "ui/part/pm_boxes.h"
-#include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 
-bool selection_box_section(UiContext& ctx, AppState& state, const BoxTarget& target, SelectionBox box) {
+bool selection_box_section(UiContext& ctx, PartContext state, const BoxTarget& target, SelectionBox box) {
     FeatureDef& def = *target.definition;
-    const bool active = active_selection_box(def, state.part_mode->active_box) == box;
+    const bool active = active_selection_box(def, state.part_mode.active_box) == box;
     std::vector<SelectionBoxItem> items;
-    for (BoxRow& row : selection_box_rows(state, target, box)) items.push_back({std::move(row.label), row.missing});
+    for (BoxRow& row : selection_box_rows(state.session, target, box))
+        items.push_back({std::move(row.label), row.missing});
     const SelectionBoxRequests requests = pm_selection_box_widget(
         ctx, selection_box_title(def, box), box_class_prompt(selection_box_class(def, box)), active, items);
     bool changed = false;

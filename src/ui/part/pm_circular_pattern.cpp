@@ -103,8 +103,8 @@ public:
         return finish_circular_pattern(state_, context.state.part, context.results.feature_results);
     }
     void prune_references(PmPickContext& context) override { prune_circular_pattern_state(state_, context.state.part); }
-    void page(UiContext& ctx, AppState& state) override;
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
+    // Draws the page of the command and writes its changes back into it.
+    void page(UiContext& ctx, AppState& state);
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{
             .count = state_.count, .spacing_or_angle = state_.angle, .equal_spacing = state_.equal_spacing};
@@ -294,7 +294,7 @@ void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
         message =
             set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
-    if (auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern))
+    if (auto* open = open_command<CircularPatternCommand>(*state.part_mode, PmCommandKind::CircularPattern))
         open->state_ = std::move(copy);
     if (message) state.status_text = std::move(*message);
     apply_queued(state, picks);
@@ -311,11 +311,12 @@ bool begin_circular_pattern(AppState& state) {
         });
 }
 
+namespace {
+
 // The Edit Feature sections of an existing Circular Pattern: its axis (its own, a Reference Axis
 // it follows, or a world axis), count, total angle and skipped instances. A Reference Axis the
 // part no longer has is dropped first.
-bool CircularPatternCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature,
-                                           FeatureDef& definition) {
+bool circular_pattern_edit_rows(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
     const Document& part = state.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<CircularPattern>(&definition);
@@ -337,6 +338,8 @@ bool CircularPatternCommand::edit_sections(UiContext& ctx, AppState& state, cons
     return c;
 }
 
+}  // namespace
+
 std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
     CircularPatternPm pm;
     pm.seeds = pattern_seeds(existing.feature, existing.extra_features);
@@ -345,8 +348,8 @@ std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
     return std::make_unique<CircularPatternCommand>(std::move(pm));
 }
 
-CircularPatternPm* open_circular_pattern_state(AppState& state) {
-    auto* open = open_command<CircularPatternCommand>(state, PmCommandKind::CircularPattern);
+CircularPatternPm* open_circular_pattern_state(PartModeState& part_mode) {
+    auto* open = open_command<CircularPatternCommand>(part_mode, PmCommandKind::CircularPattern);
     return open ? &open->state() : nullptr;
 }
 
@@ -356,6 +359,21 @@ namespace {
 
 class CircularPatternKindPage final : public KindPageOf<CircularPattern, CommandKindPage> {
 protected:
+    // The command's page, and the Edit Feature page; a new one's page opened without its command
+    // closes.
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame,
+                       CircularPattern& /*kind*/) const override {
+        if (frame.command) {
+            if (auto* command = dynamic_cast<CircularPatternCommand*>(frame.command)) command->page(ctx, state);
+            return;
+        }
+        if (!frame.is_edit()) {
+            family_sections(ctx, state, frame);
+            return;
+        }
+        frame.changed |= circular_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
+    }
+
     [[nodiscard]] CheckMessage kind_rules(const CircularPattern& p) const override {
         if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
         if (p.count < 2) return "Circular pattern needs at least two instances";

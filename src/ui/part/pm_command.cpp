@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "document/history.h"
+#include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/page_command.h"
@@ -28,7 +31,9 @@ std::optional<std::string> miter_or_hem_pending(const AppState& state) {
 
 }  // namespace
 
-PmPickContext pm_pick_context(AppState& state) { return PmPickContext{state, state.rebuild_result, state.part.units}; }
+PmPickContext pm_pick_context(DocumentSession& state) {
+    return PmPickContext{state, state.rebuild_result, state.part.units};
+}
 
 std::optional<std::string> pm_excluding_activity(const AppState& state) {
     if (const ActivePmCommand* open = state.part_mode->new_command()) return open->command->display_name();
@@ -60,11 +65,18 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::
     return true;
 }
 
+void draw_pm_command_page(UiContext& ctx, AppState& state) {
+    ActivePmCommand* open = state.part_mode->new_command();
+    if (!open || !open->command) return;
+    FeatureDef definition = command_kind_definition(open->command->kind());
+    KindPageFrame frame(definition, std::nullopt, insertion_index(state.part));
+    frame.command = open->command.get();
+    feature_kind_page(definition)->sections(ctx, state, frame);
+}
+
 void show_pm_command_page(UiContext& ctx, AppState& state) {
     sync_pm_draft(state);
-    ActivePmCommand* open = state.part_mode->new_command();
-    if (!open) return;
-    open->command->page(ctx, state);
+    draw_pm_command_page(ctx, state);
     sync_pm_draft(state);
 }
 
@@ -87,14 +99,14 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
     return command.finish(context);
 }
 
-std::optional<std::string> pm_feature_draft(const AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+std::optional<std::string> pm_feature_draft(ConstPartContext state) {
+    const ActivePmCommand* open = state.part_mode.new_command();
     if (!open) return std::nullopt;
-    // The context hands the state on as the commands' operations take it; `finish` only reads.
-    const PmPickContext context = pm_pick_context(const_cast<AppState&>(state));
+    // The context hands the documents on as the commands' operations take them; `finish` only reads.
+    const PmPickContext context = pm_pick_context(const_cast<DocumentSession&>(state.session));
     std::expected<FeatureDef, std::string> built = finish_pm_command(*open->command, context);
     if (!built) return built.error();
-    if (auto reason = check_feature_draft(state.part, *built, std::nullopt)) return reason;
+    if (auto reason = check_feature_draft(state.session.part, *built, std::nullopt)) return reason;
     if (auto reason = check_sheet_conversion_draft(state)) return reason;
     if (auto failure = new_feature_preview_failure(state, *built)) return "The feature fails to build: " + *failure;
     return std::nullopt;

@@ -2,11 +2,11 @@
 // The frame shared by the page commands (Revolve and Revolved Cut, Sweep, Loft, Mirror, Linear
 // and Circular Pattern, Plane, Axis). Each command is one `PmCommand` implementation holding its
 // own state (ui/state/page_command.h); the frame opens it (refusing while another feature activity
-// is open), draws its page in place of the feature tree, routes picks to it, keeps the live
-// preview in step with what it would build, and commits that with OK. The same command opened on
-// an existing feature (`edit_page_command`, page_openers.h) draws its kind's sections of that feature's Edit
-// Feature page (feature_page.h), whose edit it holds; the frame functions here serve the page of
-// a new feature only. UI thread only.
+// is open), has its kind's page object draw its page in place of the feature tree, routes picks
+// to it, keeps the live preview in step with what it would build, and commits that with OK. The
+// same command opened on an existing feature (`edit_page_command`, page_openers.h) holds that
+// feature's edit, whose page the kind's object draws on the definition (feature_page.h); the
+// frame functions here serve the page of a new feature only. UI thread only.
 
 #include <cstdint>
 #include <expected>
@@ -23,7 +23,9 @@
 
 namespace cad::ui {
 
+struct ConstPartContext;
 struct AppState;
+struct DocumentSession;
 struct PartRebuildResult;
 class UiContext;
 
@@ -46,6 +48,8 @@ bool pm_command_displaced(const AppState& state);
 // Draws the open command's page between two preview syncs (the second previews what the page
 // changed in the same frame). Once per frame while a command is open.
 void show_pm_command_page(UiContext& ctx, AppState& state);
+// The open command's page alone, as its kind's object draws it (`KindPageFrame::command`).
+void draw_pm_command_page(UiContext& ctx, AppState& state);
 // Hands picks to the open command in order; the last message any of them returns becomes the
 // status line. False when no command is open; true otherwise, also for no picks (the preview
 // still syncs).
@@ -54,8 +58,8 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
 // Why OK cannot accept the open command now, or none (also with no command open): the command's
 // own message, the draft check's, the conversion check's, or "The feature fails to build: {}"
 // when the last preview of exactly this definition failed. The definition is not kept.
-std::optional<std::string> pm_feature_draft(const AppState& state);
+std::optional<std::string> pm_feature_draft(ConstPartContext state);
 // The context every dispatch builds afresh.
-PmPickContext pm_pick_context(AppState& state);
+PmPickContext pm_pick_context(DocumentSession& state);
 
 }  // namespace cad::ui

@@ -68,8 +68,8 @@ public:
         return finish_linear_pattern(state_, context.state.part, context.results.feature_results);
     }
     void prune_references(PmPickContext& context) override { prune_linear_pattern_state(state_, context.state.part); }
-    void page(UiContext& ctx, AppState& state) override;
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
+    // Draws the page of the command and writes its changes back into it.
+    void page(UiContext& ctx, AppState& state);
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{.count = state_.count, .spacing_or_angle = state_.spacing, .equal_spacing = false};
     }
@@ -335,7 +335,7 @@ void LinearPatternCommand::page(UiContext& ctx, AppState& state) {
     if (seed_removed) copy.active_box = 2;
     if (!seed_removed && !copy.direction_2_enabled && copy.active_box == 1) copy.active_box = 0;
 
-    if (auto* open = open_command<LinearPatternCommand>(state, PmCommandKind::LinearPattern))
+    if (auto* open = open_command<LinearPatternCommand>(*state.part_mode, PmCommandKind::LinearPattern))
         open->state_ = std::move(copy);
     apply_queued(state, picks);
 }
@@ -350,11 +350,12 @@ bool begin_linear_pattern(AppState& state) {
         });
 }
 
+namespace {
+
 // The Edit Feature sections of an existing Linear Pattern: its direction (its own or a Reference
 // Axis it follows), count, spacing, skipped instances and Direction 2. A Reference Axis the
 // part no longer has is dropped first.
-bool LinearPatternCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature,
-                                         FeatureDef& definition) {
+bool linear_pattern_edit_rows(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
     const Document& part = state.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<LinearPattern>(&definition);
@@ -371,6 +372,8 @@ bool LinearPatternCommand::edit_sections(UiContext& ctx, AppState& state, const 
     return c;
 }
 
+}  // namespace
+
 std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing) {
     LinearPatternPm pm;
     pm.seeds = pattern_seeds(existing.feature, existing.extra_features);
@@ -379,8 +382,8 @@ std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing) {
     return std::make_unique<LinearPatternCommand>(std::move(pm));
 }
 
-LinearPatternPm* open_linear_pattern_state(AppState& state) {
-    auto* open = open_command<LinearPatternCommand>(state, PmCommandKind::LinearPattern);
+LinearPatternPm* open_linear_pattern_state(PartModeState& part_mode) {
+    auto* open = open_command<LinearPatternCommand>(part_mode, PmCommandKind::LinearPattern);
     return open ? &open->state() : nullptr;
 }
 
@@ -428,6 +431,20 @@ namespace {
 
 class LinearPatternKindPage final : public KindPageOf<LinearPattern, CommandKindPage> {
 protected:
+    // The command's page, and the Edit Feature page; a new one's page opened without its command
+    // closes.
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, LinearPattern& /*kind*/) const override {
+        if (frame.command) {
+            if (auto* command = dynamic_cast<LinearPatternCommand*>(frame.command)) command->page(ctx, state);
+            return;
+        }
+        if (!frame.is_edit()) {
+            family_sections(ctx, state, frame);
+            return;
+        }
+        frame.changed |= linear_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
+    }
+
     [[nodiscard]] CheckMessage kind_rules(const LinearPattern& p) const override {
         if (p.count < 2) return "Linear pattern needs at least two instances";
         if (!is_nonzero_vector(p.direction)) return "Linear pattern direction must be finite and non-zero";

@@ -61,23 +61,12 @@ public:
         return finish_loft(loft_, context);
     }
     void prune_references(PmPickContext& context) override { prune_loft_state(loft_, context); }
-    void page(UiContext& ctx, AppState& state) override { loft_page(ctx, state); }
-    // The Edit Feature sections of an existing Loft: ruled or not, and its profiles as text.
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/, FeatureDef& definition) override {
-        auto* d = std::get_if<Loft>(&definition);
-        if (!d) return false;
-        label(ctx, "Loft", kHeadingStyle);
-        const bool c = checkbox(ctx, "Ruled", d->ruled).changed;
-        label(ctx, fmt::format("{} profile sketches", d->sketches.size()), kHeadingStyle);
-        for (const SketchId& s : d->sketches) weak_text(ctx, sketch_name_or_placeholder(state.part, s));
-        return c;
-    }
 
     LoftPm loft_;
 };
 
-LoftCommand* open_loft(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+LoftCommand* open_loft(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command) return nullptr;
     return dynamic_cast<LoftCommand*>(open->command.get());
 }
@@ -144,13 +133,13 @@ void prune_loft_state(LoftPm& loft, const PmPickContext& context) {
     std::erase_if(loft.sketches, [&](const SketchId& s) { return !part.sketches.contains(s); });
 }
 
-const LoftPm* open_loft_state(const AppState& state) {
-    const LoftCommand* command = open_loft(const_cast<AppState&>(state));
+const LoftPm* open_loft_state(const PartModeState& part_mode) {
+    const LoftCommand* command = open_loft(const_cast<PartModeState&>(part_mode));
     return command ? &command->loft_ : nullptr;
 }
 
 void loft_page(UiContext& ctx, AppState& state) {
-    LoftCommand* command = open_loft(state);
+    LoftCommand* command = open_loft(*state.part_mode);
     if (!command) return;
     LoftPm loft = command->loft_;
     const Document& part = state.part;
@@ -205,14 +194,18 @@ namespace {
 
 class LoftKindPage final : public KindPageOf<Loft, CommandKindPage> {
 protected:
+    // The command's page; a new one's opened without it and the Edit Feature page: ruled or not,
+    // and its profiles as text.
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Loft& l) const override {
-        if (frame.is_edit()) {
-            family_sections(ctx, state, frame);
+        if (frame.command) {
+            loft_page(ctx, state);
             return;
         }
         label(ctx, "Loft", kHeadingStyle);
-        checkbox(ctx, "Ruled", l.ruled);
-        label(ctx, fmt::format("{} profile sketches", l.sketches.size()));
+        frame.changed |= checkbox(ctx, "Ruled", l.ruled).changed;
+        const std::string count = fmt::format("{} profile sketches", l.sketches.size());
+        if (frame.is_edit()) label(ctx, count, kHeadingStyle);
+        else label(ctx, count);
         for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(state.part, s));
     }
 

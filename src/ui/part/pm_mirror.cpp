@@ -53,8 +53,8 @@ public:
         return finish_mirror(state_, context.state.part);
     }
     void prune_references(PmPickContext& context) override { prune_mirror_state(state_, context.state.part); }
-    void page(UiContext& ctx, AppState& state) override;
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
+    // Draws the page of the command and writes its changes back into it.
+    void page(UiContext& ctx, AppState& state);
 
 private:
     MirrorPm state_;
@@ -218,7 +218,8 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorCommand* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror)) open->state_ = std::move(copy);
+    if (MirrorCommand* open = open_command<MirrorCommand>(*state.part_mode, PmCommandKind::Mirror))
+        open->state_ = std::move(copy);
     apply_queued(state, picks);
 }
 
@@ -255,10 +256,11 @@ bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition
     return false;
 }
 
+namespace {
+
 // The Edit Feature sections of an existing Mirror: a face it mirrors about, or else the Reference
 // Plane or standard plane it uses. A Reference Plane the part no longer has is dropped first.
-bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
-                                  FeatureDef& definition) {
+bool mirror_edit_rows(UiContext& ctx, AppState& state, const FeatureId& /*feature*/, FeatureDef& definition) {
     const Document& part = state.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<Mirror>(&definition);
@@ -282,14 +284,16 @@ bool MirrorCommand::edit_sections(UiContext& ctx, AppState& state, const Feature
     return c;
 }
 
+}  // namespace
+
 std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing) {
     MirrorPm pm;
     pm.seeds = existing.features;
     return std::make_unique<MirrorCommand>(std::move(pm));
 }
 
-MirrorPm* open_mirror_state(AppState& state) {
-    auto* open = open_command<MirrorCommand>(state, PmCommandKind::Mirror);
+MirrorPm* open_mirror_state(PartModeState& part_mode) {
+    auto* open = open_command<MirrorCommand>(part_mode, PmCommandKind::Mirror);
     return open ? &open->state() : nullptr;
 }
 
@@ -312,6 +316,20 @@ namespace {
 
 class MirrorKindPage final : public KindPageOf<Mirror, CommandKindPage> {
 protected:
+    // The command's page, and the Edit Feature page; a new one's page opened without its command
+    // closes.
+    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Mirror& /*kind*/) const override {
+        if (frame.command) {
+            if (auto* command = dynamic_cast<MirrorCommand*>(frame.command)) command->page(ctx, state);
+            return;
+        }
+        if (!frame.is_edit()) {
+            family_sections(ctx, state, frame);
+            return;
+        }
+        frame.changed |= mirror_edit_rows(ctx, state, *frame.edited, frame.definition);
+    }
+
     [[nodiscard]] CheckMessage kind_rules(const Mirror& m) const override {
         if (m.features.empty()) return "Mirror needs at least one feature to mirror";
         if (has_repeated_feature(m.features)) return "Mirror lists the same feature twice";

@@ -26,6 +26,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct PartModeState;
 struct DocumentSession;
 struct ToolMemory;
 struct ListEntry;
@@ -154,9 +155,9 @@ bool begin_linear_pattern(AppState& state);
 bool begin_circular_pattern(AppState& state);
 
 // The open command's state when it is of that kind and for a new feature; none otherwise.
-MirrorPm* open_mirror_state(AppState& state);
-LinearPatternPm* open_linear_pattern_state(AppState& state);
-CircularPatternPm* open_circular_pattern_state(AppState& state);
+MirrorPm* open_mirror_state(PartModeState& part_mode);
+LinearPatternPm* open_linear_pattern_state(PartModeState& part_mode);
+CircularPatternPm* open_circular_pattern_state(PartModeState& part_mode);
 
 // The commands opened on an existing feature of their kind, for its Edit Feature page.
 std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing);

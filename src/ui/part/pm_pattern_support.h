@@ -104,8 +104,8 @@ inline SelectionItem standard_plane_pick(std::size_t choice) {
 inline const std::array<std::string, 3> kStandardPlaneNames{"Front Plane", "Top Plane", "Right Plane"};
 
 template <class Command>
-Command* open_command(AppState& state, PmCommandKind kind) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+Command* open_command(PartModeState& part_mode, PmCommandKind kind) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command || open->command->kind() != kind) return nullptr;
     return dynamic_cast<Command*>(open->command.get());
 }

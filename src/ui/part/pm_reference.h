@@ -147,10 +147,10 @@ std::unique_ptr<PmCommand> edit_command_for(const ReferencePlane& existing);
 std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& existing);
 
 // The state of the open Plane or Axis command of a new feature; null while none is open.
-PlaneCommandState* open_plane_command(AppState& state);
-const PlaneCommandState* open_plane_command(const AppState& state);
-AxisCommandState* open_axis_command(AppState& state);
-const AxisCommandState* open_axis_command(const AppState& state);
+PlaneCommandState* open_plane_command(PartModeState& part_mode);
+const PlaneCommandState* open_plane_command(const PartModeState& part_mode);
+AxisCommandState* open_axis_command(PartModeState& part_mode);
+const AxisCommandState* open_axis_command(const PartModeState& part_mode);
 
 // What the 3D view previews while a Plane or Axis command is open and resolves.
 std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state);

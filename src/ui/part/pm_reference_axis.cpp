@@ -9,7 +9,11 @@
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/create_page.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_rows.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
 #include "ui/state/app_state.h"
@@ -212,7 +216,41 @@ void prune_axis_picks(AxisCommandState& state, PmPickContext& context) {
 
 namespace {
 
-class ReferenceAxisKindPage final : public KindPageOf<ReferenceAxis, CommandKindPage> {};
+std::string axis_source_line(const AxisSource& source) {
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, axis_source::TwoPoints>) return "Through two points.";
+            else if constexpr (std::is_same_v<T, axis_source::Edge>) return "Along a straight edge.";
+            else if constexpr (std::is_same_v<T, axis_source::CylindricalFace>)
+                return "Down a cylindrical face's center.";
+            else {
+                static_assert(std::is_same_v<T, axis_source::TwoPlanes>, "every axis source has its line");
+                return "Where two planes meet.";
+            }
+        },
+        source);
+}
+
+class ReferenceAxisKindPage final : public KindPageOf<ReferenceAxis, CommandKindPage> {
+protected:
+    // The command's page; the Edit Feature page: what the axis runs along, and whether it shows.
+    // A new one's page opened without its command closes.
+    void kind_sections(UiContext& ctx, AppState& app, KindPageFrame& frame, ReferenceAxis& d) const override {
+        if (frame.command) {
+            if (AxisCommandState* axis = open_axis_command(*app.part_mode)) axis_command_page(ctx, app, *axis);
+            return;
+        }
+        if (!frame.is_edit()) {
+            family_sections(ctx, app, frame);
+            return;
+        }
+        label(ctx, "Reference Axis", kHeadingStyle);
+        weak_text(ctx, axis_source_line(d.source));
+        weak_text(ctx, "The source geometry re-resolves on every rebuild.");
+        datum_visible_toggle(ctx, app, *frame.edited);
+    }
+};
 
 }  // namespace
 

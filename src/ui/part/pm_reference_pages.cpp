@@ -45,8 +45,6 @@ public:
         return finish_reference_plane(state, context);
     }
     void prune_references(PmPickContext& context) override { prune_plane_references(state, context); }
-    void page(UiContext& ctx, AppState& app) override { plane_command_page(ctx, app, state); }
-    bool edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) override;
 };
 
 class AxisCommand final : public PmCommand {
@@ -64,25 +62,7 @@ public:
         return finish_reference_axis(state, context);
     }
     void prune_references(PmPickContext& context) override { prune_axis_picks(state, context); }
-    void page(UiContext& ctx, AppState& app) override { axis_command_page(ctx, app, state); }
-    bool edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) override;
 };
-
-std::string axis_source_line(const AxisSource& source) {
-    return std::visit(
-        [](const auto& s) -> std::string {
-            using T = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<T, axis_source::TwoPoints>) return "Through two points.";
-            else if constexpr (std::is_same_v<T, axis_source::Edge>) return "Along a straight edge.";
-            else if constexpr (std::is_same_v<T, axis_source::CylindricalFace>)
-                return "Down a cylindrical face's center.";
-            else {
-                static_assert(std::is_same_v<T, axis_source::TwoPlanes>, "every axis source has its line");
-                return "Where two planes meet.";
-            }
-        },
-        source);
-}
 
 std::optional<std::string> mode_refusal(const DocumentSession& state, std::string_view title) {
     switch (state.editor_mode) {
@@ -242,50 +222,6 @@ bool begin_reference_axis(AppState& state) {
         [](AxisCommandState&) {});
 }
 
-// The Edit Feature sections of an existing Reference Plane: what it is, whether it shows, the
-// standard plane and distance of an offset one or the angle of an angled one, and a sketch on it,
-// refused while an edit is open.
-bool PlaneCommand::edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) {
-    auto* d = std::get_if<ReferencePlane>(&definition);
-    if (!d) return false;
-    bool c = false;
-    label(ctx, "Reference Plane", kHeadingStyle);
-    label(ctx, plane_definition_summary(d->plane));
-    datum_visible_toggle(ctx, app, feature);
-    if (auto* offset = std::get_if<plane_ref::Offset>(&d->plane)) {
-        if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
-            // The choice's index is the standard plane's (0 Top, 1 Right, 2 Front).
-            auto index = static_cast<std::uint8_t>(base->value);
-            ImGui::PushID("edit-plane-base");
-            reference_plane_base_choice(ctx, index, c);
-            ImGui::PopID();
-            base->value = static_cast<RefPlane>(index);
-        }
-        c |= pm_signed_length_row(ctx, "Offset", offset->distance, app.part.units);
-    } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d->plane)) {
-        c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
-    }
-    const bool can_sketch = !app.part_mode->open_edit();
-    const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"
-                                           : "Accept or cancel this feature edit before starting a sketch");
-    if (sketch.clicked && can_sketch) new_sketch_on_feature_plane(app, feature);
-    return c;
-}
-
-// The Edit Feature sections of an existing Reference Axis: what it runs along, and whether it
-// shows.
-bool AxisCommand::edit_sections(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) {
-    auto* d = std::get_if<ReferenceAxis>(&definition);
-    if (!d) return false;
-    label(ctx, "Reference Axis", kHeadingStyle);
-    weak_text(ctx, axis_source_line(d->source));
-    weak_text(ctx, "The source geometry re-resolves on every rebuild.");
-    datum_visible_toggle(ctx, app, feature);
-    return false;
-}
-
 std::unique_ptr<PmCommand> edit_command_for(const ReferencePlane& /*existing*/) {
     return std::make_unique<PlaneCommand>();
 }
@@ -294,40 +230,42 @@ std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& /*existing*/) {
     return std::make_unique<AxisCommand>();
 }
 
-PlaneCommandState* open_plane_command(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+PlaneCommandState* open_plane_command(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open) return nullptr;
     auto* command = dynamic_cast<PlaneCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
-const PlaneCommandState* open_plane_command(const AppState& state) {
-    return open_plane_command(const_cast<AppState&>(state));
+const PlaneCommandState* open_plane_command(const PartModeState& part_mode) {
+    return open_plane_command(const_cast<PartModeState&>(part_mode));
 }
-AxisCommandState* open_axis_command(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+AxisCommandState* open_axis_command(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open) return nullptr;
     auto* command = dynamic_cast<AxisCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
-const AxisCommandState* open_axis_command(const AppState& state) {
-    return open_axis_command(const_cast<AppState&>(state));
+const AxisCommandState* open_axis_command(const PartModeState& part_mode) {
+    return open_axis_command(const_cast<PartModeState&>(part_mode));
 }
 
-std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state) {
-    if (!state.part_mode->new_command()) return std::nullopt;
-    const FeatureOutcomes& results = state.rebuild_result.feature_results;
-    if (const PlaneCommandState* plane = open_plane_command(state)) {
-        auto resolved = check_reference_plane(*plane, state.part, results);
+std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& app) {
+    // The overlay hook hands the whole state; the preview reads only part mode's.
+    const ConstPartContext state{app};
+    if (!state.part_mode.new_command()) return std::nullopt;
+    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
+    if (const PlaneCommandState* plane = open_plane_command(state.part_mode)) {
+        auto resolved = check_reference_plane(*plane, state.session.part, results);
         if (!resolved) return std::nullopt;
-        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode->command()->feature_name};
+        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode.command()->feature_name};
     }
-    if (const AxisCommandState* axis = open_axis_command(state)) {
-        auto resolved = check_reference_axis(*axis, state.part, results);
+    if (const AxisCommandState* axis = open_axis_command(state.part_mode)) {
+        auto resolved = check_reference_axis(*axis, state.session.part, results);
         if (!resolved) return std::nullopt;
         const Vec3 reach = cad::operator*(resolved->direction, kPreviewAxisHalfLength);
         return ReferenceGeometryPreview{
             PreviewAxis{cad::operator-(resolved->origin, reach), cad::operator+(resolved->origin, reach)}, std::nullopt,
-            state.part_mode->command()->feature_name};
+            state.part_mode.command()->feature_name};
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // the pruning of references whose features were deleted; and the kind's page object (the value
 // rules of its chain of planes).
 #include <fmt/format.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <optional>
@@ -11,12 +12,19 @@
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/kit/page_widgets.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+#include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 
@@ -273,6 +281,44 @@ namespace {
 
 class ReferencePlaneKindPage final : public KindPageOf<ReferencePlane, CommandKindPage> {
 protected:
+    // The command's page; the Edit Feature page: what the plane is, whether it shows, the
+    // standard plane and distance of an offset one or the angle of an angled one, and a sketch on
+    // it, refused while an edit is open. A new one's page opened without its command closes.
+    void kind_sections(UiContext& ctx, AppState& app, KindPageFrame& frame, ReferencePlane& d) const override {
+        if (frame.command) {
+            if (PlaneCommandState* plane = open_plane_command(*app.part_mode)) plane_command_page(ctx, app, *plane);
+            return;
+        }
+        if (!frame.is_edit()) {
+            family_sections(ctx, app, frame);
+            return;
+        }
+        const FeatureId& feature = *frame.edited;
+        bool& c = frame.changed;
+        label(ctx, "Reference Plane", kHeadingStyle);
+        label(ctx, plane_definition_summary(d.plane));
+        datum_visible_toggle(ctx, app, feature);
+        if (auto* offset = std::get_if<plane_ref::Offset>(&d.plane)) {
+            if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
+                // The choice's index is the standard plane's (0 Top, 1 Right, 2 Front).
+                auto index = static_cast<std::uint8_t>(base->value);
+                ImGui::PushID("edit-plane-base");
+                reference_plane_base_choice(ctx, index, c);
+                ImGui::PopID();
+                base->value = static_cast<RefPlane>(index);
+            }
+            c |= pm_signed_length_row(ctx, "Offset", offset->distance, app.part.units);
+        } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d.plane)) {
+            c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
+        }
+        const bool can_sketch = !app.part_mode->open_edit();
+        const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"
+                                               : "Accept or cancel this feature edit before starting a sketch");
+        if (sketch.clicked && can_sketch) new_sketch_on_feature_plane(app, feature);
+    }
+
     // Each offset, and their running sum, down the chain of bases; the angle where the walk stops.
     [[nodiscard]] CheckMessage kind_rules(const ReferencePlane& p) const override {
         const PlaneRef* at = &p.plane;

@@ -394,8 +394,6 @@ std::expected<FeatureDef, std::string> RevolveCommand::finish(const PmPickContex
     return FeatureDef(std::move(*revolve));
 }
 
-void RevolveCommand::page(UiContext& ctx, AppState& state) { revolve_page(ctx, state); }
-
 std::optional<PickFilter> RevolveCommand::pick_filter() const {
     if (state_.axis_box_active) return PickFilter::Edges;
     return std::nullopt;
@@ -409,8 +407,8 @@ std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing) {
     return std::make_unique<RevolveCommand>(std::move(pm));
 }
 
-RevolvePm* open_revolve_state(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+RevolvePm* open_revolve_state(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command) return nullptr;
     auto* command = dynamic_cast<RevolveCommand*>(open->command.get());
     return command ? &command->state() : nullptr;

@@ -27,6 +27,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct PartModeState;
 
 // ---- the axis as it was chosen
 
@@ -129,8 +130,6 @@ public:
     std::optional<std::string> apply_pick(const SelectionItem& item, PmPickContext& context) override;
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override;
     void prune_references(PmPickContext& context) override { prune_revolve_state(state_, context); }
-    void page(UiContext& ctx, AppState& state) override;
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
     [[nodiscard]] std::optional<PickFilter> pick_filter() const override;
 
     RevolvePm& state() { return state_; }
@@ -144,6 +143,6 @@ private:
 std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing);
 
 // The state of the open command of a new feature when it is a Revolve or Revolved Cut.
-RevolvePm* open_revolve_state(AppState& state);
+RevolvePm* open_revolve_state(PartModeState& part_mode);
 
 }  // namespace cad::ui

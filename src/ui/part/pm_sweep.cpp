@@ -84,39 +84,12 @@ public:
         return finish_sweep(sweep_, context);
     }
     void prune_references(PmPickContext& context) override { prune_sweep_state(sweep_, context); }
-    void page(UiContext& ctx, AppState& state) override { sweep_path_page(ctx, state); }
-    bool edit_sections(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) override;
 
     SweepPm sweep_;
 };
 
-// The Edit Feature sections of an existing Sweep: whether it merges, its profile sketch to
-// choose again, and its path as text.
-bool SweepCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
-                                 FeatureDef& definition) {
-    auto* d = std::get_if<Sweep>(&definition);
-    if (!d) return false;
-    const Document& part = state.part;
-    bool c = false;
-    label(ctx, "Sweep", kHeadingStyle);
-    c |= checkbox(ctx, "Merge into existing body", d->merge_result).changed;
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
-    // Only the sketches that can be the profile of this path are offered.
-    sweep_profile_pane(ctx, sketch_name_or_placeholder(part, d->profile_sketch), part, d->path_sketch.has_value(),
-                       d->path_sketch.value_or(SketchId{}), c, d->profile_sketch);
-    if (d->path_sketch) {
-        name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *d->path_sketch));
-    } else if (d->helix_path) {
-        name_row(ctx, "Path helix", feature_name_or(part, *d->helix_path, "(missing helix)"));
-    } else {
-        value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
-    }
-    return c;
-}
-
-SweepCommand* open_sweep(AppState& state) {
-    const ActivePmCommand* open = state.part_mode->new_command();
+SweepCommand* open_sweep(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command) return nullptr;
     return dynamic_cast<SweepCommand*>(open->command.get());
 }
@@ -260,13 +233,13 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context) {
         sweep.path = std::monostate{};
 }
 
-const SweepPm* open_sweep_state(const AppState& state) {
-    const SweepCommand* command = open_sweep(const_cast<AppState&>(state));
+const SweepPm* open_sweep_state(const PartModeState& part_mode) {
+    const SweepCommand* command = open_sweep(const_cast<PartModeState&>(part_mode));
     return command ? &command->sweep_ : nullptr;
 }
 
 void sweep_path_page(UiContext& ctx, AppState& state) {
-    SweepCommand* command = open_sweep(state);
+    SweepCommand* command = open_sweep(*state.part_mode);
     if (!command) return;
     SweepPm sweep = command->sweep_;
     const Document& part = state.part;
@@ -339,15 +312,26 @@ namespace {
 
 class SweepKindPage final : public KindPageOf<Sweep, CommandKindPage> {
 protected:
+    // The command's page; a new one's opened without it and the Edit Feature page: whether it
+    // merges, its profile sketch (to choose again on the Edit Feature page), and its path as text.
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Sweep& s) const override {
-        if (frame.is_edit()) {
-            family_sections(ctx, state, frame);
+        if (frame.command) {
+            sweep_path_page(ctx, state);
             return;
         }
         const Document& part = state.part;
         label(ctx, "Sweep", kHeadingStyle);
-        checkbox(ctx, "Merge into existing body", s.merge_result);
-        name_row(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch));
+        if (frame.is_edit()) {
+            frame.changed |= checkbox(ctx, "Merge into existing body", s.merge_result).changed;
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
+            // Only the sketches that can be the profile of this path are offered.
+            sweep_profile_pane(ctx, sketch_name_or_placeholder(part, s.profile_sketch), part, s.path_sketch.has_value(),
+                               s.path_sketch.value_or(SketchId{}), frame.changed, s.profile_sketch);
+        } else {
+            checkbox(ctx, "Merge into existing body", s.merge_result);
+            name_row(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch));
+        }
         if (s.path_sketch) {
             name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *s.path_sketch));
         } else if (s.helix_path) {

@@ -22,6 +22,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct PartModeState;
 class UiContext;
 
 // The path of a sweep: nothing yet, an open sketch, or a Helix feature.
@@ -62,7 +63,7 @@ void sweep_path_page(UiContext& ctx, AppState& state);
 
 // The state of the open Sweep command of a new feature, for the page and for tests; none when no
 // Sweep is open.
-const SweepPm* open_sweep_state(const AppState& state);
+const SweepPm* open_sweep_state(const PartModeState& part_mode);
 
 // The command opened on an existing Sweep, for its Edit Feature page.
 std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing);

@@ -1,6 +1,6 @@
-// The Revolve pages: the Edit Feature sections of its page command, and the kind's page object:
-// the angle rules, the axis and the closed profile a new one needs, and the block of a new one's
-// page when it opens outside its command.
+// The Revolve pages: the page of its command, and the kind's page object: its sections of the
+// command's page, of a new one's page opened outside its command and of its Edit Feature page,
+// the angle rules, and the axis and the closed profile a new one needs.
 #include "ui/part/revolve_pages.h"
 
 #include <fmt/format.h>
@@ -127,7 +127,7 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
 }  // namespace
 
 void revolve_page(UiContext& ctx, AppState& state) {
-    RevolvePm* open = open_revolve_state(state);
+    RevolvePm* open = open_revolve_state(*state.part_mode);
     if (!open) return;
     RevolvePm pm = *open;
     const PmPickContext context = pm_pick_context(state);
@@ -271,34 +271,6 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
     }
 }
 
-// The Edit Feature sections of an existing Revolve: its angle and direction, the axis it turns
-// about as text (the edit keeps the axis it was made with), and whether it merges.
-bool RevolveCommand::edit_sections(UiContext& ctx, AppState& state, const FeatureId& /*feature*/,
-                                   FeatureDef& definition) {
-    auto* d = std::get_if<Revolve>(&definition);
-    if (!d) return false;
-    bool c = false;
-    label(ctx, d->cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
-    double degrees = d->angle * kRadToDeg;
-    if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) {
-        d->angle = degrees * kDegToRad;
-        c = true;
-    }
-    c |= revolve_angle_section(ctx, d->direction);
-    if (d->axis_ref) {
-        label(ctx, fmt::format("Axis: {} (the revolve follows it)",
-                               feature_name_or(state.part, *d->axis_ref, "a deleted Reference Axis")));
-    } else {
-        label(ctx, revolve_axis_description(d->axis_origin, d->axis_dir, state.part.units));
-    }
-    if (!d->cut) {
-        c |= checkbox(ctx, "Merge into existing body", d->merge_result).changed;
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
-    }
-    return c;
-}
-
 // ---- the page object: the kind's value rules and checks
 
 namespace {
@@ -308,16 +280,38 @@ public:
     [[nodiscard]] bool offers_pattern_shortcuts() const override { return true; }
 
 protected:
+    // The command's page; a new one's opened without it: its angle, axis and merge; the Edit
+    // Feature page: its angle and direction, the axis it turns about as text (the edit keeps the
+    // axis it was made with), and whether it merges.
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Revolve& r) const override {
-        if (frame.is_edit()) {
-            family_sections(ctx, state, frame);
+        if (frame.command) {
+            revolve_page(ctx, state);
             return;
         }
         label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
         double degrees = r.angle * kRadToDeg;
-        if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
-        weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.part.units));
-        if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
+        if (!frame.is_edit()) {
+            if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
+            weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.part.units));
+            if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
+            return;
+        }
+        if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) {
+            r.angle = degrees * kDegToRad;
+            frame.changed = true;
+        }
+        frame.changed |= revolve_angle_section(ctx, r.direction);
+        if (r.axis_ref) {
+            label(ctx, fmt::format("Axis: {} (the revolve follows it)",
+                                   feature_name_or(state.part, *r.axis_ref, "a deleted Reference Axis")));
+        } else {
+            label(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.part.units));
+        }
+        if (!r.cut) {
+            frame.changed |= checkbox(ctx, "Merge into existing body", r.merge_result).changed;
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
+        }
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Revolve& r) const override {

@@ -434,10 +434,12 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index, SheetEdgeCache& cache) {
     const UnitSystem units = state.part.units;
-    const auto target = selection_box_target(state);
+    const auto target = selection_box_target(PartContext{state});
     const BoxTarget boxes{&definition, target ? target->edited : std::nullopt};
     bool changed = false;
-    const auto box = [&](SelectionBox which) { changed = selection_box_section(ctx, state, boxes, which) || changed; };
+    const auto box = [&](SelectionBox which) {
+        changed = selection_box_section(ctx, PartContext{state}, boxes, which) || changed;
+    };
     // The edge line reads the definition after this frame's edits.
     const auto edge_line = [&](const SheetParams& used, std::string_view mode) {
         bend_rip_labels(ctx, cache.answer(state, definition, used, history_index), mode);

@@ -31,7 +31,7 @@ std::optional<SideTarget> side_target(FeatureDef& def) {
 }  // namespace
 
 bool sheet_metal_side_prompt(AppState& state, const PickHit& hit) {
-    const auto page = selection_box_target(state);
+    const auto page = selection_box_target(PartContext{state});
     if (!page) return false;
     const auto target = side_target(*page->definition);
     if (!target) return false;

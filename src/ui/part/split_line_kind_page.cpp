@@ -80,7 +80,7 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
             cut->plane = standard_plane_ref(picked);
             changed = true;
         }
-        changed |= selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        changed |= selection_box_section(ctx, PartContext{state}, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
     } else if (auto* sil = std::get_if<split_line_mode::Silhouette>(&split.mode)) {
         label(ctx, "Direction of pull");
         std::optional<Vec3> picked;
@@ -89,7 +89,7 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
             sil->direction = *picked;
             changed = true;
         }
-        changed |= selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        changed |= selection_box_section(ctx, PartContext{state}, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
     } else {
         const bool reversed = split_line_direction_reversed(state, split);
         auto& projection = std::get<split_line_mode::Projection>(split.mode);
@@ -115,7 +115,8 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
                 sketch_changed = true;
             }
         }
-        const bool box_changed = selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        const bool box_changed =
+            selection_box_section(ctx, PartContext{state}, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
         SplitLine& after = std::get<SplitLine>(def);
         if (sketch_changed || box_changed) split_line_sketch_plane(state, after, reversed);
         changed |= sketch_changed || box_changed;
@@ -142,7 +143,7 @@ public:
     }
 
     // The split line cuts the body of its first face.
-    void after_list_pick(const AppState& state, FeatureDef& definition) const override {
+    void after_list_pick(const DocumentSession& state, FeatureDef& definition) const override {
         SplitLine& split = std::get<SplitLine>(definition);
         if (split.faces.empty()) return;
         const FeatureId first = split.faces.front().owning_feature;

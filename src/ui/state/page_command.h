@@ -2,8 +2,9 @@
 // The open page command as the application state holds it: the `PmCommand` interface that each
 // page command (Revolve and Revolved Cut, Sweep, Loft, Mirror, Linear and Circular Pattern, Plane,
 // Axis) implements, the context its operations reach the model through, and the values a pattern
-// command leaves for the next. The part's frame of these commands opens, draws and commits them
-// (ui/part/pm_command.h). UI thread only.
+// command leaves for the next. A command holds what its page has picked and typed; the part's
+// frame opens and commits it (ui/part/pm_command.h) and its kind's page object draws its page
+// (ui/part/feature_kind_page.h). UI thread only.
 
 #include <cstdint>
 #include <expected>
@@ -20,8 +21,8 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct PartRebuildResult;
-class UiContext;
 
 // What a pattern command leaves as the start values of the next one: its instance count and its
 // spacing (Linear, mm) or page angle (Circular, in the page's angle unit).
@@ -31,9 +32,10 @@ struct PmPatternValues {
     bool equal_spacing = false;  // Circular: the angle is the total one
 };
 
-// What a command's operations receive to reach the model; built afresh for every dispatch.
+// What a command's operations receive to reach the model: the tab's documents; built afresh for
+// every dispatch.
 struct PmPickContext {
-    AppState& state;
+    DocumentSession& state;
     const PartRebuildResult& results;
     UnitSystem units = UnitSystem::Millimeters;
 };
@@ -55,15 +57,7 @@ public:
     // Drops references that no longer resolve (deleted sketches, features, edges).
     virtual void prune_references(PmPickContext& context) = 0;
     // Takes page fields over from the current selection before the definition is built.
-    virtual void refresh_from_selection(AppState&) {}
-    // Draws the page and writes its changes back into the command.
-    virtual void page(UiContext& ctx, AppState& state) = 0;
-    // The kind's own sections of the Edit Feature page of `feature`, drawn on the working copy of
-    // its definition after the sections every kind shares; true when they changed it.
-    virtual bool edit_sections(UiContext& /*ctx*/, AppState& /*state*/, const FeatureId& /*feature*/,
-                               FeatureDef& /*definition*/) {
-        return false;
-    }
+    virtual void refresh_from_selection(DocumentSession&) {}
     // The pick filter the command asks of the graphics area now; none: no wish.
     [[nodiscard]] virtual std::optional<PickFilter> pick_filter() const { return std::nullopt; }
     // The values a committed pattern command leaves for the next one; none for other kinds.

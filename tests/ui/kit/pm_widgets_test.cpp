@@ -142,8 +142,8 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     bool changed = false;
     const auto body = [&](UiContext& ctx) {
         in_panel(ctx, [&] {
-            const BoxTarget target = *selection_box_target(state);
-            changed = selection_box_section(ctx, state, target, SelectionBox::FacesToDraft);
+            const BoxTarget target = *selection_box_target(PartContext{state});
+            changed = selection_box_section(ctx, PartContext{state}, target, SelectionBox::FacesToDraft);
         });
     };
     ui.frame(body);

@@ -149,7 +149,7 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
 
     // The Loft command opens on the sketches in that order.
     click(AccessRole::Button, "Create Loft");
-    const LoftPm* loft = open_loft_state(state);
+    const LoftPm* loft = open_loft_state(*state.part_mode);
     ASSERT_TRUE(loft);
     EXPECT_EQ(loft->sketches, (std::vector<SketchId>{a, b, c}));
 }

@@ -181,7 +181,7 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     ASSERT_TRUE(state().preview_source && state().preview_source->error);
     const std::string error = *state().preview_source->error;
 
-    EXPECT_EQ(pm_feature_draft(state()), "The feature fails to build: " + error);
+    EXPECT_EQ(pm_feature_draft(ConstPartContext{state()}), "The feature fails to build: " + error);
     const std::size_t features = state().part.features.size();
     EXPECT_FALSE(accept_property_manager(state()));
     EXPECT_EQ(state().status_text, "Cannot create: The feature fails to build: " + error);
@@ -262,7 +262,7 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
     s->result = offset_plane(5);
     sync_pm_draft(state());
     ASSERT_TRUE(state().part_mode->draft() && state().preview_source);
-    keep_feature_edit(state(), FeatureEdit{.feature = block, .name = "Boss-Extrude1"});
+    keep_feature_edit(PartContext{state()}, FeatureEdit{.feature = block, .name = "Boss-Extrude1"});
     sync_pm_draft(state());
     EXPECT_FALSE(state().part_mode->command());
     EXPECT_FALSE(state().part_mode->draft());

@@ -186,7 +186,7 @@ TEST_F(PatternCommands, MirrorSaysWhatIsMissingInOrder) {
 TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
     state().selection = {std_plane(RefPlane::XZ), SelectionItem::feature(boss), SelectionItem::feature(fillet)};
     ASSERT_TRUE(begin_mirror(state())) << state().status_text;
-    MirrorPm* s = open_mirror_state(state());
+    MirrorPm* s = open_mirror_state(*state().part_mode);
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->plane);
     EXPECT_EQ(s->plane->plane, RefPlane::XZ);
@@ -226,11 +226,11 @@ TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
         state().part, "Plane9", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
     state().selection = {SelectionItem::feature(datum), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_mirror(state()));
-    ASSERT_TRUE(open_mirror_state(state())->plane);
+    ASSERT_TRUE(open_mirror_state(*state().part_mode)->plane);
     std::erase_if(state().part.features, [&](const FeatureNode& n) { return n.id == datum; });
     sync_pm_draft(state());
-    EXPECT_FALSE(open_mirror_state(state())->plane);
-    EXPECT_EQ(pm_feature_draft(state()), "Select the mirror face or plane");
+    EXPECT_FALSE(open_mirror_state(*state().part_mode)->plane);
+    EXPECT_EQ(pm_feature_draft(ConstPartContext{state()}), "Select the mirror face or plane");
 }
 
 // ---- Linear Pattern -----------------------------------------------------------------------
@@ -238,7 +238,7 @@ TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
 TEST_F(PatternCommands, LinearPatternOpensOnAnEdgeAndItsExtrude) {
     state().selection = {edge(x_edge), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_linear_pattern(state()));
-    LinearPatternPm* s = open_linear_pattern_state(state());
+    LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->direction_1);
     EXPECT_EQ(s->direction_1->kind, PatternDirectionRef::Kind::Edge);
@@ -362,7 +362,7 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
     drop_unbuilt_nodes();
     state().selection = {edge(x_edge), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_linear_pattern(state()));
-    LinearPatternPm* s = open_linear_pattern_state(state());
+    LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     s->count = 3;
     s->spacing = 12;
     sync_pm_draft(state());
@@ -375,7 +375,7 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
 
     state().selection.clear();
     ASSERT_TRUE(begin_linear_pattern(state()));
-    s = open_linear_pattern_state(state());
+    s = open_linear_pattern_state(*state().part_mode);
     EXPECT_EQ(s->count, 3u);
     EXPECT_EQ(s->spacing, 12.0);
     EXPECT_EQ(s->count_2, 2u);
@@ -386,7 +386,7 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
 
 TEST_F(PatternCommands, CircularPatternStartsAtAFullTurnOfFourEquallySpaced) {
     ASSERT_TRUE(begin_circular_pattern(state()));
-    CircularPatternPm* s = open_circular_pattern_state(state());
+    CircularPatternPm* s = open_circular_pattern_state(*state().part_mode);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->angle, 360.0);
     EXPECT_EQ(s->count, 4u);
@@ -448,7 +448,7 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
     drop_unbuilt_nodes();
     state().selection = {SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_circular_pattern(state()));
-    CircularPatternPm* s = open_circular_pattern_state(state());
+    CircularPatternPm* s = open_circular_pattern_state(*state().part_mode);
     // About the block's middle the copies of the boss stay on the block.
     s->axis = CircularAxisChoice{
         .kind = CircularAxisChoice::Kind::Geometric, .label = "Edge", .origin = {10, 10, 0}, .direction = {0, 0, 1}};
@@ -463,7 +463,7 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
 
     state().selection.clear();
     ASSERT_TRUE(begin_circular_pattern(state()));
-    s = open_circular_pattern_state(state());
+    s = open_circular_pattern_state(*state().part_mode);
     EXPECT_EQ(s->angle, 90.0);
     EXPECT_TRUE(s->equal_spacing);
 }
@@ -540,7 +540,7 @@ TEST_F(PatternPages, MirrorPageListsPlanesThenOnlyPatternableFeatures) {
     EXPECT_TRUE(shown("Front Plane"));
     EXPECT_TRUE(shown("Plane1"));
     click("Top Plane");
-    MirrorPm* s = open_mirror_state(state());
+    MirrorPm* s = open_mirror_state(*state().part_mode);
     ASSERT_TRUE(s->plane);
     EXPECT_EQ(s->plane->plane, RefPlane::XY);
     EXPECT_EQ(state().status_text, "Mirror: mirror plane Top Plane");
@@ -557,7 +557,7 @@ TEST_F(PatternPages, MirrorPageListsPlanesThenOnlyPatternableFeatures) {
 TEST_F(PatternPages, CircularPageSetsAnOriginAxisAtOnce) {
     ASSERT_TRUE(begin_circular_pattern(state()));
     click("Origin Z axis");
-    CircularPatternPm* s = open_circular_pattern_state(state());
+    CircularPatternPm* s = open_circular_pattern_state(*state().part_mode);
     ASSERT_TRUE(s->axis);
     EXPECT_EQ(s->axis->kind, CircularAxisChoice::Kind::OriginAxis);
     EXPECT_EQ(state().status_text, "Circular Pattern: axis Origin Z axis");
@@ -567,7 +567,7 @@ TEST_F(PatternPages, CircularPageSetsAnOriginAxisAtOnce) {
 TEST_F(PatternPages, LinearPageLeadsFromBoxToBoxThroughDirectionTwo) {
     ASSERT_TRUE(begin_linear_pattern(state()));
     click("Top Plane");
-    LinearPatternPm* s = open_linear_pattern_state(state());
+    LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     EXPECT_EQ(s->active_box, 2);
     click("Boss-Extrude2");
     click("Direction 2");

@@ -330,7 +330,7 @@ TEST_F(Shortcuts, AnUnchangedEditClosesAndTheCommandOpensWithTheFeatureAsSeed) {
     EXPECT_FALSE(state.part_mode->record_edit());
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature);
-    MirrorPm* mirror = open_mirror_state(state);
+    MirrorPm* mirror = open_mirror_state(*state.part_mode);
     ASSERT_TRUE(mirror);
     EXPECT_EQ(mirror->seeds, std::vector<FeatureId>{extrude});
     EXPECT_EQ(mirror->active_box, 0) << "the plane box waits for the plane";
@@ -359,7 +359,7 @@ TEST_F(Shortcuts, AChangedEditIsNeverDiscarded) {
 
 TEST_F(Shortcuts, WithoutAnEditTheCircularPatternOpensOnTheFeature) {
     run_pattern_shortcut(state, extrude, PatternShortcut::Circular);
-    CircularPatternPm* circular = open_circular_pattern_state(state);
+    CircularPatternPm* circular = open_circular_pattern_state(*state.part_mode);
     ASSERT_TRUE(circular);
     EXPECT_EQ(circular->seeds, std::vector<FeatureId>{extrude});
 }

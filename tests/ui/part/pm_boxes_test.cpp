@@ -74,7 +74,7 @@ protected:
         return std::get<T>(def());
     }
     bool pick(const SelectionItem& item) {
-        return apply_picks_to_selection_boxes(state, std::span<const SelectionItem>(&item, 1));
+        return apply_picks_to_selection_boxes(PartContext{state}, std::span<const SelectionItem>(&item, 1));
     }
     const TopologyDescription& topo(const FeatureId& id) { return h.topology_of(id); }
     std::uint32_t face_up(const FeatureId& id) { return cad::test::face_with_normal(topo(id), {0, 0, 1}); }
@@ -151,11 +151,11 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
                    {MiterFlange{}, PickFilter::Edges}};
     for (const auto& f : filters) {
         draft(f.def);
-        EXPECT_EQ(active_box_pick_filter(state), f.filter) << feature_kind_name(f.def);
-        EXPECT_EQ(has_active_selection_box(state), f.filter.has_value());
+        EXPECT_EQ(active_box_pick_filter(ConstPartContext{state}), f.filter) << feature_kind_name(f.def);
+        EXPECT_EQ(has_active_selection_box(ConstPartContext{state}), f.filter.has_value());
     }
     state.editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(active_box_pick_filter(state)) << "the boxes work in part mode only";
+    EXPECT_FALSE(active_box_pick_filter(ConstPartContext{state})) << "the boxes work in part mode only";
 }
 
 TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
@@ -235,7 +235,7 @@ TEST_F(Boxes, CurvedGeometryIsRefusedWhereStraightOrPlanarIsWanted) {
     };
     for (const auto& c : cases) {
         draft(c.def);
-        const auto result = resolve_box_pick(state, *selection_box_target(state), c.box, c.item);
+        const auto result = resolve_box_pick(state, *selection_box_target(PartContext{state}), c.box, c.item);
         ASSERT_FALSE(result.has_value()) << c.message;
         EXPECT_EQ(result.error(), c.message);
     }
@@ -249,7 +249,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     d.neutral_plane_normal = {0, 0, 1};  // the pull points against the normal
     draft(d);
     state.part_mode->active_box = SelectionBox::NeutralPlane;
-    ASSERT_EQ(selection_box_rows(state, *selection_box_target(state), SelectionBox::NeutralPlane),
+    ASSERT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
               (std::vector<BoxRow>{{"Top Plane", false}}))
         << "a draft that never had a plane shows the one its normal implies";
 
@@ -262,7 +262,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     EXPECT_NEAR(std::abs(n[1]), 1.0, 1e-12);
     EXPECT_EQ(as<Draft>().pull_direction, cad::operator-(n)) << "the pull keeps its side of the plane";
 
-    activate_selection_box(state, def(), SelectionBox::NeutralPlane);
+    activate_selection_box(PartContext{state}, def(), SelectionBox::NeutralPlane);
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].kind, SelectionKind::ReferencePlane);
     ASSERT_TRUE(pick(front));
@@ -400,7 +400,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     GeometryRef gone = cad::test::face_ref(block, topo(block), 0);
     gone.owning_feature = FeatureId::new_id();
     draft(made<Shell>([&](Shell& sh) { sh.faces = {cad::test::face_ref(block, topo(block), 1), gone}; }));
-    const BoxTarget target = *selection_box_target(state);
+    const BoxTarget target = *selection_box_target(PartContext{state});
     // Each row names its face as the status line does: its number on the body and its feature.
     const std::string name = find_feature(state.part, block)->name;
     EXPECT_EQ(selection_box_rows(state, target, SelectionBox::FacesToRemove),
@@ -412,7 +412,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     draft(made<Chamfer>([&](Chamfer& c) {
         c.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)};
     }));
-    EXPECT_EQ(selection_box_rows(state, *selection_box_target(state), SelectionBox::ItemsToChamfer),
+    EXPECT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::ItemsToChamfer),
               (std::vector<BoxRow>{{"Face 2 of " + name + " (all edges)", false}, {"Edge 1 of " + name, false}}));
 }
 

@@ -205,11 +205,11 @@ TEST_F(PmFrame, ThePickFilterPrefersWaitingFlangesThenTheCommandThenTheUsers) {
 }
 
 TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
-    EXPECT_FALSE(pm_feature_draft(state)) << "no command";
+    EXPECT_FALSE(pm_feature_draft(ConstPartContext{state})) << "no command";
     auto s = open();
-    EXPECT_EQ(pm_feature_draft(state), "Select a feature to pattern");
+    EXPECT_EQ(pm_feature_draft(ConstPartContext{state}), "Select a feature to pattern");
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
-    EXPECT_FALSE(pm_feature_draft(state));
+    EXPECT_FALSE(pm_feature_draft(ConstPartContext{state}));
 
     // OK with an incomplete command keeps it open and reports its own message.
     s->result = std::unexpected(std::string("Select a direction"));

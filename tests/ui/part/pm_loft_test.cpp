@@ -40,7 +40,7 @@ protected:
         twin = test::add_shape_sketch(part, "Twin", SketchShape::TwoCircles, test::offset_plane(RefPlane::XY, 60));
     }
     const LoftPm& open() {
-        const LoftPm* l = open_loft_state(state);
+        const LoftPm* l = open_loft_state(*state.part_mode);
         EXPECT_TRUE(l) << state.status_text;
         static const LoftPm none;
         return l ? *l : none;
@@ -90,7 +90,7 @@ TEST_F(LoftCommandTest, PicksAppendOneContourSketchesOnceWithTheirTexts) {
     ASSERT_TRUE(begin_loft(state));
     EXPECT_EQ(state.status_text, "Loft: select the profile sketches in loft order");
     EXPECT_EQ(pick(SelectionItem::sketch(base)), "Loft: profile 1 is Base");
-    EXPECT_EQ(open_loft_state(state)->sketches.size(), 1u);
+    EXPECT_EQ(open_loft_state(*state.part_mode)->sketches.size(), 1u);
     EXPECT_EQ(loft_prompt(open()), "Loft: select the next profile sketch");
     EXPECT_EQ(pick(SelectionItem::sketch(middle)), "Loft: profile 2 is Middle");
 

@@ -96,7 +96,7 @@ TEST_F(RevolveCommandTest, TheAxisItPicksForANewProfile) {
     EXPECT_FALSE(pm.axis_box_active);
     // OK refuses the crossing axis through the feature checks.
     ASSERT_TRUE(open_revolve_for_sketch(state, a, false));
-    EXPECT_EQ(pm_feature_draft(state),
+    EXPECT_EQ(pm_feature_draft(ConstPartContext{state}),
               "The axis of revolution crosses the profile; pick an axis on or outside the profile's edge");
     cancel_property_manager(state);
 
@@ -401,7 +401,7 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
 
     state.selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(profile)};
     ASSERT_TRUE(begin_revolve(state, false));
-    RevolvePm* pm = open_revolve_state(state);
+    RevolvePm* pm = open_revolve_state(*state.part_mode);
     ASSERT_TRUE(pm);
     EXPECT_EQ(pm->profile, profile);
     EXPECT_EQ(state.part_mode->command()->feature_name, "Revolve1");
@@ -433,7 +433,7 @@ TEST_F(RevolveCommandTest, AProfileDrawnForTheCommandGoesAgainOnCancel) {
     sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
     add_line(s, {0, 0}, {0, 10}, true);
     exit_sketch(state);
-    RevolvePm* pm = open_revolve_state(state);
+    RevolvePm* pm = open_revolve_state(*state.part_mode);
     ASSERT_TRUE(pm) << state.status_text;
     EXPECT_EQ(pm->profile, drawn);
     EXPECT_TRUE(pm->axis_preselected);

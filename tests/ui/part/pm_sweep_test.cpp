@@ -40,7 +40,7 @@ protected:
         block_feature = insert_feature_node(part, "Fillet1", Fillet{});
     }
     const SweepPm& open() {
-        const SweepPm* s = open_sweep_state(state);
+        const SweepPm* s = open_sweep_state(*state.part_mode);
         EXPECT_TRUE(s) << state.status_text;
         static const SweepPm none;
         return s ? *s : none;
@@ -175,7 +175,7 @@ TEST_F(SweepCommandTest, WithThePathBoxActiveAClosedSketchBecomesThePathUnlessIt
     EXPECT_TRUE(open().path_box_active) << "a profile is set: the Path box stays active";
 
     // Taking the path sketch as the new profile clears the path and moves on to it.
-    const_cast<SweepPm*>(open_sweep_state(state))->path_box_active = false;
+    const_cast<SweepPm*>(open_sweep_state(*state.part_mode))->path_box_active = false;
     EXPECT_EQ(pick(SelectionItem::sketch(square)), "Sweep: profile Sketch3");
     EXPECT_EQ(open().profile, square);
     EXPECT_EQ(open().path, SweepPath{});

@@ -71,19 +71,19 @@ protected:
 
     PlaneCommandState& open_plane() {
         EXPECT_TRUE(begin_reference_plane(state)) << state.status_text;
-        return *open_plane_command(state);
+        return *open_plane_command(*state.part_mode);
     }
     AxisCommandState& open_axis() {
         EXPECT_TRUE(begin_reference_axis(state)) << state.status_text;
-        return *open_axis_command(state);
+        return *open_axis_command(*state.part_mode);
     }
     std::optional<std::string> plane_pick(const SelectionItem& item) {
         PmPickContext context = pm_pick_context(state);
-        return apply_plane_pick(*open_plane_command(state), item, context);
+        return apply_plane_pick(*open_plane_command(*state.part_mode), item, context);
     }
     std::optional<std::string> axis_pick(const SelectionItem& item) {
         PmPickContext context = pm_pick_context(state);
-        return apply_axis_pick(*open_axis_command(state), item, context);
+        return apply_axis_pick(*open_axis_command(*state.part_mode), item, context);
     }
     std::expected<FeatureDef, std::string> finish() {
         return state.part_mode->command()->command->finish(pm_pick_context(state));
@@ -181,7 +181,8 @@ TEST_F(ReferencePages, TopFaceOffsetCommitsAPlaneFeature) {
     EXPECT_EQ(face.owning_feature, block);
     EXPECT_EQ(face.hint.index_at_creation, face_up());
     // The check resolves it on the rebuilt face: 10 up, 20 further.
-    auto resolved = check_reference_plane(*open_plane_command(state), state.part, state.rebuild_result.feature_results);
+    auto resolved =
+        check_reference_plane(*open_plane_command(*state.part_mode), state.part, state.rebuild_result.feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(resolved->origin[2], 30, 1e-9);
 }
@@ -260,8 +261,8 @@ TEST_F(ReferencePages, DatumPlanesAreRefusedWhenUnusableAndPrunedWhenDeleted) {
 
     state.part.features.erase(state.part.features.begin() + 1);
     PmPickContext context = pm_pick_context(state);
-    prune_plane_references(*open_plane_command(state), context);
-    EXPECT_EQ(filled(*open_plane_command(state)), 0u);
+    prune_plane_references(*open_plane_command(*state.part_mode), context);
+    EXPECT_EQ(filled(*open_plane_command(*state.part_mode)), 0u);
     // A feature that no longer exists is ignored without a word.
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)), std::nullopt);
 }
@@ -285,7 +286,7 @@ TEST_F(ReferencePages, PlaneRefusesWhatIsNotAPlaneAxisOrPoint) {
         {SelectionItem::face(block.bytes(), 999), "Plane: pick a planar face; a curved face does not define a plane"},
     };
     for (const auto& [item, text] : refusals) EXPECT_EQ(plane_pick(item), text);
-    EXPECT_EQ(filled(*open_plane_command(state)), 0u);
+    EXPECT_EQ(filled(*open_plane_command(*state.part_mode)), 0u);
     EXPECT_EQ(plane_pick(SelectionItem::feature(point)), "Plane: First Reference Point1");
 }
 
@@ -472,7 +473,7 @@ TEST_F(ReferencePages, PagesDrawInAFrameAndTheirControlsReachTheCommand) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 700));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        if (state.part_mode->command()) state.part_mode->command()->command->page(ctx, state);
+        draw_pm_command_page(ctx, state);
         ImGui::End();
     };
     PlaneCommandState& plane = open_plane();

@@ -56,9 +56,9 @@ protected:
     }
     RevolvePm& open(const SketchId& profile, bool cut = false) {
         EXPECT_TRUE(open_revolve_for_sketch(state, profile, cut)) << state.status_text;
-        return *open_revolve_state(state);
+        return *open_revolve_state(*state.part_mode);
     }
-    RevolvePm& pm() { return *open_revolve_state(state); }
+    RevolvePm& pm() { return *open_revolve_state(*state.part_mode); }
 
     void draw(const std::function<void(UiContext&, AppState&)>& page = revolve_page) {
         ui.frame([&](UiContext& ctx) {
@@ -293,7 +293,7 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     draw(new_sketch_plane_page);
     EXPECT_NE(node("Or use a closed sketch"), nullptr);
     click("Use Sketch3", new_sketch_plane_page);
-    ASSERT_NE(open_revolve_state(state), nullptr) << state.status_text;
+    ASSERT_NE(open_revolve_state(*state.part_mode), nullptr) << state.status_text;
     EXPECT_EQ(pm().profile, free);
     cancel_property_manager(state);
 

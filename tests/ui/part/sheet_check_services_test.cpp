@@ -77,7 +77,7 @@ TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     open_property_manager(*state, insert_bends(false), "Insert-Bends1");
     ASSERT_TRUE(state->part_mode->draft());
     state->part_mode->draft()->sheet_params = cad::test::sheet_params(1, 1);
-    sync_insert_bends_thickness(*state);
+    sync_insert_bends_thickness(PartContext{*state});
     ASSERT_TRUE(state->part_mode->draft()->sheet_params);
     EXPECT_NEAR(state->part_mode->draft()->sheet_params->thickness_mm, 2, 1e-9);
 
@@ -85,7 +85,7 @@ TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     auto& def = std::get<InsertBends>(state->part_mode->draft()->definition);
     def.fixed_face.hint.direction = Vec3{0, 0, 0};
     state->part_mode->draft()->sheet_params = cad::test::sheet_params(1, 1);
-    sync_insert_bends_thickness(*state);
+    sync_insert_bends_thickness(PartContext{*state});
     EXPECT_EQ(state->part_mode->draft()->sheet_params->thickness_mm, 1);
 }
 

@@ -394,7 +394,10 @@ void silhouette_quad_indices(const SilhouetteState& state, std::span<const std::
                 keep = sa == 0 || sb == 0 || sa != sb;
             }
             if (!keep) continue;
-            for (std::uint32_t k = 0; k < kSilhouetteQuadVertices; ++k) out.push_back(c * kSilhouetteQuadVertices + k);
+            // Corners 3 and 4 are corners 2 and 1 again (same end, same side): naming those
+            // lets the GPU shade each of the four once.
+            const std::uint32_t v = c * kSilhouetteQuadVertices;
+            out.insert(out.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 5});
         }
     }
 }

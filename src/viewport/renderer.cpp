@@ -490,12 +490,16 @@ bool ViewportRenderer::DrawnView::matches(const ViewportPaintCallback& next, int
     return true;
 }
 
+bool ViewportRenderer::holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const {
+    return drawn_ && msaa_fbo_ && drawn_->matches(frame, std::max(width_px, 1), std::max(height_px, 1), view_samples_);
+}
+
 GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int width_px, int height_px) {
     width_px = std::max(width_px, 1);
     height_px = std::max(height_px, 1);
     // A frame that would draw exactly the picture the target holds keeps it: an idle view, or
     // the rest of the window changing around it, costs no drawing.
-    if (drawn_ && msaa_fbo_ && drawn_->matches(frame, width_px, height_px, view_samples_)) return resolve_texture_;
+    if (holds_view(frame, width_px, height_px)) return resolve_texture_;
     if (width_px != target_width_ || height_px != target_height_ || view_samples_ != target_samples_ || !msaa_fbo_) {
         if (!msaa_fbo_) {
             glGenFramebuffers(1, &msaa_fbo_);

@@ -103,6 +103,8 @@ public:
     // Records the draws in their fixed order into the bound framebuffer (multisampled, float depth).
     void paint(const ViewportPaintCallback& frame) const;
 
+    // True when render_view of this frame at this size would keep the picture its target holds.
+    bool holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const;
     // Renders the frame into the renderer's own multisampled target of this size in pixels,
     // cleared to transparent, and resolves it; returns the resolved texture (premultiplied colour).
     GLuint render_view(const ViewportPaintCallback& frame, int width_px, int height_px);

@@ -195,6 +195,41 @@ void bare_draw(benchmark::State& state, const std::shared_ptr<const BodyMesh>& m
     glDeleteProgram(program);
 }
 
+// The first frame of a new body: its face and edge vertex lists and silhouette layout built and
+// uploaded, then the frame drawn, as when a rebuilt or opened part first shows.
+void BM_viewport_first_frame(benchmark::State& state) {
+    if (!context()) {
+        state.SkipWithError("no OpenGL 3.3 core context (no display?)");
+        return;
+    }
+    auto renderer = ViewportRenderer::create();
+    if (!renderer) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    const auto body = bench::patched_sphere_mesh(static_cast<std::size_t>(state.range(0)), 32);
+    const Camera cam = default_camera();
+    ViewportAppearance look;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SceneInstance inst;
+        inst.mesh = std::make_shared<BodyMesh>(*body);  // a mesh the renderer has not seen
+        inst.placement = Matrix4::identity();
+        inst.face_highlight = {kNoHighlight};
+        inst.edge_highlight = {kNoHighlight};
+        ViewportScene scene;
+        scene.instances.push_back(inst);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            renderer.value()->render_view(build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
+                                                               {float(kWidth), float(kHeight)}),
+                                          kWidth, kHeight));
+        glFinish();
+    }
+    renderer->reset();
+}
+BENCHMARK(BM_viewport_first_frame)->ArgName("triangles")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 std::shared_ptr<const BodyMesh> sphere(const benchmark::State& s) {
     return bench::sphere_mesh(static_cast<std::size_t>(s.range(0)));
 }

@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "cad_core/mat4.h"
 #include "cad_core/vec_checks.h"
@@ -180,6 +180,62 @@ void drop_drawn_edges(const BodyMesh& mesh, std::vector<std::array<std::uint32_t
     });
 }
 
+// Spreads every bit of a key over the whole word, so that the low bits index a table well.
+std::uint64_t mix_bits(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// An open-addressing table, sized up front for the keys expected and grown at half full: one
+// allocation where a node-based map makes one per key, and a mesh has millions of them.
+template <typename Key, typename Value, typename Hash>
+class FlatTable {
+public:
+    FlatTable(std::size_t expected_keys, Hash hash) : hash_(hash) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected_keys) capacity <<= 1;
+        slots_.resize(capacity);
+    }
+    // The value held for `key`, made from `made` when the key is new.
+    Value& slot(const Key& key, const Value& made) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        Slot& s = find(key);
+        if (!s.used) {
+            s = {key, made, true};
+            ++size_;
+        }
+        return s.value;
+    }
+    // The value held for `key`, `value` when it is new.
+    Value try_emplace(const Key& key, const Value& value) { return slot(key, value); }
+
+private:
+    struct Slot {
+        Key key{};
+        Value value{};
+        bool used = false;
+    };
+    Slot& find(const Key& key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash_(key) & mask;; i = (i + 1) & mask) {
+            if (!slots_[i].used || slots_[i].key == key) return slots_[i];
+        }
+    }
+    void grow() {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
+        for (const Slot& s : old) {
+            if (s.used) find(s.key) = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+    Hash hash_;
+};
+
 }  // namespace
 
 SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
@@ -198,33 +254,35 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
     // cylinder: one position, two indices). Corners of one face at bit-identical positions count
     // as one vertex here; otherwise the outline of a curved face would break off exactly where
     // its seam lies on the outline (the front view of any cylinder), and seam edges themselves
-    // are not drawn.
-    struct CornerKey {
+    // are not drawn. The first index met for a face and position stands for all of them.
+    struct Corner {
         std::uint32_t face;
         std::array<std::uint32_t, 3> bits;
-        bool operator==(const CornerKey&) const = default;
+        bool operator==(const Corner&) const = default;
     };
-    struct CornerHash {
-        std::size_t operator()(const CornerKey& k) const noexcept {
-            std::uint64_t h = k.face;
-            for (std::uint32_t b : k.bits) h = h * 0x100000001B3ull ^ b;
-            return std::hash<std::uint64_t>{}(h);
-        }
+    auto corner_hash = [](const Corner& k) {
+        std::uint64_t h = k.face;
+        for (std::uint32_t b : k.bits) h = h * 0x100000001B3ull ^ b;
+        return mix_bits(h);
     };
-    std::unordered_map<CornerKey, std::uint32_t, CornerHash> welded;
-    welded.reserve(count);
+    FlatTable<Corner, std::uint32_t, decltype(corner_hash)> welded(count, corner_hash);
     auto canonical = [&](std::uint32_t i, std::uint32_t face) {
         if (i >= count) return i;
         const Vec3f& p = mesh.positions[i];
-        CornerKey key{face,
-                      {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
-                       std::bit_cast<std::uint32_t>(p[2])}};
-        return welded.try_emplace(key, i).first->second;
+        const Corner key{face,
+                         {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
+                          std::bit_cast<std::uint32_t>(p[2])}};
+        return welded.try_emplace(key, i);
     };
 
-    std::unordered_map<std::uint64_t, std::uint32_t> first;
-    std::unordered_set<std::uint64_t> paired;
-    first.reserve(triangles * 2);
+    // Per edge: its first triangle, and how many have met it (an edge of three triangles or more
+    // is no candidate past its second).
+    struct EdgeUse {
+        std::uint32_t first_triangle;
+        std::uint32_t uses;
+    };
+    auto edge_hash = [](std::uint64_t key) { return mix_bits(key); };
+    FlatTable<std::uint64_t, EdgeUse, decltype(edge_hash)> edges_met(triangles * 2, edge_hash);
     for (std::size_t t = 0; t < triangles; ++t) {
         const std::uint32_t face = t < mesh.face_ids.size() ? mesh.face_ids[t] : 0;
         const std::uint32_t idx[3] = {canonical(mesh.indices[3 * t], face), canonical(mesh.indices[3 * t + 1], face),
@@ -233,11 +291,9 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
         for (const auto& e : edges) {
             if (e[0] == e[1]) continue;
             std::uint32_t lo = std::min(e[0], e[1]), hi = std::max(e[0], e[1]);
-            std::uint64_t key = pair_key(lo, hi);
-            auto [it, inserted] = first.try_emplace(key, static_cast<std::uint32_t>(t));
-            if (inserted) continue;
-            if (!paired.insert(key).second) continue;  // a third triangle on one edge
-            std::uint32_t t0 = it->second;
+            EdgeUse& use = edges_met.slot(pair_key(lo, hi), EdgeUse{static_cast<std::uint32_t>(t), 0});
+            if (++use.uses != 2) continue;  // the first triangle, or a third one on one edge
+            std::uint32_t t0 = use.first_triangle;
             std::uint32_t face0 = t0 < mesh.face_ids.size() ? mesh.face_ids[t0] : 0;
             if (face0 == face) d.candidates.push_back({lo, hi, t0, static_cast<std::uint32_t>(t)});
         }

@@ -1,11 +1,15 @@
 #include "viewport/silhouette.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <numeric>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -191,47 +195,71 @@ std::uint64_t mix_bits(std::uint64_t h) {
 }
 
 // An open-addressing table, sized up front for the keys expected and grown at half full: one
-// allocation where a node-based map makes one per key, and a mesh has millions of them.
+// block where a node-based map makes one allocation per key, and a mesh has millions of them. The
+// block is mapped pages of its own, given back when the table goes: a block of tens of megabytes
+// from the heap would raise the allocator's threshold for mapping large blocks, and the heap
+// would then keep the program's next large blocks after they are freed.
 template <typename Key, typename Value, typename Hash>
 class FlatTable {
 public:
     FlatTable(std::size_t expected_keys, Hash hash) : hash_(hash) {
         std::size_t capacity = 16;
         while (capacity < 2 * expected_keys) capacity <<= 1;
-        slots_.resize(capacity);
+        slots_ = map_slots(capacity);
+        capacity_ = slots_ ? capacity : 0;
     }
-    // The value held for `key`, made from `made` when the key is new.
-    Value& slot(const Key& key, const Value& made) {
-        if (2 * (size_ + 1) > slots_.size()) grow();
-        Slot& s = find(key);
+    ~FlatTable() { unmap_slots(slots_, capacity_); }
+    FlatTable(const FlatTable&) = delete;
+    FlatTable& operator=(const FlatTable&) = delete;
+
+    // The value held for `key`, made from `made` when the key is new; nothing when no memory was
+    // left for the table.
+    Value* slot(const Key& key, const Value& made) {
+        if (2 * (size_ + 1) > capacity_ && !grow()) return nullptr;
+        Slot& s = find(slots_, capacity_, key);
         if (!s.used) {
             s = {key, made, true};
             ++size_;
         }
-        return s.value;
+        return &s.value;
     }
-    // The value held for `key`, `value` when it is new.
-    Value try_emplace(const Key& key, const Value& value) { return slot(key, value); }
 
 private:
     struct Slot {
-        Key key{};
-        Value value{};
-        bool used = false;
+        Key key;
+        Value value;
+        bool used;
     };
-    Slot& find(const Key& key) {
-        const std::size_t mask = slots_.size() - 1;
+    static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
+
+    static Slot* map_slots(std::size_t capacity) {
+        void* p = mmap(nullptr, capacity * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return nullptr;
+        return new (p) Slot[capacity]{};  // the pages are zero already: every slot unused
+    }
+    static void unmap_slots(Slot* slots, std::size_t capacity) {
+        if (slots) munmap(slots, capacity * sizeof(Slot));
+    }
+    Slot& find(Slot* slots, std::size_t capacity, const Key& key) const {
+        const std::size_t mask = capacity - 1;
         for (std::size_t i = hash_(key) & mask;; i = (i + 1) & mask) {
-            if (!slots_[i].used || slots_[i].key == key) return slots_[i];
+            if (!slots[i].used || slots[i].key == key) return slots[i];
         }
     }
-    void grow() {
-        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
-        for (const Slot& s : old) {
-            if (s.used) find(s.key) = s;
+    bool grow() {
+        const std::size_t capacity = capacity_ ? capacity_ * 2 : 16;
+        Slot* grown = map_slots(capacity);
+        if (!grown) return false;
+        for (std::size_t i = 0; i < capacity_; ++i) {
+            if (slots_[i].used) find(grown, capacity, slots_[i].key) = slots_[i];
         }
+        unmap_slots(slots_, capacity_);
+        slots_ = grown;
+        capacity_ = capacity;
+        return true;
     }
-    std::vector<Slot> slots_;
+    Slot* slots_ = nullptr;
+    std::size_t capacity_ = 0;
     std::size_t size_ = 0;
     Hash hash_;
 };
@@ -272,7 +300,8 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
         const Corner key{face,
                          {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
                           std::bit_cast<std::uint32_t>(p[2])}};
-        return welded.try_emplace(key, i);
+        const std::uint32_t* first = welded.slot(key, i);
+        return first ? *first : i;
     };
 
     // Per edge: its first triangle, and how many have met it (an edge of three triangles or more
@@ -291,9 +320,10 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
         for (const auto& e : edges) {
             if (e[0] == e[1]) continue;
             std::uint32_t lo = std::min(e[0], e[1]), hi = std::max(e[0], e[1]);
-            EdgeUse& use = edges_met.slot(pair_key(lo, hi), EdgeUse{static_cast<std::uint32_t>(t), 0});
-            if (++use.uses != 2) continue;  // the first triangle, or a third one on one edge
-            std::uint32_t t0 = use.first_triangle;
+            EdgeUse* use = edges_met.slot(pair_key(lo, hi), EdgeUse{static_cast<std::uint32_t>(t), 0});
+            if (!use) return SilhouetteData{};  // no memory for the table: no silhouettes
+            if (++use->uses != 2) continue;     // the first triangle, or a third one on one edge
+            std::uint32_t t0 = use->first_triangle;
             std::uint32_t face0 = t0 < mesh.face_ids.size() ? mesh.face_ids[t0] : 0;
             if (face0 == face) d.candidates.push_back({lo, hi, t0, static_cast<std::uint32_t>(t)});
         }

@@ -211,8 +211,6 @@ std::optional<std::string> check_drawing_view_source(const AppState& state) {
     return std::nullopt;
 }
 
-bool drawing_section_source_ok(const AppState& state) { return !drawing_section_source_refusal_text(state); }
-
 bool part_rebuilt_cleanly(const AppState& state) {
     if (state.rebuild_pending || state.rebuild_generations.outstanding()) return false;
     const Document& part = state.part;

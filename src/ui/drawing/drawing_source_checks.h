@@ -38,7 +38,6 @@ std::optional<std::string_view> drawing_section_source_refusal_text(const AppSta
 // The section check, then the refusal of a sheet projected in the older mirrored form (new
 // projected and auxiliary views).
 std::optional<std::string> check_drawing_view_source(const AppState& state);
-bool drawing_section_source_ok(const AppState& state);
 // The active sheet's views were projected in the current (eye-framed) form: a sheet without
 // standard-view metadata, or with eye frames.
 bool drawing_views_current_projection(const AppState& state);

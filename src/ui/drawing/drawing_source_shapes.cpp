@@ -312,13 +312,6 @@ void hand_placed_view_edges(AppState& state, ViewId id, const ViewComponentLines
     project_assembly_view_edges(state, views);
 }
 
-std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
-                                                            std::span<const ViewId> views) {
-    auto inputs = drawing_component_shapes(state);
-    if (!inputs) return std::unexpected(std::move(inputs.error()));
-    return assign_drawing_components(state.kernel(), page, views, *inputs);
-}
-
 namespace {
 
 // The views' edges of `page` handed to the components, or a warning and the page as it was.
@@ -386,10 +379,6 @@ std::vector<ModelCylinder> visible_body_cylinders(GeometryKernel& kernel, const 
         if (topology) described.emplace_back(body.body, std::move(*topology));
     }
     return find_model_cylinders(described);
-}
-
-std::vector<ModelCylinder> visible_body_cylinders(AppState& state) {
-    return visible_body_cylinders(state.kernel(), state.part, state.rebuild_result.bodies);
 }
 
 }  // namespace cad::ui

@@ -53,8 +53,6 @@ std::vector<PlacedShape> visible_part_shapes(const AppState& state);
 // kernel describes; a body it cannot describe has none.
 std::vector<ModelCylinder> visible_body_cylinders(GeometryKernel& kernel, const Document& part,
                                                   std::span<const BodyEntry> bodies);
-// Those of the open part's rebuild.
-std::vector<ModelCylinder> visible_body_cylinders(AppState& state);
 
 // Every drawn component of the open assembly at each of its world placements
 // (component_world_transforms), in component order: a part's visible bodies in body order, each
@@ -97,8 +95,6 @@ private:
 // Fails, at once, with the missing-model text above, "Drawing component transform failed:
 // {kernel error}" or "Drawing projection failed: {kernel error}"; views done before a failure
 // keep their new components. Every copy is released before it returns.
-std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
-                                                            std::span<const ViewId> views);
 // The two halves of it: what each drawn component places where, taken from the tab (the handles
 // stay the component models'), and the copies, projections and matching made from that on any
 // thread (a shape released meanwhile fails like any other kernel failure).

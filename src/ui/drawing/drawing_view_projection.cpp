@@ -147,14 +147,6 @@ KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kern
     return kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()), view);
 }
 
-std::expected<std::vector<HlrPolyline>, std::string> project_view_shapes(AppState& state,
-                                                                         std::span<const ShapeHandle> shapes,
-                                                                         const ViewAxes& axes) {
-    auto edges = project_shapes_along(state.kernel(), shapes, axes);
-    if (!edges) return std::unexpected(fmt::format("Drawing projection failed: {}", edges.error().to_string()));
-    return std::move(*edges);
-}
-
 std::string projected_view_label(std::string_view parent_name, ProjectionSide side) {
     bool upper = false, lower = false;
     for (std::size_t pos = 0; pos < parent_name.size();) {

@@ -50,11 +50,6 @@ Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight);
 KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                             const ViewAxes& axes);
 
-// The same with the state's kernel, for shapes already in place. "Drawing projection failed: {}".
-std::expected<std::vector<HlrPolyline>, std::string> project_view_shapes(AppState& state,
-                                                                         std::span<const ShapeHandle> shapes,
-                                                                         const ViewAxes& axes);
-
 // "{parent}-{Side}": the side's word upper-cased for a parent name with upper-case letters and no
 // lower-case ones, lower-cased for the other way round, else as it is ("FRONT-LEFT",
 // "front-left", "Front-Left", "12-Left").

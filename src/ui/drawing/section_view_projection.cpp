@@ -81,12 +81,6 @@ std::expected<regenerated_view::Section, std::string> reproject_section_view(Geo
     return cut_and_project_section(kernel, placed, section.plane, section.segments, *frame, kStoredSectionMissesSolid);
 }
 
-std::expected<regenerated_view::Section, std::string> reproject_section_view(const AppState& state,
-                                                                             std::span<const ShapeHandle> placed,
-                                                                             const SectionViewSpec& section) {
-    return reproject_section_view(state.kernel(), placed, section);
-}
-
 std::expected<regenerated_view::Section, std::string> transform_and_reproject_section(
     GeometryKernel& kernel, std::span<const PlacedShape> shapes, OwnedShapes& created, const SectionViewSpec& section) {
     auto placed = copy_into_place(kernel, shapes, created);

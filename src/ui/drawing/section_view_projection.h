@@ -46,9 +46,6 @@ std::expected<regenerated_view::Section, std::string> cut_and_project_section(
 std::expected<regenerated_view::Section, std::string> reproject_section_view(GeometryKernel& kernel,
                                                                              std::span<const ShapeHandle> placed,
                                                                              const SectionViewSpec& section);
-std::expected<regenerated_view::Section, std::string> reproject_section_view(const AppState& state,
-                                                                             std::span<const ShapeHandle> placed,
-                                                                             const SectionViewSpec& section);
 
 // The shapes copied into place ("Section component transform failed: {}" at the first that
 // cannot be, every copy in `created` as soon as it exists), then reproject_section_view.

@@ -277,7 +277,7 @@ TEST_F(SectionCommandsOnKernel, AnEditedSectionIsCutAgainInPlace) {
     // Refreshed from the same model, the re-cut section stays where the edit put it.
     std::vector<ShapeHandle> placed;
     for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
-    auto again = reproject_section_view(*app, placed, *view.section);
+    auto again = reproject_section_view(app->kernel(), placed, *view.section);
     ASSERT_TRUE(again) << again.error();
     const auto refreshed = refresh_drawing_views(dm().working, {{a, std::move(*again)}});
     ASSERT_TRUE(refreshed) << refreshed.error().to_string();
@@ -294,14 +294,14 @@ TEST_F(SectionCommandsOnKernel, AStoredSectionIsRecomputedOrSaysItMissesThePart)
     std::vector<ShapeHandle> placed;
     for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
 
-    const auto again = reproject_section_view(*app, placed, section);
+    const auto again = reproject_section_view(app->kernel(), placed, section);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->cap_groups.size(), 1u);
     EXPECT_FALSE(again->projected.empty());
     EXPECT_EQ(kernel->live_shapes(), shapes_before) << "the pieces of the cut are given back";
 
     section.plane = section_plane_from_fields(0, 50, false);
-    const auto missed = reproject_section_view(*app, placed, section);
+    const auto missed = reproject_section_view(app->kernel(), placed, section);
     ASSERT_FALSE(missed);
     EXPECT_EQ(missed.error(), kStoredSectionMissesSolid);
     EXPECT_EQ(section_update_failure("SECTION A-A", missed.error()),
@@ -323,7 +323,7 @@ TEST_F(SectionCommandsOnKernel, AJoggedSectionHatchesTheFaceOfEachStep) {
     EXPECT_EQ(section.segments, (std::vector<SectionStep>{{20, 10}}));
     std::vector<ShapeHandle> placed_shapes;
     for (const BodyEntry& body : app->rebuild_result.bodies) placed_shapes.push_back(body.shape);
-    const auto again = reproject_section_view(*app, placed_shapes, section);
+    const auto again = reproject_section_view(app->kernel(), placed_shapes, section);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->cap_groups.size(), 2u) << "one cut face on each step";
     EXPECT_GT(hatch_lines(), 0u);

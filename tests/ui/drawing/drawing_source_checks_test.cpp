@@ -126,7 +126,7 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
         live_part_drawing();
         c.setup(state);
         EXPECT_EQ(check_drawing_section_source(state), c.refusal);
-        EXPECT_EQ(drawing_section_source_ok(state), !c.refusal);
+        EXPECT_EQ(!drawing_section_source_refusal_text(state), !c.refusal);
         const auto text = drawing_section_source_refusal(state);
         EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, c.refusal);
     }

@@ -52,7 +52,7 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
     state.emplace(std::move(*rebuilt));
     ASSERT_TRUE(save_part_file(s().part, part_path));
     s().file_path = part_path;
-    DrawingModeState mode = standard_drawing(visible_body_cylinders(s()));
+    DrawingModeState mode = standard_drawing(visible_body_cylinders(s().kernel(), s().part, s().rebuild_result.bodies));
     const auto callouts = annotations_of<ann::HoleCallout>(mode.working);
     ASSERT_EQ(callouts.size(), 1u);
     ASSERT_EQ(callouts[0].callout_text, "\u00d84 THRU");

@@ -53,6 +53,14 @@ protected:
 
     ComponentInstance& component(const ComponentId& id) { return *find_component(state.assembly, id); }
 
+    // The components of the edges of `views` as a drawing's refresh hands them out: the drawn
+    // components' shapes taken from the tab, then their projections matched on `page`.
+    std::expected<void, std::string> assign_components(DrawingSheetPage& page, std::span<const ViewId> views) {
+        auto inputs = drawing_component_shapes(state);
+        if (!inputs) return std::unexpected(std::move(inputs.error()));
+        return assign_drawing_components(state.kernel(), page, views, *inputs);
+    }
+
     // A Front view of the whole assembly on the active sheet of an assembly drawing, its edges
     // projected from every drawn component together and carrying no component yet.
     void show_front_view() {
@@ -236,7 +244,7 @@ TEST_F(DrawingSourceShapes, KernelFailuresLeaveTheViewAndNoCopies) {
     // The second block's copy fails after the first was made.
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
     DrawingSheetPage page = state.drawing_mode->working;
-    EXPECT_EQ(collect_drawing_components(state, page, front).error(),
+    EXPECT_EQ(assign_components(page, front).error(),
               "Drawing component transform failed: operation failed: no copy");
     EXPECT_EQ(counting->live_shapes(), live);
 
@@ -249,7 +257,7 @@ TEST_F(DrawingSourceShapes, KernelFailuresLeaveTheViewAndNoCopies) {
     counting->clear_failures();
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
     page = state.drawing_mode->working;
-    EXPECT_EQ(collect_drawing_components(state, page, front).error(),
+    EXPECT_EQ(assign_components(page, front).error(),
               "Drawing projection failed: operation failed: no view");
     EXPECT_EQ(counting->live_shapes(), live);
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));

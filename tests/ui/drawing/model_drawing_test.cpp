@@ -518,12 +518,18 @@ TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
     std::vector<ShapeHandle> bodies;
     for (const BodyEntry& body : s().rebuild_result.bodies) bodies.push_back(body.shape);
 
-    const auto nothing = standard_view_layout(s(), {});
+    const auto nothing = standard_view_layout(s().kernel(), {}, any_component_exploded(s()));
     ASSERT_TRUE(nothing) << nothing.error();
     ASSERT_EQ(nothing->views.size(), 4u);
     for (const TypedView& view : nothing->views) EXPECT_TRUE(view.edges.empty()) << view.name;
 
-    const auto sheet = create_part_standard_drawing(s(), bodies, {});
+    // The part's standard sheet as New Drawing makes it: the projections, then the sheet.
+    const auto part_sheet = [&]() -> std::expected<StandardDrawing, std::string> {
+        auto set = standard_view_layout(s().kernel(), bodies, false);
+        if (!set) return std::unexpected(std::move(set.error()));
+        return standard_drawing_sheet(*set, {}, false);
+    };
+    const auto sheet = part_sheet();
     ASSERT_TRUE(sheet) << sheet.error();
     ASSERT_EQ(sheet->views.size(), 4u);
     EXPECT_TRUE(sheet->standard_views.views.contains(StandardViewOrientation::Isometric));
@@ -531,7 +537,7 @@ TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
     for (const DrawingView& view : sheet->views) EXPECT_FALSE(view.edges.empty()) << view.name;
 
     kernel->fail_after("hlr_project_many", 2, KernelError::operation_failed("no right view"));
-    EXPECT_EQ(create_part_standard_drawing(s(), bodies, {}).error(),
+    EXPECT_EQ(part_sheet().error(),
               "Drawing projection failed: operation failed: no right view");
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }

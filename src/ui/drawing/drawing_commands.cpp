@@ -18,7 +18,7 @@
 namespace cad::ui {
 
 void cmd_choose_drawing_tool(AppState& state, DrawingToolKind kind) {
-    if (!in_drawing_mode(state)) return;
+    if (state.editor_mode != EditorMode::Drawing) return;
     if (kind == DrawingToolKind::ModelView) {
         set_drawing_tool(*state.drawing_mode, kind);
         state.status_text = "Model View: choose the orientation and scale, then click the sheet where the view goes";
@@ -29,12 +29,12 @@ void cmd_choose_drawing_tool(AppState& state, DrawingToolKind kind) {
 }
 
 void cmd_drawing_dimension(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
+    if (state.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.drawing_mode)) return;
     set_drawing_tool(*state.drawing_mode, DrawingToolKind::Dimension);
 }
 
 void cmd_drawing_section_tool(AppState& state) {
-    if (!in_drawing_mode(state)) return;
+    if (state.editor_mode != EditorMode::Drawing) return;
     if (drawing_section_source_refusal(state)) return;
     set_drawing_tool(*state.drawing_mode, DrawingToolKind::Section);
 }
@@ -54,10 +54,10 @@ void cmd_drawing_delete(AppState& state) {
     state.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
 }
 
-bool drawing_has_file(const AppState& state) { return drawing_path_of(state).has_value(); }
+bool drawing_has_file(const DocumentSession& state) { return drawing_path_of(state).has_value(); }
 
 void cmd_drawing_return_to_model(AppState& state) {
-    if (!in_drawing_mode(state)) return;
+    if (state.editor_mode != EditorMode::Drawing) return;
     // Only what would be lost is asked about: a drawing saved as it stands goes at once.
     if (drawing_is_unsaved(state)) {
         state.drawing_mode->return_prompt_open = true;
@@ -109,22 +109,22 @@ void return_to_model(AppState& state) {
 }
 
 void cmd_drawing_add_sheet(AppState& state) {
-    if (!in_drawing_mode(state)) return;
+    if (state.editor_mode != EditorMode::Drawing) return;
     state.status_text = add_drawing_sheet(*state.drawing_mode);
 }
 
 void cmd_drawing_fit_sheet_scale(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
+    if (state.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.drawing_mode)) return;
     state.status_text = fit_sheet_scale_command(*state.drawing_mode);
 }
 
 void cmd_drawing_auto_dimension(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
+    if (state.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.drawing_mode)) return;
     state.status_text = auto_dimension_command(*state.drawing_mode);
 }
 
 void cmd_drawing_auto_balloon(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
+    if (state.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.drawing_mode)) return;
     auto answer = auto_balloon(*state.drawing_mode);
     state.status_text = answer ? std::move(*answer) : std::move(answer.error());
 }

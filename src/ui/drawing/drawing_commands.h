@@ -38,7 +38,7 @@ void cmd_drawing_redo(AppState& state);
 void cmd_drawing_delete(AppState& state);
 
 // Whether the tab's drawing has a file of its own (the `.caddraw` it was opened from or saved to).
-bool drawing_has_file(const AppState& state);
+bool drawing_has_file(const DocumentSession& state);
 
 // Return to Model: the prompt opens when the drawing has a file or holds work; otherwise the
 // tab goes back to its model at once.

@@ -66,7 +66,7 @@ std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<
     return out;
 }
 
-std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app) {
+std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app) {
     const bool assembly = live_assembly_source(*app.drawing_mode);
     return model_view_orientation_choices(assembly ? app.assembly.named_views : app.part.named_views);
 }

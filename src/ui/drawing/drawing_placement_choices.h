@@ -27,6 +27,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class DrawingViewCommands;
 
 // ---- view choosers ("Projected parent", "Detail parent", "Break view")
@@ -59,7 +60,7 @@ std::string model_view_orientation_label(const ModelViewOrientation& orientation
 std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<std::string, NamedView>& named_views);
 // The same with the named views of the live source: the tab's assembly when drawing mode came
 // from the assembly, else its part.
-std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app);
+std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app);
 
 // "Use sheet scale (1:2)".
 std::string use_sheet_scale_text(std::string_view sheet_scale_text);

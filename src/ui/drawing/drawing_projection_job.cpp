@@ -53,7 +53,7 @@ DrawingProjectionFinish projection_failure(std::string failure) {
     return [failure = std::move(failure)](AppState&) -> ProjectionAnswer { return std::unexpected(failure); };
 }
 
-DrawingProjectionStamp drawing_projection_stamp(const AppState& state) {
+DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state) {
     const DrawingModeState& mode = *state.drawing_mode;
     return DrawingProjectionStamp{state.editor_mode == EditorMode::Drawing,
                                   mode.undo_stack.size(),

@@ -23,6 +23,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 using ProjectionAnswer = std::expected<std::string, std::string>;
 // The kernel's part of a projection: reads nothing of the application, so it runs on any thread,
@@ -33,7 +34,7 @@ using DrawingProjectionWork = std::function<DrawingProjectionFinish(const std::s
 DrawingProjectionFinish projection_failure(std::string failure);
 
 // The live tab's stamp now.
-DrawingProjectionStamp drawing_projection_stamp(const AppState& state);
+DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state);
 
 // What the frame does with the tab's projection: wait for it, take its result, or drop it because
 // the drawing or its model moved on since it started.

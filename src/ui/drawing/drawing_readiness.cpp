@@ -34,7 +34,7 @@ bool model_has_drawable_body(const ComponentModel& model) {
 
 }  // namespace
 
-bool assembly_has_visible_parts(const AppState& state) {
+bool assembly_has_visible_parts(const DocumentSession& state) {
     if (state.assembly_mode->assembly_changed) return false;
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
     const AssemblyDoc& assembly = state.assembly;
@@ -71,7 +71,7 @@ bool check_drawing_export(const AppState& state) {
     return false;
 }
 
-std::string drawing_readiness_refusal(const AppState& state) {
+std::string drawing_readiness_refusal(const DocumentSession& state) {
     if (state.editor_mode == EditorMode::Drawing) return "No drawing sheet to export";
     return "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
 }
@@ -82,7 +82,7 @@ bool model_ready_for_drawing(const AppState& s) {
                                [&](const BodyEntry& body) { return is_body_visible(s.part, body.body); });
 }
 
-bool open_sheet_with_views(const AppState& s) {
+bool open_sheet_with_views(const DocumentSession& s) {
     return s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(*s.drawing_mode);
 }
 

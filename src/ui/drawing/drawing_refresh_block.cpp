@@ -40,7 +40,7 @@ std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
     return std::nullopt;
 }
 
-std::optional<std::string> drawing_refresh_unavailable_reason(const AppState& state) {
+std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& state) {
     return drawing_refresh_unavailable_reason(state.editor_mode, state.drawing_mode->working.source);
 }
 

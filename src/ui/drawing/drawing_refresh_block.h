@@ -17,6 +17,7 @@ namespace cad::ui {
 
 enum class EditorMode : std::uint8_t;
 struct AppState;
+struct DocumentSession;
 class DrawingViewCommands;
 class UiContext;
 
@@ -28,7 +29,7 @@ class UiContext;
 std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
                                                               const std::optional<DrawingSource>& source);
 // The same for the active tab's working copy.
-std::optional<std::string> drawing_refresh_unavailable_reason(const AppState& state);
+std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& state);
 
 inline constexpr std::string_view kRefreshToNewSheetHover =
     "Adds four standard views on a new sheet. The original sheet is kept; dimensions, notes, sections and details "

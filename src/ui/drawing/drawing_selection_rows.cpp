@@ -39,7 +39,7 @@ std::string selection_item_row_text(const Document& part, std::string_view label
     return fmt::format("{} {} of {}", label, std::uint64_t{index} + 1, node ? std::string_view(node->name) : "Feature");
 }
 
-std::optional<std::string> hover_status_text(const AppState& app) {
+std::optional<std::string> hover_status_text(const DocumentSession& app) {
     if (!app.hovered || app.hovered->kind == SelectionKind::None) return std::nullopt;
     return "Hover: " + selection_entity_label(app.part, app.rebuild_result.bodies, *app.hovered);
 }

@@ -24,6 +24,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class FontSystem;
 
 // A selected item of a feature that the part holds, drawn as a row of the reference pick list.
@@ -49,7 +50,7 @@ std::string selection_item_row_text(const Document& part, std::string_view label
                                     const FeatureId& feature);
 
 // "Hover: {item}" naming the hovered model item, or none while nothing is hovered.
-std::optional<std::string> hover_status_text(const AppState& app);
+std::optional<std::string> hover_status_text(const DocumentSession& app);
 
 // The eight hexadecimal digits a text starts with and the rest after the ")" that must follow
 // them, as views into `text`: the short identifier in the tail of "FeatureId(1a2b3c4d)".

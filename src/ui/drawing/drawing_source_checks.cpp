@@ -184,7 +184,7 @@ bool model_has_unsaved_changes(const AppState& state) {
 // ---- the checks ---------------------------------------------------------------------------------
 
 std::optional<std::string_view> drawing_section_source_refusal_text(const AppState& state) {
-    if (!in_drawing_mode(state)) return kOpenDrawingFirst;
+    if (state.editor_mode != EditorMode::Drawing) return kOpenDrawingFirst;
     const DrawingModeState& mode = *state.drawing_mode;
     if (mode.working.source_stale) return kStaleSheet;
     if (!mode.source_mode) return mode.working.source ? kSnapshotSource : kNoRecordedSource;
@@ -200,7 +200,7 @@ std::optional<std::string> check_drawing_section_source(const AppState& state) {
     return std::nullopt;
 }
 
-bool drawing_views_current_projection(const AppState& state) {
+bool drawing_views_current_projection(const DocumentSession& state) {
     const std::optional<StandardViews>& standard = state.drawing_mode->working.standard_views;
     return !standard || standard->frames == ViewFrames::Eye;
 }
@@ -224,11 +224,11 @@ bool part_rebuilt_cleanly(const AppState& state) {
 }
 
 bool flat_pattern_view_ready(const AppState& state) {
-    return in_drawing_mode(state) && live_part_source(*state.drawing_mode) && !state.part.sheet_bodies.empty() &&
+    return state.editor_mode == EditorMode::Drawing && live_part_source(*state.drawing_mode) && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.shapes.empty() && part_rebuilt_cleanly(state);
 }
 
-std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
+std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state) {
     if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
     const DrawingSheetPage& page = state.drawing_mode->working;
     if (std::ranges::any_of(page.views, &DrawingView::exploded))
@@ -244,7 +244,7 @@ std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
 }
 
 std::optional<std::string> drawing_source_not_ready_message(const AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return std::string(kOpenDrawingFirst);
+    if (state.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.drawing_mode)) return std::string(kOpenDrawingFirst);
     const DrawingModeState& mode = *state.drawing_mode;
     if (live_assembly_source(mode)) {
         if (assembly_has_visible_parts(state)) return std::nullopt;
@@ -267,7 +267,7 @@ std::optional<std::string> drawing_source_not_ready_message(const AppState& stat
 // ---- Load source model ----------------------------------------------------------------------------
 
 std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state) {
-    if (!in_drawing_mode(state)) return std::unexpected(std::string(kOpenDrawingFirst));
+    if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string(kOpenDrawingFirst));
     const DrawingModeState& mode = *state.drawing_mode;
     if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
     if (!mode.working.source) {

@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // A sheet whose standard views were projected by the older mirrored convention takes no new
 // projected or auxiliary view until it is re-projected.
@@ -40,7 +41,7 @@ std::optional<std::string_view> drawing_section_source_refusal_text(const AppSta
 std::optional<std::string> check_drawing_view_source(const AppState& state);
 // The active sheet's views were projected in the current (eye-framed) form: a sheet without
 // standard-view metadata, or with eye frames.
-bool drawing_views_current_projection(const AppState& state);
+bool drawing_views_current_projection(const DocumentSession& state);
 
 // Steps 1 to 4 of the part's drawing readiness: no rebuild wanted or in flight, no active
 // feature failed (suppressed and rolled-back features do not count), no feature errors or
@@ -54,7 +55,7 @@ bool flat_pattern_view_ready(const AppState& state);
 // Why the active sheet cannot be refreshed in place from its saved part: the reason of
 // drawing_refresh_unavailable_reason, then an exploded view on the sheet, then a BOM built from
 // an assembly or a balloon among the annotations. None when it can.
-std::optional<std::string> sheet_refresh_blocker(const AppState& state);
+std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state);
 
 // Why the views cannot be updated from the source now; none when they may.
 std::optional<std::string> drawing_source_not_ready_message(const AppState& state);

@@ -163,13 +163,13 @@ std::expected<std::vector<ComponentShapes>, std::string> copied_components(
 
 }  // namespace
 
-bool component_is_drawn(const AppState& state, const ComponentInstance& component) {
+bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component) {
     if (component.suppressed || !component_is_visible(state.assembly, component.id)) return false;
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     return !isolated || isolated->contains(component.id);
 }
 
-std::vector<PlacedShape> visible_part_shapes(const AppState& state) {
+std::vector<PlacedShape> visible_part_shapes(const DocumentSession& state) {
     std::vector<PlacedShape> shapes;
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (is_body_visible(state.part, body.body)) shapes.push_back({body.shape, Matrix4::identity()});

@@ -33,6 +33,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // A rebuilt body of the kernel's store and the placement (column-major) that puts it into the
 // drawing's model space: identity for a part's own bodies.
@@ -44,10 +45,10 @@ struct PlacedShape {
 
 // The component is drawn: not suppressed, shown in the active display state, and inside the
 // isolated set while components are isolated.
-bool component_is_drawn(const AppState& state, const ComponentInstance& component);
+bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component);
 
 // The part's visible bodies in body order, each where it is.
-std::vector<PlacedShape> visible_part_shapes(const AppState& state);
+std::vector<PlacedShape> visible_part_shapes(const DocumentSession& state);
 
 // The cylinders of the visible bodies among `bodies` (a rebuild of `part`), from the topology the
 // kernel describes; a body it cannot describe has none.

@@ -278,7 +278,7 @@ bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields) 
     return !view.broken || fields.edited.gap != view.broken->gap || fields.edited.style != view.broken->style;
 }
 
-ViewEditFields& view_edit_fields(UiContext& ctx, const AppState& state) {
+ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state) {
     KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);
     const std::uint64_t sheet = state.drawing_mode->document.active_sheet;
     if (kept.session != state.id || kept.sheet != sheet) kept = {state.id, sheet, {}};

@@ -326,7 +326,7 @@ void start_assembly_drawing(AppState& state) {
 
 // The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
 // "Title" has text.
-std::map<std::string, std::string> assembly_title_properties(const AppState& state) {
+std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state) {
     std::map<std::string, std::string> properties = state.assembly.custom_properties;
     const auto title = properties.find("Title");
     const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();

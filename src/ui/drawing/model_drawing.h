@@ -14,6 +14,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 void open_model_drawing(AppState& state);
 // The same for the New Drawing and Open Drawing Sheet commands, except that with a window attached
@@ -32,7 +33,7 @@ bool finish_model_drawing(AppState& state, bool wait = false);
 bool drop_model_drawing(AppState& state);
 // The title properties of the tab's assembly: its own, with "Title" the file's stem (trimmed)
 // when no "Title" has text.
-std::map<std::string, std::string> assembly_title_properties(const AppState& state);
+std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state);
 std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state);
 void cmd_drawing_hole_callouts(AppState& state);
 

@@ -178,7 +178,7 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState
 }
 
 void cmd_drawing_hole_callouts(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
+    if (state.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.drawing_mode)) return;
     if (auto refusal = check_drawing_view_source(state)) {
         state.status_text = fmt::format("Hole Callouts: {}", *refusal);
         return;

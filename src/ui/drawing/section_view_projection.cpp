@@ -139,7 +139,7 @@ std::expected<regenerated_view::Section, std::string> cut_new_section(GeometryKe
     return cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
 }
 
-std::expected<std::string, std::string> place_section_view(AppState& state, const NewSectionRequest& request,
+std::expected<std::string, std::string> place_section_view(DocumentSession& state, const NewSectionRequest& request,
                                                            regenerated_view::Section cut) {
     DrawingModeState& dm = *state.drawing_mode;
     regenerated_view::Section* section = &cut;
@@ -198,7 +198,7 @@ std::expected<regenerated_view::Section, std::string> cut_edited_section(Geometr
     return cut_and_project_section(kernel, *placed, edited.plane, edited.segments, *frame, kSectionMissesSolid);
 }
 
-std::expected<void, std::string> place_edited_section(AppState& state, ViewId id, const std::string& name,
+std::expected<void, std::string> place_edited_section(DocumentSession& state, ViewId id, const std::string& name,
                                                       const SectionViewSpec& edited, regenerated_view::Section cut) {
     DrawingModeState& dm = *state.drawing_mode;
     DrawingSheetPage& page = dm.working;

@@ -84,7 +84,7 @@ std::vector<NamedProjectedView> named_views(const StandardViewSet& set) {
 
 }  // namespace
 
-bool any_component_exploded(const AppState& state) {
+bool any_component_exploded(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return false;
     const ExplodedView& view = state.assembly.exploded_view;
     if (!view.exploded) return false;
@@ -133,7 +133,7 @@ std::vector<CylinderMark> cosmetic_thread_marks(std::span<const CosmeticThreadRi
     return marks;
 }
 
-std::vector<CylinderMark> cosmetic_thread_marks(const AppState& state) {
+std::vector<CylinderMark> cosmetic_thread_marks(const DocumentSession& state) {
     return cosmetic_thread_marks(state.rebuild_result.cosmetic_thread_rings);
 }
 

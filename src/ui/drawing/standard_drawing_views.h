@@ -24,6 +24,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The four projections in the order Front, Top, Right, Isometric (names "front", "top", "right",
 // "iso"), in model millimetres, and whether they show an exploded assembly.
@@ -46,12 +47,12 @@ std::expected<StandardViewSet, std::string> standard_view_layout(GeometryKernel&
                                                                  std::span<const ShapeHandle> shapes,
                                                                  bool any_exploded);
 // Whether the tab edits an assembly shown exploded with a component moved.
-bool any_component_exploded(const AppState& state);
+bool any_component_exploded(const DocumentSession& state);
 
 // The cosmetic threads of the rebuilt part as marks: an end-on ring, and side lines over the
 // thread's depth when it has one.
 std::vector<CylinderMark> cosmetic_thread_marks(std::span<const CosmeticThreadRing> rings);
-std::vector<CylinderMark> cosmetic_thread_marks(const AppState& state);
+std::vector<CylinderMark> cosmetic_thread_marks(const DocumentSession& state);
 
 // Appends a fresh "VIEW_LABELS" layer (a second call adds a second one) with the caption of every
 // labelled view that has edges: 2.5 high, its left end at the view's leftmost point, 22 mm below

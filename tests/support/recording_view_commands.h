@@ -31,7 +31,7 @@ public:
     ui::ViewPlacementAnswer create_projected_view(ui::AppState&, ViewId parent, double x, double y) override {
         return {false, record({"create_projected_view", x, y, parent})};
     }
-    std::string place_flat_pattern_drawing(ui::AppState&, double x, double y) override {
+    std::string place_flat_pattern_drawing(ui::DrawingContext, double x, double y) override {
         return record({"place_flat_pattern_drawing", x, y, 0});
     }
     std::string create_auxiliary_view(ui::AppState&, double x, double y) override {
@@ -43,13 +43,15 @@ public:
     std::string create_section_view(ui::AppState&, double x) override {
         return record({"create_section_view", x, 0, 0});
     }
-    std::optional<std::string> section_unavailable_reason(const ui::AppState&) override { return section_unavailable; }
+    std::optional<std::string> section_unavailable_reason(ui::ConstDrawingContext) override {
+        return section_unavailable;
+    }
     std::string refresh_section_views(ui::AppState&, ui::SectionEditFields& fields) override {
         section_fields = fields;
         return record({"refresh_section_views", 0, 0, 0});
     }
 
-    std::optional<std::string> drawing_source_not_ready_message(const ui::AppState&) override {
+    std::optional<std::string> drawing_source_not_ready_message(ui::ConstDrawingContext) override {
         return not_ready_message;
     }
     std::expected<std::string, std::string> refresh_drawing_from_saved_source(ui::AppState&) override {

@@ -124,7 +124,7 @@ void open_new_configuration(AppState& state) {
 
 void toggle_section(AppState& state) {
     // In a drawing the command places a section view: it chooses the Section tool.
-    if (state.editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(state);
+    if (state.editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(DrawingContext{state});
     toggle_section_view(state);
 }
 
@@ -338,14 +338,14 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             return;
         // The gates decide whether the drawing commands do anything at all.
         case K::ExportDrawingDxf:
-            if (check_drawing_export(state)) cmd_export_drawing_dxf(state);
+            if (check_drawing_export(ConstDrawingContext{state})) cmd_export_drawing_dxf(state);
             return;
         case K::ExportSheetPdf:
-            if (check_drawing_export(state)) cmd_export_sheet_pdf(state);
+            if (check_drawing_export(ConstDrawingContext{state})) cmd_export_sheet_pdf(state);
             return;
         case K::NewDrawing:
         case K::OpenDrawingSheet:
-            if (cmd_prepare_drawing(state)) start_model_drawing(state);
+            if (cmd_prepare_drawing(ConstDrawingContext{state})) start_model_drawing(state);
             return;
         case K::ExportFlatPatternDxf: return cmd_export_flat_pattern_dxf(state);
         case K::ExportFlatPatternSheet: return cmd_export_flat_pattern_sheet(state);
@@ -354,14 +354,15 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         // ---- assemblies
         // ---- drawings
-        case K::DrawingDimension: return cmd_drawing_dimension(state);
-        case K::DrawingTool: return cmd_choose_drawing_tool(state, drawing_tool_kind(command.drawing_tool()));
-        case K::DrawingReturnToModel: return cmd_drawing_return_to_model(state);
-        case K::DrawingAddSheet: return cmd_drawing_add_sheet(state);
-        case K::DrawingFitSheetScale: return cmd_drawing_fit_sheet_scale(state);
-        case K::DrawingAutoDimension: return cmd_drawing_auto_dimension(state);
-        case K::DrawingAutoBalloon: return cmd_drawing_auto_balloon(state);
-        case K::DrawingHoleCallouts: return cmd_drawing_hole_callouts(state);
+        case K::DrawingDimension: return cmd_drawing_dimension(DrawingContext{state});
+        case K::DrawingTool:
+            return cmd_choose_drawing_tool(DrawingContext{state}, drawing_tool_kind(command.drawing_tool()));
+        case K::DrawingReturnToModel: return cmd_drawing_return_to_model(DrawingContext{state});
+        case K::DrawingAddSheet: return cmd_drawing_add_sheet(DrawingContext{state});
+        case K::DrawingFitSheetScale: return cmd_drawing_fit_sheet_scale(DrawingContext{state});
+        case K::DrawingAutoDimension: return cmd_drawing_auto_dimension(DrawingContext{state});
+        case K::DrawingAutoBalloon: return cmd_drawing_auto_balloon(DrawingContext{state});
+        case K::DrawingHoleCallouts: return cmd_drawing_hole_callouts(DrawingContext{state});
         case K::DrawingStandardThreeView: return show_outcome(state, cmd_drawing_standard_three_view(state));
         case K::DrawingLoadSourceModel: return show_outcome(state, cmd_drawing_load_source_model(state));
         // ---- configurations

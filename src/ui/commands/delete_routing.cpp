@@ -163,7 +163,7 @@ void cmd_delete_selection(AppState& state) {
                 return delete_sketch_entities(state, *state.active_sketch);
             return sketch_steps::delete_selected_relation(state, *state.active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
-        case EditorMode::Drawing: return cmd_drawing_delete(state);
+        case EditorMode::Drawing: return cmd_drawing_delete(DrawingContext{state});
         // The selected components, asked about as the component menu's Delete asks.
         case EditorMode::Assembly: {
             std::vector<DeleteTarget> targets;

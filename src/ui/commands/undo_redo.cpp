@@ -194,7 +194,7 @@ std::optional<SketchContext> sketch_context(const AppState& state) {
 void cmd_undo(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Undo);
-        case EditorMode::Drawing: return cmd_drawing_undo(state);
+        case EditorMode::Drawing: return cmd_drawing_undo(DrawingContext{state});
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return step_part_history(state, Direction::Undo);
@@ -204,7 +204,7 @@ void cmd_undo(AppState& state) {
 void cmd_redo(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Redo);
-        case EditorMode::Drawing: return cmd_drawing_redo(state);
+        case EditorMode::Drawing: return cmd_drawing_redo(DrawingContext{state});
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return step_part_history(state, Direction::Redo);

@@ -285,7 +285,8 @@ std::string route_canvas_click(AppState& app, DrawingViewCommands& commands, Poi
         case DrawingToolKind::Section: return commands.place_drawing_view(app, point.x, point.y);
         case DrawingToolKind::Projected:
             return commands.create_projected_view(app, state.projected_parent_view, point.x, point.y).text;
-        case DrawingToolKind::FlatPattern: return commands.place_flat_pattern_drawing(app, point.x, point.y);
+        case DrawingToolKind::FlatPattern:
+            return commands.place_flat_pattern_drawing(DrawingContext{app}, point.x, point.y);
         case DrawingToolKind::ModelView: return commands.create_model_view(app, point.x, point.y);
         case DrawingToolKind::Auxiliary:
             // Until its edge is picked the Auxiliary tool's click is an edge pick of the tool.

@@ -219,8 +219,8 @@ std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, s
     return applied_fit_text(*fits, index);
 }
 
-void drawing_dimension_block(UiContext& ctx, AppState& state) {
-    DrawingModeState& dm = *state.drawing_mode;
+void drawing_dimension_block(UiContext& ctx, DrawingContext state) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     if (!dm.selected_dimension) return;
     const std::size_t shown_index = *dm.selected_dimension;
     label(ctx, fmt::format("Dimension {}", shown_index + 1), kHeadingStyle);

@@ -136,8 +136,8 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     return true;
 }
 
-bool drop_drawing_projection(AppState& state) {
-    if (!take_pending_drawing_projection(state.id)) return false;
+bool drop_drawing_projection(DrawingContext state) {
+    if (!take_pending_drawing_projection(state.session.id)) return false;
     state.status_text = kStopped;
     return true;
 }

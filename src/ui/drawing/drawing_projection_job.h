@@ -18,6 +18,7 @@
 #include <string>
 
 #include "geometry/kernel.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/model_drawing_state.h"
 
 namespace cad::ui {
@@ -74,6 +75,6 @@ bool finish_drawing_projection(AppState& state, bool wait = false);
 
 // Escape and Undo: drops the tab's projection under way ("Drawing projection stopped"). False
 // when none runs.
-bool drop_drawing_projection(AppState& state);
+bool drop_drawing_projection(DrawingContext state);
 
 }  // namespace cad::ui

@@ -19,9 +19,9 @@ void drawing_properties_panel(UiContext& ctx, AppState& state, DrawingViewComman
     // Read once, so a style picked this frame changes the captions from the next frame on.
     const bool engineering = dm.working.format_style == SheetFormatStyle::Engineering;
 
-    drawing_dimension_block(ctx, state);
+    drawing_dimension_block(ctx, DrawingContext{state});
     drawing_sheet_properties(ctx, state, engineering);
-    overall_dimension_menu(ctx, state);
+    overall_dimension_menu(ctx, DrawingContext{state});
     drawing_view_edit_sections(ctx, state, commands);
 
     record_sheets_undo(dm, std::move(before));

@@ -85,12 +85,12 @@ bool part_history_has_active_sweep(const Document& part) {
     return false;
 }
 
-bool assembly_source_unsafe(const AppState& state) {
-    for (const ComponentInstance& component : state.assembly.components) {
-        if (!component_is_drawn(state, component)) continue;
-        const auto model =
-            state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.assembly_mode->component_model_cache.end()) return true;
+bool assembly_source_unsafe(ConstDrawingContext state) {
+    for (const ComponentInstance& component : state.session.assembly.components) {
+        if (!component_is_drawn(state.session, component)) continue;
+        const auto model = state.session.assembly_mode->component_model_cache.find(
+            component_model_key(state.session.file_path, component));
+        if (model == state.session.assembly_mode->component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed
         // exactly tells that its geometry is tracked.
         if (model->second.is_assembly) {
@@ -103,11 +103,11 @@ bool assembly_source_unsafe(const AppState& state) {
 }
 
 // The shapes a section is cut from: the assembly's placed components or the part's bodies.
-std::expected<std::vector<PlacedShape>, std::string> section_shapes(const AppState& state) {
+std::expected<std::vector<PlacedShape>, std::string> section_shapes(ConstDrawingContext state) {
     return drawing_source_shape_list(state);
 }
 
-std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
+std::expected<std::string, std::string> place_section_across_line(DrawingContext state, const SectionViewSpec& section,
                                                                   ViewId line_view, const std::string& name,
                                                                   PlacementTarget target,
                                                                   regenerated_view::Section cut);
@@ -123,10 +123,10 @@ struct LinePlacement {
 std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
                                                             LinePlacement where) {
     DrawingModeState& dm = *state.drawing_mode;
-    if (auto reason = check_drawing_section_source(state))
+    if (auto reason = check_drawing_section_source(ConstDrawingContext{state}))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
     if (!drawing_views_current_projection(state)) return refuse(kOlderProjectionRefusal);
-    if (section_source_unsafe(state)) return refuse(kUnsafeNewSection);
+    if (section_source_unsafe(ConstDrawingContext{state})) return refuse(kUnsafeNewSection);
     const std::string name(trim_unicode_whitespace(dm.section_label));
     if (!usable_section_name(name) || !positive_spacing(dm.hatch_spacing))
         return refuse("Section name and positive hatch spacing must be valid");
@@ -140,7 +140,7 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     auto cut = cutting_line_tool(page, line.view, line.start, line.end, click);
     if (!cut) return std::unexpected(std::move(cut.error()));
-    auto shapes = section_shapes(state);
+    auto shapes = section_shapes(ConstDrawingContext{state});
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
     SectionViewSpec section;
@@ -156,18 +156,18 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
         if (!projected) return projection_failure(cutting_line_error_text(projected.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*projected));
         return [made, section, view, name, target](AppState& app) {
-            return place_section_across_line(app, section, view, name, target, std::move(*made));
+            return place_section_across_line(DrawingContext{app}, section, view, name, target, std::move(*made));
         };
     };
     return run_drawing_projection(state, fmt::format("Projecting {}\u2026", name), work);
 }
 
 // The section cut across the line put beside it on the active sheet, one undo step.
-std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
+std::expected<std::string, std::string> place_section_across_line(DrawingContext state, const SectionViewSpec& section,
                                                                   ViewId line_view, const std::string& name,
                                                                   PlacementTarget target,
                                                                   regenerated_view::Section cut) {
-    DrawingModeState& dm = *state.drawing_mode;
+    DrawingModeState& dm = *state.session.drawing_mode;
     DrawingDocument before = collect_drawing_sheets(dm);
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     regenerated_view::Section* projected = &cut;
@@ -214,7 +214,7 @@ Point2 right_side_of(Point2 start, Point2 end) {
 
 // The box of the shapes a section would cut, each where the drawing places it; none when a shape
 // has no box.
-std::optional<std::pair<Vec3, Vec3>> section_source_box(AppState& state) {
+std::optional<std::pair<Vec3, Vec3>> section_source_box(DrawingContext state) {
     auto shapes = section_shapes(state);
     if (!shapes || shapes->empty()) return std::nullopt;
     Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
@@ -246,15 +246,15 @@ std::string place_across_line(AppState& state, const section_line_answer::Comple
 
 }  // namespace
 
-bool section_source_unsafe(const AppState& state) {
-    if (live_assembly_source(*state.drawing_mode)) return assembly_source_unsafe(state);
-    for (const BodyEntry& body : state.rebuild_result.bodies)
-        if (is_body_visible(state.part, body.body) && body_built_by_sweep(state, body)) return true;
+bool section_source_unsafe(ConstDrawingContext state) {
+    if (live_assembly_source(*state.session.drawing_mode)) return assembly_source_unsafe(state);
+    for (const BodyEntry& body : state.session.rebuild_result.bodies)
+        if (is_body_visible(state.session.part, body.body) && body_built_by_sweep(state.session, body)) return true;
     return false;
 }
 
-std::optional<std::string> new_section_blocker(const AppState& state) {
-    const DrawingModeState& dm = *state.drawing_mode;
+std::optional<std::string> new_section_blocker(ConstDrawingContext state) {
+    const DrawingModeState& dm = *state.session.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return fmt::format("A new section needs a live source model. {}", *reason);
     if (section_source_unsafe(state)) return std::string(kUnsafeNewSection);
@@ -275,9 +275,9 @@ std::optional<std::string> new_section_blocker(const AppState& state) {
 }
 
 std::expected<std::string, std::string> create_section_view(AppState& state, PlacementTarget target) {
-    if (auto blocker = new_section_blocker(state)) return std::unexpected(std::move(*blocker));
+    if (auto blocker = new_section_blocker(ConstDrawingContext{state})) return std::unexpected(std::move(*blocker));
     const DrawingModeState& dm = *state.drawing_mode;
-    auto shapes = section_shapes(state);
+    auto shapes = section_shapes(ConstDrawingContext{state});
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     NewSectionRequest request;
     request.shapes = *shapes;
@@ -307,7 +307,7 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
     if (!dm.section_edit_target || fields.view != *dm.section_edit_target)
         return refuse("Choose a section view to edit");
     const ViewId id = *dm.section_edit_target;
-    if (check_drawing_section_source(state))
+    if (check_drawing_section_source(ConstDrawingContext{state}))
         return refuse("Section editing needs this drawing's unchanged, rebuilt source model");
     const auto view = std::ranges::find(dm.working.views, id, &DrawingView::id);
     if (view == dm.working.views.end() || !view->section) return refuse("The selected section view is not editable");
@@ -316,10 +316,10 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
     if (name_taken(dm, name, id)) return refuse("Choose a unique section name");
     if (!std::isfinite(fields.offset) || !positive_spacing(fields.hatch_spacing))
         return refuse("Section offset and positive hatch spacing must be finite");
-    if (section_source_unsafe(state)) return refuse(kUnsafeEditedSection);
+    if (section_source_unsafe(ConstDrawingContext{state})) return refuse(kUnsafeEditedSection);
     const Plane plane = section_plane_from_fields(fields.plane, fields.offset, fields.flip);
     if (auto frame = section_plane_frame(plane); !frame) return std::unexpected(std::move(frame.error()));
-    auto shapes = section_shapes(state);
+    auto shapes = section_shapes(ConstDrawingContext{state});
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
     auto edited = edited_section_spec(dm.working, EditedSectionRequest{{}, id, name, plane, fields.hatch_spacing});
@@ -356,7 +356,7 @@ std::string place_drawing_view(AppState& state, double x, double y) {
     if (const auto* message = std::get_if<section_line_answer::Message>(&answer)) {
         if (auto* complete = std::get_if<section_line::Complete>(&dm.section_line_state);
             complete && !complete->model_box)
-            complete->model_box = section_source_box(state);
+            complete->model_box = section_source_box(DrawingContext{state});
         return message->text;
     }
     return place_across_line(state, std::get<section_line_answer::Complete>(answer), LinePlacement{{x, y}, {}});
@@ -381,7 +381,7 @@ std::string LiveDrawingViewCommands::create_section_view(AppState& app, double x
     return place_section_right_of_content(app, x);
 }
 
-std::optional<std::string> LiveDrawingViewCommands::section_unavailable_reason(const AppState& app) {
+std::optional<std::string> LiveDrawingViewCommands::section_unavailable_reason(ConstDrawingContext app) {
     return new_section_blocker(app);
 }
 

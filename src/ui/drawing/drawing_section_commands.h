@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drawing/view_placement.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -22,10 +23,10 @@ struct SectionEditFields;
 // Why the source holds geometry a section cannot be trusted on: a part body built by a Sweep;
 // for an assembly, a drawn component whose model is not loaded, a sub-assembly whose geometry
 // was not all placed exactly, or a part with an active Sweep.
-bool section_source_unsafe(const AppState& state);
+bool section_source_unsafe(ConstDrawingContext state);
 
 // Why create_section_view would refuse now, before any shape is cut; none when it may go on.
-std::optional<std::string> new_section_blocker(const AppState& state);
+std::optional<std::string> new_section_blocker(ConstDrawingContext state);
 
 // A new section from the section tool's values, placed at the click or, for a target giving only
 // x, with its left edge there beside its parent. "Placed {name} — reference-plane section

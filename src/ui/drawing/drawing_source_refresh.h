@@ -16,6 +16,7 @@
 
 #include "json/value.h"
 #include "ui/drawing/drawing_view_commands.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -54,7 +55,7 @@ using ProvedSources = std::unordered_set<std::string>;
 // Whether the rebuilt assembly of `scratch` and every sub-assembly below it (at most eight levels
 // below depth 0) rebuild cleanly from their files and still sit where `expected` (the value tree
 // of the assembly's saved document) puts them. Each sub-assembly file is proved once per refresh.
-std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch, const json::JsonValue& expected,
+std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext scratch, const json::JsonValue& expected,
                                                                ProvedSources& visited, int depth);
 
 }  // namespace cad::ui

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drawing/drawing_ir.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -44,7 +45,7 @@ public:
     virtual ViewPlacementAnswer create_projected_view(AppState& app, ViewId parent, double x, double y) = 0;
     // The flat pattern of the sheet-metal source placed at the point ("Placed Flat Pattern view").
     // "A flat pattern view needs a live sheet-metal source model." without a source.
-    virtual std::string place_flat_pattern_drawing(AppState& app, double x, double y) = 0;
+    virtual std::string place_flat_pattern_drawing(DrawingContext app, double x, double y) = 0;
     // An auxiliary view from the picked straight edge, placed at the point.
     // "A new auxiliary view needs a live source model." without a source.
     virtual std::string create_auxiliary_view(AppState& app, double x, double y) = 0;
@@ -58,14 +59,14 @@ public:
     virtual std::string create_section_view(AppState& app, double x) = 0;
     // Why a new section view cannot be cut now, the text create_section_view would answer; none
     // when it can. "A new section needs a live source model." without a source.
-    virtual std::optional<std::string> section_unavailable_reason(const AppState& app) = 0;
+    virtual std::optional<std::string> section_unavailable_reason(ConstDrawingContext app) = 0;
     // The section view targeted in the properties panel re-cut with its edited fields (plane,
     // offset, flip, hatch spacing, label), which are reloaded from the view once it is.
     virtual std::string refresh_section_views(AppState& app, SectionEditFields& fields) = 0;
 
     // Why the views cannot be updated from the model now (the source is rebuilding, missing...);
     // none when "Update views" may run.
-    virtual std::optional<std::string> drawing_source_not_ready_message(const AppState& app) = 0;
+    virtual std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext app) = 0;
     // "Update views": every view re-projected from the model where it is. The success report, or
     // the failure text the caller wraps.
     virtual std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& app) = 0;

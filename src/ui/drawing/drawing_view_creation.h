@@ -13,6 +13,7 @@
 
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_orientation_chain.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -23,7 +24,8 @@ struct AppState;
 // the drawing came from the assembly). "Model View: the model's current view has no usable
 // orientation", "Model View: the model has no named view '{}'", "Model View: the named view '{}'
 // has no usable orientation".
-std::expected<ViewAxes, std::string> model_view_axes(const AppState& state, const ModelViewOrientation& orientation);
+std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext state,
+                                                     const ModelViewOrientation& orientation);
 
 // A model view of the Model View tool's orientation and scale centred on (x, y), one undo step;
 // with "Auto-start projected view" on, the Projected View tool then starts from it.

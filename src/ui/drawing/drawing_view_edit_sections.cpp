@@ -52,7 +52,7 @@ const ViewEditCandidate* candidate_for(const std::vector<ViewEditCandidate>& can
     return it == candidates.end() ? nullptr : &*it;
 }
 
-void report(AppState& state, const std::expected<std::string, std::string>& answer) {
+void report(DrawingContext state, const std::expected<std::string, std::string>& answer) {
     state.status_text = answer ? *answer : answer.error();
 }
 
@@ -125,8 +125,8 @@ void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields&
         });
 }
 
-void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+void detail_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     in_place_edit_section(
         ctx, dm, fields,
         {"detail_view_edit", "Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
@@ -160,8 +160,8 @@ void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, Dr
                           });
 }
 
-void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+void broken_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     in_place_edit_section(
         ctx, dm, fields,
         {"broken_view_edit", "Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
@@ -177,8 +177,8 @@ void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
         });
 }
 
-void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+void projected_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     sync_projected_move(dm, fields);
     view_edit_section(
         ctx,
@@ -287,10 +287,10 @@ ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state) {
 
 void drawing_view_edit_sections(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     ViewEditFields& fields = view_edit_fields(ctx, state);
-    detail_section(ctx, state, fields);
+    detail_section(ctx, DrawingContext{state}, fields);
     section_section(ctx, state, fields, commands);
-    broken_section(ctx, state, fields);
-    projected_section(ctx, state, fields);
+    broken_section(ctx, DrawingContext{state}, fields);
+    projected_section(ctx, DrawingContext{state}, fields);
 }
 
 }  // namespace cad::ui

@@ -21,6 +21,7 @@
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -93,10 +94,12 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
 // The frame's part: the projection scaled to the parent and the view placed as below (the
 // request's shapes are not read); an assembly's edges are handed over from `components` when
 // they were projected with the view (hand_placed_view_edges).
-std::expected<std::string, std::string> place_auxiliary_view(AppState& state, const AuxiliaryProjectionRequest& request,
+std::expected<std::string, std::string> place_auxiliary_view(DrawingContext state,
+                                                             const AuxiliaryProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components = nullptr);
-std::expected<std::string, std::string> place_projected_view(AppState& state, const ProjectedProjectionRequest& request,
+std::expected<std::string, std::string> place_projected_view(DrawingContext state,
+                                                             const ProjectedProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components = nullptr);
 

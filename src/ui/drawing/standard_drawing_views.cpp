@@ -183,12 +183,13 @@ std::expected<StandardDrawing, std::string> standard_drawing_sheet(const Standar
     return std::move(*sheet);
 }
 
-std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& state,
+std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingContext state,
                                                                std::span<const ShapeHandle> shapes,
                                                                std::span<const CylinderMark> threads) {
-    return layout_sheet_views(state.kernel(), shapes, threads,
-                              SheetViewsLook{require_paper_scale(state.drawing_mode->working.pdf_options.scale),
-                                             any_component_exploded(state), state.editor_mode == EditorMode::Assembly});
+    return layout_sheet_views(
+        state.kernel(), shapes, threads,
+        SheetViewsLook{require_paper_scale(state.session.drawing_mode->working.pdf_options.scale),
+                       any_component_exploded(state.session), state.session.editor_mode == EditorMode::Assembly});
 }
 
 std::expected<SheetViewLayers, std::string> layout_sheet_views(GeometryKernel& kernel,

@@ -20,6 +20,7 @@
 #include "drawing/standard_views.h"
 #include "geometry/kernel.h"
 #include "ui/drawing/drawing_sheet_builders.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -74,7 +75,7 @@ std::expected<StandardDrawing, std::string> standard_drawing_sheet(const Standar
 
 // The shapes projected and laid out on the 2 x 2 grid of drawing mode at the active sheet scale,
 // with thread marks (not for an assembly) and view labels.
-std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& state,
+std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingContext state,
                                                                std::span<const ShapeHandle> shapes,
                                                                std::span<const CylinderMark> threads);
 // The same on any thread, for a caller that knows the sheet scale, whether the views show an

@@ -130,8 +130,8 @@ TEST_F(AssemblyExportTest, AVisibleBodyWithoutItsMeshStopsTheExport) {
 
 TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     EXPECT_TRUE(assembly_has_visible_parts(state));
-    EXPECT_TRUE(cmd_prepare_drawing(state));
-    EXPECT_TRUE(check_drawing_export(state));
+    EXPECT_TRUE(cmd_prepare_drawing(ConstDrawingContext{state}));
+    EXPECT_TRUE(check_drawing_export(ConstDrawingContext{state}));
     EXPECT_TRUE(has_exportable_bodies(state));
 
     // Everything hidden or suppressed: nothing to draw.
@@ -150,7 +150,7 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     // A drag under way blocks the assembly's drawings and exports.
     state.assembly_mode->component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
     EXPECT_FALSE(assembly_has_visible_parts(state));
-    EXPECT_FALSE(check_drawing_export(state));
+    EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state}));
     state.assembly_mode->component_drag.pending_component_move.reset();
 
     // A shown component whose model is still loading makes the whole assembly wait.
@@ -164,10 +164,10 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     EXPECT_TRUE(assembly_has_visible_parts(state));
 
     state.editor_mode = EditorMode::Drawing;
-    EXPECT_FALSE(check_drawing_export(state)) << "no sheet with a view";
-    EXPECT_FALSE(cmd_prepare_drawing(state));
+    EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state})) << "no sheet with a view";
+    EXPECT_FALSE(cmd_prepare_drawing(ConstDrawingContext{state}));
     state.editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(check_drawing_export(state));
+    EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state}));
 }
 
 }  // namespace

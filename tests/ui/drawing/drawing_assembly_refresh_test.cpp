@@ -81,7 +81,7 @@ TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
     const json::JsonValue expected = show_saved_top();
     ASSERT_TRUE(state.assembly_mode->component_errors.empty());
     ProvedSources visited;
-    const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+    const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
     ASSERT_TRUE(proved) << proved.error();
     EXPECT_EQ(visited, ProvedSources{(dir / "sub.cadasm").string()});
 }
@@ -91,7 +91,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         const json::JsonValue expected = show_saved_top();
         state.assembly.components.at(2).transform.translation = {5, 5, 5};
         ProvedSources visited;
-        const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+        const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
         EXPECT_EQ(proved.error(),
                   "Source mates need updated placements. Open, rebuild and save the assembly before refreshing");
@@ -103,7 +103,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         const json::JsonValue expected = show_saved_top();
         ASSERT_FALSE(state.assembly_mode->component_errors.empty());
         ProvedSources visited;
-        const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+        const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
         EXPECT_TRUE(proved.error().starts_with("Rebuild and repair the source assembly before refreshing: "))
             << proved.error();
@@ -219,7 +219,7 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     EXPECT_FALSE(state.drawing_mode->source_mode) << "the drawing is a snapshot";
 
     // The same drawing as the refresh made at once; Undo gives the one sheet back.
-    cmd_drawing_undo(state);
+    cmd_drawing_undo(DrawingContext{state});
     EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
     state.repaint_context.reset();
     const auto at_once = refresh_assembly_drawing_to_new_sheet(state);

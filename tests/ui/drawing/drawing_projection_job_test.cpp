@@ -101,7 +101,7 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         const char* status;  // the status line afterwards
     };
     const Case cases[] = {
-        {"Undo", [](AppState& s) { cmd_drawing_undo(s); }, "Drawing projection stopped"},
+        {"Undo", [](AppState& s) { cmd_drawing_undo(DrawingContext{s}); }, "Drawing projection stopped"},
         {"Escape", [](AppState& s) { cancel_active_command(s); }, "Drawing projection stopped"},
         {"a drawing edit",
          [](AppState& s) {
@@ -192,7 +192,7 @@ TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOn
 
     // The same sheet as Standard 3 View made at once, and Undo gives the empty sheet back.
     const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
-    cmd_drawing_undo(s());
+    cmd_drawing_undo(DrawingContext{s()});
     EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
     s().repaint_context.reset();
     ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
@@ -226,7 +226,7 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
 
     // Undo drops it; applied again, it lands.
     s().status_text = *started;
-    cmd_drawing_undo(s());
+    cmd_drawing_undo(DrawingContext{s()});
     EXPECT_EQ(s().status_text, "Drawing projection stopped");
     EXPECT_FALSE(finish_drawing_projection(s(), true));
     EXPECT_TRUE(drawing_equals_state(dm, before));
@@ -239,7 +239,7 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
 
     // The same sheet as the edit made at once.
     const DrawingDocument async = collect_drawing_sheets(dm);
-    cmd_drawing_undo(s());
+    cmd_drawing_undo(DrawingContext{s()});
     EXPECT_TRUE(drawing_equals_state(dm, before));
     s().repaint_context.reset();
     SectionEditFields again = typed;

@@ -202,7 +202,7 @@ TEST_F(SectionCommandsOnKernel, ToolRefusalsLeaveTheDrawingAndTheKernelAsTheyWer
     dm().section_offset = 10;
     dm().hatch_spacing = 2;
     dm().section_jogs = {{20, 0}};
-    EXPECT_EQ(new_section_blocker(*app), std::nullopt);
+    EXPECT_EQ(new_section_blocker(ConstDrawingContext{*app}), std::nullopt);
 
     dm().source_mode.reset();
     const auto no_source = create_section_view(*app, PlacementTarget{0, 300, 150});
@@ -419,23 +419,24 @@ protected:
 };
 
 TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
-    EXPECT_FALSE(section_source_unsafe(state));
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}));
     const FeatureId sweep = insert_feature_node(model(), "Sweep1", Sweep{});
-    EXPECT_TRUE(section_source_unsafe(state));
+    EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state}));
 
     find_feature(model(), sweep)->suppressed = true;
-    EXPECT_FALSE(section_source_unsafe(state)) << "a suppressed sweep builds nothing";
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a suppressed sweep builds nothing";
     find_feature(model(), sweep)->suppressed = false;
     model().rollback_index = model().features.size() - 1;
-    EXPECT_FALSE(section_source_unsafe(state)) << "a sweep below the rollback bar builds nothing";
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a sweep below the rollback bar builds nothing";
     model().rollback_index.reset();
 
     component_session(state).isolated_components = std::set<ComponentId>{};
-    EXPECT_FALSE(section_source_unsafe(state)) << "a component outside the isolated set is not drawn";
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}))
+        << "a component outside the isolated set is not drawn";
     component_session(state).isolated_components.reset();
 
     state.assembly_mode->component_model_cache.clear();
-    EXPECT_TRUE(section_source_unsafe(state)) << "an unloaded model cannot be checked";
+    EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state})) << "an unloaded model cannot be checked";
 }
 
 TEST(SectionSteps, OutOfOrderWhenAPositionDoesNotGrowStrictly) {

@@ -294,7 +294,7 @@ TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {
     // A snapshot has no live source: the check's reason follows the command's own words.
     mode().source_mode.reset();
     mode().model_view_orientation = o::Front{};
-    const std::optional<std::string> reason = check_drawing_section_source(s());
+    const std::optional<std::string> reason = check_drawing_section_source(ConstDrawingContext{s()});
     ASSERT_TRUE(reason);
     EXPECT_EQ(create_model_view(s(), 10, 10).error(), "A Model View needs a live source model. " + *reason);
     LiveDrawingViewCommands live;

@@ -373,7 +373,7 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
 
     // Unsaved, the drawing is not kept: the slot never hides work the user did not save.
     DrawingModeState unsaved = *s().drawing_mode;
-    return_to_model(s());
+    return_to_model(DrawingContext{s()});
     EXPECT_EQ(s().status_text, "Returned to model");
     EXPECT_FALSE(s().stashed_drawing);
 
@@ -383,7 +383,7 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
     s().drawing_mode->drawing_file_path = (dir / "bracket.caddraw").string();
     set_sheets_baseline(*s().drawing_mode);
     s().drawing_mode->baseline_opened_or_saved = true;
-    return_to_model(s());
+    return_to_model(DrawingContext{s()});
     EXPECT_EQ(s().editor_mode, EditorMode::Part);
     EXPECT_EQ(s().status_text, "Returned to model; Open Drawing Sheet brings this drawing back, updated");
     ASSERT_TRUE(s().stashed_drawing);
@@ -397,7 +397,7 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
 
     // A drawing that did not come from this tab's model is not kept.
     *s().drawing_mode = default_drawing_mode_state();
-    return_to_model(s());
+    return_to_model(DrawingContext{s()});
     EXPECT_FALSE(s().stashed_drawing);
 }
 
@@ -537,8 +537,7 @@ TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
     for (const DrawingView& view : sheet->views) EXPECT_FALSE(view.edges.empty()) << view.name;
 
     kernel->fail_after("hlr_project_many", 2, KernelError::operation_failed("no right view"));
-    EXPECT_EQ(part_sheet().error(),
-              "Drawing projection failed: operation failed: no right view");
+    EXPECT_EQ(part_sheet().error(), "Drawing projection failed: operation failed: no right view");
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 

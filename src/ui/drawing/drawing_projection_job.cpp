@@ -38,7 +38,7 @@ ProjectionWrap combined_wrap() {
 // The frame's step with the scopes' wording, which a projection taken in a later frame keeps.
 DrawingProjectionFinish worded(DrawingProjectionFinish finish, ProjectionWrap wrap) {
     if (!wrap) return finish;
-    return [finish = std::move(finish), wrap = std::move(wrap)](AppState& state) { return wrap(finish(state)); };
+    return [finish = std::move(finish), wrap = std::move(wrap)](DrawingContext state) { return wrap(finish(state)); };
 }
 
 // Whether the status line still tells of the projection: as it was started, or within the text a
@@ -50,7 +50,7 @@ bool shows_running(const std::string& status, const std::string& running) {
 }  // namespace
 
 DrawingProjectionFinish projection_failure(std::string failure) {
-    return [failure = std::move(failure)](AppState&) -> ProjectionAnswer { return std::unexpected(failure); };
+    return [failure = std::move(failure)](DrawingContext) -> ProjectionAnswer { return std::unexpected(failure); };
 }
 
 DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state) {
@@ -71,7 +71,7 @@ ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const Draw
 
 ProjectionAnswer run_drawing_projection(AppState& state, std::string running, const DrawingProjectionWork& work) {
     take_pending_drawing_projection(state.id);
-    if (!state.repaint_context) return work(state.services.kernel)(state);
+    if (!state.repaint_context) return work(state.services.kernel)(DrawingContext{state});
     PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.id);
     pending.running = running;
     pending.started = std::chrono::steady_clock::now();
@@ -96,10 +96,10 @@ std::expected<std::optional<std::string>, std::string> run_panel_projection(AppS
 DrawingProjectionFinish appended_snapshot_sheet(std::expected<DrawingSheetPage, std::string> page) {
     if (!page) return projection_failure(std::move(page.error()));
     auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-    return [made](AppState& app) -> ProjectionAnswer {
-        append_refreshed_sheet(*app.drawing_mode, std::move(*made));
-        app.drawing_mode->source_mode.reset();
-        app.drawing_mode->live_source_link.reset();
+    return [made](DrawingContext app) -> ProjectionAnswer {
+        append_refreshed_sheet(*app.session.drawing_mode, std::move(*made));
+        app.session.drawing_mode->source_mode.reset();
+        app.session.drawing_mode->live_source_link.reset();
         return std::string();
     };
 }
@@ -131,7 +131,7 @@ bool finish_drawing_projection(AppState& state, bool wait) {
         if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
         return true;
     }
-    ProjectionAnswer answer = (*finish)(state);
+    ProjectionAnswer answer = (*finish)(DrawingContext{state});
     state.status_text = answer ? std::move(*answer) : std::move(answer.error());
     return true;
 }

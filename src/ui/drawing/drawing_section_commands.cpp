@@ -155,8 +155,8 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
         created.clear();
         if (!projected) return projection_failure(cutting_line_error_text(projected.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*projected));
-        return [made, section, view, name, target](AppState& app) {
-            return place_section_across_line(DrawingContext{app}, section, view, name, target, std::move(*made));
+        return [made, section, view, name, target](DrawingContext app) {
+            return place_section_across_line(app, section, view, name, target, std::move(*made));
         };
     };
     return run_drawing_projection(state, fmt::format("Projecting {}\u2026", name), work);
@@ -293,9 +293,9 @@ std::expected<std::string, std::string> create_section_view(AppState& state, Pla
         if (!cut) return projection_failure(std::move(cut.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*cut));
         request.shapes = {};
-        return DrawingProjectionFinish([made, request](AppState& app) {
-            auto placed = place_section_view(app, request, std::move(*made));
-            if (placed) reset_drawing_tool_state(*app.drawing_mode);
+        return DrawingProjectionFinish([made, request](DrawingContext app) {
+            auto placed = place_section_view(app.session, request, std::move(*made));
+            if (placed) reset_drawing_tool_state(*app.session.drawing_mode);
             return placed;
         });
     };
@@ -330,8 +330,8 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
         auto cut = cut_edited_section(*kernel, shapes, edited);
         if (!cut) return projection_failure(std::move(cut.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*cut));
-        return [made, edited, id, name](AppState& app) -> ProjectionAnswer {
-            auto recut = place_edited_section(app, id, name, edited, std::move(*made));
+        return [made, edited, id, name](DrawingContext app) -> ProjectionAnswer {
+            auto recut = place_edited_section(app.session, id, name, edited, std::move(*made));
             if (!recut) return std::unexpected(std::move(recut.error()));
             return fmt::format("Updated {} section view", name);
         };

@@ -212,7 +212,7 @@ std::expected<std::string, std::string> install_live_refresh(DrawingContext stat
 DrawingProjectionFinish live_refresh_finish(std::expected<LiveRefresh, std::string> refreshed) {
     if (!refreshed) return projection_failure(std::move(refreshed.error()));
     auto made = std::make_shared<LiveRefresh>(std::move(*refreshed));
-    return [made](AppState& state) { return install_live_refresh(DrawingContext{state}, std::move(*made)); };
+    return [made](DrawingContext state) { return install_live_refresh(state, std::move(*made)); };
 }
 
 // "Updating the views of Sheet1…": the status line while a sheet's views are projected again.
@@ -443,10 +443,10 @@ std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(DrawingCon
         auto page = saved_sheet_page(kernel, builder, path, *current);
         if (!page) return projection_failure(std::move(page.error()));
         auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-        return DrawingProjectionFinish([made](AppState& app) -> ProjectionAnswer {
-            replace_active_sheet(*app.drawing_mode, std::move(*made));
-            app.drawing_mode->source_mode.reset();
-            app.drawing_mode->live_source_link.reset();
+        return DrawingProjectionFinish([made](DrawingContext app) -> ProjectionAnswer {
+            replace_active_sheet(*app.session.drawing_mode, std::move(*made));
+            app.session.drawing_mode->source_mode.reset();
+            app.session.drawing_mode->live_source_link.reset();
             return std::string();
         });
     };
@@ -547,14 +547,17 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);
     auto work = saved_sheet_refresh(DrawingContext{state});
     if (!work) return std::unexpected(std::move(work.error()));
-    return run_drawing_projection(state, updating_views_text(ConstDrawingContext{state}),
-                                  [work = std::move(*work)](const std::shared_ptr<GeometryKernel>& kernel) {
-                                      DrawingProjectionFinish sheet = work(kernel);
-                                      return DrawingProjectionFinish([sheet](AppState& app) -> ProjectionAnswer {
-                                          if (auto refreshed = sheet(app); !refreshed) return refreshed;
-                                          return saved_part_updated(app);
-                                      });
-                                  });
+    // Once the sheet is refreshed the saved part is loaded behind the drawing, which may open it in
+    // this tab and so takes the whole application. A projection put on the sheet in a later frame
+    // does it as the innermost of its wordings; the state is the one application state, which
+    // outlives the projection.
+    const ProjectionWrapScope then_load([&state](ProjectionAnswer refreshed) -> ProjectionAnswer {
+        if (!refreshed) return refreshed;
+        return saved_part_updated(state);
+    });
+    ProjectionAnswer answer = run_drawing_projection(state, updating_views_text(ConstDrawingContext{state}), *work);
+    if (!answer || pending_drawing_projection(state.id)) return answer;
+    return saved_part_updated(state);
 }
 
 // ---- the program's view commands ---------------------------------------------------------------

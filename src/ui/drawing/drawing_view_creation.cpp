@@ -81,7 +81,7 @@ DrawingProjectionFinish beside_parent_finish(GeometryKernel& kernel, std::span<c
     auto made = std::make_shared<std::vector<HlrPolyline>>(std::move(*edges));
     auto lines = std::make_shared<std::optional<ViewComponentLines>>(
         project_view_components(kernel, axes.right, axes.sight, components, &created));
-    return [made, lines, place = std::move(place)](AppState& app) {
+    return [made, lines, place = std::move(place)](DrawingContext app) {
         return place(app, std::move(*made), *lines ? &**lines : nullptr);
     };
 }
@@ -148,9 +148,8 @@ Answer create_model_view(AppState& state, double x, double y) {
         auto edges = std::make_shared<std::vector<HlrPolyline>>(std::move(*projected));
         auto lines = std::make_shared<std::optional<ViewComponentLines>>(
             project_view_components(*kernel, axes.right, axes.sight, components, &created));
-        return [edges, lines, x, y, factor, definition](AppState& app) {
-            return place_model_view(DrawingContext{app}, std::move(*edges), x, y, factor, definition,
-                                    *lines ? &**lines : nullptr);
+        return [edges, lines, x, y, factor, definition](DrawingContext app) {
+            return place_model_view(app, std::move(*edges), x, y, factor, definition, *lines ? &**lines : nullptr);
         };
     };
     return run_drawing_projection(state, projecting_text(label), work);
@@ -212,8 +211,8 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kProjectedKind,
-            [request](AppState& app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
-                return place_projected_view(DrawingContext{app}, request, std::move(edges), lines);
+            [request](DrawingContext app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
+                return place_projected_view(app, request, std::move(edges), lines);
             });
     };
     return run_drawing_projection(state, projecting_text(projected_view_label(parent.name, side)), work);
@@ -266,9 +265,9 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kAuxiliaryKind,
-            [request](AppState& app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
-                auto placed = place_auxiliary_view(DrawingContext{app}, request, std::move(edges), lines);
-                if (placed) reset_drawing_tool_state(*app.drawing_mode);
+            [request](DrawingContext app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
+                auto placed = place_auxiliary_view(app, request, std::move(edges), lines);
+                if (placed) reset_drawing_tool_state(*app.session.drawing_mode);
                 return placed;
             });
     };

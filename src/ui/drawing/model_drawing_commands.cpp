@@ -172,8 +172,8 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState
         auto made = lay_out_three_views(*kernel, *in);
         if (!made) return projection_failure(std::move(made.error()));
         auto sheet = std::make_shared<ThreeViewSheet>(std::move(*made));
-        return [sheet, in](AppState& app) {
-            return place_three_views(DrawingContext{app}, std::move(*sheet), std::move(in->before));
+        return [sheet, in](DrawingContext app) {
+            return place_three_views(app, std::move(*sheet), std::move(in->before));
         };
     };
     return run_drawing_projection(state, "Projecting Front, Top and Right\u2026", work);

@@ -206,7 +206,7 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     ASSERT_TRUE(finish);
     const std::size_t worked = counting->total_calls();
     EXPECT_GT(counting->calls("extrude"), 0u) << "the saved parts were rebuilt";
-    const ProjectionAnswer landed = (*finish)(state);
+    const ProjectionAnswer landed = (*finish)(DrawingContext{state});
     take_pending_drawing_projection(state.id);
     ASSERT_TRUE(landed) << landed.error();
     EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";

@@ -325,7 +325,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         ASSERT_TRUE(finish);
         const std::size_t worked = counting->total_calls();
         EXPECT_GT(worked, before);
-        ASSERT_TRUE((*finish)(s()));
+        ASSERT_TRUE((*finish)(DrawingContext{s()}));
         EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
         take_pending_drawing_projection(s().id);
     }

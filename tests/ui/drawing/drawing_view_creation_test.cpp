@@ -613,7 +613,7 @@ TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAK
         take_pending_drawing_projection(state.id);
         if (!finish) return false;
         const std::size_t calls = counting->total_calls();
-        const auto placed = (*finish)(state);
+        const auto placed = (*finish)(DrawingContext{state});
         EXPECT_TRUE(placed) << placed.error();
         EXPECT_EQ(counting->total_calls(), calls) << "the frame waited on the kernel";
         return placed.has_value();

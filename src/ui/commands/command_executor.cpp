@@ -363,7 +363,8 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::DrawingAutoDimension: return cmd_drawing_auto_dimension(DrawingContext{state});
         case K::DrawingAutoBalloon: return cmd_drawing_auto_balloon(DrawingContext{state});
         case K::DrawingHoleCallouts: return cmd_drawing_hole_callouts(DrawingContext{state});
-        case K::DrawingStandardThreeView: return show_outcome(state, cmd_drawing_standard_three_view(state));
+        case K::DrawingStandardThreeView:
+            return show_outcome(state, cmd_drawing_standard_three_view(DrawingContext{state}));
         case K::DrawingLoadSourceModel: return show_outcome(state, cmd_drawing_load_source_model(state));
         // ---- configurations
         case K::NewConfiguration: return open_new_configuration(state);

@@ -186,18 +186,19 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
 
 }  // namespace
 
-SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(AppState& state) {
-    if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string("Open an assembly drawing first"));
-    const DrawingSheetPage& current = state.drawing_mode->working;
+SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing)
+        return std::unexpected(std::string("Open an assembly drawing first"));
+    const DrawingSheetPage& current = state.session.drawing_mode->working;
     const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
     if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
-    const auto& drawing = state.drawing_mode->drawing_file_path;
+    const auto& drawing = state.session.drawing_mode->drawing_file_path;
     if (!recorded->path.is_absolute() && !drawing)
         return std::unexpected(std::string("Save the drawing before resolving its source path"));
 
     auto in = std::make_shared<SavedAssemblyRefresh>();
     in->services = state.services;
-    in->display = state.display_mode;
+    in->display = state.session.display_mode;
     in->path = source_path_on_disk(recorded->path, drawing);
     if (drawing) in->drawing = std::filesystem::path(*drawing);
     in->title_block = current.title_block;

@@ -50,7 +50,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     DrawingModeState& mode = *state.drawing_mode;
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
-    view_tool_rows(ctx, state, live_drawing_view_commands());
+    view_tool_rows(ctx, DrawingContext{state}, live_drawing_view_commands());
     revision_table_section(ctx, state);
 }
 

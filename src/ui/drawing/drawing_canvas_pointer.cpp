@@ -279,14 +279,13 @@ void canvas_context_click(DrawingModeState& state, std::optional<Point2> point) 
     if (state.context_view) state.selected_view = state.context_view;
 }
 
-std::string route_canvas_click(AppState& app, DrawingViewCommands& commands, Point2 point) {
-    DrawingModeState& state = *app.drawing_mode;
+std::string route_canvas_click(DrawingContext app, DrawingViewCommands& commands, Point2 point) {
+    DrawingModeState& state = *app.session.drawing_mode;
     switch (state.active_tool) {
         case DrawingToolKind::Section: return commands.place_drawing_view(app, point.x, point.y);
         case DrawingToolKind::Projected:
             return commands.create_projected_view(app, state.projected_parent_view, point.x, point.y).text;
-        case DrawingToolKind::FlatPattern:
-            return commands.place_flat_pattern_drawing(DrawingContext{app}, point.x, point.y);
+        case DrawingToolKind::FlatPattern: return commands.place_flat_pattern_drawing(app, point.x, point.y);
         case DrawingToolKind::ModelView: return commands.create_model_view(app, point.x, point.y);
         case DrawingToolKind::Auxiliary:
             // Until its edge is picked the Auxiliary tool's click is an edge pick of the tool.

@@ -22,6 +22,7 @@
 #include "document/document.h"
 #include "document/feature_refs.h"
 #include "drawing/drawing_ir.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -108,8 +109,8 @@ double section_place_x(double right_edge, double sheet_scale);
 
 // The buttons. Each answers the text for the status line: the placing operation's report, or
 // the refusal. The detail one answers nothing before the circle's radius is set.
-std::string place_projected_to_right(AppState& app, DrawingViewCommands& commands);
+std::string place_projected_to_right(DrawingContext app, DrawingViewCommands& commands);
 std::optional<std::string> place_detail_to_right(DrawingModeState& state);
-std::string place_section_to_right(AppState& app, DrawingViewCommands& commands);
+std::string place_section_to_right(DrawingContext app, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

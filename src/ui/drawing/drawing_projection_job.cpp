@@ -69,14 +69,14 @@ ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const Draw
     return done ? ProjectionTurn::Take : ProjectionTurn::Wait;
 }
 
-ProjectionAnswer run_drawing_projection(AppState& state, std::string running, const DrawingProjectionWork& work) {
-    take_pending_drawing_projection(state.id);
-    if (!state.repaint_context) return work(state.services.kernel)(DrawingContext{state});
-    PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.id);
+ProjectionAnswer run_drawing_projection(DrawingContext state, std::string running, const DrawingProjectionWork& work) {
+    take_pending_drawing_projection(state.session.id);
+    if (!state.repaint_context) return work(state.services.kernel)(state);
+    PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.session.id);
     pending.running = running;
     pending.started = std::chrono::steady_clock::now();
-    pending.stamp = drawing_projection_stamp(state);
-    pending.sheets = collect_drawing_sheets(*state.drawing_mode);
+    pending.stamp = drawing_projection_stamp(state.session);
+    pending.sheets = collect_drawing_sheets(*state.session.drawing_mode);
     pending.job = BackgroundJob<DrawingProjectionFinish>::start(
         "drawing-project",
         [work, kernel = state.services.kernel, wrap = combined_wrap()] { return worded(work(kernel), wrap); },
@@ -85,11 +85,11 @@ ProjectionAnswer run_drawing_projection(AppState& state, std::string running, co
     return running;
 }
 
-std::expected<std::optional<std::string>, std::string> run_panel_projection(AppState& state, std::string running,
+std::expected<std::optional<std::string>, std::string> run_panel_projection(DrawingContext state, std::string running,
                                                                             const DrawingProjectionWork& work) {
     auto answer = run_drawing_projection(state, std::move(running), work);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
+    if (pending_drawing_projection(state.session.id)) return std::optional<std::string>(std::move(*answer));
     return std::optional<std::string>();
 }
 
@@ -110,13 +110,13 @@ ProjectionWrapScope::ProjectionWrapScope(std::function<ProjectionAnswer(Projecti
 
 ProjectionWrapScope::~ProjectionWrapScope() { open_wraps().pop_back(); }
 
-bool finish_drawing_projection(AppState& state, bool wait) {
-    PendingDrawingProjection* under_way = pending_drawing_projection(state.id);
+bool finish_drawing_projection(DrawingContext state, bool wait) {
+    PendingDrawingProjection* under_way = pending_drawing_projection(state.session.id);
     if (!under_way) return false;
-    const DrawingProjectionStamp now = drawing_projection_stamp(state);
+    const DrawingProjectionStamp now = drawing_projection_stamp(state.session);
     if (projection_turn(under_way->stamp, now, false) == ProjectionTurn::Drop) {
         const bool shown = shows_running(state.status_text, under_way->running);
-        take_pending_drawing_projection(state.id);
+        take_pending_drawing_projection(state.session.id);
         log_target("ui::app_state")->info("drawing projection dropped: the drawing or its model changed");
         // A newer message on the status line stays.
         if (shown) state.status_text = kDropped;
@@ -124,14 +124,14 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     }
     std::optional<DrawingProjectionFinish> finish = under_way->job.take(wait);
     if (!finish) return false;
-    std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.id);
+    std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.session.id);
     // A change that left the history as deep as it was (an edit at the undo limit) shows here; the
     // drawing is compared where it stands, not copied for it.
-    if (!drawing_equals_state(*state.drawing_mode, pending->sheets)) {
+    if (!drawing_equals_state(*state.session.drawing_mode, pending->sheets)) {
         if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
         return true;
     }
-    ProjectionAnswer answer = (*finish)(DrawingContext{state});
+    ProjectionAnswer answer = (*finish)(state);
     state.status_text = answer ? std::move(*answer) : std::move(answer.error());
     return true;
 }

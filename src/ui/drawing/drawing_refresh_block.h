@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "drawing/drawing_ir.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -51,6 +52,6 @@ std::string same_sheet_refresh_report(const std::expected<void, std::string>& ou
 // The "Refresh from saved source" caption and its buttons: for a part (or no) source the refresh
 // to a new sheet and on this sheet, both greyed with the reason below the first while there is
 // one; for an assembly source the refresh to a new sheet and the "Direct native parts only." note.
-void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands& commands);
+void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

@@ -120,13 +120,14 @@ struct LinePlacement {
 };
 
 // Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
-std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
+std::expected<std::string, std::string> section_across_line(DrawingContext state,
+                                                            const section_line_answer::Complete& line,
                                                             LinePlacement where) {
-    DrawingModeState& dm = *state.drawing_mode;
-    if (auto reason = check_drawing_section_source(ConstDrawingContext{state}))
+    DrawingModeState& dm = *state.session.drawing_mode;
+    if (auto reason = check_drawing_section_source(state))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
-    if (!drawing_views_current_projection(state)) return refuse(kOlderProjectionRefusal);
-    if (section_source_unsafe(ConstDrawingContext{state})) return refuse(kUnsafeNewSection);
+    if (!drawing_views_current_projection(state.session)) return refuse(kOlderProjectionRefusal);
+    if (section_source_unsafe(state)) return refuse(kUnsafeNewSection);
     const std::string name(trim_unicode_whitespace(dm.section_label));
     if (!usable_section_name(name) || !positive_spacing(dm.hatch_spacing))
         return refuse("Section name and positive hatch spacing must be valid");
@@ -140,7 +141,7 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     auto cut = cutting_line_tool(page, line.view, line.start, line.end, click);
     if (!cut) return std::unexpected(std::move(cut.error()));
-    auto shapes = section_shapes(ConstDrawingContext{state});
+    auto shapes = section_shapes(state);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
     SectionViewSpec section;
@@ -236,11 +237,11 @@ std::optional<std::pair<Vec3, Vec3>> section_source_box(DrawingContext state) {
 
 // The section across a complete line, placed; a refusal that does not ask for another click
 // beside the line drops the line.
-std::string place_across_line(AppState& state, const section_line_answer::Complete& line, LinePlacement where) {
+std::string place_across_line(DrawingContext state, const section_line_answer::Complete& line, LinePlacement where) {
     auto placed = section_across_line(state, line, where);
     if (placed) return std::move(*placed);
     if (placed.error().find("click beside") == std::string::npos)
-        state.drawing_mode->section_line_state = section_line::None{};
+        state.session.drawing_mode->section_line_state = section_line::None{};
     return std::move(placed.error());
 }
 
@@ -274,10 +275,10 @@ std::optional<std::string> new_section_blocker(ConstDrawingContext state) {
     return std::nullopt;
 }
 
-std::expected<std::string, std::string> create_section_view(AppState& state, PlacementTarget target) {
-    if (auto blocker = new_section_blocker(ConstDrawingContext{state})) return std::unexpected(std::move(*blocker));
-    const DrawingModeState& dm = *state.drawing_mode;
-    auto shapes = section_shapes(ConstDrawingContext{state});
+std::expected<std::string, std::string> create_section_view(DrawingContext state, PlacementTarget target) {
+    if (auto blocker = new_section_blocker(state)) return std::unexpected(std::move(*blocker));
+    const DrawingModeState& dm = *state.session.drawing_mode;
+    auto shapes = section_shapes(state);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     NewSectionRequest request;
     request.shapes = *shapes;
@@ -302,12 +303,12 @@ std::expected<std::string, std::string> create_section_view(AppState& state, Pla
     return run_drawing_projection(state, fmt::format("Projecting {}\u2026", request.name), work);
 }
 
-std::expected<std::string, std::string> update_section_view(AppState& state, SectionEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+std::expected<std::string, std::string> update_section_view(DrawingContext state, SectionEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     if (!dm.section_edit_target || fields.view != *dm.section_edit_target)
         return refuse("Choose a section view to edit");
     const ViewId id = *dm.section_edit_target;
-    if (check_drawing_section_source(ConstDrawingContext{state}))
+    if (check_drawing_section_source(state))
         return refuse("Section editing needs this drawing's unchanged, rebuilt source model");
     const auto view = std::ranges::find(dm.working.views, id, &DrawingView::id);
     if (view == dm.working.views.end() || !view->section) return refuse("The selected section view is not editable");
@@ -316,10 +317,10 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
     if (name_taken(dm, name, id)) return refuse("Choose a unique section name");
     if (!std::isfinite(fields.offset) || !positive_spacing(fields.hatch_spacing))
         return refuse("Section offset and positive hatch spacing must be finite");
-    if (section_source_unsafe(ConstDrawingContext{state})) return refuse(kUnsafeEditedSection);
+    if (section_source_unsafe(state)) return refuse(kUnsafeEditedSection);
     const Plane plane = section_plane_from_fields(fields.plane, fields.offset, fields.flip);
     if (auto frame = section_plane_frame(plane); !frame) return std::unexpected(std::move(frame.error()));
-    auto shapes = section_shapes(ConstDrawingContext{state});
+    auto shapes = section_shapes(state);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
     auto edited = edited_section_spec(dm.working, EditedSectionRequest{{}, id, name, plane, fields.hatch_spacing});
@@ -339,15 +340,15 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
     auto answer = run_drawing_projection(state, fmt::format("Updating {} section view\u2026", name), work);
     // Cut at once, the fields take the view as it now is; cut off the frame, the panel reloads them
     // from the view once it changes.
-    if (answer && !pending_drawing_projection(state.id)) {
+    if (answer && !pending_drawing_projection(state.session.id)) {
         const auto updated = std::ranges::find(dm.working.views, id, &DrawingView::id);
         if (updated != dm.working.views.end()) fields = section_edit_from_view(id, updated->name, updated->section);
     }
     return answer;
 }
 
-std::string place_drawing_view(AppState& state, double x, double y) {
-    DrawingModeState& dm = *state.drawing_mode;
+std::string place_drawing_view(DrawingContext state, double x, double y) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     const SectionLineAnswer answer = section_line_snap(dm, x, y);
     if (std::holds_alternative<section_line_answer::NoView>(answer)) {
         auto made = create_section_view(state, PlacementTarget{0, x, y});
@@ -356,14 +357,14 @@ std::string place_drawing_view(AppState& state, double x, double y) {
     if (const auto* message = std::get_if<section_line_answer::Message>(&answer)) {
         if (auto* complete = std::get_if<section_line::Complete>(&dm.section_line_state);
             complete && !complete->model_box)
-            complete->model_box = section_source_box(DrawingContext{state});
+            complete->model_box = section_source_box(state);
         return message->text;
     }
     return place_across_line(state, std::get<section_line_answer::Complete>(answer), LinePlacement{{x, y}, {}});
 }
 
-std::string place_section_right_of_content(AppState& state, double x) {
-    DrawingModeState& dm = *state.drawing_mode;
+std::string place_section_right_of_content(DrawingContext state, double x) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     if (const auto* line = std::get_if<section_line::Complete>(&dm.section_line_state))
         return place_across_line(state, section_line_answer::Complete{line->view, line->start, line->end},
                                  LinePlacement{right_side_of(line->start, line->end), x});
@@ -373,11 +374,11 @@ std::string place_section_right_of_content(AppState& state, double x) {
 
 // ---- the live view commands of this group ----
 
-std::string LiveDrawingViewCommands::place_drawing_view(AppState& app, double x, double y) {
+std::string LiveDrawingViewCommands::place_drawing_view(DrawingContext app, double x, double y) {
     return cad::ui::place_drawing_view(app, x, y);
 }
 
-std::string LiveDrawingViewCommands::create_section_view(AppState& app, double x) {
+std::string LiveDrawingViewCommands::create_section_view(DrawingContext app, double x) {
     return place_section_right_of_content(app, x);
 }
 
@@ -385,7 +386,7 @@ std::optional<std::string> LiveDrawingViewCommands::section_unavailable_reason(C
     return new_section_blocker(app);
 }
 
-std::string LiveDrawingViewCommands::refresh_section_views(AppState& app, SectionEditFields& fields) {
+std::string LiveDrawingViewCommands::refresh_section_views(DrawingContext app, SectionEditFields& fields) {
     auto updated = update_section_view(app, fields);
     return updated ? std::move(*updated) : std::move(updated.error());
 }

@@ -224,11 +224,11 @@ std::string updating_views_text(ConstDrawingContext state) {
     return fmt::format("Updating the views of {}\u2026", sheets[active].name);
 }
 
-std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
-    auto in = live_reprojection(DrawingContext{state});
+std::expected<std::string, std::string> refresh_from_live_source(DrawingContext state) {
+    auto in = live_reprojection(state);
     if (!in) return std::unexpected(std::move(in.error()));
     auto shared = std::make_shared<const LiveReprojection>(std::move(*in));
-    return run_drawing_projection(state, updating_views_text(ConstDrawingContext{state}),
+    return run_drawing_projection(state, updating_views_text(state),
                                   [shared](const std::shared_ptr<GeometryKernel>& kernel) {
                                       return live_refresh_finish(reproject_live(*kernel, *shared));
                                   });
@@ -344,7 +344,7 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
         if (!answer) return answer;
         return moved(*answer);
     });
-    auto refreshed = refresh_from_live_source(state);
+    auto refreshed = refresh_from_live_source(DrawingContext{state});
     if (!refreshed) return std::unexpected(std::move(refreshed.error()));
     return moved(*refreshed);
 }
@@ -518,17 +518,17 @@ std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::sha
 
 }  // namespace
 
-SourceRefreshAnswer refresh_drawing_sheet(AppState& state) {
-    auto work = saved_sheet_refresh(DrawingContext{state});
+SourceRefreshAnswer refresh_drawing_sheet(DrawingContext state) {
+    auto work = saved_sheet_refresh(state);
     if (!work) return std::unexpected(std::move(work.error()));
-    return run_panel_projection(state, updating_views_text(ConstDrawingContext{state}), *work);
+    return run_panel_projection(state, updating_views_text(state), *work);
 }
 
-SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
-    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
-    auto path = saved_part_path(ConstDrawingContext{state});
+SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state.session)) return std::unexpected(std::move(*reason));
+    auto path = saved_part_path(state);
     if (!path) return std::unexpected(std::move(path.error()));
-    auto current = std::make_shared<const DrawingSheetPage>(state.drawing_mode->working);
+    auto current = std::make_shared<const DrawingSheetPage>(state.session.drawing_mode->working);
     auto work = [builder = state.services.builder, path = *path,
                  current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         return appended_snapshot_sheet(saved_new_sheet_page(kernel, builder, path, *current));
@@ -542,7 +542,7 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
     if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
         return std::unexpected(std::move(*not_ready));
     if (live_part_source(*state.drawing_mode) || live_assembly_source(*state.drawing_mode))
-        return refresh_from_live_source(state);
+        return refresh_from_live_source(DrawingContext{state});
 
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);
     auto work = saved_sheet_refresh(DrawingContext{state});
@@ -555,7 +555,8 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
         if (!refreshed) return refreshed;
         return saved_part_updated(state);
     });
-    ProjectionAnswer answer = run_drawing_projection(state, updating_views_text(ConstDrawingContext{state}), *work);
+    ProjectionAnswer answer =
+        run_drawing_projection(DrawingContext{state}, updating_views_text(ConstDrawingContext{state}), *work);
     if (!answer || pending_drawing_projection(state.id)) return answer;
     return saved_part_updated(state);
 }
@@ -566,15 +567,15 @@ std::expected<std::string, std::string> LiveDrawingViewCommands::refresh_drawing
     return cad::ui::refresh_drawing_from_saved_source(app);
 }
 
-SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(DrawingContext app) {
     return refresh_part_drawing_to_new_sheet(app);
 }
 
-SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(DrawingContext app) {
     return refresh_assembly_drawing_to_new_sheet(app);
 }
 
-SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(DrawingContext app) {
     return cad::ui::refresh_drawing_sheet(app);
 }
 

@@ -110,14 +110,14 @@ std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext state,
     return *axes;
 }
 
-Answer create_model_view(AppState& state, double x, double y) {
-    if (auto refusal = live_source_refusal(ConstDrawingContext{state}, "A Model View needs a live source model."))
+Answer create_model_view(DrawingContext state, double x, double y) {
+    if (auto refusal = live_source_refusal(state, "A Model View needs a live source model."))
         return std::unexpected(std::move(*refusal));
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::unexpected(std::string("Model View: click a finite point on the sheet"));
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.session.drawing_mode;
     const ModelViewOrientation orientation = mode.model_view_orientation;
-    const auto axes = model_view_axes(ConstDrawingContext{state}, orientation);
+    const auto axes = model_view_axes(state, orientation);
     if (!axes) return std::unexpected(axes.error());
 
     // A custom scale is the view's own on paper; the view stores it relative to the sheet's.
@@ -129,13 +129,12 @@ Answer create_model_view(AppState& state, double x, double y) {
         factor = *custom / sheet;
     }
 
-    auto source = drawing_source_shape_list(ConstDrawingContext{state});
+    auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
     const ModelViewSpec definition{orientation, axes->right, axes->sight, mode.model_view_scale};
     const std::string label = unique_view_name(mode.working.views, definition);
-    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(ConstDrawingContext{state}),
-                 axes = *axes, x, y, factor,
-                 definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state), axes = *axes, x, y,
+                 factor, definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         // Kept for the components, which project the same copies one component at a time.
         PlacedCopies created(*kernel);
         auto placed = created.place(shapes);
@@ -186,11 +185,10 @@ Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projectio
 
 }  // namespace
 
-Answer create_projected_view(AppState& state, ViewId parent_id, double x, double y) {
-    if (auto refusal =
-            beside_parent_refusal(ConstDrawingContext{state}, "A new projected view needs a live source model."))
+Answer create_projected_view(DrawingContext state, ViewId parent_id, double x, double y) {
+    if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))
         return std::unexpected(std::move(*refusal));
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    const DrawingSheetPage& page = state.session.drawing_mode->working;
     const DrawingView* found = find_view(page.views, parent_id);
     if (!found) return std::unexpected(std::string("Projected view: choose a parent view"));
     const DrawingView parent = *found;
@@ -204,10 +202,10 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
     const ProjectionSide side = click_side_of_view(*bounds, Point2{x, y});
     const ProjectionStep step = project_model_view_basis(basis->right, basis->sight, side, page.projection_convention);
 
-    auto source = drawing_source_shape_list(ConstDrawingContext{state});
+    auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
     const ProjectedProjectionRequest request{{}, {step.right, step.sight}, parent_id, parent.name, parent.scale, side};
-    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(ConstDrawingContext{state}),
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state),
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kProjectedKind,
@@ -218,11 +216,10 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
     return run_drawing_projection(state, projecting_text(projected_view_label(parent.name, side)), work);
 }
 
-Answer create_auxiliary_view(AppState& state, double x, double y) {
-    DrawingModeState& mode = *state.drawing_mode;
+Answer create_auxiliary_view(DrawingContext state, double x, double y) {
+    DrawingModeState& mode = *state.session.drawing_mode;
     if (!mode.auxiliary_edge) return std::unexpected(std::string("Auxiliary View: click a straight edge first"));
-    if (auto refusal =
-            beside_parent_refusal(ConstDrawingContext{state}, "A new auxiliary view needs a live source model."))
+    if (auto refusal = beside_parent_refusal(state, "A new auxiliary view needs a live source model."))
         return std::unexpected(std::move(*refusal));
     const ViewEdgeRef pick = *mode.auxiliary_edge;
     const DrawingView* found = find_view(mode.working.views, pick.view);
@@ -257,11 +254,11 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
     const std::optional<ViewAxes> axes = auxiliary_view_basis(*basis, edge_direction, *outward);
     if (!axes) return std::unexpected(along);
 
-    auto source = drawing_source_shape_list(ConstDrawingContext{state});
+    auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
     const AuxiliaryProjectionRequest request{{},           *axes,     pick.view,      parent.name,
                                              parent.scale, pick.edge, edge_direction, side};
-    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(ConstDrawingContext{state}),
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state),
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kAuxiliaryKind,
@@ -274,18 +271,19 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
     return run_drawing_projection(state, projecting_text(next_auxiliary_view_label(mode.working.views)), work);
 }
 
-ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(AppState& app, ViewId parent, double x, double y) {
+ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(DrawingContext app, ViewId parent, double x,
+                                                                   double y) {
     auto answer = cad::ui::create_projected_view(app, parent, x, y);
     return answer ? ViewPlacementAnswer{false, std::move(*answer)}
                   : ViewPlacementAnswer{true, std::move(answer.error())};
 }
 
-std::string LiveDrawingViewCommands::create_auxiliary_view(AppState& app, double x, double y) {
+std::string LiveDrawingViewCommands::create_auxiliary_view(DrawingContext app, double x, double y) {
     auto answer = cad::ui::create_auxiliary_view(app, x, y);
     return answer ? std::move(*answer) : std::move(answer.error());
 }
 
-std::string LiveDrawingViewCommands::create_model_view(AppState& app, double x, double y) {
+std::string LiveDrawingViewCommands::create_model_view(DrawingContext app, double x, double y) {
     auto answer = cad::ui::create_model_view(app, x, y);
     return answer ? std::move(*answer) : std::move(answer.error());
 }

@@ -139,8 +139,8 @@ void detail_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields
         });
 }
 
-void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, DrawingViewCommands& commands) {
-    DrawingModeState& dm = *state.drawing_mode;
+void section_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields, DrawingViewCommands& commands) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     in_place_edit_section(ctx, dm, fields,
                           {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
                            "Choose section view"},
@@ -285,12 +285,12 @@ ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state) {
     return kept.fields;
 }
 
-void drawing_view_edit_sections(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    ViewEditFields& fields = view_edit_fields(ctx, state);
-    detail_section(ctx, DrawingContext{state}, fields);
+void drawing_view_edit_sections(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
+    ViewEditFields& fields = view_edit_fields(ctx, state.session);
+    detail_section(ctx, state, fields);
     section_section(ctx, state, fields, commands);
-    broken_section(ctx, DrawingContext{state}, fields);
-    projected_section(ctx, DrawingContext{state}, fields);
+    broken_section(ctx, state, fields);
+    projected_section(ctx, state, fields);
 }
 
 }  // namespace cad::ui

@@ -16,6 +16,7 @@
 
 #include "drawing/drawing_ir.h"
 #include "ui/drawing/drawing_view_edits.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -58,6 +59,6 @@ ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state);
 
 // The four sections, each drawn only when the working copy holds a view of its kind. Applying a
 // section edit goes through the commands' `refresh_section_views`.
-void drawing_view_edit_sections(UiContext& ctx, AppState& state, DrawingViewCommands& commands);
+void drawing_view_edit_sections(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

@@ -35,7 +35,7 @@ bool drop_model_drawing(DrawingContext state);
 // The title properties of the tab's assembly: its own, with "Title" the file's stem (trimmed)
 // when no "Title" has text.
 std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state);
-std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state);
+std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state);
 void cmd_drawing_hole_callouts(DrawingContext state);
 
 }  // namespace cad::ui

@@ -151,23 +151,23 @@ std::expected<std::string, std::string> place_three_views(DrawingContext state, 
 
 }  // namespace
 
-std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state) {
-    if (const auto reason = standard_three_view_blocker(ConstDrawingContext{state}))
+std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state) {
+    if (const auto reason = standard_three_view_blocker(state))
         return std::unexpected(fmt::format("Standard 3 View: {}", *reason));
     auto in = std::make_shared<ThreeViewInputs>();
-    in->assembly = assembly_source(ConstDrawingContext{state});
-    in->any_exploded = any_component_exploded(state);
+    in->assembly = assembly_source(state);
+    in->any_exploded = any_component_exploded(state.session);
     if (in->assembly) {
-        auto placed = collect_drawing_source_shapes(ConstDrawingContext{state});
+        auto placed = collect_drawing_source_shapes(state);
         if (!placed) return std::unexpected(std::move(placed.error()));
         in->shapes = std::move(*placed);
-        in->components = placed_view_component_inputs(ConstDrawingContext{state});
+        in->components = placed_view_component_inputs(state);
     } else {
-        in->shapes = visible_part_shapes(state);
-        in->threads = cosmetic_thread_marks(state);
+        in->shapes = visible_part_shapes(state.session);
+        in->threads = cosmetic_thread_marks(state.session);
     }
-    in->style = state.drawing_mode->working.format_style;
-    in->before = collect_drawing_sheets(*state.drawing_mode);
+    in->style = state.session.drawing_mode->working.format_style;
+    in->before = collect_drawing_sheets(*state.session.drawing_mode);
     auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         auto made = lay_out_three_views(*kernel, *in);
         if (!made) return projection_failure(std::move(made.error()));

@@ -186,7 +186,7 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     mode.section_offset = 10;
     mode.section_label = "SECTION A-A";
     show_live(std::move(mode));
-    const auto placed = create_section_view(s(), PlacementTarget{0, 240, 60});
+    const auto placed = create_section_view(DrawingContext{s()}, PlacementTarget{0, 240, 60});
     ASSERT_TRUE(placed) << placed.error();
     const DrawingView section = s().drawing_mode->working.views.back();
     ASSERT_TRUE(section.section);

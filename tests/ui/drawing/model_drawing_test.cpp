@@ -402,15 +402,15 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
 }
 
 TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
-    EXPECT_EQ(cmd_drawing_standard_three_view(s()).error(), "Standard 3 View: Open a drawing first.");
+    EXPECT_EQ(cmd_drawing_standard_three_view(DrawingContext{s()}).error(), "Standard 3 View: Open a drawing first.");
     run(CommandKind::NewDrawing);
-    EXPECT_EQ(cmd_drawing_standard_three_view(s()).error(),
+    EXPECT_EQ(cmd_drawing_standard_three_view(DrawingContext{s()}).error(),
               "Standard 3 View: Standard 3 View fills an empty sheet: use Add Sheet first.");
 
     append_blank_sheet(*s().drawing_mode);
     const std::size_t steps = s().drawing_mode->undo_stack.size();
     auto kernel = counting_kernel();
-    const auto placed = cmd_drawing_standard_three_view(s());
+    const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
     const DrawingSheetPage& page = s().drawing_mode->working;
@@ -425,7 +425,7 @@ TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
     append_blank_sheet(*s().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
-    const auto placed = cmd_drawing_standard_three_view(s());
+    const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
     const double scale = s().drawing_mode->working.pdf_options.scale;
     EXPECT_LT(scale, 0.5);

@@ -92,7 +92,7 @@ void zoom_to_fit(AppState& state) {
         case EditorMode::Sketch3d:
             if (state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
             return;
-        case EditorMode::Assembly: return fit_view_to_assembly(state);
+        case EditorMode::Assembly: return fit_view_to_assembly(AssemblyContext{state});
         case EditorMode::Drawing:
             state.drawing_mode->canvas_pan_x = 0;
             state.drawing_mode->canvas_pan_y = 0;
@@ -162,7 +162,7 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
     // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
     // A dragged component becomes its own undo step before any other command runs (first, so
     // that Undo finds that step even when the history held none before).
-    if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(state);
+    if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{state});
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
     if (replaces_document(command) && active_document_is_dirty(state)) {
         state.parked_command = command;
@@ -299,7 +299,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ToolboxFastener: return cmd_open_toolbox_fastener(state);
         case K::BeginComponentPattern: return cmd_begin_component_pattern(state);
         case K::ShowHiddenComponents: return show_all_hidden_components(state);
-        case K::IsolateComponents: return cmd_isolate_components(state);
+        case K::IsolateComponents: return cmd_isolate_components(AssemblyContext{state});
         case K::ExitIsolate: return cmd_exit_isolate(state);
         case K::BeginExplodedView:
             if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
@@ -310,17 +310,17 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ReturnToAssembly: return cmd_return_to_assembly(state);
 
         // ---- assembly mates
-        case K::BeginMate: cmd_begin_mate(state); return;
-        case K::MateToOrigin: cmd_mate_to_origin(state, mate_origin_target(state)); return;
+        case K::BeginMate: cmd_begin_mate(AssemblyContext{state}); return;
+        case K::MateToOrigin: cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state)); return;
 
         // ---- assembly checks and Edit Part
         case K::CheckInterferences:
-            cmd_check_interferences(state);
+            cmd_check_interferences(AssemblyContext{state});
             // The report is the command's answer: show it where the user is looking.
             if (state.assembly_mode->interference.report) state.status_text = *state.assembly_mode->interference.report;
             return;
         case K::MeasureClearance:
-            measure_clearance_command(state);
+            measure_clearance_command(AssemblyContext{state});
             if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
             return;
         case K::EditPart: return cmd_edit_part_in_context(state);

@@ -163,7 +163,7 @@ void step_part_history(AppState& state, Direction direction) {
 // The assembly's history is its own: a step there leaves the part and its rebuild alone.
 // A dragged component not yet committed is its own step, so undo takes back that drag first.
 void step_assembly_history(AppState& state, Direction direction) {
-    commit_pending_component_move(state);
+    commit_pending_component_move(AssemblyContext{state});
     const bool undoing = direction == Direction::Undo;
     const std::string said = step_text(
         undoing ? "Undo" : "Redo", undoing ? state.assembly_history.undo_entries : state.assembly_history.redo_entries);

@@ -64,7 +64,7 @@ protected:
         block = write_block("parts/Block.cadpart");
         titled("top.cadasm");
         for (int i = 0; i < 3; ++i) {
-            ids.push_back(insert_component_file(state, block, Vec3{20.0 * i, 0, 0}));
+            ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{20.0 * i, 0, 0}));
             component(i).name = "Block" + std::to_string(i + 1);
         }
         refresh_assembly(state);
@@ -84,7 +84,7 @@ protected:
 TEST_F(AssemblyExportTest, OneTessellationPerBodyAndOneCopyPerComponent) {
     auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
-    auto entries = assembly_stl_entries(state, ExportQuality::Normal);
+    auto entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Normal);
     ASSERT_TRUE(entries) << entries.error();
     EXPECT_EQ(counting->calls("tessellate"), 1u);
     ASSERT_EQ(entries->size(), 3u);
@@ -106,7 +106,7 @@ TEST_F(AssemblyExportTest, OneTessellationPerBodyAndOneCopyPerComponent) {
 TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
     component(0).suppressed = true;
     component(1).visible = false;
-    auto entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    auto entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front().name, "Block3");
@@ -114,7 +114,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
     component(0).suppressed = false;
     component(1).visible = true;
     component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
-    entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front().name, "Block2");
@@ -155,7 +155,7 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
 
     // A shown component whose model is still loading makes the whole assembly wait.
     const fs::path other = write_block("parts/Other.cadpart");
-    insert_component_file(state, other, Vec3{0, 40, 0});
+    insert_component_file(AssemblyContext{state}, other, Vec3{0, 40, 0});
     EXPECT_FALSE(assembly_has_visible_parts(state)) << "waiting for the refresh";
     state.assembly_mode->assembly_changed = false;
     EXPECT_FALSE(assembly_has_visible_parts(state)) << "its model is not in the cache";

@@ -409,7 +409,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path block = write_block("parts/Block.cadpart");
         titled("top.cadasm");
-        component = insert_component_file(state, block, Vec3{0, 0, 0});
+        component = insert_component_file(AssemblyContext{state}, block, Vec3{0, 0, 0});
         refresh_assembly(state);
         ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
         state.editor_mode = EditorMode::Drawing;

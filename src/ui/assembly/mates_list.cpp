@@ -103,7 +103,7 @@ std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state) {
 }
 
 MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
-    const AppState& state = texts.state();
+    const DocumentSession& state = texts.state();
     MateRowText row;
     row.id = mate.id;
     row.suppressed = mate.suppressed;

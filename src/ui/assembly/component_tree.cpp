@@ -216,7 +216,7 @@ std::string component_load_error_line(const ComponentRowFacts& facts) {
     return fmt::format("\u26a0 {}: {}", facts.path_text, facts.load_error.value_or(std::string()));
 }
 
-std::vector<ComponentMateRow> component_mate_rows(AppState& state, const ComponentId& id) {
+std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const ComponentId& id) {
     std::vector<ComponentMateRow> rows;
     // The titles are the mates list's own, kept in its index until the assembly changes.
     for (const MateRowText* text : component_mate_row_texts(state, id)) {

@@ -118,7 +118,7 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
     return row;
 }
 
-const MatesIndex& mates_index(AppState& state) {
+const MatesIndex& mates_index(DocumentSession& state) {
     MatesIndex& index = state.assembly_mode->assembly_panel_state.mates_index;
     MatesIndexKey key = index_key(state);
     if (index.built && !components_in_motion(state) && index.key == key) return index;
@@ -143,7 +143,7 @@ const MatesIndex& mates_index(AppState& state) {
     return index;
 }
 
-std::vector<const MateRowText*> component_mate_row_texts(AppState& state, const ComponentId& component) {
+std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& state, const ComponentId& component) {
     const MatesIndex& index = mates_index(state);
     std::vector<const MateRowText*> out;
     const auto it = index.by_component.find(component);

@@ -13,6 +13,7 @@
 #include "drawing/iso_fits.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_panel_texts.h"
+#include "ui/drawing/drawing_text_fields.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -173,7 +174,7 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
                                              .speed = 0.25f,
                                              .min = 0,
                                              .max = 6,
-                                             .suffix = shown == 0 ? " decimals (whole number)" : " decimals",
+                                             .suffix = std::string(precision_suffix(shown != 0)),
                                              .id = "##precision",
                                              .number_format = "%.0f"});
     const int picked = static_cast<int>(std::lround(decimals));

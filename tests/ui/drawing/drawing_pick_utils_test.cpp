@@ -18,7 +18,7 @@
 
 #include "drawing/dimension_render.h"
 #include "drawing/drawing_geometry.h"
-#include "ui/drawing/drawing_caption_pill.h"
+#include "support/caption_pill.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/test_context.h"
 

@@ -143,9 +143,4 @@ std::optional<ViewComponentLines> project_view_components(
     const std::optional<std::vector<DrawingComponentShapes>>& inputs, PlacedCopies* shared = nullptr);
 void hand_placed_view_edges(DrawingContext state, ViewId id, const ViewComponentLines* lines);
 
-// A rotation and a translation only: every element finite, the bottom row (0, 0, 0, 1), the
-// rotation columns of unit length and at right angles, and the determinant 1 (no mirror), each
-// within 1e-8.
-bool is_rigid_transform(const Matrix4& matrix);
-
 }  // namespace cad::ui

@@ -137,10 +137,6 @@ Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight) {
     return (dot(depth.centre, sight) - depth.distance) * sight;
 }
 
-Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight) {
-    return eye_position(projection_depth(vertices), sight);
-}
-
 KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                             const ViewAxes& axes) {
     const HlrView view{eye_position(projection_depth(kernel, shapes), axes.sight), axes.right, axes.sight};

@@ -42,9 +42,6 @@ ProjectionDepth projection_depth(GeometryKernel& kernel, std::span<const ShapeHa
 // centre (so the 2D coordinates never depend on the model's extent).
 Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight);
 
-// The eye for a projection along `sight` of a model whose vertices are `vertices`.
-Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight);
-
 // The hidden-line projection of the shapes seen with `axes` (x along right), the eye placed from
 // the shapes' vertices. A shape the kernel cannot describe is left out of the eye's placement
 // only. The kernel's error as it is.

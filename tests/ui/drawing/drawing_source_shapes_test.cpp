@@ -19,6 +19,7 @@
 
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
+#include "support/rigid_transform.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/assembly_mode_state.h"

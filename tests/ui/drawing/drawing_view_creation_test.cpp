@@ -25,6 +25,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/box_view.h"
 #include "support/counting_kernel.h"
+#include "support/projection_eye.h"
 #include "support/rebuilt_block.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"

@@ -193,7 +193,7 @@ TEST(DrawingPickUtils, UpperCaseViewLabelAndErrorTexts) {
         {CadError::other("model view: the model projects no drawable edges"),
          "model view: the model projects no drawable edges"},
     };
-    for (const auto& c : errors) EXPECT_EQ(error_text(c.error), c.text);
+    for (const auto& c : errors) EXPECT_EQ(c.error.to_string(), c.text);
 }
 
 TEST(DrawingPickUtils, CaptionPillFramesItsLabel) {

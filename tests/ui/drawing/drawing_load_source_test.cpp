@@ -167,7 +167,7 @@ TEST_F(LoadSourceModel, LoadsThePartInPlaceBeneathTheDrawing) {
     EXPECT_EQ(state.drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
     EXPECT_TRUE(state.status_text.empty());
     // Live now, waiting only for the part to rebuild.
-    EXPECT_EQ(check_drawing_section_source(state),
+    EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}),
               "The source model is still rebuilding or has rebuild errors; a new cut needs a clean rebuilt body.");
     EXPECT_EQ(cmd_drawing_load_source_model(state).error(), "This drawing already uses its live source model.");
 }

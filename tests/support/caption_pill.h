@@ -1,6 +1,6 @@
 #pragma once
-// The caption pill of drawing mode's banners: a small framed label with its border, fill and
-// text colours. Drawn at the toolkit's cursor on the user-interface thread; keeps no state.
+// A caption pill: a small framed label with its border, fill and text colours. Drawn at the
+// toolkit's cursor on the user-interface thread; keeps no state.
 
 #include <string>
 #include <string_view>

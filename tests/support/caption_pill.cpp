@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_caption_pill.h"
+#include "support/caption_pill.h"
 
 #include <imgui.h>
 

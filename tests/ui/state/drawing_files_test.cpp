@@ -24,6 +24,7 @@
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/drawing_save.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"

@@ -34,14 +34,6 @@ std::optional<Point2> first_free_offset(std::span<const Point2> candidates, Poin
                                         std::span<const SheetRect> moving, std::span<const SheetRect> fixed,
                                         FreeOffsetMode mode);
 
-struct CapPlaneFrame {
-    Vec3 origin{0, 0, 0};
-    Vec3 normal{0, 0, 1};
-    Vec3 u{1, 0, 0};
-    Vec3 v{0, 1, 0};
-    std::vector<Vec3> vertices;
-};
-
 // Callers pass indices of their own lists only.
 std::vector<FaceFill> face_fills_in_order(std::span<const std::size_t> order, std::span<const FaceFill> faces);
 
@@ -61,22 +53,6 @@ struct BalloonPerimeterPosition {
 // along the perimeter from the lower left corner; in key order.
 std::vector<BalloonPerimeterPosition> balloon_perimeter_positions(
     Point2 box_min, Point2 box_max, Point2 centre, const std::map<std::uint64_t, BalloonCandidate>& candidates);
-
-struct LayerEntityIndex {
-    std::size_t layer = 0;
-    std::size_t entity = 0;
-};
-
-struct CutPolyline {
-    std::vector<Point2> points;
-    std::uint64_t source = 0;  // the polyline it was cut from
-};
-
-struct NearestEdgePoint {
-    std::uint64_t polyline = 0;
-    std::uint64_t point = 0;
-    double distance = 0;
-};
 
 // Split at white space, "-" and "_", empty pieces dropped.
 std::vector<std::string> characteristic_words(std::string_view text);

@@ -28,12 +28,6 @@ struct CylinderMark {
     friend bool operator==(const CylinderMark&, const CylinderMark&) = default;
 };
 
-struct ModelViewFrame {
-    Vec3 right{};
-    Vec3 sight{};
-    friend bool operator==(const ModelViewFrame&, const ModelViewFrame&) = default;
-};
-
 // The revision table at (largest x + 20, largest y) of the sheet's content, or at the origin of
 // an empty sheet; nothing without rows.
 std::expected<void, CadError> place_revision_table_beside(DrawingSheet& sheet, const std::vector<RevisionRow>& rows);

@@ -8,6 +8,30 @@
 
 namespace cad {
 
+struct CapPlaneFrame {
+    Vec3 origin{0, 0, 0};
+    Vec3 normal{0, 0, 1};
+    Vec3 u{1, 0, 0};
+    Vec3 v{0, 1, 0};
+    std::vector<Vec3> vertices;
+};
+
+struct LayerEntityIndex {
+    std::size_t layer = 0;
+    std::size_t entity = 0;
+};
+
+struct CutPolyline {
+    std::vector<Point2> points;
+    std::uint64_t source = 0;  // the polyline it was cut from
+};
+
+struct NearestEdgePoint {
+    std::uint64_t polyline = 0;
+    std::uint64_t point = 0;
+    double distance = 0;
+};
+
 // "cap face polygon: no vertex {}", "cap face polygon: vertex is invalid or off plane",
 // "cap face polygon: projection overflowed".
 std::expected<std::vector<Point2>, std::string> project_cap_vertices(std::span<const std::uint32_t> indices,

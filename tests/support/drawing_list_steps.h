@@ -1,11 +1,61 @@
 #pragma once
-// List steps of the drawing tables and views that the tests check alone: deviation texts, component parts, view
-// triangles, moved and mapped polylines, BOM row keys, flagged numbers, hole centres and the standard-view projections
-// and bounds, each as the tests check it alone.
+// List steps of the drawing tables and views that the tests check alone, with their records:
+// deviation texts, component parts, view triangles, moved and mapped polylines, BOM row keys,
+// flagged numbers, hole centres and the standard-view projections and bounds.
 
 #include "drawing/drawing_tables_lists.h"
 
 namespace cad {
+
+// Loaded part documents by resolved path and configuration (none: the part's default).
+using LoadedPartKey = std::pair<std::filesystem::path, std::optional<std::string>>;
+
+using LoadedParts = std::map<LoadedPartKey, Document>;
+
+struct ComponentPart {
+    ComponentId id;
+    const Document* part = nullptr;  // none: suppressed, or not loaded
+    friend bool operator==(const ComponentPart&, const ComponentPart&) = default;
+};
+
+struct ViewTriangle {
+    std::array<Vec2, 3> corners;  // (u, v) in the view plane
+    std::array<double, 3> depths;
+    friend bool operator==(const ViewTriangle&, const ViewTriangle&) = default;
+};
+
+struct BomRowKey {
+    std::filesystem::path resolved_part_path;
+    std::optional<std::string> configuration;
+    std::uint64_t index = 0;
+    friend bool operator==(const BomRowKey&, const BomRowKey&) = default;
+};
+
+struct FlaggedNumber {
+    bool flag = false;
+    std::uint64_t number = 0;
+};
+
+// One standard view to project: its name and the direction the model is seen from.
+struct StandardViewRequest {
+    std::string name;
+    HlrView view;
+    friend bool operator==(const StandardViewRequest&, const StandardViewRequest&) = default;
+};
+
+struct ProjectedStandardView {
+    std::string name;
+    std::vector<HlrPolyline> polylines;
+    friend bool operator==(const ProjectedStandardView&, const ProjectedStandardView&) = default;
+};
+
+// The box of a projected view's finite points, with the layout cell its name gives it.
+struct StandardViewBounds {
+    std::uint32_t cell = 0;  // 0 front, 1 right, 2 top, 3 isometric
+    Vec2 min{};
+    Vec2 max{};
+    friend bool operator==(const StandardViewBounds&, const StandardViewBounds&) = default;
+};
 
 // Each value's magnitude with `decimals` decimals and its sign ("+0.02", "-0.01"); a value that
 // rounds to nothing but zeros is "0", without sign or decimals.

@@ -8,6 +8,12 @@
 
 namespace cad {
 
+struct ModelViewFrame {
+    Vec3 right{};
+    Vec3 sight{};
+    friend bool operator==(const ModelViewFrame&, const ModelViewFrame&) = default;
+};
+
 // A fresh sheet with the assembly's BOM table and balloons; the rows themselves are dropped.
 std::expected<DrawingSheet, CadError> assembly_drawing_sheet(const AssemblyDoc& assembly,
                                                              const std::filesystem::path& base_folder,

@@ -5,7 +5,7 @@
 // anchor).
 //
 // Pure functions over values the caller passes in; no state, any thread. The rows of a bill of
-// materials are matched to components by `bom_row_keys` (file_io/drawing_tables_lists.h) and
+// materials are matched to components by their part path, configuration and index and by
 // `bom_item_number` (assembly/assembly_bom.h), so there is no key of that kind here.
 
 #include <cstddef>

@@ -19,6 +19,7 @@
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "support/block_feature.h"
+#include "support/drawing_save.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_component_sources.h"

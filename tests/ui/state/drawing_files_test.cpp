@@ -25,6 +25,7 @@
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/generated_drawing_mode.h"
+#include "support/drawing_save.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"

@@ -1,4 +1,4 @@
-#include "file_io/mesh_glb_export.h"
+#include "support/glb_export.h"
 
 #include <fmt/format.h>
 
@@ -11,8 +11,8 @@
 #include "document/materials.h"
 #include "json/text.h"
 #include "json/value.h"
-#include "json/value_pieces.h"
 #include "platform/atomic_file.h"
+#include "support/json_value_pieces.h"
 
 namespace cad {
 

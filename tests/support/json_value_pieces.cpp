@@ -1,4 +1,4 @@
-#include "json/value_pieces.h"
+#include "support/json_value_pieces.h"
 
 namespace cad::json {
 

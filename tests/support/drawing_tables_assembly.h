@@ -1,8 +1,8 @@
 #pragma once
 // The annotations of an assembly drawing: its bill of materials beside what the sheet holds and
 // a balloon on each wished component, anchored at the projection of the component's bounding
-// box centre, and the projected lines of each component moved by its explode offset.
-// Pure functions; any thread.
+// box centre, and the projected lines of each component moved by its explode offset. Only the
+// tests compose sheets this way. Pure functions; any thread.
 
 #include <expected>
 #include <filesystem>

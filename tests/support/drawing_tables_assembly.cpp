@@ -1,4 +1,4 @@
-#include "drawing/drawing_tables_assembly.h"
+#include "support/drawing_tables_assembly.h"
 
 #include "geometry/view_frame.h"
 
@@ -15,6 +15,7 @@
 #include "drawing/drawing_balloons.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
+#include "support/balloon_placement.h"
 
 namespace cad {
 

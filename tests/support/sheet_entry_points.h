@@ -1,8 +1,8 @@
 #pragma once
-// Sheet operations in the form their simplest callers want them: annotations drawn without a BOM
-// snapshot's strictness, the room an engineering page leaves for the drawing without building
-// its blocks' geometry for the caller, and a hole table drawn onto a sheet. Each only forwards to
-// the operation that owns the behaviour. Pure functions; any thread.
+// Sheet operations in the form the tests want them: annotations drawn without a BOM snapshot's
+// strictness, and the room an engineering page leaves for the drawing without building its
+// blocks' geometry. Each only forwards to the operation that owns the behaviour. Pure functions;
+// any thread.
 
 #include <expected>
 #include <vector>
@@ -13,8 +13,6 @@
 #include "drawing/drawing_layout_steps.h"
 
 namespace cad {
-
-struct HoleTable;
 
 // The annotations drawn at the sheet's own size (scale 1), balloons numbered from `items`; a
 // balloon without an item or a finite position is left out rather than ending the rendering.
@@ -33,8 +31,5 @@ struct EngineeringSheetAreas {
 // The areas of the page's engineering sheet on the paper it prints on (its PDF options' format
 // when set, else its own); fails where the blocks' layout fails.
 std::expected<EngineeringSheetAreas, CadError> engineering_sheet_areas(const DrawingSheetPage& page);
-
-// The table drawn into the sheet's "HOLE_TABLE" layer with its title at `origin`.
-std::expected<void, CadError> draw_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin);
 
 }  // namespace cad

@@ -1,4 +1,4 @@
-#include "drawing/hole_table.h"
+#include "support/hole_table.h"
 
 #include <fmt/format.h>
 

@@ -1,9 +1,8 @@
-#include "drawing/sheet_entry_points.h"
+#include "support/sheet_entry_points.h"
 
 #include <utility>
 
 #include "drawing/engineering_blocks.h"
-#include "drawing/hole_table.h"
 
 namespace cad {
 
@@ -19,10 +18,6 @@ std::expected<EngineeringSheetAreas, CadError> engineering_sheet_areas(const Dra
     auto blocks = engineering_title_blocks(page, page.pdf_options.format.value_or(page.format), 1, 1);
     if (!blocks) return std::unexpected(std::move(blocks.error()));
     return EngineeringSheetAreas{std::move(blocks->reserved), blocks->view_min, blocks->view_max};
-}
-
-std::expected<void, CadError> draw_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin) {
-    return place_hole_table(sheet, table, origin);
 }
 
 }  // namespace cad

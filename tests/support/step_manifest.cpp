@@ -1,4 +1,4 @@
-#include "file_io/step_manifest.h"
+#include "support/step_manifest.h"
 
 #include <map>
 #include <string_view>
@@ -115,6 +115,13 @@ std::expected<std::vector<LoadedStepComponent>, CadError> read_step_manifest(
                                              component.transform});
     }
     return loaded;
+}
+
+std::expected<StepImport, CadError> import_step_file_with_metadata(GeometryKernel& kernel,
+                                                                   const std::filesystem::path& path) {
+    auto imported = kernel.import_step_with_metadata(path);
+    if (!imported) return std::unexpected(imported.error().to_cad_error());
+    return std::move(*imported);
 }
 
 }  // namespace cad

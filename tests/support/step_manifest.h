@@ -2,7 +2,9 @@
 // A STEP assembly manifest: an assembly split into one STEP file per distinct part, beside a
 // small JSON file that lists every component with its id, name, part key, part file and
 // placement. Writing exports the part files and then the manifest; reading imports each
-// component's part file into the kernel. Runs on the calling thread.
+// component's part file into the kernel. The program never splits an assembly this way: the
+// tests write and read manifests to check the STEP writer's names and colours. Runs on the
+// calling thread.
 
 #include <expected>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "document/assembly_doc_json.h"
+#include "file_io/step_conversion.h"
 #include "geometry/kernel.h"
 #include "json/describe.h"
 
@@ -84,6 +87,11 @@ struct LoadedStepComponent {
 std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
                                                   const std::vector<StepAssemblyComponent>& components,
                                                   const std::filesystem::path& manifest_path);
+
+// The kernel's STEP import with names and colours; a kernel failure is a Kernel error with the
+// kernel's text.
+std::expected<StepImport, CadError> import_step_file_with_metadata(GeometryKernel& kernel,
+                                                                   const std::filesystem::path& path);
 
 // The manifest's components in order, each part file imported as exactly one shape. A part file
 // that is not a plain file name in the manifest's folder refuses the manifest before any import.

@@ -155,7 +155,7 @@ void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportE
 }
 
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
-                       FeatureDef def, std::optional<double> bend_allowance_override,
+                       FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
                        std::optional<SheetParams> sheet_params) {
     record_undo_and_apply(stack, "edit feature", document, [&](Document& d) {
         if (FeatureNode* node = find_feature(d, feature)) {
@@ -248,7 +248,7 @@ void undo_import_sheet_metal_table(PartUndoStack& stack, Document& document, She
 }
 
 void undo_edit_bend_allowance_override(PartUndoStack& stack, Document& document, const FeatureId& feature,
-                                       double allowance_mm, bool& changed) {
+                                       std::optional<double> allowance_mm, bool& changed) {
     record_undo_and_apply(stack, "edit bend allowance override", document, [&](Document& d) {
         BendRecord* bend = first_bend_of(d, feature);
         if (!bend) return;

@@ -82,9 +82,10 @@ enum class ViewportEditKind : std::uint8_t { Drag = 0, Edit = 1 };
 void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportEditKind kind,
                              std::string_view parameter_word, const FeatureId& feature, FeatureDef def);
 // The feature page's edit: name and definition, optionally the first bend record's allowance
-// override and the sheet parameters (marking every feature); then marks from the feature.
+// override and the sheet parameters (marking every feature); then marks from the feature. An
+// override given as an empty value clears the record's override; none leaves it as it is.
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
-                       FeatureDef def, std::optional<double> bend_allowance_override,
+                       FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
                        std::optional<SheetParams> sheet_params);
 // The property editor's edit: the name always, the definition only when the check passed.
 void undo_edit_feature_2(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
@@ -110,9 +111,10 @@ void undo_set_sheet_params(PartUndoStack& stack, Document& document, const Sheet
 using SheetMetalTableRows =
     std::variant<std::vector<GaugeRow>, std::vector<BendAllowanceRow>, std::vector<BendDeductionRow>>;
 void undo_import_sheet_metal_table(PartUndoStack& stack, Document& document, SheetMetalTableRows rows);
-// Sets `changed` only when the feature has a bend record to carry the override.
+// Sets (or, with none, clears) the override and `changed` only when the feature has a bend record
+// to carry it.
 void undo_edit_bend_allowance_override(PartUndoStack& stack, Document& document, const FeatureId& feature,
-                                       double allowance_mm, bool& changed);
+                                       std::optional<double> allowance_mm, bool& changed);
 
 // ---- globals, materials, bodies and datums ----------------------------------------------------
 

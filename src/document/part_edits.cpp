@@ -101,12 +101,6 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
                                  [&](Document& d) { return clear_design_table_cell(d, configuration, parameter); });
 }
 
-void undo_edit_dimension(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                         const ConstraintId& dimension, std::string text) {
-    record_undo_and_apply(stack, "edit dimension", document,
-                          [&](Document& d) { set_sketch_dimension_text(d, sketch, dimension, std::move(text)); });
-}
-
 // ---- the feature history
 
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,

@@ -56,8 +56,6 @@ std::expected<void, CadError> undo_edit_design_table_cell(PartUndoStack& stack, 
                                                           std::string text);
 std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack, Document& document,
                                                            std::string_view configuration, std::string_view parameter);
-void undo_edit_dimension(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                         const ConstraintId& dimension, std::string text);
 
 // ---- the feature history ----------------------------------------------------------------------
 

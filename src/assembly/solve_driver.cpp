@@ -229,11 +229,6 @@ AssemblySolveReport solve_assembly_for_panel(std::span<const SolverPart> parts, 
     return solve_assembly_document(parts, mates, flexible, std::nullopt);
 }
 
-AssemblySolveReport solve_assembly_for_commands(std::span<const SolverPart> parts, std::span<const MateDef> mates,
-                                                const ComponentId& drag_component, const Vec3& drag_target) {
-    return solve_assembly_document(parts, mates, {}, AssemblyDragRequest{drag_component, drag_target});
-}
-
 AssemblySolveReport solve_assembly_mates_only(std::span<const SolverPart> parts, std::span<const MateDef> mates) {
     return solve_assembly_document(parts, mates, {}, std::nullopt);
 }

@@ -89,8 +89,6 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
                                             const std::optional<AssemblyDragRequest>& drag);
 AssemblySolveReport solve_assembly_for_panel(std::span<const SolverPart> parts, std::span<const MateDef> mates,
                                              std::span<const FlexibleSubassembly> flexible);
-AssemblySolveReport solve_assembly_for_commands(std::span<const SolverPart> parts, std::span<const MateDef> mates,
-                                                const ComponentId& drag_component, const Vec3& drag_target);
 AssemblySolveReport solve_assembly_mates_only(std::span<const SolverPart> parts, std::span<const MateDef> mates);
 
 // A copy of the parts, each with its standard origin entities appended unless it has them, and

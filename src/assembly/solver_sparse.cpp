@@ -101,17 +101,6 @@ SparseMatrix leading_triangle(const SparseMatrix& r, Eigen::Index rank) {
 
 }  // namespace
 
-SparseMatrix to_sparse(const Eigen::MatrixXd& m) {
-    std::vector<Eigen::Triplet<double>> entries;
-    for (Eigen::Index j = 0; j < m.cols(); ++j)
-        for (Eigen::Index i = 0; i < m.rows(); ++i)
-            if (m(i, j) != 0.0) entries.emplace_back(i, j, m(i, j));  // NaN is kept: it is not 0
-    SparseMatrix out(m.rows(), m.cols());
-    out.setFromTriplets(entries.begin(), entries.end());
-    out.makeCompressed();
-    return out;
-}
-
 bool all_finite(const SparseMatrix& m) {
     for (Eigen::Index j = 0; j < m.outerSize(); ++j)
         for (SparseMatrix::InnerIterator it(m, j); it; ++it)

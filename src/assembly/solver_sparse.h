@@ -33,8 +33,6 @@ namespace cad::solver {
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using SixBySix = Eigen::Matrix<double, 6, 6>;
 
-// The dense matrix without its exact zeros.
-SparseMatrix to_sparse(const Eigen::MatrixXd& m);
 bool all_finite(const SparseMatrix& m);
 
 // The largest singular value (0 for a matrix without entries); within about 1e-14 of it.

@@ -428,26 +428,11 @@ void component_part_keys(const std::vector<ComponentInstance>& components,
 
 // ---- whole documents in JSON ----
 
-// The file text of the document record (two-space indentation, no final line break). Fails only
-// for a part path that is not valid UTF-8: "path contains invalid UTF-8 characters".
-std::expected<std::string, json::JsonWriteError> assembly_to_pretty_text(const AssemblyDoc& document);
-
 // The value tree of the same record (objects ordered by key, non-finite numbers as null): what
 // assembly comparisons and fingerprints use. Fails as the file text does.
 std::expected<json::JsonValue, json::JsonWriteError> assembly_to_value(const AssemblyDoc& document);
 
-// Reads a text holding one document record, with the reader's exact error texts and position
-// ("missing field `suppressed` at line 12 column 7").
-std::expected<AssemblyDoc, json::JsonReadError> assembly_from_text(std::string_view text);
-
 // ---- value trees of the records, the forms the file holds ----
-
-// The document-wide records as objects ordered by key; 32-bit numbers are widened exactly and
-// non-finite numbers become null. Nothing in them can fail.
-json::JsonValue document_meta_to_json_value(const DocumentMeta& meta);
-json::JsonValue named_view_to_json_value(const NamedView& view);
-json::JsonValue named_view_projection_to_json_value(NamedViewProjection projection);
-json::JsonValue appearance_to_json(const Appearance& appearance);
 
 using JsonConversion = std::expected<json::JsonValue, json::JsonWriteError>;
 

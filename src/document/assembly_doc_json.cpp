@@ -18,36 +18,9 @@ bool Codec<AssemblyDoc, Auto>::write(PrettyJsonWriter& w, const AssemblyDoc& v) 
 
 namespace cad {
 
-std::expected<std::string, json::JsonWriteError> assembly_to_pretty_text(const AssemblyDoc& document) {
-    return json::to_pretty_text(document);
-}
-
 std::expected<json::JsonValue, json::JsonWriteError> assembly_to_value(const AssemblyDoc& document) {
     return json::to_value(document);
 }
-
-std::expected<AssemblyDoc, json::JsonReadError> assembly_from_text(std::string_view text) {
-    return json::parse_text<AssemblyDoc>(text);
-}
-
-namespace {
-
-// For records that hold no path or other refusable value: their conversion cannot fail.
-template <class T>
-json::JsonValue infallible_value(const T& v) {
-    auto value = json::to_value(v);
-    if (!value) fatal("value conversion failed: " + value.error().message);
-    return std::move(*value);
-}
-
-}  // namespace
-
-json::JsonValue document_meta_to_json_value(const DocumentMeta& meta) { return infallible_value(meta); }
-json::JsonValue named_view_to_json_value(const NamedView& view) { return infallible_value(view); }
-json::JsonValue named_view_projection_to_json_value(NamedViewProjection projection) {
-    return infallible_value(projection);
-}
-json::JsonValue appearance_to_json(const Appearance& appearance) { return infallible_value(appearance); }
 
 JsonConversion mate_entity_kind_to_json(MateEntityKind kind) { return json::to_value(kind); }
 JsonConversion entity_ref_to_json(const EntityRef& ref) { return json::to_value(ref); }

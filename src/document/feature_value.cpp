@@ -12,19 +12,6 @@
 #include "json/value.h"
 #include "json/value_equal.h"
 
-namespace cad::json {
-
-// Run-time only and never saved; described for its debug text, which the test mode reads the
-// status name from.
-template <>
-struct Description<FeatureStatus> {
-    static constexpr auto value =
-        variant_of<FeatureStatus>("FeatureStatus", unit("Dirty"), unit("Ok"),
-                                  newtype("Error", &feature_status::Error::message), unit("Suppressed"));
-};
-
-}  // namespace cad::json
-
 namespace cad {
 
 JsonValueResult feature_def_to_json(const FeatureDef& def) { return json::to_value(def); }
@@ -44,8 +31,6 @@ std::string feature_def_debug_text(const FeatureDef& def) {
 }
 
 void fmt_sheet_params(std::string& out, const SheetParams& params) { json::append_debug(out, params); }
-
-std::string feature_status_debug_text(const FeatureStatus& status) { return json::debug_text(status); }
 
 JsonValueResult topo_kind_to_json(TopoKind v) { return json::to_value(v); }
 JsonValueResult topo_hint_to_json(const TopoHint& v) { return json::to_value(v); }

@@ -37,9 +37,6 @@ void fmt_feature_def(std::string& out, const FeatureDef& def);
 std::string feature_def_debug_text(const FeatureDef& def);
 void fmt_sheet_params(std::string& out, const SheetParams& params);
 
-// "Dirty", "Ok", "Error(\"message\")" or "Suppressed".
-std::string feature_status_debug_text(const FeatureStatus& status);
-
 // ---- the values of the member records, each the twin of its file form ----
 
 JsonValueResult topo_kind_to_json(TopoKind v);

@@ -344,21 +344,6 @@ bool delete_sketch_3d(Document& document, const SketchId& id) {
     return true;
 }
 
-bool delete_sketch_if_free(Document& document, const SketchId& id) {
-    auto it = document.sketches.find(id);
-    if (it == document.sketches.end() || !features_using_sketch(document, id).empty()) return false;
-    document.sketches.erase(it);
-    document.dimension_equations.erase(id);
-    return true;
-}
-
-bool delete_sketch_3d_if_free(Document& document, const SketchId& id) {
-    auto it = document.sketches_3d.find(id);
-    if (it == document.sketches_3d.end() || !features_using_sketch(document, id).empty()) return false;
-    document.sketches_3d.erase(it);
-    return true;
-}
-
 void delete_reference_mesh(Document& document, const MeshRefId& id) { document.reference_meshes.erase(id); }
 
 std::string next_sketch_name(const Document& document) {

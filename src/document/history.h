@@ -122,11 +122,6 @@ MeshRefId add_reference_mesh(Document& document, MeshRef mesh);
 bool delete_sketch(Document& document, const SketchId& id);
 bool delete_sketch_3d(Document& document, const SketchId& id);
 
-// Remove the entry only when no feature (suppressed and rolled back ones included) uses it;
-// nothing is marked.
-bool delete_sketch_if_free(Document& document, const SketchId& id);
-bool delete_sketch_3d_if_free(Document& document, const SketchId& id);
-
 void delete_reference_mesh(Document& document, const MeshRefId& id);
 
 // "Sketch" / "3DSketch" followed by one more than the largest number their names use.

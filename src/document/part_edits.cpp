@@ -101,12 +101,6 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
                                  [&](Document& d) { return clear_design_table_cell(d, configuration, parameter); });
 }
 
-void undo_edit_dimension(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                         const ConstraintId& dimension, std::string text) {
-    record_undo_and_apply(stack, "edit dimension", document,
-                          [&](Document& d) { set_sketch_dimension_text(d, sketch, dimension, std::move(text)); });
-}
-
 // ---- the feature history
 
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
@@ -155,7 +149,7 @@ void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportE
 }
 
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
-                       FeatureDef def, std::optional<double> bend_allowance_override,
+                       FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
                        std::optional<SheetParams> sheet_params) {
     record_undo_and_apply(stack, "edit feature", document, [&](Document& d) {
         if (FeatureNode* node = find_feature(d, feature)) {
@@ -248,7 +242,7 @@ void undo_import_sheet_metal_table(PartUndoStack& stack, Document& document, She
 }
 
 void undo_edit_bend_allowance_override(PartUndoStack& stack, Document& document, const FeatureId& feature,
-                                       double allowance_mm, bool& changed) {
+                                       std::optional<double> allowance_mm, bool& changed) {
     record_undo_and_apply(stack, "edit bend allowance override", document, [&](Document& d) {
         BendRecord* bend = first_bend_of(d, feature);
         if (!bend) return;

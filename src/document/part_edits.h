@@ -56,8 +56,6 @@ std::expected<void, CadError> undo_edit_design_table_cell(PartUndoStack& stack, 
                                                           std::string text);
 std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack, Document& document,
                                                            std::string_view configuration, std::string_view parameter);
-void undo_edit_dimension(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                         const ConstraintId& dimension, std::string text);
 
 // ---- the feature history ----------------------------------------------------------------------
 
@@ -82,9 +80,10 @@ enum class ViewportEditKind : std::uint8_t { Drag = 0, Edit = 1 };
 void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportEditKind kind,
                              std::string_view parameter_word, const FeatureId& feature, FeatureDef def);
 // The feature page's edit: name and definition, optionally the first bend record's allowance
-// override and the sheet parameters (marking every feature); then marks from the feature.
+// override and the sheet parameters (marking every feature); then marks from the feature. An
+// override given as an empty value clears the record's override; none leaves it as it is.
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
-                       FeatureDef def, std::optional<double> bend_allowance_override,
+                       FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
                        std::optional<SheetParams> sheet_params);
 // The property editor's edit: the name always, the definition only when the check passed.
 void undo_edit_feature_2(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
@@ -110,9 +109,10 @@ void undo_set_sheet_params(PartUndoStack& stack, Document& document, const Sheet
 using SheetMetalTableRows =
     std::variant<std::vector<GaugeRow>, std::vector<BendAllowanceRow>, std::vector<BendDeductionRow>>;
 void undo_import_sheet_metal_table(PartUndoStack& stack, Document& document, SheetMetalTableRows rows);
-// Sets `changed` only when the feature has a bend record to carry the override.
+// Sets (or, with none, clears) the override and `changed` only when the feature has a bend record
+// to carry it.
 void undo_edit_bend_allowance_override(PartUndoStack& stack, Document& document, const FeatureId& feature,
-                                       double allowance_mm, bool& changed);
+                                       std::optional<double> allowance_mm, bool& changed);
 
 // ---- globals, materials, bodies and datums ----------------------------------------------------
 

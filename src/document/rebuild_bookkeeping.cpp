@@ -151,14 +151,6 @@ std::vector<FeatureId> missing_dependencies(std::span<const FeatureId> dependenc
     return out;
 }
 
-std::vector<std::size_t> flagged_positions(std::span<const bool> flags) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (flags[i]) out.push_back(i);
-    }
-    return out;
-}
-
 std::vector<std::size_t> flagged_positions(const std::vector<bool>& flags) {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < flags.size(); ++i) {

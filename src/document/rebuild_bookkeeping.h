@@ -117,7 +117,6 @@ std::vector<FeatureId> missing_dependencies(std::span<const FeatureId> dependenc
                                             const std::unordered_set<FeatureId>& built);
 
 // The positions whose flag is set, ascending.
-std::vector<std::size_t> flagged_positions(std::span<const bool> flags);
 std::vector<std::size_t> flagged_positions(const std::vector<bool>& flags);
 
 // Keeps the entries whose feature is still in the history with an Error status.

@@ -160,9 +160,7 @@ bool plane_ref_rests_on_face(const Document& document, const PlaneRef& plane) {
 }
 
 sketch::Sketch new_sketch_for_plane(const Document& document, const PlaneRef& plane) {
-    sketch::Sketch out = sketch::new_sketch();
-    out.plane_basis = sketch::PlaneBasis::Canonical;
-    out.plane_origin = sketch::PlaneOrigin::ProjectedPartOrigin;
+    sketch::Sketch out = new_sketch_for_node();
     if (base_is_face_or_datum(plane) && !plane_ref_rests_on_face(document, plane)) {
         out.plane_basis = sketch::PlaneBasis::Legacy;
         out.plane_origin = sketch::PlaneOrigin::FaceCentroid;

@@ -179,11 +179,10 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
     RebuildReport report;
     report.equation_errors = std::move(equation_errors);
 
+    std::vector<std::size_t> pending = flagged_positions(needs_build);
     std::unordered_set<FeatureId> done;
-    std::vector<std::size_t> pending;
     for (std::size_t i = 0; i < n; ++i) {
-        if (needs_build[i]) pending.push_back(i);
-        else if (!feature_excluded(document.features[i], i, document.rollback_index)) done.insert(ids[i]);
+        if (!needs_build[i] && !feature_excluded(document.features[i], i, document.rollback_index)) done.insert(ids[i]);
     }
     report.skipped = done.size();
     ConsumedBodies consumed_by_feature;

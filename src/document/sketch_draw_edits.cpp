@@ -312,10 +312,11 @@ SketchToolSlot<sketch::MirrorResult> undo_mirror_entities(PartUndoStack& stack, 
 }
 
 void undo_project_geometry(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                           std::vector<std::pair<SketchEntityId, sketch::Entity>> entities) {
+                           std::vector<std::pair<sketch::Entity, GeometryRef>> entities) {
     record_undo_and_apply(stack, "project geometry", document, [&](Document& d) {
         if (Sketch* s = find_sketch(d, sketch)) {
-            for (auto& [id, entity] : entities) s->entities.insert_or_assign(id, std::move(entity));
+            for (auto& [entity, source] : entities)
+                sketch::add_projected_entity(*s, std::move(entity), std::move(source));
             sketch::clear_solve_state(*s);
             solve(*s);
         }

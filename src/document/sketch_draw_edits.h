@@ -122,9 +122,10 @@ SketchToolSlot<sketch::MirrorResult> undo_mirror_entities(PartUndoStack& stack, 
                                                           const std::vector<SketchEntityId>& entities,
                                                           const SketchEntityId& axis);
 
-// Inserts or replaces each entity under its id, solves, marks; marks also when the sketch is gone.
+// Adds each entity under a fresh id, linked to the model edge it was projected from, in order;
+// solves, marks; marks also when the sketch is gone.
 void undo_project_geometry(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                           std::vector<std::pair<SketchEntityId, sketch::Entity>> entities);
+                           std::vector<std::pair<sketch::Entity, GeometryRef>> entities);
 // Sets the entity (inserted when absent) and replaces its projected source when it has one;
 // solves, marks; marks also when the sketch is gone.
 void undo_reselect_projected_entity_edge(PartUndoStack& stack, Document& document, const SketchId& sketch,

@@ -835,8 +835,6 @@ std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std
     });
 }
 
-double SparseRankAnalysis::largest_singular_value() { return work_->largest_of(work_->parts(false)); }
-
 double SparseRankAnalysis::threshold() { return work_->exact_threshold(work_->parts(false)); }
 
 std::vector<Eigen::VectorXd> SparseRankAnalysis::left_null_space() {

@@ -76,9 +76,8 @@ public:
     // decomposition fails.
     std::vector<bool> null_weight_exceeds(const std::vector<ColumnBlock>& blocks, double limit);
 
-    // The largest singular value of the whole matrix (an estimate to about 1e-14 for the large
-    // blocks) and the threshold the counts above use.
-    double largest_singular_value();
+    // The threshold the counts above use: the largest singular value of the whole matrix (an
+    // estimate to about 1e-14 for the large blocks) times the tolerance, at least the floor.
     double threshold();
     // An orthonormal basis of the whole left null space, one vector of length rows() each. Unlike
     // the basis of row_rank, large blocks take it from their sparse factorisation, so it names no

@@ -36,8 +36,6 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
 double orientation_step_scale(const std::vector<SignedMeasure>& at_x, const std::vector<SignedMeasure>& at_candidate,
                               const std::vector<bool>& zero_valued);
 // Negates the Jacobian rows of guarded dimensions whose sign is negative.
-void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,
-                             const std::vector<double>& signs);
 void apply_orientation_signs(const ConstraintMap& constraints, SparseJacobian& jacobian,
                              const std::vector<double>& signs);
 

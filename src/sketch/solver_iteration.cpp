@@ -92,11 +92,6 @@ std::vector<Eigen::Index> negated_rows(const ConstraintMap& constraints, Eigen::
 
 }  // namespace
 
-void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,
-                             const std::vector<double>& signs) {
-    for (Eigen::Index row : negated_rows(constraints, jacobian.rows(), signs)) jacobian.row(row) *= -1.0;
-}
-
 void apply_orientation_signs(const ConstraintMap& constraints, SparseJacobian& jacobian,
                              const std::vector<double>& signs) {
     const std::vector<Eigen::Index> rows = negated_rows(constraints, jacobian.rows(), signs);

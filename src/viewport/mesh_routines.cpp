@@ -44,25 +44,6 @@ std::optional<EdgePoints> edge_polyline(const BodyMesh& mesh, std::uint32_t edge
     return std::nullopt;
 }
 
-Vec3 sketch3d_plane_normal(std::uint8_t plane) {
-    switch (plane) {
-        case 1: return {1, 0, 0};
-        case 2: return {0, -1, 0};
-        default: return {0, 0, 1};
-    }
-}
-
-std::optional<Vec3> ray_plane_point(const Ray& ray, std::uint8_t plane) {
-    const Vec3 n = sketch3d_plane_normal(plane);
-    const double w = dot(n, ray.direction);
-    if (!std::isfinite(w) || std::abs(w) <= 1e-9) return std::nullopt;
-    const double t = -dot(n, ray.origin) / w;
-    if (!std::isfinite(t)) return std::nullopt;
-    const Vec3 p = ray.origin + t * ray.direction;
-    if (!finite(p)) return std::nullopt;
-    return p;
-}
-
 std::optional<double> plane_drag_offset(const Ray& ray, const Vec3& axis_u, const Vec3& axis_v, const Vec3& origin) {
     const Vec3 n = normalized(cross(axis_u, axis_v));
     // The closest points of the lines origin + s n and ray.origin + t d.

@@ -34,11 +34,6 @@ struct EdgePoints {
 // The first polyline of the edge with more than one point; none when there is none.
 std::optional<EdgePoints> edge_polyline(const BodyMesh& mesh, std::uint32_t edge);
 
-// The 3D sketch planes through the origin: 0 XY (normal +Z), 1 YZ (+X), 2 ZX (-Y).
-Vec3 sketch3d_plane_normal(std::uint8_t plane);
-// Where the ray meets the plane; none when it runs along the plane or the point is not finite.
-std::optional<Vec3> ray_plane_point(const Ray& ray, std::uint8_t plane);
-
 // The parameter along the normal of the plane spanned by the two axes at `origin` of the point
 // nearest the ray; none when the ray runs along the normal.
 std::optional<double> plane_drag_offset(const Ray& ray, const Vec3& axis_u, const Vec3& axis_v, const Vec3& origin);

@@ -75,14 +75,6 @@ FaceVertices build_indexed_face_vertices(const BodyMesh& mesh) {
     return out;
 }
 
-std::vector<FaceVertex> build_face_vertices(const BodyMesh& mesh) {
-    const FaceVertices indexed = build_indexed_face_vertices(mesh);
-    std::vector<FaceVertex> out;
-    out.reserve(indexed.indices.size());
-    for (std::uint32_t i : indexed.indices) out.push_back(indexed.vertices[i]);
-    return out;
-}
-
 void append_polyline_vertices(std::span<const Vec3f> p, std::uint32_t id, std::vector<EdgeVertex>& out) {
     const std::size_t n = p.size();
     if (n < 2) return;

@@ -58,15 +58,12 @@ PlaneVertices collect_plane_vertices(std::span<const ScenePlane> planes);
 // The face vertices of a mesh for an indexed draw: one vertex per position and face it is used
 // with, in order of first use, and three indices per whole triangle in the mesh's order. A missing
 // normal is (0, 0, 1) and a missing face id 0; triangles with an index beyond the positions are
-// left out. Every corner reads the record the triangle soup below gives it, so both draw the same.
+// left out.
 struct FaceVertices {
     std::vector<FaceVertex> vertices;
     std::vector<std::uint32_t> indices;
 };
 FaceVertices build_indexed_face_vertices(const BodyMesh& mesh);
-
-// The same triangles as a soup, three vertices per whole triangle.
-std::vector<FaceVertex> build_face_vertices(const BodyMesh& mesh);
 
 // Six vertices per segment of every sharp polyline of at least two points.
 std::vector<EdgeVertex> build_edge_vertices(const BodyMesh& mesh);

@@ -8,11 +8,6 @@
 
 namespace cad {
 
-BodyMesh clip_mesh_by_plane(const std::shared_ptr<const BodyMesh>& mesh, const Plane& plane, bool keep_positive) {
-    if (!mesh) return BodyMesh{};
-    return clip_mesh_by_plane(*mesh, plane, keep_positive);
-}
-
 BodyMesh clip_mesh_by_plane(const BodyMesh& mesh, const Plane& plane, bool keep_positive) {
     // Parallel axes give a zero cross product and so a NaN normal: every point then fails the
     // test below and nothing is kept, rather than everything.

@@ -12,7 +12,6 @@ namespace cad {
 
 // A new triangle-soup mesh; the input stays untouched. Points within 1e-9 of the plane count as
 // on the kept side. Safe to call from any thread over a shared read-only mesh.
-BodyMesh clip_mesh_by_plane(const std::shared_ptr<const BodyMesh>& mesh, const Plane& plane, bool keep_positive);
 BodyMesh clip_mesh_by_plane(const BodyMesh& mesh, const Plane& plane, bool keep_positive);
 
 // The tessellation of a section cut, whose faces and edges come numbered as the cut's own, with

@@ -16,6 +16,17 @@
 
 namespace cad::solver {
 
+SparseMatrix to_sparse(const Eigen::MatrixXd& m) {
+    std::vector<Eigen::Triplet<double>> entries;
+    for (Eigen::Index j = 0; j < m.cols(); ++j)
+        for (Eigen::Index i = 0; i < m.rows(); ++i)
+            if (m(i, j) != 0.0) entries.emplace_back(i, j, m(i, j));  // NaN is kept: it is not 0
+    SparseMatrix out(m.rows(), m.cols());
+    out.setFromTriplets(entries.begin(), entries.end());
+    out.makeCompressed();
+    return out;
+}
+
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
 

@@ -13,6 +13,9 @@
 
 namespace cad::solver {
 
+// The dense matrix without its exact zeros.
+SparseMatrix to_sparse(const Eigen::MatrixXd& m);
+
 struct DenseSvd {
     Eigen::VectorXd sigma;
     Eigen::MatrixXd u, v;  // thin

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly_doc_text.h"
 #include "document/assembly_doc_json.h"
 #include "document/document_json.h"
 #include "json/io.h"

@@ -26,8 +26,23 @@
 #include "support/fixtures.h"
 #include "support/special_values.h"
 
+namespace cad::json {
+
+// A build status is run-time only and never saved; described here for its debug text.
+template <>
+struct Description<FeatureStatus> {
+    static constexpr auto value =
+        variant_of<FeatureStatus>("FeatureStatus", unit("Dirty"), unit("Ok"),
+                                  newtype("Error", &feature_status::Error::message), unit("Suppressed"));
+};
+
+}  // namespace cad::json
+
 namespace cad {
 namespace {
+
+// "Dirty", "Ok", "Error(\"message\")" or "Suppressed".
+std::string feature_status_debug_text(const FeatureStatus& status) { return json::debug_text(status); }
 
 using namespace cad::test;
 

@@ -74,7 +74,6 @@ std::vector<EditCase> every_edit() {
         {"rename configuration", [](S& s, F& f) { (void)undo_rename_configuration(s, f.doc, "C1", "Long"); }},
         {"switch to configuration 'C1'", [](S& s, F& f) { (void)undo_switch_configuration(s, f.doc, "C1"); }},
         {"edit design table cell", [](S& s, F& f) { (void)undo_edit_design_table_cell(s, f.doc, "C1", "w", "20"); }},
-        {"edit dimension", [](S& s, F& f) { undo_edit_dimension(s, f.doc, f.s1, ConstraintId::new_id(), "w*2"); }},
         {"reorder feature \"C\"",
          [](S& s, F& f) {
              // B rests on A and cannot move above it; an independent third feature can.
@@ -303,11 +302,11 @@ TEST(PartEdits, DesignTableCellsAndDimensionsMarkWhatTheyDrive) {
 
     settle(f.doc);
     const ConstraintId dim = ConstraintId::new_id();
-    undo_edit_dimension(stack, f.doc, f.s1, dim, "w/4");
+    set_sketch_dimension_text(f.doc, f.s1, dim, "w/4");
     EXPECT_EQ(f.doc.dimension_equations.at(f.s1).at(dim), "w/4");
     EXPECT_EQ(marked(f.doc), (std::vector<std::string>{"A", "B"})) << "from A, the first user of Sketch1";
     settle(f.doc);
-    undo_edit_dimension(stack, f.doc, f.s2, dim, "5");
+    set_sketch_dimension_text(f.doc, f.s2, dim, "5");
     EXPECT_TRUE(marked(f.doc).empty()) << "no feature uses Sketch2";
 }
 

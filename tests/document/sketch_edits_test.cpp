@@ -121,8 +121,7 @@ std::vector<EditCase> every_edit() {
         {"mirror entities", true, [](S& s, F& f) { undo_mirror_entities(s, f.doc, f.s1, {f.conic}, f.v); }},
         {"project geometry", true,
          [](S& s, F& f) {
-             undo_project_geometry(s, f.doc, f.s1,
-                                   {{SketchEntityId::new_id(), Entity{sketch::Point{{1, 9}}, true, true}}});
+             undo_project_geometry(s, f.doc, f.s1, {{Entity{sketch::Point{{1, 9}}, true, true}, GeometryRef{}}});
          }},
         {"reselect projected entity edge", true,
          [](S& s, F& f) {

@@ -4,12 +4,30 @@
 #include <vector>
 
 #include "document/history.h"
+#include "document/rebuild_bookkeeping.h"
 #include "fixtures.h"
 #include "history_fixtures.h"
 #include "support/seeded_ids.h"
 
 namespace cad {
 namespace {
+
+// The deletion of a sketch only when no feature (suppressed and rolled back ones included) uses
+// it; nothing is marked. The program asks before it deletes, so only these tests need the pair.
+bool delete_sketch_if_free(Document& document, const SketchId& id) {
+    auto it = document.sketches.find(id);
+    if (it == document.sketches.end() || !features_using_sketch(document, id).empty()) return false;
+    document.sketches.erase(it);
+    document.dimension_equations.erase(id);
+    return true;
+}
+
+bool delete_sketch_3d_if_free(Document& document, const SketchId& id) {
+    auto it = document.sketches_3d.find(id);
+    if (it == document.sketches_3d.end() || !features_using_sketch(document, id).empty()) return false;
+    document.sketches_3d.erase(it);
+    return true;
+}
 
 using test::independent;
 using test::marked;

@@ -4,7 +4,7 @@
 // crossings, quarter positions and region changes as tables; edge split points (other loops only,
 // strictly inside the edge, within the tolerance, never a vertex of the loop itself); loop vertex
 // pairs; rip gaps seen from one face; wall thicknesses at a rip edge from a real shelled box.
-#include "sheet_metal/flat_pattern_queries.h"
+#include "flat_pattern_queries.h"
 
 #include <gtest/gtest.h>
 

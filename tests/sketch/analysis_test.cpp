@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dense_orientation_signs.h"
 #include "sketch/solve_entry.h"
 #include "sketch/solver.h"
 #include "sketch_test_util.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dense_orientation_signs.h"
 #include "sketch/solver.h"
 #include "sketch_test_util.h"
 

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include <Eigen/Dense>
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseQR>
 
 #include <gtest/gtest.h>
 
 #include "sketch/dense_svd.h"
 #include "sketch/householder_sparse_qr.h"
-#include "sketch/pivoting_sparse_qr.h"
 #include "sketch/sparse_factor.h"
 #include "support/sparse_jacobians.h"
 
@@ -69,62 +70,6 @@ TEST(SparseFactor, OrderedQrFactorisesTheMatrix) {
         for (Eigen::Index k = 0; k < cols; ++k) permuted.col(k) = c.m.col(f.column_of(k));
         EXPECT_LT((q * r - permuted).norm(), 1e-10 * c.m.norm());
     }
-}
-
-// The factorisation that grows its elimination tree gives Eigen's factors exactly, on matrices
-// whose columns it sets aside early, late, in runs and not at all.
-TEST(SparseFactor, PivotingQrGivesEigensFactorsExactly) {
-    MatrixXd repeated_columns = seeded_matrix(12, 9, 21);
-    repeated_columns.col(2) = repeated_columns.col(0);
-    repeated_columns.col(5) = 2.0 * repeated_columns.col(1) - repeated_columns.col(3);
-    repeated_columns.col(6) = repeated_columns.col(5);
-    repeated_columns.col(8).setZero();
-    repeated_columns(11, 8) = 1e-14;  // below the threshold: set aside as well
-    MatrixXd wide = seeded_matrix(5, 9, 22);
-    wide.col(0) = wide.col(7) + wide.col(8);
-    // Column 2 repeats column 0 and is set aside; the column that takes its place shares no row
-    // with column 0, whose node of the tree must not keep the parent the set-aside column gave it.
-    MatrixXd apart = MatrixXd::Zero(7, 6);
-    apart(0, 0) = 1, apart(1, 0) = 2;
-    apart(2, 1) = 3, apart(3, 1) = 1;
-    apart.col(2) = apart.col(0);
-    apart(3, 3) = 1, apart(4, 3) = 5;
-    apart(0, 4) = 2, apart(5, 4) = 1;
-    apart(4, 5) = 1, apart(6, 5) = 3;
-    const std::vector<std::pair<std::string, Eigen::SparseMatrix<double>>> matrices = {
-        {"a set-aside column between unrelated ones", sparse(apart)},
-        {"chain leaving a turn at every link", cad::test::chain_jacobian(40, 5, 3)},
-        {"chain of full links", cad::test::chain_jacobian(12, 6, 4)},
-        {"chain of two-row links", cad::test::chain_jacobian(20, 2, 5)},
-        {"repeated and empty columns", sparse(repeated_columns)},
-        {"wide", sparse(wide)},
-    };
-    for (const auto& [name, m] : matrices) {
-        SCOPED_TRACE(name);
-        Eigen::SparseMatrix<double> a = m;
-        a.makeCompressed();
-        Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> eigen;
-        eigen.setPivotThreshold(1e-9);
-        eigen.compute(a);
-        PivotingSparseQr ours;
-        ours.setPivotThreshold(1e-9);
-        ours.compute(a);
-        ASSERT_EQ(eigen.info(), Eigen::Success);
-        ASSERT_EQ(ours.info(), Eigen::Success);
-        EXPECT_EQ(ours.rank(), eigen.rank());
-        EXPECT_EQ(ours.colsPermutation().indices(), eigen.colsPermutation().indices());
-        EXPECT_EQ(ours.matrixR().nonZeros(), eigen.matrixR().nonZeros());
-        EXPECT_EQ(MatrixXd(ours.matrixR()), MatrixXd(eigen.matrixR()));
-        const MatrixXd identity = MatrixXd::Identity(a.rows(), a.rows());
-        const MatrixXd q_ours = ours.matrixQ() * identity, q_eigen = eigen.matrixQ() * identity;
-        EXPECT_EQ(q_ours, q_eigen);
-    }
-    // The chain's turns are set aside, one a link.
-    Eigen::SparseMatrix<double> chain = cad::test::chain_jacobian(40, 5, 3);
-    PivotingSparseQr qr;
-    qr.setPivotThreshold(1e-9);
-    qr.compute(chain);
-    EXPECT_EQ(qr.rank(), 200);
 }
 
 // The Householder factorisation takes its pivot rows from the pattern, so the order of the rows

@@ -81,8 +81,8 @@ TEST(KernelMesh, SectionClipKeepsWholeTrianglesAboveThePlane) {
     auto mesh = cylinder_mesh();
     ASSERT_TRUE(mesh);
     Plane mid{{0, 0, 20}, {1, 0, 0}, {0, 1, 0}};
-    BodyMesh upper = clip_mesh_by_plane(mesh, mid, true);
-    BodyMesh lower = clip_mesh_by_plane(mesh, mid, false);
+    BodyMesh upper = clip_mesh_by_plane(*mesh, mid, true);
+    BodyMesh lower = clip_mesh_by_plane(*mesh, mid, false);
     ASSERT_FALSE(upper.face_ids.empty());
     for (const auto& p : upper.positions) EXPECT_GE(p[2], 20 - 1e-6);
     for (const auto& p : lower.positions) EXPECT_LE(p[2], 20 + 1e-6);

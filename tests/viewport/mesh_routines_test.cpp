@@ -43,13 +43,8 @@ TEST(MeshRoutines, FaceTrianglesAndEdgePolylines) {
     EXPECT_FALSE(edge_polyline(*mesh, 99));
 }
 
-TEST(MeshRoutines, RayOnSketchPlanesAndPlaneDrags) {
+TEST(MeshRoutines, PlaneDragsAndPlanePoints) {
     const Ray down{{1, 2, 10}, {0, 0, -1}};
-    EXPECT_EQ(ray_plane_point(down, 0), (Vec3{1, 2, 0}));
-    EXPECT_FALSE(ray_plane_point(down, 1)) << "parallel to YZ";
-    const Ray along_y{{3, 5, 4}, {0, -1, 0}};
-    EXPECT_EQ(ray_plane_point(along_y, 2), (Vec3{3, 0, 4})) << "the ZX plane";
-
     // The XY plane at the origin dragged along +Z: a horizontal ray at height 7 crosses the
     // normal's line at 7; a ray along the normal cannot say where.
     const Ray level{{-20, 0, 7}, {1, 0, 0}};

@@ -12,6 +12,16 @@ namespace {
 
 Vec3f v3(const float (&a)[3]) { return {a[0], a[1], a[2]}; }
 
+// The indexed vertices as a soup, three vertices per whole triangle: what the renderer draws
+// through the index list.
+std::vector<FaceVertex> build_face_vertices(const BodyMesh& mesh) {
+    const FaceVertices indexed = build_indexed_face_vertices(mesh);
+    std::vector<FaceVertex> out;
+    out.reserve(indexed.indices.size());
+    for (std::uint32_t i : indexed.indices) out.push_back(indexed.vertices[i]);
+    return out;
+}
+
 TEST(FaceVertices, TriangleSoupWithDefaultsForShortLists) {
     BodyMesh m;
     m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};

@@ -4,7 +4,7 @@
 //   list search (bad ray, bad tolerance);
 // - points on drawing-view edges: invisible and one-point edges, degenerate segments, the end of
 //   an edge, the tolerance's edge, and the running best with its NaN ordering.
-#include "viewport/pick_search.h"
+#include "pick_search.h"
 
 #include <gtest/gtest.h>
 

@@ -102,10 +102,10 @@ TEST(SectionClip, ParallelAxesKeepNothingAndOffsetPlanesWork) {
     // A plane x = 0.5 with normal -X (y_axis x x_axis order reversed) keeps the x <= 0.5 side.
     Plane side{{0.5, 0, 0}, {0, 0, 1}, {0, 1, 0}};
     auto shared = std::make_shared<const BodyMesh>(in);
-    EXPECT_TRUE(clip_mesh_by_plane(shared, side, true).face_ids.empty());
-    EXPECT_TRUE(clip_mesh_by_plane(shared, side, false).face_ids.empty());
+    EXPECT_TRUE(clip_mesh_by_plane(*shared, side, true).face_ids.empty());
+    EXPECT_TRUE(clip_mesh_by_plane(*shared, side, false).face_ids.empty());
     Plane far_side{{5, 0, 0}, {0, 0, 1}, {0, 1, 0}};
-    EXPECT_EQ(clip_mesh_by_plane(shared, far_side, true).face_ids.size(), 2u);
+    EXPECT_EQ(clip_mesh_by_plane(*shared, far_side, true).face_ids.size(), 2u);
 }
 
 }  // namespace

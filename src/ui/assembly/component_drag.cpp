@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_lists.h"
 #include "assembly/assembly_undo.h"
 #include "assembly/placement.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -71,7 +72,7 @@ bool report_mates_as_placed(DocumentSession& state) {
     const ComponentEntityCache cache = component_entity_cache(state);
     std::vector<SolverPart> held = solver_parts_from_cache(state.assembly, cache);
     for (SolverPart& part : held) part.fixed = true;
-    AssemblySolveReport check = solve_assembly_for_panel(held, state.assembly.mates, {});
+    AssemblySolveReport check = solve_assembly_mates_only(held, effective_mates(state.assembly));
     if (std::holds_alternative<solve_outcome::Inconsistent>(check.outcome)) {
         check.placements.clear();  // nothing is to be moved by this report
         state.assembly_mode->mate_solve_report = std::move(check);

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_lists.h"
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "ui/assembly/assembly_mate_candidates.h"
@@ -53,19 +54,20 @@ std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, con
 
 AssemblySolveReport solve_cached_mates(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
                                        std::span<const FlexibleSubassembly> flexible) {
-    return solve_assembly_for_panel(solver_parts_from_cache(assembly, entities), assembly.mates, flexible);
+    return solve_assembly_for_panel(solver_parts_from_cache(assembly, entities), effective_mates(assembly), flexible);
 }
 
 AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
                                                    const InteractiveSolveFocus& focus,
                                                    std::span<const FlexibleSubassembly> flexible) {
-    return solve_assembly_interactive(solver_parts_from_cache(assembly, entities), assembly.mates, flexible, focus);
+    return solve_assembly_interactive(solver_parts_from_cache(assembly, entities), effective_mates(assembly), flexible,
+                                      focus);
 }
 
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
                                       const ComponentId& component, const Vec3& target,
                                       std::span<const FlexibleSubassembly> flexible) {
-    return solve_assembly_document(solver_parts_from_cache(assembly, entities), assembly.mates, flexible,
+    return solve_assembly_document(solver_parts_from_cache(assembly, entities), effective_mates(assembly), flexible,
                                    AssemblyDragRequest{component, target});
 }
 

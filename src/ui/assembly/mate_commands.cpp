@@ -18,6 +18,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "assembly/mate_resolution.h"
 #include "assembly/placement.h"
 #include "document/rebuild_records.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -739,8 +740,10 @@ MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind,
     const auto rb = resolve(b);
     if (!ra || !rb) return MateSense::Undetermined;
     if (std::holds_alternative<Tangent>(kind)) {
-        // STAND-IN: tangent_sense (assembly mates): the contact side of a tangent pair.
-        return MateSense::Undetermined;
+        // A tangent pair has no directions to compare: the side of the contact they are in now.
+        const auto contact = tangent_contact_sense(ra->first, ra->second, rb->first, rb->second);
+        if (!contact) return MateSense::Undetermined;
+        return *contact == MateAlignment::Aligned ? MateSense::Aligned : MateSense::AntiAligned;
     }
     const auto da = entity_world_direction(ra->first, ra->second);
     const auto db = entity_world_direction(rb->first, rb->second);

@@ -2,10 +2,15 @@
 
 #include <optional>
 
+#include "assembly/assembly_undo.h"
 #include "document/undo.h"
+#include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_drag.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_mode_state.h"
@@ -28,7 +33,17 @@ void drop_command_states(AppState& state) {
 }  // namespace
 
 void apply_history_change(AppState& state, std::uint64_t position) {
-    if (state.editor_mode == EditorMode::Assembly) return;
+    if (state.editor_mode == EditorMode::Assembly) {
+        // The assembly's history is its own: the part and its rebuild stay as they are. A dragged
+        // component not yet committed is a step of its own, taken before the jump.
+        commit_pending_component_move(AssemblyContext{state});
+        if (!assembly_step_history(state.assembly_history, state.assembly, static_cast<std::size_t>(position))) return;
+        drop_missing_component_picks(state);
+        mark_assembly_changed(state);
+        state.assembly_mode->mate_status_check_pending = true;
+        state.status_text = "History position changed";
+        return;
+    }
     const PartUndoStack& history = state.part_history;
     const std::size_t undo_count = history.undo_entries.size();
     const std::size_t total = undo_count + history.redo_entries.size();

@@ -17,8 +17,10 @@ struct AppState;
 // waits for a pick or a feature page or edit is open. After the jump the preview, the open
 // feature page, the feature edit and a command's pick filter are gone, the selection is empty, a
 // rebuild is requested and the status reads "History position changed" ("History changed:
-// active sketch was removed" when the sketch being edited no longer exists). Assemblies keep no
-// history in this version: nothing happens in assembly mode.
+// active sketch was removed" when the sketch being edited no longer exists). In assembly mode
+// the assembly's history jumps instead, the part left alone: the picks of components that are
+// gone are dropped, the assembly is refreshed and its mates checked again, and the status reads
+// "History position changed".
 void apply_history_change(AppState& state, std::uint64_t position);
 
 }  // namespace cad::ui

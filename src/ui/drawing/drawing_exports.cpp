@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "assembly/assembly_edits.h"
 #include "document/properties.h"
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
@@ -79,8 +80,7 @@ std::expected<DrawingSheet, std::string> compose_model_page(const DrawingSheetPa
 // The title block of a sheet exported from a model tab: the model's project and name at 1:1.
 TitleBlock model_title_block(ConstDrawingContext state) {
     if (state.session.editor_mode == EditorMode::Assembly) {
-        const auto project = state.session.assembly.custom_properties.find("Project");
-        return title_block_from_texts(project == state.session.assembly.custom_properties.end() ? "" : project->second,
+        return title_block_from_texts(assembly_custom_property(state.session.assembly, "Project").value_or(""),
                                       state.session.assembly.meta.name, "", "", "1:1");
     }
     return title_block_from_texts(custom_property(state.session.part, "Project").value_or(""),

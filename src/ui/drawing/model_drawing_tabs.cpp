@@ -15,6 +15,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
+#include "viewport/view_math.h"
 
 namespace cad::ui {
 
@@ -68,7 +69,7 @@ bool open_drawing_of_model_in_other_tab(AppState& state) {
         if (session.drawing_mode->source_mode) {
             const std::optional<DrawingSource> live = live_model_source(ConstDrawingContext{state});
             if (live && tab_drawing_source_matches(session, *live)) {
-                const std::string name = state.file_path->filename().string();
+                const std::string name = model_display_name(*state.file_path);
                 switch_to_tab(state, i);
                 state.status_text = fmt::format("Switched to the drawing of {}", name);
                 return true;

@@ -14,6 +14,7 @@
 #include "cad_core/format.h"
 #include "cad_core/variant.h"
 #include "cad_core/vec_checks.h"
+#include "document/edge_refs.h"
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
@@ -57,17 +58,6 @@ const std::optional<ContourPolylines>& sketch_contours(const SketchId& id, const
     return (cache[id] = std::move(entry)).contours;
 }
 
-// The first entry of the list that repeats an earlier one, as (earlier, later) 1-based.
-template <class List>
-std::optional<std::pair<std::size_t, std::size_t>> first_repeat(const List& refs) {
-    for (std::size_t i = 1; i < refs.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (references_duplicate(refs[j], refs[i])) return std::pair{j + 1, i + 1};
-        }
-    }
-    return std::nullopt;
-}
-
 CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices& services) {
     if (!services.end_condition_prompt) return std::nullopt;
     return services.end_condition_prompt(def);
@@ -94,17 +84,12 @@ CheckMessage check_closed_profile(const Document& document, const SketchId& sket
     return std::nullopt;
 }
 
-bool references_duplicate(const GeometryRef& a, const GeometryRef& b) {
-    if (a.owning_feature != b.owning_feature || a.kind != b.kind) return false;
-    const Vec3 d = a.hint.point - b.hint.point;
-    return norm(d) <= 1e-9 && std::abs(a.hint.measure - b.hint.measure) <= 1e-9;
-}
-
 CheckMessage duplicate_reference_in(const std::vector<GeometryRef>& refs, std::string_view word,
                                     std::string_view suffix) {
-    if (auto pair = first_repeat(refs)) {
-        return fmt::format("{} {} is the same as {} {}{}; remove the duplicate", word, pair->first, word, pair->second,
-                           suffix);
+    // The message counts the entries from 1, as the page lists them.
+    if (auto pair = find_duplicate_edge_ref(refs)) {
+        return fmt::format("{} {} is the same as {} {}{}; remove the duplicate", word, pair->first + 1, word,
+                           pair->second + 1, suffix);
     }
     return std::nullopt;
 }

@@ -108,13 +108,10 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
 // "{Edge|Face} {i} is the same as {Edge|Face} {j}{suffix}; remove the duplicate" for the first
 // edge or face list entry that repeats an earlier one.
 CheckMessage check_duplicate_references(const FeatureDef& def);
-// The same for one of a kind's lists, its entries named `word` ("Edge", "Face").
+// The same for one of a kind's lists, its entries named `word` ("Edge", "Face"): the first entry
+// that names the same owner and kind as an earlier one, with hint points and measures within 1e-9.
 CheckMessage duplicate_reference_in(const std::vector<GeometryRef>& refs, std::string_view word,
                                     std::string_view suffix = {});
-
-// Two references naming the same owner and kind with hint points within 1e-9 mm and hint
-// measures within 1e-9.
-bool references_duplicate(const GeometryRef& a, const GeometryRef& b);
 
 // The straight wall an edge or miter flange's length leaves, bent with its own radius or the
 // sheet's, only while the part has sheet parameters.

@@ -113,19 +113,10 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
         state.status_text = "Feature unchanged";
         return true;
     }
-    record_undo_and_apply(state.part_history, "edit feature", state.part, [&](Document& part) {
-        if (FeatureNode* target = find_feature(part, feature)) {
-            target->name = std::move(taken.name);
-            target->def = std::move(taken.definition);
-        }
-        if (override_changed)
-            if (BendRecord* record = bend_record_of(part, feature)) record->allowance_override_mm = typed_override;
-        if (taken.sheet_working) {
-            part.sheet_params = taken.sheet_working;
-            invalidate_all_features(part);
-        }
-        invalidate_features_from(part, feature);
-    });
+    std::optional<std::optional<double>> new_override;
+    if (override_changed) new_override.emplace(typed_override);
+    undo_edit_feature(state.part_history, state.part, feature, std::move(taken.name), std::move(taken.definition),
+                      new_override, taken.sheet_working);
     request_rebuild(state);
     state.status_text = "Feature edit accepted";
     return true;

@@ -8,6 +8,7 @@
 
 #include "document/history.h"
 #include "document/open_flange.h"
+#include "document/part_edits.h"
 #include "document/undo.h"
 #include "sheet_metal/flange_rules.h"
 #include "ui/part/feature_commit.h"
@@ -389,11 +390,8 @@ bool edit_bend_allowance_override(AppState& state, const FeatureId& feature, std
         return false;
     }
     if (override_mm && *override_mm == 0) override_mm = 0.0;  // -0.0 is stored as 0
-    record_undo_and_apply(state.part_history, "edit bend allowance override", state.part, [&](Document& d) {
-        const auto bend = std::ranges::find(d.bends, feature, &BendRecord::feature);
-        bend->allowance_override_mm = override_mm;
-        invalidate_all_features(d);
-    });
+    bool changed = false;
+    undo_edit_bend_allowance_override(state.part_history, state.part, feature, override_mm, changed);
     request_rebuild(state);
     drop_flat_pattern_display(state);
     return true;

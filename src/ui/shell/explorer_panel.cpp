@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "ui/commands/command_predicates.h"
 #include "ui/kit/access_descriptions.h"
@@ -256,8 +257,10 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
     HomePageInputs inputs;
     if (body_shown) {
         refresh_explorer_lists(state.explorer_lists, state.recent_files.paths);
-        // Assemblies keep no history in this version.
-        if (ex.tab == 2 && !assembly) history = undo_history_entries(state.part_history);
+        // The History page lists the history of the document the editor works on.
+        if (ex.tab == 2)
+            history = assembly ? assembly_undo_history_entries(state.assembly_history)
+                               : undo_history_entries(state.part_history);
         inputs.page = ex.tab;
         inputs.home_view = &ex.home_view;
         inputs.palette = &palette;

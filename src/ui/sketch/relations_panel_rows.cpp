@@ -65,7 +65,7 @@ DanglingEntities dangling_entities(const sketch::Sketch& sketch, const SketchId&
                                    const std::vector<SketchLinkProblem>& problems) {
     DanglingEntities out;
     for (const SketchLinkProblem& p : problems)
-        if (p.sketch == id && sketch.vertex_links.contains(p.entity))
+        if (p.sketch == id && sketch::is_vertex_linked(sketch, p.entity))
             out.emplace(p.entity,
                         fmt::format("\nDangling: {}. Delete this relation, or edit the model so the vertex is there "
                                     "again.",
@@ -91,7 +91,7 @@ std::optional<RelationRow> build_relation_row(const sketch::Sketch& sketch, cons
     else if (contains(sketch.solve_state.marked_relations, id)) row.status = "conflicting";
     else if (row.dangling_note) row.status = "dangling";
     row.is_dimension = sketch::is_dimension(c);
-    row.driven = sketch.driven.contains(id);
+    row.driven = sketch::is_driven(sketch, id);
     row.glyph = relation_glyph(c);
     return row;
 }
@@ -139,7 +139,7 @@ std::vector<MissingReferenceRow> missing_reference_rows(const sketch::Sketch& sk
 std::vector<FixRow> fix_rows(const sketch::Sketch& sketch, const std::vector<SketchEntityId>& selection) {
     std::vector<FixRow> out;
     for (const auto& [id, e] : sketch.entities) {
-        if (!e.fixed || id == sketch.origin || sketch.vertex_links.contains(id)) continue;
+        if (!e.fixed || id == sketch.origin || sketch::is_vertex_linked(sketch, id)) continue;
         if (!selection.empty() && std::ranges::find(selection, id) == selection.end()) continue;
         out.push_back({"Fixed " + sketch::entity_kind_name(sketch, id), id});
     }

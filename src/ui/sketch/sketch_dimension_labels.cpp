@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/sketch_node_edits.h"
 #include "sketch/edit.h"
 #include "ui/kit/access_descriptions.h"
@@ -83,11 +84,6 @@ void for_cells(const Rect& r, F&& f) {
     }
     for (std::int64_t y = y0; y <= y1; ++y)
         for (std::int64_t x = x0; x <= x1; ++x) f((y << 32) ^ (x & 0xffffffff));
-}
-
-bool has_equation(const AppState& state, const SketchId& sketch, const ConstraintId& id) {
-    const auto s = state.part.dimension_equations.find(sketch);
-    return s != state.part.dimension_equations.end() && s->second.contains(id);
 }
 
 // The label position the layout chooses for a label without a stored place.
@@ -182,8 +178,8 @@ std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const R
     LabelRectGrid placed;
     for (const Entry& e : order) {
         const bool driven = sketch->driven.contains(*e.id);
-        std::optional<std::string> text =
-            format_dimension_value(*e.relation, state.part.units, has_equation(state, sketch_id, *e.id), driven);
+        std::optional<std::string> text = format_dimension_value(
+            *e.relation, state.part.units, has_dimension_equation(state.part, sketch_id, *e.id), driven);
         if (!text) continue;
         const std::optional<Vec2> anchor = dimension_anchor_points(*sketch, *e.relation);
         if (!anchor) continue;
@@ -287,7 +283,8 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state
     std::optional<std::string> text;
     if (const auto existing = find_existing_dimension(sketch, made->first)) {
         text = format_dimension_value(sketch.constraints.at(*existing), state.part.units,
-                                      has_equation(state, sketch_id, *existing), sketch.driven.contains(*existing));
+                                      has_dimension_equation(state.part, sketch_id, *existing),
+                                      sketch.driven.contains(*existing));
     } else {
         text = format_dimension_value(made->first, state.part.units, false, false);
     }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "document/sketch_draw_edits.h"
 #include "document/sketch_node_edits.h"
 #include "sketch/chains.h"
 #include "sketch/extend.h"
@@ -64,15 +65,27 @@ std::optional<std::string> corner_hint(const sketch::Sketch& sketch, const std::
     }
 }
 
-template <class Op>
-void corner_edit(AppState& state, const SketchId& id, std::string_view label, std::string_view done, Op&& op) {
+// Tries the tool on a copy of the sketch first, so that a refusal is reported without leaving an
+// undo step; then the undo step runs it on the part's sketch. None when the sketch is gone.
+template <class Tool, class Step>
+auto tried_tool_step(AppState& state, const SketchId& id, Tool&& tool, Step&& step) -> decltype(step()) {
+    const sketch::Sketch* live = find_part_sketch(state, id);
+    if (!live) return std::nullopt;
+    sketch::Sketch trial = *live;
+    if (auto tried = tool(trial); !tried) return std::unexpected(tried.error().to_string());
+    return step();
+}
+
+template <class Tool, class Step>
+void corner_edit(AppState& state, const SketchId& id, std::string_view done, Tool&& tool, Step&& step) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
     const ModifySelection facts = modify_selection(*live, state.sketch_mode->sketch_selection);
     if (!facts.corner) return;
     const SketchEntityId first = facts.entities[0];
     const SketchEntityId second = facts.entities[1];
-    auto outcome = edit_on_copy(state, id, label, [&](sketch::Sketch& s) { return op(s, first, second); });
+    auto outcome = tried_tool_step(
+        state, id, [&](sketch::Sketch& s) { return tool(s, first, second); }, [&] { return step(first, second); });
     if (!outcome) return;
     if (*outcome) {
         state.status_text = status_with_items(done, (*outcome)->removed_relations);
@@ -230,18 +243,26 @@ bool mirror_enabled(const ModifySelection& facts) {
 
 void apply_fillet(AppState& state, const SketchId& id) {
     const double radius = state.sketch_mode->fillet_radius;
-    corner_edit(state, id, "fillet corner", "Fillet created",
-                [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
-                    return sketch::sketch_fillet(s, a, b, radius);
-                });
+    corner_edit(
+        state, id, "Fillet created",
+        [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
+            return sketch::sketch_fillet(s, a, b, radius);
+        },
+        [&](const SketchEntityId& a, const SketchEntityId& b) {
+            return undo_fillet_corner(state.part_history, state.part, id, a, b, radius);
+        });
 }
 
 void apply_chamfer(AppState& state, const SketchId& id) {
     const double distance = state.sketch_mode->chamfer_distance;
-    corner_edit(state, id, "chamfer corner", "Chamfer created",
-                [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
-                    return sketch::sketch_chamfer(s, a, b, distance);
-                });
+    corner_edit(
+        state, id, "Chamfer created",
+        [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
+            return sketch::sketch_chamfer(s, a, b, distance);
+        },
+        [&](const SketchEntityId& a, const SketchEntityId& b) {
+            return undo_chamfer_corner(state.part_history, state.part, id, a, b, distance);
+        });
 }
 
 void apply_mirror(AppState& state, const SketchId& id) {
@@ -253,8 +274,9 @@ void apply_mirror(AppState& state, const SketchId& id) {
     std::vector<SketchEntityId> mirrored;
     for (const SketchEntityId& entity : facts.entities)
         if (entity != axis) mirrored.push_back(entity);
-    auto outcome = edit_on_copy(state, id, "mirror entities",
-                                [&](sketch::Sketch& s) { return sketch::mirror_entities(s, mirrored, axis); });
+    auto outcome = tried_tool_step(
+        state, id, [&](sketch::Sketch& s) { return sketch::mirror_entities(s, mirrored, axis); },
+        [&] { return undo_mirror_entities(state.part_history, state.part, id, mirrored, axis); });
     if (!outcome) return;
     state.status_text =
         *outcome ? status_with_items("Mirror created", (*outcome)->removed_relations) : outcome->error();

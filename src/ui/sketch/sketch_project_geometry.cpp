@@ -7,6 +7,7 @@
 
 #include "document/history.h"
 #include "document/rebuild_bookkeeping.h"
+#include "document/sketch_draw_edits.h"
 #include "document/sketch_node_edits.h"
 #include "sketch/edit.h"
 #include "sketch/projected.h"
@@ -210,12 +211,8 @@ bool apply_project_geometry(AppState& state, const SketchId& sketch_id) {
             state.status_text = "Reselect edge: " + plan.error();
             return false;
         }
-        sketch::Sketch edited = *sketch;
-        edited.entities.at(plan->entity).geo = plan->replacement.geo;
-        edited.projected_sources.insert_or_assign(plan->entity, plan->source);
-        (void)sketch::solve_sketch_after_edit(edited);
-        undo_sketch_edit(state.part_history, state.part, "reselect projected entity edge", sketch_id,
-                         std::move(edited));
+        undo_reselect_projected_entity_edge(state.part_history, state.part, sketch_id, plan->entity,
+                                            std::move(plan->replacement), std::move(plan->source));
         state.status_text = "Missing projected reference repaired: relinked to the picked edge";
     } else {
         ProjectionPlan plan = plan_projection(state, sketch_id);
@@ -223,11 +220,7 @@ bool apply_project_geometry(AppState& state, const SketchId& sketch_id) {
         if (!plan.errors.empty()) return refuse(state, "Cannot project: " + plan.errors.front(), "Project Geometry: ");
         if (plan.entities.empty() || !sketch) return refuse(state, std::string(kAllProjected), "Project Geometry: ");
         const std::size_t n = plan.entities.size();
-        sketch::Sketch edited = *sketch;
-        for (auto& [entity, source] : plan.entities)
-            sketch::add_projected_entity(edited, std::move(entity), std::move(source));
-        (void)sketch::solve_sketch_after_edit(edited);
-        undo_sketch_edit(state.part_history, state.part, "project geometry", sketch_id, std::move(edited));
+        undo_project_geometry(state.part_history, state.part, sketch_id, std::move(plan.entities));
         state.status_text = fmt::format("Projected {} linked sketch entit{}", n, n == 1 ? "y" : "ies");
     }
     request_rebuild(state);

@@ -291,7 +291,7 @@ std::vector<Constraint> relations_for_selection(const Sketch& sketch, const std:
     if (!selection_resolves(sketch, selection)) return {};
     std::vector<Constraint> out = candidate_relations(sketch, selection, command);
     for (const Constraint& c : out)
-        if (sketch::check_constraint_geometry(c, sketch.entities)) return {};
+        if (sketch::check_relation(sketch, c)) return {};
     return out;
 }
 
@@ -315,7 +315,7 @@ std::optional<std::string> relation_refusal_hint(const Sketch& sketch,
         relation = point_relation(command, pe->first, pe->second);
     }
     if (!relation) return std::nullopt;
-    return sketch::check_constraint_geometry(*relation, sketch.entities);
+    return sketch::check_relation(sketch, *relation);
 }
 
 std::string relation_unavailable_text(const Sketch& sketch, const std::vector<SketchSelectionItem>& selection,

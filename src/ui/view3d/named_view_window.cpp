@@ -32,14 +32,14 @@ std::string* edited_name(NamedViewDialog& dialog) {
 std::string free_named_view_name(const AppState& state) {
     for (std::size_t n = 1;; ++n) {
         std::string name = fmt::format("View{}", n);
-        if (!state.part.named_views.contains(name)) return name;
+        if (!active_named_views(state).contains(name)) return name;
     }
 }
 
 void open_save_view_dialog(AppState& state) { dialog_of(state) = NamedViewSave{free_named_view_name(state)}; }
 
 void named_view_name_at(AppState& state, std::size_t position) {
-    const auto& views = state.part.named_views;
+    const auto& views = active_named_views(state);
     if (position >= views.size()) return;
     const std::string& name = std::next(views.begin(), static_cast<std::ptrdiff_t>(position))->first;
     dialog_of(state) = NamedViewRename{name, name, position};
@@ -51,7 +51,7 @@ bool accept_named_view_dialog(AppState& state) {
     if (const auto* save = std::get_if<NamedViewSave>(&dialog)) {
         done = save_named_view(state, save->name);
     } else if (const auto* rename = std::get_if<NamedViewRename>(&dialog)) {
-        const auto& views = state.part.named_views;
+        const auto& views = active_named_views(state);
         // The view is found by where it stood; one that went away leaves the window as it is.
         if (rename->position < views.size()) {
             const std::string current = std::next(views.begin(), static_cast<std::ptrdiff_t>(rename->position))->first;

@@ -5,9 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "assembly/assembly_undo.h"
 #include "cad_core/vec_checks.h"
 #include "document/part_edits.h"
 #include "ui/state/app_state.h"
+#include "ui/state/mode_facts.h"
 
 namespace cad::ui {
 
@@ -46,17 +48,23 @@ NamedView named_view_from_camera(const Camera& camera) {
     return view;
 }
 
+const std::map<std::string, NamedView>& active_named_views(const AppState& state) {
+    return in_assembly_mode(state) ? state.assembly.named_views : state.part.named_views;
+}
+
 bool save_named_view(AppState& state, std::string_view name) {
     const std::string trimmed(trim_blanks(name));
     if (trimmed.empty()) {
         state.status_text = "Named view name cannot be empty";
         return false;
     }
-    if (state.part.named_views.contains(trimmed)) {
+    if (active_named_views(state).contains(trimmed)) {
         state.status_text = fmt::format("Named view '{}' already exists", trimmed);
         return false;
     }
-    undo_save_named_view(state.part_history, state.part, trimmed, named_view_from_camera(state.camera));
+    const NamedView view = named_view_from_camera(state.camera);
+    if (in_assembly_mode(state)) undo_save_assembly_named_view(state.assembly_history, state.assembly, trimmed, view);
+    else undo_save_named_view(state.part_history, state.part, trimmed, view);
     state.status_text = fmt::format("Saved named view '{}'", trimmed);
     return true;
 }
@@ -67,7 +75,7 @@ bool rename_named_view(AppState& state, std::string_view old_name, std::string_v
         state.status_text = "Named view name cannot be empty";
         return false;
     }
-    const auto& views = state.part.named_views;
+    const auto& views = active_named_views(state);
     const std::string old_key(old_name);
     if (trimmed == old_name) return views.contains(old_key);
     if (!views.contains(old_key)) return false;
@@ -75,7 +83,9 @@ bool rename_named_view(AppState& state, std::string_view old_name, std::string_v
         state.status_text = fmt::format("Named view '{}' already exists", trimmed);
         return false;
     }
-    undo_rename_named_view(state.part_history, state.part, old_name, trimmed);
+    if (in_assembly_mode(state))
+        undo_rename_assembly_named_view(state.assembly_history, state.assembly, old_name, trimmed);
+    else undo_rename_named_view(state.part_history, state.part, old_name, trimmed);
     state.status_text = fmt::format("Renamed named view '{}' to '{}'", old_name, trimmed);
     return true;
 }

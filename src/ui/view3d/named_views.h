@@ -1,10 +1,12 @@
 #pragma once
 // Saving the live camera as a named view of the document, and renaming a stored view; each is
-// one undo step and reports on the status line. In assembly mode the views would belong to the
-// assembly, which this version does not open, so every mode stores them in the part.
+// one undo step and reports on the status line. In assembly mode the views belong to the
+// assembly and its history; in every other mode to the part.
 //
 // UI thread only.
 
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "document/document.h"
@@ -17,6 +19,10 @@ struct AppState;
 // The pose the camera shows: eye from target, distance, yaw and pitch; an up vector that stays
 // finite when the camera looks straight up or down.
 NamedView named_view_from_camera(const Camera& camera);
+
+// The named views of the document the editor mode works on: the assembly's in assembly mode,
+// otherwise the part's.
+const std::map<std::string, NamedView>& active_named_views(const AppState& state);
 
 // Stores the camera under the trimmed name. False, with the reason on the status line, for an
 // empty name or one already used.

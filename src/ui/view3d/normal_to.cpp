@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "assembly/assembly_undo.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
 #include "document/undo.h"
 #include "ui/state/app_state.h"
+#include "ui/state/mode_facts.h"
+#include "ui/view3d/named_views.h"
 #include "ui/view3d/plane_drag.h"
 #include "viewport/view_math.h"
 
@@ -49,8 +52,6 @@ FaceTurn turn_to_face(AppState& state, const SelectionItem& item) {
     if (camera_view_normal_to(state.camera, point, normal, up)) return FaceTurn::Turned;
     return face.surface == SurfaceKind::Plane ? FaceTurn::Refused : FaceTurn::CurvedWithoutFrame;
 }
-
-const std::map<std::string, NamedView>& current_named_views(const AppState& state) { return state.part.named_views; }
 
 }  // namespace
 
@@ -133,12 +134,12 @@ bool normal_to_selection(AppState& state) {
 
 std::vector<std::string> named_view_names(const AppState& state) {
     std::vector<std::string> names;
-    for (const auto& [name, view] : current_named_views(state)) names.push_back(name);
+    for (const auto& [name, view] : active_named_views(state)) names.push_back(name);
     return names;
 }
 
 bool apply_named_view_by_name(AppState& state, std::string_view name) {
-    const auto& views = current_named_views(state);
+    const auto& views = active_named_views(state);
     const auto found = views.find(std::string(name));
     if (found == views.end()) return false;
     const NamedView& v = found->second;
@@ -157,8 +158,9 @@ bool apply_named_view(AppState& state, std::size_t index) {
 
 bool delete_named_view_by_name(AppState& state, std::string_view name) {
     const std::string key(name);
-    if (!current_named_views(state).contains(key)) return false;
-    undo_delete_named_view(state.part_history, state.part, key);
+    if (!active_named_views(state).contains(key)) return false;
+    if (in_assembly_mode(state)) undo_delete_assembly_named_view(state.assembly_history, state.assembly, key);
+    else undo_delete_named_view(state.part_history, state.part, key);
     state.status_text = "Deleted named view '" + key + "'";
     return true;
 }

@@ -319,6 +319,49 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     EXPECT_EQ(flip_mate_direction(state, MateId::new_id()), std::nullopt);
 }
 
+// A tangent pair has no directions to compare: its sense is the side of the contact the two
+// cylinders are in now, and a tangent draft left to the closest sense flips to the other side.
+TEST_F(MateFixture, ATangentPairsSenseIsItsContactSide) {
+    const auto cylinder = [](const char* signature, double radius) {
+        MateEntityGeometry e;
+        e.kind = MateEntityKind::Cylinder;
+        e.signature = signature;
+        e.cylinder = MateCylinder{{0, 0, 0}, {0, 0, 1}, radius};
+        return e;
+    };
+    const EntityRef on_base{MateEntityKind::Cylinder, "cylinder:base"};
+    const EntityRef on_lid{MateEntityKind::Cylinder, "cylinder:lid"};
+    const double apart = std::hypot(lid_start.translation[0], lid_start.translation[1]);
+    struct Case {
+        const char* what;
+        double lid_radius;
+        MateSense sense;
+        MateAlignment flipped;
+    };
+    const Case cases[] = {
+        {"touching from outside", 5.0, MateSense::Aligned, MateAlignment::AntiAligned},
+        {"the base inside the lid", apart + 5.0, MateSense::AntiAligned, MateAlignment::Aligned},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.assembly_mode->mate_candidates[base] = {cylinder("cylinder:base", 5.0)};
+        state.assembly_mode->mate_candidates[lid] = {cylinder("cylinder:lid", c.lid_radius)};
+        EXPECT_EQ(mate_current_sense(state, mate_kind::Tangent{}, {base, on_base}, {lid, on_lid}), c.sense);
+
+        MateEditorState editor;
+        editor.kind = mate_kind::Tangent{};
+        editor.component_a = base;
+        editor.entity_a = on_base;
+        editor.component_b = lid;
+        editor.entity_b = on_lid;
+        EXPECT_EQ(flip_mate_reason(state, editor), std::nullopt);
+        EXPECT_EQ(editor.alignment, c.flipped);
+    }
+    EXPECT_EQ(mate_current_sense(state, mate_kind::Tangent{}, {base, top(base)}, {lid, bottom(lid)}),
+              MateSense::Undetermined)
+        << "two planes have no contact side";
+}
+
 TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     add_stacking_mate();
     const MateId id = state.assembly.mates[0].id;

@@ -16,6 +16,7 @@
 
 #include "../support/fixed_ids.h"
 #include "document/document.h"
+#include "document/edge_refs.h"
 #include "support/special_values.h"
 #include "ui/part/feature_checks.h"
 
@@ -208,7 +209,7 @@ TEST(FeatureDraftChecks, DuplicateReferencesReportTheEarliestRepeat) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(references_duplicate(base, r.other), r.duplicate);
+        EXPECT_EQ(same_edge_ref(base, r.other), r.duplicate);
     }
 
     FaceFillet ff{

@@ -3,10 +3,12 @@
 // - the present position and one beyond the history change nothing;
 // - refused with the reason while a command waits for a plane, the part untouched;
 // - sketch mode stays while its sketch exists; a jump past the sketch's creation leaves it, says
-//   so, and ends the extrude that was drawing its profile there.
+//   so, and ends the extrude that was drawing its profile there;
+// - in assembly mode the assembly's history jumps, the part's stays.
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/assembly_doc.h"
 #include "document/history.h"
 #include "document/undo.h"
 #include "ui/commands/history_change.h"
@@ -41,6 +43,29 @@ TEST_F(HistoryChange, JumpsSeveralStepsBothWays) {
     apply_history_change(state, 3);
     EXPECT_EQ(state.part.globals.at("w"), "3");
     EXPECT_EQ(undo_count(), 3u);
+}
+
+TEST_F(HistoryChange, InAssemblyModeTheAssemblysHistoryJumps) {
+    edit("edit part", "1");
+    for (const char* name : {"one", "two", "three"})
+        record_undo_and_apply(state.assembly_history, std::string("rename to ") + name, state.assembly,
+                              [&](AssemblyDoc& a) { a.meta.name = name; });
+    state.editor_mode = EditorMode::Assembly;
+
+    apply_history_change(state, 1);
+    EXPECT_EQ(state.assembly.meta.name, "one");
+    EXPECT_EQ(state.assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.assembly_history.redo_entries.size(), 2u);
+    EXPECT_EQ(state.status_text, "History position changed");
+    EXPECT_EQ(undo_count(), 1u) << "the part's history stays";
+    EXPECT_EQ(state.part.globals.at("w"), "1");
+
+    apply_history_change(state, 3);
+    EXPECT_EQ(state.assembly.meta.name, "three");
+    state.status_text = "Ready";
+    apply_history_change(state, 3);
+    apply_history_change(state, 9);
+    EXPECT_EQ(state.status_text, "Ready") << "the present position and one beyond change nothing";
 }
 
 TEST_F(HistoryChange, PresentPositionAndBeyondChangeNothing) {

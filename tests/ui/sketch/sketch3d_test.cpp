@@ -49,6 +49,8 @@ TEST(Sketch3dPlacement, TheRayMeetsEachWorkingPlaneOrRunsAlongIt) {
         {"along +Y onto XZ", {{1, -6, 2}, {0, 1, 0}}, ActivePlane::XZ, Vec3{1, 0, 2}},
         {"parallel to XY", {{0, 0, 5}, {1, 0, 0}}, ActivePlane::XY, std::nullopt},
         {"parallel to XZ", {{0, 3, 0}, {0, 0, 1}}, ActivePlane::XZ, std::nullopt},
+        {"down, parallel to YZ", {{1, 2, 10}, {0, 0, -1}}, ActivePlane::YZ, std::nullopt},
+        {"along -Y onto XZ", {{3, 5, 4}, {0, -1, 0}}, ActivePlane::XZ, Vec3{3, 0, 4}},
         {"from infinity", {{std::numeric_limits<double>::infinity(), 0, 1}, {0, 0, -1}}, ActivePlane::XY, std::nullopt},
     };
     for (const Case& c : cases) {

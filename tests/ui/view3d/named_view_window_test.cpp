@@ -4,12 +4,14 @@
 // - OK saves the camera under the typed name or renames the view at the remembered position,
 //   as one undo step, and closes the window; an empty or used name, or a view that went away,
 //   changes nothing and leaves the window open with what was typed; Cancel closes it;
-// - a rename spot past the last view opens nothing.
+// - a rename spot past the last view opens nothing;
+// - in assembly mode the views are the assembly's and each change is a step of its history.
 #include "ui/view3d/named_view_window.h"
 
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/state/app_state.h"
@@ -101,6 +103,37 @@ TEST_F(NamedViewWindow, AViewThatWentAwayOrNeverWasChangesNothing) {
     EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Left", 1}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Back"}));
     EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+}
+
+TEST_F(NamedViewWindow, InAssemblyModeTheViewsAreTheAssemblys) {
+    ASSERT_TRUE(save_named_view(state, "Part view"));
+    const std::size_t part_steps = state.part_history.undo_entries.size();
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(free_named_view_name(state), "View1");
+    EXPECT_TRUE(named_view_names(state).empty()) << "the part's views are not offered";
+
+    state.camera.yaw = 0.5;
+    ASSERT_TRUE(save_named_view(state, "Top"));
+    EXPECT_EQ(state.assembly.named_views.at("Top").eye, named_view_from_camera(state.camera).eye);
+    EXPECT_FALSE(save_named_view(state, "Top"));
+    EXPECT_EQ(state.status_text, "Named view 'Top' already exists");
+    named_view_name_at(state, 0);
+    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Above";
+    ASSERT_TRUE(accept_named_view_dialog(state));
+    ASSERT_TRUE(save_named_view(state, "Spare"));
+    ASSERT_TRUE(delete_named_view_by_name(state, "Spare"));
+
+    EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"Above"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Part view"})) << "the part is left alone";
+    EXPECT_EQ(state.part_history.undo_entries.size(), part_steps);
+    std::vector<std::string> labels;
+    for (const auto& entry : state.assembly_history.undo_entries) labels.push_back(entry.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"save named view 'Top'", "rename named view 'Top'",
+                                                "save named view 'Spare'", "delete named view 'Spare'"}));
+    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
+    EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"Top"}));
 }
 
 }  // namespace

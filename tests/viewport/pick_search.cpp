@@ -1,4 +1,4 @@
-#include "viewport/pick_search.h"
+#include "pick_search.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,9 @@
 // the pick ray (measured in pixels at each point's own depth) and points on the polylines of a
 // drawing view (measured in sheet units). Each step is a pure function of its inputs: the caller
 // supplies the running best and keeps it; nothing is stored. Any thread.
+//
+// The tests' reference searches: the program picks by distances measured on the screen after
+// projecting each candidate, so these stay with the tests that state their rules.
 
 #include <array>
 #include <optional>

@@ -1,8 +1,10 @@
 #pragma once
-// Selections and mappings that the flat-pattern development and the unfold of a converted sheet
-// apply to their feature lists, bend records, contours and face graphs. Each returns a new list
-// in a fixed order; the developments that call them decide what the entries mean. Pure functions
-// on the caller's thread; nothing is kept between calls.
+// Selections and mappings over the feature lists, bend records, contours and face graphs of a
+// flat-pattern development or the unfold of a converted sheet. Each returns a new list in a fixed
+// order. Pure functions on the caller's thread; nothing is kept between calls.
+//
+// The tests' reference forms of these rules: the developments make the same selections inside
+// their own passes, so these stay with the tests that state them.
 //
 // Coordinates are millimetres: 2D points in the plane of the panel or face being developed, and
 // 3D points and normals for rip gaps.

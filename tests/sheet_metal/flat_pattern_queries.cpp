@@ -1,4 +1,4 @@
-#include "sheet_metal/flat_pattern_queries.h"
+#include "flat_pattern_queries.h"
 
 #include "document/configurations.h"
 #include "document/rebuild_bookkeeping.h"

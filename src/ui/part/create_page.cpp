@@ -39,8 +39,8 @@ struct FrameOutcome {
 };
 
 // The block of a kind without a page object; false when the kind has no create page.
-bool pageless_block(UiContext& ctx, AppState& state, FeatureDef& work) {
-    const Document& part = state.part;
+bool pageless_block(UiContext& ctx, PartContext state, FeatureDef& work) {
+    const Document& part = state.session.part;
     const UnitSystem units = part.units;
     return std::visit(
         [&](auto& d) -> bool {

@@ -63,25 +63,27 @@ std::optional<std::string> stored_allowance(const Document& part, const FeatureI
     return std::string();
 }
 
-WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
+WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     WorkingCopy w;
     w.id = node.id;
     w.name = node.name;
     w.definition = node.def;
-    const FeatureEdit* open = state.part_mode->open_edit();
+    const FeatureEdit* open = state.part_mode.open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
     }
     if (page_types_sheet_params(node.def)) {
-        w.sheet = edit && edit->sheet_working ? *edit->sheet_working : effective_sheet_params(state.part, std::nullopt);
+        w.sheet = edit && edit->sheet_working ? *edit->sheet_working
+                                              : effective_sheet_params(state.session.part, std::nullopt);
         w.relief_follows_thickness = edit ? edit->relief_follows_thickness
                                           : near(w.sheet->relief_width_mm, w.sheet->thickness_mm) &&
                                                 near(w.sheet->relief_depth_mm, w.sheet->thickness_mm);
     }
     if (std::holds_alternative<EdgeFlange>(node.def))
-        w.allowance_text = edit && edit->allowance_text ? *edit->allowance_text : stored_allowance(state.part, node.id);
+        w.allowance_text =
+            edit && edit->allowance_text ? *edit->allowance_text : stored_allowance(state.session.part, node.id);
     return w;
 }
 
@@ -156,9 +158,9 @@ void open_edit(AppState& state, FeatureEdit edit) {
     keep_feature_edit(state, std::move(edit));
 }
 
-void drop_edit_of(AppState& state, const FeatureId& feature) {
-    if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == feature)
-        state.part_mode->close_edit();
+void drop_edit_of(PartContext state, const FeatureId& feature) {
+    if (const FeatureEdit* open = state.part_mode.open_edit(); open && open->feature == feature)
+        state.part_mode.close_edit();
 }
 
 void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {

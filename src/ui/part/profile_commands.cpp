@@ -169,8 +169,8 @@ const FeatureNode* reference_plane_feature(const DocumentSession& state, const S
     return node && std::holds_alternative<ReferencePlane>(node->def) ? node : nullptr;
 }
 
-std::optional<PlaneRef> planar_face(const AppState& state, const SelectionItem& item) {
-    auto face = selected_face_plane(state, FeatureId(item.id), item.index);
+std::optional<PlaneRef> planar_face(ConstPartContext state, const SelectionItem& item) {
+    auto face = selected_face_plane(state.session, FeatureId(item.id), item.index);
     if (!face) return std::nullopt;
     return PlaneRef(plane_ref::Face{std::move(*face)});
 }
@@ -274,7 +274,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
 bool cmd_begin_extrude(AppState& state) { return begin_extrude_feature(state, Kind::Boss); }
 bool cmd_begin_cut(AppState& state) { return begin_extrude_feature(state, Kind::Cut); }
 
-void cmd_begin_sketch_pattern(AppState& state) {
+void cmd_begin_sketch_pattern(PartContext state) {
     state.status_text =
         "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
 }
@@ -309,10 +309,10 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
     return std::nullopt;
 }
 
-std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state) {
-    const auto& step = state.part_mode->panel_edit.profile_step;
-    if (state.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
-        state.active_sketch != step->sketch)
+std::optional<ProfileCommandKind> waiting_profile_feature(ConstPartContext state) {
+    const auto& step = state.part_mode.panel_edit.profile_step;
+    if (state.session.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
+        state.session.active_sketch != step->sketch)
         return std::nullopt;
     return step->kind;
 }
@@ -520,28 +520,28 @@ void return_to_hole_positions(AppState& state, const SketchId& sketch) {
 
 // ---- previews of edits
 
-void preview_feature_edit(AppState& state, const FeatureId& feature, FeatureDef definition) {
+void preview_feature_edit(PartContext state, const FeatureId& feature, FeatureDef definition) {
     update_feature_preview(state, PreviewTarget{.existing = true, .feature = feature}, std::move(definition));
 }
 
-std::optional<FeatureId> live_preview_feature(const AppState& state) {
-    const FeatureEdit* open = state.part_mode->open_edit();
-    if (!open || !state.preview_source) return std::nullopt;
-    const PreviewTarget& target = state.preview_source->target;
+std::optional<FeatureId> live_preview_feature(ConstPartContext state) {
+    const FeatureEdit* open = state.part_mode.open_edit();
+    if (!open || !state.session.preview_source) return std::nullopt;
+    const PreviewTarget& target = state.session.preview_source->target;
     if (!target.existing || target.feature != open->feature) return std::nullopt;
     return target.feature;
 }
 
 // ---- what occupies the panel
 
-bool profile_command_waiting(const AppState& state) { return state.part_mode->panel_edit.profile_step.has_value(); }
+bool profile_command_waiting(ConstPartContext state) { return state.part_mode.panel_edit.profile_step.has_value(); }
 
-bool profile_feature_pending(const AppState& state) {
-    return state.part_mode->panel_edit.profile_step && !is_sketch_plane_pick(state.part_mode->panel_edit);
+bool profile_feature_pending(ConstPartContext state) {
+    return state.part_mode.panel_edit.profile_step && !is_sketch_plane_pick(state.part_mode.panel_edit);
 }
 
-std::string pm_title(const AppState& state) {
-    if (const ActivePmCommand* open = state.part_mode->new_command(); open && open->command)
+std::string pm_title(ConstPartContext state) {
+    if (const ActivePmCommand* open = state.part_mode.new_command(); open && open->command)
         return open->command->display_name();
     return "Feature";
 }

@@ -34,8 +34,8 @@ constexpr std::string_view kJogReason =
 using Pick = SheetMetalPickKind;
 
 // While the flat pattern is shown the folded commands refuse; true when this one did.
-bool refused_on_flat_pattern(AppState& state, std::string_view title) {
-    if (!flat_pattern_shown(state)) return false;
+bool refused_on_flat_pattern(PartContext state, std::string_view title) {
+    if (!flat_pattern_shown(state.session)) return false;
     state.status_text = fmt::format("{}: {}", title, kFoldedPartReason);
     return true;
 }
@@ -54,8 +54,8 @@ std::optional<GeometryRef> sheet_edge_of(const DocumentSession& state, const Sel
     return geometry_ref_for_item(state, item);
 }
 
-std::optional<SketchId> tree_sketch(const AppState& state) {
-    const auto& key = state.part_mode->tree.current_key;
+std::optional<SketchId> tree_sketch(ConstPartContext state) {
+    const auto& key = state.part_mode.tree.current_key;
     if (!key || key->kind != TreeKeyKind::Sketch) return std::nullopt;
     return SketchId(key->id);
 }
@@ -67,31 +67,31 @@ std::optional<SketchId> first_selected_sketch(const DocumentSession& state) {
 }
 
 // The selected sketch, then the tree's, that holds a bend line.
-std::optional<SketchId> selected_bend_sketch(const AppState& state) {
-    for (const auto& candidate : {first_selected_sketch(state), tree_sketch(state)})
-        if (candidate && is_bend_sketch(state.part, *candidate)) return candidate;
+std::optional<SketchId> selected_bend_sketch(ConstPartContext state) {
+    for (const auto& candidate : {first_selected_sketch(state.session), tree_sketch(state)})
+        if (candidate && is_bend_sketch(state.session.part, *candidate)) return candidate;
     return std::nullopt;
 }
 
 // A command that now waits for its pick: nothing stays selected or hovered to be taken for it.
-void wait_for_pick(AppState& state) {
-    state.part_mode->tree.scroll_to_key.reset();
-    state.selection.clear();
-    state.hovered.reset();
-    state.last_face_pick.reset();
+void wait_for_pick(PartContext state) {
+    state.part_mode.tree.scroll_to_key.reset();
+    state.session.selection.clear();
+    state.session.hovered.reset();
+    state.session.last_face_pick.reset();
 }
 
 // Miter Flange or Hem found no edge of theirs in the selection: they wait for its pick instead.
-void wait_for_edge(AppState& state, Pick pick, std::string_view prompt) {
-    state.part_mode->panel_edit.edge_flange_waiting = false;
-    state.part_mode->panel_edit.pending_sheet_metal = pick;
+void wait_for_edge(PartContext state, Pick pick, std::string_view prompt) {
+    state.part_mode.panel_edit.edge_flange_waiting = false;
+    state.part_mode.panel_edit.pending_sheet_metal = pick;
     wait_for_pick(state);
     state.status_text = prompt;
 }
 
-void end_waiting(AppState& state) {
-    state.part_mode->panel_edit.pending_sheet_metal.reset();
-    state.part_mode->panel_edit.edge_flange_waiting = false;
+void end_waiting(PartContext state) {
+    state.part_mode.panel_edit.pending_sheet_metal.reset();
+    state.part_mode.panel_edit.edge_flange_waiting = false;
 }
 
 void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::string status) {
@@ -378,24 +378,25 @@ void begin_sketched_bend_side(AppState& state, const SketchId& sketch) {
               "Sketched Bend: click the sheet on the side that stays fixed, set the angle, then accept");
 }
 
-bool edit_bend_allowance_override(AppState& state, const FeatureId& feature, std::optional<double> override_mm) {
+bool edit_bend_allowance_override(PartContext state, const FeatureId& feature, std::optional<double> override_mm) {
     if (override_mm && (!std::isfinite(*override_mm) || *override_mm < 0)) {
         state.status_text = "Allowance override must be a finite non-negative value";
         return false;
     }
     // Looked for before the step is recorded, so that a refusal leaves no empty step to undo.
-    if (std::ranges::find(state.part.bends, feature, &BendRecord::feature) == state.part.bends.end()) {
+    if (std::ranges::find(state.session.part.bends, feature, &BendRecord::feature) == state.session.part.bends.end()) {
         state.status_text = "Selected feature has no bend record";
         return false;
     }
     if (override_mm && *override_mm == 0) override_mm = 0.0;  // -0.0 is stored as 0
-    record_undo_and_apply(state.part_history, "edit bend allowance override", state.part, [&](Document& d) {
-        const auto bend = std::ranges::find(d.bends, feature, &BendRecord::feature);
-        bend->allowance_override_mm = override_mm;
-        invalidate_all_features(d);
-    });
-    request_rebuild(state);
-    drop_flat_pattern_display(state);
+    record_undo_and_apply(state.session.part_history, "edit bend allowance override", state.session.part,
+                          [&](Document& d) {
+                              const auto bend = std::ranges::find(d.bends, feature, &BendRecord::feature);
+                              bend->allowance_override_mm = override_mm;
+                              invalidate_all_features(d);
+                          });
+    request_rebuild(state.session);
+    drop_flat_pattern_display(state.session);
     return true;
 }
 

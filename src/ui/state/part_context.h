@@ -26,6 +26,7 @@ namespace cad::ui {
 struct AppState;                      // app_state.h
 struct DocumentSession;               // document_session.h
 struct PartModeState;                 // part_mode_state.h
+struct PendingCommandState;           // sketch_entry_state.h
 enum class ThemeMode : std::uint8_t;  // ui_settings.h
 
 struct PartContext {
@@ -36,6 +37,7 @@ struct PartContext {
     const RepaintHandle& repaint_context;
     std::optional<std::string>& last_closed_command_key;  // AppState::last_closed_command_key
     const WorkerServices& services;
+    PendingCommandState& pending_commands;  // AppState::pending_commands
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -50,6 +52,7 @@ struct ConstPartContext {
     const RepaintHandle& repaint_context;
     const std::optional<std::string>& last_closed_command_key;
     const WorkerServices& services;
+    const PendingCommandState& pending_commands;
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -61,7 +64,8 @@ struct ConstPartContext {
           theme(context.theme),
           repaint_context(context.repaint_context),
           last_closed_command_key(context.last_closed_command_key),
-          services(context.services) {}
+          services(context.services),
+          pending_commands(context.pending_commands) {}
 };
 
 }  // namespace cad::ui

@@ -137,12 +137,12 @@ void switch_configuration(AppState& state, std::uint64_t index) {
     if (index >= state.part.configurations.size()) return;
     auto it = state.part.configurations.begin();
     std::advance(it, static_cast<std::ptrdiff_t>(index));
-    cmd_switch_to_base_configuration(state, it->first);
+    cmd_switch_to_base_configuration(PartContext{state}, it->first);
 }
 
 void delete_active_configuration(AppState& state) {
     if (const std::optional<std::string> active = state.part.active_config)
-        cmd_delete_active_configuration(state, *active);
+        cmd_delete_active_configuration(PartContext{state}, *active);
 }
 
 // The four transform commands act on the sketch being edited.
@@ -236,7 +236,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ImportReferenceMesh: return cmd_import_reference_mesh(state);
 
         // ---- configurations
-        case K::SwitchToBaseConfiguration: return cmd_switch_to_base_configuration(state, std::nullopt);
+        case K::SwitchToBaseConfiguration: return cmd_switch_to_base_configuration(PartContext{state}, std::nullopt);
         case K::SwitchConfiguration: return switch_configuration(state, command.index);
         case K::DeleteActiveConfiguration: return delete_active_configuration(state);
 
@@ -262,8 +262,8 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginInsertBends: return begin_insert_bends(state);
         case K::BeginConvertToSheetMetal: return begin_convert_to_sheet_metal(state);
         case K::BeginRip: return begin_rip(state);
-        case K::ToggleFlatPattern: return toggle_flat_pattern(state);
-        case K::OpenSheetMetalTables: return open_sheet_metal_tables(state);
+        case K::ToggleFlatPattern: return toggle_flat_pattern(PartContext{state});
+        case K::OpenSheetMetalTables: return open_sheet_metal_tables(PartContext{state});
         case K::BeginBaseFlange: return cmd_begin_base_flange(state);
         case K::BeginEdgeFlange: return cmd_begin_edge_flange(state);
         case K::BeginMiterFlange: return cmd_begin_miter_flange(state);
@@ -276,7 +276,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginHoleWizard: begin_extrude_feature(state, ProfileCommandKind::HoleWizard); return;
         case K::BeginRevolve: cmd_begin_revolve(state); return;
         case K::BeginRevolvedCut: begin_revolve(state, true); return;
-        case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
+        case K::BeginSketchPattern: return cmd_begin_sketch_pattern(PartContext{state});
         case K::BeginSweep: begin_sweep(state); return;
         case K::BeginLoft: begin_loft(state); return;
         case K::BeginLinearPattern: begin_linear_pattern(state); return;
@@ -285,7 +285,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- reference geometry
         case K::ReferenceGeometry: begin_reference_plane(state); return;
         case K::BeginReferenceAxis: begin_reference_axis(state); return;
-        case K::CreateHelix: open_helix_section(state); return;
+        case K::CreateHelix: open_helix_section(PartContext{state}); return;
         case K::AsmMoveComponent: show_component_gizmo(state, false); return;
         case K::AsmRotateComponent: show_component_gizmo(state, true); return;
 

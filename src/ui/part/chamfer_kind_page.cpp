@@ -55,7 +55,7 @@ protected:
         else state.part_mode->remembered_chamfer_type.reset();
 
         changed |= selection_box_section(ctx, state, BoxTarget{&def, frame.edited}, SelectionBox::ItemsToChamfer);
-        changed |= tangent_propagation_option(ctx, state, def, 3);
+        changed |= tangent_propagation_option(ctx, PartContext{state}, def, 3);
         ImGui::Dummy(ImVec2(0, 6));
         c = &std::get<Chamfer>(def);
         if (distance_distance) {

@@ -121,8 +121,8 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {
-        if (!pageless_block(ctx, state, work)) {
-            close_property_manager(state);
+        if (!pageless_block(ctx, PartContext{state}, work)) {
+            close_property_manager(PartContext{state});
             return;
         }
     }
@@ -146,8 +146,9 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     } else {
         const bool same = state.preview_source && !state.preview_source->target.existing &&
                           feature_defs_equal(state.preview_source->definition, work);
-        if (!same) update_feature_preview(state, PreviewTarget{}, work);
-        if (auto error = new_feature_preview_failure(state, work)) failure = "the feature fails to build: " + *error;
+        if (!same) update_feature_preview(PartContext{state}, PreviewTarget{}, work);
+        if (auto error = new_feature_preview_failure(ConstPartContext{state}, work))
+            failure = "the feature fails to build: " + *error;
     }
 
     const bool show_failure = !panel_shows_draft(state);

@@ -274,7 +274,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
         changed = pm_length_row(ctx, "Start offset", offset->value, units) || changed;
 
     label(ctx, "Direction 1");
-    changed = end_conditions_in(ctx, state, f, 0, &result.pick_box) || changed;
+    changed = end_conditions_in(ctx, ConstPartContext{state}, f, 0, &result.pick_box) || changed;
     changed = offset_fields_in(ctx, state, f, 0, &result.pick_box) || changed;
     extrude_distance_row(ctx, uses_distance(f.end), &f.distance, changed, units);
     if (const auto hint = distance_hint(f.end); !hint.empty()) weak_label(ctx, hint);
@@ -290,7 +290,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
     direction_two_check(ctx, !mid_plane || f.direction_2, &f.direction_2, changed);
     if (mid_plane) weak_label(ctx, "Direction 2 is unavailable for the Mid Plane end condition.");
     if (f.direction_2) {
-        changed = end_conditions_in(ctx, state, f, 1, &result.pick_box) || changed;
+        changed = end_conditions_in(ctx, ConstPartContext{state}, f, 1, &result.pick_box) || changed;
         changed = offset_fields_in(ctx, state, f, 1, &result.pick_box) || changed;
         const bool distance_2 = uses_distance(f.end_2);
         extrude_distance_two_row(ctx, distance_2, &f.distance_2, changed, units);
@@ -307,7 +307,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
         if (ImGui::IsItemHovered())
             show_hover_text("Unchecked: always start a brand new body here, even if one already exists.");
     }
-    changed = contour_list(ctx, state, f) || changed;
+    changed = contour_list(ctx, ConstPartContext{state}, f) || changed;
     result.edit_sketch = button(ctx, "Edit Sketch").clicked;
     // An up-to condition just chosen makes its end reference the box that takes the next picks.
     if (result.pick_box)

@@ -100,9 +100,9 @@ bool commit_active_pm(AppState& state) {
     if (!state.part_mode->draft()) return false;
     const FeatureDraft& draft = *state.part_mode->draft();
     std::optional<std::string> refusal = check_feature_draft(state.part, draft.definition, draft.sheet_params);
-    if (!refusal) refusal = check_sheet_conversion_draft(state);
+    if (!refusal) refusal = check_sheet_conversion_draft(ConstPartContext{state});
     if (!refusal) {
-        if (auto failure = new_feature_preview_failure(state, draft.definition))
+        if (auto failure = new_feature_preview_failure(ConstPartContext{state}, draft.definition))
             refusal = "the feature fails to build: " + *failure;
     }
     if (refusal) {
@@ -176,7 +176,7 @@ void sync_pm_draft(AppState& state) {
     if (source && !source->target.existing &&
         feature_defs_equal(source->definition, state.part_mode->draft()->definition))
         return;
-    update_feature_preview(state, PreviewTarget{}, state.part_mode->draft()->definition);
+    update_feature_preview(PartContext{state}, PreviewTarget{}, state.part_mode->draft()->definition);
 }
 
 void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {

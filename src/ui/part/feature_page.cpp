@@ -182,7 +182,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
     const PreviewTarget target{true, w.id};
     const bool same = state.preview_source && state.preview_source->target == target &&
                       feature_defs_equal(state.preview_source->definition, w.definition);
-    if (!same) update_feature_preview(state, target, w.definition);
+    if (!same) update_feature_preview(PartContext{state}, target, w.definition);
 }
 
 // One undo step per committed change: while a field of the page is still being typed into or
@@ -192,7 +192,7 @@ void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& 
     const bool renamed = w.name != node.name;
     const bool redefined = !feature_defs_equal(w.definition, node.def);
     if (!renamed && !redefined) {
-        drop_edit_of(state, w.id);
+        drop_edit_of(PartContext{state}, w.id);
         return;
     }
     if (interacting) {
@@ -209,7 +209,7 @@ void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& 
         parked.sheet_working.reset();
         open_edit(state, std::move(parked));
     } else {
-        drop_edit_of(state, id);
+        drop_edit_of(PartContext{state}, id);
     }
 }
 
@@ -226,7 +226,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         weak_text(ctx, "Feature no longer exists.");
         return;
     }
-    WorkingCopy w = working_copy(state, *found);
+    WorkingCopy w = working_copy(ConstPartContext{state}, *found);
 
     feature_name_row(ctx, w.name);
     bool interacting = ImGui::IsItemActive();
@@ -266,7 +266,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);
     }
-    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, state, feature);
+    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, PartContext{state}, feature);
 
     // Both read the node before the apply step may replace it, never after.
     if (edited_in_place(w.definition)) apply_in_place(state, *found, w, error);

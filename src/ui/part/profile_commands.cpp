@@ -180,7 +180,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
     std::optional<PlaneRef> plane;
     switch (item.kind) {
         case SelectionKind::Face:
-            plane = planar_face(state, item);
+            plane = planar_face(ConstPartContext{state}, item);
             if (!plane) {
                 state.status_text = "Sketch: select a planar face or a plane";
                 return false;
@@ -298,7 +298,7 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
         }
         if (step->created) {
             if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
-            return_part_to_revision(state, step->start_revision);
+            return_part_to_revision(PartContext{state}, step->start_revision);
         } else if (step->kind == Kind::HoleWizard) {
             leave_sketch_unrecorded(state);
             state.selection.assign(1, SelectionItem::sketch(step->sketch));
@@ -318,7 +318,7 @@ std::optional<ProfileCommandKind> waiting_profile_feature(ConstPartContext state
 }
 
 bool cancel_waiting_profile_feature(AppState& state) {
-    if (!waiting_profile_feature(state)) return false;
+    if (!waiting_profile_feature(ConstPartContext{state})) return false;
     cancel_profile_feature(state);
     return true;
 }
@@ -336,7 +336,7 @@ bool create_profile_sketch(AppState& state) {
 
     switch (item.kind) {
         case SelectionKind::Face: {
-            const std::optional<PlaneRef> plane = planar_face(state, item);
+            const std::optional<PlaneRef> plane = planar_face(ConstPartContext{state}, item);
             if (!plane) {
                 state.status_text = fmt::format("{}: select a resolved planar face", name);
                 return false;
@@ -476,7 +476,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel.
     if (const FeatureEdit* open = state.part_mode->open_edit();
-        open && open->feature == feature && !commit_feature_edit(state, feature))
+        open && open->feature == feature && !commit_feature_edit(PartContext{state}, feature))
         return false;
 
     cancel_feature_preview(state);
@@ -512,7 +512,7 @@ void return_to_hole_positions(AppState& state, const SketchId& sketch) {
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
     const Origin origin = std::exchange(state.part_mode->draft()->origin_revision, std::nullopt);
-    close_property_manager(state);
+    close_property_manager(PartContext{state});
     state.part_mode->hole_positions_step = true;
     draw_hole_positions(state, sketch, origin);
     state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
@@ -554,7 +554,8 @@ std::optional<std::string> active_command_label(const AppState& state) {
 
 void install_profile_command_hooks(AppState& state) {
     state.hooks.command_waiting_for_input = [](const AppState& s) {
-        return profile_command_waiting(s) || s.part_mode->draft() || s.part_mode->new_command() != nullptr;
+        return profile_command_waiting(ConstPartContext{s}) || s.part_mode->draft() ||
+               s.part_mode->new_command() != nullptr;
     };
     state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

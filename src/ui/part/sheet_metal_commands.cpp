@@ -95,7 +95,7 @@ void end_waiting(PartContext state) {
 }
 
 void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::string status) {
-    end_waiting(state);
+    end_waiting(PartContext{state});
     open_feature_page(state, NewFeaturePage{.definition = std::move(def),
                                             .name = next_feature_name(state.part, prefix),
                                             .box = std::nullopt,
@@ -188,7 +188,7 @@ bool continue_pending_sheet_metal_command(AppState& state) {
     if (!pending) return false;
     switch (*pending) {
         case Pick::SketchedBend: {
-            const auto sketch = tree_sketch(state);
+            const auto sketch = tree_sketch(ConstPartContext{state});
             if (!sketch) {
                 state.status_text = "Sketched Bend: select a sketch containing one bend line";
                 return false;
@@ -202,7 +202,7 @@ bool continue_pending_sheet_metal_command(AppState& state) {
             return true;
         }
         case Pick::Jog: {
-            const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
+            const auto sketch = has_sheet_body(state) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
             if (!sketch) {
                 state.status_text = fmt::format("Jog: {}", kJogReason);
                 return false;
@@ -259,7 +259,7 @@ void cmd_begin_base_flange(AppState& state) {
     // the tree's sketch is a candidate only while nothing else is selected.
     const bool other_pick = std::ranges::any_of(
         state.selection, [](const SelectionItem& item) { return item.kind != SelectionKind::Sketch; });
-    const std::optional<SketchId> from_tree = other_pick ? std::nullopt : tree_sketch(state);
+    const std::optional<SketchId> from_tree = other_pick ? std::nullopt : tree_sketch(ConstPartContext{state});
     for (const auto& candidate : {first_selected_sketch(state), from_tree}) {
         if (!candidate) continue;
         const auto found = state.part.sketches.find(*candidate);
@@ -285,45 +285,46 @@ void base_flange_prompt(AppState& state, const SketchId& sketch) {
 }
 
 void cmd_begin_edge_flange(AppState& state) {
-    if (refused_on_flat_pattern(state, "Edge Flange")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Edge Flange")) return;
     state.part_mode->panel_edit.pending_sheet_metal.reset();
     if (auto edge = selected_sheet_edge(state)) {
         open_edge_flange(state, std::move(*edge));
         return;
     }
     state.part_mode->panel_edit.edge_flange_waiting = true;
-    wait_for_pick(state);
+    wait_for_pick(PartContext{state});
     state.status_text = "Edge Flange: select a linear edge on the sheet body";
 }
 
 void cmd_begin_miter_flange(AppState& state) {
-    if (refused_on_flat_pattern(state, "Miter Flange")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Miter Flange")) return;
     std::vector<GeometryRef> edges = selected_sheet_edges(state);
     if (!edges.empty()) {
         open_miter_flange(state, std::move(edges));
         return;
     }
-    wait_for_edge(state, Pick::MiterFlange, "Miter Flange: select one or more linear edges on a sheet body");
+    wait_for_edge(PartContext{state}, Pick::MiterFlange,
+                  "Miter Flange: select one or more linear edges on a sheet body");
 }
 
 void cmd_begin_hem(AppState& state) {
-    if (refused_on_flat_pattern(state, "Hem")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Hem")) return;
     if (auto edge = selected_sheet_edge(state)) {
         open_hem(state, std::move(*edge));
         return;
     }
-    wait_for_edge(state, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
+    wait_for_edge(PartContext{state}, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
 }
 
 void cmd_begin_jog(AppState& state) {
-    if (refused_on_flat_pattern(state, "Jog")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Jog")) return;
     state.part_mode->panel_edit.edge_flange_waiting = false;
     if (in_sketch_mode(state) && state.active_sketch) {
         open_on_active_sketch(state, "Jog", "sketch one line across a flat panel of the sheet, then run Jog",
                               begin_jog_feature);
         return;
     }
-    const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
+    const auto sketch = has_sheet_body(state) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
     if (!sketch) {
         state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
         state.part_mode->tree.scroll_to_key.reset();
@@ -334,13 +335,13 @@ void cmd_begin_jog(AppState& state) {
 }
 
 void cmd_begin_sketched_bend(AppState& state) {
-    if (refused_on_flat_pattern(state, "Sketched Bend")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Sketched Bend")) return;
     if (in_sketch_mode(state) && state.active_sketch) {
         open_on_active_sketch(state, "Sketched Bend", "sketch one bend line across the sheet, then run Sketched Bend",
                               begin_sketched_bend_side);
         return;
     }
-    if (const auto sketch = tree_sketch(state);
+    if (const auto sketch = tree_sketch(ConstPartContext{state});
         sketch && has_sheet_body(state) && state.part.sketches.contains(*sketch)) {
         begin_sketched_bend_side(state, *sketch);
         return;

@@ -5,11 +5,11 @@
 // background job wakes, and nothing else of the application: the other tabs, the other settings,
 // the chrome's windows and prompts and the other modes' state stay out of reach.
 //
-// A context is a few references, passed by value. It is made from the application state where
-// part mode is entered: an `AppState&` converts to it, so a caller holding the whole passes its
-// state unchanged, and a function holding a context passes it on. `ConstPartContext` is the same
-// for the functions that only read; a `PartContext` or a `const AppState&` converts to it.
-// A function that needs only the documents takes `DocumentSession&` instead.
+// A context is a few references, passed by value. It is made explicitly from the application
+// state, `PartContext{state}`, where part mode's frame starts and where a command, the shell or
+// another wing calls into part mode; a function holding a context passes it on. `ConstPartContext`
+// is the same for the functions that only read; a `PartContext` converts to it. A function that
+// needs only the documents takes `DocumentSession&` instead.
 //
 // Beside the worker's headers (the repaint handle, the services), only forward declarations here,
 // so that any header of the state floor can name the context, those that app_state.h reads too.
@@ -41,7 +41,7 @@ struct PartContext {
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    PartContext(AppState& state);  // NOLINT: the whole state converts at every call
+    explicit PartContext(AppState& state);
 };
 
 struct ConstPartContext {
@@ -56,7 +56,7 @@ struct ConstPartContext {
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    ConstPartContext(const AppState& state);      // NOLINT: as PartContext's
+    explicit ConstPartContext(const AppState& state);
     ConstPartContext(const PartContext& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           part_mode(context.part_mode),

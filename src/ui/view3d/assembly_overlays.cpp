@@ -119,7 +119,7 @@ void paint_hovered_vertex_marker(Painter& painter, const Camera& camera, const R
     painter.circle_stroke(*at, 7.0f, {2.0f, kHoveredVertex});
 }
 
-void paint_assembly_overlays(Painter& painter, const AppState& state, const Rect& viewport,
+void paint_assembly_overlays(Painter& painter, const DocumentSession& state, const Rect& viewport,
                              const std::optional<Vec3>& hovered_vertex) {
     if (state.editor_mode != EditorMode::Assembly) return;
     if (state.assembly_mode->clearance_result)

@@ -72,7 +72,7 @@ void paint_hovered_vertex_marker(Painter& painter, const Camera& camera, const R
 
 // The active assembly's clearance result and mate markers, when it has them, and the hovered
 // vertex (from hovered_mate_vertex) while the mate editor picks.
-void paint_assembly_overlays(Painter& painter, const AppState& state, const Rect& viewport,
+void paint_assembly_overlays(Painter& painter, const DocumentSession& state, const Rect& viewport,
                              const std::optional<Vec3>& hovered_vertex = std::nullopt);
 
 }  // namespace cad::ui

@@ -37,35 +37,35 @@ std::string length_unit(UnitSystem units) { return std::string(unit_suffix(units
 
 // ---- looking items up in the last rebuild ---------------------------------------------------
 
-const FeatureOutcome* outcome_of(const AppState& state, const FeatureId& feature) {
+const FeatureOutcome* outcome_of(const DocumentSession& state, const FeatureId& feature) {
     const auto& results = state.rebuild_result.feature_results;
     auto it = results.find(feature);
     return it == results.end() ? nullptr : &it->second;
 }
 
 // The feature whose result holds a picked face, edge or vertex: its instance key.
-const FeatureOutcome* element_outcome(const AppState& state, const SelectionItem& item) {
+const FeatureOutcome* element_outcome(const DocumentSession& state, const SelectionItem& item) {
     return outcome_of(state, FeatureId(item.id));
 }
 
-const TopologyDescription* element_topology(const AppState& state, const SelectionItem& item) {
+const TopologyDescription* element_topology(const DocumentSession& state, const SelectionItem& item) {
     const FeatureOutcome* outcome = element_outcome(state, item);
     return outcome ? outcome->topology.get() : nullptr;
 }
 
-const FaceInfo* picked_face(const AppState& state, const SelectionItem& item) {
+const FaceInfo* picked_face(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Face) return nullptr;
     const TopologyDescription* topology = element_topology(state, item);
     return topology && item.index < topology->faces.size() ? &topology->faces[item.index] : nullptr;
 }
 
-const EdgeInfo* picked_edge(const AppState& state, const SelectionItem& item) {
+const EdgeInfo* picked_edge(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Edge) return nullptr;
     const TopologyDescription* topology = element_topology(state, item);
     return topology && item.index < topology->edges.size() ? &topology->edges[item.index] : nullptr;
 }
 
-std::optional<Vec3> picked_vertex(const AppState& state, const SelectionItem& item) {
+std::optional<Vec3> picked_vertex(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Vertex) return std::nullopt;
     const TopologyDescription* topology = element_topology(state, item);
     if (!topology || item.index >= topology->vertices.size()) return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<Vec3> picked_vertex(const AppState& state, const SelectionItem& it
 }
 
 // A reference point's position or a coordinate system's origin.
-std::optional<Vec3> feature_point(const AppState& state, const SelectionItem& item) {
+std::optional<Vec3> feature_point(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Feature) return std::nullopt;
     const FeatureOutcome* outcome = outcome_of(state, FeatureId(item.id));
     if (!outcome) return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<Vec3> feature_point(const AppState& state, const SelectionItem& it
 
 // The feature whose result a whole-body measure looks at: a body's current owner (the body id
 // names the feature that first made it), or the feature the item names.
-std::optional<FeatureId> item_target(const AppState& state, const SelectionItem& item) {
+std::optional<FeatureId> item_target(const DocumentSession& state, const SelectionItem& item) {
     switch (item.kind) {
         case SelectionKind::Body: {
             const PartRebuildResult& result = state.rebuild_result;
@@ -168,7 +168,7 @@ Box target_box(const PartRebuildResult& result, const std::optional<FeatureId>& 
 
 // ---- the report's steps ----------------------------------------------------------------------
 
-void item_rows(const AppState& state, const SelectionItem& item, std::vector<MeasureRow>& rows) {
+void item_rows(const DocumentSession& state, const SelectionItem& item, std::vector<MeasureRow>& rows) {
     const UnitSystem units = state.part.units;
     if (item.kind == SelectionKind::Feature) {
         const FeatureOutcome* outcome = outcome_of(state, FeatureId(item.id));
@@ -206,7 +206,7 @@ void item_rows(const AppState& state, const SelectionItem& item, std::vector<Mea
 }
 
 // A line edge's direction from its first vertex to its second, when that is not degenerate.
-std::optional<Vec3> line_direction(const AppState& state, const SelectionItem& item) {
+std::optional<Vec3> line_direction(const DocumentSession& state, const SelectionItem& item) {
     const EdgeInfo* edge = picked_edge(state, item);
     if (!edge || edge->curve != CurveKind::Line || edge->vertices.size() < 2) return std::nullopt;
     const TopologyDescription& topology = *element_topology(state, item);

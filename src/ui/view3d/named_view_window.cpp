@@ -18,7 +18,7 @@ namespace cad::ui {
 
 namespace {
 
-NamedViewDialog& dialog_of(AppState& state) { return viewport_windows(state).named_view_dialog; }
+NamedViewDialog& dialog_of(DocumentSession& state) { return viewport_windows(state).named_view_dialog; }
 
 // The text the open window edits; null while none is open.
 std::string* edited_name(NamedViewDialog& dialog) {
@@ -29,16 +29,16 @@ std::string* edited_name(NamedViewDialog& dialog) {
 
 }  // namespace
 
-std::string free_named_view_name(const AppState& state) {
+std::string free_named_view_name(const DocumentSession& state) {
     for (std::size_t n = 1;; ++n) {
         std::string name = fmt::format("View{}", n);
         if (!state.part.named_views.contains(name)) return name;
     }
 }
 
-void open_save_view_dialog(AppState& state) { dialog_of(state) = NamedViewSave{free_named_view_name(state)}; }
+void open_save_view_dialog(DocumentSession& state) { dialog_of(state) = NamedViewSave{free_named_view_name(state)}; }
 
-void named_view_name_at(AppState& state, std::size_t position) {
+void named_view_name_at(DocumentSession& state, std::size_t position) {
     const auto& views = state.part.named_views;
     if (position >= views.size()) return;
     const std::string& name = std::next(views.begin(), static_cast<std::ptrdiff_t>(position))->first;
@@ -62,9 +62,9 @@ bool accept_named_view_dialog(AppState& state) {
     return done;
 }
 
-void cancel_named_view_dialog(AppState& state) { dialog_of(state) = std::monostate{}; }
+void cancel_named_view_dialog(DocumentSession& state) { dialog_of(state) = std::monostate{}; }
 
-void named_view_name_body(UiContext& ctx, AppState& state) {
+void named_view_name_body(UiContext& ctx, DocumentSession& state) {
     std::string* name = edited_name(dialog_of(state));
     if (!name) return;
     label(ctx, "Name");

@@ -23,13 +23,13 @@ Plane standard_plane(std::uint8_t index) {
     return {f.origin, f.x_axis, f.y_axis};
 }
 
-bool turn_to_plane(AppState& state, const Plane& plane, const Vec3& point) {
+bool turn_to_plane(DocumentSession& state, const Plane& plane, const Vec3& point) {
     return camera_view_normal_to(state.camera, point, normalized(cross(plane.x_axis, plane.y_axis)), plane.y_axis);
 }
 
 enum class FaceTurn : std::uint8_t { Turned, Refused, CurvedWithoutFrame };
 
-FaceTurn turn_to_face(AppState& state, const SelectionItem& item) {
+FaceTurn turn_to_face(DocumentSession& state, const SelectionItem& item) {
     const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return FaceTurn::Refused;
     const TopologyDescription& topology = *found->second.topology;
@@ -50,7 +50,9 @@ FaceTurn turn_to_face(AppState& state, const SelectionItem& item) {
     return face.surface == SurfaceKind::Plane ? FaceTurn::Refused : FaceTurn::CurvedWithoutFrame;
 }
 
-const std::map<std::string, NamedView>& current_named_views(const AppState& state) { return state.part.named_views; }
+const std::map<std::string, NamedView>& current_named_views(const DocumentSession& state) {
+    return state.part.named_views;
+}
 
 }  // namespace
 
@@ -71,7 +73,7 @@ std::optional<Plane> reference_plane_frame(const DocumentSession& state, const P
     return *resolved;
 }
 
-bool cmd_normal_to_sketch(AppState& state, const SketchId& sketch) {
+bool cmd_normal_to_sketch(DocumentSession& state, const SketchId& sketch) {
     const std::optional<Plane> placement = sketch_plane_frame(state, sketch);
     if (!placement) return false;
     Vec3 point = placement->origin;
@@ -131,7 +133,7 @@ bool normal_to_selection(AppState& state) {
     return turned;
 }
 
-std::vector<std::string> named_view_names(const AppState& state) {
+std::vector<std::string> named_view_names(const DocumentSession& state) {
     std::vector<std::string> names;
     for (const auto& [name, view] : current_named_views(state)) names.push_back(name);
     return names;
@@ -168,6 +170,8 @@ bool delete_named_view(AppState& state, std::size_t index) {
     return index < names.size() && delete_named_view_by_name(state, names[index]);
 }
 
-bool view_normal_to_plane(AppState& state, const Plane& plane) { return turn_to_plane(state, plane, plane.origin); }
+bool view_normal_to_plane(DocumentSession& state, const Plane& plane) {
+    return turn_to_plane(state, plane, plane.origin);
+}
 
 }  // namespace cad::ui

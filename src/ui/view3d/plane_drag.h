@@ -44,12 +44,12 @@ PlaneResolution rebuild_plane_resolution(const DocumentSession& state);
 // its sample point with the x axis made from world X (world Y when the normal lies within 0.9 of
 // X) and y = normal x x; an offset as its base moved along the normal; anything else as the
 // rebuild resolves it. None when a face does not resolve or is not planar.
-std::optional<Plane> resolve_ui_plane_ref(const AppState& state, const PlaneRef& plane);
+std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const PlaneRef& plane);
 
 // The planar face under the pointer (relative to the view's top-left corner) in the drawn
 // instances, as a face reference with its resolved plane through the hit point; none over
 // empty space, a curved face or a face no feature result lists.
-std::optional<PlaneRefPick> pick_reference_plane(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<PlaneRefPick> pick_reference_plane(const DocumentSession& state, std::span<const SceneInstance> instances,
                                                  Pos2 pointer, Pos2 view_size);
 
 // Where a Ctrl-drag pressed at `pointer` starts: the selected plane or planar face under the

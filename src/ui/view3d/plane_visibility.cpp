@@ -17,7 +17,7 @@ std::size_t assembly_slot(std::uint8_t plane) {
 }
 
 // A drawing does not know its source model yet, so it follows the part like every other mode.
-bool uses_assembly_flags(const AppState& state) { return state.editor_mode == EditorMode::Assembly; }
+bool uses_assembly_flags(const DocumentSession& state) { return state.editor_mode == EditorMode::Assembly; }
 
 }  // namespace
 

@@ -86,7 +86,7 @@ void face_context_actions(UiContext& ctx, const AppState& state, bool planar,
     }
 }
 
-std::optional<FaceMenuFacts> face_menu_facts(const AppState& state, const SelectionItem& face) {
+std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const SelectionItem& face) {
     if (face.kind != SelectionKind::Face) return std::nullopt;
     const auto found = state.rebuild_result.feature_results.find(FeatureId(face.id));
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;

@@ -70,7 +70,7 @@ struct FaceMenuFacts {
     std::optional<std::uint8_t> plane_direction;
     double offset = 0.0;
 };
-std::optional<FaceMenuFacts> face_menu_facts(const AppState& state, const SelectionItem& face);
+std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const SelectionItem& face);
 
 // The viewport's part of the face menu: a right-click on a face (`open_for`) opens it; while
 // it is open its body is drawn; afterwards the chosen entry runs: Sketch on This Face selects

@@ -273,7 +273,7 @@ constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
 // The flat pattern stands for the whole part; it takes no picks, since its faces name no face
 // of the folded body.
-SceneInstance flat_pattern_instance(const AppState& state) {
+SceneInstance flat_pattern_instance(const DocumentSession& state) {
     SceneInstance flat;
     flat.mesh = state.flat_pattern.mesh;
     flat.vertex_points = std::make_shared<const std::vector<Vec3f>>();

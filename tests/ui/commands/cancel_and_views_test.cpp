@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
-    preview_new_feature(state, ExtrudeBoss{.distance = 5});
+    preview_new_feature(PartContext{state}, ExtrudeBoss{.distance = 5});
     ASSERT_TRUE(state.preview_source);
     const std::string key = state.preview_source->key;
     const std::uint64_t generation = state.preview_generations.requested;
@@ -45,7 +45,7 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
     EXPECT_FALSE(state.last_closed_command_key);
 
     // In drawing mode Escape never reaches the part's commands.
-    preview_new_feature(state, ExtrudeBoss{});
+    preview_new_feature(PartContext{state}, ExtrudeBoss{});
     state.editor_mode = EditorMode::Drawing;
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Drawing tool canceled");
@@ -53,13 +53,13 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
 }
 
 TEST_F(CancelAndViews, ClearingTheSelectionReportsOnlyWhenThereWasSomething) {
-    EXPECT_FALSE(clear_selection(state));
+    EXPECT_FALSE(clear_selection(PartContext{state}));
     EXPECT_EQ(state.status_text, "Ready");
     state.hovered = SelectionItem::feature(FeatureId::new_id());
-    EXPECT_TRUE(clear_selection(state));
+    EXPECT_TRUE(clear_selection(PartContext{state}));
     EXPECT_EQ(state.status_text, "Selection cleared");
     state.selection = {SelectionItem::sketch(SketchId::new_id())};
-    EXPECT_TRUE(clear_selection(state));
+    EXPECT_TRUE(clear_selection(PartContext{state}));
     EXPECT_TRUE(state.selection.empty());
     EXPECT_FALSE(state.hovered);
 }

@@ -138,7 +138,7 @@ TEST_F(SelectionState, ProjectGeometryClickStatusTexts) {
         {{}, true, false, true, 0, "Reselect projected edge: selection cleared"},
     };
     for (const Step& s : steps) {
-        project_geometry_pick(state, s.picked, s.shift, s.ctrl, s.repairing);
+        project_geometry_pick(PartContext{state}, s.picked, s.shift, s.ctrl, s.repairing);
         EXPECT_EQ(state.selection.size(), s.selected) << s.status;
         EXPECT_EQ(state.status_text, s.status);
     }

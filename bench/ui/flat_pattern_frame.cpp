@@ -22,7 +22,7 @@ AppState* flanged_plate_state() {
         Document part;
         test::add_flanged_plate(part, 6, 200);
         auto rebuilt = test::rebuilt_state("/nonexistent/korvex-bench", std::move(part));
-        if (rebuilt) complete_display_meshes(*rebuilt);
+        if (rebuilt) complete_display_meshes(ViewContext{*rebuilt});
         return rebuilt;
     }();
     return state ? &*state : nullptr;

@@ -231,7 +231,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             return file_services().new_from_template(state, state.template_files.at(command.index));
 
         // ---- the standard planes shown
-        case K::ToggleReferencePlanes: return cmd_toggle_reference_planes(state);
+        case K::ToggleReferencePlanes: return cmd_toggle_reference_planes(ViewContext{state});
         case K::ToggleSketches: return cmd_toggle_sketches(state);
         case K::ImportReferenceMesh: return cmd_import_reference_mesh(state);
 

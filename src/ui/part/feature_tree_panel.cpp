@@ -565,9 +565,12 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     tree.rows_drawn = false;
     const auto pointer = ctx.input().hover_pos();
     tree.pointer_over_panel = pointer && panel.contains(*pointer);
+    // Part mode's share of the state, which the tree's own steps take; the pages and the other
+    // modes' panels below still reach the whole.
+    const PartContext part{state};
     if (state.editor_mode == EditorMode::Assembly || state.editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
-        finish_tree_drags(ctx, PartContext{state}, false);
+        finish_tree_drags(ctx, part, false);
         // An assembly's left panel is its task panel (or the exploded view editor in its place);
         // a drawing's is the drawing tree.
         if (state.editor_mode == EditorMode::Assembly) {
@@ -582,41 +585,41 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     if (state.assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
     if (const auto target = current_edit_target(state)) {
         page_layout(ctx, state, *target);
-        finish_tree_drags(ctx, PartContext{state}, false);
+        finish_tree_drags(ctx, part, false);
         return;
     }
-    header_strip(ctx, PartContext{state}, palette);
+    header_strip(ctx, part, palette);
     if (tree.tab == 1) {
-        configurations_tab(ctx, PartContext{state}, palette);
-        finish_tree_drags(ctx, PartContext{state}, false);
+        configurations_tab(ctx, part, palette);
+        finish_tree_drags(ctx, part, false);
         return;
     }
-    const FilterAnswer filter = filter_row(ctx, PartContext{state});
+    const FilterAnswer filter = filter_row(ctx, part);
     if (filter.cleared) {
         tree.filter_text.clear();
         tree.has_keyboard_focus = true;
-        reveal_selection(PartContext{state});
+        reveal_selection(part);
         tree.anchor = tree.scroll_to_key;
     } else if (filter.closed) {
         tree.filter_shown = false;
         tree.has_keyboard_focus = true;
         tree.filter_field_active = false;
-        reveal_selection(PartContext{state});
+        reveal_selection(part);
         tree.anchor = tree.scroll_to_key;
     } else if (filter.reveal) {
-        reveal_selection(PartContext{state});
+        reveal_selection(part);
     }
     if (!tree.current_key) tree.current_key = first_selected_row(state);
-    tree_keys(ctx, PartContext{state});
+    tree_keys(ctx, part);
 
     ImGui::BeginChild("feature-tree-rows", ImVec2(0, 0), false);
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     TreeFrame frame{ctx, tree, palette, painter, ctx.dark_mode()};
     tree_panel_contents(frame, state);
-    finish_tree_drags(ctx, PartContext{state}, true);
+    finish_tree_drags(ctx, part, true);
     ImGui::EndChild();
 
-    keyboard_focus_after_frame(ctx, PartContext{state}, panel, filter);
+    keyboard_focus_after_frame(ctx, part, panel, filter);
     rename_and_delete_keys(ctx, state);
     tree.text_fields_last = std::move(tree.text_fields);
     tree.text_fields.clear();

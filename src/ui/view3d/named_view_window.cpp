@@ -45,13 +45,13 @@ void named_view_name_at(DocumentSession& state, std::size_t position) {
     dialog_of(state) = NamedViewRename{name, name, position};
 }
 
-bool accept_named_view_dialog(AppState& state) {
-    NamedViewDialog& dialog = dialog_of(state);
+bool accept_named_view_dialog(ViewContext state) {
+    NamedViewDialog& dialog = dialog_of(state.session);
     bool done = false;
     if (const auto* save = std::get_if<NamedViewSave>(&dialog)) {
         done = save_named_view(state, save->name);
     } else if (const auto* rename = std::get_if<NamedViewRename>(&dialog)) {
-        const auto& views = state.part.named_views;
+        const auto& views = state.session.part.named_views;
         // The view is found by where it stood; one that went away leaves the window as it is.
         if (rename->position < views.size()) {
             const std::string current = std::next(views.begin(), static_cast<std::ptrdiff_t>(rename->position))->first;
@@ -75,19 +75,19 @@ void named_view_name_body(UiContext& ctx, DocumentSession& state) {
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = "Named view name";
 }
 
-void named_view_window(UiContext& ctx, AppState& state) {
-    const NamedViewDialog& dialog = dialog_of(state);
+void named_view_window(UiContext& ctx, ViewContext state) {
+    const NamedViewDialog& dialog = dialog_of(state.session);
     if (std::holds_alternative<std::monostate>(dialog)) return;
     const char* title = std::holds_alternative<NamedViewSave>(dialog) ? "Save Current View" : "Rename Named View";
     bool open = true;
     bool accept = false, cancel = false;
     if (begin_chrome_window(ctx, title, 320.0f, open)) {
-        named_view_name_body(ctx, state);
+        named_view_name_body(ctx, state.session);
         ok_cancel_buttons_b(ctx, accept, cancel);
     }
     end_chrome_window();
     if (accept) accept_named_view_dialog(state);
-    else if (cancel || !open) cancel_named_view_dialog(state);
+    else if (cancel || !open) cancel_named_view_dialog(state.session);
 }
 
 }  // namespace cad::ui

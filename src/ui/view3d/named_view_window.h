@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "ui/state/view_context.h"
 #include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {
@@ -27,7 +28,7 @@ void named_view_name_at(DocumentSession& state, std::size_t position);
 
 // OK: saves the camera under the typed name, or renames the view at the remembered position.
 // True when it did, and the window closed.
-bool accept_named_view_dialog(AppState& state);
+bool accept_named_view_dialog(ViewContext state);
 // Cancel or the close box.
 void cancel_named_view_dialog(DocumentSession& state);
 
@@ -36,6 +37,6 @@ void cancel_named_view_dialog(DocumentSession& state);
 void named_view_name_body(UiContext& ctx, DocumentSession& state);
 
 // The open window, if any, drawn over the view with its OK / Cancel row, and what they chose.
-void named_view_window(UiContext& ctx, AppState& state);
+void named_view_window(UiContext& ctx, ViewContext state);
 
 }  // namespace cad::ui

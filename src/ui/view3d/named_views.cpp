@@ -46,28 +46,29 @@ NamedView named_view_from_camera(const Camera& camera) {
     return view;
 }
 
-bool save_named_view(AppState& state, std::string_view name) {
+bool save_named_view(ViewContext state, std::string_view name) {
     const std::string trimmed(trim_blanks(name));
     if (trimmed.empty()) {
         state.status_text = "Named view name cannot be empty";
         return false;
     }
-    if (state.part.named_views.contains(trimmed)) {
+    if (state.session.part.named_views.contains(trimmed)) {
         state.status_text = fmt::format("Named view '{}' already exists", trimmed);
         return false;
     }
-    undo_save_named_view(state.part_history, state.part, trimmed, named_view_from_camera(state.camera));
+    undo_save_named_view(state.session.part_history, state.session.part, trimmed,
+                         named_view_from_camera(state.session.camera));
     state.status_text = fmt::format("Saved named view '{}'", trimmed);
     return true;
 }
 
-bool rename_named_view(AppState& state, std::string_view old_name, std::string_view new_name) {
+bool rename_named_view(ViewContext state, std::string_view old_name, std::string_view new_name) {
     const std::string trimmed(trim_blanks(new_name));
     if (trimmed.empty()) {
         state.status_text = "Named view name cannot be empty";
         return false;
     }
-    const auto& views = state.part.named_views;
+    const auto& views = state.session.part.named_views;
     const std::string old_key(old_name);
     if (trimmed == old_name) return views.contains(old_key);
     if (!views.contains(old_key)) return false;
@@ -75,7 +76,7 @@ bool rename_named_view(AppState& state, std::string_view old_name, std::string_v
         state.status_text = fmt::format("Named view '{}' already exists", trimmed);
         return false;
     }
-    undo_rename_named_view(state.part_history, state.part, old_name, trimmed);
+    undo_rename_named_view(state.session.part_history, state.session.part, old_name, trimmed);
     state.status_text = fmt::format("Renamed named view '{}' to '{}'", old_name, trimmed);
     return true;
 }

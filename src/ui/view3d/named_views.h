@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "ui/state/view_context.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -20,10 +21,10 @@ NamedView named_view_from_camera(const Camera& camera);
 
 // Stores the camera under the trimmed name. False, with the reason on the status line, for an
 // empty name or one already used.
-bool save_named_view(AppState& state, std::string_view name);
+bool save_named_view(ViewContext state, std::string_view name);
 
 // True when the view stored as `old_name` is afterwards under the trimmed new name (also when
 // nothing had to change). An unknown old name fails silently.
-bool rename_named_view(AppState& state, std::string_view old_name, std::string_view new_name);
+bool rename_named_view(ViewContext state, std::string_view old_name, std::string_view new_name);
 
 }  // namespace cad::ui

@@ -167,7 +167,7 @@ void begin_plane_drag(AppState& state, PlaneRefPick source) {
     state.status_text = "Drag to place the new plane \u2014 release to create, Esc to cancel";
 }
 
-void new_plane_status(AppState& state, double offset_mm) {
+void new_plane_status(ViewContext state, double offset_mm) {
     if (!state.plane_drag) return;
     state.plane_drag->current_offset = offset_mm;
     state.status_text = fmt::format("New plane at {:+.1f} mm \u2014 release to create", offset_mm);
@@ -185,7 +185,7 @@ void finish_plane_drag(AppState& state) {
     create_offset_plane(state, drag.base, rounded);
 }
 
-bool cancel_plane_drag(AppState& state) {
+bool cancel_plane_drag(ViewContext state) {
     if (!state.plane_drag) return false;
     state.plane_drag.reset();
     state.status_text = "Plane drag cancelled";
@@ -216,7 +216,7 @@ bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, 
         const Plane& source = state.plane_drag->source;
         // A ray along the normal leaves the last offset in place.
         if (auto offset = plane_drag_offset(ray, source.x_axis, source.y_axis, source.origin))
-            new_plane_status(state, *offset);
+            new_plane_status(ViewContext{state}, *offset);
     }
     if (in.drag_stopped) finish_plane_drag(state);
     return true;

@@ -16,6 +16,7 @@
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/view_context.h"
 #include "ui/state/view_drag_state.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
@@ -60,12 +61,12 @@ std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<c
 // Starts a drag from `source` at offset 0 and says how to use it on the status line.
 void begin_plane_drag(AppState& state, PlaneRefPick source);
 // While a drag runs: stores the offset and shows it ("New plane at +12.5 mm — release to create").
-void new_plane_status(AppState& state, double offset_mm);
+void new_plane_status(ViewContext state, double offset_mm);
 // Ends the drag: the offset rounded to hundredths of a millimetre makes a plane unless it is
 // below 0.5 mm in magnitude. Nothing without a drag.
 void finish_plane_drag(AppState& state);
 // Drops a running drag with "Plane drag cancelled"; false when none ran.
-bool cancel_plane_drag(AppState& state);
+bool cancel_plane_drag(ViewContext state);
 // One undo step "add feature": ReferencePlane "PlaneN" offset `offset_mm` from `base`.
 FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm);
 

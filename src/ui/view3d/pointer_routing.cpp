@@ -107,7 +107,7 @@ void route_part_pointer(AppState& state, std::span<const SceneInstance> instance
     switch (step) {
         case BoxStep::Select: {
             const std::vector<SelectionItem> items =
-                box_selection_items(state, instances, state.box_selection, in.view_size);
+                box_selection_items(ConstViewContext{state}, instances, state.box_selection, in.view_size);
             apply_pm_pick(state, items, in.shift, in.ctrl);
             if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
             return;

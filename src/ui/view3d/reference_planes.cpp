@@ -176,7 +176,7 @@ std::vector<PlaneCandidate> plane_candidates(const AppState& state) {
     const bool offered = planes_offered_for_pick(state);
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool selected = standard_selected(state, i);
-        if (!standard_plane_shown(state, i) && !selected && !offered) continue;
+        if (!standard_plane_shown(ConstViewContext{state}, i) && !selected && !offered) continue;
         PlaneCandidate c;
         c.overlay = standard_plane_overlay(i);
         c.overlay.highlighted =

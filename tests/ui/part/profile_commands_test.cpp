@@ -365,7 +365,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
 
 TEST_F(ProfileCommands, AClickInTheViewIsTheWaitingCommandsPick) {
     block();
-    complete_display_meshes(state);
+    complete_display_meshes(ViewContext{state});
     // Looking down on the block's top face at 2 mm per pixel: it covers the middle of the view.
     state.camera = cad::test::two_mm_top_view({10, 10, 10});
     const ViewportScene scene = part_viewport_scene(state);

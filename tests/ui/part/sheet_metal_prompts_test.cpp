@@ -60,7 +60,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        complete_display_meshes(*state);
+        complete_display_meshes(ViewContext{*state});
         state->camera = cad::test::two_mm_top_view({100, 50, 0});
     }
 

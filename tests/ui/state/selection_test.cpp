@@ -547,7 +547,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     kernel->fail_always("tessellate", KernelError::operation_failed("no mesh"));
     request_rebuild(state);
     settle();
-    complete_display_meshes(state);
+    complete_display_meshes(ViewContext{state});
     EXPECT_FALSE(state.feature_mesh_cache.contains(owner)) << "the earlier rebuild's mesh is gone";
     const ViewportScene scene = part_viewport_scene(state);
     EXPECT_TRUE(scene.instances.empty());

@@ -67,7 +67,7 @@ void BM_preview_key(benchmark::State& state) {
     ui::AppState app = ui::new_app_state(services, std::string("/nonexistent/korvex-bench"));
     const FeatureDef def = table_pattern(state.range(0));
     const ui::PreviewTarget target{true, FeatureId::new_id()};
-    for (auto _ : state) benchmark::DoNotOptimize(ui::feature_preview_key(app, def, target));
+    for (auto _ : state) benchmark::DoNotOptimize(ui::feature_preview_key(cad::ui::ConstPartContext{app}, def, target));
 }
 BENCHMARK(BM_preview_key)->ArgName("table_pattern_offsets")->Arg(10000)->Unit(benchmark::kMillisecond);
 

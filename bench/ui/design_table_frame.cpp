@@ -35,7 +35,7 @@ void BM_design_table_frame(benchmark::State& state) {
     app.part_mode->design_table.open = true;
     TestUi ui(false, {1920, 1080});
     install_fonts(ui.ctx());
-    const auto frame = [&] { ui.frame([&](UiContext& ctx) { design_table_window(ctx, app); }); };
+    const auto frame = [&] { ui.frame([&](UiContext& ctx) { design_table_window(ctx, PartContext{app}); }); };
     frame();
     frame();
     for (auto _ : state) frame();

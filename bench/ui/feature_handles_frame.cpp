@@ -50,8 +50,8 @@ BENCHMARK(BM_feature_handles_uncached)->Name("BM_feature_handles/uncached/circle
 
 void BM_feature_handles_cached(benchmark::State& bench) {
     HandleBench b;
-    if (feature_handles(b.state).size() != 1) bench.SkipWithError("the extrude shows no handle");
-    for (auto _ : bench) benchmark::DoNotOptimize(feature_handles(b.state).data());
+    if (feature_handles(PartContext{b.state}).size() != 1) bench.SkipWithError("the extrude shows no handle");
+    for (auto _ : bench) benchmark::DoNotOptimize(feature_handles(PartContext{b.state}).data());
 }
 BENCHMARK(BM_feature_handles_cached)->Name("BM_feature_handles/cached/circles:200")->Unit(benchmark::kMicrosecond);
 
@@ -64,9 +64,9 @@ void BM_viewport_handles_frame(benchmark::State& bench) {
     RecordingPainter painter;
     const auto frame = [&](UiContext& ctx) {
         ImGui::Begin("View");
-        const FeatureHandleFrame handles = feature_handles_step(b.state, view, pointer);
+        const FeatureHandleFrame handles = feature_handles_step(PartContext{b.state}, view, pointer);
         painter = RecordingPainter{};
-        paint_feature_handles(ctx, painter, b.state, handles);
+        paint_feature_handles(ctx, painter, PartContext{b.state}, handles);
         ImGui::End();
     };
     ui.frame(frame);

@@ -22,7 +22,7 @@ AppState* flanged_plate_state() {
         Document part;
         test::add_flanged_plate(part, 6, 200);
         auto rebuilt = test::rebuilt_state("/nonexistent/korvex-bench", std::move(part));
-        if (rebuilt) complete_display_meshes(*rebuilt);
+        if (rebuilt) complete_display_meshes(ViewContext{*rebuilt});
         return rebuilt;
     }();
     return state ? &*state : nullptr;
@@ -33,13 +33,13 @@ void run_frames(benchmark::State& bench, bool flat) {
     if (!state) return bench.SkipWithError("the rebuild did not settle");
     state->flat_pattern = {};
     if (flat) {
-        toggle_flat_pattern(*state);
+        toggle_flat_pattern(PartContext{*state});
         if (!state->flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
     }
     const std::uint64_t unfolds = state->flat_pattern.unfolds;
     std::size_t triangles = 0;
     for (auto _ : bench) {
-        refresh_flat_pattern_display(*state);
+        refresh_flat_pattern_display(PartContext{*state});
         ViewportScene scene = part_viewport_scene(*state);
         triangles = 0;
         for (const SceneInstance& instance : scene.instances)
@@ -61,7 +61,7 @@ void BM_flat_pattern_on(benchmark::State& bench) {
     if (!state) return bench.SkipWithError("the rebuild did not settle");
     for (auto _ : bench) {
         state->flat_pattern = {};
-        toggle_flat_pattern(*state);
+        toggle_flat_pattern(PartContext{*state});
         if (!state->flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
         benchmark::DoNotOptimize(state->flat_pattern.mesh);
     }

@@ -93,7 +93,7 @@ void BM_sheet_tables_csv_load(benchmark::State& bench, bool one_field) {
         state.part.sheet_bodies.insert(BodyId::new_id());
         TestUi ui(true, {1440, 900});
         install_fonts(ui.ctx());
-        open_sheet_metal_tables(state);
+        open_sheet_metal_tables(PartContext{state});
         before = median_frame_ms(ui, state, 21);
         reset_peak();
         const double held = status_mib("VmRSS:");
@@ -101,12 +101,13 @@ void BM_sheet_tables_csv_load(benchmark::State& bench, bool one_field) {
         bench.ResumeTiming();
 
         load_sheet_metal_tables_file(state);
-        finish_sheet_table_parse(state, true);
+        finish_sheet_table_parse(PartContext{state}, true);
         ui.frame([&](UiContext& ctx) { sheet_metal_tables_window(state, ctx); });
 
         bench.PauseTiming();
         growth = status_mib("VmHWM:") - held;
-        if (sheet_metal_tables_state(state).error_rows == 0) bench.SkipWithError("the file read without errors");
+        if (sheet_metal_tables_state(PartContext{state}).error_rows == 0)
+            bench.SkipWithError("the file read without errors");
         after = median_frame_ms(ui, state, 21);
         bench.ResumeTiming();
     }

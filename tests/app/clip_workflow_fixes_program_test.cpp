@@ -132,7 +132,7 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
             EXPECT_TRUE(node(scene.shown)) << where << " shows no '" << scene.shown << "'";
             for (const std::string& cut : cuts()) ADD_FAILURE() << where << ": " << cut;
             ui::cancel_active_command(state);
-            ui::cancel_feature_edit(state, pattern_id);
+            ui::cancel_feature_edit(cad::ui::PartContext{state}, pattern_id);
             state.selection.clear();
             frames(3);
         }

@@ -78,7 +78,7 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
         ASSERT_TRUE(ui::edit_feature_from_tree(state, node.id)) << node.name << ": " << state.status_text;
         settle();
         for (const std::string& cut : cuts()) ADD_FAILURE() << "the edit page of " << node.name << ": " << cut;
-        ui::cancel_feature_edit(state, node.id);
+        ui::cancel_feature_edit(cad::ui::PartContext{state}, node.id);
         frames(3);
     }
 }

@@ -96,7 +96,9 @@ public:
         if (drag_holds)
             assembly_scene = build_assembly_scene(ConstAssemblyContext{state});  // the drag moved components
         const bool blocked = gizmo_holds || drag_holds || frame.busy || frame.over_controls || frame.over_explorer;
-        if (!blocked) mate_vertex_ = hovered_mate_vertex(state, assembly_scene.instances, frame.hover, rect.size());
+        if (!blocked)
+            mate_vertex_ =
+                hovered_mate_vertex(ConstViewContext{state}, assembly_scene.instances, frame.hover, rect.size());
         if (state.assembly_mode->mate_editor.open) {
             // While the mate editor waits for entities, a click picks them on the components.
             if (response.clicked && response.pointer && !blocked) {

@@ -134,7 +134,7 @@ void component_context_menu(UiContext& ctx, AppState& state, const ComponentId& 
         end_menu();
     }
     const std::vector<ContextMenuEntry> entries = component_context_entries(state, facts);
-    if (const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, state, entries))
+    if (const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, ConstViewContext{state}, entries))
         run_component_context_action(state, facts, static_cast<ComponentContextAction>(*chosen));
 }
 

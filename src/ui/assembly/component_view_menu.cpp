@@ -43,7 +43,8 @@ void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInpu
     label(ctx, inputs.name);
     ImGui::Separator();
     const std::vector<ContextMenuEntry> entries = isolate_menu_entries(inputs);
-    if (auto action = context_menu_rows(ctx, state, entries)) chosen = static_cast<ComponentMenuAction>(*action);
+    if (auto action = context_menu_rows(ctx, ConstViewContext{state}, entries))
+        chosen = static_cast<ComponentMenuAction>(*action);
 }
 
 std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& state, const ComponentId& id) {

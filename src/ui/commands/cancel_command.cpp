@@ -31,18 +31,18 @@ void cancel_active_command(AppState& state) {
                            state.part_mode->panel_edit.profile_step;
     if (!page_open && (drop_model_drawing(DrawingContext{state}) || stop_running_rebuild(state))) return;
     if (state.part_mode->new_command()) {
-        cancel_property_manager(state);
+        cancel_property_manager(PartContext{state});
     } else if (const FeatureEdit* open = state.part_mode->open_edit()) {
-        cancel_feature_edit(state, open->feature);
+        cancel_feature_edit(PartContext{state}, open->feature);
     } else if (state.part_mode->draft()) {
-        close_property_manager(state);
+        close_property_manager(PartContext{state});
     } else if (state.part_mode->panel_edit.profile_step) {
         cancel_profile_feature(state);
         return;
     }
     // Project Geometry, the sheet-metal and mate commands and face collection keep no state yet:
     // with none of them active, Escape closes the feature command.
-    close_feature_command(state);
+    close_feature_command(PartContext{state});
     if (key) state.last_closed_command_key = std::move(key);
 }
 

@@ -151,7 +151,7 @@ bool command_is_active(const AppState& state, const AppCommand& command) {
         // command (the hole centres' Point) is not met unawares.
         case K::SketchTool:
             return state.editor_mode == EditorMode::Sketch && state.active_tool == command.sketch_tool();
-        case K::ToggleReferencePlanes: return any_standard_plane_shown(state);
+        case K::ToggleReferencePlanes: return any_standard_plane_shown(ConstViewContext{state});
         case K::ToggleSectionView: return state.editor_mode != EditorMode::Drawing && state.section_view_enabled;
         default: return false;
     }

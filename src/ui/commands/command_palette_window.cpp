@@ -176,7 +176,7 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
         // The bar's right-click menu: its one entry opens the customisation too.
         if (ImGui::BeginPopupContextWindow("##shortcut-bar-menu")) {
             menu_open = true;
-            customize_menu_entry(ctx, state, customize);
+            customize_menu_entry(ctx, ConstViewContext{state}, customize);
             ImGui::EndPopup();
         }
     }

@@ -141,7 +141,7 @@ bool can_rebuild(const AppState& s) {
 bool can_export_stl(const AppState& s) { return has_exportable_bodies(s); }
 bool can_export_sketch_dxf(const AppState& s) { return check_sketch_dxf_export(s).has_value(); }
 // Offered exactly when the toggle and the exports act: never an enabled button that does nothing.
-bool can_show_flat_pattern(const AppState& s) { return flattening_precondition(s); }
+bool can_show_flat_pattern(const AppState& s) { return flattening_precondition(ConstPartContext{s}); }
 
 bool can_open_drawing(const AppState& s) { return cmd_prepare_drawing(ConstDrawingContext{s}); }
 bool can_export_drawing(const AppState& s) { return check_drawing_export(ConstDrawingContext{s}); }

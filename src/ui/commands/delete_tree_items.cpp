@@ -99,7 +99,7 @@ std::string delete_status_text(std::size_t items, std::size_t dependants) {
 void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::string_view undo_label) {
     if (request.empty()) return;
     // The neighbour is found among the rows as they stand, before any of them goes.
-    const std::vector<TreeKey> rows = visible_tree_keys(state, state.part_mode->tree.filter_text);
+    const std::vector<TreeKey> rows = visible_tree_keys(ConstPartContext{state}, state.part_mode->tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
     undo_delete_tree_items(state.part_history, state.part, undo_label, request.features, request.sketches,

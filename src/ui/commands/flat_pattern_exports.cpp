@@ -28,7 +28,7 @@ std::optional<FlatExportFormat> flat_export_format(const std::filesystem::path& 
 
 // Both commands refuse before any dialog while the part has no cleanly rebuilt sheet body.
 bool refused(AppState& state) {
-    if (flattening_precondition(state)) return false;
+    if (flattening_precondition(ConstPartContext{state})) return false;
     state.status_text = std::string(kFlatPatternExportRefusal);
     return true;
 }
@@ -58,7 +58,7 @@ std::expected<void, std::string> export_flat_pattern(AppState& state, const std:
     const auto format = flat_export_format(path, titled);
     if (!format)
         return std::unexpected(std::string("Flat-pattern export requires a .dxf filename, or .pdf for a titled sheet"));
-    auto pattern = build_flat_pattern(state);
+    auto pattern = build_flat_pattern(ConstPartContext{state});
     if (!pattern) return std::unexpected(pattern.error().to_string());
     if (titled) return write_titled_sheet(state, *pattern, path, *format);
     auto sheet = flat_pattern_drawing(*pattern);

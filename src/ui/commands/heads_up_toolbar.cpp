@@ -207,7 +207,7 @@ double heads_up_tooltip_wait(double now, double pointer_moved_at) {
 bool heads_up_button_pressed(const AppState& state, std::uint8_t button) {
     switch (button) {
         case 3: return state.section_view_enabled;
-        case 4: return any_standard_plane_shown(state);
+        case 4: return any_standard_plane_shown(ConstViewContext{state});
         default:
             return button < 6 && kButtonMenus[button] != HeadsUpMenu::None && open_menu(state) == kButtonMenus[button];
     }
@@ -239,7 +239,7 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             return;
         case HeadsUpHitKind::NamedViewRow:
             close_menu(state);
-            apply_named_view(state, static_cast<std::size_t>(hit.index));
+            apply_named_view(ViewContext{state}, static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::SaveViewRow:
             close_menu(state);
@@ -251,7 +251,7 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             return;
         case HeadsUpHitKind::DeleteSpot:
             close_menu(state);
-            delete_named_view(state, static_cast<std::size_t>(hit.index));
+            delete_named_view(ViewContext{state}, static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::DisplayStyleRow:
             close_menu(state);

@@ -323,6 +323,6 @@ VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {
     return kNoIcon;
 }
 
-bool reference_planes_ticked(const AppState& state) { return any_standard_plane_shown(state); }
+bool reference_planes_ticked(const AppState& state) { return any_standard_plane_shown(ConstViewContext{state}); }
 
 }  // namespace cad::ui

@@ -56,7 +56,7 @@ protected:
 
         changed |=
             selection_box_section(ctx, PartContext{state}, BoxTarget{&def, frame.edited}, SelectionBox::ItemsToChamfer);
-        changed |= tangent_propagation_option(ctx, state, def, 3);
+        changed |= tangent_propagation_option(ctx, PartContext{state}, def, 3);
         ImGui::Dummy(ImVec2(0, 6));
         c = &std::get<Chamfer>(def);
         if (distance_distance) {

@@ -126,10 +126,10 @@ void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     // The same choices the Hole Wizard page edits, so both show one hole.
     hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
     const Hole hole = hole_from_wizard(state.part_mode->hole_wizard, sketch);
-    offer_feature_preview(state, hole);
+    offer_feature_preview(PartContext{state}, hole);
     if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.part, "Hole"));
     ImGui::SameLine();
-    if (button(ctx, "Cancel").clicked) close_feature_command(state);
+    if (button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
 }
 
 void sketch_pattern_section(UiContext& ctx, AppState& state, const SketchId& sketch) {

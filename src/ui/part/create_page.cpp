@@ -39,8 +39,8 @@ struct FrameOutcome {
 };
 
 // The block of a kind without a page object; false when the kind has no create page.
-bool pageless_block(UiContext& ctx, AppState& state, FeatureDef& work) {
-    const Document& part = state.part;
+bool pageless_block(UiContext& ctx, PartContext state, FeatureDef& work) {
+    const Document& part = state.session.part;
     const UnitSystem units = part.units;
     return std::visit(
         [&](auto& d) -> bool {
@@ -121,8 +121,8 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {
-        if (!pageless_block(ctx, state, work)) {
-            close_property_manager(state);
+        if (!pageless_block(ctx, PartContext{state}, work)) {
+            close_property_manager(PartContext{state});
             return;
         }
     }
@@ -146,8 +146,9 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     } else {
         const bool same = state.preview_source && !state.preview_source->target.existing &&
                           feature_defs_equal(state.preview_source->definition, work);
-        if (!same) update_feature_preview(state, PreviewTarget{}, work);
-        if (auto error = new_feature_preview_failure(state, work)) failure = "the feature fails to build: " + *error;
+        if (!same) update_feature_preview(PartContext{state}, PreviewTarget{}, work);
+        if (auto error = new_feature_preview_failure(ConstPartContext{state}, work))
+            failure = "the feature fails to build: " + *error;
     }
 
     const bool show_failure = !panel_shows_draft(state);

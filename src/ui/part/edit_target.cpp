@@ -79,7 +79,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
         case K::FeatureEdit:
             if (!feature_exists(state, target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
-            if (edit_target_is_active_edit(state, target))
+            if (edit_target_is_active_edit(ConstPartContext{state}, target))
                 return check_feature_edit_state(state.part, *state.part_mode->open_edit(),
                                                 state.part_mode->open_edit()->sheet_working);
             break;
@@ -96,8 +96,8 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             if (const auto& draft = state.part_mode->draft()) {
                 if (auto failure = check_feature_draft(state.part, draft->definition, draft->sheet_params))
                     return failure;
-                if (auto failure = check_sheet_conversion_draft(state)) return failure;
-                if (auto error = new_feature_preview_failure(state, draft->definition))
+                if (auto failure = check_sheet_conversion_draft(ConstPartContext{state})) return failure;
+                if (auto error = new_feature_preview_failure(ConstPartContext{state}, draft->definition))
                     return "The feature fails to build: " + *error;
             }
             break;
@@ -160,15 +160,15 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             return;
         case K::FeatureEdit: {
             const FeatureId feature(target.id);
-            const bool editing = edit_target_is_active_edit(state, target);
+            const bool editing = edit_target_is_active_edit(ConstPartContext{state}, target);
             if (!find_feature(state.part, feature)) {
                 if (editing) state.part_mode->close_edit();
-                reselect_after_feature_edit(state, feature);
+                reselect_after_feature_edit(PartContext{state}, feature);
                 return;
             }
             if (edit_target_accept_check(state, target)) return;
-            if (editing && !commit_feature_edit(state, feature)) return;
-            reselect_after_feature_edit(state, feature);
+            if (editing && !commit_feature_edit(PartContext{state}, feature)) return;
+            reselect_after_feature_edit(PartContext{state}, feature);
             return;
         }
         case K::ProjectGeometry:
@@ -218,7 +218,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
                 holds_drawn_sketch(state.part, state.part_mode->draft()->definition))
                 for (const SketchId& id : feature_sketch_ids(state.part_mode->draft()->definition))
                     if (state.part.sketches.contains(id)) kept = id;
-            if (state.part_mode->draft()) close_property_manager(state);
+            if (state.part_mode->draft()) close_property_manager(PartContext{state});
             // The page's prompt ("..., then accept") must not outlive the page: unless the
             // cancel said something of its own, the line says what was cancelled.
             if (draft && state.status_text == prompt) {
@@ -240,12 +240,13 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             e.properties_dismissed = false;
             return;
         case K::FeatureEdit:
-            if (edit_target_is_active_edit(state, target)) cancel_feature_edit(state, FeatureId(target.id));
-            reselect_after_feature_edit(state, FeatureId(target.id));
+            if (edit_target_is_active_edit(ConstPartContext{state}, target))
+                cancel_feature_edit(PartContext{state}, FeatureId(target.id));
+            reselect_after_feature_edit(PartContext{state}, FeatureId(target.id));
             return;
         case K::CommandPage:
             e.command_page_title.reset();
-            if (state.part_mode->new_command()) cancel_property_manager(state);
+            if (state.part_mode->new_command()) cancel_property_manager(PartContext{state});
             return;
         case K::HoleFacePick:
         case K::BaseFlangePlanePick:
@@ -255,7 +256,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
         case K::RevolvePlanePick: {
             // The command's own cancel, which also takes away a sketch it made; the panel names
             // the command by its title.
-            const std::string title = edit_target_title(state, target);
+            const std::string title = edit_target_title(ConstPartContext{state}, target);
             const std::optional<std::string> kept = cancel_profile_feature(state);
             state.status_text = "Profile feature " + title + " cancelled";
             if (kept) state.status_text += "; " + *kept + " is kept";

@@ -128,7 +128,7 @@ void global_variables_page(UiContext& ctx, AppState& state, const GlobalsDisplay
                            std::optional<std::string>& delete_request) {
     label(ctx, "Global variables:");
     if (shown.error) error_label(ctx, *shown.error);
-    globals_grid(ctx, state, shown, delete_request);
+    globals_grid(ctx, PartContext{state}, shown, delete_request);
     spaced_separator();
     label(ctx, "Add global:");
     add_global_row(ctx, state);

@@ -92,13 +92,13 @@ GeometryRef selected_vertex_ref(const DocumentSession& state) {
 }
 
 // The first selected face of a rebuilt body, when planar, as a face reference.
-GeometryRef selected_face_ref(const AppState& state) {
-    for (const SelectionItem& item : state.selection) {
+GeometryRef selected_face_ref(ConstPartContext state) {
+    for (const SelectionItem& item : state.session.selection) {
         if (item.kind != SelectionKind::Face) continue;
         const FeatureId feature(item.id);
-        const auto it = state.rebuild_result.feature_results.find(feature);
-        if (it == state.rebuild_result.feature_results.end() || !it->second.body) continue;
-        if (auto ref = selected_face_plane(state, feature, item.index)) return *ref;
+        const auto it = state.session.rebuild_result.feature_results.find(feature);
+        if (it == state.session.rebuild_result.feature_results.end() || !it->second.body) continue;
+        if (auto ref = selected_face_plane(state.session, feature, item.index)) return *ref;
     }
     return empty_ref(TopoKind::Face);
 }
@@ -109,7 +109,7 @@ const GeometryRef* face_ref_of(const ExtrudeEnd& end) {
     return nullptr;
 }
 
-bool end_conditions_in(UiContext& ctx, const AppState& state, ExtrudeFields f, int direction,
+bool end_conditions_in(UiContext& ctx, ConstPartContext state, ExtrudeFields f, int direction,
                        std::optional<std::uint8_t>* pick_box) {
     ExtrudeEnd& end = direction == 0 ? f.end : f.end_2;
     const int current = end_condition_code(end);
@@ -176,17 +176,17 @@ struct ContourCache {
     std::optional<std::vector<ContourFingerprint>> contours;
 };
 
-const std::optional<std::vector<ContourFingerprint>>& sketch_contours(UiContext& ctx, const AppState& state,
+const std::optional<std::vector<ContourFingerprint>>& sketch_contours(UiContext& ctx, ConstPartContext state,
                                                                       const SketchId& sketch) {
     auto& cache = ctx.storage().get_or_insert<ContourCache>(ImGui::GetID("##extrude_contour_cache"));
-    const auto it = state.part.sketches.find(sketch);
-    if (it == state.part.sketches.end()) {
+    const auto it = state.session.part.sketches.find(sketch);
+    if (it == state.session.part.sketches.end()) {
         cache = ContourCache{};
         return cache.contours;
     }
     if (cache.node && cache.sketch == sketch && *cache.node == it->second) return cache.contours;
     cache = ContourCache{sketch, it->second, std::nullopt};
-    const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), it->second);
+    const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state.session), it->second);
     // A plane on a face that is not rebuilt yet may resolve in a later frame: ask again then.
     if (!plane) {
         cache.node.reset();
@@ -204,7 +204,7 @@ bool matches_any(const ContourFingerprint& contour, const std::vector<ContourFin
     return false;
 }
 
-bool contour_list(UiContext& ctx, const AppState& state, ExtrudeFields f) {
+bool contour_list(UiContext& ctx, ConstPartContext state, ExtrudeFields f) {
     const auto& contours = sketch_contours(ctx, state, f.sketch);
     if (!contours || contours->size() <= 1) return false;
     spaced_separator();
@@ -274,7 +274,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
         changed = pm_length_row(ctx, "Start offset", offset->value, units) || changed;
 
     label(ctx, "Direction 1");
-    changed = end_conditions_in(ctx, state, f, 0, &result.pick_box) || changed;
+    changed = end_conditions_in(ctx, ConstPartContext{state}, f, 0, &result.pick_box) || changed;
     changed = offset_fields_in(ctx, state, f, 0, &result.pick_box) || changed;
     extrude_distance_row(ctx, uses_distance(f.end), &f.distance, changed, units);
     if (const auto hint = distance_hint(f.end); !hint.empty()) weak_label(ctx, hint);
@@ -290,7 +290,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
     direction_two_check(ctx, !mid_plane || f.direction_2, &f.direction_2, changed);
     if (mid_plane) weak_label(ctx, "Direction 2 is unavailable for the Mid Plane end condition.");
     if (f.direction_2) {
-        changed = end_conditions_in(ctx, state, f, 1, &result.pick_box) || changed;
+        changed = end_conditions_in(ctx, ConstPartContext{state}, f, 1, &result.pick_box) || changed;
         changed = offset_fields_in(ctx, state, f, 1, &result.pick_box) || changed;
         const bool distance_2 = uses_distance(f.end_2);
         extrude_distance_two_row(ctx, distance_2, &f.distance_2, changed, units);
@@ -307,7 +307,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
         if (ImGui::IsItemHovered())
             show_hover_text("Unchecked: always start a brand new body here, even if one already exists.");
     }
-    changed = contour_list(ctx, state, f) || changed;
+    changed = contour_list(ctx, ConstPartContext{state}, f) || changed;
     result.edit_sketch = button(ctx, "Edit Sketch").clicked;
     // An up-to condition just chosen makes its end reference the box that takes the next picks.
     if (result.pick_box)
@@ -328,7 +328,7 @@ bool end_reference_empty(const ExtrudeEnd& end) {
     return false;
 }
 
-ExtrudeEnd end_condition_for_choice(const AppState& state, const ExtrudeEnd& current, int code) {
+ExtrudeEnd end_condition_for_choice(ConstPartContext state, const ExtrudeEnd& current, int code) {
     switch (static_cast<EndChoice>(code)) {
         case EndChoice::Blind: return extrude_end::Blind{};
         case EndChoice::ThroughAll: return extrude_end::ThroughAllOneWay{};
@@ -337,7 +337,7 @@ ExtrudeEnd end_condition_for_choice(const AppState& state, const ExtrudeEnd& cur
         case EndChoice::MidPlane: return extrude_end::MidPlane{};
         case EndChoice::UpToVertex:
             if (holds<extrude_end::UpToVertex>(current)) return current;
-            return extrude_end::UpToVertex{selected_vertex_ref(state)};
+            return extrude_end::UpToVertex{selected_vertex_ref(state.session)};
         case EndChoice::UpToSurface:
             if (const GeometryRef* face = face_ref_of(current)) return extrude_end::UpToFace{*face};
             return extrude_end::UpToFace{selected_face_ref(state)};
@@ -349,9 +349,9 @@ ExtrudeEnd end_condition_for_choice(const AppState& state, const ExtrudeEnd& cur
     return current;
 }
 
-bool apply_end_reference_pick(const AppState& state, ExtrudeEnd& end, const SelectionItem& pick) {
+bool apply_end_reference_pick(ConstPartContext state, ExtrudeEnd& end, const SelectionItem& pick) {
     if (auto* vertex = std::get_if<extrude_end::UpToVertex>(&end)) {
-        auto ref = vertex_ref_of(state, pick);
+        auto ref = vertex_ref_of(state.session, pick);
         if (!ref) return false;
         vertex->value = *ref;
         return true;
@@ -360,7 +360,7 @@ bool apply_end_reference_pick(const AppState& state, ExtrudeEnd& end, const Sele
     if (auto* f = std::get_if<extrude_end::UpToFace>(&end)) face = &f->value;
     if (auto* o = std::get_if<extrude_end::OffsetFromSurface>(&end)) face = &o->face;
     if (!face || pick.kind != SelectionKind::Face) return false;
-    auto ref = selected_face_plane(state, FeatureId(pick.id), pick.index);
+    auto ref = selected_face_plane(state.session, FeatureId(pick.id), pick.index);
     if (!ref) return false;
     *face = *ref;
     return true;
@@ -378,11 +378,11 @@ ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, Featu
     fatal("extrude_page_section: the definition is neither an extruded boss nor an extruded cut");
 }
 
-bool extrude_end_conditions(UiContext& ctx, AppState& state, ExtrudeBoss& def, int direction,
+bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
                             std::optional<std::uint8_t>* pick_box) {
     return end_conditions_in(ctx, state, fields_of(def), direction, pick_box);
 }
-bool extrude_end_conditions(UiContext& ctx, AppState& state, ExtrudeCut& def, int direction,
+bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
                             std::optional<std::uint8_t>* pick_box) {
     return end_conditions_in(ctx, state, fields_of(def), direction, pick_box);
 }

@@ -45,9 +45,9 @@ ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, Featu
 // The end condition row of one direction (0 first, 1 second); applies a picked choice to `end`
 // or `end_2`, taking an up-to reference from the viewport selection. `pick_box` is set when the
 // new condition asks for a reference.
-bool extrude_end_conditions(UiContext& ctx, AppState& state, ExtrudeBoss& def, int direction,
+bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
                             std::optional<std::uint8_t>* pick_box = nullptr);
-bool extrude_end_conditions(UiContext& ctx, AppState& state, ExtrudeCut& def, int direction,
+bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
                             std::optional<std::uint8_t>* pick_box = nullptr);
 
 // The end reference box and the surface offset rows of one direction.
@@ -58,7 +58,7 @@ bool surface_offset_fields(UiContext& ctx, AppState& state, ExtrudeCut& def, int
 
 // The condition a picked choice code makes of `current`, taking an up-to reference from the
 // viewport selection: a vertex or a planar face of a rebuilt body, else an empty reference.
-ExtrudeEnd end_condition_for_choice(const AppState& state, const ExtrudeEnd& current, int code);
+ExtrudeEnd end_condition_for_choice(ConstPartContext state, const ExtrudeEnd& current, int code);
 
 // Whether the condition waits for a face or vertex reference (Up To Vertex, Up To Surface,
 // Offset From Surface), and whether that reference is still empty.
@@ -67,7 +67,7 @@ bool end_reference_empty(const ExtrudeEnd& end);
 
 // Puts a viewport pick into the reference of an up-to condition: a vertex for Up To Vertex, a
 // planar face for the surface conditions. False when the pick does not fit (nothing changes).
-bool apply_end_reference_pick(const AppState& state, ExtrudeEnd& end, const SelectionItem& pick);
+bool apply_end_reference_pick(ConstPartContext state, ExtrudeEnd& end, const SelectionItem& pick);
 
 // The Base Flange page's direction and depth: "Up"/"Down"/"Mid", and for an open profile its
 // depth (20 mm when first shown) and "Reverse thickness".

@@ -25,10 +25,10 @@ namespace cad::ui {
 
 namespace {
 
-void drop_transient_edits(AppState& state) {
-    state.part_mode->feature_drag.reset();
-    state.part_mode->dimension_edit.reset();
-    cancel_feature_preview(state);
+void drop_transient_edits(PartContext state) {
+    state.part_mode.feature_drag.reset();
+    state.part_mode.dimension_edit.reset();
+    cancel_feature_preview(state.session);
 }
 
 }  // namespace
@@ -80,29 +80,29 @@ bool holds_drawn_sketch(const Document& part, const FeatureDef& definition) {
 namespace {
 
 // Closes a new feature's page, whose draft (none once dropped) is `draft`.
-void close_new_feature_page(AppState& state, const std::optional<FeatureDraft>& draft) {
+void close_new_feature_page(PartContext state, const std::optional<FeatureDraft>& draft) {
     drop_transient_edits(state);
     clear_preview_unavailable_status(state);
-    state.part_mode->panel_edit.edge_flange_waiting = false;
-    state.part_mode->panel_edit.pending_sheet_metal.reset();
-    state.last_sheet_params.reset();
+    state.part_mode.panel_edit.edge_flange_waiting = false;
+    state.part_mode.panel_edit.pending_sheet_metal.reset();
+    state.session.last_sheet_params.reset();
     // The part goes back to where the command began, unless the user drew the page's sketch
     // since: that drawing is work of its own, and stays.
-    if (draft && draft->origin_revision && !holds_drawn_sketch(state.part, draft->definition))
+    if (draft && draft->origin_revision && !holds_drawn_sketch(state.session.part, draft->definition))
         return_part_to_revision(state, *draft->origin_revision);
 }
 
 }  // namespace
 
-void close_property_manager(AppState& state) { close_new_feature_page(state, state.part_mode->take_draft()); }
+void close_property_manager(PartContext state) { close_new_feature_page(state, state.part_mode.take_draft()); }
 
 bool commit_active_pm(AppState& state) {
     if (!state.part_mode->draft()) return false;
     const FeatureDraft& draft = *state.part_mode->draft();
     std::optional<std::string> refusal = check_feature_draft(state.part, draft.definition, draft.sheet_params);
-    if (!refusal) refusal = check_sheet_conversion_draft(state);
+    if (!refusal) refusal = check_sheet_conversion_draft(ConstPartContext{state});
     if (!refusal) {
-        if (auto failure = new_feature_preview_failure(state, draft.definition))
+        if (auto failure = new_feature_preview_failure(ConstPartContext{state}, draft.definition))
             refusal = "the feature fails to build: " + *failure;
     }
     if (refusal) {
@@ -176,7 +176,7 @@ void sync_pm_draft(AppState& state) {
     if (source && !source->target.existing &&
         feature_defs_equal(source->definition, state.part_mode->draft()->definition))
         return;
-    update_feature_preview(state, PreviewTarget{}, state.part_mode->draft()->definition);
+    update_feature_preview(PartContext{state}, PreviewTarget{}, state.part_mode->draft()->definition);
 }
 
 void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {
@@ -208,12 +208,12 @@ bool accept_property_manager(AppState& state) {
     return true;
 }
 
-void cancel_property_manager(AppState& state) {
-    if (!state.part_mode->new_command()) return;
-    std::optional<ActivePmCommand> taken = state.part_mode->take_command();
+void cancel_property_manager(PartContext state) {
+    if (!state.part_mode.new_command()) return;
+    std::optional<ActivePmCommand> taken = state.part_mode.take_command();
     close_new_feature_page(state, taken->draft);
     if (taken->origin) return_part_to_revision(state, *taken->origin);
-    state.part_mode->panel_edit.properties_dismissed = false;
+    state.part_mode.panel_edit.properties_dismissed = false;
     state.status_text = taken->command->display_name() + " cancelled";
 }
 

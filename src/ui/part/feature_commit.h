@@ -48,7 +48,7 @@ void open_property_manager(AppState& state, FeatureDef def, std::string name);
 // profile sketch made for it returns the part to the revision from before that sketch (nothing
 // happens when that state has left the history), unless the sketch holds geometry the user drew:
 // then the sketch stays.
-void close_property_manager(AppState& state);
+void close_property_manager(PartContext state);
 // Some sketch the definition is built on holds more than its origin point.
 bool holds_drawn_sketch(const Document& part, const FeatureDef& definition);
 // The OK of the draft. Checks first (the draft check with its sheet parameters, the conversion
@@ -73,7 +73,7 @@ void sync_pm_draft(AppState& state);
 bool accept_property_manager(AppState& state);
 // The Cancel of the open page command: the draft and preview go, a command opened on a profile
 // sketch made for it returns the part to the revision from before that sketch, "{} cancelled".
-void cancel_property_manager(AppState& state);
+void cancel_property_manager(PartContext state);
 
 // The pattern start values a committed pattern leaves (the total angle of a Circular Pattern is
 // the page angle times the gaps between instances unless Equal spacing is on).

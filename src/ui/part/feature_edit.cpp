@@ -54,11 +54,11 @@ std::string_view dimension_name(std::uint8_t dimension) {
 }
 
 // What closing an edit, accepted or not, ends with it.
-void close_edit(AppState& state) {
-    state.part_mode->close_edit();
-    state.part_mode->panel_edit.edge_flange_waiting = false;
-    state.part_mode->panel_edit.pending_sheet_metal.reset();
-    cancel_feature_preview(state);
+void close_edit(PartContext state) {
+    state.part_mode.close_edit();
+    state.part_mode.panel_edit.edge_flange_waiting = false;
+    state.part_mode.panel_edit.pending_sheet_metal.reset();
+    cancel_feature_preview(state.session);
     clear_preview_unavailable_status(state);
 }
 
@@ -70,20 +70,20 @@ bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
     return open_feature_page(state, FeatureEditPage{feature});
 }
 
-bool cancel_feature_edit(AppState& state, const FeatureId& feature) {
-    const FeatureEdit* open = state.part_mode->open_edit();
+bool cancel_feature_edit(PartContext state, const FeatureId& feature) {
+    const FeatureEdit* open = state.part_mode.open_edit();
     if (!open || open->feature != feature) return false;
     close_edit(state);
     state.status_text = "Feature edit cancelled";
     return true;
 }
 
-bool commit_feature_edit(AppState& state, const FeatureId& feature) {
-    const FeatureEdit* open = state.part_mode->open_edit();
+bool commit_feature_edit(PartContext state, const FeatureId& feature) {
+    const FeatureEdit* open = state.part_mode.open_edit();
     if (!open || open->feature != feature) return false;
     const FeatureEdit& edit = *open;
-    if (check_feature_edit_state(state.part, edit, edit.sheet_working)) return false;
-    const FeatureNode* node = find_feature(state.part, feature);
+    if (check_feature_edit_state(state.session.part, edit, edit.sheet_working)) return false;
+    const FeatureNode* node = find_feature(state.session.part, feature);
     if (!node) {
         cancel_feature_edit(state, feature);
         return false;
@@ -91,7 +91,7 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
 
     const std::optional<double> typed_override =
         edit.allowance_text ? allowance_of(*edit.allowance_text) : std::nullopt;
-    const BendRecord* bend = bend_record_of(state.part, feature);
+    const BendRecord* bend = bend_record_of(state.session.part, feature);
     // Only the Edge Flange page shows the override field; the text the other kinds open with is
     // empty, and taking it would clear an override that a file or the bend table command set.
     const bool override_changed = edit.allowance_text && std::holds_alternative<EdgeFlange>(edit.definition) && bend &&
@@ -99,7 +99,7 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
     FeatureDef stored = node->def;
     fold_legacy_extrude_flags(stored);
     const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||
-                         (edit.sheet_working && edit.sheet_working != state.part.sheet_params);
+                         (edit.sheet_working && edit.sheet_working != state.session.part.sheet_params);
     if (changed) {
         if (auto refusal = check_sheet_conversion_draft(state)) {
             state.status_text = "Cannot accept: " + *refusal;
@@ -107,7 +107,7 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
         }
     }
 
-    FeatureEdit taken = std::move(*state.part_mode->open_edit());
+    FeatureEdit taken = std::move(*state.part_mode.open_edit());
     close_edit(state);
     if (!changed) {
         state.status_text = "Feature unchanged";
@@ -115,47 +115,48 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
     }
     std::optional<std::optional<double>> new_override;
     if (override_changed) new_override.emplace(typed_override);
-    undo_edit_feature(state.part_history, state.part, feature, std::move(taken.name), std::move(taken.definition),
-                      new_override, taken.sheet_working);
-    request_rebuild(state);
+    undo_edit_feature(state.session.part_history, state.session.part, feature, std::move(taken.name),
+                      std::move(taken.definition), new_override, taken.sheet_working);
+    request_rebuild(state.session);
     state.status_text = "Feature edit accepted";
     return true;
 }
 
-bool begin_handle_drag(AppState& state, std::uint8_t dimension, const std::array<double, 6>& start) {
-    if (state.part_mode->feature_drag) return false;
+bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::array<double, 6>& start) {
+    if (state.part_mode.feature_drag) return false;
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
-    if (state.part_mode->draft()) {
-        drag.initial = state.part_mode->draft()->definition;
-        drag.working = state.part_mode->draft()->definition;
+    if (state.part_mode.draft()) {
+        drag.initial = state.part_mode.draft()->definition;
+        drag.working = state.part_mode.draft()->definition;
     } else {
-        if (state.selection.empty() || state.selection.front().kind != SelectionKind::Feature) return false;
-        const FeatureNode* node = find_feature(state.part, FeatureId(state.selection.front().id));
+        if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
+            return false;
+        const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
         if (!node) return false;
         drag.initial = node->def;
         drag.working = node->def;
         drag.existing = true;
         drag.feature = node->id;
     }
-    state.part_mode->feature_drag = std::move(drag);
+    state.part_mode.feature_drag = std::move(drag);
     return true;
 }
 
-void drag_feature_edit(AppState& state) {
-    std::optional<HandleDragState> drag = std::exchange(state.part_mode->feature_drag, std::nullopt);
+void drag_feature_edit(PartContext state) {
+    std::optional<HandleDragState> drag = std::exchange(state.part_mode.feature_drag, std::nullopt);
     if (!drag || !drag->existing) return;
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.session);
     if (feature_defs_equal(drag->initial, drag->working)) return;
-    undo_edit_feature_by_id(state.part_history, state.part, ViewportEditKind::Drag, dimension_name(drag->dimension),
-                            drag->feature, std::move(drag->working));
-    request_rebuild(state);
+    undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Drag,
+                            dimension_name(drag->dimension), drag->feature, std::move(drag->working));
+    request_rebuild(state.session);
 }
 
-void drag_feature_handle(AppState& state, double x, double y) {
-    if (!state.part_mode->feature_drag) return;
-    HandleDragState& drag = *state.part_mode->feature_drag;
+void drag_feature_handle(PartContext state, double x, double y) {
+    if (!state.part_mode.feature_drag) return;
+    HandleDragState& drag = *state.part_mode.feature_drag;
     const auto& [px, py, dx, dy, start_value, scale] = drag.start;
     double delta = 0.0;
     const double length = std::hypot(dx, dy);
@@ -168,24 +169,24 @@ void drag_feature_handle(AppState& state, double x, double y) {
     drag.working = *moved;
     if (drag.existing) {
         update_feature_preview(state, PreviewTarget{true, drag.feature}, std::move(*moved));
-    } else if (state.part_mode->draft()) {
-        state.part_mode->draft()->definition = *moved;
+    } else if (state.part_mode.draft()) {
+        state.part_mode.draft()->definition = *moved;
         update_feature_preview(state, PreviewTarget{}, std::move(*moved));
     }
 }
 
-void cancel_feature_drag(AppState& state) {
-    std::optional<HandleDragState> drag = std::exchange(state.part_mode->feature_drag, std::nullopt);
+void cancel_feature_drag(PartContext state) {
+    std::optional<HandleDragState> drag = std::exchange(state.part_mode.feature_drag, std::nullopt);
     if (!drag) return;
-    cancel_feature_preview(state);
-    if (!drag->existing && state.part_mode->draft()) {
-        state.part_mode->draft()->definition = drag->initial;
+    cancel_feature_preview(state.session);
+    if (!drag->existing && state.part_mode.draft()) {
+        state.part_mode.draft()->definition = drag->initial;
         update_feature_preview(state, PreviewTarget{}, std::move(drag->initial));
     }
 }
 
-void edit_feature_from_viewport(AppState& state) {
-    std::optional<DimensionEditState> box = std::exchange(state.part_mode->dimension_edit, std::nullopt);
+void edit_feature_from_viewport(PartContext state) {
+    std::optional<DimensionEditState> box = std::exchange(state.part_mode.dimension_edit, std::nullopt);
     if (!box) return;
     const std::string_view text = trimmed(box->text);
     const std::optional<double> typed = read_decimal(text);
@@ -193,9 +194,9 @@ void edit_feature_from_viewport(AppState& state) {
         state.status_text = "Invalid dimension value";
         return;
     }
-    const double value_mm = *typed * mm_per_unit(state.part.units);
+    const double value_mm = *typed * mm_per_unit(state.session.part.units);
     if (box->target) {
-        const FeatureNode* node = find_feature(state.part, *box->target);
+        const FeatureNode* node = find_feature(state.session.part, *box->target);
         if (!node) return;
         std::optional<FeatureDef> def = apply_handle_value(node->def, box->dimension, value_mm);
         if (!def) return;
@@ -203,20 +204,20 @@ void edit_feature_from_viewport(AppState& state) {
             state.status_text = "Dimension unchanged";
             return;
         }
-        undo_edit_feature_by_id(state.part_history, state.part, ViewportEditKind::Edit, dimension_name(box->dimension),
-                                *box->target, std::move(*def));
-        request_rebuild(state);
+        undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Edit,
+                                dimension_name(box->dimension), *box->target, std::move(*def));
+        request_rebuild(state.session);
         state.status_text = "Dimension updated";
         return;
     }
-    if (!state.part_mode->draft()) return;
-    std::optional<FeatureDef> def = apply_handle_value(state.part_mode->draft()->definition, box->dimension, value_mm);
+    if (!state.part_mode.draft()) return;
+    std::optional<FeatureDef> def = apply_handle_value(state.part_mode.draft()->definition, box->dimension, value_mm);
     if (!def) return;
-    state.part_mode->draft()->definition = *def;
+    state.part_mode.draft()->definition = *def;
     update_feature_preview(state, PreviewTarget{}, std::move(*def));
     state.status_text = "Dimension updated";
 }
 
-void drop_dimension_edit(AppState& state) { state.part_mode->dimension_edit.reset(); }
+void drop_dimension_edit(PartContext state) { state.part_mode.dimension_edit.reset(); }
 
 }  // namespace cad::ui

@@ -63,25 +63,27 @@ std::optional<std::string> stored_allowance(const Document& part, const FeatureI
     return std::string();
 }
 
-WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
+WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     WorkingCopy w;
     w.id = node.id;
     w.name = node.name;
     w.definition = node.def;
-    const FeatureEdit* open = state.part_mode->open_edit();
+    const FeatureEdit* open = state.part_mode.open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
     }
     if (page_types_sheet_params(node.def)) {
-        w.sheet = edit && edit->sheet_working ? *edit->sheet_working : effective_sheet_params(state.part, std::nullopt);
+        w.sheet = edit && edit->sheet_working ? *edit->sheet_working
+                                              : effective_sheet_params(state.session.part, std::nullopt);
         w.relief_follows_thickness = edit ? edit->relief_follows_thickness
                                           : near(w.sheet->relief_width_mm, w.sheet->thickness_mm) &&
                                                 near(w.sheet->relief_depth_mm, w.sheet->thickness_mm);
     }
     if (std::holds_alternative<EdgeFlange>(node.def))
-        w.allowance_text = edit && edit->allowance_text ? *edit->allowance_text : stored_allowance(state.part, node.id);
+        w.allowance_text =
+            edit && edit->allowance_text ? *edit->allowance_text : stored_allowance(state.session.part, node.id);
     return w;
 }
 
@@ -156,9 +158,9 @@ void open_edit(AppState& state, FeatureEdit edit) {
     keep_feature_edit(PartContext{state}, std::move(edit));
 }
 
-void drop_edit_of(AppState& state, const FeatureId& feature) {
-    if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == feature)
-        state.part_mode->close_edit();
+void drop_edit_of(PartContext state, const FeatureId& feature) {
+    if (const FeatureEdit* open = state.part_mode.open_edit(); open && open->feature == feature)
+        state.part_mode.close_edit();
 }
 
 void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
@@ -180,7 +182,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
     const PreviewTarget target{true, w.id};
     const bool same = state.preview_source && state.preview_source->target == target &&
                       feature_defs_equal(state.preview_source->definition, w.definition);
-    if (!same) update_feature_preview(state, target, w.definition);
+    if (!same) update_feature_preview(PartContext{state}, target, w.definition);
 }
 
 // One undo step per committed change: while a field of the page is still being typed into or
@@ -190,7 +192,7 @@ void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& 
     const bool renamed = w.name != node.name;
     const bool redefined = !feature_defs_equal(w.definition, node.def);
     if (!renamed && !redefined) {
-        drop_edit_of(state, w.id);
+        drop_edit_of(PartContext{state}, w.id);
         return;
     }
     if (interacting) {
@@ -207,7 +209,7 @@ void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& 
         parked.sheet_working.reset();
         open_edit(state, std::move(parked));
     } else {
-        drop_edit_of(state, id);
+        drop_edit_of(PartContext{state}, id);
     }
 }
 
@@ -224,7 +226,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         weak_text(ctx, "Feature no longer exists.");
         return;
     }
-    WorkingCopy w = working_copy(state, *found);
+    WorkingCopy w = working_copy(ConstPartContext{state}, *found);
 
     feature_name_row(ctx, w.name);
     bool interacting = ImGui::IsItemActive();
@@ -264,7 +266,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);
     }
-    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, state, feature);
+    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, PartContext{state}, feature);
 
     // Both read the node before the apply step may replace it, never after.
     if (edited_in_place(w.definition)) apply_in_place(state, *found, w, error);

@@ -27,7 +27,7 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
             // Between two syncs, so that the preview and the re-check follow the page every frame.
             show_pm_command_page(ctx, state);
             return;
-        case K::HoleFacePick: hole_face_selection_page(ctx, state); return;
+        case K::HoleFacePick: hole_face_selection_page(ctx, PartContext{state}); return;
         case K::HolePositionSketch: hole_positions_page(ctx, state, SketchId(target.id)); return;
         case K::ProjectGeometry:
         case K::EdgeFlangePick:

@@ -284,12 +284,13 @@ void tree_keys(UiContext& ctx, PartContext state) {
 }
 
 void rename_and_delete_keys(UiContext& ctx, AppState& state) {
-    if (!tree_owns_keyboard(ctx, state) || frame_window_open(state) || state.selection.empty()) return;
+    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) || state.selection.empty())
+        return;
     const TreeEditKeys keys = ctx_tree_edit_keys(ctx);
     if (keys.command || keys.alt || keys.shift) return;
     const SelectionKind first = state.selection.front().kind;
     if (keys.f2) {
-        begin_rename_of_selection(state);
+        begin_rename_of_selection(PartContext{state});
     } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
         command_services().propose_delete(state, part_delete_targets(state));
     }
@@ -395,9 +396,9 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
 
 void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     state.part_mode->panel_edit.properties_dismissed = false;
-    const std::string title = edit_target_title(state, target);
+    const std::string title = edit_target_title(ConstPartContext{state}, target);
     const std::optional<std::string> reason = edit_target_accept_check(state, target);
-    const auto [accept_name, cancel_name] = edit_target_button_names(state, target);
+    const auto [accept_name, cancel_name] = edit_target_button_names(ConstPartContext{state}, target);
     const bool dark = ctx.dark_mode();
     const ImVec4 green =
         dark ? ImVec4(110 / 255.f, 205 / 255.f, 130 / 255.f, 1) : ImVec4(35 / 255.f, 125 / 255.f, 65 / 255.f, 1);
@@ -564,9 +565,12 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     tree.rows_drawn = false;
     const auto pointer = ctx.input().hover_pos();
     tree.pointer_over_panel = pointer && panel.contains(*pointer);
+    // Part mode's share of the state, which the tree's own steps take; the pages and the other
+    // modes' panels below still reach the whole.
+    const PartContext part{state};
     if (state.editor_mode == EditorMode::Assembly || state.editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
-        finish_tree_drags(ctx, state, false);
+        finish_tree_drags(ctx, part, false);
         // An assembly's left panel is its task panel (or the exploded view editor in its place);
         // a drawing's is the drawing tree.
         if (state.editor_mode == EditorMode::Assembly) {
@@ -581,41 +585,41 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     if (state.assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
     if (const auto target = current_edit_target(state)) {
         page_layout(ctx, state, *target);
-        finish_tree_drags(ctx, state, false);
+        finish_tree_drags(ctx, part, false);
         return;
     }
-    header_strip(ctx, state, palette);
+    header_strip(ctx, part, palette);
     if (tree.tab == 1) {
-        configurations_tab(ctx, state, palette);
-        finish_tree_drags(ctx, state, false);
+        configurations_tab(ctx, part, palette);
+        finish_tree_drags(ctx, part, false);
         return;
     }
-    const FilterAnswer filter = filter_row(ctx, state);
+    const FilterAnswer filter = filter_row(ctx, part);
     if (filter.cleared) {
         tree.filter_text.clear();
         tree.has_keyboard_focus = true;
-        reveal_selection(state);
+        reveal_selection(part);
         tree.anchor = tree.scroll_to_key;
     } else if (filter.closed) {
         tree.filter_shown = false;
         tree.has_keyboard_focus = true;
         tree.filter_field_active = false;
-        reveal_selection(state);
+        reveal_selection(part);
         tree.anchor = tree.scroll_to_key;
     } else if (filter.reveal) {
-        reveal_selection(state);
+        reveal_selection(part);
     }
     if (!tree.current_key) tree.current_key = first_selected_row(state);
-    tree_keys(ctx, state);
+    tree_keys(ctx, part);
 
     ImGui::BeginChild("feature-tree-rows", ImVec2(0, 0), false);
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     TreeFrame frame{ctx, tree, palette, painter, ctx.dark_mode()};
     tree_panel_contents(frame, state);
-    finish_tree_drags(ctx, state, true);
+    finish_tree_drags(ctx, part, true);
     ImGui::EndChild();
 
-    keyboard_focus_after_frame(ctx, state, panel, filter);
+    keyboard_focus_after_frame(ctx, part, panel, filter);
     rename_and_delete_keys(ctx, state);
     tree.text_fields_last = std::move(tree.text_fields);
     tree.text_fields.clear();

@@ -187,7 +187,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (row.drag_started && !tree.drags.feature && !tree.drags.rollback_bar) tree.drags.feature = node.id;
 
     std::optional<FeatureMenu> action;
-    if (!toggled) click_selects(frame, state, row, key);
+    if (!toggled) click_selects(frame, PartContext{state}, row, key);
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
                                 row.response.double_clicked) &&
         !state.part_mode->open_edit())
@@ -195,7 +195,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     bool eye = false;
     if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.part, node.id));
     FeatureMenuChoice choice =
-        feature_row_menu(frame, row, state, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
+        feature_row_menu(frame, row, PartContext{state}, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
     if (action && !choice.any()) choice.action = action;
     choice.datum_toggle = choice.datum_toggle || eye;
     row_epilogue(frame, row, key);
@@ -242,7 +242,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
         badge(frame, row, "!", kWarningAmber,
               "Missing projected reference: a Convert Entities link could not be re-projected. Edit this sketch and "
               "open the Relations panel to repair it.");
-    click_selects(frame, state, row, key);
+    click_selects(frame, PartContext{state}, row, key);
     const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
                                               row.response.double_clicked) &&
                       !state.part_mode->open_edit();
@@ -251,7 +251,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     // A sketch listed under two features has a menu under each.
     const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
     if (begin_row_menu(frame, row, where, key)) {
-        sketch_row_menu(frame.ctx, state, sketch_row_model(state, id, parent), action);
+        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state, id, parent), action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
@@ -285,11 +285,11 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     }
     row_text(frame, row, name, frame.palette[kText]);
     set_hover(row, "Click to select; double-click to edit this 3D sketch");
-    click_selects(frame, state, row, key);
+    click_selects(frame, PartContext{state}, row, key);
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     if (begin_row_menu(frame, row, "3d sketch", key)) {
-        sketch3d_row_menu(frame.ctx, state, sketch3d_row_model(state, id), action);
+        sketch3d_row_menu(frame.ctx, ConstPartContext{state}, sketch3d_row_model(state, id), action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
@@ -308,7 +308,7 @@ void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
                        "\nRight-click to edit the sheet-metal parameters");
     bool edit = false;
     if (begin_row_menu(frame, row, "sheet-metal", std::nullopt)) {
-        sheet_metal_folder_menu(frame.ctx, state, edit);
+        sheet_metal_folder_menu(frame.ctx, ConstPartContext{state}, edit);
         ImGui::EndPopup();
     }
     tree_row_end(frame, row);
@@ -341,7 +341,7 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     if (begin_row_menu(frame, row, "flat-pattern", std::nullopt)) {
         const std::string reason =
             available ? std::string() : std::string(command_services().unavailable_reason(state, toggle));
-        flat_pattern_folder_menu(frame.ctx, state, flattened,
+        flat_pattern_folder_menu(frame.ctx, ConstPartContext{state}, flattened,
                                  available ? std::nullopt : std::optional<std::string_view>(reason), chosen);
         ImGui::EndPopup();
     }

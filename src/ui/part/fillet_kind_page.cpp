@@ -64,7 +64,7 @@ protected:
         changed |= selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
         if (const auto n = fillet_edge_count(state, std::get<Fillet>(def)); n && *n > 0)
             label(ctx, fmt::format("Fillets {} edge{}", *n, *n == 1 ? "" : "s"));
-        changed |= tangent_propagation_option(ctx, state, def, 2);
+        changed |= tangent_propagation_option(ctx, PartContext{state}, def, 2);
         ImGui::Dummy(ImVec2(0, 6));
         std::vector<std::string> names;
         for (BoxRow& row : selection_box_rows(state, target, SelectionBox::ItemsToFillet))

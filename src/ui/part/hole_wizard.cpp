@@ -277,7 +277,7 @@ void hole_face_selection_page(UiContext& ctx, PartContext state) {
 }
 
 void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    hole_wizard_step_header(ctx, state);
+    hole_wizard_step_header(ctx, PartContext{state});
     const std::size_t count = count_sketch_points(state.part, sketch);
     if (!state.part_mode->hole_positions_step) {
         hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
@@ -303,7 +303,7 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
 }
 
 bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole) {
-    hole_wizard_step_header(ctx, state);
+    hole_wizard_step_header(ctx, PartContext{state});
     if (state.part_mode->hole_positions_step) {
         const std::size_t count = count_sketch_points(state.part, hole.sketch);
         label(ctx, "Hole Positions", kHeadingStyle);

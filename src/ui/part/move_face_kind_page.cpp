@@ -23,7 +23,7 @@ protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, MoveFace& d) const override {
         if (!frame.is_edit()) {
             // A new move face is made from its quick pane, never on a page: none is left open.
-            close_property_manager(state);
+            close_property_manager(PartContext{state});
             frame.closed = true;
             return;
         }

@@ -49,7 +49,8 @@ bool open_new_feature(AppState& state, NewFeaturePage page) {
 }
 
 bool open_feature_edit(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->draft() || profile_feature_pending(state) || state.part_mode->new_command()) return false;
+    if (state.part_mode->draft() || profile_feature_pending(ConstPartContext{state}) || state.part_mode->new_command())
+        return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
     if (const FeatureEdit* other = state.part_mode->open_edit(); other && other->feature != feature) {
@@ -109,7 +110,7 @@ void CommandKindPage::family_sections(UiContext& /*ctx*/, AppState& state, KindP
     // The kind draws its command's page and its Edit Feature page; a new feature's page opened
     // without its command has nothing to show.
     if (frame.is_edit() || frame.command) return;
-    close_property_manager(state);
+    close_property_manager(PartContext{state});
     frame.closed = true;
 }
 

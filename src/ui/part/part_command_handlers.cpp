@@ -30,12 +30,12 @@ void switch_configuration(AppState& state, std::uint64_t index) {
     if (index >= state.part.configurations.size()) return;
     auto it = state.part.configurations.begin();
     std::advance(it, static_cast<std::ptrdiff_t>(index));
-    cmd_switch_to_base_configuration(state, it->first);
+    cmd_switch_to_base_configuration(PartContext{state}, it->first);
 }
 
 void delete_active_configuration(AppState& state) {
     if (const std::optional<std::string> active = state.part.active_config)
-        cmd_delete_active_configuration(state, *active);
+        cmd_delete_active_configuration(PartContext{state}, *active);
 }
 
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it
@@ -57,7 +57,7 @@ void register_part_command_handlers(CommandHandlerTable& table) {
 
     // ---- configurations
     table.add(K::SwitchToBaseConfiguration,
-              [](AppState& state, const AppCommand&) { cmd_switch_to_base_configuration(state, std::nullopt); });
+              [](AppState& state, const AppCommand&) { cmd_switch_to_base_configuration(PartContext{state}, std::nullopt); });
     table.add(K::SwitchConfiguration,
               [](AppState& state, const AppCommand& command) { switch_configuration(state, command.index); });
     table.add(K::DeleteActiveConfiguration,
@@ -76,8 +76,8 @@ void register_part_command_handlers(CommandHandlerTable& table) {
     table.add(K::BeginRip, [](AppState& state, const AppCommand&) { begin_rip(state); });
 
     // ---- sheet metal
-    table.add(K::ToggleFlatPattern, [](AppState& state, const AppCommand&) { toggle_flat_pattern(state); });
-    table.add(K::OpenSheetMetalTables, [](AppState& state, const AppCommand&) { open_sheet_metal_tables(state); });
+    table.add(K::ToggleFlatPattern, [](AppState& state, const AppCommand&) { toggle_flat_pattern(PartContext{state}); });
+    table.add(K::OpenSheetMetalTables, [](AppState& state, const AppCommand&) { open_sheet_metal_tables(PartContext{state}); });
     table.add(K::BeginBaseFlange, [](AppState& state, const AppCommand&) { cmd_begin_base_flange(state); });
     table.add(K::BeginEdgeFlange, [](AppState& state, const AppCommand&) { cmd_begin_edge_flange(state); });
     table.add(K::BeginMiterFlange, [](AppState& state, const AppCommand&) { cmd_begin_miter_flange(state); });
@@ -92,7 +92,7 @@ void register_part_command_handlers(CommandHandlerTable& table) {
               [](AppState& state, const AppCommand&) { begin_extrude_feature(state, ProfileCommandKind::HoleWizard); });
     table.add(K::BeginRevolve, [](AppState& state, const AppCommand&) { cmd_begin_revolve(state); });
     table.add(K::BeginRevolvedCut, [](AppState& state, const AppCommand&) { begin_revolve(state, true); });
-    table.add(K::BeginSketchPattern, [](AppState& state, const AppCommand&) { cmd_begin_sketch_pattern(state); });
+    table.add(K::BeginSketchPattern, [](AppState& state, const AppCommand&) { cmd_begin_sketch_pattern(PartContext{state}); });
     table.add(K::BeginSweep, [](AppState& state, const AppCommand&) { begin_sweep(state); });
     table.add(K::BeginLoft, [](AppState& state, const AppCommand&) { begin_loft(state); });
     table.add(K::BeginLinearPattern, [](AppState& state, const AppCommand&) { begin_linear_pattern(state); });
@@ -102,7 +102,7 @@ void register_part_command_handlers(CommandHandlerTable& table) {
     // ---- reference geometry
     table.add(K::ReferenceGeometry, [](AppState& state, const AppCommand&) { begin_reference_plane(state); });
     table.add(K::BeginReferenceAxis, [](AppState& state, const AppCommand&) { begin_reference_axis(state); });
-    table.add(K::CreateHelix, [](AppState& state, const AppCommand&) { open_helix_section(state); });
+    table.add(K::CreateHelix, [](AppState& state, const AppCommand&) { open_helix_section(PartContext{state}); });
 }
 
 }  // namespace cad::ui

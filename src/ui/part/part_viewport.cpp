@@ -24,14 +24,14 @@ namespace {
 class PartViewportMode final : public ViewportMode {
 public:
     // The value box of a feature handle, as the last frame left it.
-    void begin_frame(UiContext& ctx, AppState& state) override { handle_value_box(ctx, state); }
+    void begin_frame(UiContext& ctx, AppState& state) override { handle_value_box(ctx, PartContext{state}); }
 
     void prepare_display(AppState& state) override {
-        refresh_flat_pattern_display(state);
+        refresh_flat_pattern_display(PartContext{state});
         // A reference mesh's file is read, off the frame, the first time the mesh is shown.
-        forget_unused_reference_meshes(state);
+        forget_unused_reference_meshes(PartContext{state});
         for (const auto& [id, ref] : state.part.reference_meshes)
-            if (ref.visible) load_reference_mesh(state, id);
+            if (ref.visible) load_reference_mesh(PartContext{state}, id);
     }
 
     // The feature handles, after the section handle and a Ctrl-drag plane; a drag under way keeps
@@ -40,24 +40,24 @@ public:
         AppState& state = frame.state;
         handles_ = {};
         const bool allowed = !frame.held && !frame.busy &&
-                             (state.part_mode->feature_drag ||
-                              (!frame.over_controls && !frame.over_explorer && !profile_feature_pending(state) &&
-                               !state.measure_tool_active && !state.face_menu_item));
+                             (state.part_mode->feature_drag || (!frame.over_controls && !frame.over_explorer &&
+                                                                !profile_feature_pending(ConstPartContext{state}) &&
+                                                                !state.measure_tool_active && !state.face_menu_item));
         if (!allowed) {
             state.part_mode->hovered_handle = {};
             return frame.held;
         }
-        handles_ = feature_handles_step(state, frame.rect, frame.handles);
+        handles_ = feature_handles_step(PartContext{state}, frame.rect, frame.handles);
         return handles_.holds_pointer;
     }
 
     void paint(ViewportFrame& frame, Painter& painter) override {
-        paint_feature_handles(frame.ctx, painter, frame.state, handles_);
+        paint_feature_handles(frame.ctx, painter, PartContext{frame.state}, handles_);
     }
 
     void cancel_drags(AppState& state) override {
         if (!state.part_mode->feature_drag) return;
-        cancel_feature_drag(state);
+        cancel_feature_drag(PartContext{state});
         state.status_text = "Feature drag cancelled";
     }
 

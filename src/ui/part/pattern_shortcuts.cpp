@@ -43,7 +43,7 @@ void run_pattern_shortcut(AppState& state, const FeatureId& feature, PatternShor
             state.status_text = fmt::format("Accept or cancel the open {} edit before patterning it", edit.name);
             return;
         }
-        cancel_feature_edit(state, feature);
+        cancel_feature_edit(PartContext{state}, feature);
     }
     state.selection = {SelectionItem::feature(feature)};
     switch (shortcut) {

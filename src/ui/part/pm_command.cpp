@@ -37,7 +37,7 @@ PmPickContext pm_pick_context(DocumentSession& state) {
 
 std::optional<std::string> pm_excluding_activity(const AppState& state) {
     if (const ActivePmCommand* open = state.part_mode->new_command()) return open->command->display_name();
-    if (profile_feature_pending(state)) return "profile command";
+    if (profile_feature_pending(ConstPartContext{state})) return "profile command";
     if (state.part_mode->draft()) return "feature creation";
     if (state.part_mode->open_edit()) return "feature edit";
     if (state.part_mode->panel_edit.edge_flange_waiting) return "Edge Flange";
@@ -45,7 +45,7 @@ std::optional<std::string> pm_excluding_activity(const AppState& state) {
 }
 
 bool pm_command_displaced(const AppState& state) {
-    return profile_feature_pending(state) || state.part_mode->open_edit() ||
+    return profile_feature_pending(ConstPartContext{state}) || state.part_mode->open_edit() ||
            state.part_mode->panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
 }
 
@@ -107,8 +107,9 @@ std::optional<std::string> pm_feature_draft(ConstPartContext state) {
     std::expected<FeatureDef, std::string> built = finish_pm_command(*open->command, context);
     if (!built) return built.error();
     if (auto reason = check_feature_draft(state.session.part, *built, std::nullopt)) return reason;
-    if (auto reason = check_sheet_conversion_draft(state)) return reason;
-    if (auto failure = new_feature_preview_failure(state, *built)) return "The feature fails to build: " + *failure;
+    if (auto reason = check_sheet_conversion_draft(ConstPartContext{state})) return reason;
+    if (auto failure = new_feature_preview_failure(ConstPartContext{state}, *built))
+        return "The feature fails to build: " + *failure;
     return std::nullopt;
 }
 

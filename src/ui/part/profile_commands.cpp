@@ -169,8 +169,8 @@ const FeatureNode* reference_plane_feature(const DocumentSession& state, const S
     return node && std::holds_alternative<ReferencePlane>(node->def) ? node : nullptr;
 }
 
-std::optional<PlaneRef> planar_face(const AppState& state, const SelectionItem& item) {
-    auto face = selected_face_plane(state, FeatureId(item.id), item.index);
+std::optional<PlaneRef> planar_face(ConstPartContext state, const SelectionItem& item) {
+    auto face = selected_face_plane(state.session, FeatureId(item.id), item.index);
     if (!face) return std::nullopt;
     return PlaneRef(plane_ref::Face{std::move(*face)});
 }
@@ -180,7 +180,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
     std::optional<PlaneRef> plane;
     switch (item.kind) {
         case SelectionKind::Face:
-            plane = planar_face(state, item);
+            plane = planar_face(ConstPartContext{state}, item);
             if (!plane) {
                 state.status_text = "Sketch: select a planar face or a plane";
                 return false;
@@ -274,7 +274,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
 bool cmd_begin_extrude(AppState& state) { return begin_extrude_feature(state, Kind::Boss); }
 bool cmd_begin_cut(AppState& state) { return begin_extrude_feature(state, Kind::Cut); }
 
-void cmd_begin_sketch_pattern(AppState& state) {
+void cmd_begin_sketch_pattern(PartContext state) {
     state.status_text =
         "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
 }
@@ -298,7 +298,7 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
         }
         if (step->created) {
             if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
-            return_part_to_revision(state, step->start_revision);
+            return_part_to_revision(PartContext{state}, step->start_revision);
         } else if (step->kind == Kind::HoleWizard) {
             leave_sketch_unrecorded(state);
             state.selection.assign(1, SelectionItem::sketch(step->sketch));
@@ -309,16 +309,16 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
     return std::nullopt;
 }
 
-std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state) {
-    const auto& step = state.part_mode->panel_edit.profile_step;
-    if (state.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
-        state.active_sketch != step->sketch)
+std::optional<ProfileCommandKind> waiting_profile_feature(ConstPartContext state) {
+    const auto& step = state.part_mode.panel_edit.profile_step;
+    if (state.session.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
+        state.session.active_sketch != step->sketch)
         return std::nullopt;
     return step->kind;
 }
 
 bool cancel_waiting_profile_feature(AppState& state) {
-    if (!waiting_profile_feature(state)) return false;
+    if (!waiting_profile_feature(ConstPartContext{state})) return false;
     cancel_profile_feature(state);
     return true;
 }
@@ -336,7 +336,7 @@ bool create_profile_sketch(AppState& state) {
 
     switch (item.kind) {
         case SelectionKind::Face: {
-            const std::optional<PlaneRef> plane = planar_face(state, item);
+            const std::optional<PlaneRef> plane = planar_face(ConstPartContext{state}, item);
             if (!plane) {
                 state.status_text = fmt::format("{}: select a resolved planar face", name);
                 return false;
@@ -476,7 +476,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel.
     if (const FeatureEdit* open = state.part_mode->open_edit();
-        open && open->feature == feature && !commit_feature_edit(state, feature))
+        open && open->feature == feature && !commit_feature_edit(PartContext{state}, feature))
         return false;
 
     cancel_feature_preview(state);
@@ -512,7 +512,7 @@ void return_to_hole_positions(AppState& state, const SketchId& sketch) {
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
     const Origin origin = std::exchange(state.part_mode->draft()->origin_revision, std::nullopt);
-    close_property_manager(state);
+    close_property_manager(PartContext{state});
     state.part_mode->hole_positions_step = true;
     draw_hole_positions(state, sketch, origin);
     state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
@@ -520,28 +520,28 @@ void return_to_hole_positions(AppState& state, const SketchId& sketch) {
 
 // ---- previews of edits
 
-void preview_feature_edit(AppState& state, const FeatureId& feature, FeatureDef definition) {
+void preview_feature_edit(PartContext state, const FeatureId& feature, FeatureDef definition) {
     update_feature_preview(state, PreviewTarget{.existing = true, .feature = feature}, std::move(definition));
 }
 
-std::optional<FeatureId> live_preview_feature(const AppState& state) {
-    const FeatureEdit* open = state.part_mode->open_edit();
-    if (!open || !state.preview_source) return std::nullopt;
-    const PreviewTarget& target = state.preview_source->target;
+std::optional<FeatureId> live_preview_feature(ConstPartContext state) {
+    const FeatureEdit* open = state.part_mode.open_edit();
+    if (!open || !state.session.preview_source) return std::nullopt;
+    const PreviewTarget& target = state.session.preview_source->target;
     if (!target.existing || target.feature != open->feature) return std::nullopt;
     return target.feature;
 }
 
 // ---- what occupies the panel
 
-bool profile_command_waiting(const AppState& state) { return state.part_mode->panel_edit.profile_step.has_value(); }
+bool profile_command_waiting(ConstPartContext state) { return state.part_mode.panel_edit.profile_step.has_value(); }
 
-bool profile_feature_pending(const AppState& state) {
-    return state.part_mode->panel_edit.profile_step && !is_sketch_plane_pick(state.part_mode->panel_edit);
+bool profile_feature_pending(ConstPartContext state) {
+    return state.part_mode.panel_edit.profile_step && !is_sketch_plane_pick(state.part_mode.panel_edit);
 }
 
-std::string pm_title(const AppState& state) {
-    if (const ActivePmCommand* open = state.part_mode->new_command(); open && open->command)
+std::string pm_title(ConstPartContext state) {
+    if (const ActivePmCommand* open = state.part_mode.new_command(); open && open->command)
         return open->command->display_name();
     return "Feature";
 }
@@ -554,7 +554,8 @@ std::optional<std::string> active_command_label(const AppState& state) {
 
 void install_profile_command_hooks(AppState& state) {
     state.hooks.command_waiting_for_input = [](const AppState& s) {
-        return profile_command_waiting(s) || s.part_mode->draft() || s.part_mode->new_command() != nullptr;
+        return profile_command_waiting(ConstPartContext{s}) || s.part_mode->draft() ||
+               s.part_mode->new_command() != nullptr;
     };
     state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

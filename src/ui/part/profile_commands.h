@@ -44,7 +44,7 @@ bool begin_revolve(AppState& state, bool cut);
 // Revolve (not the cut), for callers that hold a command without its kind.
 bool cmd_begin_revolve(AppState& state);
 // Sketch Pattern has nothing to wait for: it says how it is used.
-void cmd_begin_sketch_pattern(AppState& state);
+void cmd_begin_sketch_pattern(PartContext state);
 
 // Escape while a profile command is pending: "{name} cancelled".
 // A sketch the command made that holds what the user drew stays ("{name} cancelled; Sketch1 is
@@ -53,7 +53,7 @@ std::optional<std::string> cancel_profile_feature(AppState& state);
 // The kind of the profile feature command that waits for exactly the sketch being edited and
 // may be cancelled now (its profile is being drawn); none outside sketch mode, while it still
 // waits for a pick, and for a plain Sketch command. The editing banner offers its cancel.
-std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state);
+std::optional<ProfileCommandKind> waiting_profile_feature(ConstPartContext state);
 // Cancels that command (cancel_profile_feature) and answers true; otherwise changes nothing.
 bool cancel_waiting_profile_feature(AppState& state);
 
@@ -73,18 +73,18 @@ bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch);
 void return_to_hole_positions(AppState& state, const SketchId& sketch);
 
 // Previews `definition` as an edit of an existing feature.
-void preview_feature_edit(AppState& state, const FeatureId& feature, FeatureDef definition);
+void preview_feature_edit(PartContext state, const FeatureId& feature, FeatureDef definition);
 // The feature whose edit is being previewed live, if any.
-std::optional<FeatureId> live_preview_feature(const AppState& state);
+std::optional<FeatureId> live_preview_feature(ConstPartContext state);
 
 // A profile command waits for a pick or for its profile.
-bool profile_command_waiting(const AppState& state);
+bool profile_command_waiting(ConstPartContext state);
 // A profile feature command waits for the plane of its profile sketch, for that sketch to be
 // finished, or for its hole positions.
-bool profile_feature_pending(const AppState& state);
+bool profile_feature_pending(ConstPartContext state);
 
 // The title of the open page command, "Feature" when none is open.
-std::string pm_title(const AppState& state);
+std::string pm_title(ConstPartContext state);
 // The activity that occupies the left panel, by the name refusals give it; none when idle.
 std::optional<std::string> active_command_label(const AppState& state);
 

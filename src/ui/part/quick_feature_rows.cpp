@@ -86,25 +86,25 @@ void fillet_chamfer_row(UiContext& ctx, AppState& state, const std::vector<Selec
 void shell_row(UiContext& ctx, AppState& state, const Shell& shell) {
     if (wrapped_button(ctx, "Preview Shell", true).clicked) {
         // Shelling is slow to judge by eye: the button always asks again, even for the same values.
-        const std::string key = feature_preview_key(state, shell, PreviewTarget{});
+        const std::string key = feature_preview_key(ConstPartContext{state}, shell, PreviewTarget{});
         if (state.last_closed_command_key != key) {
             cancel_feature_preview(state);
-            update_feature_preview(state, PreviewTarget{}, shell);
+            update_feature_preview(PartContext{state}, PreviewTarget{}, shell);
         }
     }
     if (wrapped_button(ctx, "Create Shell").clicked) open_named(state, shell, "Shell");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
 }
 
 void offset_surface_row(UiContext& ctx, AppState& state, const OffsetSurface& offset) {
-    if (wrapped_button(ctx, "Preview Offset Surface", true).clicked) offer_feature_preview(state, offset);
+    if (wrapped_button(ctx, "Preview Offset Surface", true).clicked) offer_feature_preview(PartContext{state}, offset);
     if (wrapped_button(ctx, "Create Offset Surface").clicked) add_named(state, offset, "OffsetSurface");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
 }
 
 void draft_row(UiContext& ctx, AppState& state, const Draft& draft) {
     if (wrapped_button(ctx, "Create Draft", true).clicked) open_named(state, draft, "Draft");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
 }
 
 void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) {
@@ -151,9 +151,9 @@ void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const 
 }
 
 void move_face_row(UiContext& ctx, AppState& state, const MoveFace& move) {
-    if (wrapped_button(ctx, "Preview Move Face", true).clicked) offer_feature_preview(state, move);
+    if (wrapped_button(ctx, "Preview Move Face", true).clicked) offer_feature_preview(PartContext{state}, move);
     if (wrapped_button(ctx, "Create Move Face").clicked) add_named(state, move, "MoveFace");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
 }
 
 }  // namespace cad::ui

@@ -81,7 +81,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     const Shell shell{refs, state.tool_memory.shell_thickness_mm, false};
     if (new_feature_preview_live(state) && std::holds_alternative<Shell>(state.preview_source->definition) &&
         state.preview_source->definition != FeatureDef(shell))
-        update_feature_preview(state, PreviewTarget{}, shell);
+        update_feature_preview(PartContext{state}, PreviewTarget{}, shell);
     ImGui::PushID("shell");
     shell_row(ctx, state, shell);
     ImGui::PopID();
@@ -121,14 +121,14 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     spaced_separator();
     label(ctx, "Move Face (translate along its normal):");
     // Whether the preview on show is this quick feature's, judged before the field edits it.
-    const bool previewing =
-        preview_matches_quick_feature(state, MoveFace{refs.front(), state.part_mode->move_face_offset_mm});
+    const bool previewing = preview_matches_quick_feature(ConstPartContext{state},
+                                                          MoveFace{refs.front(), state.part_mode->move_face_offset_mm});
     const bool changed = pm_signed_length_row(ctx, "Offset", state.part_mode->move_face_offset_mm, units);
     weak_label(ctx, "Positive grows the body outward; negative carves inward.");
     const double offset = state.part_mode->move_face_offset_mm;
     if (std::isfinite(offset) && std::abs(offset) >= kSmallestMoveMm) {
         const MoveFace move{refs.front(), offset};
-        if (previewing && changed) update_feature_preview(state, PreviewTarget{}, move);
+        if (previewing && changed) update_feature_preview(PartContext{state}, PreviewTarget{}, move);
         ImGui::PushID("move-face");
         move_face_row(ctx, state, move);
         ImGui::PopID();
@@ -254,7 +254,7 @@ Helix helix_section_definition(ConstPartContext state) {
 }
 
 void create_helix_from_section(AppState& state) {
-    add_feature(state, helix_section_definition(state), next_feature_name(state.part, "Helix"));
+    add_feature(state, helix_section_definition(ConstPartContext{state}), next_feature_name(state.part, "Helix"));
     state.part_mode->helix_mode = false;
 }
 
@@ -285,15 +285,15 @@ void helix_section(UiContext& ctx, AppState& state) {
 
     // The preview follows the values while they change; an unchanged helix asks for nothing, and
     // one dismissed with Cancel stays hidden until a value changes.
-    const Helix helix = helix_section_definition(state);
+    const Helix helix = helix_section_definition(ConstPartContext{state});
     if (!new_feature_preview_live(state) || state.preview_source->definition != FeatureDef(helix))
-        offer_feature_preview(state, helix);
+        offer_feature_preview(PartContext{state}, helix);
     ImGui::PushID("helix");
     if (button(ctx, "Create Helix").clicked) {
         create_helix_from_section(state);
     } else {
         ImGui::SameLine();
-        if (button(ctx, "Cancel").clicked) cancel_helix_section(state);
+        if (button(ctx, "Cancel").clicked) cancel_helix_section(PartContext{state});
     }
     ImGui::PopID();
 }

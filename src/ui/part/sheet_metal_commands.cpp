@@ -35,8 +35,8 @@ constexpr std::string_view kJogReason =
 using Pick = SheetMetalPickKind;
 
 // While the flat pattern is shown the folded commands refuse; true when this one did.
-bool refused_on_flat_pattern(AppState& state, std::string_view title) {
-    if (!flat_pattern_shown(state)) return false;
+bool refused_on_flat_pattern(PartContext state, std::string_view title) {
+    if (!flat_pattern_shown(state.session)) return false;
     state.status_text = fmt::format("{}: {}", title, kFoldedPartReason);
     return true;
 }
@@ -55,8 +55,8 @@ std::optional<GeometryRef> sheet_edge_of(const DocumentSession& state, const Sel
     return geometry_ref_for_item(state, item);
 }
 
-std::optional<SketchId> tree_sketch(const AppState& state) {
-    const auto& key = state.part_mode->tree.current_key;
+std::optional<SketchId> tree_sketch(ConstPartContext state) {
+    const auto& key = state.part_mode.tree.current_key;
     if (!key || key->kind != TreeKeyKind::Sketch) return std::nullopt;
     return SketchId(key->id);
 }
@@ -68,35 +68,35 @@ std::optional<SketchId> first_selected_sketch(const DocumentSession& state) {
 }
 
 // The selected sketch, then the tree's, that holds a bend line.
-std::optional<SketchId> selected_bend_sketch(const AppState& state) {
-    for (const auto& candidate : {first_selected_sketch(state), tree_sketch(state)})
-        if (candidate && is_bend_sketch(state.part, *candidate)) return candidate;
+std::optional<SketchId> selected_bend_sketch(ConstPartContext state) {
+    for (const auto& candidate : {first_selected_sketch(state.session), tree_sketch(state)})
+        if (candidate && is_bend_sketch(state.session.part, *candidate)) return candidate;
     return std::nullopt;
 }
 
 // A command that now waits for its pick: nothing stays selected or hovered to be taken for it.
-void wait_for_pick(AppState& state) {
-    state.part_mode->tree.scroll_to_key.reset();
-    state.selection.clear();
-    state.hovered.reset();
-    state.last_face_pick.reset();
+void wait_for_pick(PartContext state) {
+    state.part_mode.tree.scroll_to_key.reset();
+    state.session.selection.clear();
+    state.session.hovered.reset();
+    state.session.last_face_pick.reset();
 }
 
 // Miter Flange or Hem found no edge of theirs in the selection: they wait for its pick instead.
-void wait_for_edge(AppState& state, Pick pick, std::string_view prompt) {
-    state.part_mode->panel_edit.edge_flange_waiting = false;
-    state.part_mode->panel_edit.pending_sheet_metal = pick;
+void wait_for_edge(PartContext state, Pick pick, std::string_view prompt) {
+    state.part_mode.panel_edit.edge_flange_waiting = false;
+    state.part_mode.panel_edit.pending_sheet_metal = pick;
     wait_for_pick(state);
     state.status_text = prompt;
 }
 
-void end_waiting(AppState& state) {
-    state.part_mode->panel_edit.pending_sheet_metal.reset();
-    state.part_mode->panel_edit.edge_flange_waiting = false;
+void end_waiting(PartContext state) {
+    state.part_mode.panel_edit.pending_sheet_metal.reset();
+    state.part_mode.panel_edit.edge_flange_waiting = false;
 }
 
 void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::string status) {
-    end_waiting(state);
+    end_waiting(PartContext{state});
     open_feature_page(state, NewFeaturePage{.definition = std::move(def),
                                             .name = next_feature_name(state.part, prefix),
                                             .box = std::nullopt,
@@ -189,7 +189,7 @@ bool continue_pending_sheet_metal_command(AppState& state) {
     if (!pending) return false;
     switch (*pending) {
         case Pick::SketchedBend: {
-            const auto sketch = tree_sketch(state);
+            const auto sketch = tree_sketch(ConstPartContext{state});
             if (!sketch) {
                 state.status_text = "Sketched Bend: select a sketch containing one bend line";
                 return false;
@@ -203,7 +203,7 @@ bool continue_pending_sheet_metal_command(AppState& state) {
             return true;
         }
         case Pick::Jog: {
-            const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
+            const auto sketch = has_sheet_body(state) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
             if (!sketch) {
                 state.status_text = fmt::format("Jog: {}", kJogReason);
                 return false;
@@ -260,7 +260,7 @@ void cmd_begin_base_flange(AppState& state) {
     // the tree's sketch is a candidate only while nothing else is selected.
     const bool other_pick = std::ranges::any_of(
         state.selection, [](const SelectionItem& item) { return item.kind != SelectionKind::Sketch; });
-    const std::optional<SketchId> from_tree = other_pick ? std::nullopt : tree_sketch(state);
+    const std::optional<SketchId> from_tree = other_pick ? std::nullopt : tree_sketch(ConstPartContext{state});
     for (const auto& candidate : {first_selected_sketch(state), from_tree}) {
         if (!candidate) continue;
         const auto found = state.part.sketches.find(*candidate);
@@ -286,45 +286,46 @@ void base_flange_prompt(AppState& state, const SketchId& sketch) {
 }
 
 void cmd_begin_edge_flange(AppState& state) {
-    if (refused_on_flat_pattern(state, "Edge Flange")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Edge Flange")) return;
     state.part_mode->panel_edit.pending_sheet_metal.reset();
     if (auto edge = selected_sheet_edge(state)) {
         open_edge_flange(state, std::move(*edge));
         return;
     }
     state.part_mode->panel_edit.edge_flange_waiting = true;
-    wait_for_pick(state);
+    wait_for_pick(PartContext{state});
     state.status_text = "Edge Flange: select a linear edge on the sheet body";
 }
 
 void cmd_begin_miter_flange(AppState& state) {
-    if (refused_on_flat_pattern(state, "Miter Flange")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Miter Flange")) return;
     std::vector<GeometryRef> edges = selected_sheet_edges(state);
     if (!edges.empty()) {
         open_miter_flange(state, std::move(edges));
         return;
     }
-    wait_for_edge(state, Pick::MiterFlange, "Miter Flange: select one or more linear edges on a sheet body");
+    wait_for_edge(PartContext{state}, Pick::MiterFlange,
+                  "Miter Flange: select one or more linear edges on a sheet body");
 }
 
 void cmd_begin_hem(AppState& state) {
-    if (refused_on_flat_pattern(state, "Hem")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Hem")) return;
     if (auto edge = selected_sheet_edge(state)) {
         open_hem(state, std::move(*edge));
         return;
     }
-    wait_for_edge(state, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
+    wait_for_edge(PartContext{state}, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
 }
 
 void cmd_begin_jog(AppState& state) {
-    if (refused_on_flat_pattern(state, "Jog")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Jog")) return;
     state.part_mode->panel_edit.edge_flange_waiting = false;
     if (in_sketch_mode(state) && state.active_sketch) {
         open_on_active_sketch(state, "Jog", "sketch one line across a flat panel of the sheet, then run Jog",
                               begin_jog_feature);
         return;
     }
-    const auto sketch = has_sheet_body(state) ? selected_bend_sketch(state) : std::nullopt;
+    const auto sketch = has_sheet_body(state) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
     if (!sketch) {
         state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
         state.part_mode->tree.scroll_to_key.reset();
@@ -335,13 +336,13 @@ void cmd_begin_jog(AppState& state) {
 }
 
 void cmd_begin_sketched_bend(AppState& state) {
-    if (refused_on_flat_pattern(state, "Sketched Bend")) return;
+    if (refused_on_flat_pattern(PartContext{state}, "Sketched Bend")) return;
     if (in_sketch_mode(state) && state.active_sketch) {
         open_on_active_sketch(state, "Sketched Bend", "sketch one bend line across the sheet, then run Sketched Bend",
                               begin_sketched_bend_side);
         return;
     }
-    if (const auto sketch = tree_sketch(state);
+    if (const auto sketch = tree_sketch(ConstPartContext{state});
         sketch && has_sheet_body(state) && state.part.sketches.contains(*sketch)) {
         begin_sketched_bend_side(state, *sketch);
         return;
@@ -379,21 +380,21 @@ void begin_sketched_bend_side(AppState& state, const SketchId& sketch) {
               "Sketched Bend: click the sheet on the side that stays fixed, set the angle, then accept");
 }
 
-bool edit_bend_allowance_override(AppState& state, const FeatureId& feature, std::optional<double> override_mm) {
+bool edit_bend_allowance_override(PartContext state, const FeatureId& feature, std::optional<double> override_mm) {
     if (override_mm && (!std::isfinite(*override_mm) || *override_mm < 0)) {
         state.status_text = "Allowance override must be a finite non-negative value";
         return false;
     }
     // Looked for before the step is recorded, so that a refusal leaves no empty step to undo.
-    if (std::ranges::find(state.part.bends, feature, &BendRecord::feature) == state.part.bends.end()) {
+    if (std::ranges::find(state.session.part.bends, feature, &BendRecord::feature) == state.session.part.bends.end()) {
         state.status_text = "Selected feature has no bend record";
         return false;
     }
     if (override_mm && *override_mm == 0) override_mm = 0.0;  // -0.0 is stored as 0
     bool changed = false;
-    undo_edit_bend_allowance_override(state.part_history, state.part, feature, override_mm, changed);
-    request_rebuild(state);
-    drop_flat_pattern_display(state);
+    undo_edit_bend_allowance_override(state.session.part_history, state.session.part, feature, override_mm, changed);
+    request_rebuild(state.session);
+    drop_flat_pattern_display(state.session);
     return true;
 }
 

@@ -174,7 +174,7 @@ void load_sheet_metal_tables_file(AppState& state) {
     if (!chosen->has_value()) return;
     // A file of 16 MiB takes a while to read and parse: both run off the frame, and the frame
     // after (woken by them) shows the text and the outcome.
-    SheetMetalTablesState& tables = sheet_metal_tables_state(state);
+    SheetMetalTablesState& tables = sheet_metal_tables_state(PartContext{state});
     clear_parse(tables);
     tables.parsing = BackgroundJob<SheetTableParse>::start(
         "csv-load",
@@ -212,7 +212,7 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
         label(ctx, "Sheet Metal Tables is available for sheet-metal parts only.");
         return;
     }
-    SheetMetalTablesState& tables = sheet_metal_tables_state(state);
+    SheetMetalTablesState& tables = sheet_metal_tables_state(PartContext{state});
     constexpr std::pair<SheetTableKind, std::string_view> kKinds[] = {
         {SheetTableKind::Gauge, "Gauge"},
         {SheetTableKind::BendAllowance, "Bend allowance"},
@@ -225,7 +225,7 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
         const float width =
             ImGui::CalcTextSize(name.data(), name.data() + name.size()).x + ImGui::GetStyle().FramePadding.x * 2;
         if (selectable(ctx, name, tables.kind == kind, true, Pos2{width, 0.0f}).clicked)
-            select_sheet_table_kind(state, kind);
+            select_sheet_table_kind(PartContext{state}, kind);
     }
     label(ctx, "Paste CSV text, or load a CSV file for the selected table:");
     // Seven rows high, as wide as the window. A parse of the text before an edit no longer stands
@@ -235,9 +235,10 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
 
     if (button(ctx, "Load .csv...").clicked) load_requested = true;
     ImGui::SameLine();
-    if (button(ctx, "Parse").clicked) import_sheet_metal_tables_csv(state);
+    if (button(ctx, "Parse").clicked) import_sheet_metal_tables_csv(PartContext{state});
     ImGui::SameLine();
-    if (button(ctx, "Apply to document", tables.parsed.has_value()).clicked) import_sheet_metal_table(state);
+    if (button(ctx, "Apply to document", tables.parsed.has_value()).clicked)
+        import_sheet_metal_table(PartContext{state});
     ImGui::SameLine();
     if (button(ctx, "Close").clicked) close_requested = true;
 
@@ -268,7 +269,8 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
         case SheetTableKind::Gauge: {
             label(ctx, "Active gauge is indicated by the filled row; clicking a row applies its thickness.");
             const std::vector<GaugeRow> rows = state.part.gauge_table;
-            if (auto picked = gauge_grid(ctx, rows, state.part.sheet_params)) select_sheet_metal_gauge(state, *picked);
+            if (auto picked = gauge_grid(ctx, rows, state.part.sheet_params))
+                select_sheet_metal_gauge(PartContext{state}, *picked);
             break;
         }
         case SheetTableKind::BendAllowance: bend_allowance_grid(ctx, state.part.bend_allowance_table); break;

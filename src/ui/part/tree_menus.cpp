@@ -398,7 +398,7 @@ void plane_visibility_menu(UiContext& ctx, ConstPartContext state, std::uint8_t 
 }
 
 void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& mesh) {
-    if (symbol_row(ctx, state, "Delete", kDeleteIcon)) {
+    if (symbol_row(ctx, ConstPartContext{state}, "Delete", kDeleteIcon)) {
         ImGui::CloseCurrentPopup();
         const std::vector<DeleteTarget> targets{DeleteTarget::reference_mesh(mesh)};
         command_services().propose_delete(state, targets);

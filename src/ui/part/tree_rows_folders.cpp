@@ -93,7 +93,7 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
     PendingCommand insert_sketch;
     bool menu_toggle = false;
     if (begin_row_menu(row, "plane", std::array<std::uint8_t, 1>{plane})) {
-        plane_visibility_menu(frame.ctx, state, plane, shown, insert_sketch, menu_toggle);
+        plane_visibility_menu(frame.ctx, ConstPartContext{state}, plane, shown, insert_sketch, menu_toggle);
         end_row_menu();
     }
     if (insert_sketch || menu_toggle) {
@@ -228,9 +228,9 @@ void tree_rows_above_history(TreeFrame& frame, AppState& state) {
     std::vector<TreeBody> solid, sheet;
     for (TreeBody& b : tree_bodies(state, false))
         (is_sheet_body(state.part, b.id) ? sheet : solid).push_back(std::move(b));
-    body_folder(frame, state, "Cut list", 2, sheet);
-    body_folder(frame, state, "Solid Bodies", 0, solid);
-    body_folder(frame, state, "Surface Bodies", 1, tree_bodies(state, true));
+    body_folder(frame, PartContext{state}, "Cut list", 2, sheet);
+    body_folder(frame, PartContext{state}, "Solid Bodies", 0, solid);
+    body_folder(frame, PartContext{state}, "Surface Bodies", 1, tree_bodies(state, true));
 }
 
 void tree_rows_below_history(TreeFrame& frame, DocumentSession& state) {

@@ -45,22 +45,22 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
     if (ctx.input().key_pressed(Key::Escape)) request.cancel = true;
 }
 
-void handle_value_box(UiContext& ctx, AppState& state) {
-    if (!state.part_mode->dimension_edit) return;
-    ValueEntryRequest request{state.part_mode->dimension_edit->dimension, state.part_mode->dimension_edit->text};
-    ImGui::SetNextWindowPos(ImVec2(state.part_mode->dimension_edit->x, state.part_mode->dimension_edit->y),
+void handle_value_box(UiContext& ctx, PartContext state) {
+    if (!state.part_mode.dimension_edit) return;
+    ValueEntryRequest request{state.part_mode.dimension_edit->dimension, state.part_mode.dimension_edit->text};
+    ImGui::SetNextWindowPos(ImVec2(state.part_mode.dimension_edit->x, state.part_mode.dimension_edit->y),
                             ImGuiCond_Always);
     if (ImGui::Begin("##handle_value_box", nullptr,
                      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove))
         value_entry_popup(ctx, request);
     ImGui::End();
-    if (!state.part_mode->dimension_edit) return;
+    if (!state.part_mode.dimension_edit) return;
     if (request.cancel && !request.apply) {
         drop_dimension_edit(state);
         return;
     }
-    state.part_mode->dimension_edit->text = request.text;
+    state.part_mode.dimension_edit->text = request.text;
     if (request.apply) edit_feature_from_viewport(state);
 }
 

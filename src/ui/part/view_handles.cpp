@@ -141,16 +141,15 @@ Pos2 value_axis(const ScreenHandle& s, Pos2 pointer) {
 
 }  // namespace
 
-FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const HandlePointer& input) {
+FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, const HandlePointer& input) {
     FeatureHandleFrame frame;
     const std::vector<FeatureHandle>& handles = feature_handles(state);
-    frame.shown = screen_handles(state.camera, view, handles, input.pixels_per_point, state.part.units);
-    state.part_mode->hovered_handle = {};
+    frame.shown = screen_handles(state.session.camera, view, handles, input.pixels_per_point, state.session.part.units);
+    state.part_mode.hovered_handle = {};
     if (input.pointer)
-        if (auto hit = handle_under_pointer(frame.shown, *input.pointer))
-            state.part_mode->hovered_handle = {true, *hit};
+        if (auto hit = handle_under_pointer(frame.shown, *input.pointer)) state.part_mode.hovered_handle = {true, *hit};
 
-    if (state.part_mode->feature_drag) {
+    if (state.part_mode.feature_drag) {
         frame.holds_pointer = true;
         if (input.escape) {
             cancel_feature_drag(state);
@@ -179,10 +178,10 @@ FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const
             }
         }
     }
-    if (state.part_mode->hovered_handle.hit) {
+    if (state.part_mode.hovered_handle.hit) {
         frame.holds_pointer = true;
-        if (input.double_clicked && !state.part_mode->dimension_edit) {
-            const ScreenHandle& s = frame.shown[state.part_mode->hovered_handle.index];
+        if (input.double_clicked && !state.part_mode.dimension_edit) {
+            const ScreenHandle& s = frame.shown[state.part_mode.hovered_handle.index];
             const Pos2 at = handle_label_anchor(s) + Pos2{8, -8};
             open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
         }

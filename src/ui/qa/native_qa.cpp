@@ -166,8 +166,8 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
         if (!recent_store_is_below_temp_root(state.recent_files.path)) point_recent_store_into(state, config.qa_dir);
         if (config.legacy_rename) {
             state.file_path = config.qa_dir / "native-ui-qa.cadpart";
-            save_named_view(state, "Draft view");
-            save_named_view(state, "Reference view");
+            save_named_view(ViewContext{state}, "Draft view");
+            save_named_view(ViewContext{state}, "Reference view");
         }
     } else {
         point_recent_store_into(state, config.qa_dir);

@@ -71,7 +71,7 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::SetPixelsPerPoint& request) {
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::StandardView& request) {
     if (!request.target.standard) {
-        if (!normal_to_selection(cx.state)) {
+        if (!normal_to_selection(ViewContext{cx.state})) {
             return std::unexpected("normal_to needs a selected planar face or sketch: " + cx.state.status_text);
         }
         return QaStep::settle();

@@ -165,7 +165,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // The models behind the active assembly, refreshed when it changed.
     app.services.refresh_assembly = refresh_assembly;
     app.services.cancel_active_command = cancel_active_command;
-    app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
+    app.services.normal_to_selection = [](AppState& s) { normal_to_selection(ViewContext{s}); };
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
     install_feature_tree_services(app.services);
     // The right panel: the Properties panel of the selection, or of the drawing in drawing mode.

@@ -68,7 +68,7 @@ std::optional<EditingBannerButton> editing_banner_button(const AppState& state) 
                                        "Go back to the assembly this part was opened from"};
     }
     if (state.editor_mode == EditorMode::Sketch) {
-        if (const std::optional<ProfileCommandKind> kind = waiting_profile_feature(state)) {
+        if (const std::optional<ProfileCommandKind> kind = waiting_profile_feature(ConstPartContext{state})) {
             if (const std::optional<std::string_view> caption = profile_cancel_caption(*kind))
                 return EditingBannerButton{Action::CancelProfileFeature, std::string(*caption), {}};
         }

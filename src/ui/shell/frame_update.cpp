@@ -240,11 +240,12 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
 
     // Keys the frame reads itself.
     const bool prompt_open = prompt_or_window_open(state, sv);
-    const bool captured = keyboard_captured(KeyboardGateInputs{.widget_has_focus = widget_focus,
-                                                               .focus_on_tree_row = tree_owns_keyboard(ctx, state),
-                                                               .prompt_or_window_open = prompt_open,
-                                                               .popup_at_start = popup_at_start},
-                                            [&] { return ctx_popup_open(ctx); });
+    const bool captured =
+        keyboard_captured(KeyboardGateInputs{.widget_has_focus = widget_focus,
+                                             .focus_on_tree_row = tree_owns_keyboard(ctx, ConstPartContext{state}),
+                                             .prompt_or_window_open = prompt_open,
+                                             .popup_at_start = popup_at_start},
+                          [&] { return ctx_popup_open(ctx); });
     const bool busy = captured;  // the tree's selection, which also makes the keyboard busy, is not kept yet
     // A window selection under way in the view holds Space back.
     const bool space_blocked = busy || widget_focus || state.box_selection.active;
@@ -296,7 +297,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.refresh_assembly, state);
     apply_worker_results(state);
     finish_dxf_import(state);
-    finish_sheet_table_parse(state);
+    finish_sheet_table_parse(PartContext{state});
     finish_assembly_saves(state);
     finish_model_drawing(state);
     finish_drawing_projection(DrawingContext{state});

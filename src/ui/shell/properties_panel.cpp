@@ -37,7 +37,7 @@ void drop_stale_feature_edit(AppState& state) {
     const FeatureEdit* open = state.part_mode->open_edit();
     if (!open || find_feature(state.part, open->feature) != nullptr) return;
     const std::string status = state.status_text;
-    cancel_feature_edit(state, open->feature);
+    cancel_feature_edit(PartContext{state}, open->feature);
     state.status_text = status;
 }
 
@@ -111,7 +111,7 @@ void selection_section(UiContext& ctx, AppState& state) {
         // A quick section's preview outlives the selection it was made from; the helix section
         // keeps its own.
         if (state.editor_mode == EditorMode::Part && state.preview_source && !state.part_mode->helix_mode)
-            close_feature_command(state);
+            close_feature_command(PartContext{state});
         if (state.part_mode->helix_mode) helix_section(ctx, state);
         return;
     }

@@ -162,7 +162,7 @@ std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime
         case FlightKind::Preview: {
             const bool rebuild = flight->kind == FlightKind::Rebuild;
             const char* verb = rebuild ? "Rebuilding" : "Previewing";
-            const std::string step = rebuild ? progress.step : running_preview_step(state);
+            const std::string step = rebuild ? progress.step : running_preview_step(ConstPartContext{state});
             line.text = step.empty() ? fmt::format("{}\u2026", verb) : fmt::format("{} {}\u2026", verb, step);
             break;
         }
@@ -194,7 +194,7 @@ bool stop_running_job(AppState& state) {
         case FlightKind::Projection: return drop_drawing_projection(DrawingContext{state});
         case FlightKind::ModelDrawing: return drop_model_drawing(DrawingContext{state});
         case FlightKind::Rebuild: return stop_running_rebuild(state);
-        case FlightKind::Preview: return stop_running_preview(state);
+        case FlightKind::Preview: return stop_running_preview(PartContext{state});
     }
     return false;
 }

@@ -140,9 +140,9 @@ bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visi
 
 void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
     if (plane > 2) return;
-    const bool show = !standard_plane_shown(state, plane);
+    const bool show = !standard_plane_shown(ConstViewContext{state}, plane);
     if (state.editor_mode == EditorMode::Assembly) {
-        set_assembly_plane_shown(state, plane, show);
+        set_assembly_plane_shown(ViewContext{state}, plane, show);
     } else {
         StandardPlaneVisibility flags = state.part.standard_plane_visibility;
         (plane == 0 ? flags.xy : plane == 1 ? flags.yz : flags.xz) = show;

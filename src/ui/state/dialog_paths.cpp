@@ -22,11 +22,11 @@ std::optional<std::filesystem::path> chosen_or_report(PartContext state, platfor
 }  // namespace
 
 std::optional<std::filesystem::path> ask_open_path(AppState& state, platform::FileDialogRequest request) {
-    return chosen_or_report(state, open_file_dialog(state, std::move(request)), "open");
+    return chosen_or_report(PartContext{state}, open_file_dialog(state, std::move(request)), "open");
 }
 
 std::optional<std::filesystem::path> ask_save_path(AppState& state, platform::FileDialogRequest request) {
-    return chosen_or_report(state, save_file_dialog(state, std::move(request)), "save");
+    return chosen_or_report(PartContext{state}, save_file_dialog(state, std::move(request)), "save");
 }
 
 }  // namespace cad::ui

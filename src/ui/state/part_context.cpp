@@ -11,7 +11,8 @@ PartContext::PartContext(AppState& state)
       theme(state.theme),
       repaint_context(state.repaint_context),
       last_closed_command_key(state.last_closed_command_key),
-      services(state.services) {}
+      services(state.services),
+      pending_commands(state.pending_commands) {}
 
 ConstPartContext::ConstPartContext(const AppState& state)
     : session(state),
@@ -20,6 +21,7 @@ ConstPartContext::ConstPartContext(const AppState& state)
       theme(state.theme),
       repaint_context(state.repaint_context),
       last_closed_command_key(state.last_closed_command_key),
-      services(state.services) {}
+      services(state.services),
+      pending_commands(state.pending_commands) {}
 
 }  // namespace cad::ui

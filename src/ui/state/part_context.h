@@ -5,11 +5,11 @@
 // background job wakes, and nothing else of the application: the other tabs, the other settings,
 // the chrome's windows and prompts and the other modes' state stay out of reach.
 //
-// A context is a few references, passed by value. It is made from the application state where
-// part mode is entered: an `AppState&` converts to it, so a caller holding the whole passes its
-// state unchanged, and a function holding a context passes it on. `ConstPartContext` is the same
-// for the functions that only read; a `PartContext` or a `const AppState&` converts to it.
-// A function that needs only the documents takes `DocumentSession&` instead.
+// A context is a few references, passed by value. It is made explicitly from the application
+// state, `PartContext{state}`, where part mode's frame starts and where a command, the shell or
+// another wing calls into part mode; a function holding a context passes it on. `ConstPartContext`
+// is the same for the functions that only read; a `PartContext` converts to it. A function that
+// needs only the documents takes `DocumentSession&` instead.
 //
 // Beside the worker's headers (the repaint handle, the services), only forward declarations here,
 // so that any header of the state floor can name the context, those that app_state.h reads too.
@@ -26,6 +26,7 @@ namespace cad::ui {
 struct AppState;                      // app_state.h
 struct DocumentSession;               // document_session.h
 struct PartModeState;                 // part_mode_state.h
+struct PendingCommandState;           // sketch_entry_state.h
 enum class ThemeMode : std::uint8_t;  // ui_settings.h
 
 struct PartContext {
@@ -36,10 +37,11 @@ struct PartContext {
     const RepaintHandle& repaint_context;
     std::optional<std::string>& last_closed_command_key;  // AppState::last_closed_command_key
     const WorkerServices& services;
+    PendingCommandState& pending_commands;  // AppState::pending_commands
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    PartContext(AppState& state);  // NOLINT: the whole state converts at every call
+    explicit PartContext(AppState& state);
 };
 
 struct ConstPartContext {
@@ -50,10 +52,11 @@ struct ConstPartContext {
     const RepaintHandle& repaint_context;
     const std::optional<std::string>& last_closed_command_key;
     const WorkerServices& services;
+    const PendingCommandState& pending_commands;
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    ConstPartContext(const AppState& state);      // NOLINT: as PartContext's
+    explicit ConstPartContext(const AppState& state);
     ConstPartContext(const PartContext& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           part_mode(context.part_mode),
@@ -61,7 +64,8 @@ struct ConstPartContext {
           theme(context.theme),
           repaint_context(context.repaint_context),
           last_closed_command_key(context.last_closed_command_key),
-          services(context.services) {}
+          services(context.services),
+          pending_commands(context.pending_commands) {}
 };
 
 }  // namespace cad::ui

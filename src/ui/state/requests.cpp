@@ -109,7 +109,7 @@ bool stop_running_rebuild(AppState& state) {
                             ? std::string("Rebuild stopped; the view shows the model as it was last rebuilt.")
                             : "Rebuild stopped at " + step + "; the view shows the model as it was last rebuilt.";
     state.rebuild_status_seen = state.status_text;
-    request_feature_preview(state);  // one held back while the rebuild ran
+    request_feature_preview(PartContext{state});  // one held back while the rebuild ran
     return true;
 }
 

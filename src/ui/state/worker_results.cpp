@@ -114,7 +114,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     }
     state.rebuild_status_seen = state.status_text;
 
-    request_feature_preview(state);  // a preview held back while the rebuild was outstanding
+    request_feature_preview(PartContext{state});  // a preview held back while the rebuild was outstanding
     request_repaint(state);
 }
 
@@ -124,7 +124,8 @@ void apply_preview(AppState& state, PreviewResult result) {
 
     const PreviewTarget target{result.edited_feature.has_value(), result.edited_feature.value_or(FeatureId{})};
     const bool matches =
-        state.preview_source && state.preview_source->key == feature_preview_key(state, result.feature, target);
+        state.preview_source &&
+        state.preview_source->key == feature_preview_key(ConstPartContext{state}, result.feature, target);
 
     std::optional<std::string> error;
     if (result.error) error = summarised(state, *result.error);
@@ -133,7 +134,7 @@ void apply_preview(AppState& state, PreviewResult result) {
     if (!shown && !result.report.errors.empty()) shown = summarised(state, result.report.errors.front().message);
 
     if (result.shape && matches && result.mesh) {
-        clear_preview_unavailable_status(state);
+        clear_preview_unavailable_status(PartContext{state});
         state.preview_display = PreviewDisplay{std::move(result.feature), std::move(result.mesh),
                                                std::move(result.shape), state.preview_feature_id, target};
     } else if (matches) {
@@ -143,14 +144,14 @@ void apply_preview(AppState& state, PreviewResult result) {
     }
     // A result that does not match only raised the applied generation; its shape goes with it.
 
-    request_feature_preview(state);
+    request_feature_preview(PartContext{state});
     request_repaint(state);
 }
 
 void apply_lod(AppState& state, LodResult result) {
     if (!state.lod_generations.is_current(result.generation)) return;
     state.lod_generations.settle(result.generation);
-    request_feature_preview(state);  // it may have waited for this retessellation
+    request_feature_preview(PartContext{state});  // it may have waited for this retessellation
 
     PartRebuildResult& kept = state.rebuild_result;
     if (kept.bodies.empty() || !result.mesh) return;
@@ -218,7 +219,7 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
             state.status_text = "Rebuild errors \u2014 " + text;
             state.rebuild_keeps_status = false;
             state.rebuild_status_seen = state.status_text;
-            request_feature_preview(state);
+            request_feature_preview(PartContext{state});
             break;
         }
         case WorkerRequestKind::Preview:
@@ -231,7 +232,7 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
         case WorkerRequestKind::Lod:
             if (!state.lod_generations.is_current(failure.generation)) return;
             state.lod_generations.settle(failure.generation);
-            request_feature_preview(state);
+            request_feature_preview(PartContext{state});
             break;
         case WorkerRequestKind::SectionClip:
             if (!state.section_clip_generations.is_current(failure.generation)) return;

@@ -104,11 +104,11 @@ std::optional<Vec3> picked_vertex_world_point(std::span<const SceneInstance> ins
     return transform_point(instance->placement, Vec3{p[0], p[1], p[2]});
 }
 
-std::optional<Vec3> hovered_mate_vertex(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<Vec3> hovered_mate_vertex(ConstViewContext state, std::span<const SceneInstance> instances,
                                         std::optional<Pos2> pointer, Pos2 view_size) {
-    if (!pointer || !mate_picking(state.assembly_mode->mate_editor)) return std::nullopt;
-    const PickTarget target =
-        pick_at_cursor(instances, state.camera, state.pick_filter, pointer->x, pointer->y, view_size.x, view_size.y);
+    if (!pointer || !mate_picking(state.session.assembly_mode->mate_editor)) return std::nullopt;
+    const PickTarget target = pick_at_cursor(instances, state.session.camera, state.pick_filter, pointer->x, pointer->y,
+                                             view_size.x, view_size.y);
     return picked_vertex_world_point(instances, target);
 }
 
@@ -119,7 +119,7 @@ void paint_hovered_vertex_marker(Painter& painter, const Camera& camera, const R
     painter.circle_stroke(*at, 7.0f, {2.0f, kHoveredVertex});
 }
 
-void paint_assembly_overlays(Painter& painter, const AppState& state, const Rect& viewport,
+void paint_assembly_overlays(Painter& painter, const DocumentSession& state, const Rect& viewport,
                              const std::optional<Vec3>& hovered_vertex) {
     if (state.editor_mode != EditorMode::Assembly) return;
     if (state.assembly_mode->clearance_result)

@@ -59,16 +59,16 @@ std::optional<cad::PickFilter> box_mode(PickFilter filter) {
 
 }  // namespace
 
-std::vector<SelectionItem> box_selection_items(const AppState& state, std::span<const SceneInstance> instances,
+std::vector<SelectionItem> box_selection_items(ConstViewContext state, std::span<const SceneInstance> instances,
                                                const BoxSelection& box, Pos2 view_size) {
     const std::optional<cad::PickFilter> mode = box_mode(state.pick_filter);
     if (!mode) return {};
-    std::vector<PickHit> hits = box_select(instances, state.camera, box.start[0], box.start[1], box.end[0], box.end[1],
-                                           view_size.x, view_size.y, *mode);
+    std::vector<PickHit> hits = box_select(instances, state.session.camera, box.start[0], box.start[1], box.end[0],
+                                           box.end[1], view_size.x, view_size.y, *mode);
     if (state.pick_filter == PickFilter::Body) {
         std::erase_if(hits, [](const PickHit& h) { return h.element != PickElement::Body; });
     }
-    return drag_selection_items(hits, state);
+    return drag_selection_items(hits, state.session);
 }
 
 }  // namespace cad::ui

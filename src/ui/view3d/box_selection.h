@@ -16,6 +16,7 @@
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/view_context.h"
 #include "ui/state/view_drag_state.h"
 #include "viewport/scene.h"
 
@@ -54,7 +55,7 @@ BoxColors box_selection_colors(const BoxSelection& box);
 void paint_box_selection(Painter& painter, Pos2 origin, const BoxSelection& box);
 
 // What the box takes under the state's pick filter, as selection items.
-std::vector<SelectionItem> box_selection_items(const AppState& state, std::span<const SceneInstance> instances,
+std::vector<SelectionItem> box_selection_items(ConstViewContext state, std::span<const SceneInstance> instances,
                                                const BoxSelection& box, Pos2 view_size);
 
 }  // namespace cad::ui

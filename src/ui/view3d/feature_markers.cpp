@@ -19,7 +19,7 @@ struct Screen {
     double x = 0, y = 0;
 };
 
-std::optional<Screen> project(const AppState& state, const Rect& view, const Vec3& p) {
+std::optional<Screen> project(const DocumentSession& state, const Rect& view, const Vec3& p) {
     const auto s = camera_world_to_screen(state.camera, p, view.width(), view.height());
     if (!s) return std::nullopt;
     return Screen{view.min.x + (*s)[0], view.min.y + (*s)[1]};
@@ -38,7 +38,7 @@ double distance_to_segment(Screen p, Screen a, Screen b) {
 
 // The resolved result of a shown marker feature of kind T.
 template <class T>
-const FeatureOutcome* shown_marker(const AppState& state, const FeatureNode& node) {
+const FeatureOutcome* shown_marker(const DocumentSession& state, const FeatureNode& node) {
     if (node.suppressed || !std::holds_alternative<T>(node.def) || !is_datum_visible(state.part, node.id))
         return nullptr;
     const auto found = state.rebuild_result.feature_results.find(node.id);
@@ -47,7 +47,7 @@ const FeatureOutcome* shown_marker(const AppState& state, const FeatureNode& nod
 
 }  // namespace
 
-std::optional<FeatureId> pick_feature_marker(const AppState& state, const Rect& view, Pos2 pointer) {
+std::optional<FeatureId> pick_feature_marker(const DocumentSession& state, const Rect& view, Pos2 pointer) {
     const Screen at{pointer.x, pointer.y};
     std::optional<FeatureId> best;
     double best_distance = kMarkerPickPixels;

@@ -18,7 +18,7 @@ enum class FloatingBar : std::uint8_t { None, QuickMate, FinishSketch, ExitEditP
 
 // A dialog holds the window: the close and save prompts, New Document, Combine / Split,
 // Equations, the command palette, Confirm Delete or the bar customiser.
-bool floating_bars_blocked(const AppState& state);
+bool floating_bars_blocked(const DocumentSession& state);
 
 // The bar the state calls for this frame.
 FloatingBar floating_bar_for(const AppState& state);

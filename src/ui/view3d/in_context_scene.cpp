@@ -135,7 +135,7 @@ InContextScene assembly_scene_instances(const AppState& state) {
     return scene;
 }
 
-std::optional<std::string> other_component_reference_message(const AppState& state, const ComponentId& picked) {
+std::optional<std::string> other_component_reference_message(const DocumentSession& state, const ComponentId& picked) {
     if (!state.assembly_mode->in_context_edit) return std::nullopt;
     const std::string name = component_instance_label(state.assembly, picked).value_or("That component");
     return fmt::format(

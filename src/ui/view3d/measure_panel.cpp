@@ -37,35 +37,35 @@ std::string length_unit(UnitSystem units) { return std::string(unit_suffix(units
 
 // ---- looking items up in the last rebuild ---------------------------------------------------
 
-const FeatureOutcome* outcome_of(const AppState& state, const FeatureId& feature) {
+const FeatureOutcome* outcome_of(const DocumentSession& state, const FeatureId& feature) {
     const auto& results = state.rebuild_result.feature_results;
     auto it = results.find(feature);
     return it == results.end() ? nullptr : &it->second;
 }
 
 // The feature whose result holds a picked face, edge or vertex: its instance key.
-const FeatureOutcome* element_outcome(const AppState& state, const SelectionItem& item) {
+const FeatureOutcome* element_outcome(const DocumentSession& state, const SelectionItem& item) {
     return outcome_of(state, FeatureId(item.id));
 }
 
-const TopologyDescription* element_topology(const AppState& state, const SelectionItem& item) {
+const TopologyDescription* element_topology(const DocumentSession& state, const SelectionItem& item) {
     const FeatureOutcome* outcome = element_outcome(state, item);
     return outcome ? outcome->topology.get() : nullptr;
 }
 
-const FaceInfo* picked_face(const AppState& state, const SelectionItem& item) {
+const FaceInfo* picked_face(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Face) return nullptr;
     const TopologyDescription* topology = element_topology(state, item);
     return topology && item.index < topology->faces.size() ? &topology->faces[item.index] : nullptr;
 }
 
-const EdgeInfo* picked_edge(const AppState& state, const SelectionItem& item) {
+const EdgeInfo* picked_edge(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Edge) return nullptr;
     const TopologyDescription* topology = element_topology(state, item);
     return topology && item.index < topology->edges.size() ? &topology->edges[item.index] : nullptr;
 }
 
-std::optional<Vec3> picked_vertex(const AppState& state, const SelectionItem& item) {
+std::optional<Vec3> picked_vertex(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Vertex) return std::nullopt;
     const TopologyDescription* topology = element_topology(state, item);
     if (!topology || item.index >= topology->vertices.size()) return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<Vec3> picked_vertex(const AppState& state, const SelectionItem& it
 }
 
 // A reference point's position or a coordinate system's origin.
-std::optional<Vec3> feature_point(const AppState& state, const SelectionItem& item) {
+std::optional<Vec3> feature_point(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Feature) return std::nullopt;
     const FeatureOutcome* outcome = outcome_of(state, FeatureId(item.id));
     if (!outcome) return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<Vec3> feature_point(const AppState& state, const SelectionItem& it
 
 // The feature whose result a whole-body measure looks at: a body's current owner (the body id
 // names the feature that first made it), or the feature the item names.
-std::optional<FeatureId> item_target(const AppState& state, const SelectionItem& item) {
+std::optional<FeatureId> item_target(const DocumentSession& state, const SelectionItem& item) {
     switch (item.kind) {
         case SelectionKind::Body: {
             const PartRebuildResult& result = state.rebuild_result;
@@ -168,7 +168,7 @@ Box target_box(const PartRebuildResult& result, const std::optional<FeatureId>& 
 
 // ---- the report's steps ----------------------------------------------------------------------
 
-void item_rows(const AppState& state, const SelectionItem& item, std::vector<MeasureRow>& rows) {
+void item_rows(const DocumentSession& state, const SelectionItem& item, std::vector<MeasureRow>& rows) {
     const UnitSystem units = state.part.units;
     if (item.kind == SelectionKind::Feature) {
         const FeatureOutcome* outcome = outcome_of(state, FeatureId(item.id));
@@ -206,7 +206,7 @@ void item_rows(const AppState& state, const SelectionItem& item, std::vector<Mea
 }
 
 // A line edge's direction from its first vertex to its second, when that is not degenerate.
-std::optional<Vec3> line_direction(const AppState& state, const SelectionItem& item) {
+std::optional<Vec3> line_direction(const DocumentSession& state, const SelectionItem& item) {
     const EdgeInfo* edge = picked_edge(state, item);
     if (!edge || edge->curve != CurveKind::Line || edge->vertices.size() < 2) return std::nullopt;
     const TopologyDescription& topology = *element_topology(state, item);
@@ -219,22 +219,23 @@ std::optional<Vec3> line_direction(const AppState& state, const SelectionItem& i
 
 // A vertex to a face: a plane is measured to its plane; a curved face by the kernel to its
 // surface, since the plane through its sample point says little about it.
-std::optional<double> vertex_face_distance(const AppState& state, const Vec3& vertex, const SelectionItem& face_item) {
-    const FaceInfo* face = picked_face(state, face_item);
+std::optional<double> vertex_face_distance(ConstViewContext state, const Vec3& vertex, const SelectionItem& face_item) {
+    const FaceInfo* face = picked_face(state.session, face_item);
     if (!face) return std::nullopt;
     if (face->surface == SurfaceKind::Plane) return std::abs(dot(unit_or_zero(face->normal), vertex - face->centroid));
-    const FeatureOutcome* outcome = element_outcome(state, face_item);
+    const FeatureOutcome* outcome = element_outcome(state.session, face_item);
     if (!outcome || !outcome->body || !state.services.kernel) return std::nullopt;
     auto distance = state.kernel().point_face_distance(*outcome->body, face_item.index, vertex);
     if (!distance) return std::nullopt;
     return *distance;
 }
 
-void pair_rows(const AppState& state, const SelectionItem& a, const SelectionItem& b, std::vector<MeasureRow>& rows) {
-    const UnitSystem units = state.part.units;
+void pair_rows(ConstViewContext state, const SelectionItem& a, const SelectionItem& b, std::vector<MeasureRow>& rows) {
+    const UnitSystem units = state.session.part.units;
     if (a.kind == SelectionKind::Feature || b.kind == SelectionKind::Feature) {
         auto point = [&](const SelectionItem& item) {
-            return item.kind == SelectionKind::Vertex ? picked_vertex(state, item) : feature_point(state, item);
+            return item.kind == SelectionKind::Vertex ? picked_vertex(state.session, item)
+                                                      : feature_point(state.session, item);
         };
         const auto pa = point(a);
         const auto pb = point(b);
@@ -242,8 +243,8 @@ void pair_rows(const AppState& state, const SelectionItem& a, const SelectionIte
         return;
     }
     if (a.kind == SelectionKind::Face && b.kind == SelectionKind::Face) {
-        const FaceInfo* fa = picked_face(state, a);
-        const FaceInfo* fb = picked_face(state, b);
+        const FaceInfo* fa = picked_face(state.session, a);
+        const FaceInfo* fb = picked_face(state.session, b);
         if (!fa || !fb || fa->surface != SurfaceKind::Plane || fb->surface != SurfaceKind::Plane) return;
         rows.push_back(measure_angle_row("Angle (face-face)", face_face_angle(fa->normal, fb->normal)));
         if (auto gap = parallel_face_distance(fa->centroid, fa->normal, fb->centroid, fb->normal, kParallelTolerance))
@@ -251,14 +252,14 @@ void pair_rows(const AppState& state, const SelectionItem& a, const SelectionIte
         return;
     }
     if (a.kind == SelectionKind::Edge && b.kind == SelectionKind::Edge) {
-        const auto da = line_direction(state, a);
-        const auto db = line_direction(state, b);
+        const auto da = line_direction(state.session, a);
+        const auto db = line_direction(state.session, b);
         if (da && db) rows.push_back(measure_angle_row("Angle (edge-edge)", edge_edge_angle(*da, *db)));
         return;
     }
     if (a.kind == SelectionKind::Vertex && b.kind == SelectionKind::Vertex) {
-        const auto va = picked_vertex(state, a);
-        const auto vb = picked_vertex(state, b);
+        const auto va = picked_vertex(state.session, a);
+        const auto vb = picked_vertex(state.session, b);
         if (va && vb) rows.push_back(measure_length_row("Distance (vertex-vertex)", norm(*va - *vb), units));
         return;
     }
@@ -267,7 +268,7 @@ void pair_rows(const AppState& state, const SelectionItem& a, const SelectionIte
     if (vertex_face || face_vertex) {
         const SelectionItem& vertex_item = vertex_face ? a : b;
         const SelectionItem& face_item = vertex_face ? b : a;
-        const auto vertex = picked_vertex(state, vertex_item);
+        const auto vertex = picked_vertex(state.session, vertex_item);
         if (!vertex) return;
         if (auto distance = vertex_face_distance(state, *vertex, face_item))
             rows.push_back(measure_length_row("Distance (vertex-face)", *distance, units));
@@ -276,15 +277,15 @@ void pair_rows(const AppState& state, const SelectionItem& a, const SelectionIte
 
 // The box, volume, area and centre of one shape: the target's result, else the part's last
 // solid. `with_box` is false where the whole part's box was already given.
-void shape_rows(const AppState& state, const std::optional<FeatureId>& target, bool with_box, MeasureReport& report) {
-    const UnitSystem units = state.part.units;
+void shape_rows(ConstViewContext state, const std::optional<FeatureId>& target, bool with_box, MeasureReport& report) {
+    const UnitSystem units = state.session.part.units;
     std::optional<ShapeHandle> shape;
     if (target)
-        if (const FeatureOutcome* outcome = outcome_of(state, *target)) shape = outcome->body;
-    if (!shape && !state.rebuild_result.shapes.empty()) shape = state.rebuild_result.shapes.back();
+        if (const FeatureOutcome* outcome = outcome_of(state.session, *target)) shape = outcome->body;
+    if (!shape && !state.session.rebuild_result.shapes.empty()) shape = state.session.rebuild_result.shapes.back();
     if (!shape) return;
     if (with_box) {
-        const Box box = target_box(state.rebuild_result, target);
+        const Box box = target_box(state.session.rebuild_result, target);
         if (!box.empty) report.rows.push_back(measure_bounding_box_row(box.min, box.max, units));
     }
     if (!state.services.kernel) return;
@@ -298,33 +299,34 @@ void shape_rows(const AppState& state, const std::optional<FeatureId>& target, b
     report.rows.push_back(measure_point_row("Center of mass", properties->center, units));
 }
 
-void whole_body_rows(const AppState& state, std::span<const SelectionItem> selection, MeasureReport& report) {
+void whole_body_rows(ConstViewContext state, std::span<const SelectionItem> selection, MeasureReport& report) {
     std::optional<FeatureId> target;
     for (const SelectionItem& item : selection) {
-        if ((target = item_target(state, item))) break;
+        if ((target = item_target(state.session, item))) break;
     }
     if (!target && state.services.kernel) {
-        auto mass = part_mass_report(state.part, state.rebuild_result.bodies, state.kernel());
+        auto mass = part_mass_report(state.session.part, state.session.rebuild_result.bodies, state.kernel());
         if (mass) {
             report.centre_of_mass = mass->centre_of_mass;
-            for (MeasureRow& row : measure_mass_rows(*mass, state.part.units)) report.rows.push_back(std::move(row));
+            for (MeasureRow& row : measure_mass_rows(*mass, state.session.part.units))
+                report.rows.push_back(std::move(row));
             return;
         }
     }
     shape_rows(state, target, !selection.empty(), report);
 }
 
-MeasureReport part_report(const AppState& state) {
+MeasureReport part_report(ConstViewContext state) {
     MeasureReport report;
-    const std::span<const SelectionItem> selection = state.selection;
+    const std::span<const SelectionItem> selection = state.session.selection;
     if (selection.empty()) {
-        const Box box = part_box(state.rebuild_result);
-        if (!box.empty) report.rows.push_back(measure_bounding_box_row(box.min, box.max, state.part.units));
+        const Box box = part_box(state.session.rebuild_result);
+        if (!box.empty) report.rows.push_back(measure_bounding_box_row(box.min, box.max, state.session.part.units));
         whole_body_rows(state, selection, report);
         if (report.rows.empty()) report.message = std::string(kMeasureNothingYet);
         return report;
     }
-    for (const SelectionItem& item : selection) item_rows(state, item, report.rows);
+    for (const SelectionItem& item : selection) item_rows(state.session, item, report.rows);
     for (std::size_t i = 1; i < selection.size(); ++i) pair_rows(state, selection[i - 1], selection[i], report.rows);
     whole_body_rows(state, selection, report);
     if (report.rows.empty() && !report.message) report.message = std::string(kMeasureNothingMeasurable);
@@ -407,7 +409,7 @@ void measure_value_row(const MeasureRow& row, UiContext& ctx) {
 MeasureReport measure_panel(const AppState& state) {
     // A mode that measures its own model reports it (the assembly: its mass properties).
     if (auto report = viewport_mode(state.editor_mode).measure_report(state)) return std::move(*report);
-    return part_report(state);
+    return part_report(ConstViewContext{state});
 }
 
 std::uint64_t measure_input_hash(const AppState& state) {

@@ -18,7 +18,7 @@ namespace cad::ui {
 
 namespace {
 
-NamedViewDialog& dialog_of(AppState& state) { return viewport_windows(state).named_view_dialog; }
+NamedViewDialog& dialog_of(DocumentSession& state) { return viewport_windows(state).named_view_dialog; }
 
 // The text the open window edits; null while none is open.
 std::string* edited_name(NamedViewDialog& dialog) {
@@ -29,29 +29,29 @@ std::string* edited_name(NamedViewDialog& dialog) {
 
 }  // namespace
 
-std::string free_named_view_name(const AppState& state) {
+std::string free_named_view_name(const DocumentSession& state) {
     for (std::size_t n = 1;; ++n) {
         std::string name = fmt::format("View{}", n);
         if (!active_named_views(state).contains(name)) return name;
     }
 }
 
-void open_save_view_dialog(AppState& state) { dialog_of(state) = NamedViewSave{free_named_view_name(state)}; }
+void open_save_view_dialog(DocumentSession& state) { dialog_of(state) = NamedViewSave{free_named_view_name(state)}; }
 
-void named_view_name_at(AppState& state, std::size_t position) {
+void named_view_name_at(DocumentSession& state, std::size_t position) {
     const auto& views = active_named_views(state);
     if (position >= views.size()) return;
     const std::string& name = std::next(views.begin(), static_cast<std::ptrdiff_t>(position))->first;
     dialog_of(state) = NamedViewRename{name, name, position};
 }
 
-bool accept_named_view_dialog(AppState& state) {
-    NamedViewDialog& dialog = dialog_of(state);
+bool accept_named_view_dialog(ViewContext state) {
+    NamedViewDialog& dialog = dialog_of(state.session);
     bool done = false;
     if (const auto* save = std::get_if<NamedViewSave>(&dialog)) {
         done = save_named_view(state, save->name);
     } else if (const auto* rename = std::get_if<NamedViewRename>(&dialog)) {
-        const auto& views = active_named_views(state);
+        const auto& views = active_named_views(state.session);
         // The view is found by where it stood; one that went away leaves the window as it is.
         if (rename->position < views.size()) {
             const std::string current = std::next(views.begin(), static_cast<std::ptrdiff_t>(rename->position))->first;
@@ -62,9 +62,9 @@ bool accept_named_view_dialog(AppState& state) {
     return done;
 }
 
-void cancel_named_view_dialog(AppState& state) { dialog_of(state) = std::monostate{}; }
+void cancel_named_view_dialog(DocumentSession& state) { dialog_of(state) = std::monostate{}; }
 
-void named_view_name_body(UiContext& ctx, AppState& state) {
+void named_view_name_body(UiContext& ctx, DocumentSession& state) {
     std::string* name = edited_name(dialog_of(state));
     if (!name) return;
     label(ctx, "Name");
@@ -75,19 +75,19 @@ void named_view_name_body(UiContext& ctx, AppState& state) {
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = "Named view name";
 }
 
-void named_view_window(UiContext& ctx, AppState& state) {
-    const NamedViewDialog& dialog = dialog_of(state);
+void named_view_window(UiContext& ctx, ViewContext state) {
+    const NamedViewDialog& dialog = dialog_of(state.session);
     if (std::holds_alternative<std::monostate>(dialog)) return;
     const char* title = std::holds_alternative<NamedViewSave>(dialog) ? "Save Current View" : "Rename Named View";
     bool open = true;
     bool accept = false, cancel = false;
     if (begin_chrome_window(ctx, title, 320.0f, open)) {
-        named_view_name_body(ctx, state);
+        named_view_name_body(ctx, state.session);
         ok_cancel_buttons_b(ctx, accept, cancel);
     }
     end_chrome_window();
     if (accept) accept_named_view_dialog(state);
-    else if (cancel || !open) cancel_named_view_dialog(state);
+    else if (cancel || !open) cancel_named_view_dialog(state.session);
 }
 
 }  // namespace cad::ui

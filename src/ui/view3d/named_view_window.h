@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "ui/state/view_context.h"
 #include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {
@@ -17,25 +18,25 @@ struct AppState;
 class UiContext;
 
 // "View{n}" with the smallest n from 1 that no named view of the document uses.
-std::string free_named_view_name(const AppState& state);
+std::string free_named_view_name(const DocumentSession& state);
 
 // Opens "Save Current View" with a free name.
-void open_save_view_dialog(AppState& state);
+void open_save_view_dialog(DocumentSession& state);
 // Opens "Rename Named View" for the view at `position` in name order, filled with its name;
 // nothing when there is no view there.
-void named_view_name_at(AppState& state, std::size_t position);
+void named_view_name_at(DocumentSession& state, std::size_t position);
 
 // OK: saves the camera under the typed name, or renames the view at the remembered position.
 // True when it did, and the window closed.
-bool accept_named_view_dialog(AppState& state);
+bool accept_named_view_dialog(ViewContext state);
 // Cancel or the close box.
-void cancel_named_view_dialog(AppState& state);
+void cancel_named_view_dialog(DocumentSession& state);
 
 // The window's body: the label "Name" and the field with the name being typed, which takes the
 // keyboard while the window is open.
-void named_view_name_body(UiContext& ctx, AppState& state);
+void named_view_name_body(UiContext& ctx, DocumentSession& state);
 
 // The open window, if any, drawn over the view with its OK / Cancel row, and what they chose.
-void named_view_window(UiContext& ctx, AppState& state);
+void named_view_window(UiContext& ctx, ViewContext state);
 
 }  // namespace cad::ui

@@ -26,13 +26,13 @@ Plane standard_plane(std::uint8_t index) {
     return {f.origin, f.x_axis, f.y_axis};
 }
 
-bool turn_to_plane(AppState& state, const Plane& plane, const Vec3& point) {
+bool turn_to_plane(DocumentSession& state, const Plane& plane, const Vec3& point) {
     return camera_view_normal_to(state.camera, point, normalized(cross(plane.x_axis, plane.y_axis)), plane.y_axis);
 }
 
 enum class FaceTurn : std::uint8_t { Turned, Refused, CurvedWithoutFrame };
 
-FaceTurn turn_to_face(AppState& state, const SelectionItem& item) {
+FaceTurn turn_to_face(DocumentSession& state, const SelectionItem& item) {
     const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return FaceTurn::Refused;
     const TopologyDescription& topology = *found->second.topology;
@@ -72,7 +72,7 @@ std::optional<Plane> reference_plane_frame(const DocumentSession& state, const P
     return *resolved;
 }
 
-bool cmd_normal_to_sketch(AppState& state, const SketchId& sketch) {
+bool cmd_normal_to_sketch(DocumentSession& state, const SketchId& sketch) {
     const std::optional<Plane> placement = sketch_plane_frame(state, sketch);
     if (!placement) return false;
     Vec3 point = placement->origin;
@@ -81,39 +81,40 @@ bool cmd_normal_to_sketch(AppState& state, const SketchId& sketch) {
     return turn_to_plane(state, *placement, point);
 }
 
-bool normal_to_selection(AppState& state) {
-    if (state.editor_mode == EditorMode::Sketch3d) {
+bool normal_to_selection(ViewContext state) {
+    if (state.session.editor_mode == EditorMode::Sketch3d) {
         state.status_text = "Normal To is not available while editing a 3D sketch";
         return false;
     }
-    if (state.editor_mode == EditorMode::Sketch) {
-        const bool turned = state.active_sketch && cmd_normal_to_sketch(state, *state.active_sketch);
+    if (state.session.editor_mode == EditorMode::Sketch) {
+        const bool turned =
+            state.session.active_sketch && cmd_normal_to_sketch(state.session, *state.session.active_sketch);
         state.status_text = turned ? "View normal to active sketch" : "Cannot resolve the active sketch plane";
         return turned;
     }
-    if (state.selection.size() != 1) {
+    if (state.session.selection.size() != 1) {
         state.status_text = std::string(kSelectOne);
         return false;
     }
-    const SelectionItem item = state.selection.front();
+    const SelectionItem item = state.session.selection.front();
     bool turned = false;
     bool curved = false;
     switch (item.kind) {
-        case SelectionKind::Sketch: turned = cmd_normal_to_sketch(state, SketchId(item.id)); break;
+        case SelectionKind::Sketch: turned = cmd_normal_to_sketch(state.session, SketchId(item.id)); break;
         case SelectionKind::Feature: {
-            const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
+            const FeatureNode* node = find_feature(state.session.part, FeatureId(item.id));
             const auto* plane_feature = node ? std::get_if<ReferencePlane>(&node->def) : nullptr;
             if (!plane_feature) break;
-            if (auto frame = reference_plane_frame(state, plane_feature->plane)) {
-                turned = turn_to_plane(state, *frame, frame->origin);
+            if (auto frame = reference_plane_frame(state.session, plane_feature->plane)) {
+                turned = turn_to_plane(state.session, *frame, frame->origin);
             }
             break;
         }
         case SelectionKind::ReferencePlane:
-            if (item.plane <= 2) turned = turn_to_plane(state, standard_plane(item.plane), {0, 0, 0});
+            if (item.plane <= 2) turned = turn_to_plane(state.session, standard_plane(item.plane), {0, 0, 0});
             break;
         case SelectionKind::Face: {
-            const FaceTurn t = turn_to_face(state, item);
+            const FaceTurn t = turn_to_face(state.session, item);
             turned = t == FaceTurn::Turned;
             curved = t == FaceTurn::CurvedWithoutFrame;
             break;
@@ -132,44 +133,47 @@ bool normal_to_selection(AppState& state) {
     return turned;
 }
 
-std::vector<std::string> named_view_names(const AppState& state) {
+std::vector<std::string> named_view_names(const DocumentSession& state) {
     std::vector<std::string> names;
     for (const auto& [name, view] : active_named_views(state)) names.push_back(name);
     return names;
 }
 
-bool apply_named_view_by_name(AppState& state, std::string_view name) {
-    const auto& views = active_named_views(state);
+bool apply_named_view_by_name(ViewContext state, std::string_view name) {
+    const auto& views = active_named_views(state.session);
     const auto found = views.find(std::string(name));
     if (found == views.end()) return false;
     const NamedView& v = found->second;
     const Projection projection =
         v.projection == NamedViewProjection::Orthographic ? Projection::Orthographic : Projection::Perspective;
-    const bool ok = camera_look_along(state.camera, v.target, v.eye, v.up, projection, v.fov_y);
+    const bool ok = camera_look_along(state.session.camera, v.target, v.eye, v.up, projection, v.fov_y);
     state.status_text = ok ? "Restored named view '" + std::string(name) + "'"
                            : "Named view '" + std::string(name) + "' contains an invalid camera pose";
     return ok;
 }
 
-bool apply_named_view(AppState& state, std::size_t index) {
-    const std::vector<std::string> names = named_view_names(state);
+bool apply_named_view(ViewContext state, std::size_t index) {
+    const std::vector<std::string> names = named_view_names(state.session);
     return index < names.size() && apply_named_view_by_name(state, names[index]);
 }
 
-bool delete_named_view_by_name(AppState& state, std::string_view name) {
+bool delete_named_view_by_name(ViewContext state, std::string_view name) {
     const std::string key(name);
-    if (!active_named_views(state).contains(key)) return false;
-    if (in_assembly_mode(state)) undo_delete_assembly_named_view(state.assembly_history, state.assembly, key);
-    else undo_delete_named_view(state.part_history, state.part, key);
+    if (!active_named_views(state.session).contains(key)) return false;
+    if (state.session.editor_mode == EditorMode::Assembly)
+        undo_delete_assembly_named_view(state.session.assembly_history, state.session.assembly, key);
+    else undo_delete_named_view(state.session.part_history, state.session.part, key);
     state.status_text = "Deleted named view '" + key + "'";
     return true;
 }
 
-bool delete_named_view(AppState& state, std::size_t index) {
-    const std::vector<std::string> names = named_view_names(state);
+bool delete_named_view(ViewContext state, std::size_t index) {
+    const std::vector<std::string> names = named_view_names(state.session);
     return index < names.size() && delete_named_view_by_name(state, names[index]);
 }
 
-bool view_normal_to_plane(AppState& state, const Plane& plane) { return turn_to_plane(state, plane, plane.origin); }
+bool view_normal_to_plane(DocumentSession& state, const Plane& plane) {
+    return turn_to_plane(state, plane, plane.origin);
+}
 
 }  // namespace cad::ui

@@ -13,6 +13,7 @@
 #include "cad_core/ids.h"
 #include "document/feature_refs.h"
 #include "geometry/profile.h"
+#include "ui/state/view_context.h"
 
 namespace cad::ui {
 
@@ -25,22 +26,22 @@ std::optional<Plane> sketch_plane_frame(const DocumentSession& state, const Sket
 std::optional<Plane> reference_plane_frame(const DocumentSession& state, const PlaneRef& plane);
 
 // Looks along the sketch's normal at its plane's origin; false when the plane does not resolve.
-bool cmd_normal_to_sketch(AppState& state, const SketchId& sketch);
+bool cmd_normal_to_sketch(DocumentSession& state, const SketchId& sketch);
 // Space: in sketch mode the active sketch, otherwise the one selected plane, sketch or face.
 // Sets the status text in every case; true when the view turned.
-bool normal_to_selection(AppState& state);
+bool normal_to_selection(ViewContext state);
 
 // The names of the named views of the current document, in name order.
-std::vector<std::string> named_view_names(const AppState& state);
+std::vector<std::string> named_view_names(const DocumentSession& state);
 // "Restored named view '...'" or "Named view '...' contains an invalid camera pose"; false (and
 // no status) for an unknown name.
-bool apply_named_view_by_name(AppState& state, std::string_view name);
-bool apply_named_view(AppState& state, std::size_t index);
+bool apply_named_view_by_name(ViewContext state, std::string_view name);
+bool apply_named_view(ViewContext state, std::size_t index);
 // One undo step "delete named view '...'"; false for an unknown name.
-bool delete_named_view_by_name(AppState& state, std::string_view name);
-bool delete_named_view(AppState& state, std::size_t index);
+bool delete_named_view_by_name(ViewContext state, std::string_view name);
+bool delete_named_view(ViewContext state, std::size_t index);
 
 // Looks along the plane's normal (first axis cross second) at its origin, the second axis up.
-bool view_normal_to_plane(AppState& state, const Plane& plane);
+bool view_normal_to_plane(DocumentSession& state, const Plane& plane);
 
 }  // namespace cad::ui

@@ -51,7 +51,7 @@ PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::
 
 // ---- the part scene --------------------------------------------------------------------------
 
-const SectionClipCacheEntry* cached_section_entry(const AppState& state, ShapeHandle shape) {
+const SectionClipCacheEntry* cached_section_entry(const DocumentSession& state, ShapeHandle shape) {
     if (!state.section_view_enabled) return nullptr;
     auto it = state.section_clip_cache.find(section_clip_key(state, shape));
     return it == state.section_clip_cache.end() ? nullptr : &it->second;

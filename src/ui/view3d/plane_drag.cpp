@@ -46,7 +46,7 @@ std::optional<Plane> face_frame(const FaceInfo& face) {
     return Plane{face.centroid, x, cross(n, x)};
 }
 
-std::optional<Plane> resolve_depth(const AppState& state, const PlaneRef& plane, std::size_t depth) {
+std::optional<Plane> resolve_depth(const DocumentSession& state, const PlaneRef& plane, std::size_t depth) {
     if (depth > kPlaneRefMaxLevel) return std::nullopt;
     const auto& v = plane.as_variant();
     if (const auto* r = std::get_if<plane_ref::Reference>(&v))
@@ -77,7 +77,7 @@ Plane through_point(Plane plane, const Vec3& point) {
     return plane;
 }
 
-std::optional<PlaneRefPick> face_pick(const AppState& state, const PickHit& hit) {
+std::optional<PlaneRefPick> face_pick(const DocumentSession& state, const PickHit& hit) {
     if (hit.element != PickElement::Face) return std::nullopt;
     auto ref = selected_face_plane(state, FeatureId(hit.key), hit.index);
     if (!ref) return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<PlaneRefPick> face_pick(const AppState& state, const PickHit& hit)
     return PlaneRefPick{std::move(plane), through_point(*resolved, hit.point)};
 }
 
-std::optional<PlaneRefPick> overlay_pick(const AppState& state, const PlanePick& pick) {
+std::optional<PlaneRefPick> overlay_pick(const DocumentSession& state, const PlanePick& pick) {
     Plane plane{pick.candidate.overlay.origin, pick.candidate.overlay.u, pick.candidate.overlay.v};
     PlaneRef ref = plane_ref::Reference{};
     if (pick.candidate.standard) {
@@ -125,11 +125,11 @@ PlaneResolution rebuild_plane_resolution(const DocumentSession& state) {
     return reference_plane_resolution(state.rebuild_result.feature_results);
 }
 
-std::optional<Plane> resolve_ui_plane_ref(const AppState& state, const PlaneRef& plane) {
+std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const PlaneRef& plane) {
     return resolve_depth(state, plane, 0);
 }
 
-std::optional<PlaneRefPick> pick_reference_plane(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<PlaneRefPick> pick_reference_plane(const DocumentSession& state, std::span<const SceneInstance> instances,
                                                  Pos2 pointer, Pos2 view_size) {
     const auto hit = face_hit_at(instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     if (!hit) return std::nullopt;
@@ -167,7 +167,7 @@ void begin_plane_drag(AppState& state, PlaneRefPick source) {
     state.status_text = "Drag to place the new plane \u2014 release to create, Esc to cancel";
 }
 
-void new_plane_status(AppState& state, double offset_mm) {
+void new_plane_status(ViewContext state, double offset_mm) {
     if (!state.plane_drag) return;
     state.plane_drag->current_offset = offset_mm;
     state.status_text = fmt::format("New plane at {:+.1f} mm \u2014 release to create", offset_mm);
@@ -185,7 +185,7 @@ void finish_plane_drag(AppState& state) {
     create_offset_plane(state, drag.base, rounded);
 }
 
-bool cancel_plane_drag(AppState& state) {
+bool cancel_plane_drag(ViewContext state) {
     if (!state.plane_drag) return false;
     state.plane_drag.reset();
     state.status_text = "Plane drag cancelled";
@@ -216,7 +216,7 @@ bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, 
         const Plane& source = state.plane_drag->source;
         // A ray along the normal leaves the last offset in place.
         if (auto offset = plane_drag_offset(ray, source.x_axis, source.y_axis, source.origin))
-            new_plane_status(state, *offset);
+            new_plane_status(ViewContext{state}, *offset);
     }
     if (in.drag_stopped) finish_plane_drag(state);
     return true;

@@ -16,6 +16,7 @@
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/view_context.h"
 #include "ui/state/view_drag_state.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
@@ -44,12 +45,12 @@ PlaneResolution rebuild_plane_resolution(const DocumentSession& state);
 // its sample point with the x axis made from world X (world Y when the normal lies within 0.9 of
 // X) and y = normal x x; an offset as its base moved along the normal; anything else as the
 // rebuild resolves it. None when a face does not resolve or is not planar.
-std::optional<Plane> resolve_ui_plane_ref(const AppState& state, const PlaneRef& plane);
+std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const PlaneRef& plane);
 
 // The planar face under the pointer (relative to the view's top-left corner) in the drawn
 // instances, as a face reference with its resolved plane through the hit point; none over
 // empty space, a curved face or a face no feature result lists.
-std::optional<PlaneRefPick> pick_reference_plane(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<PlaneRefPick> pick_reference_plane(const DocumentSession& state, std::span<const SceneInstance> instances,
                                                  Pos2 pointer, Pos2 view_size);
 
 // Where a Ctrl-drag pressed at `pointer` starts: the selected plane or planar face under the
@@ -60,12 +61,12 @@ std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<c
 // Starts a drag from `source` at offset 0 and says how to use it on the status line.
 void begin_plane_drag(AppState& state, PlaneRefPick source);
 // While a drag runs: stores the offset and shows it ("New plane at +12.5 mm — release to create").
-void new_plane_status(AppState& state, double offset_mm);
+void new_plane_status(ViewContext state, double offset_mm);
 // Ends the drag: the offset rounded to hundredths of a millimetre makes a plane unless it is
 // below 0.5 mm in magnitude. Nothing without a drag.
 void finish_plane_drag(AppState& state);
 // Drops a running drag with "Plane drag cancelled"; false when none ran.
-bool cancel_plane_drag(AppState& state);
+bool cancel_plane_drag(ViewContext state);
 // One undo step "add feature": ReferencePlane "PlaneN" offset `offset_mm` from `base`.
 FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm);
 

@@ -5,6 +5,7 @@
 // application state, with no undo. UI thread only.
 
 #include <cstdint>
+#include "ui/state/view_context.h"
 
 namespace cad::ui {
 
@@ -12,16 +13,16 @@ struct AppState;
 
 // The standard plane of a selection byte (0 XY Top, 1 YZ Right, 2 XZ Front) is shown in the
 // current model: the assembly's flags in assembly mode, the part's everywhere else.
-bool standard_plane_shown(const AppState& state, std::uint8_t plane);
+bool standard_plane_shown(ConstViewContext state, std::uint8_t plane);
 // Any of the three is shown.
-bool any_standard_plane_shown(const AppState& state);
+bool any_standard_plane_shown(ConstViewContext state);
 
 // Hides all three planes when any is shown, shows all three when none is; the part's flags
 // change through one undo step "hide reference planes" or "show reference planes". Selected
 // standard planes that this hides leave the selection; the other items keep their order.
-void cmd_toggle_reference_planes(AppState& state);
+void cmd_toggle_reference_planes(ViewContext state);
 
 // Shows or hides one standard plane of the assembly view (no undo).
-void set_assembly_plane_shown(AppState& state, std::uint8_t plane, bool shown);
+void set_assembly_plane_shown(ViewContext state, std::uint8_t plane, bool shown);
 
 }  // namespace cad::ui

@@ -21,7 +21,7 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
     // An open feature page's active selection box takes the picks before the selection does.
     if (part.box_takes_picks(state, items)) return true;
     if (items.empty() && !shift && !ctrl) {
-        clear_selection(state);
+        clear_selection(PartContext{state});
         return false;
     }
     const bool had_items = !state.selection.empty();
@@ -49,7 +49,7 @@ void project_geometry_click(AppState& state, std::span<const SceneInstance> inst
                             const PartPointerInput& in) {
     std::vector<SelectionItem> items;
     if (auto item = pick_part_item(state, instances, at, in.view_size)) items.push_back(*item);
-    project_geometry_pick(state, items, in.shift, in.ctrl, state.sketch_mode->project_geometry->mode == 1);
+    project_geometry_pick(PartContext{state}, items, in.shift, in.ctrl, state.sketch_mode->project_geometry->mode == 1);
 }
 
 void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
@@ -107,7 +107,7 @@ void route_part_pointer(AppState& state, std::span<const SceneInstance> instance
     switch (step) {
         case BoxStep::Select: {
             const std::vector<SelectionItem> items =
-                box_selection_items(state, instances, state.box_selection, in.view_size);
+                box_selection_items(ConstViewContext{state}, instances, state.box_selection, in.view_size);
             apply_pm_pick(state, items, in.shift, in.ctrl);
             if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
             return;

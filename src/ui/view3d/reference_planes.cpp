@@ -25,7 +25,7 @@ std::uint8_t boosted(std::uint8_t c, float factor) {
     return static_cast<std::uint8_t>(std::clamp(static_cast<float>(c) * factor + 0.5f, 0.0f, 255.0f));
 }
 
-bool standard_selected(const AppState& state, std::uint8_t index) {
+bool standard_selected(const DocumentSession& state, std::uint8_t index) {
     return std::any_of(state.selection.begin(), state.selection.end(), [&](const SelectionItem& item) {
         return item.kind == SelectionKind::ReferencePlane && item.plane == index;
     });
@@ -40,7 +40,7 @@ bool planes_offered_for_pick(const AppState& state) {
     return step && step->waiting_for_pick() && step->kind != ProfileCommandKind::HoleWizard;
 }
 
-bool feature_highlighted(const AppState& state, const FeatureId& feature) {
+bool feature_highlighted(const DocumentSession& state, const FeatureId& feature) {
     const SelectionItem item = SelectionItem::feature(feature);
     if (state.hovered && same_selection_item(*state.hovered, item)) return true;
     return selection_contains(item, state.selection);
@@ -176,7 +176,7 @@ std::vector<PlaneCandidate> plane_candidates(const AppState& state) {
     const bool offered = planes_offered_for_pick(state);
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool selected = standard_selected(state, i);
-        if (!standard_plane_shown(state, i) && !selected && !offered) continue;
+        if (!standard_plane_shown(ConstViewContext{state}, i) && !selected && !offered) continue;
         PlaneCandidate c;
         c.overlay = standard_plane_overlay(i);
         c.overlay.highlighted =

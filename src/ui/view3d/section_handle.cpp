@@ -45,7 +45,7 @@ std::optional<Pos2> world_to_screen(const Camera& camera, const Rect& view, cons
 
 // ---- the section handle -------------------------------------------------------------------------
 
-std::optional<SectionHandle> section_handle_position(const AppState& state, const Rect& view) {
+std::optional<SectionHandle> section_handle_position(const DocumentSession& state, const Rect& view) {
     const PlaneFrame plane = standard_plane_at(static_cast<int>(state.section_plane), state.section_offset);
     const Vec3 normal = plane.normal();
     const auto at = world_to_screen(state.camera, view, plane.origin);
@@ -65,7 +65,7 @@ std::optional<double> section_drag_offset(double start, Pos2 moved, Pos2 per_mm)
     return offset;
 }
 
-bool section_handle_step(AppState& state, const Rect& view, const HandlePointer& input) {
+bool section_handle_step(DocumentSession& state, const Rect& view, const HandlePointer& input) {
     if (!state.section_view_enabled) {
         state.section_drag_active = false;
         return false;
@@ -85,7 +85,8 @@ bool section_handle_step(AppState& state, const Rect& view, const HandlePointer&
     return true;
 }
 
-void paint_section_handle(Painter& painter, const AppState& state, const Rect& view, std::optional<Pos2> pointer) {
+void paint_section_handle(Painter& painter, const DocumentSession& state, const Rect& view,
+                          std::optional<Pos2> pointer) {
     if (!state.section_view_enabled) return;
     const std::optional<SectionHandle> handle = section_handle_position(state, view);
     if (!handle) return;

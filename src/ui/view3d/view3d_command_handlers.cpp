@@ -27,7 +27,7 @@ void register_view3d_command_handlers(CommandHandlerTable& table) {
     table.add(K::NormalToSketch, [](AppState& state, const AppCommand&) {
         if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
     });
-    table.add(K::ToggleReferencePlanes, [](AppState& state, const AppCommand&) { cmd_toggle_reference_planes(state); });
+    table.add(K::ToggleReferencePlanes, [](AppState& state, const AppCommand&) { cmd_toggle_reference_planes(ViewContext{state}); });
     table.add(K::ToggleMeasure,
               [](AppState& state, const AppCommand&) { state.measure_tool_active = !state.measure_tool_active; });
     // Mass properties are what the Measure panel shows with nothing picked.

@@ -36,7 +36,7 @@ ContextMenuEntry menu_entry(std::string label, std::uint8_t action, CommandKind 
     return ContextMenuEntry{std::nullopt, std::nullopt, std::move(label), action, false, icon_of(icon)};
 }
 
-std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, const AppState& state,
+std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, ConstViewContext state,
                                               std::span<const ContextMenuEntry> entries) {
     std::optional<std::uint8_t> chosen;
     for (const ContextMenuEntry& e : entries) {
@@ -74,7 +74,7 @@ std::vector<ContextMenuEntry> face_menu_entries(bool planar, std::optional<std::
     return {sketch, section};
 }
 
-void face_context_actions(UiContext& ctx, const AppState& state, bool planar,
+void face_context_actions(UiContext& ctx, ConstViewContext state, bool planar,
                           std::optional<std::uint8_t> plane_direction, PendingCommand& pending,
                           bool& section_requested) {
     const std::vector<ContextMenuEntry> entries = face_menu_entries(planar, plane_direction);
@@ -86,7 +86,7 @@ void face_context_actions(UiContext& ctx, const AppState& state, bool planar,
     }
 }
 
-std::optional<FaceMenuFacts> face_menu_facts(const AppState& state, const SelectionItem& face) {
+std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const SelectionItem& face) {
     if (face.kind != SelectionKind::Face) return std::nullopt;
     const auto found = state.rebuild_result.feature_results.find(FeatureId(face.id));
     if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
@@ -115,7 +115,7 @@ void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<Sel
     PendingCommand pending;
     bool section = false;
     if (facts && ImGui::BeginPopup(kPopup)) {
-        face_context_actions(ctx, state, facts->planar, facts->plane_direction, pending, section);
+        face_context_actions(ctx, ConstViewContext{state}, facts->planar, facts->plane_direction, pending, section);
         ImGui::EndPopup();
     } else {
         // Closed, or the face went away with a rebuild.
@@ -137,7 +137,7 @@ void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<Sel
 
 // ---- the shortcut bar's menu --------------------------------------------------------------------
 
-void customize_menu_entry(UiContext& ctx, const AppState& state, bool& customize_requested) {
+void customize_menu_entry(UiContext& ctx, ConstViewContext state, bool& customize_requested) {
     const ContextMenuEntry customize = menu_entry("Customize\u2026", 0, K::Customize);
     if (context_menu_rows(ctx, state, std::span(&customize, 1))) customize_requested = true;
 }

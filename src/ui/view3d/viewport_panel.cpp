@@ -192,7 +192,7 @@ void cancel_viewport_drags(AppState& state) {
         state.section_status_text.reset();
         state.status_text = "Section drag cancelled";
     }
-    cancel_plane_drag(state);
+    cancel_plane_drag(ViewContext{state});
     // The modes' drags: a feature handle's, then a sketch drag or selection box (the sketch is
     // put back).
     for (EditorMode mode : {EditorMode::Part, EditorMode::Sketch, EditorMode::Sketch3d, EditorMode::Assembly})
@@ -235,17 +235,17 @@ private:
 
 }  // namespace
 
-void complete_display_meshes(AppState& state) {
-    PartRebuildResult& result = state.rebuild_result;
+void complete_display_meshes(ViewContext state) {
+    PartRebuildResult& result = state.session.rebuild_result;
     std::vector<std::pair<BodyEntry, FeatureId>> missing;
     {
         std::optional<BorrowedOutcomes> borrowed;
         for (const BodyEntry& body : result.bodies) {
-            if (state.body_mesh_cache.contains(body.key)) continue;
-            std::optional<FeatureId> owner = body_owner(state, body);
+            if (state.session.body_mesh_cache.contains(body.key)) continue;
+            std::optional<FeatureId> owner = body_owner(state.session, body);
             if (!owner) {
                 if (!borrowed) borrowed.emplace(result);
-                owner = feature_owning_body(borrowed->state(), state.part, body.body);
+                owner = feature_owning_body(borrowed->state(), state.session.part, body.body);
             }
             if (owner) missing.emplace_back(body, *owner);
         }
@@ -260,8 +260,8 @@ void complete_display_meshes(AppState& state) {
         result.meshes_by_body.insert_or_assign(body.key, *shared);
         result.meshes_by_feature.insert_or_assign(owner, *shared);
         result.body_owners.insert_or_assign(body.key, owner);
-        state.feature_mesh_cache.insert_or_assign(owner, shared);
-        state.body_mesh_cache.insert_or_assign(body.key, std::move(shared));
+        state.session.feature_mesh_cache.insert_or_assign(owner, shared);
+        state.session.body_mesh_cache.insert_or_assign(body.key, std::move(shared));
     }
 }
 
@@ -273,7 +273,7 @@ constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
 // The flat pattern stands for the whole part; it takes no picks, since its faces name no face
 // of the folded body.
-SceneInstance flat_pattern_instance(const AppState& state) {
+SceneInstance flat_pattern_instance(const DocumentSession& state) {
     SceneInstance flat;
     flat.mesh = state.flat_pattern.mesh;
     flat.vertex_points = std::make_shared<const std::vector<Vec3f>>();
@@ -502,7 +502,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
 
     // 15. Display meshes and the section view.
     if (state.editor_mode != EditorMode::Assembly) {
-        complete_display_meshes(state);
+        complete_display_meshes(ViewContext{state});
         sync_in_context_bodies(state);
         request_section_clip(state);
         viewport_mode(EditorMode::Part).prepare_display(state);
@@ -617,7 +617,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     }
     draw->PopClipRect();
     show_floating_bars(ctx, state, rect);
-    named_view_window(ctx, state);
+    named_view_window(ctx, ViewContext{state});
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
     if (response.drag_stopped && in.button(PointerButton::Middle).released)

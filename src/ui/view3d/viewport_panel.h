@@ -21,6 +21,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/painter.h"
 #include "ui/state/app_state.h"
+#include "ui/state/view_context.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
 
@@ -130,7 +131,7 @@ void viewport_drag_end(AppState& state, bool focused, bool escape, bool primary_
 
 // Tessellates on this thread, at 0.1 mm, every rebuilt body whose display mesh the worker did
 // not deliver; a failure is logged and the body stays undrawn until a later frame succeeds.
-void complete_display_meshes(AppState& state);
+void complete_display_meshes(ViewContext state);
 
 // The frame's scene of the active part: one instance per visible rebuilt body with a mesh, then
 // the feature preview; while Flat Pattern shows a mesh, that mesh alone.

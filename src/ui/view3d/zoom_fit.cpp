@@ -27,7 +27,7 @@ constexpr int kCurveSamples = 16;
 
 bool finite3(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-void add_sketch(FitBox& box, const AppState& state, const SketchId& id, const SketchNode& node) {
+void add_sketch(FitBox& box, const DocumentSession& state, const SketchId& id, const SketchNode& node) {
     const std::optional<Plane> frame = sketch_plane_frame(state, id);
     if (!frame) return;
     std::vector<Vec2> samples;
@@ -180,7 +180,7 @@ void fit_view_to_model(AppState& state) {
     camera_fit_bounds_aspect(state.camera, box.min, box.max, state.viewport_aspect);
 }
 
-bool request_lod_retessellation(AppState& state, double viewport_height) {
+bool request_lod_retessellation(DocumentSession& state, double viewport_height) {
     const double pixels = camera_pixels_per_unit(state.camera, viewport_height);
     state.lod_pixels_per_unit = pixels;
     const PartRebuildResult& result = state.rebuild_result;

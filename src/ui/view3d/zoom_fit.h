@@ -43,6 +43,6 @@ void fit_view_to_model(AppState& state);
 // both deflections, and asks the worker for a new tessellation of the final body when the mesh
 // shown was made at less than half or at least twice the wanted face deflection, provided no
 // background job of the tab is in flight or pending. True when a request was sent.
-bool request_lod_retessellation(AppState& state, double viewport_height);
+bool request_lod_retessellation(DocumentSession& state, double viewport_height);
 
 }  // namespace cad::ui

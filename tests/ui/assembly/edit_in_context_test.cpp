@@ -150,7 +150,7 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     enter(right);
     ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
     ASSERT_TRUE(cad::test::settle(state));
-    complete_display_meshes(state);
+    complete_display_meshes(ViewContext{state});
     ASSERT_EQ(state.rebuild_result.bodies.size(), 1u);
     const std::optional<FeatureId> owner = body_owner(state, state.rebuild_result.bodies[0]);
     ASSERT_TRUE(owner);
@@ -193,7 +193,7 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     change_part();
     state.rebuild_pending = true;
     ASSERT_TRUE(cad::test::settle(state));
-    complete_display_meshes(state);
+    complete_display_meshes(ViewContext{state});
     sync_in_context_bodies(state);
     scene = assembly_scene_instances(state);
     ASSERT_EQ(scene.owners.front(), left);

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
-    preview_new_feature(state, ExtrudeBoss{.distance = 5});
+    preview_new_feature(PartContext{state}, ExtrudeBoss{.distance = 5});
     ASSERT_TRUE(state.preview_source);
     const std::string key = state.preview_source->key;
     const std::uint64_t generation = state.preview_generations.requested;
@@ -45,7 +45,7 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
     EXPECT_FALSE(state.last_closed_command_key);
 
     // In drawing mode Escape never reaches the part's commands.
-    preview_new_feature(state, ExtrudeBoss{});
+    preview_new_feature(PartContext{state}, ExtrudeBoss{});
     state.editor_mode = EditorMode::Drawing;
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Drawing tool canceled");
@@ -53,19 +53,19 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
 }
 
 TEST_F(CancelAndViews, ClearingTheSelectionReportsOnlyWhenThereWasSomething) {
-    EXPECT_FALSE(clear_selection(state));
+    EXPECT_FALSE(clear_selection(PartContext{state}));
     EXPECT_EQ(state.status_text, "Ready");
     state.hovered = SelectionItem::feature(FeatureId::new_id());
-    EXPECT_TRUE(clear_selection(state));
+    EXPECT_TRUE(clear_selection(PartContext{state}));
     EXPECT_EQ(state.status_text, "Selection cleared");
     state.selection = {SelectionItem::sketch(SketchId::new_id())};
-    EXPECT_TRUE(clear_selection(state));
+    EXPECT_TRUE(clear_selection(PartContext{state}));
     EXPECT_TRUE(state.selection.empty());
     EXPECT_FALSE(state.hovered);
 }
 
 TEST_F(CancelAndViews, SavingANamedViewTrimsTheNameAndRefusesEmptyOrTakenNames) {
-    EXPECT_TRUE(save_named_view(state, "  Front\t"));
+    EXPECT_TRUE(save_named_view(ViewContext{state}, "  Front\t"));
     EXPECT_EQ(state.status_text, "Saved named view 'Front'");
     ASSERT_TRUE(state.part.named_views.contains("Front"));
     EXPECT_EQ(state.part_history.undo_entries.back().label, "save named view 'Front'");
@@ -75,7 +75,7 @@ TEST_F(CancelAndViews, SavingANamedViewTrimsTheNameAndRefusesEmptyOrTakenNames) 
         const char* status;
     } refusals[] = {{"Front", "Named view 'Front' already exists"}, {" \n ", "Named view name cannot be empty"}};
     for (const Case& c : refusals) {
-        EXPECT_FALSE(save_named_view(state, c.name));
+        EXPECT_FALSE(save_named_view(ViewContext{state}, c.name));
         EXPECT_EQ(state.status_text, c.status);
     }
     EXPECT_EQ(state.part_history.undo_entries.size(), 1u) << "refusals record nothing";
@@ -105,23 +105,23 @@ TEST_F(CancelAndViews, TheViewPoseComesFromTheCamera) {
 }
 
 TEST_F(CancelAndViews, RenamingANamedView) {
-    ASSERT_TRUE(save_named_view(state, "Front"));
-    ASSERT_TRUE(save_named_view(state, "Top"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Front"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Top"));
     const std::size_t steps = state.part_history.undo_entries.size();
     state.status_text = "Ready";
 
-    EXPECT_TRUE(rename_named_view(state, "Front", " Front "));
+    EXPECT_TRUE(rename_named_view(ViewContext{state}, "Front", " Front "));
     EXPECT_EQ(state.part_history.undo_entries.size(), steps) << "the same name is no step";
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_FALSE(rename_named_view(state, "Gone", "Other"));
+    EXPECT_FALSE(rename_named_view(ViewContext{state}, "Gone", "Other"));
     EXPECT_EQ(state.status_text, "Ready") << "an unknown view fails silently";
-    EXPECT_FALSE(rename_named_view(state, "Front", "Top"));
+    EXPECT_FALSE(rename_named_view(ViewContext{state}, "Front", "Top"));
     EXPECT_EQ(state.status_text, "Named view 'Top' already exists");
-    EXPECT_FALSE(rename_named_view(state, "Front", ""));
+    EXPECT_FALSE(rename_named_view(ViewContext{state}, "Front", ""));
     EXPECT_EQ(state.status_text, "Named view name cannot be empty");
 
     const NamedView front = state.part.named_views.at("Front");
-    EXPECT_TRUE(rename_named_view(state, "Front", "front"));
+    EXPECT_TRUE(rename_named_view(ViewContext{state}, "Front", "front"));
     EXPECT_EQ(state.status_text, "Renamed named view 'Front' to 'front'");
     EXPECT_EQ(state.part.named_views.at("front"), front);
     EXPECT_FALSE(state.part.named_views.contains("Front"));

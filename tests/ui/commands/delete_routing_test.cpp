@@ -332,7 +332,7 @@ TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs)
     EXPECT_EQ(state.pending_delete->candidates[0].name, "Boss4");
     state.pending_delete.reset();
 
-    ASSERT_TRUE(cancel_feature_edit(state, part.c1));
+    ASSERT_TRUE(cancel_feature_edit(PartContext{state}, part.c1));
     EXPECT_EQ(delete_unavailable_reason_text(state), std::nullopt);
     cmd_delete_selection(state);
     ASSERT_TRUE(state.pending_delete);

@@ -141,7 +141,7 @@ TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
     tree.rename_slot(RenameKind::Sketch).id = t1.bytes();  // a sketch slot holding a 3D sketch's id
     tree.rename_slot(RenameKind::Body).id = f1.bytes();
     const auto lists_fillet1 = [&] {
-        const std::vector<TreeKey> rows = visible_tree_keys(state, "");
+        const std::vector<TreeKey> rows = visible_tree_keys(ConstPartContext{state}, "");
         return std::ranges::find(rows, TreeKey::feature(f1)) != rows.end();
     };
     ASSERT_FALSE(lists_fillet1()) << "collapsed after Extrude1";

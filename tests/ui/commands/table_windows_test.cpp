@@ -35,7 +35,7 @@ protected:
     void frame() {
         ui.frame([&](UiContext& ctx) {
             if (state.equations_dialog_open) equations_dialog(ctx, state);
-            if (state.part_mode->design_table.open) design_table_window(ctx, state);
+            if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
         });
     }
     void open_equations() {
@@ -65,7 +65,7 @@ protected:
                           float((n->bounds->top + n->bounds->bottom) / 2)};
         ui.click(centre, [&](UiContext& ctx) {
             if (state.equations_dialog_open) equations_dialog(ctx, state);
-            if (state.part_mode->design_table.open) design_table_window(ctx, state);
+            if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
         });
         ui.key(Key::A, Modifiers::with_ctrl());
         frame();
@@ -76,7 +76,7 @@ protected:
     void click_away() {
         ui.click({1270, 790}, [&](UiContext& ctx) {
             if (state.equations_dialog_open) equations_dialog(ctx, state);
-            if (state.part_mode->design_table.open) design_table_window(ctx, state);
+            if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
         });
     }
     // A key pressed in one frame and released in the next.
@@ -337,7 +337,7 @@ TEST_F(TableWindows, AddColumnWritesEachConfigurationWithoutItsOwnValue) {
     // A configuration that has its own value keeps it; without base values the expression goes in.
     state.part.globals["bad"] = "1/0";
     state.part_history.undo_entries.clear();
-    add_design_table_column(state, "h", design_table_data(state.part).base_values);
+    add_design_table_column(PartContext{state}, "h", design_table_data(state.part).base_values);
     EXPECT_EQ(cell("A", "h"), "w*4");
     EXPECT_EQ(cell("B", "h"), "7");
     EXPECT_EQ(labels().size(), 2u);
@@ -409,7 +409,7 @@ TEST_F(TableWindows, TypedCellsGoWhenUndoOrRenameChangesThem) {
     EXPECT_EQ(state.part_mode->design_table.cells.at({"A", "w"}).text, "typed");
     EXPECT_EQ(node("w in B")->value, "30");
 
-    rename_configuration_command(state, "A", "Wide");
+    rename_configuration_command(PartContext{state}, "A", "Wide");
     frame();
     frame();
     EXPECT_FALSE(state.part_mode->design_table.cells.contains({"A", "w"}));

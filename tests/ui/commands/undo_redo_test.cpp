@@ -53,7 +53,7 @@ TEST_F(UndoRedo, AnEmptyHistoryChangesNothing) {
 
 TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
     undo_change_units(state.part_history, state.part, UnitSystem::Inches);
-    preview_new_feature(state, ExtrudeBoss{});
+    preview_new_feature(PartContext{state}, ExtrudeBoss{});
     ASSERT_TRUE(state.preview_source);
 
     dispatch_app_command(state, K::Undo);

@@ -325,13 +325,13 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
         "drawing of the updated model.";
     state.editor_mode = EditorMode::Drawing;
     state.status_text = "before";
-    mark_drawing_stale_on_configuration_change(state);  // an empty sheet has nothing to keep
+    mark_drawing_stale_on_configuration_change(PartContext{state});  // an empty sheet has nothing to keep
     EXPECT_FALSE(state.drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, "before");
 
     live_part_drawing();
     state.part.configurations["Long"] = Configuration{};
-    cmd_switch_to_base_configuration(state, std::string("Long"));
+    cmd_switch_to_base_configuration(PartContext{state}, std::string("Long"));
     ASSERT_EQ(state.part.active_config, std::optional<std::string>("Long"));
     EXPECT_TRUE(state.drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, changed);

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         // The part's flat pattern as the part itself unfolds it.
-        const auto pattern = build_flat_pattern(*state);
+        const auto pattern = build_flat_pattern(ConstPartContext{*state});
         ASSERT_TRUE(pattern) << pattern.error().to_string();
         unfolded = *pattern;
         enter_drawing({});

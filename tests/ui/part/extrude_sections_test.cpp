@@ -193,8 +193,8 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
     EXPECT_EQ(state().part_mode->active_box, SelectionBox::EndFace);
     ExtrudeEnd& end = std::get<ExtrudeBoss>(def).end;
     EXPECT_TRUE(end_reference_empty(end));
-    EXPECT_FALSE(apply_end_reference_pick(state(), end, SelectionItem::face(block.bytes(), top)));
-    ASSERT_TRUE(apply_end_reference_pick(state(), end, SelectionItem::vertex(block.bytes(), 0)));
+    EXPECT_FALSE(apply_end_reference_pick(ConstPartContext{state()}, end, SelectionItem::face(block.bytes(), top)));
+    ASSERT_TRUE(apply_end_reference_pick(ConstPartContext{state()}, end, SelectionItem::vertex(block.bytes(), 0)));
     const auto& vertex = std::get<extrude_end::UpToVertex>(end).value;
     EXPECT_EQ(vertex.kind, TopoKind::Vertex);
     EXPECT_EQ(vertex.hint.point, state().rebuild_result.feature_results.at(block).topology->vertices[0]);

@@ -190,9 +190,9 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     EXPECT_EQ(state().part.features.size(), features);
 
     // A draft without a command says it from its own commit, in lower case.
-    cancel_property_manager(state());
+    cancel_property_manager(PartContext{state()});
     open_property_manager(state(), broken, "Extrude2");
-    preview_new_feature(state(), broken);
+    preview_new_feature(PartContext{state()}, broken);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(commit_active_pm(state()));
     // The preview ran under a key of its own, so its message names another instance id.
@@ -226,7 +226,7 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     auto s = open(cut, origin);
     s->result = offset_plane(2);
     state().selection = {SelectionItem::sketch(sketch)};
-    cancel_property_manager(state());
+    cancel_property_manager(PartContext{state()});
     EXPECT_EQ(state().status_text, "Revolved Cut cancelled");
     EXPECT_FALSE(state().part.sketches.contains(sketch)) << "the sketch made for it is gone";
     EXPECT_EQ(state().part_history.undo_entries.size(), steps - 1);
@@ -240,7 +240,7 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     auto [origin2, existing] = make_profile();
     const std::uint64_t revision = state().part_history.current_revision;
     open(cut)->result = offset_plane(2);
-    cancel_property_manager(state());
+    cancel_property_manager(PartContext{state()});
     EXPECT_TRUE(state().part.sketches.contains(existing));
     EXPECT_EQ(state().part_history.current_revision, revision);
 
@@ -253,7 +253,7 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     auto [origin3, third] = make_profile();
     open_property_manager(state(), offset_plane(1), "Extrude2");
     state().part_mode->draft()->origin_revision = origin3;
-    close_property_manager(state());
+    close_property_manager(PartContext{state()});
     EXPECT_FALSE(state().part.sketches.contains(third));
 }
 

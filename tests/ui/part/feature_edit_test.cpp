@@ -80,7 +80,7 @@ TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
 TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     const std::size_t before = steps();
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
-    EXPECT_TRUE(commit_feature_edit(state(), block));
+    EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
     EXPECT_FALSE(state().part_mode->record_edit());
@@ -88,8 +88,8 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     // A rename alone is one step.
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
     state().part_mode->record_edit()->name = "Block";
-    EXPECT_FALSE(commit_feature_edit(state(), FeatureId::new_id())) << "not the open edit";
-    EXPECT_TRUE(commit_feature_edit(state(), block));
+    EXPECT_FALSE(commit_feature_edit(PartContext{state()}, FeatureId::new_id())) << "not the open edit";
+    EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "edit feature");
@@ -100,7 +100,7 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
     std::get<ExtrudeBoss>(state().part_mode->record_edit()->definition).distance = 25;
     EXPECT_EQ(depth(), 10) << "the document is untouched while the page is open";
-    EXPECT_TRUE(commit_feature_edit(state(), block));
+    EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(steps(), before + 2);
     EXPECT_EQ(depth(), 25);
     ASSERT_TRUE(cad::test::settle(state()));
@@ -110,8 +110,8 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
 TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
     std::get<ExtrudeBoss>(state().part_mode->record_edit()->definition).distance = 30;
-    EXPECT_FALSE(cancel_feature_edit(state(), FeatureId::new_id()));
-    EXPECT_TRUE(cancel_feature_edit(state(), block));
+    EXPECT_FALSE(cancel_feature_edit(PartContext{state()}, FeatureId::new_id()));
+    EXPECT_TRUE(cancel_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
     EXPECT_FALSE(state().part_mode->record_edit());
     EXPECT_EQ(depth(), 10);
@@ -119,7 +119,7 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     ASSERT_TRUE(edit_feature_from_tree(state(), block));
     const std::size_t before = steps();
     delete_feature(state().part, block);
-    EXPECT_FALSE(commit_feature_edit(state(), block));
+    EXPECT_FALSE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
     EXPECT_FALSE(state().part_mode->record_edit());
     EXPECT_EQ(steps(), before);
@@ -131,7 +131,7 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0.5");
     state().part_mode->record_edit()->allowance_text = "";
-    ASSERT_TRUE(commit_feature_edit(state(), flange));
+    ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_FALSE(state().part.bends.back().allowance_override_mm);
 
@@ -139,7 +139,7 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     const FeatureId other = insert_feature_node(state().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
     ASSERT_TRUE(edit_feature_from_tree(state(), other));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "");
-    EXPECT_TRUE(commit_feature_edit(state(), other));
+    EXPECT_TRUE(commit_feature_edit(PartContext{state()}, other));
     EXPECT_EQ(state().status_text, "Feature unchanged");
 }
 
@@ -162,7 +162,7 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         state().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
         ASSERT_TRUE(edit_feature_from_tree(state(), id));
         state().part_mode->record_edit()->name = std::string(c.name) + " renamed";
-        ASSERT_TRUE(commit_feature_edit(state(), id))
+        ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id))
             << check_feature_edit_state_default(state().part, *state().part_mode->record_edit()).value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
@@ -177,13 +177,13 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
     ASSERT_EQ(state().part_mode->record_edit()->sheet_working, stored);
     const std::size_t before = steps();
-    EXPECT_TRUE(commit_feature_edit(state(), flange));
+    EXPECT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
 
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
     state().part_mode->record_edit()->sheet_working->k_factor = 0.4;
-    ASSERT_TRUE(commit_feature_edit(state(), flange)) << state().status_text;
+    ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange)) << state().status_text;
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(state().part.sheet_params->k_factor, 0.4);
@@ -192,7 +192,7 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     state().part.sheet_params.reset();
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
     ASSERT_TRUE(state().part_mode->record_edit()->sheet_working);
-    EXPECT_TRUE(commit_feature_edit(state(), flange));
+    EXPECT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 2);
     EXPECT_TRUE(state().part.sheet_params);
@@ -221,7 +221,7 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
         state().part.units = c.units;
         state().part_mode->dimension_edit = DimensionEditState{c.initial, c.typed, block, 0};
         const std::size_t before = steps();
-        edit_feature_from_viewport(state());
+        edit_feature_from_viewport(PartContext{state()});
         EXPECT_FALSE(state().part_mode->dimension_edit);
         EXPECT_EQ(state().status_text, c.status);
         if (c.stored) {
@@ -238,13 +238,13 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
     open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     state().part_mode->dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
     const std::size_t before = steps();
-    edit_feature_from_viewport(state());
+    edit_feature_from_viewport(PartContext{state()});
     EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 15);
     EXPECT_EQ(steps(), before);
     EXPECT_TRUE(state().preview_source);
 
     state().part_mode->dimension_edit = DimensionEditState{"10", "99", block, 0};
-    drop_dimension_edit(state());
+    drop_dimension_edit(PartContext{state()});
     EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(depth(), 10);
 }
@@ -271,30 +271,30 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
         SCOPED_TRACE(c.kind.index());
         open_property_manager(state(), Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6}, "Hole1");
         state().part_mode->dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
-        edit_feature_from_viewport(state());
+        edit_feature_from_viewport(PartContext{state()});
         const Hole& hole = std::get<Hole>(state().part_mode->draft()->definition);
         EXPECT_EQ(hole.kind, c.expected);
         EXPECT_EQ(hole.wizard.has_value(), c.wizard_kept);
-        close_property_manager(state());
+        close_property_manager(PartContext{state()});
     }
 }
 
 TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
-    EXPECT_FALSE(begin_handle_drag(state(), 0, {})) << "nothing selected";
+    EXPECT_FALSE(begin_handle_drag(PartContext{state()}, 0, {})) << "nothing selected";
     state().selection = {SelectionItem::feature(block)};
-    ASSERT_TRUE(begin_handle_drag(state(), 1, {}));
-    EXPECT_FALSE(begin_handle_drag(state(), 0, {})) << "one drag at a time";
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 1, {}));
+    EXPECT_FALSE(begin_handle_drag(PartContext{state()}, 0, {})) << "one drag at a time";
     std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance_2 = 14;
     std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance_2 = 10;  // back where it began
     const std::size_t before = steps();
-    drag_feature_edit(state());
+    drag_feature_edit(PartContext{state()});
     EXPECT_EQ(steps(), before);
     EXPECT_FALSE(state().part_mode->feature_drag);
 
-    ASSERT_TRUE(begin_handle_drag(state(), 0, {}));
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
     EXPECT_TRUE(state().part_mode->feature_drag->existing);
     std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance = 18;
-    drag_feature_edit(state());
+    drag_feature_edit(PartContext{state()});
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "drag feature depth");
     EXPECT_EQ(depth(), 18);
@@ -302,12 +302,12 @@ TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
 
     // A new feature's page is dragged on its own definition; nothing is recorded.
     open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
-    ASSERT_TRUE(begin_handle_drag(state(), 0, {}));
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
     EXPECT_FALSE(state().part_mode->feature_drag->existing);
     std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance = 40;
-    drag_feature_edit(state());
+    drag_feature_edit(PartContext{state()});
     EXPECT_EQ(steps(), before + 1);
-    close_property_manager(state());
+    close_property_manager(PartContext{state()});
 }
 
 }  // namespace

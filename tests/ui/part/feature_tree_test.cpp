@@ -162,7 +162,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     EXPECT_EQ(current_edit_target(state)->kind, K::EdgeFlangePick);
     state.part_mode->set_draft(FeatureDraft{.name = "Boss-Extrude"});
     EXPECT_EQ(current_edit_target(state)->kind, K::FeaturePage);
-    EXPECT_EQ(edit_target_title(state, *current_edit_target(state)), "Boss-Extrude (new)");
+    EXPECT_EQ(edit_target_title(ConstPartContext{state}, *current_edit_target(state)), "Boss-Extrude (new)");
     e.command_page_title = "Fillet";
     EXPECT_EQ(current_edit_target(state)->kind, K::CommandPage);
     e.project_geometry = PanelEditState::ProjectGeometryMode{sketch};
@@ -180,7 +180,7 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     EXPECT_FALSE(current_edit_target(state)) << "just accepted";
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.part_mode->tree.current_key, TreeKey::feature(a));
-    tree_row_click(state, TreeKey::feature(b), {}, false);
+    tree_row_click(PartContext{state}, TreeKey::feature(b), {}, false);
     EXPECT_EQ(current_edit_target(state)->id, b.bytes()) << "another feature opens";
 
     state.part_mode->set_record_edit(FeatureEdit{.feature = b});
@@ -237,7 +237,7 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
 TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
     const EditTarget hem = *current_edit_target(state);
-    EXPECT_EQ(edit_target_title(state, hem), "Hem");
+    EXPECT_EQ(edit_target_title(ConstPartContext{state}, hem), "Hem");
     EXPECT_EQ(edit_target_accept_check(state, hem), "Select a straight boundary edge on the sheet body");
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     cancel_edit_target(state, *current_edit_target(state));
@@ -266,25 +266,26 @@ TEST_F(TreeState, CancellingTheSketchPlanePickGivesTheFilterBack) {
 TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {
     const FeatureId f1 = add("Extrude1"), f2 = add("Fillet1"), f3 = add("Hole1"), f4 = add("Chamfer1");
     const auto key = [](const FeatureId& f) { return TreeKey::feature(f); };
-    tree_row_click(state, key(f2), Modifiers::with_shift(), false);
+    tree_row_click(PartContext{state}, key(f2), Modifiers::with_shift(), false);
     EXPECT_EQ(selected(), std::vector{f2.bytes()}) << "no anchor: the clicked row alone";
 
-    tree_row_click(state, key(f1), {}, false);
+    tree_row_click(PartContext{state}, key(f1), {}, false);
     state.part_mode->tree.collapse_point = f2;  // Hole1 and Chamfer1 are hidden
-    tree_row_click(state, key(f4), Modifiers::with_shift(), false);
+    tree_row_click(PartContext{state}, key(f4), Modifiers::with_shift(), false);
     EXPECT_EQ(selected(), std::vector{f4.bytes()}) << "the clicked row is hidden";
     state.part_mode->tree.collapse_point.reset();
-    tree_row_click(state, key(f1), {}, false);
+    tree_row_click(PartContext{state}, key(f1), {}, false);
     state.part_mode->tree.collapse_point = f3;
-    tree_row_click(state, key(f3), Modifiers::with_shift(), false);
+    tree_row_click(PartContext{state}, key(f3), Modifiers::with_shift(), false);
     EXPECT_EQ(state.selection.size(), 3u) << "Extrude1 to Hole1";
-    EXPECT_FALSE(tree_row_click(state, key(f2), {}, true)) << "a right click inside the selection keeps it";
+    EXPECT_FALSE(tree_row_click(PartContext{state}, key(f2), {}, true))
+        << "a right click inside the selection keeps it";
     EXPECT_EQ(state.selection.size(), 3u);
 
-    tree_row_click(state, key(f4), {}, false);
-    tree_row_click(state, key(f4), Modifiers::with_ctrl(), false);
+    tree_row_click(PartContext{state}, key(f4), {}, false);
+    tree_row_click(PartContext{state}, key(f4), Modifiers::with_ctrl(), false);
     EXPECT_TRUE(state.selection.empty()) << "Ctrl on the only selected item";
-    tree_row_click(state, key(f1), Modifiers::with_ctrl_shift(), false);
+    tree_row_click(PartContext{state}, key(f1), Modifiers::with_ctrl_shift(), false);
     EXPECT_EQ(selected(), std::vector{f1.bytes()}) << "Ctrl wins over Shift";
 }
 
@@ -314,9 +315,9 @@ TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
     state.selection = {SelectionItem::body(solid1)};
     visible_body_keys(state, "brk", keys, false);
     EXPECT_EQ(keys, (std::vector{TreeKey::body(solid1), TreeKey::body(solid2)})) << "selected, and Bracket matches";
-    EXPECT_TRUE(begin_body_rename(state, solid2));
+    EXPECT_TRUE(begin_body_rename(PartContext{state}, solid2));
     EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Body).buffer, "Bracket");
-    EXPECT_FALSE(begin_body_rename(state, BodyId::new_id()));
+    EXPECT_FALSE(begin_body_rename(PartContext{state}, BodyId::new_id()));
 }
 
 TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {

@@ -45,7 +45,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(flattening_precondition(*state));
+        ASSERT_TRUE(flattening_precondition(ConstPartContext{*state}));
     }
 
     // What an applied rebuild leaves: a newer generation, requested and applied.
@@ -58,7 +58,7 @@ protected:
 TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     state->part_mode->panel_edit.edge_flange_waiting = true;
     state->part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
-    toggle_flat_pattern(*state);
+    toggle_flat_pattern(PartContext{*state});
     ASSERT_TRUE(flat_pattern_shown(*state));
     ASSERT_TRUE(state->flat_pattern.mesh);
     EXPECT_EQ(state->flat_pattern.unfolds, 1u);
@@ -70,20 +70,20 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     const ViewportScene scene = part_viewport_scene(*state);
     ASSERT_EQ(scene.instances.size(), 1u);
     EXPECT_EQ(scene.instances.front().mesh, first);
-    for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(*state);
+    for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(PartContext{*state});
     EXPECT_EQ(state->flat_pattern.unfolds, 1u);
     EXPECT_EQ(state->flat_pattern.mesh, first);
 
     // A rebuild in flight: frames keep the old picture and the toggle does nothing.
     state->rebuild_generations.advance();
-    refresh_flat_pattern_display(*state);
-    toggle_flat_pattern(*state);
+    refresh_flat_pattern_display(PartContext{*state});
+    toggle_flat_pattern(PartContext{*state});
     EXPECT_TRUE(flat_pattern_shown(*state));
     EXPECT_EQ(state->flat_pattern.unfolds, 1u);
 
     state->rebuild_generations.give_up();
     apply_newer_rebuild();
-    for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(*state);
+    for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(PartContext{*state});
     EXPECT_EQ(state->flat_pattern.unfolds, 2u);
     ASSERT_TRUE(state->flat_pattern.mesh);
     EXPECT_NE(state->flat_pattern.mesh, first);
@@ -91,25 +91,25 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
 
     // A dropped display comes back after the rebuild that follows the change.
     drop_flat_pattern_display(*state);
-    refresh_flat_pattern_display(*state);
+    refresh_flat_pattern_display(PartContext{*state});
     EXPECT_FALSE(state->flat_pattern.mesh);
     apply_newer_rebuild();
-    refresh_flat_pattern_display(*state);
+    refresh_flat_pattern_display(PartContext{*state});
     EXPECT_EQ(state->flat_pattern.unfolds, 3u);
     EXPECT_TRUE(state->flat_pattern.mesh);
 
-    toggle_flat_pattern(*state);
+    toggle_flat_pattern(PartContext{*state});
     EXPECT_FALSE(flat_pattern_shown(*state));
     EXPECT_FALSE(state->flat_pattern.mesh);
     apply_newer_rebuild();
-    refresh_flat_pattern_display(*state);
+    refresh_flat_pattern_display(PartContext{*state});
     EXPECT_EQ(state->flat_pattern.unfolds, 3u);
     for (const SceneInstance& instance : part_viewport_scene(*state).instances)
         EXPECT_NE(instance.key, state->instance_key) << "the flat sheet is still drawn";
 }
 
 TEST_F(FlatPatternDisplayTest, TheMeshCoversTheUnfoldedOutline) {
-    const auto pattern = build_flat_pattern(*state);
+    const auto pattern = build_flat_pattern(ConstPartContext{*state});
     ASSERT_TRUE(pattern) << pattern.error().to_string();
     const auto rings = flat_pattern_rings(*pattern);
     ASSERT_TRUE(rings);
@@ -117,7 +117,7 @@ TEST_F(FlatPatternDisplayTest, TheMeshCoversTheUnfoldedOutline) {
     for (const FlatLoop& ring : *rings)
         for (const Vec2& p : ring.points) outline.add(p[0], p[1]);
 
-    toggle_flat_pattern(*state);
+    toggle_flat_pattern(PartContext{*state});
     ASSERT_TRUE(state->flat_pattern.mesh);
     const BodyMesh& mesh = *state->flat_pattern.mesh;
     Extent shown;
@@ -155,19 +155,19 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
     for (const auto& [name, spoil] : cases) {
         SCOPED_TRACE(name);
         spoil(s);
-        EXPECT_FALSE(flattening_precondition(s));
+        EXPECT_FALSE(flattening_precondition(ConstPartContext{s}));
         EXPECT_FALSE(can_show_flat_pattern(s)) << "the command is offered only when it acts";
-        const auto refused = build_flat_pattern(s);
+        const auto refused = build_flat_pattern(ConstPartContext{s});
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().to_string(),
                   "Finish the feature edit and rebuild the sheet body before flattening or exporting");
-        toggle_flat_pattern(s);
+        toggle_flat_pattern(PartContext{s});
         EXPECT_FALSE(flat_pattern_shown(s));
         EXPECT_EQ(s.flat_pattern.unfolds, 0u);
 
         // A display asked for anyway turns itself off and says why.
         s.flat_pattern.shown = true;
-        build_flat_pattern_display(s);
+        build_flat_pattern_display(PartContext{s});
         EXPECT_FALSE(s.flat_pattern.shown);
         EXPECT_FALSE(s.flat_pattern.mesh);
         EXPECT_EQ(s.status_text,
@@ -182,7 +182,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         s.part.sheet_bodies = sheet_bodies;
         s.part_mode->close_draft();
         s.flat_pattern = {};
-        ASSERT_TRUE(flattening_precondition(s));
+        ASSERT_TRUE(flattening_precondition(ConstPartContext{s}));
     }
 }
 

@@ -66,7 +66,7 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
         EXPECT_EQ(state.part_mode->draft()->name, "New1");
         EXPECT_TRUE(feature_defs_equal(state.part_mode->draft()->definition, folded));
         EXPECT_EQ(state.part_mode->draft()->sheet_params.has_value(), c.sheet_params);
-        close_property_manager(state);
+        close_property_manager(PartContext{state});
 
         const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
         ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
@@ -196,7 +196,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         EXPECT_EQ(state.status_text, "Edit Feature: finish or cancel the open Old1 edit before editing Other1");
 
         edit->name = "Cancelled1";
-        ASSERT_TRUE(cancel_feature_edit(state, id));
+        ASSERT_TRUE(cancel_feature_edit(PartContext{state}, id));
         EXPECT_FALSE(state.part_mode->open_edit());
         EXPECT_FALSE(state.part_mode->command());
         EXPECT_EQ(find_feature(state.part, id)->name, "Old1");
@@ -205,7 +205,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         const std::size_t steps = state.part_history.undo_entries.size();
         ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
         state.part_mode->open_edit()->name = "New1";
-        ASSERT_TRUE(commit_feature_edit(state, id)) << state.status_text;
+        ASSERT_TRUE(commit_feature_edit(PartContext{state}, id)) << state.status_text;
         EXPECT_EQ(find_feature(state.part, id)->name, "New1");
         ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
         EXPECT_EQ(state.part_history.undo_entries.back().label, "edit feature");

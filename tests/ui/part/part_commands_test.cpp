@@ -66,28 +66,28 @@ TEST_F(PartCommands, ConfigurationCommandsReportTrimAndRebuild) {
         bool rebuild;
     };
     const Case cases[] = {
-        {"spaces only", [](AppState& s) { new_configuration_command(s, "   "); },
+        {"spaces only", [](AppState& s) { new_configuration_command(PartContext{s}, "   "); },
          "Configuration name must not be empty", std::nullopt, std::nullopt, false},
-        {"new, trimmed and made active", [](AppState& s) { new_configuration_command(s, "  Short "); },
+        {"new, trimmed and made active", [](AppState& s) { new_configuration_command(PartContext{s}, "  Short "); },
          "Configuration 'Short' created", "new configuration", "Short", true},
-        {"new, name taken", [](AppState& s) { new_configuration_command(s, "Long"); },
+        {"new, name taken", [](AppState& s) { new_configuration_command(PartContext{s}, "Long"); },
          "configuration 'Long' already exists", "new configuration", std::nullopt, false},
-        {"rename to blank", [](AppState& s) { rename_configuration_command(s, "Long", " \t"); },
+        {"rename to blank", [](AppState& s) { rename_configuration_command(PartContext{s}, "Long", " \t"); },
          "Configuration name must not be empty", std::nullopt, std::nullopt, false},
         {"rename changes no status and builds nothing",
-         [](AppState& s) { rename_configuration_command(s, "Long", " Longer "); }, "Ready", "rename configuration",
-         std::nullopt, false},
-        {"rename of an unknown one", [](AppState& s) { rename_configuration_command(s, "Nope", "X"); },
+         [](AppState& s) { rename_configuration_command(PartContext{s}, "Long", " Longer "); }, "Ready",
+         "rename configuration", std::nullopt, false},
+        {"rename of an unknown one", [](AppState& s) { rename_configuration_command(PartContext{s}, "Nope", "X"); },
          "no such configuration 'Nope'", "rename configuration", std::nullopt, false},
-        {"delete", [](AppState& s) { cmd_delete_active_configuration(s, "Long"); }, "Configuration 'Long' deleted",
-         "delete configuration", std::nullopt, true},
-        {"delete of an unknown one", [](AppState& s) { cmd_delete_active_configuration(s, "Nope"); },
+        {"delete", [](AppState& s) { cmd_delete_active_configuration(PartContext{s}, "Long"); },
+         "Configuration 'Long' deleted", "delete configuration", std::nullopt, true},
+        {"delete of an unknown one", [](AppState& s) { cmd_delete_active_configuration(PartContext{s}, "Nope"); },
          "no such configuration 'Nope'", "delete configuration", std::nullopt, false},
-        {"switch", [](AppState& s) { cmd_switch_to_base_configuration(s, "Long"); }, "Ready",
+        {"switch", [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, "Long"); }, "Ready",
          "switch to configuration 'Long'", "Long", true},
-        {"switch to base", [](AppState& s) { cmd_switch_to_base_configuration(s, std::nullopt); }, "Ready",
+        {"switch to base", [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, std::nullopt); }, "Ready",
          "switch to base configuration", std::nullopt, true},
-        {"switch to an unknown one", [](AppState& s) { cmd_switch_to_base_configuration(s, "Nope"); },
+        {"switch to an unknown one", [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, "Nope"); },
          "no such configuration 'Nope'", "switch to configuration 'Nope'", std::nullopt, false},
     };
     for (const Case& c : cases) {
@@ -133,15 +133,15 @@ TEST_F(PartCommands, RollbackBarIsOneLabelledStep) {
 }
 
 TEST_F(PartCommands, ReorderRefusesWithTheReasonAndMovesAsOneStep) {
-    EXPECT_FALSE(reorder_feature_from_tree(state, fillet, 0));
+    EXPECT_FALSE(reorder_feature_from_tree(PartContext{state}, fillet, 0));
     EXPECT_EQ(state.status_text, "Cannot move Fillet1: depends on Extrude1");
     EXPECT_EQ(steps(), 0u) << "a refused move leaves nothing to undo";
     EXPECT_FALSE(state.rebuild_pending);
 
-    EXPECT_FALSE(reorder_feature_from_tree(state, hole, 2)) << "its own place";
+    EXPECT_FALSE(reorder_feature_from_tree(PartContext{state}, hole, 2)) << "its own place";
     EXPECT_EQ(steps(), 0u);
 
-    ASSERT_TRUE(reorder_feature_from_tree(state, hole, 0));
+    ASSERT_TRUE(reorder_feature_from_tree(PartContext{state}, hole, 0));
     EXPECT_EQ(state.part.features[0].id, hole);
     EXPECT_EQ(last_label(), "reorder feature \"Hole1\"");
     EXPECT_EQ(steps(), 1u);
@@ -185,31 +185,31 @@ TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
     const MeshRefId id = add_reference_mesh(state.part, MeshRef{"scan", path, true});
     const std::string prefix = "Reference mesh " + path.string() + " unavailable: ";
 
-    load_reference_mesh(state, id, true);
+    load_reference_mesh(PartContext{state}, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
     EXPECT_FALSE(state.part_mode->reference_mesh_cache.loaded.contains(id));
 
     // Every frame builds the scene again: the same missing file is not read again.
     state.status_text = "Ready";
-    load_reference_mesh(state, id, true);
+    load_reference_mesh(PartContext{state}, id, true);
     EXPECT_EQ(state.status_text, "Ready");
 
     // The file appears: it is tried again.
     std::ofstream(path) << "solid scan\nendsolid scan\n";
-    load_reference_mesh(state, id, true);
+    load_reference_mesh(PartContext{state}, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
     state.status_text = "Ready";
-    load_reference_mesh(state, id, true);
+    load_reference_mesh(PartContext{state}, id, true);
     EXPECT_EQ(state.status_text, "Ready") << "the same file failed already";
 
     // It changes again (a different size): tried again.
     std::ofstream(path, std::ios::app) << "\n";
-    load_reference_mesh(state, id, true);
+    load_reference_mesh(PartContext{state}, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
 
     // An id the part does not have is nothing to load.
     state.status_text = "Ready";
-    load_reference_mesh(state, MeshRefId::new_id(), true);
+    load_reference_mesh(PartContext{state}, MeshRefId::new_id(), true);
     EXPECT_EQ(state.status_text, "Ready");
 }
 
@@ -220,17 +220,17 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
     const MeshRefId id = add_reference_mesh(state.part, MeshRef{"later", path, true});
     const auto frames_until = [&](auto done) {
         for (int i = 0; i < 5000 && !done(); ++i) {
-            load_reference_mesh(state, id);
+            load_reference_mesh(PartContext{state}, id);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     };
-    load_reference_mesh(state, id);
+    load_reference_mesh(PartContext{state}, id);
     EXPECT_TRUE(state.part_mode->reference_mesh_cache.loading.contains(id)) << "the frame does not read the file";
     ASSERT_TRUE(frames_until([&] { return state.part_mode->reference_mesh_cache.failed.contains(id); }));
     EXPECT_TRUE(state.status_text.starts_with("Reference mesh " + path.string() + " unavailable: "));
     state.status_text = "Ready";
-    for (int i = 0; i < 50; ++i) load_reference_mesh(state, id);
+    for (int i = 0; i < 50; ++i) load_reference_mesh(PartContext{state}, id);
     EXPECT_EQ(state.status_text, "Ready") << "an unchanged file is not read again";
     EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(id));
 
@@ -240,9 +240,9 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
 
     // A mesh the part no longer has takes its load and watch with it.
     const MeshRefId gone = add_reference_mesh(state.part, MeshRef{"gone", dir.path() / "none.stl", true});
-    load_reference_mesh(state, gone);
+    load_reference_mesh(PartContext{state}, gone);
     state.part.reference_meshes.erase(gone);
-    forget_unused_reference_meshes(state);
+    forget_unused_reference_meshes(PartContext{state});
     EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(gone));
 }
 
@@ -251,7 +251,7 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     const MeshRefId id = add_reference_mesh(state.part, MeshRef{"tri", path, true});
     state.status_text = "Ready";
-    load_reference_mesh(state, id, true);
+    load_reference_mesh(PartContext{state}, id, true);
     EXPECT_EQ(state.status_text, "Ready");
     ASSERT_TRUE(state.part_mode->reference_mesh_cache.loaded.contains(id));
     EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
@@ -261,13 +261,13 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     const std::filesystem::path bad = dir.path() / "bad.obj";
     std::ofstream(bad) << "v 0 0 0\nf 0 1 1\n";
     const MeshRefId failing = add_reference_mesh(state.part, MeshRef{"bad", bad, true});
-    load_reference_mesh(state, failing, true);
+    load_reference_mesh(PartContext{state}, failing, true);
     EXPECT_EQ(state.status_text, "Reference mesh " + bad.string() + " unavailable: OBJ parse error (" + bad.string() +
                                      "): line 2: index 0 is invalid (OBJ indices start at 1)");
 }
 
 TEST_F(PartCommands, DesignTableCellsMarkOnlyTheActiveConfiguration) {
-    edit_design_table_cell(state, "Long", "width", "40");
+    edit_design_table_cell(PartContext{state}, "Long", "width", "40");
     EXPECT_EQ(state.part.configurations.at("Long").global_overrides.at("width"), "40");
     EXPECT_TRUE(state.part.features_to_rebuild.empty()) << "Long is not active";
     EXPECT_TRUE(state.rebuild_pending) << "the document still changed";
@@ -276,13 +276,13 @@ TEST_F(PartCommands, DesignTableCellsMarkOnlyTheActiveConfiguration) {
     ASSERT_TRUE(apply_configuration(state.part, "Long"));
     state.part.features_to_rebuild.clear();
     state.rebuild_pending = false;
-    clear_table_cell_in_ui(state, "Long", "width");
+    clear_table_cell_in_ui(PartContext{state}, "Long", "width");
     EXPECT_FALSE(state.part.configurations.at("Long").global_overrides.contains("width"));
     EXPECT_EQ(state.part.features_to_rebuild.size(), 3u);
     EXPECT_EQ(last_label(), "clear design table cell");
 
     state.rebuild_pending = false;
-    edit_design_table_cell(state, "Nope", "width", "1");
+    edit_design_table_cell(PartContext{state}, "Nope", "width", "1");
     EXPECT_EQ(state.status_text, "no such configuration 'Nope'");
     EXPECT_FALSE(state.rebuild_pending);
 }
@@ -291,24 +291,24 @@ TEST_F(PartCommands, BodyColourPreviewsBecomeOneStepWhenTheEditorCloses) {
     const BodyId body(extrude.bytes());
     const Appearance before = body_display_color(state.part, body);
     const Appearance red{{1, 0, 0}, 0.3f}, green{{0, 1, 0}, 0.3f}, blue{{0, 0, 1}, 2.0f};
-    preview_body_appearance(state, body, red);
-    preview_body_appearance(state, body, green);
-    preview_body_appearance(state, body, blue);
+    preview_body_appearance(PartContext{state}, body, red);
+    preview_body_appearance(PartContext{state}, body, green);
+    preview_body_appearance(PartContext{state}, body, blue);
     EXPECT_EQ(steps(), 0u) << "previews stay outside undo";
     EXPECT_EQ(body_display_color(state.part, body).roughness, 1.0f) << "shown sanitised";
 
-    edit_body_appearance(state);
+    edit_body_appearance(PartContext{state});
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "edit body appearance");
     EXPECT_EQ(body_display_color(state.part, body), sanitize_appearance(blue));
     EXPECT_EQ(body_display_color(state.part_history.undo_entries.back().snapshot, body), before);
 
     // Back to the colour it started from: nothing to record.
-    preview_body_appearance(state, body, red);
-    preview_body_appearance(state, body, sanitize_appearance(blue));
-    edit_body_appearance(state);
+    preview_body_appearance(PartContext{state}, body, red);
+    preview_body_appearance(PartContext{state}, body, sanitize_appearance(blue));
+    edit_body_appearance(PartContext{state});
     EXPECT_EQ(steps(), 1u);
-    edit_body_appearance(state);
+    edit_body_appearance(PartContext{state});
     EXPECT_EQ(steps(), 1u) << "closing twice changes nothing";
 }
 
@@ -316,11 +316,11 @@ TEST_F(PartCommands, PreviewingASecondBodyKeepsTheFirstAsItsOwnStep) {
     const BodyId first(extrude.bytes()), second(hole.bytes());
     const Appearance first_before = body_display_color(state.part, first);
     const Appearance red{{1, 0, 0}, 0.3f}, green{{0, 1, 0}, 0.3f};
-    preview_body_appearance(state, first, red);
-    preview_body_appearance(state, second, green);
+    preview_body_appearance(PartContext{state}, first, red);
+    preview_body_appearance(PartContext{state}, second, green);
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(body_display_color(state.part_history.undo_entries.back().snapshot, first), first_before);
-    edit_body_appearance(state);
+    edit_body_appearance(PartContext{state});
     ASSERT_EQ(steps(), 2u);
     EXPECT_EQ(body_display_color(state.part, first), red);
     EXPECT_EQ(body_display_color(state.part, second), green);

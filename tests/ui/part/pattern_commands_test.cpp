@@ -485,7 +485,7 @@ TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) 
     EXPECT_EQ(f.edges[0].hint.index_at_creation, x_edge);
     EXPECT_EQ(f.radius, 3.0);
     EXPECT_FALSE(f.per_edge_radii);
-    close_property_manager(state());
+    close_property_manager(PartContext{state()});
 
     fillet_chamfer_from_selection(state(), picked, true);
     ASSERT_TRUE(state().part_mode->draft());

@@ -353,7 +353,7 @@ TEST_F(Shortcuts, AChangedEditIsNeverDiscarded) {
         EXPECT_EQ(state.status_text, "Accept or cancel the open " + name + " edit before patterning it") << c.what;
         EXPECT_TRUE(state.part_mode->record_edit()) << c.what;
         EXPECT_FALSE(state.part_mode->command()) << c.what;
-        cancel_feature_edit(state, extrude);
+        cancel_feature_edit(PartContext{state}, extrude);
     }
 }
 

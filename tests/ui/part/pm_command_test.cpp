@@ -143,7 +143,7 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
     for (int round = 0; round < 2; ++round) {
         open();
         EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern8");
-        cancel_property_manager(state);
+        cancel_property_manager(PartContext{state});
         EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
     }
     PmScript circular;
@@ -225,7 +225,7 @@ TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
     const auto target = current_edit_target(state);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->kind, EditTargetKind::CommandPage);
-    EXPECT_EQ(edit_target_title(state, *target), "Linear Pattern");
+    EXPECT_EQ(edit_target_title(ConstPartContext{state}, *target), "Linear Pattern");
     EXPECT_EQ(edit_target_accept_check(state, *target), "Select a feature to pattern");
 
     handle_panel_action(state, *target);

@@ -98,7 +98,7 @@ TEST_F(RevolveCommandTest, TheAxisItPicksForANewProfile) {
     ASSERT_TRUE(open_revolve_for_sketch(state, a, false));
     EXPECT_EQ(pm_feature_draft(ConstPartContext{state}),
               "The axis of revolution crosses the profile; pick an axis on or outside the profile's edge");
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
 
     pm = fresh();
     said = set_revolve_profile(pm, b, context());
@@ -410,7 +410,7 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
 
     EXPECT_FALSE(begin_revolve(state, true));
     EXPECT_EQ(state.status_text, "Revolved Cut: finish or cancel the active Revolve before starting another feature");
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
     EXPECT_EQ(state.status_text, "Revolve cancelled");
 
     state.selection.clear();
@@ -438,7 +438,7 @@ TEST_F(RevolveCommandTest, AProfileDrawnForTheCommandGoesAgainOnCancel) {
     EXPECT_EQ(pm->profile, drawn);
     EXPECT_TRUE(pm->axis_preselected);
     ASSERT_TRUE(state.part_mode->command()->origin);
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
     EXPECT_EQ(state.part.sketches.size(), sketches) << "the sketch made for the command is gone";
 }
 

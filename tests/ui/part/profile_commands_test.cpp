@@ -358,14 +358,14 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         if (c.kind == Kind::HoleWizard && c.consumed) {
             EXPECT_TRUE(state.selection.empty());
             EXPECT_EQ(state.active_tool, SketchTool::Point);
-            EXPECT_TRUE(hole_positions_mode(state));
+            EXPECT_TRUE(hole_positions_mode(ConstPartContext{state}));
         }
     }
 }
 
 TEST_F(ProfileCommands, AClickInTheViewIsTheWaitingCommandsPick) {
     block();
-    complete_display_meshes(state);
+    complete_display_meshes(ViewContext{state});
     // Looking down on the block's top face at 2 mm per pixel: it covers the middle of the view.
     state.camera = cad::test::two_mm_top_view({10, 10, 10});
     const ViewportScene scene = part_viewport_scene(state);
@@ -509,9 +509,10 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     const std::size_t steps = state.part_history.undo_entries.size();
     // A Hole Wizard on an existing sketch leaves it and selects the sketch.
     start_feature_preview(state, Kind::HoleWizard, sketch);
-    ASSERT_TRUE(hole_positions_mode(state));
+    ASSERT_TRUE(hole_positions_mode(ConstPartContext{state}));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
-    EXPECT_EQ(waiting_profile_feature(state), Kind::HoleWizard) << "it waits for the positions in this sketch";
+    EXPECT_EQ(waiting_profile_feature(ConstPartContext{state}), Kind::HoleWizard)
+        << "it waits for the positions in this sketch";
     EXPECT_TRUE(cancel_waiting_profile_feature(state));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_TRUE(selected_only(state, SelectionItem::sketch(sketch)));
@@ -531,17 +532,17 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
 
 TEST_F(ProfileCommands, TheWaitingCommandIsCancelledOnlyFromItsOwnSketch) {
     begin_extrude_feature(state, Kind::Revolve);
-    EXPECT_FALSE(waiting_profile_feature(state)) << "still waiting for a pick";
+    EXPECT_FALSE(waiting_profile_feature(ConstPartContext{state})) << "still waiting for a pick";
     EXPECT_FALSE(cancel_waiting_profile_feature(state));
     EXPECT_TRUE(step());
     state.selection = {SelectionItem::reference_plane(2)};
     ASSERT_TRUE(create_profile_sketch(state));
     const SketchId made = *state.active_sketch;
-    EXPECT_EQ(waiting_profile_feature(state), Kind::Revolve);
+    EXPECT_EQ(waiting_profile_feature(ConstPartContext{state}), Kind::Revolve);
 
     // Another sketch open in the editor is not the one the command waits for.
     state.active_sketch = SketchId::new_id();
-    EXPECT_FALSE(waiting_profile_feature(state));
+    EXPECT_FALSE(waiting_profile_feature(ConstPartContext{state}));
     EXPECT_FALSE(cancel_waiting_profile_feature(state));
     EXPECT_TRUE(step());
     state.active_sketch = made;
@@ -567,7 +568,7 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     exit_sketch(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.active_sketch, positions);
-    EXPECT_TRUE(hole_positions_mode(state));
+    EXPECT_TRUE(hole_positions_mode(ConstPartContext{state}));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
     EXPECT_FALSE(state.part_mode->draft());
 
@@ -580,7 +581,7 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     EXPECT_EQ(std::get<Hole>(state.part_mode->draft()->definition).kind, HoleKind(hole_kind::Through{3.4}))
         << "the wizard's hole";
     EXPECT_EQ(state.part_mode->draft()->origin_revision, start);
-    EXPECT_FALSE(hole_positions_mode(state));
+    EXPECT_FALSE(hole_positions_mode(ConstPartContext{state}));
     EXPECT_EQ(state.status_text, "Hole Wizard: preview ready; review the hole settings, then accept to create");
 
     // Back to the positions: the page closes and its origin goes with the sketch step.
@@ -724,7 +725,7 @@ TEST_F(ProfileCommands, EditProfileFromTheOpenPage) {
 }
 
 TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
-    EXPECT_EQ(pm_title(state), "Feature");
+    EXPECT_EQ(pm_title(ConstPartContext{state}), "Feature");
     EXPECT_FALSE(active_command_label(state));
     begin_extrude_feature(state, Kind::Revolve);
     EXPECT_EQ(active_command_label(state), "profile command");
@@ -744,12 +745,12 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     const FeatureId body = block();
     ExtrudeBoss edited = std::get<ExtrudeBoss>(find_feature(state.part, body)->def);
     edited.distance = 30;
-    preview_feature_edit(state, body, edited);
-    EXPECT_FALSE(live_preview_feature(state)) << "no edit of that feature is open";
+    preview_feature_edit(PartContext{state}, body, edited);
+    EXPECT_FALSE(live_preview_feature(ConstPartContext{state})) << "no edit of that feature is open";
     state.part_mode->set_record_edit(feature_edit_of(body, edited));
-    EXPECT_EQ(live_preview_feature(state), body);
-    preview_new_feature(state, edited);
-    EXPECT_FALSE(live_preview_feature(state)) << "the preview is of a new feature";
+    EXPECT_EQ(live_preview_feature(ConstPartContext{state}), body);
+    preview_new_feature(PartContext{state}, edited);
+    EXPECT_FALSE(live_preview_feature(ConstPartContext{state})) << "the preview is of a new feature";
 }
 
 TEST_F(ProfileCommands, SketchPatternOnlySaysHowItIsUsed) {

@@ -287,7 +287,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     frame(helix_section);
     ASSERT_TRUE(state->preview_source);
     const Helix helix = std::get<Helix>(state->preview_source->definition);
-    EXPECT_EQ(helix, helix_section_definition(*state));
+    EXPECT_EQ(helix, helix_section_definition(ConstPartContext{*state}));
     EXPECT_EQ(helix.handedness, Handedness::Left);
     EXPECT_EQ(helix.radius, state->tool_memory.helix_radius_mm);
     ASSERT_TRUE(cad::test::settle(*state));
@@ -309,7 +309,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     EXPECT_EQ(state->part_history.undo_entries.back().label, "add feature");
 
     state->selection.clear();
-    open_helix_section(*state);
+    open_helix_section(PartContext{*state});
     frame(helix_section, "Cancel");
     EXPECT_FALSE(state->part_mode->helix_mode);
     EXPECT_FALSE(state->preview_source);
@@ -318,7 +318,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     EXPECT_FALSE(shown("Create Helix/Spiral:")) << "the command has ended";
 
     // Opened again, the helix dismissed with Cancel stays hidden until a value changes.
-    open_helix_section(*state);
+    open_helix_section(PartContext{*state});
     frame(helix_section);
     EXPECT_TRUE(shown("Create Helix/Spiral:"));
     EXPECT_FALSE(state->preview_source);

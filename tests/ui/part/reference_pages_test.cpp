@@ -106,7 +106,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
     EXPECT_EQ(state.status_text, "Plane: select a plane or planar face to offset, or the references of the new plane");
     EXPECT_EQ(plane_boxes_shown(plane), 2u);
     EXPECT_EQ(plane.active_box, 0u);
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
 
     const std::pair<EditorMode, const char*> modes[] = {
         {EditorMode::Sketch, "Plane: exit the sketch first"},
@@ -157,7 +157,7 @@ TEST_F(ReferencePages, ViewPreviewsWhatThePageResolves) {
     EXPECT_FALSE(preview->axis);
     plane.offset_mm = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(reference_geometry_preview(state));
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
 
     open_axis();
     axis_pick(SelectionItem::edge(block.bytes(), edge_along({1, 0, 0})));
@@ -496,7 +496,7 @@ TEST_F(ReferencePages, PagesDrawInAFrameAndTheirControlsReachTheCommand) {
     ASSERT_TRUE(ui.request_click("Right Plane"));
     ui.frame(body);
     EXPECT_EQ(plane.constraint, PlaneConstraint::MidPlane);
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
 
     AxisCommandState& axis = open_axis();
     ui.frame(body);

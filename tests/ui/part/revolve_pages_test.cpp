@@ -113,7 +113,7 @@ TEST_F(RevolvePage, DirectionTwoKeepsBothAnglesWithinAFullTurn) {
         EXPECT_TRUE(pm().direction_2);
         EXPECT_DOUBLE_EQ(pm().angle, c.expected) << c.angle << " and " << c.angle_2;
         EXPECT_NE(node("Angle 2"), nullptr) << "Blind with Direction 2 shows the second angle";
-        cancel_property_manager(state);
+        cancel_property_manager(PartContext{state});
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(RevolvePage, MidPlaneHidesTheOneSidedRowsAndClearsDirectionTwo) {
     EXPECT_EQ(pm().end_condition, 0);
     EXPECT_FALSE(pm().direction_2) << "switching back leaves Direction 2 cleared";
     EXPECT_FALSE(node("Direction 2")->disabled);
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
 
     open(profile, true);
     draw();
@@ -295,7 +295,7 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     click("Use Sketch3", new_sketch_plane_page);
     ASSERT_NE(open_revolve_state(*state.part_mode), nullptr) << state.status_text;
     EXPECT_EQ(pm().profile, free);
-    cancel_property_manager(state);
+    cancel_property_manager(PartContext{state});
 
     state.selection.clear();
     ASSERT_TRUE(begin_revolve(state, true));

@@ -163,7 +163,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
          "Hem: select a straight boundary edge on the sheet body", "Hem: pick the type and size, then accept"},
     };
     for (const Case& c : cases) {
-        close_property_manager(*state);
+        close_property_manager(PartContext{*state});
         state->selection = {edge(*round_edge)};
         run(c.command);
         EXPECT_EQ(pending(), c.kind);
@@ -190,7 +190,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
     EXPECT_EQ(state->part_mode->draft()->name, "Hem1");
 
     // A Miter Flange run on a selection opens at once, with every straight edge in order.
-    close_property_manager(*state);
+    close_property_manager(PartContext{*state});
     state->selection = {edge(line_edge(1)), edge(*round_edge), edge(line_edge(0))};
     run(CommandKind::BeginMiterFlange);
     const MiterFlange& miter = draft<MiterFlange>();
@@ -236,7 +236,7 @@ TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     EXPECT_TRUE(resume_sheet_metal_pick(*state));
     EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->part_mode->draft()->definition));
 
-    close_property_manager(*state);
+    close_property_manager(PartContext{*state});
     state->selection.clear();
     run(CommandKind::BeginHem);
     ASSERT_EQ(pending(), SheetMetalPickKind::Hem);
@@ -338,22 +338,22 @@ TEST_F(SheetMetalCommands, AllowanceOverrideRefusalsRecordNothing) {
     const double refused[] = {-0.1, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
     for (double value : refused) {
         state->status_text.clear();
-        EXPECT_FALSE(edit_bend_allowance_override(*state, holes, value)) << value;
+        EXPECT_FALSE(edit_bend_allowance_override(PartContext{*state}, holes, value)) << value;
         EXPECT_EQ(state->status_text, "Allowance override must be a finite non-negative value");
     }
     // A feature without a bend record is refused before any step is recorded.
-    EXPECT_FALSE(edit_bend_allowance_override(*state, plate, 1.0));
+    EXPECT_FALSE(edit_bend_allowance_override(PartContext{*state}, plate, 1.0));
     EXPECT_EQ(state->status_text, "Selected feature has no bend record");
     EXPECT_EQ(state->part_history.undo_entries.size(), steps);
 
     const FeatureId bent = FeatureId::new_id();
     state->part.bends.push_back(BendRecord{.feature = bent});
-    ASSERT_TRUE(edit_bend_allowance_override(*state, bent, -0.0));
+    ASSERT_TRUE(edit_bend_allowance_override(PartContext{*state}, bent, -0.0));
     EXPECT_EQ(state->part_history.undo_entries.size(), steps + 1);
     ASSERT_TRUE(state->part.bends.back().allowance_override_mm);
     EXPECT_FALSE(std::signbit(*state->part.bends.back().allowance_override_mm));
     EXPECT_TRUE(state->rebuild_pending);
-    ASSERT_TRUE(edit_bend_allowance_override(*state, bent, std::nullopt));
+    ASSERT_TRUE(edit_bend_allowance_override(PartContext{*state}, bent, std::nullopt));
     EXPECT_FALSE(state->part.bends.back().allowance_override_mm);
 }
 

@@ -60,7 +60,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        complete_display_meshes(*state);
+        complete_display_meshes(ViewContext{*state});
         state->camera = cad::test::two_mm_top_view({100, 50, 0});
     }
 
@@ -118,9 +118,9 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
         EXPECT_EQ(state->status_text, fmt::format("{}: the sheet right of the line stays fixed", c.title));
 
         if (state->part_mode->draft()) {
-            close_property_manager(*state);
+            close_property_manager(PartContext{*state});
         } else {
-            ASSERT_TRUE(cancel_feature_edit(*state, jog));
+            ASSERT_TRUE(cancel_feature_edit(PartContext{*state}, jog));
         }
     }
 
@@ -175,7 +175,7 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     frames(draft_page, 1);
     EXPECT_EQ(std::get<MiterFlange>(state.part_mode->draft()->definition).edges.size(), 1u);
     EXPECT_EQ(state.part_mode->active_box, SelectionBox::AlongEdges);
-    close_property_manager(state);
+    close_property_manager(PartContext{state});
 
     const FeatureId existing = insert_feature_node(state.part, "Miter-Flange1", flange);
     const auto edit_page = [&](UiContext& ctx) { feature_pm_page(ctx, state, existing); };

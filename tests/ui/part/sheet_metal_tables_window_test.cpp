@@ -44,7 +44,7 @@ protected:
         ui.frame([&](UiContext& ctx) { sheet_metal_tables_window(state, ctx); });
     }
     void open() {
-        open_sheet_metal_tables(state);
+        open_sheet_metal_tables(PartContext{state});
         ASSERT_TRUE(state.part_mode->sheet_metal_tables_open) << state.status_text;
         frame();
         frame();
@@ -54,7 +54,7 @@ protected:
     void click(std::string_view label) {
         ASSERT_TRUE(ui.request_click(label)) << label;
         frame();
-        finish_sheet_table_parse(state, true);
+        finish_sheet_table_parse(PartContext{state}, true);
         frame();
     }
     void paste(std::string text) {
@@ -124,11 +124,11 @@ TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
     EXPECT_TRUE(node("Apply to document")->disabled);
 
     // The same text through the import entry point: refused, the part and its history untouched.
-    EXPECT_FALSE(
-        import_sheet_metal_table_from_text(state, SheetTableKind::Gauge, sheet_metal_tables_state(state).csv_text));
+    EXPECT_FALSE(import_sheet_metal_table_from_text(PartContext{state}, SheetTableKind::Gauge,
+                                                    sheet_metal_tables_state(PartContext{state}).csv_text));
     EXPECT_EQ(state.part.gauge_table, (std::vector<GaugeRow>{{16, 1.5}}));
     EXPECT_TRUE(state.part_history.undo_entries.empty());
-    EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 3u);
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).error_rows, 3u);
 
     // A good parse after a bad one clears the errors; a bad one after a good one drops the rows.
     paste("10,3.4\n");
@@ -137,7 +137,7 @@ TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
     EXPECT_TRUE(success_note_shown());
     paste("10,x\n");
     click("Parse");
-    EXPECT_FALSE(sheet_metal_tables_state(state).parsed);
+    EXPECT_FALSE(sheet_metal_tables_state(PartContext{state}).parsed);
     EXPECT_TRUE(node("Apply to document")->disabled);
 }
 
@@ -154,8 +154,8 @@ TEST_F(SheetMetalTablesWindow, ManyBadRowsShowTheFirstHundredAndACount) {
     EXPECT_EQ(shown.front(), "CSV row 1: expected gauge,thickness_mm");
     EXPECT_EQ(shown.back(), "CSV row 100: expected gauge,thickness_mm");
     EXPECT_EQ(labels_starting("\u2026 and "), std::vector<std::string>{"\u2026 and 249,900 more rows with errors"});
-    EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 250000u);
-    EXPECT_EQ(sheet_metal_tables_state(state).error_lines.size(), kShownSheetTableErrors + 1);
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).error_rows, 250000u);
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).error_lines.size(), kShownSheetTableErrors + 1);
     // The rows' lines scroll in a box of their own: the window, opened before them, stays on the
     // 1280 x 800 screen with the count and the tables below them, once it has taken its size.
     frame();
@@ -187,16 +187,17 @@ TEST_F(SheetMetalTablesWindow, AHugeBadFieldIsCutToALineAndTheParseRunsOffTheFra
     paste("12," + field + "\n");
     ASSERT_TRUE(ui.request_click("Parse"));
     frame();
-    EXPECT_TRUE(sheet_table_parse_running(state) || finish_sheet_table_parse(state)) << "the frame did not parse";
-    import_sheet_metal_tables_csv(state);  // asked again: the first is dropped
-    ASSERT_TRUE(finish_sheet_table_parse(state, true));
+    EXPECT_TRUE(sheet_table_parse_running(ConstPartContext{state}) || finish_sheet_table_parse(PartContext{state}))
+        << "the frame did not parse";
+    import_sheet_metal_tables_csv(PartContext{state});  // asked again: the first is dropped
+    ASSERT_TRUE(finish_sheet_table_parse(PartContext{state}, true));
     frame();
     const std::vector<std::string> shown = labels_starting("CSV row 1: ");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_LE(shown.front().size(), kSheetTableErrorLineBytes + std::string("\u2026").size());
     EXPECT_TRUE(shown.front().ends_with("\u00e9\u2026")) << "cut between two characters";
-    EXPECT_EQ(sheet_metal_tables_state(state).error_rows, 1u);
-    EXPECT_FALSE(sheet_metal_tables_state(state).parsed);
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).error_rows, 1u);
+    EXPECT_FALSE(sheet_metal_tables_state(PartContext{state}).parsed);
 }
 
 TEST_F(SheetMetalTablesWindow, AKindButtonDropsTheParseButKeepsTheText) {
@@ -207,10 +208,10 @@ TEST_F(SheetMetalTablesWindow, AKindButtonDropsTheParseButKeepsTheText) {
     ASSERT_TRUE(success_note_shown());
 
     click("Bend allowance");
-    EXPECT_EQ(sheet_metal_tables_state(state).kind, SheetTableKind::BendAllowance);
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).kind, SheetTableKind::BendAllowance);
     EXPECT_FALSE(success_note_shown());
     EXPECT_TRUE(node("Apply to document")->disabled);
-    EXPECT_EQ(sheet_metal_tables_state(state).csv_text, text);
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).csv_text, text);
     EXPECT_EQ(node("CSV text")->value, text);
 
     // The gauge text read as a bend allowance table fails; the selected button clears that too.
@@ -218,7 +219,7 @@ TEST_F(SheetMetalTablesWindow, AKindButtonDropsTheParseButKeepsTheText) {
     EXPECT_FALSE(labels_starting("CSV row ").empty());
     click("Bend allowance");
     EXPECT_TRUE(labels_starting("CSV row ").empty());
-    EXPECT_EQ(sheet_metal_tables_state(state).csv_text, text);
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).csv_text, text);
 }
 
 TEST_F(SheetMetalTablesWindow, AnEditOfTheTextDropsTheParseOfTheTextBefore) {
@@ -280,7 +281,7 @@ TEST_F(SheetMetalTablesWindow, ClickingAGaugePicksItAsOneUndoStep) {
     // A gauge the table does not hold changes nothing.
     state.rebuild_pending = false;
     const std::uint64_t revision = state.part_history.current_revision;
-    EXPECT_FALSE(select_sheet_metal_gauge(state, 99));
+    EXPECT_FALSE(select_sheet_metal_gauge(PartContext{state}, 99));
     EXPECT_EQ(state.part_history.current_revision, revision) << "the part does not count as changed";
     EXPECT_EQ(state.status_text, "gauge 99 is not in the gauge table");
     EXPECT_EQ(undo_labels().size(), 1u);
@@ -305,7 +306,7 @@ TEST_F(SheetMetalTablesWindow, LoadReadsTheFileIntoTheTextAndParsesIt) {
     paste("old text");
     arm_file_dialog(state, platform::DialogKind::Open, path);
     click("Load .csv...");
-    EXPECT_EQ(sheet_metal_tables_state(state).csv_text, "gauge,thickness_mm\n18,1.2\n")
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).csv_text, "gauge,thickness_mm\n18,1.2\n")
         << "without the byte-order mark";
     EXPECT_EQ(state.status_text, "Loaded " + path.string());
     EXPECT_TRUE(success_note_shown()) << "parsed at once";
@@ -323,7 +324,7 @@ TEST_F(SheetMetalTablesWindow, LoadReadsTheFileIntoTheTextAndParsesIt) {
         arm_file_dialog(state, platform::DialogKind::Open, unreadable);
         click("Load .csv...");
         EXPECT_TRUE(state.status_text.starts_with("CSV load failed: ")) << state.status_text;
-        EXPECT_EQ(sheet_metal_tables_state(state).csv_text, "gauge,thickness_mm\n18,1.2\n");
+        EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).csv_text, "gauge,thickness_mm\n18,1.2\n");
     }
 
     // A cancelled chooser changes nothing; it was offered the CSV filter.
@@ -333,7 +334,7 @@ TEST_F(SheetMetalTablesWindow, LoadReadsTheFileIntoTheTextAndParsesIt) {
     state.status_text = "Ready";
     click("Load .csv...");
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_EQ(sheet_metal_tables_state(state).csv_text, "gauge,thickness_mm\n18,1.2\n");
+    EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).csv_text, "gauge,thickness_mm\n18,1.2\n");
     EXPECT_EQ(dialogs->last_request.filters, (std::vector<platform::FileDialogFilter>{{"CSV", {"csv"}}}));
 }
 
@@ -371,7 +372,7 @@ TEST_F(SheetMetalTablesWindow, OnlySheetMetalPartsGetTheTables) {
         if (!c.sheet_params) state.part.sheet_params.reset();
         if (!c.sheet_body) state.part.sheet_bodies.clear();
         state.status_text = "Ready";
-        open_sheet_metal_tables(state);
+        open_sheet_metal_tables(PartContext{state});
         EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
         EXPECT_EQ(state.status_text, "A sheet-metal part is required for Sheet Metal Tables");
         if (c.sheet_params && c.mode == EditorMode::Part) continue;

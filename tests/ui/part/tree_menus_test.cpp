@@ -36,7 +36,7 @@ protected:
         return add_sketch(state.part, std::move(node));
     }
     FeatureMenuModel model(std::size_t j, bool body = false) {
-        return feature_menu_model(state, state.part.features[j], j, body);
+        return feature_menu_model(ConstPartContext{state}, state.part.features[j], j, body);
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;

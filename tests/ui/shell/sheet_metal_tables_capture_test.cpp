@@ -68,22 +68,22 @@ TEST(SheetMetalTablesCapture, ErrorAndSuccessLabelsAreDrawnInTheirColours) {
         };
         const std::uint32_t kError = theme.error;
         const std::uint32_t kSuccess = theme.success;
-        open_sheet_metal_tables(state);
+        open_sheet_metal_tables(PartContext{state});
 
         const CapturedImage before = draw();
         EXPECT_EQ(pixels_near(before, kError), 0u);
         EXPECT_EQ(pixels_near(before, kSuccess), 0u);
 
-        sheet_metal_tables_state(state).csv_text = "10,x\n12,-1\n";
-        import_sheet_metal_tables_csv(state);
-        finish_sheet_table_parse(state, true);
+        sheet_metal_tables_state(PartContext{state}).csv_text = "10,x\n12,-1\n";
+        import_sheet_metal_tables_csv(PartContext{state});
+        finish_sheet_table_parse(PartContext{state}, true);
         const CapturedImage failed = draw();
         EXPECT_GT(pixels_near(failed, kError), 5u) << "two error labels";
         EXPECT_EQ(pixels_near(failed, kSuccess), 0u);
 
-        sheet_metal_tables_state(state).csv_text = "10,3.4\n";
-        import_sheet_metal_tables_csv(state);
-        finish_sheet_table_parse(state, true);
+        sheet_metal_tables_state(PartContext{state}).csv_text = "10,3.4\n";
+        import_sheet_metal_tables_csv(PartContext{state});
+        finish_sheet_table_parse(PartContext{state}, true);
         const CapturedImage parsed = draw();
         EXPECT_EQ(pixels_near(parsed, kError), 0u);
         EXPECT_GT(pixels_near(parsed, kSuccess), 5u) << "the parsed note";

@@ -345,7 +345,7 @@ TEST_F(RequestsTest, ARebuildThatThrowsIsReportedAndDoesNotBlockPreviews) {
     EXPECT_EQ(s().status_text, "Rebuild errors \u2014 background rebuild failed: boom");
     EXPECT_FALSE(s().rebuild_generations.outstanding());
 
-    preview_new_feature(s(), ExtrudeBoss{});
+    preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     EXPECT_EQ(s().preview_generations.requested, 1u) << "the preview goes out at once";
     settle();
     EXPECT_TRUE(s().preview_display);
@@ -376,7 +376,7 @@ TEST_F(RequestsTest, APreviewIsSentOncePerDefinitionAndItsShapeIsReleasedWhenItG
 
     ExtrudeBoss boss;
     boss.distance = 5;
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     settle();
     ASSERT_TRUE(s().preview_display);
     EXPECT_TRUE(s().preview_display->mesh);
@@ -385,13 +385,13 @@ TEST_F(RequestsTest, APreviewIsSentOncePerDefinitionAndItsShapeIsReleasedWhenItG
 
     const std::uint64_t sent = s().preview_generations.requested;
     s().preview_source->error = "kept";
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     EXPECT_EQ(s().preview_generations.requested, sent) << "an unchanged definition sends nothing";
     EXPECT_EQ(s().preview_source->error, "kept");
     EXPECT_TRUE(s().preview_display);
 
     boss.distance = 6;
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     EXPECT_FALSE(s().preview_source->error);
     EXPECT_EQ(s().preview_generations.requested, sent + 1);
     settle();
@@ -406,7 +406,7 @@ TEST_F(RequestsTest, APreviewIsSentOncePerDefinitionAndItsShapeIsReleasedWhenItG
 
 TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
     script->fail_preview = "profile is open";
-    preview_new_feature(s(), ExtrudeBoss{});
+    preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     settle();
     EXPECT_FALSE(s().preview_display);
     ASSERT_TRUE(s().preview_source);
@@ -417,7 +417,7 @@ TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
     script->fail_preview.reset();
     ExtrudeBoss changed;
     changed.distance = 3;
-    preview_new_feature(s(), changed);
+    preview_new_feature(PartContext{s()}, changed);
     settle();
     EXPECT_TRUE(s().preview_display);
     EXPECT_EQ(s().status_text, "Ready");
@@ -425,12 +425,12 @@ TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
 
 TEST_F(RequestsTest, APreviewWaitsForTheRebuildAndARebuildDropsThePreview) {
     add_boss();
-    preview_new_feature(s(), ExtrudeBoss{});
+    preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     EXPECT_EQ(s().preview_generations.requested, 0u) << "held back while a rebuild is pending";
     settle();
     EXPECT_FALSE(s().preview_source) << "the rebuild cancelled the preview";
 
-    preview_new_feature(s(), ExtrudeBoss{});
+    preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     settle();
     ASSERT_TRUE(s().preview_display);
     request_rebuild(s());
@@ -444,13 +444,13 @@ TEST_F(RequestsTest, ANewDefinitionStopsThePreviewInFlightAndGoesAtOnce) {
     script->gate = std::make_unique<Gate>();
     ExtrudeBoss boss;
     boss.distance = 5;
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
     const JobHandle first = s().preview_generations.job;
     ASSERT_TRUE(first);
 
     boss.distance = 6;
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     EXPECT_TRUE(first->cancelled()) << "the preview nobody waits for any more is stopped";
     EXPECT_EQ(s().preview_generations.requested, 2u) << "and the new one is sent in the same frame";
     script->gate->open();
@@ -460,31 +460,31 @@ TEST_F(RequestsTest, ANewDefinitionStopsThePreviewInFlightAndGoesAtOnce) {
 }
 
 TEST_F(RequestsTest, StoppingARunningPreviewDropsItsResultAndAsksAgainOnlyForANewValue) {
-    EXPECT_FALSE(stop_running_preview(s())) << "no preview runs";
+    EXPECT_FALSE(stop_running_preview(PartContext{s()})) << "no preview runs";
     script->gate = std::make_unique<Gate>();
     ExtrudeBoss boss;
     boss.distance = 5;
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
     const JobHandle job = s().preview_generations.job;
     ASSERT_TRUE(job);
     job->begin_step("Boss");
 
-    EXPECT_TRUE(stop_running_preview(s()));
+    EXPECT_TRUE(stop_running_preview(PartContext{s()}));
     EXPECT_TRUE(job->cancelled());
     EXPECT_FALSE(s().preview_generations.outstanding());
     EXPECT_EQ(s().status_text, "Preview stopped at Boss; change a value to preview again.");
-    EXPECT_FALSE(stop_running_preview(s())) << "nothing runs any more";
+    EXPECT_FALSE(stop_running_preview(PartContext{s()})) << "nothing runs any more";
     script->gate->open();
     settle();
     EXPECT_FALSE(s().preview_display) << "the stopped preview's result is never shown";
     ASSERT_TRUE(s().preview_source) << "the page's definition stays";
 
     // The same values are not previewed again by themselves; a changed one is.
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     EXPECT_FALSE(s().preview_generations.outstanding());
     boss.distance = 6;
-    preview_new_feature(s(), boss);
+    preview_new_feature(PartContext{s()}, boss);
     EXPECT_TRUE(s().preview_generations.outstanding());
     settle();
     ASSERT_TRUE(s().preview_display);
@@ -533,31 +533,35 @@ TEST_F(RequestsTest, PreviewKeysNameTheTargetAndEveryFieldAndSheetParametersOnly
     b.distance_2 = 11;
     const PreviewTarget fresh{};
     const PreviewTarget existing{true, FeatureId::new_id()};
-    EXPECT_NE(feature_preview_key(s(), a, fresh), feature_preview_key(s(), b, fresh));
-    EXPECT_NE(feature_preview_key(s(), a, fresh), feature_preview_key(s(), a, existing));
-    EXPECT_EQ(feature_preview_key(s(), a, existing), feature_preview_key(s(), a, existing));
+    EXPECT_NE(feature_preview_key(ConstPartContext{s()}, a, fresh),
+              feature_preview_key(ConstPartContext{s()}, b, fresh));
+    EXPECT_NE(feature_preview_key(ConstPartContext{s()}, a, fresh),
+              feature_preview_key(ConstPartContext{s()}, a, existing));
+    EXPECT_EQ(feature_preview_key(ConstPartContext{s()}, a, existing),
+              feature_preview_key(ConstPartContext{s()}, a, existing));
     // A file writes both as null; the previews they give differ all the same.
     ExtrudeBoss not_a_number;
     not_a_number.distance = std::numeric_limits<double>::quiet_NaN();
     ExtrudeBoss infinite;
     infinite.distance = std::numeric_limits<double>::infinity();
-    EXPECT_NE(feature_preview_key(s(), not_a_number, fresh), feature_preview_key(s(), infinite, fresh));
+    EXPECT_NE(feature_preview_key(ConstPartContext{s()}, not_a_number, fresh),
+              feature_preview_key(ConstPartContext{s()}, infinite, fresh));
 
-    const std::string boss_key = feature_preview_key(s(), a, fresh);
-    const std::string flange_key = feature_preview_key(s(), BaseFlange{}, fresh);
+    const std::string boss_key = feature_preview_key(ConstPartContext{s()}, a, fresh);
+    const std::string flange_key = feature_preview_key(ConstPartContext{s()}, BaseFlange{}, fresh);
     s().last_sheet_params = SheetParams{};
     s().last_sheet_params->thickness_mm = 2.5;
-    EXPECT_EQ(feature_preview_key(s(), a, fresh), boss_key);
-    EXPECT_NE(feature_preview_key(s(), BaseFlange{}, fresh), flange_key);
+    EXPECT_EQ(feature_preview_key(ConstPartContext{s()}, a, fresh), boss_key);
+    EXPECT_NE(feature_preview_key(ConstPartContext{s()}, BaseFlange{}, fresh), flange_key);
 }
 
 TEST(PreviewStatus, OnlyAPreviewUnavailableTextIsCleared) {
     AppState state;
     state.status_text = "Preview unavailable: profile is open";
-    clear_preview_unavailable_status(state);
+    clear_preview_unavailable_status(PartContext{state});
     EXPECT_EQ(state.status_text, "Ready");
     state.status_text = "Saved bracket";
-    clear_preview_unavailable_status(state);
+    clear_preview_unavailable_status(PartContext{state});
     EXPECT_EQ(state.status_text, "Saved bracket");
 }
 
@@ -646,7 +650,7 @@ TEST_F(RequestsTest, ABackgroundTabsResultWaitsForItAndIsAppliedWhenItIsLiveAgai
 TEST_F(RequestsTest, ClosingTheStateReleasesEveryShapeItsTabsHeld) {
     add_boss();
     settle();
-    preview_new_feature(s(), ExtrudeBoss{});
+    preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     toggle_section_view(s());
     request_section_clip(s());
     settle();

@@ -138,7 +138,7 @@ TEST_F(SelectionState, ProjectGeometryClickStatusTexts) {
         {{}, true, false, true, 0, "Reselect projected edge: selection cleared"},
     };
     for (const Step& s : steps) {
-        project_geometry_pick(state, s.picked, s.shift, s.ctrl, s.repairing);
+        project_geometry_pick(PartContext{state}, s.picked, s.shift, s.ctrl, s.repairing);
         EXPECT_EQ(state.selection.size(), s.selected) << s.status;
         EXPECT_EQ(state.status_text, s.status);
     }
@@ -547,7 +547,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     kernel->fail_always("tessellate", KernelError::operation_failed("no mesh"));
     request_rebuild(state);
     settle();
-    complete_display_meshes(state);
+    complete_display_meshes(ViewContext{state});
     EXPECT_FALSE(state.feature_mesh_cache.contains(owner)) << "the earlier rebuild's mesh is gone";
     const ViewportScene scene = part_viewport_scene(state);
     EXPECT_TRUE(scene.instances.empty());

@@ -125,7 +125,7 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
         EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(node.status)) << node.name;
     }
     ASSERT_EQ(state.rebuild_result.bodies.size(), 3u) << "three separate bodies";
-    complete_display_meshes(state);
+    complete_display_meshes(ViewContext{state});
     const ViewportScene scene = part_viewport_scene(state);
     EXPECT_EQ(scene.instances.size(), 2u) << "the hidden body is not in the scene";
 

@@ -263,9 +263,9 @@ TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
                                             plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
     open_property_manager(state(), Hole{.sketch = positions, .kind = hole_kind::Blind{6, 8}}, "Hole1");
     state().selection.clear();
-    EXPECT_TRUE(feature_handles(state()).empty()) << "no point selected";
+    EXPECT_TRUE(feature_handles(PartContext{state()}).empty()) << "no point selected";
     state().selection = {SelectionItem::sketch_entity(positions, centre)};
-    const auto& handles = feature_handles(state());
+    const auto& handles = feature_handles(PartContext{state()});
     ASSERT_EQ(handles.size(), 2u);
     expect_near(handles[0].origin, {3, 4, 10});
     expect_near(handles[1].origin, {3, 4, 10});
@@ -273,33 +273,33 @@ TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
 }
 
 TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {
-    const auto& first = feature_handles(state());
+    const auto& first = feature_handles(PartContext{state()});
     ASSERT_EQ(first.size(), 1u);
     EXPECT_TRUE(state().part_mode->handle_cache.valid);
 
     // An unchanged frame takes the cached handles as they are.
     state().part_mode->handle_cache.handles[0].value = 99;
-    EXPECT_DOUBLE_EQ(feature_handles(state())[0].value, 99);
+    EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 99);
     // A new rebuild, or a changed definition, computes them again.
     ++state().rebuild_generations.applied;
-    EXPECT_DOUBLE_EQ(feature_handles(state())[0].value, 10);
+    EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 10);
     boss().distance = 12;
-    EXPECT_DOUBLE_EQ(feature_handles(state())[0].value, 12);
+    EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 12);
 
     // Nothing selected, or something that is no feature: no handles.
     state().selection = {SelectionItem::edge(block.bytes(), 0)};
-    EXPECT_TRUE(feature_handles(state()).empty());
+    EXPECT_TRUE(feature_handles(PartContext{state()}).empty());
     state().selection.clear();
-    EXPECT_TRUE(feature_handles(state()).empty());
+    EXPECT_TRUE(feature_handles(PartContext{state()}).empty());
     // The open new feature's page shows its own definition.
     open_property_manager(state(), ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
-    ASSERT_EQ(feature_handles(state()).size(), 1u);
-    EXPECT_DOUBLE_EQ(feature_handles(state())[0].value, 3);
+    ASSERT_EQ(feature_handles(PartContext{state()}).size(), 1u);
+    EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 3);
 }
 
 TEST_F(BlockHandles, TheValueBoxOpensInTheDisplayUnitOnAFeatureOnly) {
     state().part.units = UnitSystem::Inches;
-    open_handle_value_entry(state(), 0, 25.4, 120, 80);
+    open_handle_value_entry(PartContext{state()}, 0, 25.4, 120, 80);
     ASSERT_TRUE(state().part_mode->dimension_edit);
     EXPECT_EQ(state().part_mode->dimension_edit->initial_text, "1");
     EXPECT_EQ(state().part_mode->dimension_edit->text, "1");
@@ -308,17 +308,17 @@ TEST_F(BlockHandles, TheValueBoxOpensInTheDisplayUnitOnAFeatureOnly) {
     EXPECT_EQ(state().part_mode->dimension_edit->y, 80);
 
     state().part.units = UnitSystem::Millimeters;
-    open_handle_value_entry(state(), 5, 2.125, 0, 0);
+    open_handle_value_entry(PartContext{state()}, 5, 2.125, 0, 0);
     EXPECT_EQ(state().part_mode->dimension_edit->text, "2.125") << "replaces the open box";
     EXPECT_EQ(state().part_mode->dimension_edit->dimension, 5);
 
     state().part_mode->dimension_edit.reset();
     state().selection = {SelectionItem::edge(block.bytes(), 0), SelectionItem::feature(block)};
-    open_handle_value_entry(state(), 0, 10, 0, 0);
+    open_handle_value_entry(PartContext{state()}, 0, 10, 0, 0);
     EXPECT_FALSE(state().part_mode->dimension_edit) << "an edge first";
 
     open_property_manager(state(), ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
-    open_handle_value_entry(state(), 0, 3, 0, 0);
+    open_handle_value_entry(PartContext{state()}, 0, 3, 0, 0);
     ASSERT_TRUE(state().part_mode->dimension_edit);
     EXPECT_FALSE(state().part_mode->dimension_edit->target) << "the page's definition";
 }
@@ -326,31 +326,31 @@ TEST_F(BlockHandles, TheValueBoxOpensInTheDisplayUnitOnAFeatureOnly) {
 // Dragging: every move from the start, the sign through the plane, cancel puts the page back.
 TEST_F(BlockHandles, ADragMovesFromItsStartAndCancelRestoresThePage) {
     // Start at (100, 100), the handle pointing right at 4 points per millimetre, value 10.
-    ASSERT_TRUE(begin_handle_drag(state(), 0, {100, 100, 1, 0, 10, 4}));
-    drag_feature_handle(state(), 140, 130);  // +40 points along the handle: +10 mm
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {100, 100, 1, 0, 10, 4}));
+    drag_feature_handle(PartContext{state()}, 140, 130);  // +40 points along the handle: +10 mm
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 20);
-    drag_feature_handle(state(), 40, 100);  // -60 points: -5 mm, through the sketch plane
+    drag_feature_handle(PartContext{state()}, 40, 100);  // -60 points: -5 mm, through the sketch plane
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 5);
     EXPECT_TRUE(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).reverse);
     EXPECT_TRUE(state().preview_source) << "previewed while dragging";
-    drag_feature_handle(state(), 100, 100);
+    drag_feature_handle(PartContext{state()}, 100, 100);
     EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working), boss()) << "back at the start exactly";
-    cancel_feature_drag(state());
+    cancel_feature_drag(PartContext{state()});
     EXPECT_FALSE(state().part_mode->feature_drag);
     EXPECT_FALSE(state().preview_source);
     EXPECT_DOUBLE_EQ(boss().distance, 10);
 
     // A degenerate direction keeps the start value.
-    ASSERT_TRUE(begin_handle_drag(state(), 0, {100, 100, 0, 0, 10, 4}));
-    drag_feature_handle(state(), 300, 300);
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {100, 100, 0, 0, 10, 4}));
+    drag_feature_handle(PartContext{state()}, 300, 300);
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 10);
-    cancel_feature_drag(state());
+    cancel_feature_drag(PartContext{state()});
 
     open_property_manager(state(), ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
-    ASSERT_TRUE(begin_handle_drag(state(), 0, {0, 0, 0, -1, 3, 2}));
-    drag_feature_handle(state(), 0, -10);
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {0, 0, 0, -1, 3, 2}));
+    drag_feature_handle(PartContext{state()}, 0, -10);
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 8) << "the page follows";
-    cancel_feature_drag(state());
+    cancel_feature_drag(PartContext{state()});
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 3);
     ASSERT_TRUE(state().preview_source) << "previewed again as it was";
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().preview_source->definition).distance, 3);

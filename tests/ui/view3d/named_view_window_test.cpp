@@ -36,15 +36,15 @@ protected:
 
 TEST_F(NamedViewWindow, TheProposedNameIsTheFirstFreeOne) {
     EXPECT_EQ(free_named_view_name(state), "View1");
-    ASSERT_TRUE(save_named_view(state, "View1"));
-    ASSERT_TRUE(save_named_view(state, "View3"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "View1"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "View3"));
     EXPECT_EQ(free_named_view_name(state), "View2");
-    ASSERT_TRUE(save_named_view(state, "View2"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "View2"));
     EXPECT_EQ(free_named_view_name(state), "View4");
 }
 
 TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
-    ASSERT_TRUE(save_named_view(state, "View1"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "View1"));
     const std::size_t steps = state.part_history.undo_entries.size();
     apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::SaveViewRow, 0, 8, true});
     ASSERT_EQ(dialog(), NamedViewDialog(NamedViewSave{"View2"}));
@@ -52,14 +52,14 @@ TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
     // Refused names keep the window open with the text as typed.
     for (const char* refused : {"  ", "View1"}) {
         std::get<NamedViewSave>(viewport_windows(state).named_view_dialog).name = refused;
-        EXPECT_FALSE(accept_named_view_dialog(state)) << refused;
+        EXPECT_FALSE(accept_named_view_dialog(ViewContext{state})) << refused;
         EXPECT_EQ(dialog(), NamedViewDialog(NamedViewSave{refused}));
     }
     EXPECT_EQ(state.part_history.undo_entries.size(), steps);
 
     state.camera.yaw = 0.75;
     std::get<NamedViewSave>(viewport_windows(state).named_view_dialog).name = "Detail";
-    EXPECT_TRUE(accept_named_view_dialog(state));
+    EXPECT_TRUE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
     EXPECT_EQ(names(), (std::vector<std::string>{"Detail", "View1"}));
     EXPECT_EQ(state.part.named_views.at("Detail").eye, named_view_from_camera(state.camera).eye);
@@ -68,8 +68,8 @@ TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
 }
 
 TEST_F(NamedViewWindow, RenameFromTheSpotThenOkOrCancel) {
-    ASSERT_TRUE(save_named_view(state, "Back"));
-    ASSERT_TRUE(save_named_view(state, "Side"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Back"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Side"));
     apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::RenameSpot, 0, 1, true});
     ASSERT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Side", 1}));
 
@@ -79,49 +79,49 @@ TEST_F(NamedViewWindow, RenameFromTheSpotThenOkOrCancel) {
 
     named_view_name_at(state, 1);
     std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Back";
-    EXPECT_FALSE(accept_named_view_dialog(state)) << "the name of another view";
+    EXPECT_FALSE(accept_named_view_dialog(ViewContext{state})) << "the name of another view";
     EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Back", 1}));
 
     std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Left";
-    EXPECT_TRUE(accept_named_view_dialog(state));
+    EXPECT_TRUE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
     EXPECT_EQ(names(), (std::vector<std::string>{"Back", "Left"}));
     EXPECT_EQ(state.status_text, "Renamed named view 'Side' to 'Left'");
 }
 
 TEST_F(NamedViewWindow, AViewThatWentAwayOrNeverWasChangesNothing) {
-    ASSERT_TRUE(save_named_view(state, "Back"));
-    ASSERT_TRUE(save_named_view(state, "Side"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Back"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Side"));
     named_view_name_at(state, 2);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog())) << "no view at that position";
 
     named_view_name_at(state, 1);
     std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Left";
-    ASSERT_TRUE(delete_named_view(state, 1));
+    ASSERT_TRUE(delete_named_view(ViewContext{state}, 1));
     const std::size_t steps = state.part_history.undo_entries.size();
-    EXPECT_FALSE(accept_named_view_dialog(state));
+    EXPECT_FALSE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Left", 1}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Back"}));
     EXPECT_EQ(state.part_history.undo_entries.size(), steps);
 }
 
 TEST_F(NamedViewWindow, InAssemblyModeTheViewsAreTheAssemblys) {
-    ASSERT_TRUE(save_named_view(state, "Part view"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Part view"));
     const std::size_t part_steps = state.part_history.undo_entries.size();
     state.editor_mode = EditorMode::Assembly;
     EXPECT_EQ(free_named_view_name(state), "View1");
     EXPECT_TRUE(named_view_names(state).empty()) << "the part's views are not offered";
 
     state.camera.yaw = 0.5;
-    ASSERT_TRUE(save_named_view(state, "Top"));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Top"));
     EXPECT_EQ(state.assembly.named_views.at("Top").eye, named_view_from_camera(state.camera).eye);
-    EXPECT_FALSE(save_named_view(state, "Top"));
+    EXPECT_FALSE(save_named_view(ViewContext{state}, "Top"));
     EXPECT_EQ(state.status_text, "Named view 'Top' already exists");
     named_view_name_at(state, 0);
     std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Above";
-    ASSERT_TRUE(accept_named_view_dialog(state));
-    ASSERT_TRUE(save_named_view(state, "Spare"));
-    ASSERT_TRUE(delete_named_view_by_name(state, "Spare"));
+    ASSERT_TRUE(accept_named_view_dialog(ViewContext{state}));
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "Spare"));
+    ASSERT_TRUE(delete_named_view_by_name(ViewContext{state}, "Spare"));
 
     EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"Above"}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Part view"})) << "the part is left alone";

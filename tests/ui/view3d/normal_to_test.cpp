@@ -57,7 +57,7 @@ TEST(NormalTo, StatusTextsOfTheRefusals) {
         AppState state = test::test_app_state(dir);
         state.editor_mode = c.mode;
         state.selection = c.selection;
-        EXPECT_FALSE(normal_to_selection(state)) << c.name;
+        EXPECT_FALSE(normal_to_selection(ViewContext{state})) << c.name;
         EXPECT_EQ(state.status_text, c.status) << c.name;
         EXPECT_EQ(state.camera, default_camera()) << c.name;
     }
@@ -77,7 +77,7 @@ TEST(NormalTo, StandardPlanesLookFromTheirNormals) {
         AppState state = test::test_app_state(dir);
         ASSERT_EQ(state.camera.projection, Projection::Perspective);
         state.selection = {SelectionItem::reference_plane(c.plane)};
-        EXPECT_TRUE(normal_to_selection(state)) << int(c.plane);
+        EXPECT_TRUE(normal_to_selection(ViewContext{state})) << int(c.plane);
         EXPECT_EQ(state.status_text, "View normal to selection");
         EXPECT_EQ(state.camera.projection, Projection::Orthographic) << "perspective turns orthographic";
         expect_near(normalized(camera_eye(state.camera) - state.camera.target), c.from, "from");
@@ -104,7 +104,7 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
     }
     ASSERT_TRUE(top);
     state.selection = {SelectionItem::face(block.bytes(), *top)};
-    ASSERT_TRUE(normal_to_selection(state));
+    ASSERT_TRUE(normal_to_selection(ViewContext{state}));
     EXPECT_EQ(state.status_text, "View normal to selection");
     EXPECT_EQ(state.camera.projection, Projection::Orthographic);
     expect_near(normalized(camera_eye(state.camera) - state.camera.target), {0, 0, 1}, "along +Z");
@@ -112,20 +112,20 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
 
     // A face index the body does not have.
     state.selection = {SelectionItem::face(block.bytes(), 999)};
-    EXPECT_FALSE(normal_to_selection(state));
+    EXPECT_FALSE(normal_to_selection(ViewContext{state}));
     EXPECT_EQ(state.status_text, kSelectOne);
 
     // The block's sketch, selected in part mode and as the active sketch in sketch mode.
     const SketchId sketch = state.part.sketches.begin()->first;
     state.camera = default_camera();
     state.selection = {SelectionItem::sketch(sketch)};
-    EXPECT_TRUE(normal_to_selection(state));
+    EXPECT_TRUE(normal_to_selection(ViewContext{state}));
     expect_near(normalized(camera_eye(state.camera) - state.camera.target), {0, 0, 1}, "sketch on the top plane");
     state.camera = default_camera();
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = sketch;
     state.selection.clear();
-    EXPECT_TRUE(normal_to_selection(state));
+    EXPECT_TRUE(normal_to_selection(ViewContext{state}));
     EXPECT_EQ(state.status_text, "View normal to active sketch");
 }
 
@@ -152,7 +152,7 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
     const auto curved_index = static_cast<std::uint32_t>(curved - faces.begin());
     rebuilt->selection = {SelectionItem::face(cylinder.bytes(), curved_index)};
     const Camera before = rebuilt->camera;
-    EXPECT_FALSE(normal_to_selection(*rebuilt));
+    EXPECT_FALSE(normal_to_selection(ViewContext{*rebuilt}));
     EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To");
     EXPECT_EQ(rebuilt->camera, before);
 
@@ -164,14 +164,14 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
         other.key = key;
         other.index = index;
         rebuilt->last_face_pick = other;
-        EXPECT_FALSE(normal_to_selection(*rebuilt)) << what;
+        EXPECT_FALSE(normal_to_selection(ViewContext{*rebuilt})) << what;
         EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To") << what;
         EXPECT_EQ(rebuilt->camera, before) << what;
     }
 
     // The click on the face itself gives the point and normal to look along.
     rebuilt->last_face_pick = hit;
-    EXPECT_TRUE(normal_to_selection(*rebuilt));
+    EXPECT_TRUE(normal_to_selection(ViewContext{*rebuilt}));
     EXPECT_EQ(rebuilt->status_text, "View normal to selection");
     expect_near(rebuilt->camera.target, {20, 0, 15}, "looks at the hit point");
     expect_near(normalized(camera_eye(rebuilt->camera) - rebuilt->camera.target), {1, 0, 0}, "along the hit normal");
@@ -187,7 +187,7 @@ TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
         NamedView{{5, 5, 5}, {5, 5, 5}, {0, 0, 1}, NamedViewProjection::Perspective, 0.5};
     EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"A broken", "B side"}));
 
-    EXPECT_TRUE(apply_named_view(state, 1));
+    EXPECT_TRUE(apply_named_view(ViewContext{state}, 1));
     EXPECT_EQ(state.status_text, "Restored named view 'B side'");
     EXPECT_EQ(state.camera.target, (Vec3{1, 2, 3}));
     EXPECT_DOUBLE_EQ(state.camera.distance, 100);
@@ -195,23 +195,23 @@ TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
     EXPECT_DOUBLE_EQ(state.camera.fov_y, 0.5);
 
     const Camera before = state.camera;
-    EXPECT_FALSE(apply_named_view(state, 0));
+    EXPECT_FALSE(apply_named_view(ViewContext{state}, 0));
     EXPECT_EQ(state.status_text, "Named view 'A broken' contains an invalid camera pose");
     EXPECT_EQ(state.camera, before);
 
     state.status_text = "Ready";
-    EXPECT_FALSE(apply_named_view(state, 2));
-    EXPECT_FALSE(apply_named_view_by_name(state, "nope"));
+    EXPECT_FALSE(apply_named_view(ViewContext{state}, 2));
+    EXPECT_FALSE(apply_named_view_by_name(ViewContext{state}, "nope"));
     EXPECT_EQ(state.status_text, "Ready") << "an unknown view says nothing";
 
-    EXPECT_TRUE(delete_named_view(state, 1));
+    EXPECT_TRUE(delete_named_view(ViewContext{state}, 1));
     EXPECT_EQ(state.status_text, "Deleted named view 'B side'");
     EXPECT_FALSE(state.part.named_views.contains("B side"));
     ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "delete named view 'B side'");
     ASSERT_TRUE(undo(state.part_history, state.part));
     EXPECT_TRUE(state.part.named_views.contains("B side"));
-    EXPECT_FALSE(delete_named_view(state, 5));
+    EXPECT_FALSE(delete_named_view(ViewContext{state}, 5));
 }
 
 }  // namespace

@@ -49,15 +49,15 @@ protected:
 TEST_F(PlaneDragState_, StatusTextsAndRelease) {
     begin_plane_drag(state, top);
     EXPECT_EQ(state.status_text, "Drag to place the new plane \u2014 release to create, Esc to cancel");
-    new_plane_status(state, 12.46);
+    new_plane_status(ViewContext{state}, 12.46);
     EXPECT_EQ(state.status_text, "New plane at +12.5 mm \u2014 release to create");
-    new_plane_status(state, -3.0);
+    new_plane_status(ViewContext{state}, -3.0);
     EXPECT_EQ(state.status_text, "New plane at -3.0 mm \u2014 release to create");
-    EXPECT_TRUE(cancel_plane_drag(state));
+    EXPECT_TRUE(cancel_plane_drag(ViewContext{state}));
     EXPECT_EQ(state.status_text, "Plane drag cancelled");
     EXPECT_FALSE(state.plane_drag);
-    EXPECT_FALSE(cancel_plane_drag(state)) << "nothing left to cancel";
-    new_plane_status(state, 5.0);
+    EXPECT_FALSE(cancel_plane_drag(ViewContext{state})) << "nothing left to cancel";
+    new_plane_status(ViewContext{state}, 5.0);
     EXPECT_EQ(state.status_text, "Plane drag cancelled") << "no drag, no status";
 
     struct Case {
@@ -68,7 +68,7 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
     std::size_t planes = 0;
     for (const Case& c : cases) {
         begin_plane_drag(state, top);
-        new_plane_status(state, c.offset);
+        new_plane_status(ViewContext{state}, c.offset);
         const std::size_t steps = state.part_history.undo_entries.size();
         finish_plane_drag(state);
         EXPECT_FALSE(state.plane_drag);

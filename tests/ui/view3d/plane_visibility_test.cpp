@@ -55,13 +55,13 @@ TEST(ToggleReferencePlanes, HiddenPlanesLeaveTheSelection) {
     // Right is selected but hidden (the selection keeps it drawn): hiding Top does not touch it.
     state.part.standard_plane_visibility = {true, false, false};
     state.selection = {top, face, right};
-    cmd_toggle_reference_planes(state);
+    cmd_toggle_reference_planes(ViewContext{state});
     ASSERT_EQ(state.selection.size(), 2u);
     EXPECT_TRUE(same_selection_item(state.selection[0], face));
     EXPECT_TRUE(same_selection_item(state.selection[1], right));
 
     // Showing removes nothing.
-    cmd_toggle_reference_planes(state);
+    cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.selection.size(), 2u);
 }
 
@@ -73,13 +73,13 @@ TEST(ToggleReferencePlanes, AssemblyFlagsChangeWithoutUndo) {
     state.assembly_plane_visibility = {0, 1, 0};  // only Top, kept second
     state.selection = {SelectionItem::reference_plane(0), SelectionItem::reference_plane(2)};
 
-    cmd_toggle_reference_planes(state);
+    cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{0, 0, 0}));
     ASSERT_EQ(state.selection.size(), 1u) << "Top was shown and is now hidden; Front was hidden already";
     EXPECT_EQ(state.selection[0].plane, 2);
     EXPECT_FALSE(reference_planes_ticked(state));
 
-    cmd_toggle_reference_planes(state);
+    cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{1, 1, 1}));
     EXPECT_EQ(state.part.standard_plane_visibility, (StandardPlaneVisibility{true, true, true}));
     EXPECT_TRUE(state.part_history.undo_entries.empty());

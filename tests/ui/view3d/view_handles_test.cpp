@@ -158,7 +158,9 @@ protected:
     AppState& state() { return *holder; }
     double depth() { return std::get<ExtrudeBoss>(find_feature(state().part, block)->def).distance; }
     std::size_t steps() const { return holder->part_history.undo_entries.size(); }
-    FeatureHandleFrame step(const HandlePointer& in) { return feature_handles_step(state(), kHandleView, in); }
+    FeatureHandleFrame step(const HandlePointer& in) {
+        return feature_handles_step(PartContext{state()}, kHandleView, in);
+    }
     HandlePointer at(Pos2 p) {
         HandlePointer in;
         in.pointer = p;
@@ -253,7 +255,7 @@ TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
         ui.frame([&](UiContext& ctx) {
             ImGui::Begin("View");
             painter.clear();
-            paint_feature_handles(ctx, painter, state(), frame);
+            paint_feature_handles(ctx, painter, PartContext{state()}, frame);
             ImGui::End();
         });
     };
@@ -285,7 +287,7 @@ TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
 
 TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     TestUi ui;
-    const auto frame = [&] { ui.frame([&](UiContext& ctx) { handle_value_box(ctx, state()); }); };
+    const auto frame = [&] { ui.frame([&](UiContext& ctx) { handle_value_box(ctx, PartContext{state()}); }); };
     const auto node = [&](AccessRole role, std::string_view label) -> const AccessNode* {
         for (const AccessNode& n : ui.access().nodes())
             if (n.role == role && n.label == label) return &n;
@@ -298,7 +300,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
         frame();
     };
 
-    open_handle_value_entry(state(), 0, 10, 200, 100);
+    open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
     frame();
     EXPECT_TRUE(node(AccessRole::Label, "depth"));
     ASSERT_TRUE(node(AccessRole::Button, "Apply"));
@@ -310,7 +312,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     EXPECT_EQ(state().status_text, "Invalid dimension value");
     EXPECT_EQ(depth(), 10);
 
-    open_handle_value_entry(state(), 0, 10, 200, 100);
+    open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
     frame();
     frame();
     type("10");
@@ -318,7 +320,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     frame();
     EXPECT_EQ(state().status_text, "Dimension unchanged");
 
-    open_handle_value_entry(state(), 0, 10, 200, 100);
+    open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
     frame();
     frame();
     type("20");
@@ -334,7 +336,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     EXPECT_EQ(state().part_history.undo_entries.back().label, "edit feature depth");
     EXPECT_EQ(depth(), 20);
 
-    open_handle_value_entry(state(), 0, 20, 200, 100);
+    open_handle_value_entry(PartContext{state()}, 0, 20, 200, 100);
     frame();
     frame();
     type("30");

@@ -1,0 +1,41 @@
+#include "ui/state/view_context.h"
+
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+ViewContext::ViewContext(AppState& state)
+    : session(state),
+      status_text(state.status_text),
+      theme(state.theme),
+      services(state.services),
+      pick_filter(state.pick_filter),
+      box_selection(state.box_selection),
+      plane_drag(state.plane_drag),
+      measure(state.measure),
+      middle_drag_latch(state.middle_drag_latch),
+      viewport_aspect(state.viewport_aspect),
+      face_menu_item(state.face_menu_item),
+      explorer(state.explorer),
+      assembly_plane_visibility(state.assembly_plane_visibility),
+      show_sketches(state.show_sketches),
+      viewport_hint(state.viewport_hint) {}
+
+ConstViewContext::ConstViewContext(const AppState& state)
+    : session(state),
+      status_text(state.status_text),
+      theme(state.theme),
+      services(state.services),
+      pick_filter(state.pick_filter),
+      box_selection(state.box_selection),
+      plane_drag(state.plane_drag),
+      measure(state.measure),
+      middle_drag_latch(state.middle_drag_latch),
+      viewport_aspect(state.viewport_aspect),
+      face_menu_item(state.face_menu_item),
+      explorer(state.explorer),
+      assembly_plane_visibility(state.assembly_plane_visibility),
+      show_sketches(state.show_sketches),
+      viewport_hint(state.viewport_hint) {}
+
+}  // namespace cad::ui

@@ -1,0 +1,92 @@
+#pragma once
+// What the 3D view's own functions reach, in every mode that shows the view: the active tab (its
+// documents, camera, selection and hover), the status line, the theme, the kernel, and the view's
+// kept state in the application (the pick filter, the window selection and the offset-plane drag
+// under way, the Measure report, the middle-button latch, the face the right-click menu is open
+// for, the explorer, the assembly's plane visibility, Show Sketches and the one-line hint). The
+// part's pages and handles, the other modes' state, the chrome and the start-up hooks stay out.
+//
+// Made like PartContext (part_context.h): a few references passed by value, made explicitly from
+// the application state, `ViewContext{state}`, where the frame draws the view and where another
+// wing calls into the view. `ConstViewContext` is the same for the functions that only read; a
+// `ViewContext` converts to it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ui/state/explorer_state.h"
+#include "ui/state/measure_state.h"
+#include "ui/state/selection_item.h"
+#include "ui/state/view_drag_state.h"
+#include "ui/worker/rebuild_worker.h"
+
+namespace cad::ui {
+
+struct AppState;                        // app_state.h
+struct DocumentSession;                 // document_session.h
+enum class ThemeMode : std::uint8_t;    // ui_settings.h
+enum class MiddleLatch : std::uint8_t;  // app_state.h
+
+struct ViewContext {
+    DocumentSession& session;  // the active tab
+    std::string& status_text;
+    const ThemeMode& theme;
+    const WorkerServices& services;
+    PickFilter& pick_filter;
+    BoxSelection& box_selection;
+    std::optional<PlaneDragState>& plane_drag;
+    MeasureCache& measure;
+    MiddleLatch& middle_drag_latch;
+    double& viewport_aspect;
+    std::optional<SelectionItem>& face_menu_item;
+    ExplorerState& explorer;
+    std::array<std::uint8_t, 3>& assembly_plane_visibility;
+    bool& show_sketches;
+    std::string& viewport_hint;
+
+    GeometryKernel& kernel() const { return *services.kernel; }
+
+    explicit ViewContext(AppState& state);
+};
+
+struct ConstViewContext {
+    const DocumentSession& session;
+    const std::string& status_text;
+    const ThemeMode& theme;
+    const WorkerServices& services;
+    const PickFilter& pick_filter;
+    const BoxSelection& box_selection;
+    const std::optional<PlaneDragState>& plane_drag;
+    const MeasureCache& measure;
+    const MiddleLatch& middle_drag_latch;
+    const double& viewport_aspect;
+    const std::optional<SelectionItem>& face_menu_item;
+    const ExplorerState& explorer;
+    const std::array<std::uint8_t, 3>& assembly_plane_visibility;
+    const bool& show_sketches;
+    const std::string& viewport_hint;
+
+    GeometryKernel& kernel() const { return *services.kernel; }
+
+    explicit ConstViewContext(const AppState& state);
+    ConstViewContext(const ViewContext& context)  // NOLINT: a writer passes its context to a reader
+        : session(context.session),
+          status_text(context.status_text),
+          theme(context.theme),
+          services(context.services),
+          pick_filter(context.pick_filter),
+          box_selection(context.box_selection),
+          plane_drag(context.plane_drag),
+          measure(context.measure),
+          middle_drag_latch(context.middle_drag_latch),
+          viewport_aspect(context.viewport_aspect),
+          face_menu_item(context.face_menu_item),
+          explorer(context.explorer),
+          assembly_plane_visibility(context.assembly_plane_visibility),
+          show_sketches(context.show_sketches),
+          viewport_hint(context.viewport_hint) {}
+};
+
+}  // namespace cad::ui

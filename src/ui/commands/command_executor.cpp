@@ -211,7 +211,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
 
         // ---- the sketch being edited, seen square on
         case K::NormalToSketch:
-            if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
+            normal_to_active_sketch(state);
             return;
         case K::SketchTool: return set_active_sketch_tool(state, command.sketch_tool());
         case K::ConvertEntities:

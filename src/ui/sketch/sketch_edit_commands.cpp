@@ -154,13 +154,7 @@ void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
     });
 }
 
-bool sketch_plane_is_face(const AppState& state, const SketchId& sketch) {
-    const auto node = state.part.sketches.find(sketch);
-    return node != state.part.sketches.end() &&
-           std::holds_alternative<plane_ref::Face>(node->second.plane.as_variant());
-}
-
-bool mesh_is_from_sweep(const AppState& state, const std::shared_ptr<const BodyMesh>& mesh) {
+bool mesh_is_from_sweep(const DocumentSession& state, const std::shared_ptr<const BodyMesh>& mesh) {
     if (!mesh) return false;
     for (const auto& [feature, cached] : state.feature_mesh_cache) {
         if (cached != mesh) continue;

@@ -1,6 +1,5 @@
 #include "ui/sketch/sketch_mode_switch.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -160,16 +159,6 @@ void end_profile_step(AppState& state) {
     const std::optional<PickFilter> saved = state.part_mode->panel_edit.profile_step->saved_pick_filter;
     state.part_mode->panel_edit.profile_step.reset();
     if (saved) set_pick_filter(state, *saved);
-}
-
-void new_sketch_on_plane_index(AppState& state, std::uint8_t plane) {
-    create_sketch_on_plane(state, "new sketch",
-                           plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});
-}
-
-void set_global_value(AppState& state, std::string_view name, std::string value) {
-    undo_edit_global(state.part_history, state.part, name, std::move(value));
-    request_rebuild(state);
 }
 
 void install_sketch_entry_hooks(AppState& state) {

@@ -381,10 +381,8 @@ bool delete_relation(AppState& state, const SketchId& sketch_id, const Constrain
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live || !live->constraints.contains(relation)) return false;
     if (!undo_delete_relation(state.part_history, state.part, sketch_id, relation)) return false;
-    SketchModeState& m = *state.sketch_mode;
-    if (m.selected_relation == relation) m.selected_relation.reset();
-    if (m.selected_dimension == relation) m.selected_dimension.reset();
-    forget_relation(m.relations, sketch_id, relation);
+    relation_delete_lookup(state, sketch_id, relation);
+    forget_relation(state.sketch_mode->relations, sketch_id, relation);
     request_rebuild(state);
     return true;
 }

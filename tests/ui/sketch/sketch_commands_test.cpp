@@ -18,6 +18,7 @@
 #include "document/sketch_draw_edits.h"
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
+#include "support/sketch_plane_steps.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/undo_redo.h"
@@ -183,7 +184,7 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     EXPECT_EQ(on_face->value.hint.point, (Vec3{0, 0, 40}));
     EXPECT_EQ(on_face->value.hint.index_at_creation, 0u);
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
-    EXPECT_TRUE(sketch_plane_is_face(state, *state.active_sketch));
+    EXPECT_TRUE(cad::test::sketch_plane_is_face(state.part, *state.active_sketch));
 }
 
 TEST_F(SketchCommands, APlaneThatDoesNotResolveStartsNoSketch) {
@@ -237,7 +238,7 @@ TEST_F(SketchCommands, TheNextSketchNumberFollowsTheHighest) {
     add_sketch_named("Sketch1");
     add_sketch_named("Sketch7");
     add_sketch_named("Profile");
-    new_sketch_on_plane_index(state, 2);
+    cad::test::new_sketch_on_plane_index(state, 2);
     ASSERT_TRUE(state.active_sketch);
     const SketchNode& node = state.part.sketches.at(*state.active_sketch);
     EXPECT_EQ(node.name, "Sketch8");
@@ -610,7 +611,7 @@ TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
 
 TEST_F(SketchCommands, SettingAGlobalIsOneStepAndARebuild) {
     state.rebuild_pending = false;
-    set_global_value(state, "w", "12");
+    cad::test::set_global_value(state, "w", "12");
     EXPECT_EQ(last_label(), "edit global");
     EXPECT_TRUE(state.rebuild_pending);
 }

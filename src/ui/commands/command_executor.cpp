@@ -147,7 +147,7 @@ void delete_active_configuration(AppState& state) {
 
 // The four transform commands act on the sketch being edited.
 void begin_transform_on_active_sketch(AppState& state, const sketch::SketchTransform& parameters, bool copy) {
-    if (state.active_sketch) begin_transform_session(state, *state.active_sketch, parameters, copy);
+    if (state.active_sketch) begin_transform_session(SketchContext{state}, *state.active_sketch, parameters, copy);
 }
 
 // A command's report or refusal goes to the status line either way.
@@ -210,13 +210,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             return;
 
         // ---- the sketch being edited, seen square on
-        case K::NormalToSketch:
-            normal_to_active_sketch(state);
-            return;
-        case K::SketchTool: return set_active_sketch_tool(state, command.sketch_tool());
+        case K::NormalToSketch: normal_to_active_sketch(state); return;
+        case K::SketchTool: return set_active_sketch_tool(SketchContext{state}, command.sketch_tool());
         case K::ConvertEntities:
             if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
-                begin_convert_entities(state, *state.active_sketch);
+                begin_convert_entities(SketchContext{state}, *state.active_sketch);
             return;
 
         // ---- document files, templates and imports

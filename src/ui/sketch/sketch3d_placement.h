@@ -11,6 +11,7 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/sketch3d_state.h"
+#include "ui/state/sketch_context.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -54,6 +55,6 @@ void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3
 
 // A primary click with a hover point: places a point, starts a line or finishes it. The hover
 // point is forgotten in every case; a failed line keeps its start.
-void sketch3d_click(AppState& state, const SketchId& sketch);
+void sketch3d_click(SketchContext state, const SketchId& sketch);
 
 }  // namespace cad::ui

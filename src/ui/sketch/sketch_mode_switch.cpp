@@ -70,7 +70,7 @@ void enter_sketch_mode(AppState& state, const SketchId& sketch) {
     // are known before the first edit.
     if (auto node = state.part.sketches.find(sketch); node != state.part.sketches.end())
         sketch::refresh_solve_state(node->second.sketch);
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
     cmd_normal_to_sketch(state, sketch);
 }
 
@@ -87,14 +87,14 @@ void exit_sketch(AppState& state) {
     const SketchId sketch = *state.active_sketch;
 
     state.part_mode->panel_edit.project_geometry.reset();
-    sketch_cancel_transient(state);
+    sketch_cancel_transient(SketchContext{state});
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
     const std::optional<NewSketchMark> made = std::exchange(state.sketch_entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
     if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
 
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
@@ -151,7 +151,8 @@ PickFilter effective_pick_filter(const AppState& state) {
 void set_pick_filter(AppState& state, PickFilter filter) {
     const PickFilter before = effective_pick_filter(state);
     state.pick_filter = filter;
-    if (state.sketch_mode->sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
+    if (state.sketch_mode->sketch_snapshot && effective_pick_filter(state) != before)
+        cancel_transient_edits(SketchContext{state});
 }
 
 void end_profile_step(AppState& state) {

@@ -452,21 +452,21 @@ TEST_F(SketchCommands, MovingASketchRefusesInOrder) {
     };
     const std::size_t before = steps();
     for (const Case& c : cases) {
-        edit_sketch_plane(state, c.sketch, c.plane);
+        edit_sketch_plane(SketchContext{state}, c.sketch, c.plane);
         EXPECT_EQ(state.status_text, c.text) << c.what;
     }
     EXPECT_EQ(steps(), before);
     EXPECT_EQ(state.part.sketches.at(sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
 
     enter_sketch_mode(state, sketch);
-    edit_sketch_plane(state, sketch, plane_ref::Reference{RefPlane::YZ});
+    edit_sketch_plane(SketchContext{state}, sketch, plane_ref::Reference{RefPlane::YZ});
     EXPECT_EQ(state.status_text, "Exit the sketch before changing its plane");
     exit_sketch(state);
 
     find_feature(state.part, boss)->status = feature_status::Ok{};
     state.part.features_to_rebuild.clear();
     state.rebuild_pending = false;
-    edit_sketch_plane(state, sketch, plane_ref::Reference{RefPlane::YZ});
+    edit_sketch_plane(SketchContext{state}, sketch, plane_ref::Reference{RefPlane::YZ});
     EXPECT_EQ(state.status_text, "Sketch1: moved to Right");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "edit sketch plane");

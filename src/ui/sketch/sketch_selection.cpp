@@ -144,22 +144,6 @@ void paint_selection_box(Painter& painter, const Rect& box) {
     painter.rect_stroke(box, 0.0f, 0, Stroke{1.0f, Color32::opaque(255, 200, 80)});
 }
 
-void begin_box_select(SketchContext state, Pos2 start) {
-    state.sketch_mode.box_select_active = 1;
-    state.sketch_mode.box_select_start = start;
-}
-
-void box_select_step(Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
-                     const SketchId& sketch, const BoxSelectFrame& in) {
-    SketchModeState& m = state.sketch_mode;
-    if (m.box_select_active == 0 || !m.box_select_start) return;
-    const Pos2 start = *m.box_select_start;
-    if (in.dragging && in.pointer) paint_selection_box(painter, selection_box(start, *in.pointer));
-    if (!in.released) return;
-    if (in.pointer) select_in_box(state, view, frame, sketch, selection_box(start, *in.pointer), in.add, in.toggle);
-    m.box_select_active = 0;
-}
-
 void select_sketch_item_at(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch,
                            double tolerance, Pos2 at, bool shift, bool ctrl) {
     if (!picks_points(state.pick_filter) && state.pick_filter != PickFilter::Sketch) return;

@@ -53,19 +53,6 @@ Rect selection_box(Pos2 start, Pos2 current);
 void select_in_box(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch, const Rect& box,
                    bool add, bool toggle);
 void paint_selection_box(Painter& painter, const Rect& box);
-// The selection box once started (a drag that began on empty space): drawn while the primary
-// button drags it, applied when the button is released there, ended in either case of release.
-struct BoxSelectFrame {
-    bool dragging = false;        // the view is dragged with the primary button held
-    bool released = false;        // the drag ended with the primary button released
-    std::optional<Pos2> pointer;  // the interaction position, when known
-    bool add = false;
-    bool toggle = false;
-};
-void begin_box_select(SketchContext state, Pos2 start);
-void box_select_step(Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
-                     const SketchId& sketch, const BoxSelectFrame& in);
-
 // A click that landed on the context toolbar's area selects the item at that screen point; only
 // with the filters All, Vertices and Sketch.
 void select_sketch_item_at(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch,

@@ -18,6 +18,7 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/sketch/sketch_drag.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -113,15 +114,16 @@ TEST_F(SketchSelection_, BoxSelection) {
     select_in_box(SketchContext{state}, view, Plane{}, sketch_id, Rect{{0, 0}, {10, 10}}, false, false);
     EXPECT_TRUE(selection().empty()) << "a plain box around nothing clears";
 
-    // Started, dragged (drawn, nothing selected yet), released (applied with Shift: added).
+    // A drag started on empty space, dragged (nothing selected yet), released (applied with
+    // Shift: added), as the Select tool's frames run it.
     state.pick_filter = PickFilter::All;
     selection() = {SketchSelectionItem{circle}};
-    begin_box_select(SketchContext{state}, {203, 90});
-    RecordingPainter drawn;
-    box_select_step(drawn, SketchContext{state}, view, Plane{}, sketch_id, {true, false, Pos2{216, 110}, true, false});
-    EXPECT_EQ(drawn.commands().size(), 1u);
+    SketchPointerFrame frame{.pointer = Pos2{216, 110}, .press = Pos2{203, 90}, .drag_started = true, .dragging = true};
+    sketch_drag_step(SketchContext{state}, view, frame, Plane{}, sketch_id, 1.0, false);
+    EXPECT_EQ(state.sketch_mode->box_select_active, 1u);
     EXPECT_EQ(selection().size(), 1u);
-    box_select_step(drawn, SketchContext{state}, view, Plane{}, sketch_id, {false, true, Pos2{216, 110}, true, false});
+    frame = SketchPointerFrame{.pointer = Pos2{216, 110}, .button_up = true, .add = true};
+    sketch_drag_step(SketchContext{state}, view, frame, Plane{}, sketch_id, 1.0, false);
     EXPECT_EQ(selection().size(), 4u) << "the circle, the line's two ends and the line";
     EXPECT_EQ(state.sketch_mode->box_select_active, 0u);
 

@@ -1,8 +1,9 @@
 #pragma once
 // Placing 3D sketch points and lines by clicking in the view: the point under the pointer (an
 // existing 3D sketch point, or where the pointer ray meets the working plane),
-// what the tool panel's choices do, and what a click, Escape or a right click does. Plain code
-// over the application state; the frame step (ui/sketch3d_input.h) feeds it. UI thread only.
+// what the tool panel's choices do, and what a click, Escape or a right click does. A click works
+// on sketch mode's context; the panel's Exit leaves the mode and so takes the application state.
+// The frame step (ui/sketch3d_input.h) feeds it. UI thread only.
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 // The model side of the drawing tools' cursor snapping: the vertices, line midpoints, circle
 // centres and quadrants, and nearest edge points of the part's visible bodies that lie in the
 // sketch plane; the link of a tool's defining points to model vertices; and the tool reference
-// the sketch picker is told about. The picks themselves are in sketch_tool_input.h. Reads the
-// application state only; UI thread.
+// the sketch picker is told about. The picks themselves are in sketch_tool_input.h. Reads sketch
+// mode's context only; UI thread.
 
 #include <cstddef>
 #include <memory>

@@ -26,6 +26,7 @@
 #include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
+#include "support/solve_status_text.h"
 
 #include <X11/keysym.h>
 
@@ -81,7 +82,7 @@ protected:
     }
     std::string verdict() const {
         const auto& state = app->state.part.sketches.at(sketch_id).sketch.solve_state.state;
-        return state ? ui::solve_status_text(*state) : "(none)";
+        return state ? test::solve_status_text(*state) : "(none)";
     }
     // A rectangle from the fixed corner (-50, -25), `width` by `height`, held level and plumb;
     // with `dimensioned`, its bottom and right side carry their lengths. Its sides in the order

@@ -327,14 +327,6 @@ void cancel_dimension_editor(SketchContext state) {
     state.status_text = "Dimension input cancelled";
 }
 
-std::string solve_status_text(const sketch::ConstraintState& state) {
-    if (const auto* under = std::get_if<sketch::UnderConstrained>(&state))
-        return fmt::format("UnderConstrained {{ dof: {} }}", under->dof);
-    if (std::holds_alternative<sketch::FullyConstrained>(state)) return "FullyConstrained";
-    if (std::holds_alternative<sketch::OverConstrained>(state)) return "OverConstrained";
-    return "Inconsistent";
-}
-
 std::string solve_status_sentence(const sketch::ConstraintState& state) {
     if (const auto* under = std::get_if<sketch::UnderConstrained>(&state))
         return fmt::format("the sketch is under defined ({} degree{} of freedom left)", under->dof,

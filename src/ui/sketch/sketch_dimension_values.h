@@ -64,9 +64,7 @@ void end_dimension_interactions(SketchContext state);
 // Closes the editor without an edit: "Dimension input cancelled".
 void cancel_dimension_editor(SketchContext state);
 
-// "FullyConstrained", "UnderConstrained { dof: 3 }", ...: the debug form, for logs and tests.
-std::string solve_status_text(const sketch::ConstraintState& state);
-// The same as the user reads it: "the sketch is fully defined", "the sketch is under defined
+// The solve state as the user reads it: "the sketch is fully defined", "the sketch is under defined
 // (3 degrees of freedom left)", "the sketch is over defined", "the sketch cannot be solved".
 std::string solve_status_sentence(const sketch::ConstraintState& state);
 // The diagonal of the box around the sketch's entities (the origin left out); none when empty.

@@ -18,6 +18,7 @@
 
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
+#include "support/angle_arc_point.h"
 
 namespace cad::ui {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(AnnotationTest, AnAngleArcIsCutAroundItsLabel) {
     ASSERT_EQ(paths.size(), 1u);
     const auto end = dimension_angle_arc(sk(), narrow, {50, 1});
     ASSERT_TRUE(end);
-    expect_at(paths[0].points.back(), end->at(end->start_angle + end->sweep));
+    expect_at(paths[0].points.back(), cad::test::angle_arc_point(*end, end->start_angle + end->sweep));
 }
 
 TEST_F(AnnotationTest, MissingOrWrongEntitiesDrawNothing) {

@@ -28,7 +28,7 @@ void paint_projection_preview(Painter& painter, ConstSketchContext state, const 
 // The wizard's hole, or slot, at every centre placed and under the pointer.
 void paint_hole_position_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                                  const SketchId& sketch, std::optional<SketchPoint> cursor) {
-    if (!hole_positions_mode(state) || state.part_mode.panel_edit.profile_step->sketch != sketch) return;
+    if (!hole_positions_mode(state.part_mode) || state.part_mode.panel_edit.profile_step->sketch != sketch) return;
     const auto found = state.session.part.sketches.find(sketch);
     if (found == state.session.part.sketches.end()) return;
     const HoleWizardState& hole = state.part_mode.hole_wizard;

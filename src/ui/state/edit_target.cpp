@@ -31,11 +31,6 @@ bool feature_exists(const DocumentSession& state, const UuidBytes& id) {
     return find_feature(state.part, FeatureId(id)) != nullptr;
 }
 
-bool hole_positions_step(const PartModeState& part_mode) {
-    const auto& step = part_mode.panel_edit.profile_step;
-    return step && step->drawing() && step->kind == ProfileCommandKind::HoleWizard;
-}
-
 }  // namespace
 
 bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) {
@@ -99,9 +94,10 @@ std::uint32_t KeyboardGate::bits() const {
            std::uint32_t{project_geometry_open} << 24;
 }
 
-bool hole_positions_mode(ConstPartContext state) { return hole_positions_step(state.part_mode); }
-
-bool hole_positions_mode(ConstSketchContext state) { return hole_positions_step(state.part_mode); }
+bool hole_positions_mode(const PartModeState& part_mode) {
+    const auto& step = part_mode.panel_edit.profile_step;
+    return step && step->drawing() && step->kind == ProfileCommandKind::HoleWizard;
+}
 
 bool is_sketch_plane_pick(const PanelEditState& panel) {
     return panel.profile_step && panel.profile_step->waiting_for_pick() &&

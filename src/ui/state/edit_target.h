@@ -118,8 +118,7 @@ std::optional<EditTarget> current_edit_target(ConstSketchContext state);
 bool edit_target_open(const AppState& state);
 bool edit_target_open(ConstSketchContext state);
 // The Hole Wizard's positions sketch is being drawn.
-bool hole_positions_mode(ConstPartContext state);
-bool hole_positions_mode(ConstSketchContext state);
+bool hole_positions_mode(const PartModeState& part_mode);
 // A plain new sketch waits for its plane: the one wait that is no feature command.
 bool is_sketch_plane_pick(const PanelEditState& panel);
 // FeatureEdit only while its feature is the one being edited; every other target always.

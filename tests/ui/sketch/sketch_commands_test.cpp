@@ -234,6 +234,23 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
               "a face of Boss-Extrude1 offset 12.50 mm");
 }
 
+TEST_F(SketchCommands, NormalToTurnsTheViewSquareOntoTheOpenSketch) {
+    enter_sketch_mode(state, add_sketch_named("Sketch1"));
+    state.camera.yaw += 0.7;
+    state.camera.pitch += 0.3;
+    ASSERT_FALSE(looking_down_z());
+    execute_app_command(state, AppCommand(CommandKind::NormalToSketch));
+    EXPECT_TRUE(looking_down_z());
+
+    // With no sketch open the view stays as it is.
+    exit_sketch(state);
+    state.camera.yaw += 0.7;
+    const double yaw = state.camera.yaw, pitch = state.camera.pitch;
+    execute_app_command(state, AppCommand(CommandKind::NormalToSketch));
+    EXPECT_EQ(state.camera.yaw, yaw);
+    EXPECT_EQ(state.camera.pitch, pitch);
+}
+
 TEST_F(SketchCommands, TheNextSketchNumberFollowsTheHighest) {
     add_sketch_named("Sketch1");
     add_sketch_named("Sketch7");

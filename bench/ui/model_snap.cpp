@@ -64,8 +64,10 @@ void BM_model_snap(benchmark::State& st) {
         // The pointer wanders between grid lines, near vertices and midpoints in turn.
         t += 0.37;
         const SketchPoint p{50.0 + 40.0 * std::sin(t), 50.0 + 40.0 * std::cos(1.3 * t)};
-        const PointPick first = pick_with_model_snap(state, sketch, p, SketchPoint{1.5, 2.5}, 0.2, false);
-        auto guided = snap_to_anchor_guides(state, sketch, p, SketchPoint{1.5, 2.5}, 0.2, false, first);
+        const PointPick first =
+            pick_with_model_snap(ConstSketchContext{state}, sketch, p, SketchPoint{1.5, 2.5}, 0.2, false);
+        auto guided =
+            snap_to_anchor_guides(ConstSketchContext{state}, sketch, p, SketchPoint{1.5, 2.5}, 0.2, false, first);
         benchmark::DoNotOptimize(guided);
     }
 }

@@ -41,7 +41,7 @@ void BM_relations_panel_frame(benchmark::State& state) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(260, 800));
             ImGui::Begin("properties");
-            sketch_relations_panel(ctx, app, id);
+            sketch_relations_panel(ctx, SketchContext{app}, id);
             ImGui::End();
         });
     };

@@ -62,7 +62,8 @@ void BM_relation_badges_frame(benchmark::State& st) {
         ui.move({x, 500 + 0.3f * x});
         RecordingPainter painter;
         ui.frame([&](UiContext& ctx) {
-            benchmark::DoNotOptimize(relation_badges_step(ctx, painter, scene.state, view, Plane::xy(), scene.sketch));
+            benchmark::DoNotOptimize(
+                relation_badges_step(ctx, painter, SketchContext{scene.state}, view, Plane::xy(), scene.sketch));
         });
     }
 }
@@ -108,8 +109,8 @@ void BM_dimension_graphics_frame(benchmark::State& st) {
     for (auto _ : st) {
         painter.clear();
         for (const auto& [dimension, label] : dimensions) {
-            const auto centre =
-                paint_dimension_graphics(painter, view, scene.state, Plane::xy(), s, dimension, label, look);
+            const auto centre = paint_dimension_graphics(painter, view, ConstSketchContext{scene.state}, Plane::xy(), s,
+                                                         dimension, label, look);
             if (centre)
                 paint_dimension_label_box(painter, {800, 500}, "12.5", {34, 14},
                                           FontRequest{13.0f, FontFamily::proportional()}, Color32::opaque(30, 30, 30),

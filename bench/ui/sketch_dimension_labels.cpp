@@ -45,7 +45,7 @@ void BM_dimension_label_frame(benchmark::State& st) {
     ui.move({800, 500});
     for (auto _ : st) {
         ui.frame([&](UiContext& ctx) {
-            dimension_label_pass(ctx, painter, scene.state, scene.view, scene.frame, scene.sketch);
+            dimension_label_pass(ctx, painter, SketchContext{scene.state}, scene.view, scene.frame, scene.sketch);
         });
         painter = RecordingPainter{};
     }
@@ -59,7 +59,8 @@ void BM_dimension_label_layout(benchmark::State& st) {
         return Pos2{7.0f * static_cast<float>(text.size()), 15.6f};
     };
     for (auto _ : st)
-        benchmark::DoNotOptimize(layout_dimension_labels(scene.state, scene.view, scene.frame, scene.sketch, measure));
+        benchmark::DoNotOptimize(
+            layout_dimension_labels(ConstSketchContext{scene.state}, scene.view, scene.frame, scene.sketch, measure));
 }
 BENCHMARK(BM_dimension_label_layout)->ArgName("labels")->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -45,9 +45,9 @@ void BM_preview_drag(benchmark::State& state) {
     sketch::solve_sketch_after_edit(w.sketch);
     SketchSession session(w.sketch);
     const Vec2 from = *sketch::entity_point_by_role(session.sketch().entities.at(w.dragged.entity).geo, w.dragged.role);
-    begin_sketch_drag(session.state, session.id, DragPoint{w.dragged});
+    begin_sketch_drag(SketchContext{session.state}, session.id, DragPoint{w.dragged});
     std::int64_t frame = 0;
-    for (auto _ : state) move_sketch_drag(session.state, session.id, sway(from, ++frame));
+    for (auto _ : state) move_sketch_drag(SketchContext{session.state}, session.id, sway(from, ++frame));
     state.counters["entities"] = static_cast<double>(w.sketch.entities.size());
 }
 
@@ -100,7 +100,7 @@ void BM_sketch_paint(benchmark::State& state) {
     CountingPainter painter;
     for (auto _ : state) {
         painter.calls = 0;
-        paint_sketch(painter, session.state, kView, Plane::xy(), session.id);
+        paint_sketch(painter, ConstSketchContext{session.state}, kView, Plane::xy(), session.id);
     }
     state.counters["entities"] = static_cast<double>(session.sketch().entities.size());
     state.counters["calls"] = static_cast<double>(painter.calls);

@@ -35,7 +35,7 @@ void BM_sketch_measures(benchmark::State& st) {
             total += entity_size(geo).value_or(0.0);
             points += entity_outline_points(geo).size();
         }
-        points += sketch_fit_points(state).size();
+        points += sketch_fit_points(ConstSketchContext{state}).size();
         benchmark::DoNotOptimize(total);
         benchmark::DoNotOptimize(points);
     }
@@ -51,7 +51,8 @@ void BM_screen_directions(benchmark::State& st) {
     for (auto _ : st) {
         float total = 0;
         for (int i = 0; i < count; ++i) {
-            if (auto v = screen_direction_at(state, view, frame, 0.1 * i, 0.05 * i, 0.6, 0.8)) total += v->x;
+            if (auto v = screen_direction_at(ConstSketchContext{state}, view, frame, 0.1 * i, 0.05 * i, 0.6, 0.8))
+                total += v->x;
         }
         benchmark::DoNotOptimize(total);
     }

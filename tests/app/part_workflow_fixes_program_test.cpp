@@ -86,7 +86,7 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
 TEST_F(PartWorkflowWindow, TheActiveSketchToolShowsPressed) {
     ui::AppState& state = app->state;
     // Left on by an earlier command, as the Hole Wizard's centres leave it, then a sketch opened.
-    ui::set_active_sketch_tool(state, ui::SketchTool::Point);
+    ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Point);
     open_line_sketch_on_top();
     frames(4);
     ASSERT_EQ(state.command_manager_tab, ui::CommandTab::Sketch);
@@ -94,7 +94,7 @@ TEST_F(PartWorkflowWindow, TheActiveSketchToolShowsPressed) {
     EXPECT_EQ(button("Point")->toggled, true) << "the tool a click will use";
     EXPECT_NE(button("Select")->toggled, true);
 
-    ui::set_active_sketch_tool(state, ui::SketchTool::Select);
+    ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Select);
     frames(3);
     EXPECT_EQ(button("Select")->toggled, true);
     EXPECT_NE(button("Point")->toggled, true);

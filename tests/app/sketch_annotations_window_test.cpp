@@ -55,7 +55,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     std::vector<std::pair<int, int>> rows;
     for (int py = 400; py <= 580; py += 6) rows.emplace_back(700, py);
     rows = likeliest_first(rows, [&](int px, int py) {
-        const auto at = ui::pointer_to_sketch_ray(state, view, Plane{}, {float(px), float(py)});
+        const auto at = ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, view, Plane{}, {float(px), float(py)});
         return at ? std::abs((*at)[1]) : 1e9;
     });
     std::optional<int> row;
@@ -131,7 +131,7 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     frames(2);
     x.button(*w, cx, cy, 1, false, Button1Mask);
     frames(3);
-    ASSERT_EQ(ui::collect_picked_edges(state).size(), 4u) << "the top face's edges";
+    ASSERT_EQ(ui::collect_picked_edges(ui::ConstSketchContext{state}).size(), 4u) << "the top face's edges";
 
     const std::size_t before = state.part_history.undo_entries.size();
     ASSERT_TRUE(click(x, *w, "Apply project geometry"));

@@ -26,6 +26,7 @@
 #include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
+#include "support/solve_status_text.h"
 
 #include <X11/keysym.h>
 
@@ -81,7 +82,7 @@ protected:
     }
     std::string verdict() const {
         const auto& state = app->state.part.sketches.at(sketch_id).sketch.solve_state.state;
-        return state ? ui::solve_status_text(*state) : "(none)";
+        return state ? test::solve_status_text(*state) : "(none)";
     }
     // A rectangle from the fixed corner (-50, -25), `width` by `height`, held level and plumb;
     // with `dimensioned`, its bottom and right side carry their lengths. Its sides in the order
@@ -128,9 +129,9 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     ASSERT_TRUE(w);
     const SketchEntityId line = open_sketch_with_line();
     ui::AppState& state = app->state;
-    ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
+    ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Dimension);
     frames(3);
-    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+    if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
 
     const auto at = pixel_of({50, 0});
@@ -169,9 +170,9 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     ui::AppState& state = app->state;
     // 110 x 55, close enough to 100 x 50 that the view does not follow the edits.
     const SketchEntityId bottom = open_rectangle(110, 55, false)[0];
-    ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
+    ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Dimension);
     frames(3);
-    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+    if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
     const auto sk = [&]() -> const sketch::Sketch& { return state.part.sketches.at(sketch_id).sketch; };
     const auto label_text = [&](const ConstraintId& d) {
@@ -229,9 +230,9 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     ASSERT_TRUE(w);
     ui::AppState& state = app->state;
     open_rectangle(100, 50, true);
-    ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
+    ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Dimension);
     frames(3);
-    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+    if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
     const auto sk = [&]() -> const sketch::Sketch& { return state.part.sketches.at(sketch_id).sketch; };
     ASSERT_EQ(verdict(), "FullyConstrained");

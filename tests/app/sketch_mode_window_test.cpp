@@ -28,7 +28,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     const SketchEntityId line = open_line_sketch_on_top().line;
     ui::AppState& state = app->state;
     frames(3);
-    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+    if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
 
     // The line runs across the middle of the view; find the row where the pointer hovers it,
@@ -37,7 +37,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     std::vector<std::pair<int, int>> rows;
     for (int py = 400; py <= 580; py += 2) rows.emplace_back(760, py);
     rows = likeliest_first(rows, [&](int px, int py) {
-        const auto at = ui::pointer_to_sketch_ray(state, view, Plane{}, {float(px), float(py)});
+        const auto at = ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, view, Plane{}, {float(px), float(py)});
         return at ? std::abs((*at)[1]) : 1e9;
     });
     std::optional<int> row;

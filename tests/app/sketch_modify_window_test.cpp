@@ -46,12 +46,14 @@ protected:
             s.entities[ids.back()] = {l};
         }
         sketch_id = open_sketch_on_top(std::move(s));
-        ui::set_active_sketch_tool(state, tool);
+        ui::set_active_sketch_tool(ui::SketchContext{state}, tool);
         frames(3);
         return ids;
     }
     bool can_reach_the_plane() {
-        return ui::pointer_to_sketch_ray(app->state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}).has_value();
+        return ui::pointer_to_sketch_ray(ui::ConstSketchContext{app->state}, ui::Rect{{0, 0}, {100, 100}}, Plane{},
+                                         {50, 50})
+            .has_value();
     }
     const sketch::Sketch& sketch() { return app->state.part.sketches.at(sketch_id).sketch; }
     std::size_t steps() { return app->state.part_history.undo_entries.size(); }

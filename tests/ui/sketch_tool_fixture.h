@@ -74,9 +74,11 @@ struct SketchToolTest : ::testing::Test {
         return std::nullopt;
     }
     PointPick pick(SketchPoint p, bool ctrl = false) {
-        return pick_point_with_inference(state, id, p, anchor(), tolerance, ctrl);
+        return pick_point_with_inference(ConstSketchContext{state}, id, p, anchor(), tolerance, ctrl);
     }
-    void click(SketchPoint p, bool ctrl = false) { sketch_tool_commit(state, id, pick(p, ctrl), tolerance); }
+    void click(SketchPoint p, bool ctrl = false) {
+        sketch_tool_commit(SketchContext{state}, id, pick(p, ctrl), tolerance);
+    }
     void clicks(std::initializer_list<SketchPoint> points, bool ctrl = false) {
         for (SketchPoint p : points) click(p, ctrl);
     }

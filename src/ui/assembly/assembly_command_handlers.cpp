@@ -34,7 +34,8 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
     table.add(K::ToolboxFastener, [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state); });
     table.add(K::BeginComponentPattern, [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state); });
     table.add(K::ShowHiddenComponents, [](AppState& state, const AppCommand&) { show_all_hidden_components(state); });
-    table.add(K::IsolateComponents, [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); });
+    table.add(K::IsolateComponents,
+              [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); });
     table.add(K::ExitIsolate, [](AppState& state, const AppCommand&) { cmd_exit_isolate(state); });
     table.add(K::BeginExplodedView, [](AppState& state, const AppCommand&) {
         if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
@@ -46,8 +47,9 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
 
     // ---- mates
     table.add(K::BeginMate, [](AppState& state, const AppCommand&) { cmd_begin_mate(AssemblyContext{state}); });
-    table.add(K::MateToOrigin,
-              [](AppState& state, const AppCommand&) { cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state)); });
+    table.add(K::MateToOrigin, [](AppState& state, const AppCommand&) {
+        cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state));
+    });
 
     // ---- checks and Edit Part
     table.add(K::CheckInterferences, [](AppState& state, const AppCommand&) {

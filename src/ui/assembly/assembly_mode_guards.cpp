@@ -14,7 +14,7 @@ bool guard_dimension_input(AppState& state, const SketchId& sketch, const Constr
         state.status_text = "Dimension input is unavailable in an assembly";
         return false;
     }
-    return edit_sketch_dimension(state, sketch, dimension, text);
+    return edit_sketch_dimension(SketchContext{state}, sketch, dimension, text);
 }
 
 bool sketch_shown(const AppState& state, const SketchId& sketch) {

@@ -160,8 +160,8 @@ void cmd_delete_selection(AppState& state) {
         case EditorMode::Sketch:
             if (!state.active_sketch) return;
             if (!state.sketch_mode->sketch_selection.empty())
-                return delete_sketch_entities(state, *state.active_sketch);
-            return sketch_steps::delete_selected_relation(state, *state.active_sketch);
+                return delete_sketch_entities(SketchContext{state}, *state.active_sketch);
+            return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
         case EditorMode::Drawing: return cmd_drawing_delete(DrawingContext{state});
         // The selected components, asked about as the component menu's Delete asks.

@@ -50,8 +50,8 @@ void apply_history_change(AppState& state, std::uint64_t position) {
     if (position == undo_count || position > total) return;
     if (command_blocks_operation(state, "History change")) return;
 
-    const std::optional<SketchContext> context = sketch_context(state);
-    cancel_transient_edits(state);
+    const std::optional<OpenSketch> context = open_sketch(state);
+    cancel_transient_edits(SketchContext{state});
     if (!step_history(state.part_history, state.part, static_cast<std::size_t>(position))) return;
 
     drop_command_states(state);

@@ -109,8 +109,8 @@ void retarget_selection(AppState& state, const SelectionTarget& target) {
     select_only(state, SelectionItem::feature(built.front()));  // it absorbed the sketch
 }
 
-bool sketch_exists(const Document& part, const SketchContext& c) {
-    return c.kind == SketchContext::Kind::Sketch ? part.sketches.contains(c.id) : part.sketches_3d.contains(c.id);
+bool sketch_exists(const Document& part, const OpenSketch& c) {
+    return c.kind == OpenSketch::Kind::Sketch ? part.sketches.contains(c.id) : part.sketches_3d.contains(c.id);
 }
 
 template <class Map>
@@ -127,10 +127,10 @@ void step_part_history(AppState& state, Direction direction) {
     if (!pending_list.empty() && command_blocks_operation(state, verb)) return;
 
     const std::optional<SelectionTarget> target = selection_target(state);
-    const std::optional<SketchContext> context = sketch_context(state);
+    const std::optional<OpenSketch> context = open_sketch(state);
     // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
-    cancel_transient_edits(state);
-    if (!pending_list.empty()) cancel_project_geometry(state);
+    cancel_transient_edits(SketchContext{state});
+    if (!pending_list.empty()) cancel_project_geometry(SketchContext{state});
     const std::set<SketchId> sketches_before = keys_of(state.part.sketches);
     const std::set<SketchId> sketches_3d_before = keys_of(state.part.sketches_3d);
 
@@ -145,7 +145,7 @@ void step_part_history(AppState& state, Direction direction) {
     if (target) retarget_selection(state, *target);
     // What sketch mode holds of entities and relations the step took away is forgotten.
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
-        prune_sketch_references(state, *state.active_sketch);
+        prune_sketch_references(SketchContext{state}, *state.active_sketch);
     if (reset_after_undo_redo(state, context)) {
         state.status_text = undoing ? "Undo: active sketch was removed" : "Redo: active sketch removed";
     }
@@ -182,12 +182,10 @@ void step_assembly_history(AppState& state, Direction direction) {
 
 }  // namespace
 
-std::optional<SketchContext> sketch_context(const AppState& state) {
+std::optional<OpenSketch> open_sketch(const AppState& state) {
     if (!state.active_sketch) return std::nullopt;
-    if (state.editor_mode == EditorMode::Sketch)
-        return SketchContext{SketchContext::Kind::Sketch, *state.active_sketch};
-    if (state.editor_mode == EditorMode::Sketch3d)
-        return SketchContext{SketchContext::Kind::Sketch3d, *state.active_sketch};
+    if (state.editor_mode == EditorMode::Sketch) return OpenSketch{OpenSketch::Kind::Sketch, *state.active_sketch};
+    if (state.editor_mode == EditorMode::Sketch3d) return OpenSketch{OpenSketch::Kind::Sketch3d, *state.active_sketch};
     return std::nullopt;
 }
 
@@ -245,7 +243,7 @@ bool command_blocks_operation(AppState& state, std::string_view verb) {
     return true;
 }
 
-bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context) {
+bool reset_after_undo_redo(AppState& state, const std::optional<OpenSketch>& context) {
     if (!context || sketch_exists(state.part, *context)) return false;
     // What was to be built on the sketch goes with it: its page closes and a command drawing its
     // profile there ends, else it would stay open with nothing to show, finish or cancel.

@@ -35,16 +35,16 @@ std::optional<std::string> command_block_text(std::string_view verb, const Comma
 bool command_blocks_operation(AppState& state, std::string_view verb);
 
 // The sketch being edited before the step, if any.
-struct SketchContext {
+struct OpenSketch {
     enum class Kind : std::uint8_t { Sketch, Sketch3d } kind = Kind::Sketch;
     SketchId id;
 };
 
 // The 2D or 3D sketch open in its mode now; none outside sketch modes.
-std::optional<SketchContext> sketch_context(const AppState& state);
+std::optional<OpenSketch> open_sketch(const AppState& state);
 
 // Leaves the sketch mode of a sketch the step removed: part mode, nothing selected, and the page
 // or profile command that was to build on the sketch closed with it. True when it did.
-bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context);
+bool reset_after_undo_redo(AppState& state, const std::optional<OpenSketch>& context);
 
 }  // namespace cad::ui

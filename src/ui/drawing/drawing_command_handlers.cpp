@@ -45,18 +45,26 @@ void register_drawing_command_handlers(CommandHandlerTable& table) {
     });
 
     // ---- the sheets, views, dimensions and tools
-    table.add(K::DrawingDimension, [](AppState& state, const AppCommand&) { cmd_drawing_dimension(DrawingContext{state}); });
+    table.add(K::DrawingDimension,
+              [](AppState& state, const AppCommand&) { cmd_drawing_dimension(DrawingContext{state}); });
     table.add(K::DrawingTool, [](AppState& state, const AppCommand& command) {
         cmd_choose_drawing_tool(DrawingContext{state}, drawing_tool_kind(command.drawing_tool()));
     });
-    table.add(K::DrawingReturnToModel, [](AppState& state, const AppCommand&) { cmd_drawing_return_to_model(DrawingContext{state}); });
-    table.add(K::DrawingAddSheet, [](AppState& state, const AppCommand&) { cmd_drawing_add_sheet(DrawingContext{state}); });
-    table.add(K::DrawingFitSheetScale, [](AppState& state, const AppCommand&) { cmd_drawing_fit_sheet_scale(DrawingContext{state}); });
-    table.add(K::DrawingAutoDimension, [](AppState& state, const AppCommand&) { cmd_drawing_auto_dimension(DrawingContext{state}); });
-    table.add(K::DrawingAutoBalloon, [](AppState& state, const AppCommand&) { cmd_drawing_auto_balloon(DrawingContext{state}); });
-    table.add(K::DrawingHoleCallouts, [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{state}); });
-    table.add(K::DrawingStandardThreeView,
-              [](AppState& state, const AppCommand&) { show_outcome(state, cmd_drawing_standard_three_view(DrawingContext{state})); });
+    table.add(K::DrawingReturnToModel,
+              [](AppState& state, const AppCommand&) { cmd_drawing_return_to_model(DrawingContext{state}); });
+    table.add(K::DrawingAddSheet,
+              [](AppState& state, const AppCommand&) { cmd_drawing_add_sheet(DrawingContext{state}); });
+    table.add(K::DrawingFitSheetScale,
+              [](AppState& state, const AppCommand&) { cmd_drawing_fit_sheet_scale(DrawingContext{state}); });
+    table.add(K::DrawingAutoDimension,
+              [](AppState& state, const AppCommand&) { cmd_drawing_auto_dimension(DrawingContext{state}); });
+    table.add(K::DrawingAutoBalloon,
+              [](AppState& state, const AppCommand&) { cmd_drawing_auto_balloon(DrawingContext{state}); });
+    table.add(K::DrawingHoleCallouts,
+              [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{state}); });
+    table.add(K::DrawingStandardThreeView, [](AppState& state, const AppCommand&) {
+        show_outcome(state, cmd_drawing_standard_three_view(DrawingContext{state}));
+    });
     table.add(K::DrawingLoadSourceModel,
               [](AppState& state, const AppCommand&) { show_outcome(state, cmd_drawing_load_source_model(state)); });
 }

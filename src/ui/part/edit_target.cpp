@@ -83,7 +83,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
                 return check_feature_edit_state(state.part, *state.part_mode->open_edit(),
                                                 state.part_mode->open_edit()->sheet_working);
             break;
-        case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
+        case K::ProjectGeometry: return project_geometry_problem(ConstSketchContext{state}, SketchId(target.id));
         case K::CommandPage:
             // The open command's own reason comes first: the text under a disabled OK is what
             // the OK itself would report.
@@ -172,7 +172,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             return;
         }
         case K::ProjectGeometry:
-            apply_project_geometry(state, SketchId(target.id));
+            apply_project_geometry(SketchContext{state}, SketchId(target.id));
             if (accept) accept(state, target);
             return;
         case K::FeaturePage:
@@ -207,7 +207,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             state.status_text = e.project_geometry && e.project_geometry->repairing ? "Projected edge repair cancelled"
                                                                                     : "Project Geometry cancelled";
             e.project_geometry.reset();
-            cancel_project_geometry(state);
+            cancel_project_geometry(SketchContext{state});
             return;
         case K::FeaturePage: {
             // The page's own Cancel may have taken the draft down already.

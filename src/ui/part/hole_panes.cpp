@@ -196,12 +196,12 @@ void up_down_mid_choice(UiContext& ctx, bool& changed, std::uint8_t& direction) 
 
 void hole_positions_prompt(UiContext& ctx, AppState& state) {
     if (button(ctx, "Place Centers").clicked) {
-        set_active_sketch_tool(state, SketchTool::Point);
+        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
         state.status_text = "Hole positions: click to place centers";
     }
     ImGui::SameLine();
     if (button(ctx, "Smart Dimension").clicked) {
-        set_active_sketch_tool(state, SketchTool::Dimension);
+        set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
         state.status_text = "Smart Dimension: select a center and the Origin, then place the dimension";
     }
 }

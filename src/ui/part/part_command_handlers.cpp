@@ -56,8 +56,9 @@ void register_part_command_handlers(CommandHandlerTable& table) {
     table.add(K::ImportReferenceMesh, [](AppState& state, const AppCommand&) { cmd_import_reference_mesh(state); });
 
     // ---- configurations
-    table.add(K::SwitchToBaseConfiguration,
-              [](AppState& state, const AppCommand&) { cmd_switch_to_base_configuration(PartContext{state}, std::nullopt); });
+    table.add(K::SwitchToBaseConfiguration, [](AppState& state, const AppCommand&) {
+        cmd_switch_to_base_configuration(PartContext{state}, std::nullopt);
+    });
     table.add(K::SwitchConfiguration,
               [](AppState& state, const AppCommand& command) { switch_configuration(state, command.index); });
     table.add(K::DeleteActiveConfiguration,
@@ -76,8 +77,10 @@ void register_part_command_handlers(CommandHandlerTable& table) {
     table.add(K::BeginRip, [](AppState& state, const AppCommand&) { begin_rip(state); });
 
     // ---- sheet metal
-    table.add(K::ToggleFlatPattern, [](AppState& state, const AppCommand&) { toggle_flat_pattern(PartContext{state}); });
-    table.add(K::OpenSheetMetalTables, [](AppState& state, const AppCommand&) { open_sheet_metal_tables(PartContext{state}); });
+    table.add(K::ToggleFlatPattern,
+              [](AppState& state, const AppCommand&) { toggle_flat_pattern(PartContext{state}); });
+    table.add(K::OpenSheetMetalTables,
+              [](AppState& state, const AppCommand&) { open_sheet_metal_tables(PartContext{state}); });
     table.add(K::BeginBaseFlange, [](AppState& state, const AppCommand&) { cmd_begin_base_flange(state); });
     table.add(K::BeginEdgeFlange, [](AppState& state, const AppCommand&) { cmd_begin_edge_flange(state); });
     table.add(K::BeginMiterFlange, [](AppState& state, const AppCommand&) { cmd_begin_miter_flange(state); });
@@ -92,7 +95,8 @@ void register_part_command_handlers(CommandHandlerTable& table) {
               [](AppState& state, const AppCommand&) { begin_extrude_feature(state, ProfileCommandKind::HoleWizard); });
     table.add(K::BeginRevolve, [](AppState& state, const AppCommand&) { cmd_begin_revolve(state); });
     table.add(K::BeginRevolvedCut, [](AppState& state, const AppCommand&) { begin_revolve(state, true); });
-    table.add(K::BeginSketchPattern, [](AppState& state, const AppCommand&) { cmd_begin_sketch_pattern(PartContext{state}); });
+    table.add(K::BeginSketchPattern,
+              [](AppState& state, const AppCommand&) { cmd_begin_sketch_pattern(PartContext{state}); });
     table.add(K::BeginSweep, [](AppState& state, const AppCommand&) { begin_sweep(state); });
     table.add(K::BeginLoft, [](AppState& state, const AppCommand&) { begin_loft(state); });
     table.add(K::BeginLinearPattern, [](AppState& state, const AppCommand&) { begin_linear_pattern(state); });

@@ -85,8 +85,8 @@ bool sketch_has_profile(const DocumentSession& state, const SketchId& sketch) {
 // handed to a waiting command.
 void leave_sketch_unrecorded(AppState& state) {
     if (state.editor_mode != EditorMode::Sketch) return;
-    sketch_cancel_transient(state);
-    reset_sketch_tool_state(state);
+    sketch_cancel_transient(SketchContext{state});
+    reset_sketch_tool_state(SketchContext{state});
     state.part_mode->panel_edit.project_geometry.reset();
     state.sketch_entry.sketch_from_feature.reset();
     state.editor_mode = EditorMode::Part;
@@ -105,13 +105,13 @@ void part_mode_selecting(AppState& state, const SketchId& sketch) {
 // Opens the sketch for the positions of holes, without turning the view.
 void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& origin) {
     if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = sketch;
     state.selection.clear();
     state.hovered.reset();
     state.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
-    set_active_sketch_tool(state, SketchTool::Point);
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
 }
 
 // Enters the sketch again for the user to finish the profile the feature needs.
@@ -346,7 +346,7 @@ bool create_profile_sketch(AppState& state) {
                 state.part_mode->hole_positions_step = true;
                 state.selection.clear();
                 state.hovered.reset();
-                set_active_sketch_tool(state, SketchTool::Point);
+                set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
                 state.status_text = "Hole positions: click to place centers; Exit Sketch when done";
             } else {
                 state.status_text = draw_profile_prompt(kind);
@@ -486,7 +486,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     enter_sketch_mode(state, sketch);
     state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
-        set_active_sketch_tool(state, SketchTool::Point);
+        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
         state.status_text = "Edit hole positions, then Exit Sketch";
     } else {
         state.status_text = "Edit the feature sketch, then Exit Sketch";

@@ -487,7 +487,8 @@ void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std:
             begin_rename(state.part_mode->tree, RenameKind::Sketch, sketch.bytes(), it->second.name);
             return;
         case A::EditPlane:
-            if (const auto plane = selected_sketch_plane(state)) edit_sketch_plane(state, sketch, *plane);
+            if (const auto plane = selected_sketch_plane(state))
+                edit_sketch_plane(SketchContext{state}, sketch, *plane);
             return;
         case A::InsertSketch: {
             const PlaneRef plane = it->second.plane;  // the new sketch may rehash the map

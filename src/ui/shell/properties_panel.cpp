@@ -62,9 +62,9 @@ void head_rest(UiContext& ctx, AppState& state) {
     separator();
     const bool sketching = state.editor_mode == EditorMode::Sketch && state.active_sketch.has_value();
     if (sketching) sketch_status_summary(ctx, state.part.sketches, *state.active_sketch);
-    sketch_entity_properties(ctx, state);
+    sketch_entity_properties(ctx, SketchContext{state});
     // The relations panel may leave sketch mode or drop the sketch; it checks its sketch itself.
-    if (sketching) sketch_relations_panel(ctx, state, *state.active_sketch);
+    if (sketching) sketch_relations_panel(ctx, SketchContext{state}, *state.active_sketch);
     document_component_properties(ctx, state);
 }
 

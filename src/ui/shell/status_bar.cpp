@@ -265,7 +265,7 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
         lines.push_back({"Point/Line: click to place; switch plane in the viewport toolbar"});
     } else if (state.editor_mode == EditorMode::Sketch) {
         // What the active sketch tool wants next.
-        lines.push_back({sketch_tool_prompt(state)});
+        lines.push_back({sketch_tool_prompt(ConstSketchContext{state})});
     } else if (auto hover = part_mode ? hover_status_text(state) : std::nullopt) {
         lines.push_back({std::move(*hover)});
     }

@@ -25,8 +25,6 @@ Vec2 direction(double angle) { return {std::cos(angle), std::sin(angle)}; }
 
 }  // namespace
 
-Vec2 AngleDimensionArc::at(double angle) const { return centre + direction(angle) * radius; }
-
 std::optional<AngleDimensionArc> angle_dimension_arc(Vec2 start1, Vec2 end1, Vec2 start2, Vec2 end2, double angle,
                                                      Vec2 label) {
     const Vec2 d1 = end1 - start1;

@@ -18,9 +18,6 @@ struct AngleDimensionArc {
     double radius = 0.0;       // from the centre to the label point
     double start_angle = 0.0;  // radians, in [0, 2 pi)
     double sweep = 0.0;        // radians: the dimension's angle clamped to [0, pi]
-
-    // The point of the arc's circle at `angle` radians.
-    [[nodiscard]] Vec2 at(double angle) const;
     friend bool operator==(const AngleDimensionArc&, const AngleDimensionArc&) = default;
 };
 

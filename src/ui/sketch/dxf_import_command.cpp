@@ -81,7 +81,7 @@ bool finish_dxf_import(AppState& state, bool wait) {
     skipped.reserve(imported->skipped.size());
     for (SkippedDxfEntity& s : imported->skipped) skipped.emplace_back(std::move(s.kind), std::move(s.reason));
 
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
     const SketchId id =
         undo_import_sketch_dxf(state.part_history, state.part, std::move(imported->sketch), imported_sketch_name(path));
     enter_sketch_mode(state, id);

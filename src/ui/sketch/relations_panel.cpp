@@ -45,7 +45,7 @@ std::vector<SketchEntityId> selection_ids(const SketchModeState& m) {
 
 // One relation row, laid out from the right: delete icon, Make Driven/Driving, the tags that
 // leave the label at least 48 points, then the label over what remains.
-void relation_row(UiContext& ctx, AppState& state, const RelationRow& row, RelationsPanelRequests& rq) {
+void relation_row(UiContext& ctx, SketchContext state, const RelationRow& row, RelationsPanelRequests& rq) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float spacing = style.ItemSpacing.x;
     const float height = ImGui::GetFrameHeight();
@@ -74,7 +74,7 @@ void relation_row(UiContext& ctx, AppState& state, const RelationRow& row, Relat
 
     ImGui::PushID(row.id.to_string().c_str());
     ImGui::BeginGroup();
-    const bool selected = state.sketch_mode->selected_relation == row.id;
+    const bool selected = state.sketch_mode.selected_relation == row.id;
     if (row.status)
         ImGui::PushStyleColor(
             ImGuiCol_Text, is_dark_style(ctx) ? ImVec4(0.957f, 0.627f, 0.592f, 1) : ImVec4(0.639f, 0.149f, 0.106f, 1));
@@ -122,7 +122,7 @@ void relation_row(UiContext& ctx, AppState& state, const RelationRow& row, Relat
     tooltip(del, "Delete this relation");
     if (del.clicked) rq.delete_relation = row.id;
     ImGui::EndGroup();
-    if (ImGui::IsItemHovered()) state.sketch_mode->relations.hover_ids = row.entities;
+    if (ImGui::IsItemHovered()) state.sketch_mode.relations.hover_ids = row.entities;
     ImGui::PopID();
 }
 
@@ -143,22 +143,22 @@ void selected_row_buttons(UiContext& ctx, const sketch::Sketch& sketch, const Re
     ImGui::PopID();
 }
 
-void reselect_block(UiContext& ctx, const AppState& state, const SketchId& sketch, RelationsPanelRequests& rq) {
-    const auto& pending = state.sketch_mode->relations.reselect;
+void reselect_block(UiContext& ctx, ConstSketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
+    const auto& pending = state.sketch_mode.relations.reselect;
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!pending || pending->sketch != sketch || !live || !live->constraints.contains(pending->relation)) return;
     separator();
     label(ctx, "Reselecting subjects for: " + sketch::constraint_label(*live, pending->relation));
     std::string kinds;
     for (const std::string& k : pending->subject_kinds) kinds += (kinds.empty() ? "" : ", ") + k;
-    const std::size_t picked = std::min(state.sketch_mode->sketch_selection.size(), pending->subject_kinds.size());
+    const std::size_t picked = std::min(state.sketch_mode.sketch_selection.size(), pending->subject_kinds.size());
     label(ctx, fmt::format("Picked {}/{} ({})", picked, pending->subject_kinds.size(), kinds));
     ImGui::PushTextWrapPos(0.0f);
     label(ctx,
           "Pick replacement geometry in the sketch (Shift/Ctrl-click to add more), in the same order as above, then "
           "Apply.");
     ImGui::PopTextWrapPos();
-    const bool ready = state.sketch_mode->sketch_selection.size() == pending->subject_kinds.size();
+    const bool ready = state.sketch_mode.sketch_selection.size() == pending->subject_kinds.size();
     const Response apply = button(ctx, "Apply##reselect", ready);
     tooltip(apply, "Replace this relation's subjects with the current pick, as one undo step");
     if (apply.clicked) rq.reselect_apply = true;
@@ -167,13 +167,13 @@ void reselect_block(UiContext& ctx, const AppState& state, const SketchId& sketc
     separator();
 }
 
-void relations_section(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq) {
+void relations_section(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     const sketch::Sketch& live = *tool_sketch(state, sketch);
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     const std::vector<SketchEntityId> selection = selection_ids(m);
-    const DanglingEntities dangling = dangling_entities(live, sketch, state.sketch_diagnostics);
+    const DanglingEntities dangling = dangling_entities(live, sketch, state.session.sketch_diagnostics);
     const std::vector<RelationRow>& rows =
-        relation_rows(m.relations.rows, live, sketch, state.part_history.change_counter, selection, dangling);
+        relation_rows(m.relations.rows, live, sketch, state.session.part_history.change_counter, selection, dangling);
     const std::size_t fixes = ui::fix_rows(live, selection).size();
     const std::string title = fmt::format("Relations ({})", fixes + rows.size());
     if (!section_header(ctx, title, true)) return;
@@ -210,8 +210,8 @@ void relations_section(UiContext& ctx, AppState& state, const SketchId& sketch, 
 
 }  // namespace
 
-void sketch_relations_panel(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    RelationsPanelState& p = state.sketch_mode->relations;
+void sketch_relations_panel(UiContext& ctx, SketchContext state, const SketchId& sketch) {
+    RelationsPanelState& p = state.sketch_mode.relations;
     p.hover_ids.reset();
     if (!tool_sketch(state, sketch)) {
         p.motion.reset();

@@ -9,23 +9,22 @@
 #include "ui/kit/context.h"
 #include "ui/kit/geometry.h"
 #include "ui/sketch/relations_panel_edits.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
-struct AppState;
-
 // Draws the panel for the sketch and applies this frame's requests; nothing is drawn (and the
 // motion analysis is dropped) when the part has no such sketch.
-void sketch_relations_panel(UiContext& ctx, AppState& state, const SketchId& sketch);
+void sketch_relations_panel(UiContext& ctx, SketchContext state, const SketchId& sketch);
 
 // The pieces of the section, drawn in its order by sketch_relations_panel.
 namespace relations_panel {
-void missing_reference_rows(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq);
-void solver_status(UiContext& ctx, const AppState& state, const SketchId& sketch);
-void fully_define_rows(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq);
+void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
+void solver_status(UiContext& ctx, ConstSketchContext state, const SketchId& sketch);
+void fully_define_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
 // True when it drew at least one row.
-bool fix_rows(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq);
-void remaining_freedom(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq);
+bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
+void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
 }  // namespace relations_panel
 
 }  // namespace cad::ui

@@ -32,22 +32,22 @@ bool unsolved(const sketch::ConstraintState& s) {
     return std::holds_alternative<sketch::OverConstrained>(s) || std::holds_alternative<sketch::Inconsistent>(s);
 }
 
-RelationsPanelState& panel(AppState& state) { return state.sketch_mode->relations; }
+RelationsPanelState& panel(SketchContext state) { return state.sketch_mode.relations; }
 
-void select_whole_entities(AppState& state, const std::vector<SketchEntityId>& ids) {
+void select_whole_entities(SketchContext state, const std::vector<SketchEntityId>& ids) {
     set_active_sketch_tool(state, SketchTool::Select);
-    auto& selection = state.sketch_mode->sketch_selection;
+    auto& selection = state.sketch_mode.sketch_selection;
     selection.clear();
     for (const SketchEntityId& id : ids) selection.emplace_back(id);
 }
 
-void apply_reselect(AppState& state, const SketchId& sketch) {
+void apply_reselect(SketchContext state, const SketchId& sketch) {
     RelationsPanelState& p = panel(state);
     const PendingReselect pending = *p.reselect;
     const Sketch* live = tool_sketch(state, pending.sketch);
     if (!live) return;
     std::vector<sketch::RelationSubject> picks;
-    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) {
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
         if (const auto* id = std::get_if<SketchEntityId>(&item)) picks.emplace_back(*id);
         else picks.emplace_back(std::get<PointRef>(item));
     }
@@ -56,22 +56,22 @@ void apply_reselect(AppState& state, const SketchId& sketch) {
         state.status_text = edited.error();
         return;
     }
-    undo_reselect_relation_subjects(state.part_history, state.part, pending.sketch, std::move(*edited));
+    undo_reselect_relation_subjects(state.session.part_history, state.session.part, pending.sketch, std::move(*edited));
     p.reselect.reset();
-    state.sketch_mode->sketch_selection.clear();
-    request_rebuild(state);
+    state.sketch_mode.sketch_selection.clear();
+    request_rebuild(state.session);
     state.status_text = "Relation subjects reselected";
     (void)sketch;
 }
 
-void start_reselect(AppState& state, const SketchId& sketch, const ConstraintId& id) {
+void start_reselect(SketchContext state, const SketchId& sketch, const ConstraintId& id) {
     const Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
     auto kinds = sketch::relation_subject_kinds(*live, id);
     if (!kinds) return;
     set_active_sketch_tool(state, SketchTool::Select);
-    state.sketch_mode->sketch_selection.clear();
-    state.sketch_mode->selected_relation = id;
+    state.sketch_mode.sketch_selection.clear();
+    state.sketch_mode.selected_relation = id;
     std::string joined;
     for (const std::string& k : *kinds) joined += (joined.empty() ? "" : ", ") + k;
     const std::size_t n = kinds->size();
@@ -80,16 +80,16 @@ void start_reselect(AppState& state, const SketchId& sketch, const ConstraintId&
         fmt::format("Reselecting subjects: pick {} replacement(s) in order ({}), then Apply.", n, joined);
 }
 
-void select_relation(AppState& state, const ConstraintId& id) {
+void select_relation(SketchContext state, const ConstraintId& id) {
     set_active_sketch_tool(state, SketchTool::Select);
-    state.sketch_mode->sketch_selection.clear();
-    state.sketch_mode->selected_relation = id;
+    state.sketch_mode.sketch_selection.clear();
+    state.sketch_mode.selected_relation = id;
     panel(state).reselect.reset();
     state.status_text = "Relation selected: related geometry stays highlighted. Delete removes this relation.";
 }
 
-bool reselect_stale(const AppState& state, const SketchId& sketch) {
-    const auto& r = state.sketch_mode->relations.reselect;
+bool reselect_stale(ConstSketchContext state, const SketchId& sketch) {
+    const auto& r = state.sketch_mode.relations.reselect;
     if (!r) return false;
     const Sketch* live = tool_sketch(state, sketch);
     return r->sketch != sketch || !live || !live->constraints.contains(r->relation);
@@ -111,7 +111,7 @@ std::string replacement_button_text(const sketch::Constraint& c) {
     return "Replace with " + std::string(sketch::kConstraintNames[r->index()]);
 }
 
-void keep_motion_analysis(AppState& state, const SketchId& sketch) {
+void keep_motion_analysis(SketchContext state, const SketchId& sketch) {
     RelationsPanelState& p = panel(state);
     const Sketch* live = tool_sketch(state, sketch);
     const auto dof = live ? underdefined_dof(*live) : std::nullopt;
@@ -126,15 +126,15 @@ void keep_motion_analysis(AppState& state, const SketchId& sketch) {
     p.motion = std::move(fresh);
 }
 
-bool fully_define_preview_valid(const AppState& state, const SketchId& sketch) {
-    const auto& preview = state.sketch_mode->relations.fully_define;
+bool fully_define_preview_valid(ConstSketchContext state, const SketchId& sketch) {
+    const auto& preview = state.sketch_mode.relations.fully_define;
     if (!preview || preview->state == FullyDefinePreviewState::None || preview->sketch != sketch) return false;
     if (preview->state == FullyDefinePreviewState::Refusal) return true;
     const Sketch* live = tool_sketch(state, sketch);
     return live && matches(preview->snapshot, *live);
 }
 
-void run_fully_define(AppState& state, const SketchId& sketch) {
+void run_fully_define(SketchContext state, const SketchId& sketch) {
     const Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
     auto proposed = sketch::propose_fully_define(*live);
@@ -158,7 +158,7 @@ void run_fully_define(AppState& state, const SketchId& sketch) {
     panel(state).fully_define = std::move(preview);
 }
 
-void apply_fully_define(AppState& state, const SketchId& sketch) {
+void apply_fully_define(SketchContext state, const SketchId& sketch) {
     std::optional<FullyDefinePreview> preview = std::exchange(panel(state).fully_define, std::nullopt);
     if (!preview || preview->state != FullyDefinePreviewState::Proposal) return;
     const Sketch* live = tool_sketch(state, sketch);
@@ -180,12 +180,12 @@ void apply_fully_define(AppState& state, const SketchId& sketch) {
         state.status_text = "Fully Define not applied: the proposal no longer solves cleanly. Run Fully Define again.";
         return;
     }
-    undo_sketch_edit(state.part_history, state.part, "fully define sketch", sketch, std::move(copy));
-    request_rebuild(state);
+    undo_sketch_edit(state.session.part_history, state.session.part, "fully define sketch", sketch, std::move(copy));
+    request_rebuild(state.session);
     state.status_text = std::move(message);
 }
 
-void replace_relation(AppState& state, const SketchId& sketch, const ReplaceRelationRequest& request) {
+void replace_relation(SketchContext state, const SketchId& sketch, const ReplaceRelationRequest& request) {
     const Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
     auto it = live->constraints.find(request.id);
@@ -220,12 +220,12 @@ void replace_relation(AppState& state, const SketchId& sketch, const ReplaceRela
         state.status_text = "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.";
         return;
     }
-    undo_replace_relation(state.part_history, state.part, sketch, std::move(copy));
-    request_rebuild(state);
+    undo_replace_relation(state.session.part_history, state.session.part, sketch, std::move(copy));
+    request_rebuild(state.session);
     state.status_text = "Relation replaced";
 }
 
-void toggle_driven_dimension(AppState& state, const SketchId& sketch, const ConstraintId& id, bool driven) {
+void toggle_driven_dimension(SketchContext state, const SketchId& sketch, const ConstraintId& id, bool driven) {
     const Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
     if (live->constraints.contains(id) && live->driven.contains(id) == driven) return;
@@ -239,21 +239,22 @@ void toggle_driven_dimension(AppState& state, const SketchId& sketch, const Cons
         state.status_text = "Cannot make this dimension driving: the sketch is already fully defined without it";
         return;
     }
-    undo_sketch_edit(state.part_history, state.part, "toggle driven dimension", sketch, std::move(copy));
+    undo_sketch_edit(state.session.part_history, state.session.part, "toggle driven dimension", sketch,
+                     std::move(copy));
     state.status_text =
         driven ? "Dimension is now driven (reference): it reports the measurement" : "Dimension is now driving";
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-void unlink_projected_entity(AppState& state, const SketchId& sketch, const SketchEntityId& entity) {
+void unlink_projected_entity(SketchContext state, const SketchId& sketch, const SketchEntityId& entity) {
     const Sketch* live = tool_sketch(state, sketch);
     if (!live || !live->projected_sources.contains(entity)) return;
-    undo_unlink_projected_entity(state.part_history, state.part, sketch, entity);
+    undo_unlink_projected_entity(state.session.part_history, state.session.part, sketch, entity);
     state.status_text = "Missing projected reference unlinked: entity kept as fixed geometry";
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-void apply_relations_panel_requests(AppState& state, const SketchId& sketch, const RelationsPanelRequests& rq) {
+void apply_relations_panel_requests(SketchContext state, const SketchId& sketch, const RelationsPanelRequests& rq) {
     RelationsPanelState& p = panel(state);
     // 1. the picked motion
     if (rq.pick_motion && p.motion) {
@@ -261,7 +262,7 @@ void apply_relations_panel_requests(AppState& state, const SketchId& sketch, con
         else p.motion->selected = rq.pick_motion;
     }
     // 2. show all relations
-    if (rq.show_all) state.sketch_mode->sketch_selection.clear();
+    if (rq.show_all) state.sketch_mode.sketch_selection.clear();
     // 3. Fully Define: clean-up, propose, or apply (proposing wins)
     if (p.fully_define && (rq.cancel_preview || !fully_define_preview_valid(state, sketch))) p.fully_define.reset();
     if (rq.fully_define) run_fully_define(state, sketch);
@@ -270,7 +271,7 @@ void apply_relations_panel_requests(AppState& state, const SketchId& sketch, con
     if (reselect_stale(state, sketch)) p.reselect.reset();
     if (rq.reselect_cancel && p.reselect) {
         p.reselect.reset();
-        state.sketch_mode->sketch_selection.clear();
+        state.sketch_mode.sketch_selection.clear();
         state.status_text = "Reselect cancelled";
     }
     // 5. its Apply
@@ -295,11 +296,11 @@ void apply_relations_panel_requests(AppState& state, const SketchId& sketch, con
     apply_selection_section_requests(state, sketch, rq);
 }
 
-void apply_selection_section_requests(AppState& state, const SketchId& sketch, const RelationsPanelRequests& rq) {
+void apply_selection_section_requests(SketchContext state, const SketchId& sketch, const RelationsPanelRequests& rq) {
     if (rq.add_relation) add_sketch_relation(state, sketch, *rq.add_relation);
     if (rq.revolve_axis && tool_sketch(state, sketch)) {
-        undo_mark_revolve_axis(state.part_history, state.part, sketch, *rq.revolve_axis);
-        request_rebuild(state);
+        undo_mark_revolve_axis(state.session.part_history, state.session.part, sketch, *rq.revolve_axis);
+        request_rebuild(state.session);
         state.status_text = *rq.revolve_axis ? "Revolve axis marked" : "Revolve axis cleared";
     }
     if (rq.conic_weight) {

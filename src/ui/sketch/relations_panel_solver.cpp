@@ -63,16 +63,16 @@ void separator() {
     ImGui::Dummy(ImVec2(0, 3));
 }
 
-void hover_sets(AppState& state, const Response& r, std::vector<SketchEntityId> ids) {
-    if (r.hovered) state.sketch_mode->relations.hover_ids = std::move(ids);
+void hover_sets(SketchContext state, const Response& r, std::vector<SketchEntityId> ids) {
+    if (r.hovered) state.sketch_mode.relations.hover_ids = std::move(ids);
 }
 
 }  // namespace
 
-void missing_reference_rows(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq) {
+void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
-    const auto rows = ui::missing_reference_rows(*live, sketch, state.sketch_diagnostics);
+    const auto rows = ui::missing_reference_rows(*live, sketch, state.session.sketch_diagnostics);
     for (const MissingReferenceRow& row : rows) {
         ImGui::PushID(&row);
         ImGui::PushStyleColor(ImGuiCol_Text, alert(ctx));
@@ -95,7 +95,7 @@ void missing_reference_rows(UiContext& ctx, AppState& state, const SketchId& ske
     if (!rows.empty()) separator();
 }
 
-void solver_status(UiContext& ctx, const AppState& state, const SketchId& sketch) {
+void solver_status(UiContext& ctx, ConstSketchContext state, const SketchId& sketch) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
     if (auto message = solver_status_message(*live)) {
@@ -105,7 +105,7 @@ void solver_status(UiContext& ctx, const AppState& state, const SketchId& sketch
     }
 }
 
-void fully_define_rows(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq) {
+void fully_define_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     icon(ctx, 29);
     const Response run = button(ctx, "Fully Define");
     tooltip(run,
@@ -113,7 +113,7 @@ void fully_define_rows(UiContext& ctx, AppState& state, const SketchId& sketch, 
             "geometry. Nothing changes until Apply.");
     if (run.clicked) rq.fully_define = true;
     if (!fully_define_preview_valid(state, sketch)) return;
-    const FullyDefinePreview& preview = *state.sketch_mode->relations.fully_define;
+    const FullyDefinePreview& preview = *state.sketch_mode.relations.fully_define;
     if (preview.state == FullyDefinePreviewState::Refusal) {
         ImGui::PushTextWrapPos(0.0f);
         coloured_label(ctx, preview.message, amber(ctx));
@@ -138,11 +138,11 @@ void fully_define_rows(UiContext& ctx, AppState& state, const SketchId& sketch, 
     if (button(ctx, "Cancel##fully_define").clicked) rq.cancel_preview = true;
 }
 
-bool fix_rows(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq) {
+bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return false;
     std::vector<SketchEntityId> selection;
-    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection)
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
         selection.push_back(std::holds_alternative<SketchEntityId>(item) ? std::get<SketchEntityId>(item)
                                                                          : std::get<PointRef>(item).entity);
     const auto rows = ui::fix_rows(*live, selection);
@@ -160,7 +160,7 @@ bool fix_rows(UiContext& ctx, AppState& state, const SketchId& sketch, Relations
     return !rows.empty();
 }
 
-void remaining_freedom(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq) {
+void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
     const auto dof = underdefined_dof(*live);
@@ -176,7 +176,7 @@ void remaining_freedom(UiContext& ctx, AppState& state, const SketchId& sketch, 
     hint(ctx,
          "Each is one motion still free: position, orientation or size. Dimensions fix sizes and positions; relations "
          "fix alignment. Pick a motion to see it.");
-    const auto& cache = state.sketch_mode->relations.motion;
+    const auto& cache = state.sketch_mode.relations.motion;
     if (!cache || cache->sketch != sketch) return;
     const std::size_t shown = std::min<std::size_t>(cache->motions.size(), 12);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -186,7 +186,7 @@ void remaining_freedom(UiContext& ctx, AppState& state, const SketchId& sketch, 
         if (r.hovered) {
             std::set<SketchEntityId> moved;
             for (const sketch::MotionArrow& a : m.arrows) moved.insert(a.point.entity);
-            state.sketch_mode->relations.hover_ids = std::vector<SketchEntityId>(moved.begin(), moved.end());
+            state.sketch_mode.relations.hover_ids = std::vector<SketchEntityId>(moved.begin(), moved.end());
         }
         if (r.clicked) rq.pick_motion = i;
         hint(ctx, m.advice);

@@ -113,17 +113,17 @@ void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3
     }
 }
 
-void sketch3d_click(AppState& state, const SketchId& sketch) {
-    Sketch3dModeState& input = state.sketch_mode->sketch3d;
+void sketch3d_click(SketchContext state, const SketchId& sketch) {
+    Sketch3dModeState& input = state.sketch_mode.sketch3d;
     const std::optional<Sketch3dHover> hover = std::exchange(input.hover, std::nullopt);
     if (!hover) return;
-    const auto node = state.part.sketches_3d.find(sketch);
-    if (node == state.part.sketches_3d.end()) {
+    const auto node = state.session.part.sketches_3d.find(sketch);
+    if (node == state.session.part.sketches_3d.end()) {
         state.status_text = "3D sketch could not be resolved";
         return;
     }
     if (input.tool == Sketch3dTool::Point) {
-        if (undo_add_3d_point(state.part_history, state.part, sketch, hover->point))
+        if (undo_add_3d_point(state.session.part_history, state.session.part, sketch, hover->point))
             state.status_text = "3D point added";
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Placing 3D sketch points and lines by clicking in the view: the point under the pointer (an
 // existing 3D sketch point, or where the pointer ray meets the working plane),
-// what the tool panel's choices do, and what a click, Escape or a right click does. Plain code
-// over the application state; the frame step (ui/sketch3d_input.h) feeds it. UI thread only.
+// what the tool panel's choices do, and what a click, Escape or a right click does. A click works
+// on sketch mode's context; the panel's Exit leaves the mode and so takes the application state.
+// The frame step (ui/sketch3d_input.h) feeds it. UI thread only.
 
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/sketch3d_state.h"
+#include "ui/state/sketch_context.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -54,6 +56,6 @@ void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3
 
 // A primary click with a hover point: places a point, starts a line or finishes it. The hover
 // point is forgotten in every case; a failed line keeps its start.
-void sketch3d_click(AppState& state, const SketchId& sketch);
+void sketch3d_click(SketchContext state, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -128,12 +128,12 @@ std::optional<SketchEntityId> radial_entity(const sketch::Constraint& c) {
 // Draws through the painter in sketch coordinates; a part that does not project is left out.
 struct SketchPen {
     Painter& painter;
-    const AppState& state;
+    ConstSketchContext state;
     const Rect& view;
     const Plane& frame;
     Stroke stroke;
     // The camera's matrices made once for the pen's many points.
-    ViewProjector project{state.camera, view};
+    ViewProjector project{state.session.camera, view};
 
     std::optional<Pos2> at(Vec2 p) const { return project(frame.to_3d(p)); }
     void segment(Vec2 a, Vec2 b) const {
@@ -220,7 +220,7 @@ std::optional<Vec2> dimension_label_center(const sketch::Sketch& sketch, const s
     return std::nullopt;
 }
 
-std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, const AppState& state,
+std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, ConstSketchContext state,
                                              const Plane& frame, const sketch::Sketch& sketch,
                                              const sketch::Constraint& dimension, Vec2 label,
                                              const DimensionLook& look) {
@@ -315,7 +315,7 @@ std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centr
     return out;
 }
 
-void paint_hole_outlines(Painter& painter, const Rect& view, const AppState& state, const Plane& frame,
+void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext state, const Plane& frame,
                          const sketch::Sketch& sketch, const HolePreviewShape& shape, std::optional<Vec2> hovered) {
     const bool dark = state.theme == ThemeMode::dark;
     const Color32 base = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
@@ -327,7 +327,7 @@ void paint_hole_outlines(Painter& painter, const Rect& view, const AppState& sta
         std::vector<Pos2> out;
         out.reserve(outline.size());
         for (const Vec2& p : outline) {
-            const auto s = sketch_to_screen(state.camera, view, frame, p);
+            const auto s = sketch_to_screen(state.session.camera, view, frame, p);
             if (!s) return std::nullopt;
             out.push_back(*s);
         }

@@ -17,10 +17,9 @@
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/sketch/angle_dimension_arc.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 // One 13 x 13 box per relation, the first with its top-left corner at (x + 14, y - 7) from the
 // pointer and each next one 17 points further right: black at alpha 170, an orange glyph inside
@@ -57,7 +56,7 @@ std::optional<Vec2> dimension_label_center(const sketch::Sketch& sketch, const s
 
 // Paints the extension lines, dimension line or leader and arrows of one dimension (not its
 // label) and returns the label's centre, as `dimension_label_center` gives it.
-std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, const AppState& state,
+std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, ConstSketchContext state,
                                              const Plane& frame, const sketch::Sketch& sketch,
                                              const sketch::Constraint& dimension, Vec2 label,
                                              const DimensionLook& look);
@@ -81,7 +80,7 @@ struct HolePreviewShape {
 std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centre);
 // Every point of the sketch that is not construction geometry gets the outline, filled lightly;
 // the one under the pointer is drawn again in orange.
-void paint_hole_outlines(Painter& painter, const Rect& view, const AppState& state, const Plane& frame,
+void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext state, const Plane& frame,
                          const sketch::Sketch& sketch, const HolePreviewShape& shape, std::optional<Vec2> hovered);
 
 }  // namespace cad::ui

@@ -156,7 +156,7 @@ void places_of(const sketch::Sketch& sketch, const sketch::Constraint& c, std::v
         c);
 }
 
-const BadgeTheme& badge_theme(const AppState& state) {
+const BadgeTheme& badge_theme(ConstSketchContext state) {
     return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge;
 }
 
@@ -321,12 +321,12 @@ Pos2 badge_centre(Pos2 at, std::optional<Pos2> direction, std::size_t slot, std:
     return at + Pos2{10.0f + 18.0f * k, -10.0f};
 }
 
-std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, const AppState& state, const Rect& view,
+std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchContext state, const Rect& view,
                                       const Plane& frame) {
     std::vector<PlacedBadge> out;
     out.reserve(layout.groups.size() + layout.fixed.size());
     // One projector for the frame: a large sketch places thousands of badges.
-    const ViewProjector project(state.camera, view);
+    const ViewProjector project(state.session.camera, view);
     const double step = screen_direction_step(state);
     const auto place = [&](Vec2 position, const std::optional<Vec2>& tangent, std::size_t slot,
                            std::size_t stack) -> std::optional<Pos2> {
@@ -367,9 +367,9 @@ std::string_view relation_explanation(const sketch::Constraint& relation) {
     return relation_glyph_explanation(kByVariant[relation.index()]);
 }
 
-void select_badge_relation(AppState& state, const sketch::Sketch& sketch, const BadgeGroup& group) {
+void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, const BadgeGroup& group) {
     if (group.relations.empty()) return;
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     const ConstraintId chosen = next_badge_relation(group, m.selected_relation);
     m.sketch_selection.clear();
     m.selected_dimension.reset();
@@ -408,7 +408,7 @@ void paint_relation_glyph(UiContext& ctx, Painter& painter, Pos2 centre, float s
     paint_glyph_strokes(painter, centre, half, colour, glyph, 1.4f);
 }
 
-bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                           const SketchId& sketch_id) {
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return false;
@@ -419,10 +419,10 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
     const InputState& in = ctx.input();
     const std::optional<Pos2> pointer = in.hover_pos();
     const bool clicked = in.button(PointerButton::Primary).clicked;
-    const bool select_tool = state.active_tool == SketchTool::Select;
+    const bool select_tool = state.session.active_tool == SketchTool::Select;
     const bool dark = state.theme == ThemeMode::dark;
     const BadgeTheme& theme = badge_theme(state);
-    const std::optional<ConstraintId> selected = state.sketch_mode->selected_relation;
+    const std::optional<ConstraintId> selected = state.sketch_mode.selected_relation;
     const std::optional<TextureId> atlas = atlas_texture(ctx, painter, square({0, 0}, 6.0f), dark ? 1 : 0);
 
     std::optional<std::size_t> hovered_group;
@@ -506,7 +506,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
     if (clicked_group) select_badge_relation(state, *sketch, layout.groups[*clicked_group]);
     if (select_tool && fixed_hovered) state.status_text = "Fixed geometry - click to release it without moving it";
     if (release) {
-        SketchModeState& m = *state.sketch_mode;
+        SketchModeState& m = state.sketch_mode;
         m.sketch_selection.clear();
         m.selected_dimension.reset();
         m.selected_relation.reset();

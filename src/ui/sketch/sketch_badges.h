@@ -17,10 +17,10 @@
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/sketch/sketch_selection.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
-struct AppState;
 class UiContext;
 
 // The relations that share one spot (a millionth of a millimetre) and one kind.
@@ -67,7 +67,7 @@ struct PlacedBadge {
     [[nodiscard]] Rect hit_rect() const { return Rect{{centre.x - 9, centre.y - 9}, {centre.x + 9, centre.y + 9}}; }
 };
 // The badges whose centre lies inside the view (edges count), groups first.
-std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, const AppState& state, const Rect& view,
+std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchContext state, const Rect& view,
                                       const Plane& frame);
 
 // The relation a click on the group picks: the one after the selected relation when that is one
@@ -75,7 +75,7 @@ std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, const AppState&
 ConstraintId next_badge_relation(const BadgeGroup& group, const std::optional<ConstraintId>& selected);
 // A click on a relation badge: the relation becomes the selected one and the status line says
 // what it is (and where it stands on a shared badge).
-void select_badge_relation(AppState& state, const sketch::Sketch& sketch, const BadgeGroup& group);
+void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, const BadgeGroup& group);
 // The explanation of a relation by its own kind; empty for the dimensions.
 std::string_view relation_explanation(const sketch::Constraint& relation);
 // The hover text of a group for the active tool.
@@ -90,7 +90,7 @@ void paint_relation_glyph(UiContext& ctx, Painter& painter, Pos2 centre, float s
 void paint_glyph_strokes(Painter& painter, Pos2 c, float half, Color32 colour, RelationGlyphKind glyph, float width);
 
 // The frame's badge step; true when a badge lies under the pointer.
-bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                           const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -16,18 +16,21 @@ namespace {
 
 // The four transform commands act on the sketch being edited.
 void begin_transform_on_active_sketch(AppState& state, const sketch::SketchTransform& parameters, bool copy) {
-    if (state.active_sketch) begin_transform_session(state, *state.active_sketch, parameters, copy);
+    if (state.active_sketch) begin_transform_session(SketchContext{state}, *state.active_sketch, parameters, copy);
 }
 
 }  // namespace
 
 void register_sketch_command_handlers(CommandHandlerTable& table) {
     using K = CommandKind;
-    table.add(K::SketchTool,
-              [](AppState& state, const AppCommand& command) { set_active_sketch_tool(state, command.sketch_tool()); });
+    table.add(K::SketchTool, [](AppState& state, const AppCommand& command) {
+        set_active_sketch_tool(SketchContext{state}, command.sketch_tool());
+    });
+    // The sketch being edited, seen square on.
+    table.add(K::NormalToSketch, [](AppState& state, const AppCommand&) { normal_to_active_sketch(state); });
     table.add(K::ConvertEntities, [](AppState& state, const AppCommand&) {
         if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
-            begin_convert_entities(state, *state.active_sketch);
+            begin_convert_entities(SketchContext{state}, *state.active_sketch);
     });
 
     // ---- starting and leaving sketches

@@ -111,7 +111,7 @@ std::string describe_sketch_plane(const Document& document, const PlaneRef& plan
 }
 
 SketchId create_sketch_on_plane(AppState& state, std::string_view label, const PlaneRef& plane) {
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
     const std::uint64_t before = state.part_history.current_revision;
     const SketchId id = undo_new_sketch(state.part_history, state.part, label, new_sketch_for_plane(state.part, plane),
                                         plane, next_sketch_name(state.part));

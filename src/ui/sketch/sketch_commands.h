@@ -16,6 +16,7 @@
 #include "document/feature_refs.h"
 #include "geometry/kernel_values.h"
 #include "geometry/reference.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
@@ -46,16 +47,15 @@ bool normal_to_active_sketch(AppState& state);
 bool edit_sketch_command(AppState& state, const SketchId& sketch);
 bool edit_3d_sketch(AppState& state, const SketchId& sketch);
 // Moves a sketch onto another plane or face, refusing planes built after its consumers.
-void edit_sketch_plane(AppState& state, const SketchId& sketch, const PlaneRef& plane);
+void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneRef& plane);
 // Shows or hides a sketch; hiding the open sketch leaves sketch mode first.
 void set_sketch_visibility(AppState& state, const SketchId& sketch, bool visible);
 bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visible);
 void toggle_sketch_visibility(AppState& state, const SketchId& sketch);
 // Shows or hides one standard plane (0 Top, 1 Right, 2 Front).
 void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane);
-bool sketch_plane_is_face(const AppState& state, const SketchId& sketch);
 // The display mesh belongs to a body a Sweep made.
-bool mesh_is_from_sweep(const AppState& state, const std::shared_ptr<const BodyMesh>& mesh);
+bool mesh_is_from_sweep(const DocumentSession& state, const std::shared_ptr<const BodyMesh>& mesh);
 
 // 3D sketches.
 std::optional<SketchId> cmd_new_3d_sketch(AppState& state);

@@ -101,11 +101,11 @@ Pos2 clamped_into(Pos2 p, const Rect& view, Pos2 size) {
             std::clamp(p.y, top, std::max(top, view.max.y - 4.0f - size.y))};
 }
 
-std::vector<Pos2> screen_outline(const AppState& state, const Rect& view, const Plane& frame,
+std::vector<Pos2> screen_outline(ConstSketchContext state, const Rect& view, const Plane& frame,
                                  const sketch::EntityGeo& geo) {
     std::vector<Pos2> out;
     for (const Vec2& p : entity_outline_points(geo))
-        if (auto s = sketch_to_screen(state.camera, view, frame, p)) out.push_back(*s);
+        if (auto s = sketch_to_screen(state.session.camera, view, frame, p)) out.push_back(*s);
     return out;
 }
 
@@ -221,13 +221,14 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar) 
     return 0.5f - 0.35f * std::min(1.0f, distance_to_rect(*pointer, toolbar) / kFade);
 }
 
-bool context_toolbar_allowed(const AppState& state) {
-    const SketchModeState& m = *state.sketch_mode;
-    return state.active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot && !m.dimensions.editor &&
-           m.box_select_active == 0 && !state.command_palette.open && !edit_target_open(state);
+bool context_toolbar_allowed(ConstSketchContext state) {
+    const SketchModeState& m = state.sketch_mode;
+    return state.session.active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
+           !m.dimensions.editor && m.box_select_active == 0 && !state.command_palette_open && !edit_target_open(state);
 }
 
-void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarItem action) {
+void run_context_action(AppState& app, const SketchId& sketch, ContextToolbarItem action) {
+    const SketchContext state{app};
     if (const std::optional<RelationCommand> command = command_of(action)) {
         add_sketch_relation(state, sketch, *command);
         return;
@@ -238,7 +239,7 @@ void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarI
         case A::SmartDimension: return set_active_sketch_tool(state, SketchTool::Dimension);
         case A::Radius:
         case A::Diameter: {
-            const auto& selection = state.sketch_mode->sketch_selection;
+            const auto& selection = state.sketch_mode.sketch_selection;
             const sketch::Sketch* s = find_part_sketch(state, sketch);
             if (!s || selection.empty()) return;
             const SketchEntityId* id = std::get_if<SketchEntityId>(&selection.front());
@@ -252,7 +253,7 @@ void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarI
         }
         case A::Construction: return toggle_construction_of_selection(state, sketch);
         case A::Delete: return delete_sketch_entities(state, sketch);
-        case A::ExitSketch: return exit_sketch(state);
+        case A::ExitSketch: return exit_sketch(app);
         default: return;
     }
 }
@@ -300,12 +301,13 @@ void sketch_context_toolbar(UiContext& ctx, Painter& painter, Pos2 origin, Conte
     if (fade) painter.pop_opacity();
 }
 
-std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,
+std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& app, const Rect& view, const Plane& frame,
                                          const SketchId& sketch_id) {
+    const SketchContext state{app};
     if (!context_toolbar_allowed(state)) return std::nullopt;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return std::nullopt;
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     const std::vector<ContextToolbarItem> actions = context_toolbar_actions(*sketch, m.sketch_selection);
     if (actions.empty()) {
         m.context_toolbar.reset();
@@ -336,14 +338,14 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const 
             const auto it = sketch->entities.find(p->entity);
             if (it == sketch->entities.end()) continue;
             if (auto at = sketch::entity_point_by_role(it->second.geo, p->role))
-                if (auto s = sketch_to_screen(state.camera, view, frame, *at)) placing.selected.push_back({*s});
+                if (auto s = sketch_to_screen(state.session.camera, view, frame, *at)) placing.selected.push_back({*s});
         }
         if (at_pointer) placing.anchor = *pointer;
         else if (auto corner = selection_corner(placing.selected)) placing.anchor = *corner;
         m.context_toolbar = ContextToolbarCache{
             .selection = {m.sketch_selection.begin(), m.sketch_selection.end()},
             .position = place_context_toolbar(placing),
-            .view = state.camera,
+            .view = state.session.camera,
             .near = at_pointer,
             .dismissed = false,
         };
@@ -351,7 +353,7 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const 
     ContextToolbarCache& cache = *m.context_toolbar;
     const Rect rect = Rect::from_min_size(clamped_into(cache.position, view, grid.size), grid.size);
 
-    if (!(cache.view == state.camera)) cache.dismissed = true;
+    if (!(cache.view == state.session.camera)) cache.dismissed = true;
     if (pointer) {
         const float d = distance_to_rect(*pointer, rect);
         if (d <= kFade) cache.near = true;
@@ -390,7 +392,7 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const 
 
     if (chosen) {
         cache.dismissed = true;
-        run_context_action(state, sketch_id, *chosen);
+        run_context_action(app, sketch_id, *chosen);
     }
     return rect;
 }

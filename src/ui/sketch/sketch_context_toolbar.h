@@ -16,6 +16,7 @@
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/sketch/sketch_pointer_services.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -56,7 +57,7 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar);
 
 // Whether the toolbar may show at all this frame (the Select tool, nothing dragged, no overlay
 // over the view); when not, its cache is left as it is.
-bool context_toolbar_allowed(const AppState& state);
+bool context_toolbar_allowed(ConstSketchContext state);
 
 // What a button does.
 void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarItem action);

@@ -53,8 +53,8 @@ LabelColours label_colours(bool dark) {
 }
 
 // One screen point in sketch units at the camera target.
-double sketch_units_per_point(const AppState& state, const Rect& view) {
-    return 2.0 * camera_half_height(state.camera) / std::max(static_cast<double>(view.height()), 1.0);
+double sketch_units_per_point(ConstSketchContext state, const Rect& view) {
+    return 2.0 * camera_half_height(state.session.camera) / std::max(static_cast<double>(view.height()), 1.0);
 }
 
 float area(const Rect& r) { return std::max(r.width(), 0.0f) * std::max(r.height(), 0.0f); }
@@ -87,7 +87,7 @@ void for_cells(const Rect& r, F&& f) {
 }
 
 // The label position the layout chooses for a label without a stored place.
-Vec2 auto_place(const AppState& state, const Rect& view, const Plane& frame, const sketch::Sketch& sketch,
+Vec2 auto_place(ConstSketchContext state, const Rect& view, const Plane& frame, const sketch::Sketch& sketch,
                 const sketch::Constraint& relation, Vec2 anchor, Pos2 text, double u, const LabelRectGrid& placed) {
     const Vec2 base = anchor + kDefaultOffset;
     const double step = (std::max(text.x, text.y) + 8.0) * u;
@@ -97,7 +97,7 @@ Vec2 auto_place(const AppState& state, const Rect& view, const Plane& frame, con
     const auto measure = [&](Vec2 candidate) {
         const std::optional<Vec2> centre = dimension_label_center(sketch, relation, candidate);
         if (!centre) return false;
-        const std::optional<Pos2> at = sketch_to_screen(state.camera, view, frame, *centre);
+        const std::optional<Pos2> at = sketch_to_screen(state.session.camera, view, frame, *centre);
         if (!at) return false;
         const Rect r = centred(*at, text).expand(4.0f);
         if (!finite(r)) return false;
@@ -148,12 +148,12 @@ double LabelRectGrid::overlap(const Rect& rect) const {
     return sum;
 }
 
-std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const Rect& view, const Plane& frame,
+std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, const Rect& view, const Plane& frame,
                                                   const SketchId& sketch_id, const LabelTextMeasure& measure) {
     std::vector<LaidOutLabel> out;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return out;
-    const DimensionUiState& d = state.sketch_mode->dimensions;
+    const DimensionUiState& d = state.sketch_mode.dimensions;
     const std::map<ConstraintId, Vec2>* preview = nullptr;
     if (const auto p = d.label_preview.find(sketch_id); p != d.label_preview.end()) preview = &p->second;
     const auto working_offset = [&](const ConstraintId& id) -> std::optional<Vec2> {
@@ -179,7 +179,7 @@ std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const R
     for (const Entry& e : order) {
         const bool driven = sketch->driven.contains(*e.id);
         std::optional<std::string> text = format_dimension_value(
-            *e.relation, state.part.units, has_dimension_equation(state.part, sketch_id, *e.id), driven);
+            *e.relation, state.session.part.units, has_dimension_equation(state.session.part, sketch_id, *e.id), driven);
         if (!text) continue;
         const std::optional<Vec2> anchor = dimension_anchor_points(*sketch, *e.relation);
         if (!anchor) continue;
@@ -187,7 +187,8 @@ std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const R
         const Vec2 position = e.offset ? *anchor + *e.offset
                                        : auto_place(state, view, frame, *sketch, *e.relation, *anchor, size, u, placed);
         const std::optional<Vec2> centre = dimension_label_center(*sketch, *e.relation, position);
-        const std::optional<Pos2> at = centre ? sketch_to_screen(state.camera, view, frame, *centre) : std::nullopt;
+        const std::optional<Pos2> at =
+            centre ? sketch_to_screen(state.session.camera, view, frame, *centre) : std::nullopt;
         if (!at) continue;
         placed.add(centred(*at, size).expand(4.0f));
         out.push_back({*e.id, std::move(*text), *anchor, position, size, driven});
@@ -195,8 +196,8 @@ std::vector<LaidOutLabel> layout_dimension_labels(const AppState& state, const R
     return out;
 }
 
-bool drop_label_drag(AppState& state) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+bool drop_label_drag(SketchContext state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     if (!d.label_drag) return false;
     d.label_press.reset();
     const LabelDrag drag = *std::exchange(d.label_drag, std::nullopt);
@@ -218,8 +219,9 @@ WidgetId label_widget_id(const ConstraintId& dimension) {
 }
 
 // The drag of a label under way: the preview follows the pointer; the release records the move.
-void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+void label_drag_step(UiContext& ctx, SketchContext state, const Rect& view, const Plane& frame,
+                     const SketchId& sketch) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     const InputState& in = ctx.input();
     const bool down = in.button(PointerButton::Primary).down;
     if (d.label_drag) {
@@ -237,7 +239,8 @@ void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Pl
             }
             const bool differs = !drag.stored || (moved && *moved != *drag.stored);
             if (moved && differs && find_part_sketch(state, drag.sketch)) {
-                undo_move_dimension_label(state.part_history, state.part, drag.sketch, drag.dimension, *moved);
+                undo_move_dimension_label(state.session.part_history, state.session.part, drag.sketch, drag.dimension,
+                                          *moved);
             }
         }
     }
@@ -245,7 +248,7 @@ void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Pl
 }
 
 // Marks what the waiting dimension measures: its two points, a circle's disc, else its anchor.
-void paint_measured_markers(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_measured_markers(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                             const sketch::Sketch& sketch, const DimensionTarget& target, const sketch::Constraint& made,
                             Vec2 anchor, Color32 colour) {
     constexpr std::uint8_t kMarkerAlpha = 40;
@@ -267,10 +270,10 @@ void paint_measured_markers(Painter& painter, const AppState& state, const Rect&
 }
 
 // The label of the dimension a click would place, at the pointer.
-void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
-                         const sketch::Sketch& sketch, const SketchId& sketch_id, const LabelColours& colours,
-                         double u) {
-    const SketchModeState& m = *state.sketch_mode;
+void paint_waiting_label(UiContext& ctx, Painter& painter, ConstSketchContext state, const Rect& view,
+                         const Plane& frame, const sketch::Sketch& sketch, const SketchId& sketch_id,
+                         const LabelColours& colours, double u) {
+    const SketchModeState& m = state.sketch_mode;
     const std::optional<Pos2> hover = ctx.input().hover_pos();
     if (!m.dimension_target || !hover || !view.contains(*hover)) return;
     const std::optional<Vec2> pointer = pointer_to_sketch_ray(state, view, frame, *hover);
@@ -282,11 +285,11 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state
     if (!made) return;
     std::optional<std::string> text;
     if (const auto existing = find_existing_dimension(sketch, made->first)) {
-        text = format_dimension_value(sketch.constraints.at(*existing), state.part.units,
-                                      has_dimension_equation(state.part, sketch_id, *existing),
+        text = format_dimension_value(sketch.constraints.at(*existing), state.session.part.units,
+                                      has_dimension_equation(state.session.part, sketch_id, *existing),
                                       sketch.driven.contains(*existing));
     } else {
-        text = format_dimension_value(made->first, state.part.units, false, false);
+        text = format_dimension_value(made->first, state.session.part.units, false, false);
     }
     if (!text) return;
     paint_measured_markers(painter, state, view, frame, sketch, *m.dimension_target, made->first, made->second,
@@ -294,16 +297,16 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state
     const Pos2 size{ctx_text_width(ctx, *text, kLabelFontSize), kLabelFontSize * 1.25f};
     const auto centre = paint_dimension_graphics(painter, view, state, frame, sketch, made->first, *pointer,
                                                  DimensionLook{size, 10.0 * u, u, Stroke{1.0f, colours.waiting}});
-    const std::optional<Pos2> at = centre ? sketch_to_screen(state.camera, view, frame, *centre) : std::nullopt;
+    const std::optional<Pos2> at = centre ? sketch_to_screen(state.session.camera, view, frame, *centre) : std::nullopt;
     if (at) paint_dimension_label_box(painter, *at, *text, size, label_font(), colours.fill, colours.waiting);
 }
 
 }  // namespace
 
-bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                           const SketchId& sketch_id) {
     label_drag_step(ctx, state, view, frame, sketch_id);
-    DimensionUiState& d = state.sketch_mode->dimensions;
+    DimensionUiState& d = state.sketch_mode.dimensions;
     d.label_rects.clear();
     d.label_took_click = false;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
@@ -318,19 +321,20 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
     const InputState& in = ctx.input();
     const ButtonFrame& primary = in.button(PointerButton::Primary);
     const std::optional<Pos2> hover = in.hover_pos();
-    const bool clicks = !(state.active_tool == SketchTool::Dimension && state.sketch_mode->dimension_target);
+    const bool clicks = !(state.session.active_tool == SketchTool::Dimension && state.sketch_mode.dimension_target);
     bool took = false;
     bool clicked_label = false;
     std::optional<ConstraintId> open_editor;
     std::optional<LabelDrag> started;
     for (const LaidOutLabel& label : labels) {
         const sketch::Constraint& relation = sketch->constraints.at(label.dimension);
-        const bool selected = state.sketch_mode->selected_dimension == label.dimension;
+        const bool selected = state.sketch_mode.selected_dimension == label.dimension;
         const Color32 text_colour = selected ? colours.selected_text : (label.driven ? colours.driven : colours.text);
         const auto centre =
             paint_dimension_graphics(painter, view, state, frame, *sketch, relation, label.position,
                                      DimensionLook{label.text_size, 10.0 * u, u, Stroke{1.0f, text_colour}});
-        const std::optional<Pos2> at = centre ? sketch_to_screen(state.camera, view, frame, *centre) : std::nullopt;
+        const std::optional<Pos2> at =
+            centre ? sketch_to_screen(state.session.camera, view, frame, *centre) : std::nullopt;
         if (!at) continue;
         paint_dimension_label_box(painter, *at, label.text, label.text_size, label_font(),
                                   selected ? colours.selected_fill : colours.fill, text_colour);
@@ -351,7 +355,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
         if (AccessNode* n = ctx.access().active() ? ctx.access().find(node.id) : nullptr)
             n->add_action(AccessAction::Click);
         if (ctx.access().take_request(node.id, AccessAction::Click)) {
-            state.sketch_mode->selected_dimension = label.dimension;
+            state.sketch_mode.selected_dimension = label.dimension;
             clicked_label = true;
         }
         if (!clicks) continue;
@@ -369,7 +373,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
         const std::optional<Pos2> origin = in.press_origin();
         if (primary.clicked && hovered && (!origin || box.contains(*origin))) {
             clicked_label = true;
-            state.sketch_mode->selected_dimension = label.dimension;
+            state.sketch_mode.selected_dimension = label.dimension;
             const double now = in.time();
             if (d.last_label_click && d.last_label_click->dimension == label.dimension &&
                 now - d.last_label_click->time <= kDoubleClick) {
@@ -383,7 +387,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
     if (!clicked_label && in.any_click()) d.last_label_click.reset();
     d.label_took_click = clicked_label;
     if (open_editor) {
-        state.sketch_mode->selected_dimension = *open_editor;
+        state.sketch_mode.selected_dimension = *open_editor;
         open_dimension_editor(state, sketch_id, *open_editor);
     }
     if (started) {

@@ -140,11 +140,11 @@ Contribution judge_new_relation(const sketch::Sketch& before, sketch::Sketch& wi
                                                                                        : Contribution::Redundant;
 }
 
-void preview_label_move(AppState& state, const SketchId& sketch_id, const sketch::Sketch& sketch,
+void preview_label_move(SketchContext state, const SketchId& sketch_id, const sketch::Sketch& sketch,
                         const ConstraintId& id, Vec2 offset) {
     const auto stored = sketch.label_offsets.find(id);
     if (stored != sketch.label_offsets.end() && stored->second == offset) return;
-    DimensionUiState& d = state.sketch_mode->dimensions;
+    DimensionUiState& d = state.sketch_mode.dimensions;
     d.pending_label_move =
         PendingLabelMove{stored != sketch.label_offsets.end(),
                          stored != sketch.label_offsets.end() ? stored->second : Vec2{}, sketch_id, id, offset};
@@ -371,7 +371,7 @@ std::optional<ConstraintId> find_existing_dimension(const sketch::Sketch& sketch
     return std::nullopt;
 }
 
-void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const DimensionTarget& target, Vec2 label,
+void add_sketch_dimension(SketchContext state, const SketchId& sketch_id, const DimensionTarget& target, Vec2 label,
                           DimensionOrientation orientation) {
     const sketch::Sketch* current = find_part_sketch(state, sketch_id);
     if (!current) return;
@@ -383,7 +383,7 @@ void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const Dime
     const auto made = make_dimension_constraint(*current, target, orientation);
     if (!made) return;
     const auto& [relation, anchor] = *made;
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
 
     if (const std::optional<ConstraintId> existing = find_existing_dimension(*current, relation)) {
         const std::optional<Vec2> at = dimension_anchor_points(*current, current->constraints.at(*existing));
@@ -391,7 +391,7 @@ void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const Dime
         m.selected_dimension = *existing;
         open_dimension_editor(state, sketch_id, *existing);
         state.status_text = std::string(kPlaced);
-        request_rebuild(state);
+        request_rebuild(state.session);
         return;
     }
 
@@ -420,7 +420,7 @@ void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const Dime
         }
     }
     working.label_offsets.insert_or_assign(id, label - anchor);
-    undo_add_dimension(state.part_history, state.part, sketch_id, std::move(working));
+    undo_add_dimension(state.session.part_history, state.session.part, sketch_id, std::move(working));
     m.selected_dimension = id;
     if (driving) {
         open_dimension_editor(state, sketch_id, id);
@@ -429,14 +429,14 @@ void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const Dime
         commit_label_move(state);
         state.status_text = std::string(kDriven);
     }
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-void dimension_tool_click(AppState& state, const SketchId& sketch_id, Vec2 pointer, double tolerance,
+void dimension_tool_click(SketchContext state, const SketchId& sketch_id, Vec2 pointer, double tolerance,
                           DimensionModifiers keys) {
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return;
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     const DimensionPick pick = dimension_pick(*sketch, m, pointer, tolerance);
     std::optional<DimensionTarget> waiting = std::exchange(m.dimension_target, std::nullopt);
     const SketchEntityId* picked_entity = std::get_if<SketchEntityId>(&pick);

@@ -9,11 +9,10 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 // The modifier keys that steer a placement.
 struct DimensionModifiers {
@@ -54,10 +53,10 @@ std::optional<ConstraintId> find_existing_dimension(const sketch::Sketch& sketch
 
 // Places the dimension with its label at `label`: driving when it adds to what the sketch fixes,
 // driven when the sketch already fixes it, refused when it conflicts.
-void add_sketch_dimension(AppState& state, const SketchId& sketch, const DimensionTarget& target, Vec2 label,
+void add_sketch_dimension(SketchContext state, const SketchId& sketch, const DimensionTarget& target, Vec2 label,
                           DimensionOrientation orientation);
 // One primary click of the tool, with the modifier keys held.
-void dimension_tool_click(AppState& state, const SketchId& sketch, Vec2 pointer, double tolerance,
+void dimension_tool_click(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance,
                           DimensionModifiers keys);
 
 }  // namespace cad::ui

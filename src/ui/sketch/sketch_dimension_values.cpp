@@ -93,8 +93,8 @@ void include_disc(double box[4], Vec2 c, double r) {
 }
 
 // Enter that changed nothing: a label moved by re-placing the dimension still lands.
-bool unchanged(AppState& state, const SketchId& sketch, const ConstraintId& dimension) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+bool unchanged(SketchContext state, const SketchId& sketch, const ConstraintId& dimension) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch && d.pending_label_move->dimension == dimension)
         commit_label_move(state);
     d.edit_error.reset();
@@ -102,9 +102,9 @@ bool unchanged(AppState& state, const SketchId& sketch, const ConstraintId& dime
     return true;
 }
 
-bool reject(AppState& state, std::string_view why) {
+bool reject(SketchContext state, std::string_view why) {
     const std::string text = fmt::format("{}{}", kRejected, why);
-    state.sketch_mode->dimensions.edit_error = text;
+    state.sketch_mode.dimensions.edit_error = text;
     state.status_text = text;
     return false;
 }
@@ -206,14 +206,15 @@ Pos2 clamp_editor_position(const Rect& view, Pos2 wanted, Pos2 size) {
             std::clamp(wanted.y, top, std::max(top, view.max.y - 4.0f - size.y))};
 }
 
-void open_dimension_editor(AppState& state, const SketchId& sketch, const ConstraintId& dimension) {
+void open_dimension_editor(SketchContext state, const SketchId& sketch, const ConstraintId& dimension) {
     std::string text;
     if (const sketch::Sketch* s = find_part_sketch(state, sketch)) {
         const auto it = s->constraints.find(dimension);
         if (it != s->constraints.end())
-            text = dimension_editor_text(it->second, state.part.units, equation_of(state.part, sketch, dimension));
+            text = dimension_editor_text(it->second, state.session.part.units,
+                                         equation_of(state.session.part, sketch, dimension));
     }
-    DimensionUiState& d = state.sketch_mode->dimensions;
+    DimensionUiState& d = state.sketch_mode.dimensions;
     d.editor = DimensionEditor{dimension, text};
     if (text.empty()) {
         d.seed.reset();
@@ -222,17 +223,17 @@ void open_dimension_editor(AppState& state, const SketchId& sketch, const Constr
     }
 }
 
-bool commit_dimension_edit(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+bool commit_dimension_edit(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
-    const std::optional<DimensionEditorSeed> seed = std::exchange(state.sketch_mode->dimensions.seed, std::nullopt);
+    const std::optional<DimensionEditorSeed> seed = std::exchange(state.sketch_mode.dimensions.seed, std::nullopt);
     if (seed && seed->dimension == dimension && seed->replace && seed->text == text)
         return unchanged(state, sketch, dimension);
     return edit_sketch_dimension(state, sketch, dimension, text);
 }
 
-bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
-    Document copy = clone_part_document(state.part);
+    Document copy = clone_part_document(state.session.part);
     sketch::Sketch* edited = sketch_in(copy, sketch);
     if (!edited) return reject(state, "sketch or dimension not found");
     const auto relation = edited->constraints.find(dimension);
@@ -251,7 +252,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
         return reject(state, "with this value " + solve_status_sentence(solved->state));
 
     const sketch::Sketch* current = find_part_sketch(state, sketch);
-    const std::string* bound = equation_of(state.part, sketch, dimension);
+    const std::string* bound = equation_of(state.session.part, sketch, dimension);
     std::optional<double> old_value;
     if (current) {
         const auto it = current->constraints.find(dimension);
@@ -266,7 +267,7 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
         remove_dimension_equation(copy, sketch, dimension);
     }
     invalidate_features_using_sketch(copy, sketch);
-    DimensionUiState& d = state.sketch_mode->dimensions;
+    DimensionUiState& d = state.sketch_mode.dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch &&
         d.pending_label_move->dimension == dimension) {
         const PendingLabelMove move = *std::exchange(d.pending_label_move, std::nullopt);
@@ -275,38 +276,39 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
     }
     const std::optional<double> extent_after = sketch_extent(*edited);
     const sketch::ConstraintState status = solved->state;
-    undo_edit_dimension(state.part_history, state.part, std::move(copy));
+    undo_edit_dimension(state.session.part_history, state.session.part, std::move(copy));
 
     // The view follows a sketch that grew or shrank a lot, so that it stays in sight.
     if (extent_before && extent_after) {
         const double ratio = *extent_after / *extent_before;
         if (std::isfinite(ratio) && (ratio < 0.75 || ratio > 1.3333333333333333))
-            state.camera.distance = std::max(state.camera.distance * ratio, 1.0);
+            state.session.camera.distance = std::max(state.session.camera.distance * ratio, 1.0);
     }
     d.edit_error.reset();
-    request_rebuild(state);
+    request_rebuild(state.session);
     state.status_text = fmt::format("Dimension updated; {}", solve_status_sentence(status));
     return true;
 }
 
-void commit_label_move(AppState& state) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+void commit_label_move(SketchContext state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
     if (!find_part_sketch(state, move->sketch)) return;
-    undo_move_dimension_label(state.part_history, state.part, move->sketch, move->dimension, move->new_offset);
+    undo_move_dimension_label(state.session.part_history, state.session.part, move->sketch, move->dimension,
+                              move->new_offset);
 }
 
-void drop_label_move(AppState& state) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+void drop_label_move(SketchContext state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
 }
 
-void end_dimension_interactions(AppState& state) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+void end_dimension_interactions(SketchContext state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     d.label_press.reset();
     if (const std::optional<LabelDrag> drag = std::exchange(d.label_drag, std::nullopt))
         if (auto p = d.label_preview.find(drag->sketch); p != d.label_preview.end()) p->second.erase(drag->dimension);
@@ -316,21 +318,13 @@ void end_dimension_interactions(AppState& state) {
     d.edit_error.reset();
 }
 
-void cancel_dimension_editor(AppState& state) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+void cancel_dimension_editor(SketchContext state) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     d.editor.reset();
     d.seed.reset();
     d.edit_error.reset();
     drop_label_move(state);
     state.status_text = "Dimension input cancelled";
-}
-
-std::string solve_status_text(const sketch::ConstraintState& state) {
-    if (const auto* under = std::get_if<sketch::UnderConstrained>(&state))
-        return fmt::format("UnderConstrained {{ dof: {} }}", under->dof);
-    if (std::holds_alternative<sketch::FullyConstrained>(state)) return "FullyConstrained";
-    if (std::holds_alternative<sketch::OverConstrained>(state)) return "OverConstrained";
-    return "Inconsistent";
 }
 
 std::string solve_status_sentence(const sketch::ConstraintState& state) {

@@ -15,10 +15,9 @@
 #include "document/equations.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 enum class DimensionValueClass : std::uint8_t { Length, Radius, Diameter, Angle };
 // None for a relation that carries no value.
@@ -48,26 +47,24 @@ std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::stri
 // The top-left corner that keeps a box of `size` at least 4 points inside `view`.
 Pos2 clamp_editor_position(const Rect& view, Pos2 wanted, Pos2 size);
 
-void open_dimension_editor(AppState& state, const SketchId& sketch, const ConstraintId& dimension);
+void open_dimension_editor(SketchContext state, const SketchId& sketch, const ConstraintId& dimension);
 // Enter in the editor; whether it may close.
-bool commit_dimension_edit(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+bool commit_dimension_edit(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text);
 // Whether the edit was accepted or changed nothing (true) or rejected (false, nothing recorded).
-bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text);
 // Records the waiting label move, if any, as its own step.
-void commit_label_move(AppState& state);
+void commit_label_move(SketchContext state);
 // Drops the waiting label move and its preview.
-void drop_label_move(AppState& state);
+void drop_label_move(SketchContext state);
 // Ends the editor, the label press and drag and the waiting label move, putting previewed labels
 // back; what cancelling sketch mode's interactions does to dimensions.
-void end_dimension_interactions(AppState& state);
+void end_dimension_interactions(SketchContext state);
 // Closes the editor without an edit: "Dimension input cancelled".
-void cancel_dimension_editor(AppState& state);
+void cancel_dimension_editor(SketchContext state);
 
-// "FullyConstrained", "UnderConstrained { dof: 3 }", ...: the debug form, for logs and tests.
-std::string solve_status_text(const sketch::ConstraintState& state);
-// The same as the user reads it: "the sketch is fully defined", "the sketch is under defined
+// The solve state as the user reads it: "the sketch is fully defined", "the sketch is under defined
 // (3 degrees of freedom left)", "the sketch is over defined", "the sketch cannot be solved".
 std::string solve_status_sentence(const sketch::ConstraintState& state);
 // The diagonal of the box around the sketch's entities (the origin left out); none when empty.

@@ -35,9 +35,9 @@ using cad::operator*;
 
 namespace {
 
-sketch::Sketch* find_sketch(AppState& state, const SketchId& id) {
-    auto it = state.part.sketches.find(id);
-    return it == state.part.sketches.end() ? nullptr : &it->second.sketch;
+sketch::Sketch* find_sketch(SketchContext state, const SketchId& id) {
+    auto it = state.session.part.sketches.find(id);
+    return it == state.session.part.sketches.end() ? nullptr : &it->second.sketch;
 }
 
 // The nearest of a series of candidates strictly below the tolerance; a later one replaces the
@@ -104,10 +104,10 @@ bool can_move(const sketch::Sketch& sketch, const SketchEntityId& id) {
 
 }  // namespace
 
-std::optional<SketchPoint> pointer_to_sketch_ray(const AppState& state, const Rect& view, const Plane& frame,
+std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext state, const Rect& view, const Plane& frame,
                                                  Pos2 pointer) {
     const Ray ray =
-        screen_ray(state.camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
+        screen_ray(state.session.camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
     const Vec3 n = normalized(cross(frame.x_axis, frame.y_axis));
     const double along = dot(n, ray.direction);
     if (!(std::abs(along) >= 1e-9)) return std::nullopt;
@@ -140,8 +140,8 @@ std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p,
     return std::nullopt;
 }
 
-void begin_sketch_drag(AppState& state, const SketchId& sketch_id, SketchDrag drag) {
-    SketchModeState& mode = *state.sketch_mode;
+void begin_sketch_drag(SketchContext state, const SketchId& sketch_id, SketchDrag drag) {
+    SketchModeState& mode = state.sketch_mode;
     if (const sketch::Sketch* sketch = find_sketch(state, sketch_id)) mode.sketch_snapshot.emplace(sketch_id, *sketch);
     mode.drag_moved = false;
     mode.drag_held_still = false;
@@ -200,7 +200,7 @@ bool handle_of_fixed(const sketch::Sketch& sketch, const SketchDrag& drag) {
     return it != sketch.entities.end() && it->second.fixed;
 }
 
-void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
+void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                 const SketchId& sketch_id, double tolerance) {
     // The press is where the user aimed; the drag only starts a few points later.
     const std::optional<Pos2> at = frame.press ? frame.press : frame.pointer;
@@ -216,13 +216,13 @@ void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& fra
     if (held_still) state.status_text = "This geometry is fixed and cannot be dragged";
     if (!drag) {
         std::vector<SketchEntityId> selected;
-        for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection)
+        for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
             if (const auto* id = std::get_if<SketchEntityId>(&item)) selected.push_back(*id);
         std::optional<DragCheck> check =
             filter == PickFilter::All ? sketch_drag_constraints(*grab, tolerance, *sketch, selected) : std::nullopt;
         if (!check) {
-            state.sketch_mode->box_select_active = 1;
-            state.sketch_mode->box_select_start = *at;
+            state.sketch_mode.box_select_active = 1;
+            state.sketch_mode.box_select_start = *at;
             return;
         }
         if (check->message) state.status_text = *check->message;
@@ -230,7 +230,7 @@ void start_drag(AppState& state, const Rect& view, const SketchPointerFrame& fra
         drag = DragEntities{std::move(check->drag_set), *grab};
     }
     begin_sketch_drag(state, sketch_id, std::move(*drag));
-    state.sketch_mode->drag_held_still = held_still;
+    state.sketch_mode.drag_held_still = held_still;
     select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);
 }
 
@@ -240,8 +240,8 @@ void log_rejected(std::string_view what, const CadError& error) {
 
 }  // namespace
 
-void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 pointer) {
-    SketchModeState& mode = *state.sketch_mode;
+void move_sketch_drag(SketchContext state, const SketchId& sketch_id, Vec2 pointer) {
+    SketchModeState& mode = state.sketch_mode;
     sketch::Sketch* sketch = find_sketch(state, sketch_id);
     if (!sketch || !mode.drag_entities) return;
     const sketch::EntityMap before = sketch->entities;
@@ -292,8 +292,8 @@ void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 pointer) 
     if (sketch->entities != before) mode.drag_moved = true;
 }
 
-void finish_sketch_drag(AppState& state) {
-    SketchModeState& mode = *state.sketch_mode;
+void finish_sketch_drag(SketchContext state) {
+    SketchModeState& mode = state.sketch_mode;
     mode.drag_entities.reset();
     std::optional<std::pair<SketchId, sketch::Sketch>> snapshot = std::exchange(mode.sketch_snapshot, std::nullopt);
     const bool moved = std::exchange(mode.drag_moved, false);
@@ -305,22 +305,23 @@ void finish_sketch_drag(AppState& state) {
                          dragged.constraints != snapshot->second.constraints ||
                          dragged.revolve_axis != snapshot->second.revolve_axis;
     *sketch = std::move(snapshot->second);
-    const bool editing = state.editor_mode == EditorMode::Sketch && state.active_sketch == snapshot->first;
+    const bool editing =
+        state.session.editor_mode == EditorMode::Sketch && state.session.active_sketch == snapshot->first;
     if (!moved || !changed || !editing) return;
     // The frames of the drag skipped the freedom analysis; the recorded sketch carries it.
     sketch::refresh_solve_state(dragged);
     const SketchId id = snapshot->first;
-    record_undo_and_apply(state.part_history, "edit sketch", state.part, [&](Document& document) {
+    record_undo_and_apply(state.session.part_history, "edit sketch", state.session.part, [&](Document& document) {
         auto node = document.sketches.find(id);
         if (node == document.sketches.end()) return;
         node->second.sketch = std::move(dragged);
         invalidate_features_using_sketch(document, id);
     });
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-bool cancel_sketch_drag(AppState& state) {
-    SketchModeState& mode = *state.sketch_mode;
+bool cancel_sketch_drag(SketchContext state) {
+    SketchModeState& mode = state.sketch_mode;
     const bool running = mode.drag_entities.has_value() || mode.sketch_snapshot.has_value();
     mode.drag_entities.reset();
     mode.drag_moved = false;
@@ -346,9 +347,9 @@ SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& re
     return frame;
 }
 
-void sketch_drag_step(AppState& state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
+void sketch_drag_step(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                       const SketchId& sketch, double tolerance, bool keep) {
-    SketchModeState& mode = *state.sketch_mode;
+    SketchModeState& mode = state.sketch_mode;
     if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
         // Sketch geometry is neither dragged nor box-selected here; a drag cut short by the
         // filter change goes back to where it started rather than staying edited outside undo.
@@ -382,11 +383,11 @@ void sketch_drag_step(AppState& state, const Rect& view, const SketchPointerFram
                             frame.add, frame.toggle, keep);
 }
 
-void sketch_drag_entity(UiContext& ctx, AppState& state, const Rect& view, const Response& response, const Plane& frame,
-                        const SketchId& sketch, double tolerance, bool keep) {
+void sketch_drag_entity(UiContext& ctx, SketchContext state, const Rect& view, const Response& response,
+                        const Plane& frame, const SketchId& sketch, double tolerance, bool keep) {
     const SketchPointerFrame pointer = sketch_pointer_frame(ctx, response);
     sketch_drag_step(state, view, pointer, frame, sketch, tolerance, keep);
-    const SketchModeState& mode = *state.sketch_mode;
+    const SketchModeState& mode = state.sketch_mode;
     if (mode.box_select_active && mode.box_select_start && pointer.pointer && ctx.in_frame()) {
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
         paint_selection_box(painter, selection_box(*mode.box_select_start, *pointer.pointer));

@@ -11,7 +11,7 @@
 
 namespace cad::ui {
 
-std::optional<SketchId> check_sketch_dxf_export(const AppState& state) {
+std::optional<SketchId> check_sketch_dxf_export(const DocumentSession& state) {
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch &&
         state.part.sketches.contains(*state.active_sketch)) {
         return *state.active_sketch;

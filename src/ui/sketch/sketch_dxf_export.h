@@ -10,11 +10,12 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;  // ui/state/document_session.h
 
 // The sketch an export would write: in sketch mode the sketch being edited, else the first
 // sketch in the selection (in selection order); in both cases only a sketch the part still has.
 // None: nothing to export. The registry's availability rule of the command.
-std::optional<SketchId> check_sketch_dxf_export(const AppState& state);
+std::optional<SketchId> check_sketch_dxf_export(const DocumentSession& state);
 
 // Refuses with "Selected sketch is unavailable" when the first selected item is a sketch the
 // part no longer has, and with "Select or activate a sketch to export" when there is nothing to

@@ -62,7 +62,7 @@ std::optional<std::string> sketch_plane_refusal(const Document& part, const Sket
     return std::nullopt;
 }
 
-bool is_open_sketch(const AppState& state, EditorMode mode, const SketchId& sketch) {
+bool is_open_sketch(const DocumentSession& state, EditorMode mode, const SketchId& sketch) {
     return state.editor_mode == mode && state.active_sketch == sketch;
 }
 
@@ -95,24 +95,24 @@ bool edit_3d_sketch(AppState& state, const SketchId& sketch) {
                                    "Edit 3D Sketch", [&] { return enter_3d_sketch(state, sketch); });
 }
 
-void edit_sketch_plane(AppState& state, const SketchId& sketch, const PlaneRef& plane) {
-    const auto node = state.part.sketches.find(sketch);
-    if (node == state.part.sketches.end()) {
+void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneRef& plane) {
+    const auto node = state.session.part.sketches.find(sketch);
+    if (node == state.session.part.sketches.end()) {
         state.status_text = "That sketch no longer exists";
         return;
     }
-    if (is_open_sketch(state, EditorMode::Sketch, sketch)) {
+    if (is_open_sketch(state.session, EditorMode::Sketch, sketch)) {
         state.status_text = "Exit the sketch before changing its plane";
         return;
     }
-    if (auto refusal = sketch_plane_refusal(state.part, sketch, plane)) {
+    if (auto refusal = sketch_plane_refusal(state.session.part, sketch, plane)) {
         state.status_text = std::move(*refusal);
         return;
     }
-    const std::string target = describe_sketch_plane(state.part, plane);
+    const std::string target = describe_sketch_plane(state.session.part, plane);
     const std::string name = node->second.name;
-    undo_edit_sketch_plane(state.part_history, state.part, sketch, plane);
-    request_rebuild(state);
+    undo_edit_sketch_plane(state.session.part_history, state.session.part, sketch, plane);
+    request_rebuild(state.session);
     state.status_text = fmt::format("{}: moved to {}", name, target);
 }
 
@@ -154,13 +154,7 @@ void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
     });
 }
 
-bool sketch_plane_is_face(const AppState& state, const SketchId& sketch) {
-    const auto node = state.part.sketches.find(sketch);
-    return node != state.part.sketches.end() &&
-           std::holds_alternative<plane_ref::Face>(node->second.plane.as_variant());
-}
-
-bool mesh_is_from_sweep(const AppState& state, const std::shared_ptr<const BodyMesh>& mesh) {
+bool mesh_is_from_sweep(const DocumentSession& state, const std::shared_ptr<const BodyMesh>& mesh) {
     if (!mesh) return false;
     for (const auto& [feature, cached] : state.feature_mesh_cache) {
         if (cached != mesh) continue;

@@ -7,9 +7,9 @@
 
 namespace cad::ui {
 
-void sketch_entity_properties(UiContext& ctx, AppState& state) {
-    if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return;
-    const SketchId sketch = *state.active_sketch;
+void sketch_entity_properties(UiContext& ctx, SketchContext state) {
+    if (state.session.editor_mode != EditorMode::Sketch || !state.session.active_sketch) return;
+    const SketchId sketch = *state.session.active_sketch;
     if (!tool_sketch(state, sketch)) return;
     RelationsPanelRequests rq;
     sketch_selection_sections(ctx, state, sketch, rq);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/state/sketch_context.h"
 // The sketch part of the Properties panel in sketch mode: the relations that fit the sketch
 // selection ("Add Relations"), the revolve axis mark of a construction line and the weight of a
 // conic, each click applied as one undo step once the sections are drawn. The panel draws it
@@ -7,9 +9,8 @@
 
 namespace cad::ui {
 
-struct AppState;
 class UiContext;
 
-void sketch_entity_properties(UiContext& ctx, AppState& state);
+void sketch_entity_properties(UiContext& ctx, SketchContext state);
 
 }  // namespace cad::ui

@@ -46,7 +46,8 @@ const SketchEntityId& item_entity(const SketchSelectionItem& item) {
 
 }  // namespace
 
-void sketch_fix_toggle(AppState& state, const SketchId& sketch, std::span<const SketchEntityId> entities, bool fix) {
+void sketch_fix_toggle(SketchContext state, const SketchId& sketch, std::span<const SketchEntityId> entities,
+                       bool fix) {
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     if (!s) return;
     std::vector<SketchEntityId> kept;
@@ -58,39 +59,39 @@ void sketch_fix_toggle(AppState& state, const SketchId& sketch, std::span<const 
         if (const sketch::Entity* e = find_entity(*s, id); e && e->fixed != fix) ++changing;
     }
     if (changing == 0) return;
-    undo_fix_or_unfix(state.part_history, state.part, sketch, kept, fix);
+    undo_fix_or_unfix(state.session.part_history, state.session.part, sketch, kept, fix);
     state.status_text = fmt::format("{} {} entit{}", fix ? "Fixed" : "Released", changing, changing == 1 ? "y" : "ies");
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-void fix_selected_entities(AppState& state, const SketchId& sketch, bool fix) {
+void fix_selected_entities(SketchContext state, const SketchId& sketch, bool fix) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(state.sketch_mode->sketch_selection.size());
-    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) ids.push_back(item_entity(item));
+    ids.reserve(state.sketch_mode.sketch_selection.size());
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) ids.push_back(item_entity(item));
     sketch_fix_toggle(state, sketch, ids, fix);
 }
 
-std::vector<SketchEntityId> selected_entity_ids(const AppState& state) {
+std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext state) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(state.sketch_mode->sketch_selection.size());
-    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) ids.push_back(item_entity(item));
+    ids.reserve(state.sketch_mode.sketch_selection.size());
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) ids.push_back(item_entity(item));
     std::ranges::sort(ids, [](const SketchEntityId& a, const SketchEntityId& b) { return a.bytes() < b.bytes(); });
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
-void toggle_construction_of_selection(AppState& state, const SketchId& sketch) {
-    if (state.sketch_mode->sketch_selection.empty()) return;
-    undo_toggle_construction(state.part_history, state.part, sketch, selected_entity_ids(state));
-    request_rebuild(state);
+void toggle_construction_of_selection(SketchContext state, const SketchId& sketch) {
+    if (state.sketch_mode.sketch_selection.empty()) return;
+    undo_toggle_construction(state.session.part_history, state.session.part, sketch, selected_entity_ids(state));
+    request_rebuild(state.session);
 }
 
-void delete_sketch_entities(AppState& state, const SketchId& sketch) {
-    if (state.sketch_mode->sketch_selection.empty()) return;
+void delete_sketch_entities(SketchContext state, const SketchId& sketch) {
+    if (state.sketch_mode.sketch_selection.empty()) return;
     const std::vector<SketchEntityId> ids = selected_entity_ids(state);
-    undo_delete_sketch_entities(state.part_history, state.part, sketch, ids);
-    state.sketch_mode->sketch_selection.clear();
-    request_rebuild(state);
+    undo_delete_sketch_entities(state.session.part_history, state.session.part, sketch, ids);
+    state.sketch_mode.sketch_selection.clear();
+    request_rebuild(state.session);
 }
 
 std::optional<Vec2> entity_anchor_point(const sketch::Sketch& sketch, const SketchEntityId& entity) {
@@ -160,8 +161,8 @@ std::optional<Vec2> entity_anchor_tangent(const sketch::Sketch& sketch, const Sk
         e->geo);
 }
 
-void sketch_steps::prune_constraint_references(AppState& state, const SketchId& sketch) {
-    SketchModeState& m = *state.sketch_mode;
+void sketch_steps::prune_constraint_references(SketchContext state, const SketchId& sketch) {
+    SketchModeState& m = state.sketch_mode;
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     const auto gone = [&](const std::optional<ConstraintId>& id) {
         return id && (!s || !s->constraints.contains(*id));
@@ -177,14 +178,14 @@ void sketch_steps::prune_constraint_references(AppState& state, const SketchId& 
     if (gone(m.selected_relation)) m.selected_relation.reset();
 }
 
-void prune_sketch_references(AppState& state, const SketchId& sketch) {
+void prune_sketch_references(SketchContext state, const SketchId& sketch) {
     sketch_steps::prune_constraint_references(state, sketch);
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     const auto entity_gone = [&](const SketchEntityId& id) { return !s || !s->entities.contains(id); };
-    std::erase_if(state.sketch_mode->sketch_selection,
+    std::erase_if(state.sketch_mode.sketch_selection,
                   [&](const SketchSelectionItem& item) { return entity_gone(item_entity(item)); });
     // What was picked or found over the old geometry means nothing over the new.
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     if (m.relations.reselect && m.relations.reselect->sketch == sketch) m.relations.reselect.reset();
     m.modify.trim_hover.reset();
     m.modify.extend_hover.reset();
@@ -192,8 +193,8 @@ void prune_sketch_references(AppState& state, const SketchId& sketch) {
         return item.kind == SelectionKind::SketchEntity && item.id == sketch.bytes() &&
                entity_gone(SketchEntityId(item.entity));
     };
-    std::erase_if(state.selection, stale);
-    if (state.hovered && stale(*state.hovered)) state.hovered.reset();
+    std::erase_if(state.session.selection, stale);
+    if (state.session.hovered && stale(*state.session.hovered)) state.session.hovered.reset();
 }
 
 }  // namespace cad::ui

@@ -12,27 +12,26 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 // Sets `fixed` on the listed entities that exist and follow no model vertex; "fix" or "unfix",
 // with "Fixed 2 entities" / "Released 1 entity". When nothing would change nothing is recorded
 // and the status line stays as it was. A missing sketch does nothing.
-void sketch_fix_toggle(AppState& state, const SketchId& sketch, std::span<const SketchEntityId> entities, bool fix);
+void sketch_fix_toggle(SketchContext state, const SketchId& sketch, std::span<const SketchEntityId> entities, bool fix);
 // The same with the entities of the sketch selection, in selection order.
-void fix_selected_entities(AppState& state, const SketchId& sketch, bool fix);
+void fix_selected_entities(SketchContext state, const SketchId& sketch, bool fix);
 
 // The entities of the sketch selection (a point item names its entity), in id order, each once.
-std::vector<SketchEntityId> selected_entity_ids(const AppState& state);
+std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext state);
 
 // Flips `construction` of every selected entity once ("toggle construction"); nothing for an
 // empty selection.
-void toggle_construction_of_selection(AppState& state, const SketchId& sketch);
+void toggle_construction_of_selection(SketchContext state, const SketchId& sketch);
 // Removes the selected entities with everything that refers to them ("delete sketch entities")
 // and empties the selection; nothing for an empty selection.
-void delete_sketch_entities(AppState& state, const SketchId& sketch);
+void delete_sketch_entities(SketchContext state, const SketchId& sketch);
 
 // Where badges and other marks attach: a line's midpoint, the top of a circle, an arc's middle,
 // the end of an ellipse's major axis, a conic's control point, the middle of a spline's display
@@ -45,6 +44,6 @@ std::optional<Vec2> entity_anchor_tangent(const sketch::Sketch& sketch, const Sk
 // After undo, redo and other history changes: `prune_constraint_references` (the frame's step,
 // sketch_input_steps.h), then the sketch selection, the application selection and the viewport's
 // hovered item lose what names a gone entity.
-void prune_sketch_references(AppState& state, const SketchId& sketch);
+void prune_sketch_references(SketchContext state, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -69,9 +69,9 @@ bool outside_box(Vec2 p, std::initializer_list<Vec2> corners, double reach) {
 
 }  // namespace
 
-const sketch::Sketch* find_part_sketch(const AppState& state, const SketchId& sketch) {
-    const auto it = state.part.sketches.find(sketch);
-    return it == state.part.sketches.end() ? nullptr : &it->second.sketch;
+const sketch::Sketch* find_part_sketch(ConstSketchContext state, const SketchId& sketch) {
+    const auto it = state.session.part.sketches.find(sketch);
+    return it == state.session.part.sketches.end() ? nullptr : &it->second.sketch;
 }
 
 double sketch_entity_distance(const sketch::EntityGeo& geo, double x, double y) {
@@ -196,7 +196,7 @@ double sketch_pick_tolerance(const Camera& camera, double view_height) {
     return 7.0 * 2.0 * camera_half_height(camera) / std::max(view_height, 1.0);
 }
 
-std::optional<Vec2> pointer_sketch_point(const AppState& state, const Rect& view, const Plane& frame,
+std::optional<Vec2> pointer_sketch_point(ConstSketchContext state, const Rect& view, const Plane& frame,
                                          const ViewportResponse& response, const InputState& input) {
     std::optional<Pos2> at;
     if (response.hovered && input.hover_pos()) {

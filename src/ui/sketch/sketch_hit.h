@@ -13,6 +13,7 @@
 #include "geometry/profile.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad {
 struct Camera;
@@ -20,12 +21,11 @@ struct Camera;
 
 namespace cad::ui {
 
-struct AppState;
 class InputState;
 struct ViewportResponse;
 
 // The sketch of that id in the active part; null when the part has none.
-const sketch::Sketch* find_part_sketch(const AppState& state, const SketchId& sketch);
+const sketch::Sketch* find_part_sketch(ConstSketchContext state, const SketchId& sketch);
 
 // The distance from (x, y) to the entity in sketch units; +inf when it gives nothing to measure
 // (a spline of fewer than two control points, a text without strokes).
@@ -46,7 +46,7 @@ double sketch_pick_tolerance(const Camera& camera, double view_height);
 
 // The pointer of this frame on the sketch plane: the hover position while the view is hovered,
 // else the interaction position; none without either or when the ray misses the plane.
-std::optional<Vec2> pointer_sketch_point(const AppState& state, const Rect& view, const Plane& frame,
+std::optional<Vec2> pointer_sketch_point(ConstSketchContext state, const Rect& view, const Plane& frame,
                                          const ViewportResponse& response, const InputState& input);
 // Where a primary click landed inside `rect` (edges included) when another widget over the view
 // took it; none without a rectangle or when the view itself reports the click.

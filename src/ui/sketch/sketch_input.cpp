@@ -57,8 +57,8 @@ Response widget_response(const ViewportResponse& r) {
     return out;
 }
 
-void drop_missing_selection(AppState& state, const sketch::Sketch* sketch) {
-    std::vector<SketchSelectionItem>& selection = state.sketch_mode->sketch_selection;
+void drop_missing_selection(SketchContext state, const sketch::Sketch* sketch) {
+    std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
     if (!sketch) {
         selection.clear();
         return;
@@ -71,7 +71,7 @@ void drop_missing_selection(AppState& state, const sketch::Sketch* sketch) {
 }
 
 // Escape, Delete and X. The value editor's keys come first so that its Escape ends only it.
-void sketch_keyboard(UiContext& ctx, AppState& state, const SketchId& sketch) {
+void sketch_keyboard(UiContext& ctx, SketchContext state, const SketchId& sketch) {
     const InputState& in = ctx.input();
     const bool escape = in.key_pressed(Key::Escape);
     if (escape && drop_label_drag_on_escape(state)) return;
@@ -79,22 +79,22 @@ void sketch_keyboard(UiContext& ctx, AppState& state, const SketchId& sketch) {
     // The editor's keys leave typing to a focused field but still take Escape while it is open.
     const bool editor_took_escape = dimension_editor_keys(ctx, state, sketch);
     if (escape && !editor_took_escape) {
-        if (!sketch_cancel_transient(state) && state.active_tool != SketchTool::Select) {
+        if (!sketch_cancel_transient(state) && state.session.active_tool != SketchTool::Select) {
             cancel_project_geometry_session(state);
             sketch_cancel_transient(state);
-            state.active_tool = SketchTool::Select;
+            state.session.active_tool = SketchTool::Select;
             state.status_text = "Select";
         }
     }
     if (dimension_editor_open(state)) return;
     if (in.key_pressed(Key::Delete) || in.key_pressed(Key::Backspace)) delete_selected_relation(state, sketch);
-    if (in.key_pressed(Key::X) && !state.sketch_mode->sketch_selection.empty())
+    if (in.key_pressed(Key::X) && !state.sketch_mode.sketch_selection.empty())
         sketch_toggle_construction(state, sketch);
 }
 
-std::optional<SketchHoverHit> hover_pick(const AppState& state, const sketch::Sketch& sketch, Vec2 p,
+std::optional<SketchHoverHit> hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 p,
                                          double tolerance) {
-    switch (state.active_tool) {
+    switch (state.session.active_tool) {
         case SketchTool::Select: return pick_sketch_hit(sketch, state.pick_filter, p, tolerance);
         case SketchTool::Dimension:
             return dimension_editor_open(state) ? std::nullopt : dimension_hover_pick(state, sketch, p, tolerance);
@@ -103,17 +103,17 @@ std::optional<SketchHoverHit> hover_pick(const AppState& state, const sketch::Sk
 }
 
 // Every candidate point of the Smart Dimension tool, the hovered one larger.
-void paint_dimension_points(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_dimension_points(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                             const sketch::Sketch& sketch) {
     const bool dark = state.theme == ThemeMode::dark;
     const Color32 hovered_colour = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
     const PointRef* hovered = nullptr;
-    if (state.sketch_mode->hover) hovered = std::get_if<PointRef>(&state.sketch_mode->hover->item);
+    if (state.sketch_mode.hover) hovered = std::get_if<PointRef>(&state.sketch_mode.hover->item);
     for (const auto& [id, entity] : sketch.entities) {
         for (const sketch::PointRole& role : entity_point_roles(entity.geo)) {
             const std::optional<Vec2> p = sketch::entity_point_by_role(entity.geo, role);
             if (!p) continue;
-            const std::optional<Pos2> at = sketch_to_screen(state.camera, view, frame, *p);
+            const std::optional<Pos2> at = sketch_to_screen(state.session.camera, view, frame, *p);
             if (!at) continue;
             if (hovered && *hovered == PointRef{id, role}) {
                 painter.circle_stroke(*at, 6.0f, Stroke{2.0f, hovered_colour});
@@ -125,17 +125,17 @@ void paint_dimension_points(Painter& painter, const AppState& state, const Rect&
 }
 
 // The rubber bands of the tools in progress: polyline, arc and the two-click tools.
-void paint_rubber_bands(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                         std::optional<SketchPoint> cursor) {
-    const SketchModeState& m = *state.sketch_mode;
+    const SketchModeState& m = state.sketch_mode;
     std::vector<SketchPreviewPrimitive> preview;
     std::vector<SketchPoint> polyline;
-    if (state.active_tool == SketchTool::Polyline) {
+    if (state.session.active_tool == SketchTool::Polyline) {
         polyline = m.polyline_points;
         if (m.polyline_last_point && cursor) polyline.push_back(*cursor);
         preview.push_back({SketchPreviewPrimitive::Points{polyline}});
     }
-    if (state.active_tool == SketchTool::Arc && cursor) {
+    if (state.session.active_tool == SketchTool::Arc && cursor) {
         if (m.arc_points.size() == 1) {
             preview.push_back({sketch::EntityGeo{sketch::Line{m.arc_points.front(), *cursor}}});
         } else if (m.arc_points.size() == 2) {
@@ -143,9 +143,9 @@ void paint_rubber_bands(Painter& painter, const AppState& state, const Rect& vie
                 preview.push_back({sketch::EntityGeo{*arc}});
         }
     }
-    if (state.first_point && cursor) {
-        for (sketch::EntityGeo& geo :
-             two_click_tool_preview(state.active_tool, *state.first_point, *cursor, m.slot_width, m.polygon_sides))
+    if (state.session.first_point && cursor) {
+        for (sketch::EntityGeo& geo : two_click_tool_preview(state.session.active_tool, *state.session.first_point,
+                                                             *cursor, m.slot_width, m.polygon_sides))
             preview.push_back({std::move(geo)});
     }
     if (!preview.empty()) paint_preview_primitives(painter, state, view, frame, preview_primitives_for_paint(preview));
@@ -162,10 +162,10 @@ struct SnappedCursor {
 };
 
 // The anchor ring, the snap marker and the dashed alignment guides.
-void paint_markers(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_markers(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                    const sketch::Sketch& sketch, std::optional<SketchPoint> anchor,
                    const std::optional<SnappedCursor>& cursor) {
-    const auto screen = [&](Vec2 p) { return sketch_to_screen(state.camera, view, frame, p); };
+    const auto screen = [&](Vec2 p) { return sketch_to_screen(state.session.camera, view, frame, p); };
     const std::optional<Pos2> anchor_at = anchor ? screen(*anchor) : std::nullopt;
     if (anchor_at) painter.circle_stroke(*anchor_at, 4.0f, Stroke{1.0f, kAnchorMarker});
     if (!cursor) return;
@@ -185,20 +185,25 @@ void paint_markers(Painter& painter, const AppState& state, const Rect& view, co
 
 // The click of a drawing tool: a double click ends Polyline, Spline and Arc chaining, any other
 // click goes to the tool.
-void drawing_tool_click(const InputState& in, AppState& state, const SketchId& sketch, Vec2 point, double tolerance,
+void drawing_tool_click(const InputState& in, SketchContext state, const SketchId& sketch, Vec2 point, double tolerance,
                         bool ctrl) {
     const PointPick pick = pick_point_with_inference(state, sketch, point, sketch_tool_anchor(state), tolerance, ctrl);
-    SketchModeState& m = *state.sketch_mode;
-    const DoubleClickInput dbl{
-        state.active_tool, m.arc_points.size(), m.last_click, m.last_click_time, in.time(), point, pick.position(),
-        tolerance};
+    SketchModeState& m = state.sketch_mode;
+    const DoubleClickInput dbl{state.session.active_tool,
+                               m.arc_points.size(),
+                               m.last_click,
+                               m.last_click_time,
+                               in.time(),
+                               point,
+                               pick.position(),
+                               tolerance};
     if (is_sketch_double_click(dbl)) {
         m.last_click.reset();
         finish_multi_click_tool(state, sketch);
         return;
     }
     sketch_tool_commit(state, sketch, pick, tolerance);
-    if (state.sketch_mode->last_click) state.sketch_mode->last_click_time = in.time();
+    if (state.sketch_mode.last_click) state.sketch_mode.last_click_time = in.time();
 }
 
 struct FrameFacts {
@@ -211,16 +216,17 @@ struct FrameFacts {
 };
 
 // The primary click (or drag) to the tool that takes it; false when the offset drag used it.
-bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& response, AppState& state,
+bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& response, SketchContext state,
                     const SketchId& sketch, const FrameFacts& f) {
     const InputState& in = ctx.input();
     const bool over_toolbar = f.toolbar && in.hover_pos() && f.toolbar->contains(*in.hover_pos());
     if (label_holds_pointer(state) || over_toolbar) return true;
     const Response widget = widget_response(response);
     if (drag_to_draw(ctx, state, view, widget, f.frame, sketch, f.tolerance)) return true;
-    if (state.active_tool == SketchTool::Offset && sketch_offset_drag(ctx, state, view, response, sketch)) return false;
+    if (state.session.active_tool == SketchTool::Offset && sketch_offset_drag(ctx, state, view, response, sketch))
+        return false;
     const std::optional<Vec2> click = response.clicked ? f.pointer : std::nullopt;
-    switch (state.active_tool) {
+    switch (state.session.active_tool) {
         case SketchTool::Select: {
             sketch_drag_entity(ctx, state, view, widget, f.frame, sketch, f.tolerance, f.pointer_taken);
             if (auto at = pointer_click_in_rect(response, in, f.toolbar))
@@ -247,14 +253,14 @@ bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& re
 
 bool is_drawing_tool(SketchTool tool) { return ((0x606FFEu >> static_cast<unsigned>(tool)) & 1u) != 0; }
 
-std::optional<SketchPoint> sketch_tool_anchor(const AppState& state) {
-    const SketchModeState& m = *state.sketch_mode;
+std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext state) {
+    const SketchModeState& m = state.sketch_mode;
     const auto last_of = [](const std::vector<SketchPoint>& v) -> std::optional<SketchPoint> {
         if (v.empty()) return std::nullopt;
         return v.back();
     };
-    if (is_two_click_tool(state.active_tool)) return state.first_point;
-    switch (state.active_tool) {
+    if (is_two_click_tool(state.session.active_tool)) return state.session.first_point;
+    switch (state.session.active_tool) {
         case SketchTool::Polyline: return m.polyline_last_point;
         case SketchTool::ThreePointRectangle: return last_of(m.three_point_rect_points);
         case SketchTool::Arc: return last_of(m.arc_points);
@@ -273,12 +279,13 @@ bool is_sketch_double_click(const DoubleClickInput& in) {
     return d <= in.tolerance;
 }
 
-void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response, AppState& state,
+void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response, AppState& app,
                   const SketchId& sketch) {
-    if (!state.active_sketch) return;
+    const SketchContext state{app};
+    if (!state.session.active_sketch) return;
     FrameFacts f;
     {
-        const std::optional<Plane> frame = sketch_plane_frame(state, sketch);
+        const std::optional<Plane> frame = sketch_plane_frame(state.session, sketch);
         if (!frame) {
             state.status_text = "Sketch plane could not be resolved";
             return;
@@ -287,8 +294,8 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     }
     prune_constraint_references(state, sketch);
     drop_missing_selection(state, find_part_sketch(state, sketch));
-    f.tolerance = sketch_pick_tolerance(state.camera, view.height());
-    SketchModeState& m = *state.sketch_mode;
+    f.tolerance = sketch_pick_tolerance(state.session.camera, view.height());
+    SketchModeState& m = state.sketch_mode;
 
     if (m.project_geometry && m.project_geometry->sketch == sketch) {
         paint_sketch(painter, state, view, f.frame, sketch);
@@ -297,7 +304,7 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     }
 
     // The command palette and the shortcut-bar popups own the keyboard and the pointer while open.
-    const bool palette_open = state.command_palette.open;
+    const bool palette_open = state.command_palette_open;
     if (!palette_open) sketch_keyboard(ctx, state, sketch);
     if (!palette_open && response.secondary_clicked) {
         sketch_cancel_transient(state);
@@ -316,7 +323,7 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
 
     paint_sketch(painter, state, view, f.frame, sketch);
     paint_live_value_preview(painter, state, view, f.frame, sketch);
-    if (state.active_tool == SketchTool::Dimension) paint_dimension_points(painter, state, view, f.frame, *s);
+    if (state.session.active_tool == SketchTool::Dimension) paint_dimension_points(painter, state, view, f.frame, *s);
     paint_transform_preview(painter, state, view, f.frame, sketch);
     if (transform_session_running(state)) {
         transform_interaction(ctx, state, view, response, sketch);
@@ -326,8 +333,8 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     // The snapped cursor, for the drawing tools and a dimension waiting for its label.
     const std::optional<SketchPoint> anchor = sketch_tool_anchor(state);
     std::optional<SnappedCursor> cursor;
-    const bool snaps = is_drawing_tool(state.active_tool) ||
-                       (state.active_tool == SketchTool::Dimension && m.dimension_target.has_value());
+    const bool snaps = is_drawing_tool(state.session.active_tool) ||
+                       (state.session.active_tool == SketchTool::Dimension && m.dimension_target.has_value());
     const std::optional<Pos2> screen_pointer = response.hovered ? in.hover_pos() : response.pointer;
     if (snaps && f.pointer && screen_pointer && view.contains(*screen_pointer)) {
         const PointPick first = pick_with_model_snap(state, sketch, *f.pointer, anchor, f.tolerance, f.keys.ctrl);
@@ -346,7 +353,7 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     paint_extend_preview(painter, state, view, f.frame);
     if (m.show_relations) f.pointer_taken |= relation_badges(ctx, painter, state, view, f.frame, sketch);
     f.pointer_taken |= dimension_labels(ctx, painter, state, view, f.frame, sketch);
-    if (state.active_tool == SketchTool::Select) f.toolbar = context_toolbar(ctx, state, view, f.frame, sketch);
+    if (state.session.active_tool == SketchTool::Select) f.toolbar = context_toolbar(ctx, app, view, f.frame, sketch);
     paint_markers(painter, state, view, f.frame, *s, anchor, cursor);
     if (response.hovered && f.pointer) paint_inferred_relations(painter, state, cursor ? &cursor->pick : nullptr);
     tool_panels(ctx, state, view, sketch);

@@ -12,11 +12,11 @@
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/state/app_command.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
-struct AppState;
 class UiContext;
 struct ViewportResponse;
 
@@ -24,7 +24,7 @@ struct ViewportResponse;
 bool is_drawing_tool(SketchTool tool);
 // The previous point of the tool in progress, from which alignment is inferred; none for tools
 // that have none or before their first click.
-std::optional<SketchPoint> sketch_tool_anchor(const AppState& state);
+std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext state);
 
 // A second click of Polyline, Spline, or Arc before its second point, at most 0.3 s after the
 // last one and within the tolerance of it (clicked or snapped point, the nearer).

@@ -12,6 +12,7 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -24,57 +25,58 @@ namespace sketch_steps {
 
 // ---- keys
 // Escape during a label drag puts the label back; true when it did (the frame's other keys wait).
-bool drop_label_drag_on_escape(AppState& state);
+bool drop_label_drag_on_escape(SketchContext state);
 // Drops the selected dimension and relation (and an open value editor) whose relation is gone.
-void prune_constraint_references(AppState& state, const SketchId& sketch);
+void prune_constraint_references(SketchContext state, const SketchId& sketch);
 // Typed text, Enter, Backspace and Escape of the value editor; true when it took Escape.
-bool dimension_editor_keys(UiContext& ctx, AppState& state, const SketchId& sketch);
-bool dimension_editor_open(const AppState& state);
-void delete_selected_relation(AppState& state, const SketchId& sketch);
-void sketch_toggle_construction(AppState& state, const SketchId& sketch);
-void cancel_project_geometry_session(AppState& state);
+bool dimension_editor_keys(UiContext& ctx, SketchContext state, const SketchId& sketch);
+bool dimension_editor_open(ConstSketchContext state);
+void delete_selected_relation(SketchContext state, const SketchId& sketch);
+void sketch_toggle_construction(SketchContext state, const SketchId& sketch);
+void cancel_project_geometry_session(SketchContext state);
 
 // ---- hover and previews
-void update_trim_extend_hover(AppState& state, const SketchId& sketch, std::optional<Vec2> pointer, double tolerance);
-std::optional<SketchHoverHit> dimension_hover_pick(const AppState& state, const sketch::Sketch& sketch, Vec2 pointer,
+void update_trim_extend_hover(SketchContext state, const SketchId& sketch, std::optional<Vec2> pointer,
+                              double tolerance);
+std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 pointer,
                                                    double tolerance);
-void paint_projection_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame);
-void paint_live_value_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_projection_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
+void paint_live_value_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                               const SketchId& sketch);
-void paint_transform_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_transform_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                              const SketchId& sketch);
-bool transform_session_running(const AppState& state);
-void transform_interaction(UiContext& ctx, AppState& state, const Rect& view, const ViewportResponse& response,
+bool transform_session_running(ConstSketchContext state);
+void transform_interaction(UiContext& ctx, SketchContext state, const Rect& view, const ViewportResponse& response,
                            const SketchId& sketch);
-void paint_hole_position_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_hole_position_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                                  const SketchId& sketch, std::optional<SketchPoint> cursor);
-void paint_offset_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame);
-void paint_corner_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_offset_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
+void paint_corner_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                           const SketchId& sketch);
-void paint_extend_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame);
+void paint_extend_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
 
 // ---- badges, labels, toolbar, panels; the first two report whether they took the pointer
-bool relation_badges(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+bool relation_badges(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                      const SketchId& sketch);
-bool dimension_labels(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+bool dimension_labels(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                       const SketchId& sketch);
-bool label_holds_pointer(const AppState& state);
+bool label_holds_pointer(ConstSketchContext state);
 // The toolbar's rectangle while it is shown.
 std::optional<Rect> context_toolbar(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,
                                     const SketchId& sketch);
-void paint_inferred_relations(Painter& painter, const AppState& state, const PointPick* cursor);
-void tool_panels(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch);
+void paint_inferred_relations(Painter& painter, ConstSketchContext state, const PointPick* cursor);
+void tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch);
 // The dimension value editor window; the tool panels show it in their place.
-void dimension_value_editor_window(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch);
+void dimension_value_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch);
 
 // ---- clicks of the dimension and modify tools
-bool sketch_offset_drag(UiContext& ctx, AppState& state, const Rect& view, const ViewportResponse& response,
+bool sketch_offset_drag(UiContext& ctx, SketchContext state, const Rect& view, const ViewportResponse& response,
                         const SketchId& sketch);
-void sketch_dimension_click(AppState& state, const SketchId& sketch, Vec2 pointer, double tolerance);
-void sketch_trim(AppState& state, const SketchId& sketch, Vec2 pointer, double tolerance);
-void sketch_extend(AppState& state, const SketchId& sketch, Vec2 pointer, double tolerance);
+void sketch_dimension_click(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
+void sketch_trim(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
+void sketch_extend(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
 // Publishes the sketch selection into the application's selection.
-void deselect_sketch_items(AppState& state);
+void deselect_sketch_items(SketchContext state);
 
 }  // namespace sketch_steps
 }  // namespace cad::ui

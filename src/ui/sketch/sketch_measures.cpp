@@ -20,14 +20,14 @@ using cad::operator*;
 
 namespace {
 
-std::vector<sketch::EntityGeo> offset_session_preview(const AppState& state) {
+std::vector<sketch::EntityGeo> offset_session_preview(ConstSketchContext state) {
     std::vector<sketch::EntityGeo> out;
-    if (const auto& session = state.sketch_mode->modify.offset_session)
+    if (const auto& session = state.sketch_mode.modify.offset_session)
         for (const sketch::Entity& e : session->preview) out.push_back(e.geo);
     return out;
 }
-std::vector<sketch::EntityGeo> transform_session_preview(const AppState& state) {
-    const auto& session = state.sketch_mode->modify.transform_session;
+std::vector<sketch::EntityGeo> transform_session_preview(ConstSketchContext state) {
+    const auto& session = state.sketch_mode.modify.transform_session;
     return session ? transform_preview_geometry(*session) : std::vector<sketch::EntityGeo>{};
 }
 
@@ -41,10 +41,10 @@ Vec2 on_circle(const Vec2& center, double r, double a) {
 
 }  // namespace
 
-std::vector<Vec2> sketch_fit_points(const AppState& state) {
-    const SketchModeState& mode = *state.sketch_mode;
+std::vector<Vec2> sketch_fit_points(ConstSketchContext state) {
+    const SketchModeState& mode = state.sketch_mode;
     std::vector<Vec2> out;
-    if (state.first_point) out.push_back(*state.first_point);
+    if (state.session.first_point) out.push_back(*state.session.first_point);
     if (mode.polyline_last_point) out.push_back(*mode.polyline_last_point);
     for (const auto* list : {&mode.polyline_points, &mode.spline_points, &mode.arc_points, &mode.ellipse_points,
                              &mode.three_point_rect_points, &mode.conic_points})
@@ -73,7 +73,7 @@ std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo) {
     return entity_sample_points(geo);
 }
 
-double screen_direction_step(const AppState& state) { return std::max(0.01 * state.camera.distance, 1e-6); }
+double screen_direction_step(ConstSketchContext state) { return std::max(0.01 * state.session.camera.distance, 1e-6); }
 
 std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at, Vec2 p,
                                         Vec2 d) {
@@ -84,9 +84,9 @@ std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plan
     return v;
 }
 
-std::optional<Pos2> screen_direction_at(const AppState& state, const Rect& viewport, const Plane& frame, double x,
+std::optional<Pos2> screen_direction_at(ConstSketchContext state, const Rect& viewport, const Plane& frame, double x,
                                         double y, double dx, double dy) {
-    const ViewProjector project(state.camera, viewport);
+    const ViewProjector project(state.session.camera, viewport);
     const auto a = project(frame.to_3d({x, y}));
     if (!a) return std::nullopt;
     return screen_direction_at(project, frame, screen_direction_step(state), *a, {x, y}, {dx, dy});

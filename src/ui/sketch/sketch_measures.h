@@ -11,29 +11,28 @@
 #include "geometry/profile.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
 class ViewProjector;
 
-struct AppState;
-
 // Pending clicks, then the offset and transform previews; points not finite are dropped.
-std::vector<Vec2> sketch_fit_points(const AppState& state);
+std::vector<Vec2> sketch_fit_points(ConstSketchContext state);
 
 // A circle as 32 points, an arc as 33 from its start to its end; other kinds their sample points.
 std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo);
 
 // The screen vector of a step along (dx, dy) from the sketch point (x, y); none when either point
 // is not visible or the vector is 0.001 points or shorter.
-std::optional<Pos2> screen_direction_at(const AppState& state, const Rect& viewport, const Plane& frame, double x,
+std::optional<Pos2> screen_direction_at(ConstSketchContext state, const Rect& viewport, const Plane& frame, double x,
                                         double y, double dx, double dy);
 // The same with the frame's projector made once by the caller, the step the camera's (see
 // `screen_direction_step`) and the start point already projected to `at`.
 std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at, Vec2 p,
                                         Vec2 d);
 // The sketch length of the step: a hundredth of the camera's distance.
-double screen_direction_step(const AppState& state);
+double screen_direction_step(ConstSketchContext state);
 
 // Length of a line, radius of a circle or arc, and so on; none for a point.
 std::optional<double> entity_size(const sketch::EntityGeo& geo);

@@ -1,6 +1,5 @@
 #include "ui/sketch/sketch_mode_switch.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -71,7 +70,7 @@ void enter_sketch_mode(AppState& state, const SketchId& sketch) {
     // are known before the first edit.
     if (auto node = state.part.sketches.find(sketch); node != state.part.sketches.end())
         sketch::refresh_solve_state(node->second.sketch);
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
     cmd_normal_to_sketch(state, sketch);
 }
 
@@ -88,14 +87,14 @@ void exit_sketch(AppState& state) {
     const SketchId sketch = *state.active_sketch;
 
     state.part_mode->panel_edit.project_geometry.reset();
-    sketch_cancel_transient(state);
+    sketch_cancel_transient(SketchContext{state});
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
     const std::optional<NewSketchMark> made = std::exchange(state.sketch_entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
     if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
 
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
@@ -152,7 +151,8 @@ PickFilter effective_pick_filter(const AppState& state) {
 void set_pick_filter(AppState& state, PickFilter filter) {
     const PickFilter before = effective_pick_filter(state);
     state.pick_filter = filter;
-    if (state.sketch_mode->sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
+    if (state.sketch_mode->sketch_snapshot && effective_pick_filter(state) != before)
+        cancel_transient_edits(SketchContext{state});
 }
 
 void end_profile_step(AppState& state) {
@@ -160,16 +160,6 @@ void end_profile_step(AppState& state) {
     const std::optional<PickFilter> saved = state.part_mode->panel_edit.profile_step->saved_pick_filter;
     state.part_mode->panel_edit.profile_step.reset();
     if (saved) set_pick_filter(state, *saved);
-}
-
-void new_sketch_on_plane_index(AppState& state, std::uint8_t plane) {
-    create_sketch_on_plane(state, "new sketch",
-                           plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});
-}
-
-void set_global_value(AppState& state, std::string_view name, std::string value) {
-    undo_edit_global(state.part_history, state.part, name, std::move(value));
-    request_rebuild(state);
 }
 
 void install_sketch_entry_hooks(AppState& state) {

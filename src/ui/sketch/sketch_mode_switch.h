@@ -35,10 +35,6 @@ PickFilter effective_pick_filter(const AppState& state);
 void set_pick_filter(AppState& state, PickFilter filter);
 // Ends the panel's profile step (a plane or face pick), giving back the pick filter it put aside.
 void end_profile_step(AppState& state);
-// A new sketch on a standard plane (0 XY Top, 1 YZ Right, 2 XZ Front), "new sketch".
-void new_sketch_on_plane_index(AppState& state, std::uint8_t plane);
-// One undo step "edit global" setting a global variable's expression, then a rebuild.
-void set_global_value(AppState& state, std::string_view name, std::string value);
 
 // Fills the hooks through which the feature tree opens a sketch and the view's Finish Sketch
 // bar leaves one.

@@ -32,7 +32,7 @@ using RecordSketch = void (*)(PartUndoStack&, Document&, std::string_view, const
 // label. Nothing is recorded when the sketch is gone or the tool refuses; the tool's result, its
 // error text, or none for a gone sketch.
 template <class Tool>
-auto edit_on_copy(AppState& state, const SketchId& id, std::string_view label, Tool&& tool,
+auto edit_on_copy(SketchContext state, const SketchId& id, std::string_view label, Tool&& tool,
                   RecordSketch record = undo_sketch_edit)
     -> std::optional<std::expected<typename std::invoke_result_t<Tool&, sketch::Sketch&>::value_type, std::string>> {
     const sketch::Sketch* live = find_part_sketch(state, id);
@@ -41,7 +41,7 @@ auto edit_on_copy(AppState& state, const SketchId& id, std::string_view label, T
     auto result = tool(copy);
     if (!result) return std::unexpected(result.error().to_string());
     sketch::solve_sketch_after_edit(copy);
-    record(state.part_history, state.part, label, id, std::move(copy));
+    record(state.session.part_history, state.session.part, label, id, std::move(copy));
     return std::move(*result);
 }
 
@@ -68,7 +68,7 @@ std::optional<std::string> corner_hint(const sketch::Sketch& sketch, const std::
 // Tries the tool on a copy of the sketch first, so that a refusal is reported without leaving an
 // undo step; then the undo step runs it on the part's sketch. None when the sketch is gone.
 template <class Tool, class Step>
-auto tried_tool_step(AppState& state, const SketchId& id, Tool&& tool, Step&& step) -> decltype(step()) {
+auto tried_tool_step(SketchContext state, const SketchId& id, Tool&& tool, Step&& step) -> decltype(step()) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return std::nullopt;
     sketch::Sketch trial = *live;
@@ -77,10 +77,10 @@ auto tried_tool_step(AppState& state, const SketchId& id, Tool&& tool, Step&& st
 }
 
 template <class Tool, class Step>
-void corner_edit(AppState& state, const SketchId& id, std::string_view done, Tool&& tool, Step&& step) {
+void corner_edit(SketchContext state, const SketchId& id, std::string_view done, Tool&& tool, Step&& step) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, state.sketch_mode->sketch_selection);
+    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
     if (!facts.corner) return;
     const SketchEntityId first = facts.entities[0];
     const SketchEntityId second = facts.entities[1];
@@ -89,12 +89,12 @@ void corner_edit(AppState& state, const SketchId& id, std::string_view done, Too
     if (!outcome) return;
     if (*outcome) {
         state.status_text = status_with_items(done, (*outcome)->removed_relations);
-        state.sketch_mode->sketch_selection.clear();
+        state.sketch_mode.sketch_selection.clear();
         deselect_sketch_items(state, id);
     } else {
         state.status_text = outcome->error();
     }
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
 }  // namespace
@@ -110,19 +110,19 @@ std::string status_with_items(std::string_view message, const sketch::RelationLa
     return fmt::format("{}; removed {} constraint{} that no longer applied: {}", message, n, n == 1 ? "" : "s", labels);
 }
 
-void deselect_sketch_items(AppState& state, const SketchId& sketch) {
+void deselect_sketch_items(SketchContext state, const SketchId& sketch) {
     const UuidBytes bytes = sketch.bytes();
-    std::erase_if(state.selection, [&](const SelectionItem& item) {
+    std::erase_if(state.session.selection, [&](const SelectionItem& item) {
         return (item.kind == SelectionKind::Sketch || item.kind == SelectionKind::SketchEntity) && item.id == bytes;
     });
     bool added = false;
-    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) {
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
         if (const SketchEntityId* entity = std::get_if<SketchEntityId>(&item)) {
-            state.selection.push_back(SelectionItem::sketch_entity(sketch, *entity));
+            state.session.selection.push_back(SelectionItem::sketch_entity(sketch, *entity));
             added = true;
         }
     }
-    if (!added) state.selection.push_back(SelectionItem::sketch(sketch));
+    if (!added) state.session.selection.push_back(SelectionItem::sketch(sketch));
 }
 
 std::vector<SketchEntityId> selected_entities(const std::vector<SketchSelectionItem>& selection) {
@@ -149,7 +149,7 @@ std::vector<SketchEntityId> offset_entity_list(const sketch::Sketch& sketch,
     return out;
 }
 
-void trim_at_click(AppState& state, const SketchId& id, Vec2 click, double tolerance) {
+void trim_at_click(SketchContext state, const SketchId& id, Vec2 click, double tolerance) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
@@ -164,20 +164,20 @@ void trim_at_click(AppState& state, const SketchId& id, Vec2 click, double toler
     }
     // Items that named the trimmed entity give way, in place, to its remaining pieces.
     std::vector<SketchSelectionItem> rewritten;
-    for (const SketchSelectionItem& item : state.sketch_mode->sketch_selection) {
+    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
         if (item_entity(item) != *target) {
             rewritten.push_back(item);
             continue;
         }
         for (const SketchEntityId& piece : (*outcome)->new_entities) rewritten.emplace_back(piece);
     }
-    state.sketch_mode->sketch_selection = std::move(rewritten);
+    state.sketch_mode.sketch_selection = std::move(rewritten);
     deselect_sketch_items(state, id);
     state.status_text = status_with_items("Trimmed", (*outcome)->removed_relations);
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-void extend_at_click(AppState& state, const SketchId& id, Vec2 click, double tolerance) {
+void extend_at_click(SketchContext state, const SketchId& id, Vec2 click, double tolerance) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
@@ -193,12 +193,12 @@ void extend_at_click(AppState& state, const SketchId& id, Vec2 click, double tol
     }
     state.status_text = status_with_items("Extended", (*outcome)->removed_relations);
     deselect_sketch_items(state, id);
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-std::expected<sketch::RelationLabels, std::string> sketch_offset(AppState& state, const SketchId& id,
+std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext state, const SketchId& id,
                                                                  const std::vector<SketchEntityId>& entities) {
-    const SketchModeState& m = *state.sketch_mode;
+    const SketchModeState& m = state.sketch_mode;
     auto outcome = edit_on_copy(
         state, id, "offset entities",
         [&](sketch::Sketch& s) {
@@ -207,17 +207,17 @@ std::expected<sketch::RelationLabels, std::string> sketch_offset(AppState& state
         undo_trim_entities);
     if (!outcome) return std::unexpected(std::string("offset: sketch no longer exists"));
     if (!*outcome) return std::unexpected(outcome->error());
-    std::vector<SketchSelectionItem>& selection = state.sketch_mode->sketch_selection;
+    std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
     selection.clear();
     for (const SketchEntityId& copy : (*outcome)->new_entities) selection.emplace_back(copy);
     deselect_sketch_items(state, id);
     return std::move((*outcome)->removed_relations);
 }
 
-void apply_offset(AppState& state, const SketchId& id, const std::vector<SketchEntityId>& entities) {
+void apply_offset(SketchContext state, const SketchId& id, const std::vector<SketchEntityId>& entities) {
     auto removed = sketch_offset(state, id, entities);
     state.status_text = removed ? status_with_items("Offset created", *removed) : removed.error();
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
 ModifySelection modify_selection(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection) {
@@ -241,34 +241,34 @@ bool mirror_enabled(const ModifySelection& facts) {
     return facts.entities.size() >= 2 && facts.construction_lines.size() == 1;
 }
 
-void apply_fillet(AppState& state, const SketchId& id) {
-    const double radius = state.sketch_mode->fillet_radius;
+void apply_fillet(SketchContext state, const SketchId& id) {
+    const double radius = state.sketch_mode.fillet_radius;
     corner_edit(
         state, id, "Fillet created",
         [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
             return sketch::sketch_fillet(s, a, b, radius);
         },
         [&](const SketchEntityId& a, const SketchEntityId& b) {
-            return undo_fillet_corner(state.part_history, state.part, id, a, b, radius);
+            return undo_fillet_corner(state.session.part_history, state.session.part, id, a, b, radius);
         });
 }
 
-void apply_chamfer(AppState& state, const SketchId& id) {
-    const double distance = state.sketch_mode->chamfer_distance;
+void apply_chamfer(SketchContext state, const SketchId& id) {
+    const double distance = state.sketch_mode.chamfer_distance;
     corner_edit(
         state, id, "Chamfer created",
         [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
             return sketch::sketch_chamfer(s, a, b, distance);
         },
         [&](const SketchEntityId& a, const SketchEntityId& b) {
-            return undo_chamfer_corner(state.part_history, state.part, id, a, b, distance);
+            return undo_chamfer_corner(state.session.part_history, state.session.part, id, a, b, distance);
         });
 }
 
-void apply_mirror(AppState& state, const SketchId& id) {
+void apply_mirror(SketchContext state, const SketchId& id) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, state.sketch_mode->sketch_selection);
+    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
     if (!mirror_enabled(facts)) return;
     const SketchEntityId axis = facts.construction_lines.front();
     std::vector<SketchEntityId> mirrored;
@@ -276,11 +276,11 @@ void apply_mirror(AppState& state, const SketchId& id) {
         if (entity != axis) mirrored.push_back(entity);
     auto outcome = tried_tool_step(
         state, id, [&](sketch::Sketch& s) { return sketch::mirror_entities(s, mirrored, axis); },
-        [&] { return undo_mirror_entities(state.part_history, state.part, id, mirrored, axis); });
+        [&] { return undo_mirror_entities(state.session.part_history, state.session.part, id, mirrored, axis); });
     if (!outcome) return;
     state.status_text =
         *outcome ? status_with_items("Mirror created", (*outcome)->removed_relations) : outcome->error();
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
 }  // namespace cad::ui

@@ -17,18 +17,17 @@
 #include "cad_core/vec.h"
 #include "sketch/relation_list.h"
 #include "sketch/sketch.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 // The message alone, or with "; removed {n} constraint(s) that no longer applied: {labels}".
 std::string status_with_items(std::string_view message, const sketch::RelationLabels& removed);
 
 // Drops the sketch's items from the application selection and appends one SketchEntity item
 // per entity item of the sketch selection, or one Sketch item when there is none.
-void deselect_sketch_items(AppState& state, const SketchId& sketch);
+void deselect_sketch_items(SketchContext state, const SketchId& sketch);
 
 // The entity each selection item names, in selection order, each entity once.
 std::vector<SketchEntityId> selected_entities(const std::vector<SketchSelectionItem>& selection);
@@ -39,16 +38,16 @@ std::vector<SketchEntityId> offset_entity_list(const sketch::Sketch& sketch,
 
 // A click of the Trim or Extend tool: the nearest non-point entity strictly within the tolerance
 // is trimmed at the click, or lengthened at its nearer end; a click near nothing does nothing.
-void trim_at_click(AppState& state, const SketchId& sketch, Vec2 click, double tolerance);
-void extend_at_click(AppState& state, const SketchId& sketch, Vec2 click, double tolerance);
+void trim_at_click(SketchContext state, const SketchId& sketch, Vec2 click, double tolerance);
+void extend_at_click(SketchContext state, const SketchId& sketch, Vec2 click, double tolerance);
 
 // The committed offset of the list at `offset_distance`: the relations it removed, or the error
 // text ("offset: sketch no longer exists" when the sketch is gone). The copies become the
 // sketch selection.
-std::expected<sketch::RelationLabels, std::string> sketch_offset(AppState& state, const SketchId& sketch,
+std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext state, const SketchId& sketch,
                                                                  const std::vector<SketchEntityId>& entities);
 // sketch_offset, then the status ("Offset created" or the error) and a rebuild request.
-void apply_offset(AppState& state, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
+void apply_offset(SketchContext state, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
 
 // What the modify panel reads off the sketch selection.
 struct ModifySelection {
@@ -63,8 +62,8 @@ ModifySelection modify_selection(const sketch::Sketch& sketch, const std::vector
 bool mirror_enabled(const ModifySelection& facts);
 
 // The panel's Apply Fillet, Apply Chamfer and Mirror on the current selection.
-void apply_fillet(AppState& state, const SketchId& sketch);
-void apply_chamfer(AppState& state, const SketchId& sketch);
-void apply_mirror(AppState& state, const SketchId& sketch);
+void apply_fillet(SketchContext state, const SketchId& sketch);
+void apply_chamfer(SketchContext state, const SketchId& sketch);
+void apply_mirror(SketchContext state, const SketchId& sketch);
 
 }  // namespace cad::ui

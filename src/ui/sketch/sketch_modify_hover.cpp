@@ -14,9 +14,9 @@ namespace cad::ui {
 namespace {
 
 // The cache for this sketch at the part's present revision, started afresh when either changed.
-ModifyHoverCache& hover_cache(AppState& state, const SketchId& id) {
-    std::optional<ModifyHoverCache>& cache = state.sketch_mode->modify.hover_cache;
-    const std::uint64_t revision = state.part_history.current_revision;
+ModifyHoverCache& hover_cache(SketchContext state, const SketchId& id) {
+    std::optional<ModifyHoverCache>& cache = state.sketch_mode.modify.hover_cache;
+    const std::uint64_t revision = state.session.part_history.current_revision;
     if (!cache || cache->sketch != id || cache->revision != revision) cache = ModifyHoverCache{id, revision, {}, {}};
     return *cache;
 }
@@ -33,7 +33,7 @@ std::optional<bool> extend_moves_start(const sketch::EntityGeo& geo, Vec2 pick) 
 
 }  // namespace
 
-std::optional<TrimHover> trim_hover_at(AppState& state, const SketchId& id, Vec2 pointer, double tolerance) {
+std::optional<TrimHover> trim_hover_at(SketchContext state, const SketchId& id, Vec2 pointer, double tolerance) {
     const sketch::Sketch* sketch = find_part_sketch(state, id);
     if (!sketch) return std::nullopt;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*sketch, pointer, tolerance);
@@ -54,7 +54,7 @@ std::optional<TrimHover> trim_hover_at(AppState& state, const SketchId& id, Vec2
     return TrimHover{*target, std::move(*removed)};
 }
 
-std::optional<ExtendHover> extend_hover_at(AppState& state, const SketchId& id, Vec2 pointer, double tolerance) {
+std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& id, Vec2 pointer, double tolerance) {
     const sketch::Sketch* sketch = find_part_sketch(state, id);
     if (!sketch) return std::nullopt;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*sketch, pointer, tolerance);
@@ -78,27 +78,27 @@ std::optional<ExtendHover> extend_hover_at(AppState& state, const SketchId& id, 
     return ExtendHover{*target, *it->second.extended};
 }
 
-void refresh_trim_extend_hover(AppState& state, const SketchId& id, std::optional<Vec2> pointer, double tolerance) {
-    ModifyToolState& modify = state.sketch_mode->modify;
+void refresh_trim_extend_hover(SketchContext state, const SketchId& id, std::optional<Vec2> pointer, double tolerance) {
+    ModifyToolState& modify = state.sketch_mode.modify;
     modify.extend_hover.reset();
-    if (state.active_tool != SketchTool::Trim) {
+    if (state.session.active_tool != SketchTool::Trim) {
         modify.trim_hover.reset();
     } else if (pointer) {
         modify.trim_hover = trim_hover_at(state, id, *pointer, tolerance);
     }
-    if (state.active_tool == SketchTool::Extend && pointer)
+    if (state.session.active_tool == SketchTool::Extend && pointer)
         modify.extend_hover = extend_hover_at(state, id, *pointer, tolerance);
 }
 
-std::vector<sketch::EntityGeo> corner_preview_geometry(const AppState& state, const SketchId& id) {
-    const SketchTool tool = state.active_tool;
-    const std::vector<SketchSelectionItem>& selection = state.sketch_mode->sketch_selection;
+std::vector<sketch::EntityGeo> corner_preview_geometry(ConstSketchContext state, const SketchId& id) {
+    const SketchTool tool = state.session.active_tool;
+    const std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
     if ((tool != SketchTool::Fillet && tool != SketchTool::Chamfer) || selection.size() != 2) return {};
     const sketch::Sketch* sketch = find_part_sketch(state, id);
     if (!sketch) return {};
     const std::vector<SketchEntityId> entities = selected_entities(selection);
     if (entities.size() != 2 || !sketch::lines_share_endpoint(*sketch, entities[0], entities[1])) return {};
-    const SketchModeState& m = *state.sketch_mode;
+    const SketchModeState& m = state.sketch_mode;
     auto preview = tool == SketchTool::Fillet
                        ? sketch::fillet_preview(*sketch, entities[0], entities[1], m.fillet_radius)
                        : sketch::chamfer_preview(*sketch, entities[0], entities[1], m.chamfer_distance);

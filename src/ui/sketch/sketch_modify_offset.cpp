@@ -108,19 +108,19 @@ std::string offset_drag_status(double distance_mm, UnitSystem units) {
            std::string(unit_suffix(units)) + ": release to create";
 }
 
-void update_offset_preview(AppState& state, const SketchId& id, const std::vector<SketchEntityId>& entities) {
+void update_offset_preview(SketchContext state, const SketchId& id, const std::vector<SketchEntityId>& entities) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
     sketch::Sketch copy = *live;
     std::vector<sketch::Entity> preview;
-    if (auto outcome = sketch::offset_chain_checked(copy, entities, state.sketch_mode->offset_distance))
+    if (auto outcome = sketch::offset_chain_checked(copy, entities, state.sketch_mode.offset_distance))
         for (const SketchEntityId& created : outcome->new_entities) preview.push_back(copy.entities.at(created));
-    if (auto& session = state.sketch_mode->modify.offset_session) session->preview = std::move(preview);
+    if (auto& session = state.sketch_mode.modify.offset_session) session->preview = std::move(preview);
 }
 
-bool offset_drag_frame(AppState& state, const Rect& view, const ViewportResponse& response, std::optional<Pos2> pointer,
-                       bool primary_down, const SketchId& id) {
-    SketchModeState& m = *state.sketch_mode;
+bool offset_drag_frame(SketchContext state, const Rect& view, const ViewportResponse& response,
+                       std::optional<Pos2> pointer, bool primary_down, const SketchId& id) {
+    SketchModeState& m = state.sketch_mode;
     std::optional<OffsetSession>& session = m.modify.offset_session;
     if (!session) {
         if (!response.drag_started || !primary_down) return false;
@@ -133,7 +133,7 @@ bool offset_drag_frame(AppState& state, const Rect& view, const ViewportResponse
         return true;
     }
     const bool released = response.drag_stopped && !primary_down;
-    const std::optional<Plane> frame = sketch_plane_frame(state, id);
+    const std::optional<Plane> frame = sketch_plane_frame(state.session, id);
     const std::optional<Vec2> p =
         (response.dragged && primary_down) || released
             ? (pointer && frame ? pointer_to_sketch_ray(state, view, *frame, *pointer) : std::nullopt)
@@ -145,14 +145,14 @@ bool offset_drag_frame(AppState& state, const Rect& view, const ViewportResponse
         double distance = raw;
         if (live) {
             const double mm_per_pixel =
-                2.0 * camera_half_height(state.camera) / std::max(static_cast<double>(view.height()), 1.0);
-            const double snapped = snap_offset_distance(raw, state.part.units, mm_per_pixel);
+                2.0 * camera_half_height(state.session.camera) / std::max(static_cast<double>(view.height()), 1.0);
+            const double snapped = snap_offset_distance(raw, state.session.part.units, mm_per_pixel);
             sketch::Sketch trial = *live;
             if (sketch::offset_chain_checked(trial, session->entities, snapped)) distance = snapped;
         }
         m.offset_distance = distance;
         update_offset_preview(state, id, session->entities);
-        state.status_text = offset_drag_status(m.offset_distance, state.part.units);
+        state.status_text = offset_drag_status(m.offset_distance, state.session.part.units);
     }
     if (released) {
         const std::vector<SketchEntityId> entities = std::move(session->entities);

@@ -14,10 +14,10 @@
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
-struct AppState;
 struct ViewportResponse;
 
 // The signed distance (mm) from p to the nearest line, arc or circle of the list, signed as the
@@ -37,12 +37,12 @@ std::string offset_drag_status(double distance_mm, UnitSystem units);
 
 // The session's preview: the copies the offset at `offset_distance` would add, or nothing when
 // it would be refused.
-void update_offset_preview(AppState& state, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
+void update_offset_preview(SketchContext state, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
 
 // One frame of the drag; true when the drag used the frame's pointer input. `pointer` is the
 // screen position the drag follows (hover position, else the interaction's), `primary_down`
 // whether the primary button is held.
-bool offset_drag_frame(AppState& state, const Rect& view, const ViewportResponse& response, std::optional<Pos2> pointer,
-                       bool primary_down, const SketchId& sketch);
+bool offset_drag_frame(SketchContext state, const Rect& view, const ViewportResponse& response,
+                       std::optional<Pos2> pointer, bool primary_down, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -10,11 +10,10 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/sketch_context.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 // The one stroke of an overlay sketch: blue and 2 wide while the sketch is selected, grey and
 // 1.2 wide otherwise.
@@ -26,6 +25,6 @@ void paint_overlay_sketch(Painter& painter, const Camera& camera, const Rect& vi
                           const Plane& plane, Stroke stroke);
 
 // The part's visible sketches, in map order, while sketches are shown in part or sketch mode.
-void draw_sketch_overlays(Painter& painter, const Rect& viewport, const AppState& state);
+void draw_sketch_overlays(Painter& painter, const Rect& viewport, ConstSketchContext state);
 
 }  // namespace cad::ui

@@ -50,22 +50,22 @@ struct PaintContext {
     Color32 warning;
 };
 
-PaintContext paint_context(const AppState& state, const sketch::Sketch& sketch, const SketchId& id) {
+PaintContext paint_context(ConstSketchContext state, const sketch::Sketch& sketch, const SketchId& id) {
     PaintContext pc{sketch,
-                    *state.sketch_mode,
+                    state.sketch_mode,
                     {},
                     {},
-                    state.active_tool == SketchTool::Dimension,
+                    state.session.active_tool == SketchTool::Dimension,
                     state.theme == ThemeMode::dark,
                     theme_visuals(state.theme == ThemeMode::dark).warn_fg_color};
-    if (const auto& rel = state.sketch_mode->selected_relation) {
+    if (const auto& rel = state.sketch_mode.selected_relation) {
         if (auto it = sketch.constraints.find(*rel); it != sketch.constraints.end())
             pc.highlighted = sketch::constraint_entity_ids(it->second);
     }
     // What a hovered row or button of the relations panel refers to lights up the same way.
-    if (const auto& hovered = state.sketch_mode->relations.hover_ids)
+    if (const auto& hovered = state.sketch_mode.relations.hover_ids)
         pc.highlighted.insert(pc.highlighted.end(), hovered->begin(), hovered->end());
-    for (const SketchLinkProblem& p : state.sketch_diagnostics)
+    for (const SketchLinkProblem& p : state.session.sketch_diagnostics)
         if (p.sketch == id) pc.link_problems.push_back(p.entity);
     return pc;
 }
@@ -95,7 +95,7 @@ bool in_base_state(const PaintContext& pc, const SketchEntityId& id) {
            !(pc.mode.hover && item_is(pc.mode.hover->item, id));
 }
 
-void paint_origin_and_axes(const SketchPen& pen, const AppState& state) {
+void paint_origin_and_axes(const SketchPen& pen, ConstSketchContext state) {
     const auto o = pen.at({0, 0});
     if (!o) return;
     const double s = pen.sketch_length({0, 0}, 18.0);
@@ -184,9 +184,9 @@ void paint_point_markers(const SketchPen& pen, const PaintContext& pc, const Ske
 }  // namespace
 
 // The motion picked under "Remaining freedom": from each point it moves, an arrow along its motion.
-void paint_motion_arrows(const SketchPen& pen, const AppState& state, const sketch::Sketch& sketch,
+void paint_motion_arrows(const SketchPen& pen, ConstSketchContext state, const sketch::Sketch& sketch,
                          const SketchId& sketch_id) {
-    const auto& cache = state.sketch_mode->relations.motion;
+    const auto& cache = state.sketch_mode.relations.motion;
     if (!cache || cache->sketch != sketch_id || !cache->selected || *cache->selected >= cache->motions.size()) return;
     for (const sketch::MotionArrow& arrow : cache->motions[*cache->selected].arrows) {
         auto it = sketch.entities.find(arrow.point.entity);
@@ -205,12 +205,12 @@ void paint_motion_arrows(const SketchPen& pen, const AppState& state, const sket
     }
 }
 
-void paint_sketch(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_sketch(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                   const SketchId& sketch_id) {
-    auto node = state.part.sketches.find(sketch_id);
-    if (node == state.part.sketches.end()) return;
+    auto node = state.session.part.sketches.find(sketch_id);
+    if (node == state.session.part.sketches.end()) return;
     const sketch::Sketch& sketch = node->second.sketch;
-    const SketchPen pen(painter, state.camera, view, frame);
+    const SketchPen pen(painter, state.session.camera, view, frame);
     paint_origin_and_axes(pen, state);
     const PaintContext pc = paint_context(state, sketch, sketch_id);
     for (const auto& [id, entity] : sketch.entities) {
@@ -222,9 +222,9 @@ void paint_sketch(Painter& painter, const AppState& state, const Rect& view, con
     for (const auto& [id, entity] : sketch.entities) paint_point_markers(pen, pc, id, entity);
 }
 
-void paint_sketch_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_sketch_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                           std::span<const sketch::EntityGeo> geometry) {
-    const SketchPen pen(painter, state.camera, view, frame);
+    const SketchPen pen(painter, state.session.camera, view, frame);
     const Stroke stroke = preview_stroke(PreviewStyle::Geometry);
     for (const sketch::EntityGeo& geo : geometry) paint_entity_geometry(pen, geo, stroke, false, PointLook{4.0f, true});
 }
@@ -237,9 +237,9 @@ Stroke preview_stroke(PreviewStyle style) {
     return {2.0f, Color32::from_straight(255, 170, 40, 175)};
 }
 
-void paint_preview_primitives(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_preview_primitives(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                               std::span<const PreviewPaintPrimitive> primitives) {
-    const SketchPen pen(painter, state.camera, view, frame);
+    const SketchPen pen(painter, state.session.camera, view, frame);
     for (const PreviewPaintPrimitive& p : primitives) {
         const Stroke stroke = preview_stroke(p.style);
         if (const auto* geo = std::get_if<sketch::EntityGeo>(&p.shape)) {

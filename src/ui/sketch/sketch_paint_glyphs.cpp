@@ -5,10 +5,8 @@
 #include <limits>
 #include <map>
 
-#include <fmt/format.h>
-
-#include "sketch/labels.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/sketch/sketch_relations.h"
 #include "ui/sketch/sketch_selection.h"
 
 namespace cad::ui {
@@ -20,9 +18,7 @@ std::string_view relation_glyph_kind_name(std::uint8_t kind) {
 std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch, std::uint8_t kind,
                                                     std::span<const ConstraintId> relations) {
     if (relations.size() < 2) return std::nullopt;
-    std::string text = fmt::format("{} {} relations here:", relations.size(), relation_glyph_kind_name(kind));
-    for (const ConstraintId& id : relations) text += "\n- " + sketch::constraint_label(sketch, id);
-    return text;
+    return relation_group_text(sketch, kind, {relations.begin(), relations.end()});
 }
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_stack_positions(std::span<const Vec2> positions) {

@@ -28,9 +28,9 @@ constexpr std::string_view kUnresolvedPlane = "the sketch plane could not be res
 constexpr std::string_view kSelectEdges = "Select one or more model edges or faces";
 constexpr std::string_view kAllProjected = "All selected edges are already projected";
 
-const TopologyDescription* topology_of(const AppState& state, const FeatureId& feature) {
-    const auto it = state.rebuild_result.feature_results.find(feature);
-    if (it == state.rebuild_result.feature_results.end()) return nullptr;
+const TopologyDescription* topology_of(ConstSketchContext state, const FeatureId& feature) {
+    const auto it = state.session.rebuild_result.feature_results.find(feature);
+    if (it == state.session.rebuild_result.feature_results.end()) return nullptr;
     return it->second.topology.get();
 }
 
@@ -62,28 +62,28 @@ std::optional<std::uint32_t> resolve_edge_source(const TopologyDescription& topo
     return static_cast<std::uint32_t>(*chosen);
 }
 
-void select_sketch_only(AppState& state, const SketchId& sketch) {
-    state.selection.assign(1, SelectionItem::sketch(sketch));
+void select_sketch_only(SketchContext state, const SketchId& sketch) {
+    state.session.selection.assign(1, SelectionItem::sketch(sketch));
 }
 
 // The session and the page that shows it end together.
-void close_session(AppState& state) {
-    state.sketch_mode->project_geometry.reset();
-    state.part_mode->panel_edit.project_geometry.reset();
+void close_session(SketchContext state) {
+    state.sketch_mode.project_geometry.reset();
+    state.part_mode.panel_edit.project_geometry.reset();
 }
 
 // The text of a refusal in both places the user looks: the page and the status line.
-bool refuse(AppState& state, std::string text, std::string_view status_prefix) {
+bool refuse(SketchContext state, std::string text, std::string_view status_prefix) {
     state.status_text = fmt::format("{}{}", status_prefix, text);
-    if (state.sketch_mode->project_geometry) state.sketch_mode->project_geometry->message = std::move(text);
+    if (state.sketch_mode.project_geometry) state.sketch_mode.project_geometry->message = std::move(text);
     return false;
 }
 
 }  // namespace
 
-std::vector<PickedEdge> collect_picked_edges(const AppState& state) {
+std::vector<PickedEdge> collect_picked_edges(ConstSketchContext state) {
     std::vector<PickedEdge> out;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : state.session.selection) {
         if (item.kind == SelectionKind::Edge) {
             out.push_back({FeatureId(item.id), item.index});
         } else if (item.kind == SelectionKind::Face) {
@@ -109,11 +109,11 @@ std::optional<std::string> check_source_upstream(const Document& document, const
     return std::nullopt;
 }
 
-ProjectionPlan plan_projection(const AppState& state, const SketchId& sketch_id) {
+ProjectionPlan plan_projection(ConstSketchContext state, const SketchId& sketch_id) {
     ProjectionPlan plan;
     const std::vector<PickedEdge> picked = collect_picked_edges(state);
     plan.picked = picked.size();
-    const std::optional<Plane> plane = sketch_plane_frame(state, sketch_id);
+    const std::optional<Plane> plane = sketch_plane_frame(state.session, sketch_id);
     if (!plane) {
         plan.errors.emplace_back(kUnresolvedPlane);
         return plan;
@@ -134,7 +134,7 @@ ProjectionPlan plan_projection(const AppState& state, const SketchId& sketch_id)
             ++plan.already_projected;
             continue;
         }
-        if (auto refusal = check_source_upstream(state.part, sketch_id, edge.feature)) {
+        if (auto refusal = check_source_upstream(state.session.part, sketch_id, edge.feature)) {
             plan.errors.push_back(fmt::format("edge {}: {}", edge.index, *refusal));
             continue;
         }
@@ -159,14 +159,15 @@ ProjectionPlan plan_projection(const AppState& state, const SketchId& sketch_id)
     return plan;
 }
 
-std::expected<RepairPlan, std::string> plan_edge_repair(const AppState& state, const SketchId& sketch_id,
+std::expected<RepairPlan, std::string> plan_edge_repair(ConstSketchContext state, const SketchId& sketch_id,
                                                         const SketchEntityId& entity) {
-    const std::optional<Plane> plane = sketch_plane_frame(state, sketch_id);
+    const std::optional<Plane> plane = sketch_plane_frame(state.session, sketch_id);
     if (!plane) return std::unexpected(std::string(kUnresolvedPlane));
     const std::vector<PickedEdge> picked = collect_picked_edges(state);
     if (picked.size() != 1) return std::unexpected(std::string("pick exactly one model edge"));
     const PickedEdge& edge = picked.front();
-    if (auto refusal = check_source_upstream(state.part, sketch_id, edge.feature)) return std::unexpected(*refusal);
+    if (auto refusal = check_source_upstream(state.session.part, sketch_id, edge.feature))
+        return std::unexpected(*refusal);
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     const auto it = sketch ? sketch->entities.find(entity) : decltype(sketch->entities.end()){};
     if (!sketch || it == sketch->entities.end())
@@ -183,8 +184,8 @@ std::expected<RepairPlan, std::string> plan_edge_repair(const AppState& state, c
     return RepairPlan{entity, std::move(replacement), edge_source(edge.feature, info, edge.index)};
 }
 
-std::optional<std::string> project_geometry_problem(const AppState& state, const SketchId& sketch) {
-    const auto& session = state.sketch_mode->project_geometry;
+std::optional<std::string> project_geometry_problem(ConstSketchContext state, const SketchId& sketch) {
+    const auto& session = state.sketch_mode.project_geometry;
     if (session && session->mode == 1) {
         if (!session->projected) return std::string("Cannot relink: the projected entity no longer exists");
         auto plan = plan_edge_repair(state, sketch, *session->projected);
@@ -198,20 +199,20 @@ std::optional<std::string> project_geometry_problem(const AppState& state, const
     return std::string(kAllProjected);
 }
 
-bool apply_project_geometry(AppState& state, const SketchId& sketch_id) {
-    const auto& session = state.sketch_mode->project_geometry;
+bool apply_project_geometry(SketchContext state, const SketchId& sketch_id) {
+    const auto& session = state.sketch_mode.project_geometry;
     if (!session || session->sketch != sketch_id) return false;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (session && session->mode == 1) {
         auto plan = session->projected ? plan_edge_repair(state, sketch_id, *session->projected)
                                        : std::unexpected(std::string("the projected entity no longer exists"));
         if (!plan) {
-            if (state.sketch_mode->project_geometry)
-                state.sketch_mode->project_geometry->message = "Cannot relink: " + plan.error();
+            if (state.sketch_mode.project_geometry)
+                state.sketch_mode.project_geometry->message = "Cannot relink: " + plan.error();
             state.status_text = "Reselect edge: " + plan.error();
             return false;
         }
-        undo_reselect_projected_entity_edge(state.part_history, state.part, sketch_id, plan->entity,
+        undo_reselect_projected_entity_edge(state.session.part_history, state.session.part, sketch_id, plan->entity,
                                             std::move(plan->replacement), std::move(plan->source));
         state.status_text = "Missing projected reference repaired: relinked to the picked edge";
     } else {
@@ -220,28 +221,28 @@ bool apply_project_geometry(AppState& state, const SketchId& sketch_id) {
         if (!plan.errors.empty()) return refuse(state, "Cannot project: " + plan.errors.front(), "Project Geometry: ");
         if (plan.entities.empty() || !sketch) return refuse(state, std::string(kAllProjected), "Project Geometry: ");
         const std::size_t n = plan.entities.size();
-        undo_project_geometry(state.part_history, state.part, sketch_id, std::move(plan.entities));
+        undo_project_geometry(state.session.part_history, state.session.part, sketch_id, std::move(plan.entities));
         state.status_text = fmt::format("Projected {} linked sketch entit{}", n, n == 1 ? "y" : "ies");
     }
-    request_rebuild(state);
+    request_rebuild(state.session);
     close_session(state);
     select_sketch_only(state, sketch_id);
     return true;
 }
 
-void cancel_project_geometry(AppState& state) {
-    auto& session = state.sketch_mode->project_geometry;
+void cancel_project_geometry(SketchContext state) {
+    auto& session = state.sketch_mode.project_geometry;
     if (!session) return;
     const SketchId sketch = session->sketch;
     const bool repair = session->mode == 1;
     close_session(state);
     select_sketch_only(state, sketch);
-    state.hovered.reset();
+    state.session.hovered.reset();
     state.status_text = repair ? "Projected edge repair cancelled" : "Project Geometry cancelled";
 }
 
-void paint_project_geometry_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame) {
-    const auto& session = state.sketch_mode->project_geometry;
+void paint_project_geometry_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame) {
+    const auto& session = state.sketch_mode.project_geometry;
     if (!session) return;
     std::vector<sketch::EntityGeo> geos;
     if (session->mode == 1) {

@@ -19,10 +19,9 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 struct PickedEdge {
     FeatureId feature;
@@ -31,7 +30,7 @@ struct PickedEdge {
 };
 // The edges of the application selection (a face gives all of its edges), by feature, then
 // index, each once.
-std::vector<PickedEdge> collect_picked_edges(const AppState& state);
+std::vector<PickedEdge> collect_picked_edges(ConstSketchContext state);
 
 // Why a source feature may not feed the sketch: it does not come before every feature that uses
 // the sketch. None when it may (a feature outside the history refuses nothing).
@@ -44,23 +43,23 @@ struct ProjectionPlan {
     std::size_t picked = 0;
     std::size_t already_projected = 0;
 };
-ProjectionPlan plan_projection(const AppState& state, const SketchId& sketch);
+ProjectionPlan plan_projection(ConstSketchContext state, const SketchId& sketch);
 
 struct RepairPlan {
     SketchEntityId entity;
     sketch::Entity replacement;  // the new geometry with the old flags
     GeometryRef source;
 };
-std::expected<RepairPlan, std::string> plan_edge_repair(const AppState& state, const SketchId& sketch,
+std::expected<RepairPlan, std::string> plan_edge_repair(ConstSketchContext state, const SketchId& sketch,
                                                         const SketchEntityId& entity);
 
 // None when OK may be pressed, else what the page shows.
-std::optional<std::string> project_geometry_problem(const AppState& state, const SketchId& sketch);
+std::optional<std::string> project_geometry_problem(ConstSketchContext state, const SketchId& sketch);
 // True when the session was applied and closed; a refusal keeps it open with its message.
-bool apply_project_geometry(AppState& state, const SketchId& sketch);
-void cancel_project_geometry(AppState& state);
+bool apply_project_geometry(SketchContext state, const SketchId& sketch);
+void cancel_project_geometry(SketchContext state);
 
 // The entities the session would add (or the repaired one), drawn dashed over the sketch.
-void paint_project_geometry_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame);
+void paint_project_geometry_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
 
 }  // namespace cad::ui

@@ -17,17 +17,17 @@ namespace cad::ui {
 
 namespace {
 
-std::optional<std::string> transform_prompt(const AppState& state) {
-    const auto& session = state.sketch_mode->modify.transform_session;
+std::optional<std::string> transform_prompt(ConstSketchContext state) {
+    const auto& session = state.sketch_mode.modify.transform_session;
     if (!session) return std::nullopt;
     return transform_session_prompt(*session);
 }
-bool offset_session_running(const AppState& state) { return state.sketch_mode->modify.offset_session.has_value(); }
-bool extend_hover_present(const AppState& state) { return state.sketch_mode->modify.extend_hover.has_value(); }
+bool offset_session_running(ConstSketchContext state) { return state.sketch_mode.modify.offset_session.has_value(); }
+bool extend_hover_present(ConstSketchContext state) { return state.sketch_mode.modify.extend_hover.has_value(); }
 
 // The texts of a tool before and after its first click.
-std::string_view by_first_point(const AppState& state, std::string_view none, std::string_view set) {
-    return state.first_point ? set : none;
+std::string_view by_first_point(ConstSketchContext state, std::string_view none, std::string_view set) {
+    return state.session.first_point ? set : none;
 }
 
 // The text for the number of points a multi-click tool has placed (the last one for more).
@@ -36,14 +36,15 @@ std::string_view by_count(std::size_t placed, const std::array<std::string_view,
     return texts[std::min(placed, N - 1)];
 }
 
-std::string line_prompt(const AppState& state, std::string_view tool) {
-    if (state.sketch_mode->line_chain.on)
+std::string line_prompt(ConstSketchContext state, std::string_view tool) {
+    if (state.sketch_mode.line_chain.on)
         return fmt::format(
             "{}: click the next point; double-click, Esc or right-click ends the chain; click the start point to "
             "close it",
             tool);
-    if (state.first_point) return fmt::format("{}: click the end point; the next line starts there", tool);
-    if (state.active_tool == SketchTool::Centerline) return "Centerline: click the start point (construction geometry)";
+    if (state.session.first_point) return fmt::format("{}: click the end point; the next line starts there", tool);
+    if (state.session.active_tool == SketchTool::Centerline)
+        return "Centerline: click the start point (construction geometry)";
     return "Line: click the start point";
 }
 
@@ -58,9 +59,9 @@ std::string arc_prompt(const SketchModeState& mode) {
     }
 }
 
-std::string offset_prompt(const AppState& state) {
+std::string offset_prompt(ConstSketchContext state) {
     if (offset_session_running(state)) return "Offset: release to create the previewed chain";
-    const std::size_t n = state.sketch_mode->sketch_selection.size();
+    const std::size_t n = state.sketch_mode.sketch_selection.size();
     if (n == 0) return "Offset: click chain entities, then drag to set distance";
     return fmt::format("Offset: drag {} selected entit{} to set distance", n, n == 1 ? "y" : "ies");
 }
@@ -70,14 +71,15 @@ SketchEntityId item_entity(const SketchSelectionItem& item) {
     return std::get<PointRef>(item).entity;
 }
 
-std::string corner_prompt(const AppState& state) {
-    const bool fillet = state.active_tool == SketchTool::Fillet;
+std::string corner_prompt(ConstSketchContext state) {
+    const bool fillet = state.session.active_tool == SketchTool::Fillet;
     const std::string_view op = fillet ? "Fillet" : "Chamfer";
-    const auto& selection = state.sketch_mode->sketch_selection;
+    const auto& selection = state.sketch_mode.sketch_selection;
     if (selection.empty()) return fmt::format("{}: click a corner, or two lines that meet there", op);
     std::optional<std::string> problem;
-    if (state.active_sketch) {
-        if (const auto it = state.part.sketches.find(*state.active_sketch); it != state.part.sketches.end()) {
+    if (state.session.active_sketch) {
+        if (const auto it = state.session.part.sketches.find(*state.session.active_sketch);
+            it != state.session.part.sketches.end()) {
             std::vector<SketchEntityId> entities;
             entities.reserve(selection.size());
             for (const SketchSelectionItem& item : selection) entities.push_back(item_entity(item));
@@ -138,11 +140,11 @@ std::optional<std::string> corner_selection_problem(const sketch::Sketch& sketch
     }
 }
 
-std::string sketch_tool_prompt(const AppState& state) {
+std::string sketch_tool_prompt(ConstSketchContext state) {
     if (auto transform = transform_prompt(state)) return *transform;
-    const SketchModeState& mode = *state.sketch_mode;
+    const SketchModeState& mode = state.sketch_mode;
     using T = SketchTool;
-    switch (state.active_tool) {
+    switch (state.session.active_tool) {
         case T::Select: return "Select: click geometry; drag to move; Ctrl-click adds to selection";
         case T::Line: return line_prompt(state, "Line");
         case T::Centerline: return line_prompt(state, "Centerline");

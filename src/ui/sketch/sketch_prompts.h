@@ -9,12 +9,11 @@
 
 #include "cad_core/ids.h"
 #include "sketch/sketch.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
-struct AppState;
-
-std::string sketch_tool_prompt(const AppState& state);
+std::string sketch_tool_prompt(ConstSketchContext state);
 
 // None when the entities are one usable corner (two lines meeting at an end point) or nothing is
 // picked yet; else the text that says what is wrong with the pick.

@@ -343,10 +343,10 @@ std::string relation_group_text(const Sketch& sketch, std::uint8_t group, const 
     return out;
 }
 
-void add_sketch_relation(AppState& state, const SketchId& sketch_id, RelationCommand command) {
+void add_sketch_relation(SketchContext state, const SketchId& sketch_id, RelationCommand command) {
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live) return;
-    const std::vector<SketchSelectionItem> selection = state.sketch_mode->sketch_selection;
+    const std::vector<SketchSelectionItem> selection = state.sketch_mode.sketch_selection;
     const std::string_view name = relation_command_name(command);
     const std::vector<Constraint> relations = relations_for_selection(*live, selection, command);
     if (relations.empty()) {
@@ -371,21 +371,19 @@ void add_sketch_relation(AppState& state, const SketchId& sketch_id, RelationCom
                         name, n, n == 1 ? "y" : "ies");
         return;
     }
-    undo_sketch_edit(state.part_history, state.part, "add constraint", sketch_id, std::move(working));
+    undo_sketch_edit(state.session.part_history, state.session.part, "add constraint", sketch_id, std::move(working));
     state.status_text = relations.size() == 1 ? fmt::format("Added 1 {} relation", name)
                                               : fmt::format("Added {} {} relations", relations.size(), name);
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-bool delete_relation(AppState& state, const SketchId& sketch_id, const ConstraintId& relation) {
+bool delete_relation(SketchContext state, const SketchId& sketch_id, const ConstraintId& relation) {
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live || !live->constraints.contains(relation)) return false;
-    if (!undo_delete_relation(state.part_history, state.part, sketch_id, relation)) return false;
-    SketchModeState& m = *state.sketch_mode;
-    if (m.selected_relation == relation) m.selected_relation.reset();
-    if (m.selected_dimension == relation) m.selected_dimension.reset();
-    forget_relation(m.relations, sketch_id, relation);
-    request_rebuild(state);
+    if (!undo_delete_relation(state.session.part_history, state.session.part, sketch_id, relation)) return false;
+    relation_delete_lookup(state, sketch_id, relation);
+    forget_relation(state.sketch_mode.relations, sketch_id, relation);
+    request_rebuild(state.session);
     return true;
 }
 

@@ -15,11 +15,10 @@
 
 #include "cad_core/ids.h"
 #include "sketch/sketch.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 enum class RelationCommand : std::uint8_t {
     Horizontal = 0,
@@ -74,9 +73,9 @@ std::vector<RelationCommand> applicable_relation_commands(const sketch::Sketch& 
 std::string relation_group_text(const sketch::Sketch& sketch, std::uint8_t group, const std::vector<ConstraintId>& ids);
 
 // Runs one relation command on the current sketch selection; the outcome is the status line.
-void add_sketch_relation(AppState& state, const SketchId& sketch, RelationCommand command);
+void add_sketch_relation(SketchContext state, const SketchId& sketch, RelationCommand command);
 // One undo step "delete relation" when the sketch and the relation exist; sketch mode then
 // forgets the relation and a rebuild is requested. False (nothing done) otherwise.
-bool delete_relation(AppState& state, const SketchId& sketch, const ConstraintId& relation);
+bool delete_relation(SketchContext state, const SketchId& sketch, const ConstraintId& relation);
 
 }  // namespace cad::ui

@@ -34,7 +34,7 @@ std::optional<SketchHoverHit> nearest_point_hit(const sketch::Sketch& sketch, Ve
 bool picks_points(PickFilter filter) { return filter == PickFilter::All || filter == PickFilter::Vertices; }
 
 // The item at the point (or nothing: an empty list) applied to the selection.
-void pick_and_select(AppState& state, const SketchId& sketch, Vec2 point, double tolerance, bool add, bool toggle,
+void pick_and_select(SketchContext state, const SketchId& sketch, Vec2 point, double tolerance, bool add, bool toggle,
                      bool keep) {
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     if (!s) return;
@@ -45,9 +45,9 @@ void pick_and_select(AppState& state, const SketchId& sketch, Vec2 point, double
 
 }  // namespace
 
-void sketch_select_entities(AppState& state, std::span<const SketchSelectionItem> items, bool add, bool toggle,
+void sketch_select_entities(SketchContext state, std::span<const SketchSelectionItem> items, bool add, bool toggle,
                             bool keep) {
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     std::vector<SketchSelectionItem>& selection = m.sketch_selection;
     if (toggle) {
         for (const SketchSelectionItem& item : items) {
@@ -90,8 +90,8 @@ std::optional<SketchSelectionItem> pick_sketch_item(const sketch::Sketch& sketch
     return hit->item;
 }
 
-void sketch_click_select(AppState& state, const SketchId& sketch, std::optional<Vec2> point, double tolerance, bool add,
-                         bool toggle, bool keep) {
+void sketch_click_select(SketchContext state, const SketchId& sketch, std::optional<Vec2> point, double tolerance,
+                         bool add, bool toggle, bool keep) {
     if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
         if (!add && !toggle) sketch_select_entities(state, {}, false, false, keep);
         return;
@@ -99,12 +99,12 @@ void sketch_click_select(AppState& state, const SketchId& sketch, std::optional<
     if (point) pick_and_select(state, sketch, *point, tolerance, add, toggle, keep);
 }
 
-void select_item_under_pointer(AppState& state, const SketchId& sketch, Vec2 point, double tolerance, bool add,
+void select_item_under_pointer(SketchContext state, const SketchId& sketch, Vec2 point, double tolerance, bool add,
                                bool toggle) {
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     if (!s) return;
     const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, point, tolerance);
-    if (!item || contains_item(state.sketch_mode->sketch_selection, *item)) return;
+    if (!item || contains_item(state.sketch_mode.sketch_selection, *item)) return;
     sketch_select_entities(state, std::span(&*item, 1), add, toggle, false);
 }
 
@@ -114,13 +114,13 @@ Rect selection_box(Pos2 start, Pos2 current) {
     return {{std::min(start.x, x), std::min(start.y, y)}, {std::max(start.x, x), std::max(start.y, y)}};
 }
 
-void select_in_box(AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch, const Rect& box,
+void select_in_box(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch, const Rect& box,
                    bool add, bool toggle) {
     using sketch::PointRoleKind;
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     if (!s) return;
     const auto inside = [&](Vec2 p) {
-        const std::optional<Pos2> at = sketch_to_screen(state.camera, view, frame, p);
+        const std::optional<Pos2> at = sketch_to_screen(state.session.camera, view, frame, p);
         return at && box.contains(*at);
     };
     std::vector<SketchSelectionItem> items;
@@ -144,33 +144,17 @@ void paint_selection_box(Painter& painter, const Rect& box) {
     painter.rect_stroke(box, 0.0f, 0, Stroke{1.0f, Color32::opaque(255, 200, 80)});
 }
 
-void begin_box_select(AppState& state, Pos2 start) {
-    state.sketch_mode->box_select_active = 1;
-    state.sketch_mode->box_select_start = start;
-}
-
-void box_select_step(Painter& painter, AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch,
-                     const BoxSelectFrame& in) {
-    SketchModeState& m = *state.sketch_mode;
-    if (m.box_select_active == 0 || !m.box_select_start) return;
-    const Pos2 start = *m.box_select_start;
-    if (in.dragging && in.pointer) paint_selection_box(painter, selection_box(start, *in.pointer));
-    if (!in.released) return;
-    if (in.pointer) select_in_box(state, view, frame, sketch, selection_box(start, *in.pointer), in.add, in.toggle);
-    m.box_select_active = 0;
-}
-
-void select_sketch_item_at(AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch,
+void select_sketch_item_at(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch,
                            double tolerance, Pos2 at, bool shift, bool ctrl) {
     if (!picks_points(state.pick_filter) && state.pick_filter != PickFilter::Sketch) return;
     const std::optional<Vec2> point = pointer_to_sketch_ray(state, view, frame, at);
     if (point) pick_and_select(state, sketch, *point, tolerance, shift, ctrl, false);
 }
 
-void relation_delete_lookup(AppState& state, const SketchId&, const ConstraintId& relation) {
+void relation_delete_lookup(SketchContext state, const SketchId&, const ConstraintId& relation) {
     // The relation's badge and the dimension label are the tool state that can name a relation
     // so far; the value editor and the reselection that also can arrive with dimension editing.
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     if (m.selected_relation == relation) m.selected_relation.reset();
     if (m.selected_dimension == relation) m.selected_dimension.reset();
 }

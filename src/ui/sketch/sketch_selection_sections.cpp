@@ -128,10 +128,11 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
     ctx.storage().remove<Held>(memory);
 }
 
-void sketch_selection_sections(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq) {
+void sketch_selection_sections(UiContext& ctx, SketchContext state, const SketchId& sketch,
+                               RelationsPanelRequests& rq) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
-    const auto& selection = state.sketch_mode->sketch_selection;
+    const auto& selection = state.sketch_mode.sketch_selection;
     if (!selection.empty()) {
         const auto applicable = offered_relation_commands(applicable_relation_commands(*live, selection));
         relation_context_menu(

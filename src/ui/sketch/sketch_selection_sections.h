@@ -14,10 +14,9 @@
 #include "ui/kit/context.h"
 #include "ui/sketch/relations_panel_edits.h"
 #include "ui/sketch/sketch_relations.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
-
-struct AppState;
 
 // The order in which the selection's relation commands are offered: the ones that apply, and
 // those under "Other relations" that do not.
@@ -44,6 +43,6 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
                         std::optional<std::pair<SketchEntityId, double>>& request);
 
 // The three sections for the current sketch selection, as the relations panel shows them.
-void sketch_selection_sections(UiContext& ctx, AppState& state, const SketchId& sketch, RelationsPanelRequests& rq);
+void sketch_selection_sections(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
 
 }  // namespace cad::ui

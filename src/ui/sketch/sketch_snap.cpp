@@ -153,13 +153,13 @@ struct LinkedVertex {
 // The vertex at `v` of a body that a feature using the sketch has changed, taken from the body as
 // it stood before: the result of the latest feature ahead of position `before` that holds the same
 // body, when that result has a vertex within (|v| + 1) * 1e-9 of `v` (the first such vertex).
-std::optional<LinkedVertex> source_vertex(const AppState& state, const FeatureId& owner, const Vec3& v,
+std::optional<LinkedVertex> source_vertex(ConstSketchContext state, const FeatureId& owner, const Vec3& v,
                                           std::size_t before) {
-    const FeatureOutcomes& results = state.rebuild_result.feature_results;
+    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
     const auto own = results.find(owner);
     if (own == results.end() || !own->second.body_id) return std::nullopt;
-    for (std::size_t i = std::min(before, state.part.features.size()); i-- > 0;) {
-        const auto source = results.find(state.part.features[i].id);
+    for (std::size_t i = std::min(before, state.session.part.features.size()); i-- > 0;) {
+        const auto source = results.find(state.session.part.features[i].id);
         if (source == results.end() || source->second.body_id != own->second.body_id) continue;
         std::shared_ptr<const TopologyDescription> topology = source->second.topology;
         if (!topology) return std::nullopt;
@@ -212,27 +212,28 @@ std::optional<SketchPoint> SnapPlane::project(const Vec3& v) const {
     return SketchPoint{dot(d, x), dot(d, y)};
 }
 
-SnapPlane snap_plane_for(const AppState& state, const Plane& frame) {
+SnapPlane snap_plane_for(ConstSketchContext state, const Plane& frame) {
     SnapPlane plane(frame);
-    if (state.section_view_enabled) {
-        plane.section = section_clip_plane(static_cast<std::uint8_t>(state.section_plane), state.section_offset);
-        plane.section_keeps_positive = state.section_flip;
+    if (state.session.section_view_enabled) {
+        plane.section =
+            section_clip_plane(static_cast<std::uint8_t>(state.session.section_plane), state.session.section_offset);
+        plane.section_keeps_positive = state.session.section_flip;
     }
     return plane;
 }
 
-std::vector<ModelSnapBody> model_snap_bodies(const AppState& state) {
+std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext state) {
     std::vector<ModelSnapBody> out;
-    const PartRebuildResult& result = state.rebuild_result;
+    const PartRebuildResult& result = state.session.rebuild_result;
     for (const BodyEntry& body : result.bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
+        if (!is_body_visible(state.session.part, body.body)) continue;
         auto owner = result.body_owners.find(body.key);
         if (owner == result.body_owners.end()) continue;
         auto outcome = result.feature_results.find(owner->second);
         if (outcome == result.feature_results.end() || !outcome->second.topology) continue;
-        std::size_t position = state.part.features.size();
-        for (std::size_t i = 0; i < state.part.features.size(); ++i)
-            if (state.part.features[i].id == owner->second) {
+        std::size_t position = state.session.part.features.size();
+        for (std::size_t i = 0; i < state.session.part.features.size(); ++i)
+            if (state.session.part.features[i].id == owner->second) {
                 position = i;
                 break;
             }
@@ -257,8 +258,8 @@ std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnap
     return best.winner();
 }
 
-sketch::SnapContext tool_snap_context(const AppState& state, std::optional<SketchPoint> anchor) {
-    switch (state.active_tool) {
+sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<SketchPoint> anchor) {
+    switch (state.session.active_tool) {
         case SketchTool::Line:
         case SketchTool::Centerline:
         case SketchTool::MidpointLine:
@@ -277,7 +278,7 @@ sketch::SnapContext tool_snap_context(const AppState& state, std::optional<Sketc
             return ctx::Plain{};
         case SketchTool::Point: return ctx::NewPoint{};
         case SketchTool::Arc: {
-            const auto& points = state.sketch_mode->arc_points;
+            const auto& points = state.sketch_mode.arc_points;
             if (points.size() == 1) return ctx::Plain{points[0]};
             if (points.size() == 2) return ctx::ArcThroughEnds{points[0], points[1]};
             return ctx::Plain{};
@@ -288,13 +289,13 @@ sketch::SnapContext tool_snap_context(const AppState& state, std::optional<Sketc
     }
 }
 
-void link_model_vertices(const AppState& state, const SketchId& sketch, const sketch::SnapContext& context,
+void link_model_vertices(ConstSketchContext state, const SketchId& sketch, const sketch::SnapContext& context,
                          sketch::SnapResult& pick) {
-    const auto frame = sketch_plane_frame(state, sketch);
+    const auto frame = sketch_plane_frame(state.session, sketch);
     if (!frame) return;
     const SnapPlane plane = snap_plane_for(state, *frame);
     const std::vector<ModelSnapBody> bodies = model_snap_bodies(state);
-    const auto consumer = first_consumer_position(state.part, sketch);
+    const auto consumer = first_consumer_position(state.session.part, sketch);
     for (const DefiningPoint& q : defining_points(context, pick.point)) {
         const bool held = std::any_of(pick.relations.begin(), pick.relations.end(), [&](const SnapRelation& rel) {
             auto* at = std::get_if<sketch::snap::AtPoint>(&rel);

@@ -2,8 +2,8 @@
 // The model side of the drawing tools' cursor snapping: the vertices, line midpoints, circle
 // centres and quadrants, and nearest edge points of the part's visible bodies that lie in the
 // sketch plane; the link of a tool's defining points to model vertices; and the tool reference
-// the sketch picker is told about. The picks themselves are in sketch_tool_input.h. Reads the
-// application state only; UI thread.
+// the sketch picker is told about. The picks themselves are in sketch_tool_input.h. Reads sketch
+// mode's context only; UI thread.
 
 #include <cstddef>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
 #include "sketch/snap.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -50,10 +51,10 @@ struct SnapPlane {
 };
 
 // The sketch plane of the frame, cut where the section view is on.
-SnapPlane snap_plane_for(const AppState& state, const Plane& frame);
+SnapPlane snap_plane_for(ConstSketchContext state, const Plane& frame);
 
 // Visible bodies of the last rebuild with a known owner and a topology, in body order.
-std::vector<ModelSnapBody> model_snap_bodies(const AppState& state);
+std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext state);
 // The winning model candidate strictly within `tolerance` of p; none when nothing is in reach.
 // Each body's geometry in the plane is indexed once and kept while its topology lives.
 std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnapBody>& bodies, const SnapPlane& plane,
@@ -61,7 +62,7 @@ std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnap
 
 // The reference of the tool in progress for the sketch picker, from the active tool, its anchor
 // and the pending arc points.
-sketch::SnapContext tool_snap_context(const AppState& state, std::optional<SketchPoint> anchor);
+sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<SketchPoint> anchor);
 
 // Which point of the new geometry a snap relation ties; none for a line direction.
 std::optional<sketch::NewPointRef> snap_relation_point(const sketch::SnapRelation& relation);
@@ -72,7 +73,7 @@ void keep_reference_relations(const sketch::SnapContext& context, std::vector<sk
 
 // Replaces the snap relations of the tool's defining points by links to the model vertices they
 // lie on (bodies built before the sketch's first consuming feature only).
-void link_model_vertices(const AppState& state, const SketchId& sketch, const sketch::SnapContext& context,
+void link_model_vertices(ConstSketchContext state, const SketchId& sketch, const sketch::SnapContext& context,
                          sketch::SnapResult& pick);
 
 }  // namespace cad::ui

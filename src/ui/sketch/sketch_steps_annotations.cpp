@@ -15,30 +15,29 @@
 
 namespace cad::ui::sketch_steps {
 
-void sketch_toggle_construction(AppState& state, const SketchId& sketch) {
+void sketch_toggle_construction(SketchContext state, const SketchId& sketch) {
     toggle_construction_of_selection(state, sketch);
 }
 
-void cancel_project_geometry_session(AppState& state) { cancel_project_geometry(state); }
+void cancel_project_geometry_session(SketchContext state) { cancel_project_geometry(state); }
 
-void paint_projection_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame) {
+void paint_projection_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame) {
     paint_project_geometry_preview(painter, state, view, frame);
 }
 
 // The wizard's hole, or slot, at every centre placed and under the pointer.
-void paint_hole_position_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_hole_position_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                                  const SketchId& sketch, std::optional<SketchPoint> cursor) {
-    if (!hole_positions_mode(ConstPartContext{state}) || state.part_mode->panel_edit.profile_step->sketch != sketch)
-        return;
-    const auto found = state.part.sketches.find(sketch);
-    if (found == state.part.sketches.end()) return;
-    const HoleWizardState& hole = state.part_mode->hole_wizard;
+    if (!hole_positions_mode(state.part_mode) || state.part_mode.panel_edit.profile_step->sketch != sketch) return;
+    const auto found = state.session.part.sketches.find(sketch);
+    if (found == state.session.part.sketches.end()) return;
+    const HoleWizardState& hole = state.part_mode.hole_wizard;
     HolePreviewShape shape{.diameter = hole.diameter, .slot_length = std::nullopt, .slot_angle = hole.slot_angle};
     if (hole.hole_type == static_cast<std::uint8_t>(HoleWizardType::Slot)) shape.slot_length = hole.slot_length;
     paint_hole_outlines(painter, view, state, frame, found->second.sketch, shape, cursor);
 }
 
-bool relation_badges(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+bool relation_badges(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                      const SketchId& sketch) {
     return relation_badges_step(ctx, painter, state, view, frame, sketch);
 }
@@ -48,7 +47,7 @@ std::optional<Rect> context_toolbar(UiContext& ctx, AppState& state, const Rect&
     return context_toolbar_step(ctx, state, view, frame, sketch);
 }
 
-void paint_inferred_relations(Painter& painter, const AppState&, const PointPick* cursor) {
+void paint_inferred_relations(Painter& painter, ConstSketchContext, const PointPick* cursor) {
     if (!cursor || cursor->snap.relations.empty()) return;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     paint_inferred_relation_strip(painter, {mouse.x, mouse.y}, cursor->snap.relations);

@@ -20,14 +20,15 @@ namespace {
 
 // The entities that the editor's text, once applied, would move or add; none for a text that
 // does not read.
-std::vector<sketch::EntityGeo> live_value_geometry(const AppState& state, const sketch::Sketch& sketch,
+std::vector<sketch::EntityGeo> live_value_geometry(ConstSketchContext state, const sketch::Sketch& sketch,
                                                    const ConstraintId& dimension, const std::string& text) {
     std::vector<sketch::EntityGeo> changed;
     const auto relation = sketch.constraints.find(dimension);
     if (relation == sketch.constraints.end()) return changed;
     const std::optional<DimensionValueClass> kind = dimension_value_class(relation->second);
     if (!kind) return changed;
-    const auto parsed = parse_dimension_input(text, state.part.units, *kind, evaluate_dimension_expression(state.part));
+    const auto parsed =
+        parse_dimension_input(text, state.session.part.units, *kind, evaluate_dimension_expression(state.session.part));
     if (!parsed) return changed;
     sketch::Sketch copy = sketch;
     if (!sketch::set_dimension_value(copy, dimension, parsed->value)) return changed;
@@ -40,25 +41,25 @@ std::vector<sketch::EntityGeo> live_value_geometry(const AppState& state, const 
 
 }  // namespace
 
-bool drop_label_drag_on_escape(AppState& state) { return drop_label_drag(state); }
+bool drop_label_drag_on_escape(SketchContext state) { return drop_label_drag(state); }
 
-bool dimension_editor_keys(UiContext& ctx, AppState& state, const SketchId& sketch) {
+bool dimension_editor_keys(UiContext& ctx, SketchContext state, const SketchId& sketch) {
     const TypedText typed = ctx_typed_text(ctx);
     // While a field has the keyboard focus it takes the typing; Escape still ends the editor.
     if (ImGui::GetIO().WantTextInput) return dimension_editor_type(state, sketch, {{}, false, false, typed.escape});
     return dimension_editor_type(state, sketch, {typed.text, typed.enter, typed.backspace, typed.escape});
 }
 
-bool dimension_editor_open(const AppState& state) { return state.sketch_mode->dimensions.editor.has_value(); }
+bool dimension_editor_open(ConstSketchContext state) { return state.sketch_mode.dimensions.editor.has_value(); }
 
-bool label_holds_pointer(const AppState& state) {
-    const DimensionUiState& d = state.sketch_mode->dimensions;
+bool label_holds_pointer(ConstSketchContext state) {
+    const DimensionUiState& d = state.sketch_mode.dimensions;
     return d.label_press || d.label_drag || d.label_took_click;
 }
 
-std::optional<SketchHoverHit> dimension_hover_pick(const AppState& state, const sketch::Sketch& sketch, Vec2 pointer,
+std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 pointer,
                                                    double tolerance) {
-    const SketchModeState& m = *state.sketch_mode;
+    const SketchModeState& m = state.sketch_mode;
     const DimensionPick pick = dimension_pick(sketch, m, pointer, tolerance);
     if (const PointRef* p = std::get_if<PointRef>(&pick)) {
         const auto at = sketch::entity_point_by_role(sketch.entities.at(p->entity).geo, p->role);
@@ -76,9 +77,9 @@ std::optional<SketchHoverHit> dimension_hover_pick(const AppState& state, const 
     return SketchHoverHit{*e, sketch_entity_distance(sketch.entities.at(*e).geo, pointer[0], pointer[1])};
 }
 
-void paint_live_value_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+void paint_live_value_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                               const SketchId& sketch_id) {
-    const DimensionUiState& d = state.sketch_mode->dimensions;
+    const DimensionUiState& d = state.sketch_mode.dimensions;
     if (!d.editor) {
         d.live_preview.reset();
         return;
@@ -95,16 +96,16 @@ void paint_live_value_preview(Painter& painter, const AppState& state, const Rec
     if (!cache->changed.empty()) paint_sketch_preview(painter, state, view, frame, cache->changed);
 }
 
-bool dimension_labels(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
+bool dimension_labels(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                       const SketchId& sketch) {
     return dimension_label_pass(ctx, painter, state, view, frame, sketch);
 }
 
-void dimension_value_editor_window(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch) {
+void dimension_value_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch) {
     dimension_editor_window(ctx, state, view, sketch);
 }
 
-void sketch_dimension_click(AppState& state, const SketchId& sketch, Vec2 pointer, double tolerance) {
+void sketch_dimension_click(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance) {
     const Modifiers& mods = ImGui::GetCurrentContext() ? Modifiers{ImGui::GetIO().KeyAlt, ImGui::GetIO().KeyCtrl,
                                                                    ImGui::GetIO().KeyShift, false, false}
                                                        : Modifiers{};

@@ -28,18 +28,18 @@ bool is_strong(const sketch::SnapResult& snap) {
 
 }  // namespace
 
-PointPick pick_with_model_snap(const AppState& state, const SketchId& sketch, SketchPoint p,
+PointPick pick_with_model_snap(ConstSketchContext state, const SketchId& sketch, SketchPoint p,
                                std::optional<SketchPoint> anchor, double tolerance, bool snapping_off) {
     PointPick pick;
-    auto node = state.part.sketches.find(sketch);
-    if (node == state.part.sketches.end()) {
+    auto node = state.session.part.sketches.find(sketch);
+    if (node == state.session.part.sketches.end()) {
         pick.snap.point = p;
         return pick;
     }
     const sketch::SnapContext context = tool_snap_context(state, anchor);
     pick.snap = sketch::snap_and_pick(node->second.sketch, context, p[0], p[1], tolerance, snapping_off);
-    if (snapping_off || !state.active_sketch) return pick;
-    const auto frame = sketch_plane_frame(state, sketch);
+    if (snapping_off || !state.session.active_sketch) return pick;
+    const auto frame = sketch_plane_frame(state.session, sketch);
     if (!frame) return pick;
     if (!is_strong(pick.snap)) {
         const SnapPlane plane = snap_plane_for(state, *frame);
@@ -54,7 +54,7 @@ PointPick pick_with_model_snap(const AppState& state, const SketchId& sketch, Sk
     return pick;
 }
 
-std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(const AppState& state, const SketchId& sketch,
+std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketchContext state, const SketchId& sketch,
                                                                      SketchPoint p, std::optional<SketchPoint> anchor,
                                                                      double tolerance, bool snapping_off,
                                                                      const PointPick& first) {
@@ -63,7 +63,7 @@ std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(const AppSt
     double best_h = tolerance, best_v = tolerance;
     // The nearest anchor on each axis; at equal distance the one with the smaller coordinates.
     auto smaller = [](SketchPoint a, SketchPoint b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; };
-    for (const SketchPoint& a : state.sketch_mode->anchor_points) {
+    for (const SketchPoint& a : state.sketch_mode.anchor_points) {
         const double dy = std::abs(a[1] - p[1]);
         if (dy < tolerance && (!horizontal || dy < best_h || (dy == best_h && smaller(a, horizontal->anchor)))) {
             horizontal = AnchorGuide{a, false};
@@ -86,37 +86,37 @@ std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(const AppSt
     return {std::move(pick), std::move(guides)};
 }
 
-PointPick pick_point_with_inference(const AppState& state, const SketchId& sketch, SketchPoint p,
+PointPick pick_point_with_inference(ConstSketchContext state, const SketchId& sketch, SketchPoint p,
                                     std::optional<SketchPoint> anchor, double tolerance, bool snapping_off) {
     const PointPick first = pick_with_model_snap(state, sketch, p, anchor, tolerance, snapping_off);
     return snap_to_anchor_guides(state, sketch, p, anchor, tolerance, snapping_off, first).first;
 }
 
-bool drag_to_draw_step(AppState& state, const SketchId& sketch, const DrawDragInput& in, double tolerance) {
-    if (!is_two_click_tool(state.active_tool)) return false;
-    if (in.drag_started && !state.first_point && in.press) {
-        state.first_point =
+bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDragInput& in, double tolerance) {
+    if (!is_two_click_tool(state.session.active_tool)) return false;
+    if (in.drag_started && !state.session.first_point && in.press) {
+        state.session.first_point =
             pick_point_with_inference(state, sketch, *in.press, std::nullopt, tolerance, in.snapping_off).position();
         return true;
     }
-    if (in.drag_stopped && state.first_point && in.release) {
-        const SketchPoint first = *state.first_point;
+    if (in.drag_stopped && state.session.first_point && in.release) {
+        const SketchPoint first = *state.session.first_point;
         const PointPick guess = pick_with_model_snap(state, sketch, *in.release, first, tolerance, in.snapping_off);
         const PointPick pick =
             snap_to_anchor_guides(state, sketch, *in.release, first, tolerance, in.snapping_off, guess).first;
         sketch_tool_commit(state, sketch, pick, tolerance);
-        if (state.active_tool == SketchTool::Line || state.active_tool == SketchTool::Centerline) {
-            state.first_point.reset();
-            state.sketch_mode->line_chain = LineChain{};
+        if (state.session.active_tool == SketchTool::Line || state.session.active_tool == SketchTool::Centerline) {
+            state.session.first_point.reset();
+            state.sketch_mode.line_chain = LineChain{};
         }
         return true;
     }
     return false;
 }
 
-bool drag_to_draw(UiContext& ctx, AppState& state, const Rect& view, const Response& response, const Plane& frame,
+bool drag_to_draw(UiContext& ctx, SketchContext state, const Rect& view, const Response& response, const Plane& frame,
                   const SketchId& sketch, double tolerance) {
-    if (!response.hovered && !state.first_point) return false;
+    if (!response.hovered && !state.session.first_point) return false;
     const ButtonFrame& primary = ctx.input().button(PointerButton::Primary);
     if (!primary.drag_started && !primary.drag_stopped) return false;
     const auto pointer = ctx.input().hover_pos();

@@ -192,22 +192,22 @@ void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double&
 
 Pos2 tool_panel_anchor(const Rect& view, float above_bottom) { return {view.min.x + 8.0f, view.max.y - above_bottom}; }
 
-void show_sketch_tool_panels(UiContext& ctx, AppState& state, const Rect& view, const SketchId& id) {
-    SketchModeState& m = *state.sketch_mode;
-    if (has_option_panel(state.active_tool)) {
+void show_sketch_tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& id) {
+    SketchModeState& m = state.sketch_mode;
+    if (has_option_panel(state.session.active_tool)) {
         show_floating_overlay(ctx, {"##sketch_option_panel", tool_panel_anchor(view, 120.0f), {0.0f, 1.0f}},
                               OverlayFrame::Popup, [&](UiContext& c) {
-                                  option_panel_body(c, state.active_tool, state.part.units, m.slot_width,
-                                                    m.polygon_sides);
+                                  option_panel_body(c, state.session.active_tool, state.session.part.units,
+                                                    m.slot_width, m.polygon_sides);
                               });
         return;
     }
-    const std::optional<ModifyToolText> text = modify_tool_text(state.active_tool);
+    const std::optional<ModifyToolText> text = modify_tool_text(state.session.active_tool);
     const sketch::Sketch* sketch = find_part_sketch(state, id);
     if (!text || !sketch) return;
     const ModifySelection facts = modify_selection(*sketch, m.sketch_selection);
-    const SketchTool tool = state.active_tool;
-    ModifyPanelRequest q{*text,           state.part.units,  m.offset_distance, m.offset_add_dimensions,
+    const SketchTool tool = state.session.active_tool;
+    ModifyPanelRequest q{*text,           state.session.part.units, m.offset_distance, m.offset_add_dimensions,
                          m.fillet_radius, m.chamfer_distance};
     q.show_offset = tool == SketchTool::Offset && !facts.entities.empty();
     q.show_fillet = tool == SketchTool::Fillet && facts.corner;

@@ -16,11 +16,11 @@
 #include "ui/kit/geometry.h"
 #include "ui/state/app_command.h"
 #include "ui/state/selection.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
 class UiContext;
-struct AppState;
 
 // The title and the one-line instruction of a modify tool; none for other tools.
 struct ModifyToolText {
@@ -73,6 +73,6 @@ Pos2 tool_panel_anchor(const Rect& view, float above_bottom);
 
 // The modify panel for the active tool with its operations run right after it, or the option
 // panel; nothing for other tools.
-void show_sketch_tool_panels(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch);
+void show_sketch_tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch);
 
 }  // namespace cad::ui

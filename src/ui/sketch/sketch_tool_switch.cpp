@@ -46,9 +46,10 @@ std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const S
 }
 
 // Smart Dimension chosen with something selected: the measurement waits for its label click.
-void read_dimension_preselection(AppState& state) {
-    SketchModeState& m = *state.sketch_mode;
-    const sketch::Sketch* sketch = state.active_sketch ? find_part_sketch(state, *state.active_sketch) : nullptr;
+void read_dimension_preselection(SketchContext state) {
+    SketchModeState& m = state.sketch_mode;
+    const sketch::Sketch* sketch =
+        state.session.active_sketch ? find_part_sketch(state, *state.session.active_sketch) : nullptr;
     const std::optional<DimensionTarget> target =
         sketch ? preselected_dimension_target(*sketch, m.sketch_selection) : std::nullopt;
     if (!target) {
@@ -61,17 +62,17 @@ void read_dimension_preselection(AppState& state) {
     }
     m.dimension_target = target;
     state.status_text = "Smart Dimension: move the label, then click to place";
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
 // Drops the points and chains of the creation tools, the two-click tool's first point and the
 // double-click memory; shared by cancelling and the reset.
-void clear_tool_input(AppState& state) {
-    SketchModeState& m = *state.sketch_mode;
+void clear_tool_input(SketchContext state) {
+    SketchModeState& m = state.sketch_mode;
     m.box_select_active = 0;
     m.drag_moved = false;
     m.line_chain = {};
-    state.first_point.reset();
+    state.session.first_point.reset();
     m.polyline_last_point.reset();
     m.polyline_points.clear();
     m.polyline_picks.clear();
@@ -89,9 +90,9 @@ void clear_tool_input(AppState& state) {
 
 }  // namespace
 
-bool in_transient_interaction(const AppState& state) {
-    const SketchModeState& m = *state.sketch_mode;
-    return state.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
+bool in_transient_interaction(ConstSketchContext state) {
+    const SketchModeState& m = state.sketch_mode;
+    return state.session.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
            m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
            !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
            m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
@@ -117,39 +118,39 @@ std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch
     return dimension_target::Points{*a, *b};
 }
 
-void set_active_sketch_tool(AppState& state, SketchTool tool) {
-    if (state.sketch_mode->project_geometry) sketch_steps::cancel_project_geometry_session(state);
-    if (tool == state.active_tool) {
+void set_active_sketch_tool(SketchContext state, SketchTool tool) {
+    if (state.sketch_mode.project_geometry) sketch_steps::cancel_project_geometry_session(state);
+    if (tool == state.session.active_tool) {
         if (tool != SketchTool::Dimension) return;
         sketch_cancel_transient(state);
     } else {
         sketch_cancel_transient(state);
-        state.active_tool = tool;
+        state.session.active_tool = tool;
         if (tool != SketchTool::Dimension) return;
     }
     read_dimension_preselection(state);
 }
 
-bool cancel_transient_edits(AppState& state) {
+bool cancel_transient_edits(SketchContext state) {
     const bool answer = in_transient_interaction(state);
-    const SketchModeState& m = *state.sketch_mode;
+    const SketchModeState& m = state.sketch_mode;
     const bool dragged = m.drag_entities.has_value() && m.sketch_snapshot.has_value();
     cancel_sketch_drag(state);  // the sketch as it was before the drag
-    if (dragged) request_rebuild(state);
+    if (dragged) request_rebuild(state.session);
     end_dimension_interactions(state);
     clear_tool_input(state);
-    end_modify_transients(state.sketch_mode->modify);
+    end_modify_transients(state.sketch_mode.modify);
     return answer;
 }
 
-bool sketch_cancel_transient(AppState& state) {
+bool sketch_cancel_transient(SketchContext state) {
     const bool answer = in_transient_interaction(state);
-    SketchModeState& m = *state.sketch_mode;
+    SketchModeState& m = state.sketch_mode;
     // What was drawn in another sketch than the one open now is dropped, never kept.
-    if (state.active_sketch && state.active_sketch == m.pending_sketch) {
+    if (state.session.active_sketch && state.session.active_sketch == m.pending_sketch) {
         const std::size_t polyline = m.polyline_points.size();
         const std::size_t spline = m.spline_points.size();
-        if (polyline >= 2 || spline >= 2) finish_multi_click_tool(state, *state.active_sketch);
+        if (polyline >= 2 || spline >= 2) finish_multi_click_tool(state, *state.session.active_sketch);
         if (polyline >= 2) {
             const std::size_t n = polyline - 1;
             state.status_text = fmt::format("Polyline kept with {} segment{}", n, n == 1 ? "" : "s");
@@ -162,32 +163,32 @@ bool sketch_cancel_transient(AppState& state) {
     return answer;
 }
 
-bool cancel_drag_edits(AppState& state) {
-    const SketchModeState& m = *state.sketch_mode;
+bool cancel_drag_edits(SketchContext state) {
+    const SketchModeState& m = state.sketch_mode;
     if (!m.drag_entities && m.box_select_active == 0 && !m.modify.offset_session) return false;
     cancel_transient_edits(state);
     return true;
 }
 
-void begin_convert_entities(AppState& state, const SketchId& sketch) {
+void begin_convert_entities(SketchContext state, const SketchId& sketch) {
     sketch_cancel_transient(state);
     // Property-manager pages are not kept in the state yet: there is none to close.
-    state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
-    state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
+    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
+    state.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
     state.status_text = "Project Geometry: select model edges or faces, then Apply";
 }
 
-void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected) {
+void begin_reselect_projected_edge(SketchContext state, const SketchId& sketch, const SketchEntityId& projected) {
     sketch_cancel_transient(state);
-    state.sketch_mode->project_geometry = ProjectGeometrySession{sketch, 1, projected};
-    state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
-    state.selection.clear();
-    state.hovered.reset();
+    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 1, projected};
+    state.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
+    state.session.selection.clear();
+    state.session.hovered.reset();
     state.status_text = "Reselect projected edge: pick one replacement model edge, then Apply";
 }
 
-void reset_sketch_tool_state(AppState& state) {
-    SketchModeState& m = *state.sketch_mode;
+void reset_sketch_tool_state(SketchContext state) {
+    SketchModeState& m = state.sketch_mode;
     clear_tool_input(state);
     end_dimension_interactions(state);
     m.dimensions.last_label_click.reset();

@@ -33,9 +33,9 @@ using sketch::PointRoleKind;
 using sketch::SnapAxis;
 
 // The Hole Wizard's positions page is the open page, placing the centres in this sketch.
-bool hole_positions_open_on(const AppState& state, const SketchId& sketch) {
+bool hole_positions_open_on(ConstSketchContext state, const SketchId& sketch) {
     const std::optional<EditTarget> target = current_edit_target(state);
-    return state.part_mode->hole_positions_step && target && target->kind == EditTargetKind::HolePositionSketch &&
+    return state.part_mode.hole_positions_step && target && target->kind == EditTargetKind::HolePositionSketch &&
            SketchId(target->id) == sketch;
 }
 
@@ -48,10 +48,11 @@ std::optional<PointRef> snapped_point(const PointPick& pick) {
 
 // Offset, Mirror, Fillet and Chamfer: a click picks a corner of two lines (Fillet and Chamfer)
 // or toggles the entity under it in the sketch selection.
-void selection_tool_click(AppState& state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
+void selection_tool_click(SketchContext state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
     const std::optional<PointRef> p = nearest_point_ref(sk, click, tolerance);
-    auto& selection = state.sketch_mode->sketch_selection;
-    const bool corner_tool = state.active_tool == SketchTool::Fillet || state.active_tool == SketchTool::Chamfer;
+    auto& selection = state.sketch_mode.sketch_selection;
+    const bool corner_tool =
+        state.session.active_tool == SketchTool::Fillet || state.session.active_tool == SketchTool::Chamfer;
     if (corner_tool && p) {
         const SketchPoint at = *sketch::entity_point_by_role(sk.entities.at(p->entity).geo, p->role);
         std::vector<SketchEntityId> lines;
@@ -97,48 +98,48 @@ TwoPointShape two_point_shape(SketchTool tool) {
     }
 }
 
-void two_click_tool(AppState& state, const SketchId& id, const PointPick& pick, double tolerance) {
+void two_click_tool(SketchContext state, const SketchId& id, const PointPick& pick, double tolerance) {
     const SketchPoint click = pick.position();
-    if (!state.first_point) {
-        state.first_point = click;
+    if (!state.session.first_point) {
+        state.session.first_point = click;
         return;
     }
-    const SketchPoint first = *std::exchange(state.first_point, std::nullopt);
-    const SketchTool tool = state.active_tool;
+    const SketchPoint first = *std::exchange(state.session.first_point, std::nullopt);
+    const SketchTool tool = state.session.active_tool;
     const bool on_row_or_column = std::abs(click[0] - first[0]) <= 1e-9 || std::abs(click[1] - first[1]) <= 1e-9;
     if (tool == SketchTool::Rectangle && on_row_or_column) {
-        state.first_point = first;
+        state.session.first_point = first;
         state.status_text = "Rectangle: pick an opposite corner off the first corner's row and column";
         return;
     }
     if (tool == SketchTool::CenterRectangle && on_row_or_column) {
-        state.first_point = first;
+        state.session.first_point = first;
         state.status_text = "Center rectangle: pick a corner off the center's row and column";
         return;
     }
     // A line through its midpoint at the midpoint has no length: refused as the Line tool does.
     if (tool == SketchTool::MidpointLine && norm(click - first) <= 1e-7) {
-        state.first_point = first;
+        state.session.first_point = first;
         state.status_text = "Midpoint line: zero-length line ignored";
         return;
     }
-    undo_add_sketch_geometry(state.part_history, state.part, id, two_point_shape(tool), first, click, tolerance,
-                             pick.snap.relations);
-    request_rebuild(state);
+    undo_add_sketch_geometry(state.session.part_history, state.session.part, id, two_point_shape(tool), first, click,
+                             tolerance, pick.snap.relations);
+    request_rebuild(state.session);
 }
 
 std::uint32_t side_count(std::int32_t sides) { return static_cast<std::uint32_t>(std::max(sides, 0)); }
 
-void slot_or_polygon(AppState& state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick) {
+void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick) {
     const SketchPoint click = pick.position();
-    if (!state.first_point) {
-        state.first_point = click;
+    if (!state.session.first_point) {
+        state.session.first_point = click;
         return;
     }
-    const SketchPoint first = *std::exchange(state.first_point, std::nullopt);
-    const bool slot = state.active_tool == SketchTool::Slot;
-    const double width = state.sketch_mode->slot_width;
-    const std::uint32_t sides = side_count(state.sketch_mode->polygon_sides);
+    const SketchPoint first = *std::exchange(state.session.first_point, std::nullopt);
+    const bool slot = state.session.active_tool == SketchTool::Slot;
+    const double width = state.sketch_mode.slot_width;
+    const std::uint32_t sides = side_count(state.sketch_mode.polygon_sides);
     std::optional<CadError> refusal;
     if (slot) {
         if (auto ok = sketch::slot_outline_geometry(first, click, width); !ok) refusal = ok.error();
@@ -147,7 +148,7 @@ void slot_or_polygon(AppState& state, const SketchId& id, const sketch::Sketch& 
         if (auto ok = sketch::polygon_entities(scratch, first, click, sides); !ok) refusal = ok.error();
     }
     if (refusal) {
-        state.first_point = first;
+        state.session.first_point = first;
         state.status_text = refusal->text();
         return;
     }
@@ -158,12 +159,13 @@ void slot_or_polygon(AppState& state, const SketchId& id, const sketch::Sketch& 
     if (pick.snap.axis == SnapAxis::Vertical) orientation = SlotOrientation::Vertical;
     std::variant<PolygonShape, SlotShape> shape = PolygonShape{sides};
     if (slot) shape = SlotShape{width, orientation};
-    undo_add_polygon_or_slot(state.part_history, state.part, id, shape, first, click, centre_join, end_join);
-    request_rebuild(state);
+    undo_add_polygon_or_slot(state.session.part_history, state.session.part, id, shape, first, click, centre_join,
+                             end_join);
+    request_rebuild(state.session);
 }
 
-void three_point_rectangle_click(AppState& state, const SketchId& id, SketchPoint click) {
-    auto& points = state.sketch_mode->three_point_rect_points;
+void three_point_rectangle_click(SketchContext state, const SketchId& id, SketchPoint click) {
+    auto& points = state.sketch_mode.three_point_rect_points;
     if (points.size() == 1 && norm(click - points[0]) <= 1e-9) {
         state.status_text = "3-point rectangle: pick a second corner away from the first";
         return;
@@ -174,8 +176,8 @@ void three_point_rectangle_click(AppState& state, const SketchId& id, SketchPoin
     if (!commit_sketch_geometry(state, id, taken[0], taken[1], taken[2])) points = {taken[0], taken[1]};
 }
 
-void ellipse_click(AppState& state, const SketchId& id, SketchPoint click) {
-    auto& points = state.sketch_mode->ellipse_points;
+void ellipse_click(SketchContext state, const SketchId& id, SketchPoint click) {
+    auto& points = state.sketch_mode.ellipse_points;
     points.push_back(click);
     if (points.size() < 3) return;
     const SketchPoint c = points[0], a = points[1], q = points[2];
@@ -193,12 +195,12 @@ void ellipse_click(AppState& state, const SketchId& id, SketchPoint click) {
         points = {c, a};
         return;
     }
-    undo_add_ellipse(state.part_history, state.part, id, c, major, minor);
-    request_rebuild(state);
+    undo_add_ellipse(state.session.part_history, state.session.part, id, c, major, minor);
+    request_rebuild(state.session);
 }
 
-void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
-    auto& points = state.sketch_mode->conic_points;
+void conic_click(SketchContext state, const SketchId& id, const PointPick& pick) {
+    auto& points = state.sketch_mode.conic_points;
     points.push_back(pick.position());
     if (points.size() < 3) return;
     const SketchPoint s0 = points[0], k = points[1], e = points[2];
@@ -208,16 +210,16 @@ void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
         points = {s0, k};
         return;
     }
-    const double weight = state.sketch_mode->conic_weight;
-    undo_add_conic(state.part_history, state.part, id, s0, e, k, weight, pick.snap.relations);
-    request_rebuild(state);
+    const double weight = state.sketch_mode.conic_weight;
+    undo_add_conic(state.session.part_history, state.session.part, id, s0, e, k, weight, pick.snap.relations);
+    request_rebuild(state.session);
 }
 
 }  // namespace
 
-const sketch::Sketch* tool_sketch(const AppState& state, const SketchId& sketch) {
-    auto it = state.part.sketches.find(sketch);
-    return it == state.part.sketches.end() ? nullptr : &it->second.sketch;
+const sketch::Sketch* tool_sketch(ConstSketchContext state, const SketchId& sketch) {
+    auto it = state.session.part.sketches.find(sketch);
+    return it == state.session.part.sketches.end() ? nullptr : &it->second.sketch;
 }
 
 bool is_two_click_tool(SketchTool tool) {
@@ -234,13 +236,13 @@ bool is_two_click_tool(SketchTool tool) {
     }
 }
 
-void sketch_tool_commit(AppState& state, const SketchId& sketch, const PointPick& pick, double tolerance) {
-    auto& mode = *state.sketch_mode;
+void sketch_tool_commit(SketchContext state, const SketchId& sketch, const PointPick& pick, double tolerance) {
+    auto& mode = state.sketch_mode;
     mode.anchor_points.clear();
     mode.last_click = pick.position();
     mode.last_click_time = -std::numeric_limits<double>::infinity();
     mode.pending_sketch = sketch;
-    const SketchTool tool = state.active_tool;
+    const SketchTool tool = state.session.active_tool;
     switch (tool) {
         case SketchTool::Select:
         case SketchTool::Dimension:
@@ -262,12 +264,13 @@ void sketch_tool_commit(AppState& state, const SketchId& sketch, const PointPick
         case SketchTool::Circle: two_click_tool(state, sketch, pick, tolerance); return;
         case SketchTool::ThreePointRectangle: three_point_rectangle_click(state, sketch, pick.position()); return;
         case SketchTool::Point:
-            undo_add_point(state.part_history, state.part, sketch, pick.position(), pick.snap.relations);
-            request_rebuild(state);
+            undo_add_point(state.session.part_history, state.session.part, sketch, pick.position(),
+                           pick.snap.relations);
+            request_rebuild(state.session);
             if (hole_positions_open_on(state, sketch)) {
                 state.status_text =
                     fmt::format("Hole center {} placed; add another or Smart Dimension it from the Origin",
-                                count_sketch_points(state.part, sketch));
+                                count_sketch_points(state.session.part, sketch));
             }
             return;
         case SketchTool::Slot:
@@ -282,7 +285,8 @@ void sketch_tool_commit(AppState& state, const SketchId& sketch, const PointPick
     }
 }
 
-bool commit_sketch_geometry(AppState& state, const SketchId& sketch, SketchPoint p1, SketchPoint p2, SketchPoint p3) {
+bool commit_sketch_geometry(SketchContext state, const SketchId& sketch, SketchPoint p1, SketchPoint p2,
+                            SketchPoint p3) {
     const sketch::Sketch* sk = tool_sketch(state, sketch);
     if (!sk) return false;
     sketch::Sketch scratch = *sk;
@@ -290,18 +294,18 @@ bool commit_sketch_geometry(AppState& state, const SketchId& sketch, SketchPoint
         state.status_text = tried.error().text();
         return false;
     }
-    undo_add_sketch_geometry_2(state.part_history, state.part, sketch, p1, p2, p3);
-    request_rebuild(state);
+    undo_add_sketch_geometry_2(state.session.part_history, state.session.part, sketch, p1, p2, p3);
+    request_rebuild(state.session);
     return true;
 }
 
-std::optional<std::string> edit_conic_weight(AppState& state, const SketchId& sketch, const SketchEntityId& conic,
+std::optional<std::string> edit_conic_weight(SketchContext state, const SketchId& sketch, const SketchEntityId& conic,
                                              double weight) {
     if (!tool_sketch(state, sketch)) return std::nullopt;
     // The edit tries the weight on a copy and records nothing when it is refused.
     std::optional<std::string> refusal;
-    undo_edit_conic_weight(state.part_history, state.part, sketch, conic, weight, refusal);
-    if (!refusal) request_rebuild(state);
+    undo_edit_conic_weight(state.session.part_history, state.session.part, sketch, conic, weight, refusal);
+    if (!refusal) request_rebuild(state.session);
     return refusal;
 }
 

@@ -30,7 +30,7 @@ using sketch::SnapRelation;
 
 constexpr std::size_t kMaxSplinePoints = 32;
 
-std::optional<SketchPoint> point_of(const AppState& state, const SketchId& id, const SketchEntityId& entity,
+std::optional<SketchPoint> point_of(ConstSketchContext state, const SketchId& id, const SketchEntityId& entity,
                                     sketch::PointRole role) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return std::nullopt;
@@ -94,22 +94,22 @@ void polyline_segment_inferences(sketch::Sketch& s, const SketchEntityId& line, 
 
 // ---- Line and Centerline ----------------------------------------------------------------------
 
-void line_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
+void line_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return;
-    const bool centerline = state.active_tool == SketchTool::Centerline;
+    const bool centerline = state.session.active_tool == SketchTool::Centerline;
     const char* tool = centerline ? "Centerline" : "Line";
     const SketchPoint click = pick.position();
-    LineChain& chain = state.sketch_mode->line_chain;
-    if (!state.first_point) {
-        state.first_point = click;
+    LineChain& chain = state.sketch_mode.line_chain;
+    if (!state.session.first_point) {
+        state.session.first_point = click;
         chain.on = false;
         return;
     }
-    const SketchPoint first = *state.first_point;
+    const SketchPoint first = *state.session.first_point;
     if (norm(click - first) <= 1e-7) {
         if (chain.on) {
-            state.first_point.reset();
+            state.session.first_point.reset();
             chain = LineChain{};
             state.status_text = fmt::format("{}: chain ended", tool);
         } else {
@@ -130,21 +130,21 @@ void line_tool_click(AppState& state, const SketchId& id, const PointPick& pick)
     std::vector<SnapRelation> relations = pick.snap.relations;
     if (start_join) drop_joined_end(relations, PointRoleKind::Start, false);
     if (end_join) drop_joined_end(relations, PointRoleKind::End, false);
-    const DrawnPoint end = undo_add_sketch_geometry_3(state.part_history, state.part, id, first, click, centerline,
-                                                      relations, start_join, end_join);
-    request_rebuild(state);
+    const DrawnPoint end = undo_add_sketch_geometry_3(state.session.part_history, state.session.part, id, first, click,
+                                                      centerline, relations, start_join, end_join);
+    request_rebuild(state.session);
     if (!end.found) {
-        state.first_point.reset();
+        state.session.first_point.reset();
         chain = LineChain{};
         return;
     }
     if (end_join) {
-        state.first_point.reset();
+        state.session.first_point.reset();
         chain = LineChain{};
         state.status_text = fmt::format("{}: loop closed", tool);
         return;
     }
-    state.first_point = end.point;
+    state.session.first_point = end.point;
     chain = LineChain{true, start_join ? chain.first_line : std::optional(end.entity), end.entity};
 }
 
@@ -164,10 +164,10 @@ std::optional<sketch::Arc> three_point_arc(SketchPoint a, SketchPoint b, SketchP
     return sketch::Arc{centre, b, a};
 }
 
-void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
+void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return;
-    auto& mode = *state.sketch_mode;
+    auto& mode = state.sketch_mode;
     auto& points = mode.arc_points;
     const SketchPoint click = pick.position();
     if (points.empty()) {
@@ -199,9 +199,9 @@ void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) 
             drop_joined_end(relations, near, true);
         }
     }
-    const DrawnPoint far_point =
-        undo_add_arc(state.part_history, state.part, id, arc->center, arc->start, arc->end, relations, join, near, far);
-    request_rebuild(state);
+    const DrawnPoint far_point = undo_add_arc(state.session.part_history, state.session.part, id, arc->center,
+                                              arc->start, arc->end, relations, join, near, far);
+    request_rebuild(state.session);
     if (!far_point.found) {
         points.clear();
         mode.arc_chain.reset();
@@ -219,8 +219,8 @@ void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) 
 
 // ---- Polyline ---------------------------------------------------------------------------------
 
-void polyline_tool_click(AppState& state, const SketchId& id, const PointPick& pick, double tolerance) {
-    auto& mode = *state.sketch_mode;
+void polyline_tool_click(SketchContext state, const SketchId& id, const PointPick& pick, double tolerance) {
+    auto& mode = state.sketch_mode;
     const SketchPoint click = pick.position();
     if (!mode.polyline_last_point) {
         mode.polyline_last_point = click;
@@ -244,36 +244,37 @@ void polyline_tool_click(AppState& state, const SketchId& id, const PointPick& p
     if (closes) finish_polyline(state, id);
 }
 
-void clear_polyline(AppState& state) {
-    state.sketch_mode->polyline_points.clear();
-    state.sketch_mode->polyline_picks.clear();
-    state.sketch_mode->polyline_last_point.reset();
+void clear_polyline(SketchContext state) {
+    state.sketch_mode.polyline_points.clear();
+    state.sketch_mode.polyline_picks.clear();
+    state.sketch_mode.polyline_last_point.reset();
 }
 
-void finish_polyline(AppState& state, const SketchId& id) {
-    auto& mode = *state.sketch_mode;
+void finish_polyline(SketchContext state, const SketchId& id) {
+    auto& mode = state.sketch_mode;
     const std::vector<SketchPoint> points = std::exchange(mode.polyline_points, {});
     const std::vector<sketch::SnapResult> picks = std::exchange(mode.polyline_picks, {});
     mode.polyline_last_point.reset();
     // A sketch deleted under the tool leaves nothing to add to: no step.
     if (points.size() < 2 || !tool_sketch(state, id)) return;
     const bool closed = points.size() > 2 && norm(points.front() - points.back()) <= 1e-7;
-    undo_add_polyline(state.part_history, state.part, id, points, picks, closed, polyline_segment_inferences);
-    request_rebuild(state);
+    undo_add_polyline(state.session.part_history, state.session.part, id, points, picks, closed,
+                      polyline_segment_inferences);
+    request_rebuild(state.session);
 }
 
 // ---- Spline -----------------------------------------------------------------------------------
 
-void spline_tool_click(AppState& state, const SketchId& id, const PointPick& pick) {
-    auto& points = state.sketch_mode->spline_points;
+void spline_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
+    auto& points = state.sketch_mode.spline_points;
     const SketchPoint click = pick.position();
     if (!points.empty() && norm(click - points.back()) < 1e-9) return;
     points.push_back(click);
     if (points.size() >= kMaxSplinePoints) finish_spline(state, id, std::nullopt);
 }
 
-void finish_spline(AppState& state, const SketchId& id, std::optional<SketchPoint> extra) {
-    auto& stored = state.sketch_mode->spline_points;
+void finish_spline(SketchContext state, const SketchId& id, std::optional<SketchPoint> extra) {
+    auto& stored = state.sketch_mode.spline_points;
     std::vector<SketchPoint> points = std::exchange(stored, {});
     if (extra && (points.empty() || !(norm(*extra - points.back()) < 1e-9))) points.push_back(*extra);
     if (points.size() < 2) {
@@ -282,18 +283,18 @@ void finish_spline(AppState& state, const SketchId& id, std::optional<SketchPoin
     }
     if (!tool_sketch(state, id)) return;
     if (points.size() > kMaxSplinePoints) points.resize(kMaxSplinePoints);
-    undo_add_spline(state.part_history, state.part, id, std::move(points));
-    request_rebuild(state);
+    undo_add_spline(state.session.part_history, state.session.part, id, std::move(points));
+    request_rebuild(state.session);
 }
 
-void finish_multi_click_tool(AppState& state, const SketchId& sketch) {
-    switch (state.active_tool) {
+void finish_multi_click_tool(SketchContext state, const SketchId& sketch) {
+    switch (state.session.active_tool) {
         case SketchTool::Arc:
-            state.sketch_mode->arc_points.clear();
-            state.sketch_mode->arc_chain.reset();
+            state.sketch_mode.arc_points.clear();
+            state.sketch_mode.arc_chain.reset();
             return;
         case SketchTool::Polyline:
-            if (state.sketch_mode->polyline_points.size() < 2) clear_polyline(state);
+            if (state.sketch_mode.polyline_points.size() < 2) clear_polyline(state);
             else finish_polyline(state, sketch);
             return;
         case SketchTool::Spline: finish_spline(state, sketch, std::nullopt); return;

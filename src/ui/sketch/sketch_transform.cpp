@@ -34,12 +34,12 @@ std::string_view operation_name(const TransformSession& session) {
 
 }  // namespace
 
-void begin_transform_session(AppState& state, const SketchId& sketch, const sketch::SketchTransform& parameters,
+void begin_transform_session(SketchContext state, const SketchId& sketch, const sketch::SketchTransform& parameters,
                              bool copy) {
     const sketch::Sketch* live = find_part_sketch(state, sketch);
     if (!live) return;
     sketch::Sketch snapshot = *live;
-    std::vector<SketchEntityId> entities = selected_entities(state.sketch_mode->sketch_selection);
+    std::vector<SketchEntityId> entities = selected_entities(state.sketch_mode.sketch_selection);
     if (entities.empty()) {
         state.status_text = "Select sketch entities first";
         return;
@@ -48,7 +48,7 @@ void begin_transform_session(AppState& state, const SketchId& sketch, const sket
         state.status_text = trial.error().to_string();
         return;
     }
-    state.sketch_mode->modify.transform_session =
+    state.sketch_mode.modify.transform_session =
         TransformSession{parameters, 0, std::nullopt, std::move(snapshot), std::move(entities), sketch, copy};
 }
 
@@ -123,13 +123,13 @@ std::vector<sketch::EntityGeo> transform_preview_geometry(const TransformSession
     return out;
 }
 
-void cancel_transform_session(AppState& state) {
-    state.sketch_mode->modify.transform_session.reset();
+void cancel_transform_session(SketchContext state) {
+    state.sketch_mode.modify.transform_session.reset();
     state.status_text = "Transform canceled";
 }
 
-void apply_transform_session(AppState& state) {
-    std::optional<TransformSession>& open = state.sketch_mode->modify.transform_session;
+void apply_transform_session(SketchContext state) {
+    std::optional<TransformSession>& open = state.sketch_mode.modify.transform_session;
     if (!open) return;
     const TransformSession session = std::move(*open);
     open.reset();
@@ -143,31 +143,32 @@ void apply_transform_session(AppState& state) {
         state.status_text = trial.error().to_string();
         return;
     }
-    undo_transform_sketch_entities(state.part_history, state.part, session.sketch, session.entities, session.parameters,
-                                   session.copy);
+    undo_transform_sketch_entities(state.session.part_history, state.session.part, session.sketch, session.entities,
+                                   session.parameters, session.copy);
     state.status_text = session.copy ? "Entities copied" : "Entities transformed";
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
-void transform_interaction_frame(UiContext& ctx, AppState& state, const Rect& view, const ViewportResponse& response,
-                                 const SketchId& sketch) {
-    std::optional<TransformSession>& session = state.sketch_mode->modify.transform_session;
+void transform_interaction_frame(UiContext& ctx, SketchContext state, const Rect& view,
+                                 const ViewportResponse& response, const SketchId& sketch) {
+    std::optional<TransformSession>& session = state.sketch_mode.modify.transform_session;
     if (!session || session->sketch != sketch) return;
     const InputState& in = ctx.input();
     if (response.hovered || response.clicked) {
         const std::optional<Pos2> screen = response.hovered && in.hover_pos() ? in.hover_pos() : response.pointer;
-        const std::optional<Plane> frame = sketch_plane_frame(state, sketch);
+        const std::optional<Plane> frame = sketch_plane_frame(state.session, sketch);
         const std::optional<Vec2> p =
             screen && frame ? pointer_to_sketch_ray(state, view, *frame, *screen) : std::nullopt;
         if (p) {
-            const double tolerance = sketch_pick_tolerance(state.camera, view.height());
+            const double tolerance = sketch_pick_tolerance(state.session.camera, view.height());
             const bool ctrl = in.modifiers().ctrl || in.modifiers().command;
             const sketch::SnapResult snapped = sketch::snap_and_pick(
                 session->sketch_copy, sketch::snap_context::Plain{std::nullopt}, (*p)[0], (*p)[1], tolerance, ctrl);
             transform_pointer_step(*session, snapped.point, response.clicked);
         }
     }
-    TransformPanelRequest q{session->parameters, session->copy, transform_row_prompt(*session), state.part.units};
+    TransformPanelRequest q{session->parameters, session->copy, transform_row_prompt(*session),
+                            state.session.part.units};
     show_floating_overlay(ctx, {"##sketch_transform_panel", tool_panel_anchor(view, 150.0f), {0.0f, 1.0f}},
                           OverlayFrame::Popup, [&](UiContext& c) { transform_panel_body(c, q); });
     if (q.cancel) {

@@ -63,8 +63,8 @@ Pos2 editor_window_position(const Rect& view, const std::optional<Rect>& label, 
     return clamp_editor_position(view, wanted, size);
 }
 
-void dimension_editor_window(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
+void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
     std::optional<DimensionEditor> editor = std::exchange(d.editor, std::nullopt);
     if (!editor) {
         d.seed.reset();
@@ -118,9 +118,9 @@ void dimension_editor_window(UiContext& ctx, AppState& state, const Rect& view, 
     d.editor = DimensionEditor{editor->dimension, std::move(request.value_text)};
 }
 
-bool dimension_editor_type(AppState& state, const SketchId& sketch, const EditorKeys& keys) {
-    DimensionUiState& d = state.sketch_mode->dimensions;
-    SketchModeState& m = *state.sketch_mode;
+bool dimension_editor_type(SketchContext state, const SketchId& sketch, const EditorKeys& keys) {
+    DimensionUiState& d = state.sketch_mode.dimensions;
+    SketchModeState& m = state.sketch_mode;
     if (keys.escape && d.editor) {
         cancel_dimension_editor(state);
         return true;
@@ -130,7 +130,7 @@ bool dimension_editor_type(AppState& state, const SketchId& sketch, const Editor
     };
     if (!keys.text.empty()) {
         if (!d.editor && m.selected_dimension &&
-            (state.active_tool == SketchTool::Select || state.active_tool == SketchTool::Dimension)) {
+            (state.session.active_tool == SketchTool::Select || state.session.active_tool == SketchTool::Dimension)) {
             d.editor = DimensionEditor{*m.selected_dimension, {}};
             d.seed.reset();
         }

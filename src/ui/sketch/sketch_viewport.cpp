@@ -20,11 +20,11 @@ public:
                          frame.state, *frame.state.active_sketch);
     }
     void paint_overlays(Painter& painter, const Rect& view, const AppState& state) override {
-        draw_sketch_overlays(painter, view, state);
+        draw_sketch_overlays(painter, view, ConstSketchContext{state});
     }
-    void cancel_drags(AppState& state) override { cancel_drag_edits(state); }
+    void cancel_drags(AppState& state) override { cancel_drag_edits(SketchContext{state}); }
     [[nodiscard]] std::vector<Vec2> fit_points(const AppState& state) const override {
-        return sketch_fit_points(state);
+        return sketch_fit_points(ConstSketchContext{state});
     }
 };
 

@@ -27,7 +27,7 @@ std::optional<EditTarget> plane_pick_target(ProfileCommandKind kind) {
     return std::nullopt;
 }
 
-bool feature_exists(const AppState& state, const UuidBytes& id) {
+bool feature_exists(const DocumentSession& state, const UuidBytes& id) {
     return find_feature(state.part, FeatureId(id)) != nullptr;
 }
 
@@ -41,11 +41,15 @@ bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) 
 }
 
 std::optional<EditTarget> current_edit_target(const AppState& state) {
+    return current_edit_target(ConstSketchContext{state});
+}
+
+std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
     using K = EditTargetKind;
-    const PanelEditState& e = state.part_mode->panel_edit;
+    const PanelEditState& e = state.part_mode.panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
-    if (e.command_page_title || state.part_mode->new_command()) return plain(K::CommandPage);
-    if (state.part_mode->draft()) return plain(K::FeaturePage);
+    if (e.command_page_title || state.part_mode.new_command()) return plain(K::CommandPage);
+    if (state.part_mode.draft()) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
     if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
     if (e.profile_step) {
@@ -55,25 +59,28 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
             return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
         }
     }
-    if (const FeatureEdit* open = state.part_mode->open_edit(); open && feature_exists(state, open->feature.bytes()))
+    if (const FeatureEdit* open = state.part_mode.open_edit();
+        open && feature_exists(state.session, open->feature.bytes()))
         return EditTarget{K::FeatureEdit, open->feature.bytes(), 0};
-    const bool page_requested = e.page_requested && state.selection.size() == 1 &&
-                                state.selection.front().kind == SelectionKind::Feature &&
-                                state.selection.front().id == e.page_requested->bytes();
-    if ((state.edit_hooks.feature_pages || page_requested) && !state.selection.empty()) {
-        const SelectionItem& first = state.selection.front();
+    const bool page_requested = e.page_requested && state.session.selection.size() == 1 &&
+                                state.session.selection.front().kind == SelectionKind::Feature &&
+                                state.session.selection.front().id == e.page_requested->bytes();
+    if ((state.edit_hooks.feature_pages || page_requested) && !state.session.selection.empty()) {
+        const SelectionItem& first = state.session.selection.front();
         const bool dismissed =
             e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
         const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
-        if (first.kind == SelectionKind::Feature && feature_exists(state, first.id) && !just_accepted && !dismissed &&
-            !tree_holds_feature(state.part_mode->tree, first.id))
+        if (first.kind == SelectionKind::Feature && feature_exists(state.session, first.id) && !just_accepted &&
+            !dismissed && !tree_holds_feature(state.part_mode.tree, first.id))
             return EditTarget{K::FeatureEdit, first.id, 0};
     }
     return std::nullopt;
 }
 
-bool edit_target_open(const AppState& state) {
-    return state.editor_mode != EditorMode::Assembly && current_edit_target(state).has_value();
+bool edit_target_open(const AppState& state) { return edit_target_open(ConstSketchContext{state}); }
+
+bool edit_target_open(ConstSketchContext state) {
+    return state.session.editor_mode != EditorMode::Assembly && current_edit_target(state).has_value();
 }
 
 bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target) {
@@ -87,8 +94,8 @@ std::uint32_t KeyboardGate::bits() const {
            std::uint32_t{project_geometry_open} << 24;
 }
 
-bool hole_positions_mode(ConstPartContext state) {
-    const auto& step = state.part_mode.panel_edit.profile_step;
+bool hole_positions_mode(const PartModeState& part_mode) {
+    const auto& step = part_mode.panel_edit.profile_step;
     return step && step->drawing() && step->kind == ProfileCommandKind::HoleWizard;
 }
 

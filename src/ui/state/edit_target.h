@@ -17,6 +17,7 @@
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
@@ -112,10 +113,12 @@ struct EditTargetHooks {
 };
 
 std::optional<EditTarget> current_edit_target(const AppState& state);
+std::optional<EditTarget> current_edit_target(ConstSketchContext state);
 // False in assembly mode, else whether a target exists.
 bool edit_target_open(const AppState& state);
+bool edit_target_open(ConstSketchContext state);
 // The Hole Wizard's positions sketch is being drawn.
-bool hole_positions_mode(ConstPartContext state);
+bool hole_positions_mode(const PartModeState& part_mode);
 // A plain new sketch waits for its plane: the one wait that is no feature command.
 bool is_sketch_plane_pick(const PanelEditState& panel);
 // FeatureEdit only while its feature is the one being edited; every other target always.

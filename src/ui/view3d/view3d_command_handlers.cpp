@@ -23,11 +23,8 @@ void register_view3d_command_handlers(CommandHandlerTable& table) {
               [](AppState& state, const AppCommand& command) { show_standard_view(state, command.standard_view()); });
     table.add(K::DisplayMode,
               [](AppState& state, const AppCommand& command) { cmd_set_display_mode(state, command.display_mode()); });
-    // The sketch being edited, seen square on.
-    table.add(K::NormalToSketch, [](AppState& state, const AppCommand&) {
-        if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
-    });
-    table.add(K::ToggleReferencePlanes, [](AppState& state, const AppCommand&) { cmd_toggle_reference_planes(ViewContext{state}); });
+    table.add(K::ToggleReferencePlanes,
+              [](AppState& state, const AppCommand&) { cmd_toggle_reference_planes(ViewContext{state}); });
     table.add(K::ToggleMeasure,
               [](AppState& state, const AppCommand&) { state.measure_tool_active = !state.measure_tool_active; });
     // Mass properties are what the Measure panel shows with nothing picked.

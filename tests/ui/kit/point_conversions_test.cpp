@@ -50,7 +50,7 @@ TEST_F(PreviewPaint, PointListsAndTextsInThePreviewStroke) {
         {sketch::EntityGeo{sketch::Line{{-20, 0}, {-20, 40}}}},
     };
     R painter;
-    paint_preview_primitives(painter, state, test::kSketchView, Plane::xy(), preview);
+    paint_preview_primitives(painter, ConstSketchContext{state}, test::kSketchView, Plane::xy(), preview);
     const Stroke stroke = preview_stroke(PreviewStyle::Geometry);
     const std::vector<R::Line> lines = painter.all<R::Line>();
     ASSERT_EQ(lines.size(), 3u);

@@ -110,7 +110,7 @@ TEST_F(HoleFeaturePage, EditPositionsGoesBackToTheSketch) {
     frames(2);
     click("Edit Positions");
     EXPECT_FALSE(app.state.part_mode->draft());
-    EXPECT_TRUE(hole_positions_mode(ConstPartContext{app.state}));
+    EXPECT_TRUE(hole_positions_mode(*app.state.part_mode));
     EXPECT_NE(node("Finish Positions"), nullptr);
 }
 

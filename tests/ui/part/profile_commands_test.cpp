@@ -358,7 +358,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         if (c.kind == Kind::HoleWizard && c.consumed) {
             EXPECT_TRUE(state.selection.empty());
             EXPECT_EQ(state.active_tool, SketchTool::Point);
-            EXPECT_TRUE(hole_positions_mode(ConstPartContext{state}));
+            EXPECT_TRUE(hole_positions_mode(*state.part_mode));
         }
     }
 }
@@ -509,7 +509,7 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     const std::size_t steps = state.part_history.undo_entries.size();
     // A Hole Wizard on an existing sketch leaves it and selects the sketch.
     start_feature_preview(state, Kind::HoleWizard, sketch);
-    ASSERT_TRUE(hole_positions_mode(ConstPartContext{state}));
+    ASSERT_TRUE(hole_positions_mode(*state.part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
     EXPECT_EQ(waiting_profile_feature(ConstPartContext{state}), Kind::HoleWizard)
         << "it waits for the positions in this sketch";
@@ -568,7 +568,7 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     exit_sketch(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.active_sketch, positions);
-    EXPECT_TRUE(hole_positions_mode(ConstPartContext{state}));
+    EXPECT_TRUE(hole_positions_mode(*state.part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
     EXPECT_FALSE(state.part_mode->draft());
 
@@ -581,7 +581,7 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     EXPECT_EQ(std::get<Hole>(state.part_mode->draft()->definition).kind, HoleKind(hole_kind::Through{3.4}))
         << "the wizard's hole";
     EXPECT_EQ(state.part_mode->draft()->origin_revision, start);
-    EXPECT_FALSE(hole_positions_mode(ConstPartContext{state}));
+    EXPECT_FALSE(hole_positions_mode(*state.part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: preview ready; review the hole settings, then accept to create");
 
     // Back to the positions: the page closes and its origin goes with the sketch step.

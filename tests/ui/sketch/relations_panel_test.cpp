@@ -138,23 +138,23 @@ TEST_F(RelationsPanel, DrivenAndDrivingDimensions) {
     const ConstraintId reference = sketch::add_constraint(sk(), sketch::HorizontalDistance{start(a), end(a), 10});
     sk().driven.insert(reference);
     solve();
-    toggle_driven_dimension(state, id, reference, false);
+    toggle_driven_dimension(SketchContext{state}, id, reference, false);
     EXPECT_EQ(state.status_text, "Cannot make this dimension driving: the sketch is already fully defined without it");
     EXPECT_EQ(undo_steps(), 0u);
     EXPECT_TRUE(sk().driven.contains(reference));
 
-    toggle_driven_dimension(state, id, length, true);
+    toggle_driven_dimension(SketchContext{state}, id, length, true);
     EXPECT_EQ(state.status_text, "Dimension is now driven (reference): it reports the measurement");
     EXPECT_TRUE(sk().driven.contains(length));
-    toggle_driven_dimension(state, id, reference, false);
+    toggle_driven_dimension(SketchContext{state}, id, reference, false);
     EXPECT_EQ(state.status_text, "Dimension is now driving");
     EXPECT_FALSE(sk().driven.contains(reference));
     ASSERT_EQ(undo_steps(), 2u);
     EXPECT_EQ(last_label(), "toggle driven dimension");
-    toggle_driven_dimension(state, id, length, true);
+    toggle_driven_dimension(SketchContext{state}, id, length, true);
     EXPECT_EQ(undo_steps(), 2u) << "already driven: nothing happens";
 
-    toggle_driven_dimension(state, id, sketch::add_constraint(sk(), sketch::Parallel{a, a}), true);
+    toggle_driven_dimension(SketchContext{state}, id, sketch::add_constraint(sk(), sketch::Parallel{a, a}), true);
     EXPECT_TRUE(state.status_text.starts_with("Dimension not changed: ")) << state.status_text;
     EXPECT_EQ(undo_steps(), 2u);
 }
@@ -168,7 +168,7 @@ TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
     const sketch::Constraint vertical = sketch::Vertical{pp, qq};
     ASSERT_EQ(replacement_relation(sk().constraints.at(h)), vertical);
     EXPECT_EQ(replacement_button_text(sk().constraints.at(h)), "Replace with Vertical");
-    replace_relation(state, id, {h, vertical});
+    replace_relation(SketchContext{state}, id, {h, vertical});
     EXPECT_EQ(state.status_text, "Relation replaced");
     EXPECT_EQ(sk().constraints.at(h), vertical);
     EXPECT_EQ(state.sketch_mode->selected_relation, h);
@@ -182,16 +182,16 @@ TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
     const ConstraintId level = sketch::add_constraint(sk(), sketch::Horizontal{start(a), end(a)});
     solve();
     const sketch::Sketch before = sk();
-    replace_relation(state, id, {level, sketch::Vertical{start(a), end(a)}});
+    replace_relation(SketchContext{state}, id, {level, sketch::Vertical{start(a), end(a)}});
     EXPECT_EQ(state.status_text,
               "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.");
     EXPECT_EQ(sk(), before);
 
     sk().entities.at(p).fixed = true;
     sk().entities.at(q).fixed = true;
-    replace_relation(state, id, {h, sketch::Horizontal{pp, qq}});
+    replace_relation(SketchContext{state}, id, {h, sketch::Horizontal{pp, qq}});
     EXPECT_EQ(state.status_text, "Relation not replaced: unfix the affected geometry first.");
-    replace_relation(state, id, {h, sketch::Parallel{a, a}});
+    replace_relation(SketchContext{state}, id, {h, sketch::Parallel{a, a}});
     EXPECT_EQ(undo_steps(), 1u) << "a request that no longer fits does nothing";
 }
 
@@ -201,8 +201,8 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
     solve();
     RelationsPanelRequests rq;
     rq.fully_define = true;
-    apply_relations_panel_requests(state, id, rq);
-    ASSERT_TRUE(fully_define_preview_valid(state, id));
+    apply_relations_panel_requests(SketchContext{state}, id, rq);
+    ASSERT_TRUE(fully_define_preview_valid(ConstSketchContext{state}, id));
     const FullyDefinePreview& preview = *state.sketch_mode->relations.fully_define;
     ASSERT_EQ(preview.state, FullyDefinePreviewState::Proposal) << preview.message;
     EXPECT_EQ(preview.dof_before, 7u);
@@ -215,7 +215,7 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
 
     rq = {};
     rq.apply_proposal = true;
-    apply_relations_panel_requests(state, id, rq);
+    apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_EQ(state.status_text,
               fmt::format("Fully Define added {} relations and dimensions: the sketch is fully defined.", n));
     EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk().solve_state.state));
@@ -225,7 +225,7 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
 
     rq = {};
     rq.fully_define = true;
-    apply_relations_panel_requests(state, id, rq);
+    apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_EQ(state.status_text, "Fully Define: the sketch is already fully defined; nothing to add.");
     EXPECT_EQ(state.sketch_mode->relations.fully_define->state, FullyDefinePreviewState::Refusal);
 }
@@ -233,11 +233,11 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
 TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
     const SketchEntityId a = add(sketch::Line{{10, 5}, {30, 5}});
     solve();
-    run_fully_define(state, id);
-    ASSERT_TRUE(fully_define_preview_valid(state, id));
+    run_fully_define(SketchContext{state}, id);
+    ASSERT_TRUE(fully_define_preview_valid(ConstSketchContext{state}, id));
     std::get<sketch::Line>(sk().entities.at(a).geo).end = {31, 5};
-    EXPECT_FALSE(fully_define_preview_valid(state, id));
-    apply_fully_define(state, id);
+    EXPECT_FALSE(fully_define_preview_valid(ConstSketchContext{state}, id));
+    apply_fully_define(SketchContext{state}, id);
     EXPECT_EQ(state.status_text,
               "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.");
     EXPECT_EQ(undo_steps(), 0u);
@@ -247,20 +247,20 @@ TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
 TEST_F(RelationsPanel, MotionAnalysisFollowsTheSketchAndItsPick) {
     add(sketch::Line{{10, 5}, {30, 5}});
     solve();
-    keep_motion_analysis(state, id);
+    keep_motion_analysis(SketchContext{state}, id);
     ASSERT_TRUE(state.sketch_mode->relations.motion);
     EXPECT_EQ(state.sketch_mode->relations.motion->motions.size(), 4u);
     RelationsPanelRequests rq;
     rq.pick_motion = 1;
-    apply_relations_panel_requests(state, id, rq);
+    apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_EQ(state.sketch_mode->relations.motion->selected, 1u);
-    apply_relations_panel_requests(state, id, rq);
+    apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_FALSE(state.sketch_mode->relations.motion->selected) << "the same pick again clears it";
 
     for (int i = 0; i < 17; ++i) add(sketch::Line{{0.0 + i, 50}, {3.0 + i, 52}});
     solve();
     ASSERT_EQ(underdefined_dof(sk()), 72u);
-    keep_motion_analysis(state, id);
+    keep_motion_analysis(SketchContext{state}, id);
     EXPECT_FALSE(state.sketch_mode->relations.motion) << "more than 64 degrees of freedom: no analysis";
 }
 
@@ -280,7 +280,7 @@ TEST_F(RelationsPanel, AConicWeightTheRelationsCannotHoldIsRefused) {
                 std::holds_alternative<sketch::OverConstrained>(*sk().solve_state.state));
     RelationsPanelRequests rq;
     rq.conic_weight = std::pair{conic, 3.0};
-    apply_relations_panel_requests(state, id, rq);
+    apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_EQ(state.status_text, "conic weight produced inconsistent geometry");
     EXPECT_EQ(std::get<sketch::Conic>(sk().entities.at(conic).geo).weight, 1.0);
     EXPECT_EQ(undo_steps(), 0u);
@@ -297,8 +297,8 @@ protected:
             ImGui::SetNextWindowSize(ImVec2(width, 700));
             ImGui::Begin("properties");
             // As the Properties panel draws sketch mode: the selection sections, then the panel.
-            sketch_entity_properties(ctx, state);
-            sketch_relations_panel(ctx, state, id);
+            sketch_entity_properties(ctx, SketchContext{state});
+            sketch_relations_panel(ctx, SketchContext{state}, id);
             if (after) after();
             ImGui::End();
         });
@@ -435,7 +435,7 @@ TEST_F(RelationsPanel, AConicWeightLandsAsOneStep) {
     solve();
     RelationsPanelRequests rq;
     rq.conic_weight = std::pair{conic, 0.8};
-    apply_relations_panel_requests(state, id, rq);
+    apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_EQ(state.status_text, "Conic weight updated");
     EXPECT_EQ(std::get<sketch::Conic>(sk().entities.at(conic).geo).weight, 0.8);
     ASSERT_EQ(undo_steps(), 1u);

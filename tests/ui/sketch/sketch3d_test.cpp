@@ -168,7 +168,7 @@ TEST_F(Sketch3dClicks, RefusedPlacementsLeaveNoStep) {
     frame({}, false, {.tool = Sketch3dTool::Point});
     frame({20, 20}, true, {}, Rect{{0, 0}, {60, 40}});
     EXPECT_TRUE(sk().entities.empty());
-    sketch3d_click(state, sketch);
+    sketch3d_click(SketchContext{state}, sketch);
     EXPECT_EQ(steps(), 0u);
 
     // The working plane seen edge-on gives no point to place.
@@ -284,7 +284,7 @@ TEST(Sketch3dOverlay, ShownSketchesArePaintedOverTheModel) {
     state.part.sketches_3d.emplace(SketchId::new_id(), Sketch3dNode{"3DSketch9", hidden_sketch, false});
     auto painted = [&] {
         RecordingPainter painter;
-        draw_sketch_overlays(painter, kView, state);
+        draw_sketch_overlays(painter, kView, ConstSketchContext{state});
         return std::pair{painter.all<RecordingPainter::Line>().size(),
                          painter.all<RecordingPainter::CircleFilled>().size()};
     };

@@ -18,6 +18,7 @@
 
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
+#include "support/angle_arc_point.h"
 
 namespace cad::ui {
 namespace {
@@ -40,7 +41,8 @@ protected:
 
     std::optional<Vec2> paint(const sketch::Constraint& c, Vec2 label) {
         painter.clear();
-        return paint_dimension_graphics(painter, test::kSketchView, state, Plane::xy(), sk(), c, label, look);
+        return paint_dimension_graphics(painter, test::kSketchView, ConstSketchContext{state}, Plane::xy(), sk(), c,
+                                        label, look);
     }
     static void expect_at(Pos2 got, Vec2 sketch_point) {
         const Pos2 want = test::sketch_pixel(sketch_point);
@@ -140,7 +142,7 @@ TEST_F(AnnotationTest, AnAngleArcIsCutAroundItsLabel) {
     ASSERT_EQ(paths.size(), 1u);
     const auto end = dimension_angle_arc(sk(), narrow, {50, 1});
     ASSERT_TRUE(end);
-    expect_at(paths[0].points.back(), end->at(end->start_angle + end->sweep));
+    expect_at(paths[0].points.back(), cad::test::angle_arc_point(*end, end->start_angle + end->sweep));
 }
 
 TEST_F(AnnotationTest, MissingOrWrongEntitiesDrawNothing) {
@@ -177,7 +179,8 @@ TEST_F(AnnotationTest, HoleOutlinesMarkEveryPointThatIsNotConstruction) {
     add(sketch::Point{{0, 0}});
     add(sketch::Point{{40, 0}}, true);
     add(sketch::Line{{0, 0}, {30, 30}});
-    paint_hole_outlines(painter, test::kSketchView, state, Plane::xy(), sk(), round_hole(10), Vec2{0, 0});
+    paint_hole_outlines(painter, test::kSketchView, ConstSketchContext{state}, Plane::xy(), sk(), round_hole(10),
+                        Vec2{0, 0});
     const auto fills = painter.all<R::ConvexFill>();
     ASSERT_EQ(fills.size(), 2u) << "the one point, then again under the pointer";
     EXPECT_EQ(fills[1].fill, Color32::from_straight(255, 170, 40, 48));

@@ -29,7 +29,9 @@ class BadgeTest : public test::SketchModeTest {
 protected:
     ConstraintId relate(sketch::Constraint c) { return sketch::add_constraint(sk(), std::move(c)); }
     BadgeLayout layout() { return relation_badge_layout(sk()); }
-    std::vector<PlacedBadge> placed() { return place_badges(layout(), state, test::kSketchView, Plane::xy()); }
+    std::vector<PlacedBadge> placed() {
+        return place_badges(layout(), ConstSketchContext{state}, test::kSketchView, Plane::xy());
+    }
 };
 
 TEST_F(BadgeTest, WhichRelationsGiveBadges) {
@@ -85,7 +87,7 @@ TEST_F(BadgeTest, SameKindOnOneSpotSharesABadgeAndClicksCycleThroughIt) {
 
     std::vector<ConstraintId> picked;
     for (int i = 0; i < 4; ++i) {
-        select_badge_relation(state, sk(), *shared);
+        select_badge_relation(SketchContext{state}, sk(), *shared);
         picked.push_back(*state.sketch_mode->selected_relation);
         if (i == 1) {
             EXPECT_NE(state.status_text.find("(2 of 3 on this badge; click it again for the next)"), std::string::npos)
@@ -202,7 +204,7 @@ TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
     RecordingPainter painter;
     bool took = false;
     const auto step = [&](UiContext& ctx) {
-        took = relation_badges_step(ctx, painter, state, test::kSketchView, Plane::xy(), id);
+        took = relation_badges_step(ctx, painter, SketchContext{state}, test::kSketchView, Plane::xy(), id);
     };
     // The relation badge at (191, 90), the fixed one at (209, 90) (see above).
     state.active_tool = SketchTool::Line;

@@ -18,6 +18,7 @@
 #include "document/sketch_draw_edits.h"
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
+#include "support/sketch_plane_steps.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/undo_redo.h"
@@ -183,7 +184,7 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     EXPECT_EQ(on_face->value.hint.point, (Vec3{0, 0, 40}));
     EXPECT_EQ(on_face->value.hint.index_at_creation, 0u);
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
-    EXPECT_TRUE(sketch_plane_is_face(state, *state.active_sketch));
+    EXPECT_TRUE(cad::test::sketch_plane_is_face(state.part, *state.active_sketch));
 }
 
 TEST_F(SketchCommands, APlaneThatDoesNotResolveStartsNoSketch) {
@@ -233,11 +234,28 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
               "a face of Boss-Extrude1 offset 12.50 mm");
 }
 
+TEST_F(SketchCommands, NormalToTurnsTheViewSquareOntoTheOpenSketch) {
+    enter_sketch_mode(state, add_sketch_named("Sketch1"));
+    state.camera.yaw += 0.7;
+    state.camera.pitch += 0.3;
+    ASSERT_FALSE(looking_down_z());
+    execute_app_command(state, AppCommand(CommandKind::NormalToSketch));
+    EXPECT_TRUE(looking_down_z());
+
+    // With no sketch open the view stays as it is.
+    exit_sketch(state);
+    state.camera.yaw += 0.7;
+    const double yaw = state.camera.yaw, pitch = state.camera.pitch;
+    execute_app_command(state, AppCommand(CommandKind::NormalToSketch));
+    EXPECT_EQ(state.camera.yaw, yaw);
+    EXPECT_EQ(state.camera.pitch, pitch);
+}
+
 TEST_F(SketchCommands, TheNextSketchNumberFollowsTheHighest) {
     add_sketch_named("Sketch1");
     add_sketch_named("Sketch7");
     add_sketch_named("Profile");
-    new_sketch_on_plane_index(state, 2);
+    cad::test::new_sketch_on_plane_index(state, 2);
     ASSERT_TRUE(state.active_sketch);
     const SketchNode& node = state.part.sketches.at(*state.active_sketch);
     EXPECT_EQ(node.name, "Sketch8");
@@ -451,21 +469,21 @@ TEST_F(SketchCommands, MovingASketchRefusesInOrder) {
     };
     const std::size_t before = steps();
     for (const Case& c : cases) {
-        edit_sketch_plane(state, c.sketch, c.plane);
+        edit_sketch_plane(SketchContext{state}, c.sketch, c.plane);
         EXPECT_EQ(state.status_text, c.text) << c.what;
     }
     EXPECT_EQ(steps(), before);
     EXPECT_EQ(state.part.sketches.at(sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
 
     enter_sketch_mode(state, sketch);
-    edit_sketch_plane(state, sketch, plane_ref::Reference{RefPlane::YZ});
+    edit_sketch_plane(SketchContext{state}, sketch, plane_ref::Reference{RefPlane::YZ});
     EXPECT_EQ(state.status_text, "Exit the sketch before changing its plane");
     exit_sketch(state);
 
     find_feature(state.part, boss)->status = feature_status::Ok{};
     state.part.features_to_rebuild.clear();
     state.rebuild_pending = false;
-    edit_sketch_plane(state, sketch, plane_ref::Reference{RefPlane::YZ});
+    edit_sketch_plane(SketchContext{state}, sketch, plane_ref::Reference{RefPlane::YZ});
     EXPECT_EQ(state.status_text, "Sketch1: moved to Right");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "edit sketch plane");
@@ -610,7 +628,7 @@ TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
 
 TEST_F(SketchCommands, SettingAGlobalIsOneStepAndARebuild) {
     state.rebuild_pending = false;
-    set_global_value(state, "w", "12");
+    cad::test::set_global_value(state, "w", "12");
     EXPECT_EQ(last_label(), "edit global");
     EXPECT_TRUE(state.rebuild_pending);
 }

@@ -156,15 +156,15 @@ TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
 }
 
 TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
-    EXPECT_TRUE(context_toolbar_allowed(state));
+    EXPECT_TRUE(context_toolbar_allowed(ConstSketchContext{state}));
     state.active_tool = SketchTool::Line;
-    EXPECT_FALSE(context_toolbar_allowed(state));
+    EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
     state.active_tool = SketchTool::Select;
     state.command_palette.open = true;
-    EXPECT_FALSE(context_toolbar_allowed(state));
+    EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
     state.command_palette.open = false;
-    begin_convert_entities(state, id);
-    EXPECT_FALSE(context_toolbar_allowed(state)) << "the Project Geometry page is open";
+    begin_convert_entities(SketchContext{state}, id);
+    EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state})) << "the Project Geometry page is open";
 }
 
 TEST(ContextToolbarWidget, NamesItsButtonsAndReportsTheClickedOne) {

@@ -25,8 +25,8 @@ protected:
         SketchModeTest::SetUp();
         line = add(sketch::Line{{0, 0}, {40, 0}});
         state.active_tool = SketchTool::Dimension;
-        dimension_tool_click(state, id, {20, 0}, 0.5, {});
-        dimension_tool_click(state, id, {20, 20}, 0.5, {});
+        dimension_tool_click(SketchContext{state}, id, {20, 0}, 0.5, {});
+        dimension_tool_click(SketchContext{state}, id, {20, 20}, 0.5, {});
         dimension = *state.sketch_mode->selected_dimension;
         placed = steps();
     }
@@ -78,8 +78,8 @@ TEST_F(DimensionEditorFrames, TypingAndEnterSetTheValue) {
 TEST_F(DimensionEditorFrames, TheShownValueTypedAgainIsApplied) {
     state.sketch_mode->dimensions.editor.reset();
     const SketchEntityId other = add(sketch::Line{{0, 10}, {30.0000026, 10}});
-    dimension_tool_click(state, id, {15, 10}, 0.5, {});
-    dimension_tool_click(state, id, {15, 25}, 0.5, {});
+    dimension_tool_click(SketchContext{state}, id, {15, 10}, 0.5, {});
+    dimension_tool_click(SketchContext{state}, id, {15, 25}, 0.5, {});
     ASSERT_TRUE(d().editor);
     EXPECT_EQ(d().editor->text, "30");
     frames(2);
@@ -123,7 +123,7 @@ TEST_F(DimensionEditorFrames, EscapeClosesOnlyTheEditor) {
 }
 
 TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
-    cancel_transient_edits(state);
+    cancel_transient_edits(SketchContext{state});
     state.sketch_mode->selected_dimension.reset();
     state.active_tool = SketchTool::Select;
     frame();
@@ -138,7 +138,7 @@ TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
 }
 
 TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
-    cancel_transient_edits(state);
+    cancel_transient_edits(SketchContext{state});
     state.active_tool = SketchTool::Select;
     frame();
     const Vec2 stored = sk().label_offsets.at(dimension);
@@ -170,11 +170,11 @@ TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
 }
 
 TEST_F(DimensionEditorFrames, ReplacingMovesTheLabelOnEnterAndCancelDropsTheMove) {
-    cancel_transient_edits(state);
+    cancel_transient_edits(SketchContext{state});
     frame();
     const auto replace_at = [&](Vec2 label) {
-        dimension_tool_click(state, id, {20, 0}, 0.5, {});
-        dimension_tool_click(state, id, label, 0.5, {});
+        dimension_tool_click(SketchContext{state}, id, {20, 0}, 0.5, {});
+        dimension_tool_click(SketchContext{state}, id, label, 0.5, {});
     };
 
     replace_at({20, -30});

@@ -32,7 +32,8 @@ protected:
     std::map<ConstraintId, Vec2> positions() {
         std::map<ConstraintId, Vec2> out;
         const auto measure = [](std::string_view) { return Pos2{30, 15}; };
-        for (const LaidOutLabel& l : layout_dimension_labels(state, test::kSketchView, Plane{}, id, measure))
+        for (const LaidOutLabel& l :
+             layout_dimension_labels(ConstSketchContext{state}, test::kSketchView, Plane{}, id, measure))
             out.emplace(l.dimension, l.position);
         return out;
     }

@@ -31,7 +31,7 @@ protected:
         SketchModeTest::SetUp();
         state.active_tool = SketchTool::Dimension;
     }
-    void click(Vec2 p, DimensionModifiers keys = {}) { dimension_tool_click(state, id, p, 0.5, keys); }
+    void click(Vec2 p, DimensionModifiers keys = {}) { dimension_tool_click(SketchContext{state}, id, p, 0.5, keys); }
     std::size_t steps() const { return state.part_history.undo_entries.size(); }
     std::vector<sketch::Constraint> dimensions() {
         std::vector<sketch::Constraint> out;
@@ -115,7 +115,7 @@ TEST_F(DimensionPlacement, ALengthAlreadyDimensionedIsSelectedAndItsLabelWaitsTo
     click({20, 0});
     click({20, 10});
     const ConstraintId first = *m().selected_dimension;
-    cancel_transient_edits(state);
+    cancel_transient_edits(SketchContext{state});
     click({20, 0});
     click({20, -30});
     EXPECT_EQ(dimensions().size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(DimensionPlacement, ALengthAlreadyDimensionedIsSelectedAndItsLabelWaitsTo
     EXPECT_EQ(m().dimensions.label_preview.at(id).at(first), (Vec2{0, -30}));
     EXPECT_EQ(steps(), 1u) << "the move waits for Enter";
     // Enter without typing: nothing changes but the label lands, as its own step.
-    ASSERT_TRUE(commit_dimension_edit(state, id, first, m().dimensions.editor->text));
+    ASSERT_TRUE(commit_dimension_edit(SketchContext{state}, id, first, m().dimensions.editor->text));
     EXPECT_EQ(state.status_text, "Dimension unchanged");
     EXPECT_EQ(sk().label_offsets.at(first), (Vec2{0, -30}));
     EXPECT_EQ(state.part_history.undo_entries.back().label, "move dimension label");
@@ -151,7 +151,7 @@ TEST_F(DimensionPlacement, LinePairsGiveASpacingOrAnAngle) {
                             [](const auto& kv) { return std::holds_alternative<sketch::Parallel>(kv.second); }),
               1);
 
-    cancel_transient_edits(state);
+    cancel_transient_edits(SketchContext{state});
     click({20, 0});
     click({20 * c, -20 + 20 * s});
     click({50, -10});
@@ -172,7 +172,7 @@ TEST_F(DimensionPlacement, SecondClicksThatGiveNothingKeepTheFirstPick) {
     EXPECT_EQ(state.status_text, "Select two distinct nonzero-length lines; coincident lines have zero spacing");
     EXPECT_EQ(m().dimension_target, length);
     EXPECT_EQ(m().dimension_first_pick, DimensionPick{a});
-    cancel_transient_edits(state);
+    cancel_transient_edits(SketchContext{state});
     click({0, 30});
     EXPECT_EQ(m().dimension_first_pick, (DimensionPick{PointRef{p, PointRoleKind::Position}}));
     click({0, 30});

@@ -108,8 +108,8 @@ protected:
     // Places the length of a line with its label above it; the new dimension.
     ConstraintId dimension_line(const SketchEntityId& l, Vec2 on, Vec2 label) {
         state.active_tool = SketchTool::Dimension;
-        dimension_tool_click(state, id, on, 0.5, {});
-        dimension_tool_click(state, id, label, 0.5, {});
+        dimension_tool_click(SketchContext{state}, id, on, 0.5, {});
+        dimension_tool_click(SketchContext{state}, id, label, 0.5, {});
         return *state.sketch_mode->selected_dimension;
         (void)l;
     }
@@ -137,10 +137,10 @@ TEST_F(DimensionEdit, TheRectangleOfTheUserPathEndsFullyDefined) {
     sketch::solve_sketch_after_edit(sk());
 
     const ConstraintId width = dimension_line(bottom, {30, 0}, {30, -10});
-    ASSERT_TRUE(edit_sketch_dimension(state, id, width, "100"));
+    ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, width, "100"));
     EXPECT_EQ(state.status_text, "Dimension updated; the sketch is under defined (1 degree of freedom left)");
     const ConstraintId height = dimension_line(right, {100, 15}, {110, 15});
-    ASSERT_TRUE(edit_sketch_dimension(state, id, height, "=100/2"));
+    ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, height, "=100/2"));
     EXPECT_EQ(state.status_text, "Dimension updated; the sketch is fully defined");
     EXPECT_NEAR(length(bottom), 100, 1e-6);
     EXPECT_NEAR(length(right), 50, 1e-6);
@@ -154,18 +154,18 @@ TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged)
     const SketchEntityId l = add(sketch::Line{{0, 0}, {40, 0}});
     state.part.globals["W"] = "40";
     const ConstraintId d = dimension_line(l, {20, 0}, {20, 10});
-    ASSERT_TRUE(edit_sketch_dimension(state, id, d, "= W/2"));
+    ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "= W/2"));
     EXPECT_NEAR(length(l), 20, 1e-6);
     EXPECT_EQ(state.part.dimension_equations.at(id).at(d), "W/2");
-    open_dimension_editor(state, id, d);
+    open_dimension_editor(SketchContext{state}, id, d);
     EXPECT_EQ(state.sketch_mode->dimensions.editor->text, "=W/2");
     const std::size_t bound = steps();
 
-    EXPECT_TRUE(edit_sketch_dimension(state, id, d, "=W/2"));
+    EXPECT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "=W/2"));
     EXPECT_EQ(state.status_text, "Dimension unchanged");
     EXPECT_EQ(steps(), bound);
 
-    EXPECT_TRUE(edit_sketch_dimension(state, id, d, "20"));
+    EXPECT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "20"));
     EXPECT_EQ(state.status_text.rfind("Dimension updated; the sketch is under defined (", 0), 0u) << state.status_text;
     EXPECT_FALSE(has_dimension_equation(state.part, id, d)) << "the same value typed bare drops the binding";
     EXPECT_EQ(steps(), bound + 1);
@@ -186,16 +186,16 @@ TEST_F(DimensionEdit, ARefusedEditRecordsNothingAndKeepsItsReason) {
         {"-1", "Dimension input rejected: length cannot be negative"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(edit_sketch_dimension(state, id, d, std::string(c.text)));
+        EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, d, std::string(c.text)));
         EXPECT_EQ(state.status_text, c.status);
         EXPECT_EQ(state.sketch_mode->dimensions.edit_error, std::string(c.status));
     }
     ASSERT_TRUE(sketch::set_dimension_driven(sk(), d, true));
-    EXPECT_FALSE(edit_sketch_dimension(state, id, d, "30"));
+    EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, d, "30"));
     EXPECT_EQ(state.status_text,
               "Dimension input rejected: this is a driven (reference) dimension — it reports what the geometry "
               "measures. Make it driving before typing a value");
-    EXPECT_FALSE(edit_sketch_dimension(state, id, ConstraintId::new_id(), "30"));
+    EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, ConstraintId::new_id(), "30"));
     EXPECT_EQ(state.status_text, "Dimension input rejected: sketch or dimension not found");
     EXPECT_EQ(steps(), placed);
     EXPECT_EQ(sk().entities, before.entities);
@@ -205,9 +205,9 @@ TEST_F(DimensionEdit, ASketchThatDoublesZoomsTheViewOutAndASmallChangeDoesNot) {
     const SketchEntityId l = add(sketch::Line{{0, 0}, {40, 0}});
     const ConstraintId d = dimension_line(l, {20, 0}, {20, 10});
     const double distance = state.camera.distance;
-    ASSERT_TRUE(edit_sketch_dimension(state, id, d, "48"));
+    ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "48"));
     EXPECT_EQ(state.camera.distance, distance) << "20 % more leaves the view";
-    ASSERT_TRUE(edit_sketch_dimension(state, id, d, "96"));
+    ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "96"));
     EXPECT_NEAR(state.camera.distance, 2 * distance, 1e-6);
 }
 

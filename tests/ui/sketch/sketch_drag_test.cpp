@@ -40,7 +40,9 @@ protected:
     SketchEntityId add(sketch::EntityGeo geo, bool fixed = false) {
         return SketchModeTest::add(std::move(geo), false, fixed);
     }
-    void step(SketchPointerFrame f) { sketch_drag_step(state, kView, f, Plane::xy(), id, kTolerance, false); }
+    void step(SketchPointerFrame f) {
+        sketch_drag_step(SketchContext{state}, kView, f, Plane::xy(), id, kTolerance, false);
+    }
     void press(Vec2 from) {
         step({.pointer = pixel(from), .press = pixel(from), .drag_started = true, .dragging = true});
     }
@@ -51,17 +53,20 @@ protected:
 };
 
 TEST_F(SketchDragTest, PointerOnTheSketchPlane) {
-    const auto centre = pointer_to_sketch_ray(state, kView, Plane::xy(), {200, 100});
+    const auto centre = pointer_to_sketch_ray(ConstSketchContext{state}, kView, Plane::xy(), {200, 100});
     ASSERT_TRUE(centre);
     EXPECT_NEAR((*centre)[0], 0.0, 1e-9);
     EXPECT_NEAR((*centre)[1], 0.0, 1e-9);
-    const auto moved = pointer_to_sketch_ray(state, kView, Plane{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, {210, 90});
+    const auto moved =
+        pointer_to_sketch_ray(ConstSketchContext{state}, kView, Plane{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, {210, 90});
     ASSERT_TRUE(moved) << "a turned frame";
     EXPECT_NEAR((*moved)[0], 20.0, 1e-9);
     EXPECT_NEAR((*moved)[1], -20.0, 1e-9);
-    EXPECT_FALSE(pointer_to_sketch_ray(state, kView, Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {200, 100}))
+    EXPECT_FALSE(
+        pointer_to_sketch_ray(ConstSketchContext{state}, kView, Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {200, 100}))
         << "a ray along the plane";
-    EXPECT_FALSE(pointer_to_sketch_ray(state, kView, Plane{{0, 0, 1000}, {1, 0, 0}, {0, 1, 0}}, {200, 100}))
+    EXPECT_FALSE(
+        pointer_to_sketch_ray(ConstSketchContext{state}, kView, Plane{{0, 0, 1000}, {1, 0, 0}, {0, 1, 0}}, {200, 100}))
         << "a plane behind the eye";
 }
 
@@ -170,9 +175,9 @@ TEST_F(SketchDragTest, CancelledDragsLeaveTheSketchAsItWas) {
     press({40, 20});
     drag_to({60, 30});
     ASSERT_NE(sk(), before);
-    EXPECT_TRUE(cancel_sketch_drag(state));
+    EXPECT_TRUE(cancel_sketch_drag(SketchContext{state}));
     EXPECT_EQ(sk(), before) << "solve state included";
-    EXPECT_FALSE(cancel_sketch_drag(state)) << "nothing left to cancel";
+    EXPECT_FALSE(cancel_sketch_drag(SketchContext{state})) << "nothing left to cancel";
 
     press({40, 20});
     drag_to({60, 30});
@@ -189,9 +194,9 @@ TEST_F(SketchDragTest, LongChainFollowsThePointer) {
     sketch::solve_sketch_after_edit(w.sketch);
     sk() = w.sketch;
     const Vec2 from = *sketch::entity_point_by_role(sk().entities.at(w.dragged.entity).geo, w.dragged.role);
-    begin_sketch_drag(state, id, DragPoint{w.dragged});
+    begin_sketch_drag(SketchContext{state}, id, DragPoint{w.dragged});
     const Vec2 to = from + Vec2{3, 0};
-    move_sketch_drag(state, id, to);
+    move_sketch_drag(SketchContext{state}, id, to);
     const Vec2 now = *sketch::entity_point_by_role(sk().entities.at(w.dragged.entity).geo, w.dragged.role);
     EXPECT_LT(norm(now - to), 1e-6);
     EXPECT_TRUE(state.sketch_mode->drag_moved);

@@ -29,8 +29,8 @@ protected:
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(300, 700));
             ImGui::Begin("properties");
-            sketch_entity_properties(ctx, state);
-            sketch_relations_panel(ctx, state, id);
+            sketch_entity_properties(ctx, SketchContext{state});
+            sketch_relations_panel(ctx, SketchContext{state}, id);
             ImGui::End();
         });
     }

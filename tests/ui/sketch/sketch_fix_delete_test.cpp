@@ -41,7 +41,7 @@ TEST_F(FixDeleteTest, FixAndReleaseCountWhatChanges) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId b = add(sketch::Line{{0, 5}, {10, 5}}, false, true);
     select({a, PointRef{b, PointRoleKind::Start}});
-    fix_selected_entities(state, id, true);
+    fix_selected_entities(SketchContext{state}, id, true);
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "fix");
     EXPECT_EQ(state.status_text, "Fixed 1 entity");
@@ -49,11 +49,11 @@ TEST_F(FixDeleteTest, FixAndReleaseCountWhatChanges) {
 
     // Both fixed now: fixing again changes nothing and says nothing.
     state.status_text = "before";
-    fix_selected_entities(state, id, true);
+    fix_selected_entities(SketchContext{state}, id, true);
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(state.status_text, "before");
 
-    fix_selected_entities(state, id, false);
+    fix_selected_entities(SketchContext{state}, id, false);
     EXPECT_EQ(last_label(), "unfix");
     EXPECT_EQ(state.status_text, "Released 2 entities");
     EXPECT_FALSE(sk().entities.at(a).fixed);
@@ -65,13 +65,13 @@ TEST_F(FixDeleteTest, EntitiesFollowingAModelVertexAreLeftToIt) {
     sk().vertex_links[p] = VertexRef{};
     select({p});
     state.status_text = "before";
-    fix_selected_entities(state, id, false);
+    fix_selected_entities(SketchContext{state}, id, false);
     EXPECT_EQ(steps(), 0u);
     EXPECT_EQ(state.status_text, "before");
     EXPECT_TRUE(sk().entities.at(p).fixed);
 
     // A missing sketch does nothing either.
-    sketch_fix_toggle(state, SketchId::new_id(), std::vector{p}, false);
+    sketch_fix_toggle(SketchContext{state}, SketchId::new_id(), std::vector{p}, false);
     EXPECT_EQ(steps(), 0u);
 }
 
@@ -79,14 +79,14 @@ TEST_F(FixDeleteTest, ConstructionFlipsEachSelectedEntityOnce) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId b = add(sketch::Line{{0, 5}, {10, 5}}, true);
     select({a, PointRef{a, PointRoleKind::End}, b});
-    sketch_steps::sketch_toggle_construction(state, id);
+    sketch_steps::sketch_toggle_construction(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "toggle construction");
     EXPECT_TRUE(sk().entities.at(a).construction);
     EXPECT_FALSE(sk().entities.at(b).construction);
 
     select({});
-    sketch_steps::sketch_toggle_construction(state, id);
+    sketch_steps::sketch_toggle_construction(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u) << "an empty selection records nothing";
 }
 
@@ -105,7 +105,7 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     select({PointRef{gone, PointRoleKind::Start}, gone});
     state.sketch_mode->selected_relation = parallel;
 
-    delete_sketch_entities(state, id);
+    delete_sketch_entities(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "delete sketch entities");
     EXPECT_FALSE(sk().entities.contains(gone));
@@ -118,10 +118,10 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     EXPECT_TRUE(state.sketch_mode->sketch_selection.empty());
 
     // The frame's first step forgets the relation the delete took along.
-    sketch_steps::prune_constraint_references(state, id);
+    sketch_steps::prune_constraint_references(SketchContext{state}, id);
     EXPECT_FALSE(state.sketch_mode->selected_relation.has_value());
 
-    delete_sketch_entities(state, id);
+    delete_sketch_entities(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u) << "nothing selected, nothing recorded";
 }
 

@@ -168,19 +168,19 @@ TEST_F(SketchInput_, AnchorsAndSnappingTools) {
     m().polyline_last_point = SketchPoint{3, 4};
     m().arc_points = {{5, 6}, {7, 8}};
     state.active_tool = SketchTool::CenterRectangle;
-    EXPECT_EQ(sketch_tool_anchor(state), (SketchPoint{1, 2}));
+    EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{1, 2}));
     state.active_tool = SketchTool::Polyline;
-    EXPECT_EQ(sketch_tool_anchor(state), (SketchPoint{3, 4}));
+    EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{3, 4}));
     state.active_tool = SketchTool::Arc;
-    EXPECT_EQ(sketch_tool_anchor(state), (SketchPoint{7, 8}));
+    EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{7, 8}));
     state.active_tool = SketchTool::Spline;
-    EXPECT_FALSE(sketch_tool_anchor(state)) << "no spline point yet";
+    EXPECT_FALSE(sketch_tool_anchor(ConstSketchContext{state})) << "no spline point yet";
     state.active_tool = SketchTool::Select;
-    EXPECT_FALSE(sketch_tool_anchor(state));
+    EXPECT_FALSE(sketch_tool_anchor(ConstSketchContext{state}));
 }
 
 TEST_F(SketchInput_, HoverUnderThePointer) {
-    if (!pointer_to_sketch_ray(state, view, Plane{}, {200, 100}))
+    if (!pointer_to_sketch_ray(ConstSketchContext{state}, view, Plane{}, {200, 100}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
     // The line runs from the view's centre 50 points to the right (2 mm per point, a tolerance of
     // 14 mm).

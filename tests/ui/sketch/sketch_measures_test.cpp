@@ -30,7 +30,7 @@ void expect_near(const Vec2& got, const Vec2& want, const char* what) {
 TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    EXPECT_TRUE(sketch_fit_points(state).empty()) << "nothing in progress";
+    EXPECT_TRUE(sketch_fit_points(ConstSketchContext{state}).empty()) << "nothing in progress";
 
     constexpr double inf = std::numeric_limits<double>::infinity();
     SketchModeState& m = *state.sketch_mode;
@@ -43,7 +43,7 @@ TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
     m.three_point_rect_points = {{7, 0}};
     m.conic_points = {{8, 0}, {-inf, 1}};
     const std::vector<Vec2> want{{1e308, 1e308}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}};
-    EXPECT_EQ(sketch_fit_points(state), want);
+    EXPECT_EQ(sketch_fit_points(ConstSketchContext{state}), want);
 }
 
 // Zoom to fit frames the input in progress, placed on the sketch's plane.
@@ -121,17 +121,17 @@ TEST(SketchMeasures, ScreenDirectionsOfVisiblePointsOnly) {
 
     // From above, +X of the XY plane runs right on screen and +Y up; the step is 1% of the
     // camera's distance (4 mm, 2 points).
-    const auto right = screen_direction_at(state, view, Plane::xy(), 10, 10, 1, 0);
+    const auto right = screen_direction_at(ConstSketchContext{state}, view, Plane::xy(), 10, 10, 1, 0);
     ASSERT_TRUE(right);
     EXPECT_NEAR(right->x, 2, 1e-4);
     EXPECT_NEAR(right->y, 0, 1e-4);
-    const auto up = screen_direction_at(state, view, Plane::xy(), 0, 0, 0, 1);
+    const auto up = screen_direction_at(ConstSketchContext{state}, view, Plane::xy(), 0, 0, 0, 1);
     ASSERT_TRUE(up);
     EXPECT_NEAR(up->y, -2, 1e-4);
 
     // The XZ plane's Y axis is the world's Z: along the viewing axis, no direction on screen.
     const Plane front{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-    EXPECT_FALSE(screen_direction_at(state, view, front, 0, 0, 0, 1));
+    EXPECT_FALSE(screen_direction_at(ConstSketchContext{state}, view, front, 0, 0, 0, 1));
 
     // A perspective view: a point behind the eye gives none.
     state.camera = default_camera();
@@ -139,7 +139,7 @@ TEST(SketchMeasures, ScreenDirectionsOfVisiblePointsOnly) {
     const Vec3 eye = camera_eye(state.camera);
     const Vec3 behind = eye + (eye - state.camera.target);
     const Plane through_behind{behind, {1, 0, 0}, {0, 1, 0}};
-    EXPECT_FALSE(screen_direction_at(state, view, through_behind, 0, 0, 1, 0));
+    EXPECT_FALSE(screen_direction_at(ConstSketchContext{state}, view, through_behind, 0, 0, 1, 0));
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ protected:
         return r;
     }
     bool frame(bool started, bool dragged, bool stopped, Vec2 at, bool down) {
-        return offset_drag_frame(state, test::kSketchView, response(started, dragged, stopped), test::sketch_pixel(at),
-                                 down, id);
+        return offset_drag_frame(SketchContext{state}, test::kSketchView, response(started, dragged, stopped),
+                                 test::sketch_pixel(at), down, id);
     }
 };
 

@@ -51,7 +51,7 @@ protected:
         const SketchEntityId spare = add(Line{{50, 50}, {60, 50}});
         selection() = {spare};
         state.sketch_mode->offset_distance = 1.0;
-        apply_offset(state, id, {spare});
+        apply_offset(SketchContext{state}, id, {spare});
         ASSERT_EQ(state.status_text, "Offset created");
         cmd_undo(state);
         ASSERT_EQ(redos(), 1u);
@@ -78,7 +78,7 @@ TEST_F(SketchModifyTest, TrimRemovesThePieceUnderTheClickAndReselectsThePieces) 
     const SketchEntityId across = add(Line{{-10, 0}, {10, 0}});
     const SketchEntityId up = add(Line{{0, -10}, {0, 10}});
     selection() = {PointRef{across, PointRoleKind::Start}, up};
-    trim_at_click(state, id, {5, 0.1}, 0.5);
+    trim_at_click(SketchContext{state}, id, {5, 0.1}, 0.5);
 
     EXPECT_EQ(state.status_text, "Trimmed");
     ASSERT_EQ(steps(), 1u);
@@ -100,7 +100,7 @@ TEST_F(SketchModifyTest, RefusedTrimKeepsDocumentHistoryAndSelection) {
     const SketchEntityId lone = add(Line{{20, 20}, {30, 20}});
     selection() = {lone};
     const sketch::Sketch before = sk();
-    trim_at_click(state, id, {25, 20}, 0.5);
+    trim_at_click(SketchContext{state}, id, {25, 20}, 0.5);
     EXPECT_EQ(state.status_text, "trim: no distinct crossing leaves a surviving span");
     EXPECT_EQ(steps(), 0u);
     EXPECT_EQ(redos(), 1u);
@@ -114,8 +114,8 @@ TEST_F(SketchModifyTest, TrimAndExtendIgnoreClicksAwayFromCurves) {
     add(sketch::Point{{5, 5}});
     state.status_text = "Ready";
     for (const Vec2 click : {Vec2{5, 5}, Vec2{5, 0.5}, Vec2{40, 40}}) {
-        trim_at_click(state, id, click, 0.5);
-        extend_at_click(state, id, click, 0.5);
+        trim_at_click(SketchContext{state}, id, click, 0.5);
+        extend_at_click(SketchContext{state}, id, click, 0.5);
     }
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_EQ(steps(), 0u);
@@ -125,7 +125,7 @@ TEST_F(SketchModifyTest, ExtendLengthensToTheNextCurveAndKeepsTheSelection) {
     const SketchEntityId wall = add(Line{{10, -10}, {10, 10}});
     const SketchEntityId grow = add(Line{{0, 0}, {5, 0}});
     selection() = {grow};
-    extend_at_click(state, id, {4.9, 0}, 0.5);
+    extend_at_click(SketchContext{state}, id, {4.9, 0}, 0.5);
     EXPECT_EQ(state.status_text, "Extended");
     EXPECT_EQ(last_label(), "extend entity");
     EXPECT_NEAR(std::get<Line>(sk().entities.at(grow).geo).end[0], 10, 1e-6);
@@ -133,7 +133,7 @@ TEST_F(SketchModifyTest, ExtendLengthensToTheNextCurveAndKeepsTheSelection) {
     EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch_entity(id, grow)}));
 
     // The wall meets nothing beyond either of its ends.
-    extend_at_click(state, id, {10, 9.9}, 0.5);
+    extend_at_click(SketchContext{state}, id, {10, 9.9}, 0.5);
     EXPECT_EQ(state.status_text, "extend: nothing to extend to");
     EXPECT_EQ(steps(), 1u);
     EXPECT_TRUE(sk().entities.contains(wall));
@@ -143,7 +143,7 @@ TEST_F(SketchModifyTest, OffsetApplySelectsTheCopiesAndReportsRefusals) {
     const SketchEntityId line = add(Line{{0, 0}, {10, 0}});
     state.sketch_mode->offset_distance = 2.0;
     state.sketch_mode->offset_add_dimensions = false;
-    apply_offset(state, id, {line});
+    apply_offset(SketchContext{state}, id, {line});
     EXPECT_EQ(state.status_text, "Offset created");
     EXPECT_EQ(last_label(), "offset entities");
     ASSERT_EQ(selection().size(), 1u);
@@ -152,19 +152,19 @@ TEST_F(SketchModifyTest, OffsetApplySelectsTheCopiesAndReportsRefusals) {
 
     const SketchEntityId circle = add(sketch::Circle{{50, 0}, 5});
     state.sketch_mode->offset_distance = -5.0;
-    apply_offset(state, id, {circle});
+    apply_offset(SketchContext{state}, id, {circle});
     EXPECT_EQ(state.status_text, "offset: distance exceeds the circle radius");
     EXPECT_EQ(steps(), 1u);
 
     state.part.sketches.erase(id);
-    apply_offset(state, id, {circle});
+    apply_offset(SketchContext{state}, id, {circle});
     EXPECT_EQ(state.status_text, "offset: sketch no longer exists");
     EXPECT_EQ(steps(), 1u);
 }
 
 TEST_F(SketchModifyTest, FilletAndChamferRoundTheSelectedCorner) {
     struct Case {
-        void (*apply)(AppState&, const SketchId&);
+        void (*apply)(SketchContext, const SketchId&);
         std::string label;
         std::string status;
         std::size_t arcs;
@@ -179,7 +179,7 @@ TEST_F(SketchModifyTest, FilletAndChamferRoundTheSelectedCorner) {
         const SketchEntityId a = add(Line{{0, 0}, {20, 0}});
         const SketchEntityId b = add(Line{{0, 0}, {0, 20}});
         selection() = {a, b};
-        c.apply(state, id);
+        c.apply(SketchContext{state}, id);
         EXPECT_EQ(state.status_text, c.status);
         ASSERT_EQ(steps(), 1u);
         EXPECT_EQ(last_label(), c.label);
@@ -193,7 +193,7 @@ TEST_F(SketchModifyTest, FilletAndChamferRoundTheSelectedCorner) {
 
 TEST_F(SketchModifyTest, RefusedCornerLeavesNoStepAndKeepsRedo) {
     struct Case {
-        void (*apply)(AppState&, const SketchId&);
+        void (*apply)(SketchContext, const SketchId&);
         double* size;
         std::string status;
     };
@@ -209,7 +209,7 @@ TEST_F(SketchModifyTest, RefusedCornerLeavesNoStepAndKeepsRedo) {
         const SketchEntityId b = add(Line{{0, 0}, {0, 2}});
         selection() = {a, b};
         *c.size = 50.0;
-        c.apply(state, id);
+        c.apply(SketchContext{state}, id);
         EXPECT_EQ(state.status_text, c.status);
         EXPECT_EQ(steps(), 0u) << c.status;
         EXPECT_EQ(redos(), 1u) << c.status;
@@ -222,7 +222,7 @@ TEST_F(SketchModifyTest, MirrorCopiesAboutTheConstructionLineAndKeepsTheSelectio
     const SketchEntityId a = add(Line{{2, 0}, {5, 0}});
     const SketchEntityId b = add(sketch::Circle{{4, 4}, 1});
     selection() = {a, axis, b};
-    apply_mirror(state, id);
+    apply_mirror(SketchContext{state}, id);
     EXPECT_EQ(state.status_text, "Mirror created");
     EXPECT_EQ(last_label(), "mirror entities");
     EXPECT_EQ(curves(), 5u);
@@ -273,7 +273,7 @@ TEST_F(SketchModifyTest, PanelReadsCornerAndMirrorFromTheSelection) {
 TEST_F(SketchModifyTest, TrimHoverFollowsTheDocumentRevision) {
     const SketchEntityId across = add(Line{{-10, 0}, {10, 0}});
     add(Line{{0, -10}, {0, 10}});
-    auto hover = trim_hover_at(state, id, {7, 0.1}, 0.5);
+    auto hover = trim_hover_at(SketchContext{state}, id, {7, 0.1}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_EQ(hover->entity, across);
     EXPECT_NEAR(std::get<Line>(hover->removed).start[0], 0.0, 1e-9);
@@ -283,34 +283,34 @@ TEST_F(SketchModifyTest, TrimHoverFollowsTheDocumentRevision) {
     record_undo_and_apply(state.part_history, "add line", state.part, [&](Document& part) {
         sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{5, -10}, {5, 10}}});
     });
-    hover = trim_hover_at(state, id, {7, 0.1}, 0.5);
+    hover = trim_hover_at(SketchContext{state}, id, {7, 0.1}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_NEAR(std::get<Line>(hover->removed).start[0], 5.0, 1e-9);
 
-    EXPECT_FALSE(trim_hover_at(state, id, {30, 30}, 0.5));
+    EXPECT_FALSE(trim_hover_at(SketchContext{state}, id, {30, 30}, 0.5));
     const SketchEntityId lone = add(Line{{20, 20}, {30, 20}});
-    EXPECT_FALSE(trim_hover_at(state, id, {25, 20}, 0.5)) << "nothing to cut: no hover";
+    EXPECT_FALSE(trim_hover_at(SketchContext{state}, id, {25, 20}, 0.5)) << "nothing to cut: no hover";
     (void)lone;
 }
 
 TEST_F(SketchModifyTest, ExtendHoverShowsTheExtension) {
     add(Line{{10, -10}, {10, 10}});
     const SketchEntityId grow = add(Line{{0, 0}, {5, 0}});
-    auto hover = extend_hover_at(state, id, {4.9, 0}, 0.5);
+    auto hover = extend_hover_at(SketchContext{state}, id, {4.9, 0}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_EQ(hover->entity, grow);
     EXPECT_NEAR(std::get<Line>(hover->extended).end[0], 10.0, 1e-9);
-    EXPECT_FALSE(extend_hover_at(state, id, {10, 9.9}, 0.5));
+    EXPECT_FALSE(extend_hover_at(SketchContext{state}, id, {10, 9.9}, 0.5));
 
     // A nearer wall recorded as an edit stops the extension short of the old one.
     record_undo_and_apply(state.part_history, "add line", state.part, [&](Document& part) {
         sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{7, -10}, {7, 10}}});
     });
-    hover = extend_hover_at(state, id, {4.9, 0}, 0.5);
+    hover = extend_hover_at(SketchContext{state}, id, {4.9, 0}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_NEAR(std::get<Line>(hover->extended).end[0], 7.0, 1e-9);
     // The other end of the same line looks the other way and finds nothing.
-    EXPECT_FALSE(extend_hover_at(state, id, {0.1, 0}, 0.5));
+    EXPECT_FALSE(extend_hover_at(SketchContext{state}, id, {0.1, 0}, 0.5));
 }
 
 TEST_F(SketchModifyTest, PublishingKeepsOtherItemsInOrder) {
@@ -319,10 +319,10 @@ TEST_F(SketchModifyTest, PublishingKeepsOtherItemsInOrder) {
     const SelectionItem elsewhere = SelectionItem::sketch_entity(SketchId::new_id(), a);
     state.selection = {body, SelectionItem::sketch_entity(id, a), elsewhere, SelectionItem::sketch(id)};
     selection() = {PointRef{a, PointRoleKind::Start}};
-    deselect_sketch_items(state, id);
+    deselect_sketch_items(SketchContext{state}, id);
     EXPECT_TRUE(same_items(state.selection, {body, elsewhere, SelectionItem::sketch(id)}));
     selection() = {a};
-    deselect_sketch_items(state, id);
+    deselect_sketch_items(SketchContext{state}, id);
     EXPECT_TRUE(same_items(state.selection, {body, elsewhere, SelectionItem::sketch_entity(id, a)}));
 }
 

@@ -52,7 +52,7 @@ class SketchPaint : public test::SketchModeTest {
 protected:
     R paint() {
         R painter;
-        paint_sketch(painter, state, kView, Plane::xy(), id);
+        paint_sketch(painter, ConstSketchContext{state}, kView, Plane::xy(), id);
         return painter;
     }
     // The lines drawn in one colour (the axes and the origin have colours of their own).
@@ -132,7 +132,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
 TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
     add(sketch::Line{{10, 10}, {30, 10}});
     (void)sketch::solve_sketch_after_edit(sk());
-    keep_motion_analysis(state, id);
+    keep_motion_analysis(SketchContext{state}, id);
     ASSERT_TRUE(state.sketch_mode->relations.motion);
     const auto heads = [&] {
         const R painter = paint();
@@ -272,7 +272,7 @@ TEST_F(SketchPaint, SplineHandles) {
 TEST_F(SketchPaint, PreviewGeometry) {
     const std::vector<sketch::EntityGeo> preview{sketch::Line{{0, 20}, {40, 20}}, sketch::Point{{20, 40}}};
     R painter;
-    paint_sketch_preview(painter, state, kView, Plane::xy(), preview);
+    paint_sketch_preview(painter, ConstSketchContext{state}, kView, Plane::xy(), preview);
     const Stroke stroke{2.0f, Color32::from_straight(255, 170, 40, 175)};
     ASSERT_EQ(painter.all<R::Line>().size(), 1u);
     EXPECT_EQ(painter.all<R::Line>()[0].stroke, stroke);

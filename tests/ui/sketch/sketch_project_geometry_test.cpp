@@ -56,7 +56,7 @@ protected:
         turn.m[9] = -s;
         turn.m[10] = c;
         record(tilted, cad::test::ok(kernel->transform_shape(extrude(cad::test::circle_contour(60, 0, 3), 5), turn)));
-        begin_convert_entities(state, sketch_id);
+        begin_convert_entities(SketchContext{state}, sketch_id);
     }
 
     ShapeHandle extrude(const Contour& contour, double height) {
@@ -105,10 +105,10 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
         edge_where(dome, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle && e.midpoint[2] > 4; });
     pick({SelectionItem::face(block.bytes(), top), edge(block, one_of_them), edge(pin, top_circle(pin)),
           edge(dome, arc)});
-    EXPECT_EQ(collect_picked_edges(state).size(), 6u);
-    EXPECT_EQ(project_geometry_problem(state, sketch_id), std::nullopt);
+    EXPECT_EQ(collect_picked_edges(ConstSketchContext{state}).size(), 6u);
+    EXPECT_EQ(project_geometry_problem(ConstSketchContext{state}, sketch_id), std::nullopt);
 
-    ASSERT_TRUE(apply_project_geometry(state, sketch_id));
+    ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Projected 6 linked sketch entities");
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "project geometry");
@@ -129,9 +129,9 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     EXPECT_EQ(arcs, 1u);
 
     // The same edges again: nothing new, the session stays open with the reason.
-    begin_convert_entities(state, sketch_id);
+    begin_convert_entities(SketchContext{state}, sketch_id);
     pick({edge(pin, top_circle(pin))});
-    EXPECT_FALSE(apply_project_geometry(state, sketch_id));
+    EXPECT_FALSE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Project Geometry: All selected edges are already projected");
     ASSERT_TRUE(state.sketch_mode->project_geometry.has_value());
     EXPECT_EQ(state.sketch_mode->project_geometry->message, "All selected edges are already projected");
@@ -140,7 +140,7 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     // One new edge reads in the singular.
     pick({edge(dome,
                edge_where(dome, [](const EdgeInfo& e) { return e.curve == CurveKind::Line && e.midpoint[2] > 4; }))});
-    ASSERT_TRUE(apply_project_geometry(state, sketch_id));
+    ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Projected 1 linked sketch entity");
 }
 
@@ -162,27 +162,29 @@ TEST_F(ProjectGeometryTest, OneEdgeThatCannotBeProjectedRefusesTheWholeSet) {
         const SelectionItem bad = c.bad();
         pick({edge(pin, top_circle(pin)), bad});
         const std::string want = fmt::format("Cannot project: edge {}: {}", bad.index, c.reason);
-        EXPECT_EQ(project_geometry_problem(state, sketch_id), want) << c.name;
-        EXPECT_FALSE(apply_project_geometry(state, sketch_id)) << c.name;
+        EXPECT_EQ(project_geometry_problem(ConstSketchContext{state}, sketch_id), want) << c.name;
+        EXPECT_FALSE(apply_project_geometry(SketchContext{state}, sketch_id)) << c.name;
         EXPECT_EQ(state.status_text, "Project Geometry: " + want) << c.name;
         EXPECT_EQ(steps(), 0u) << c.name;
         EXPECT_TRUE(sk().projected_sources.empty()) << c.name;
     }
     pick({});
-    EXPECT_EQ(project_geometry_problem(state, sketch_id), "Select one or more model edges or faces");
+    EXPECT_EQ(project_geometry_problem(ConstSketchContext{state}, sketch_id),
+              "Select one or more model edges or faces");
 }
 
 TEST_F(ProjectGeometryTest, ASourceBuiltAfterTheSketchsConsumerIsRefused) {
     const FeatureId late = insert_feature_node(state.part, "Boss5", ExtrudeBoss{});
     record(late, extrude(cad::test::rect_contour(0, 20, 5, 25), 3));
     pick({edge(late, 0)});
-    EXPECT_EQ(project_geometry_problem(state, sketch_id),
+    EXPECT_EQ(project_geometry_problem(ConstSketchContext{state}, sketch_id),
               "Cannot project: edge 0: the source is not upstream of every feature that consumes this sketch");
     EXPECT_EQ(check_source_upstream(state.part, sketch_id, block), std::nullopt);
     // An edge of a feature with no rebuilt result.
     const FeatureId unbuilt = FeatureId::new_id();
     pick({edge(unbuilt, 3)});
-    EXPECT_EQ(project_geometry_problem(state, sketch_id), "Cannot project: edge 3 has no rebuilt geometry");
+    EXPECT_EQ(project_geometry_problem(ConstSketchContext{state}, sketch_id),
+              "Cannot project: edge 3 has no rebuilt geometry");
 }
 
 TEST_F(ProjectGeometryTest, ARepairKeepsTheEntityAndItsRelations) {
@@ -193,22 +195,22 @@ TEST_F(ProjectGeometryTest, ARepairKeepsTheEntityAndItsRelations) {
         return e.curve == CurveKind::Line && std::abs(e.midpoint[1] - 10) < 1e-6 && e.midpoint[2] > 9;
     });
     pick({edge(block, front)});
-    ASSERT_TRUE(apply_project_geometry(state, sketch_id));
+    ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     const SketchEntityId line = sk().projected_sources.begin()->first;
     const SketchEntityId point = sketch::add_entity(sk(), sketch::Entity{sketch::Point{{5, 3}}});
     const ConstraintId on =
         sketch::add_constraint(sk(), sketch::PointOnLine{{point, sketch::PointRoleKind::Position}, line});
 
-    begin_reselect_projected_edge(state, sketch_id, line);
+    begin_reselect_projected_edge(SketchContext{state}, sketch_id, line);
     pick({edge(pin, top_circle(pin))});
-    EXPECT_EQ(project_geometry_problem(state, sketch_id),
+    EXPECT_EQ(project_geometry_problem(ConstSketchContext{state}, sketch_id),
               "Cannot relink: the picked edge does not convert to the same kind of entity");
-    EXPECT_FALSE(apply_project_geometry(state, sketch_id));
+    EXPECT_FALSE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Reselect edge: the picked edge does not convert to the same kind of entity");
     EXPECT_EQ(steps(), 1u);
 
     pick({edge(block, back)});
-    ASSERT_TRUE(apply_project_geometry(state, sketch_id));
+    ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Missing projected reference repaired: relinked to the picked edge");
     EXPECT_EQ(state.part_history.undo_entries.back().label, "reselect projected entity edge");
     const auto& moved = std::get<sketch::Line>(sk().entities.at(line).geo);
@@ -221,7 +223,7 @@ TEST_F(ProjectGeometryTest, ARepairKeepsTheEntityAndItsRelations) {
 TEST_F(ProjectGeometryTest, CancelClosesTheSessionAndSelectsTheSketch) {
     pick({edge(pin, top_circle(pin))});
     state.hovered = edge(pin, 0);
-    cancel_project_geometry(state);
+    cancel_project_geometry(SketchContext{state});
     EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
     ASSERT_EQ(state.selection.size(), 1u);
@@ -230,7 +232,7 @@ TEST_F(ProjectGeometryTest, CancelClosesTheSessionAndSelectsTheSketch) {
     EXPECT_EQ(steps(), 0u);
     // Without a session nothing happens.
     state.status_text = "kept";
-    cancel_project_geometry(state);
+    cancel_project_geometry(SketchContext{state});
     EXPECT_EQ(state.status_text, "kept");
 }
 
@@ -246,14 +248,14 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
     EXPECT_EQ(state.status_text, "Projected 1 linked sketch entity");
     EXPECT_FALSE(current_edit_target(state)) << "the page closed with the session";
 
-    begin_convert_entities(state, sketch_id);
+    begin_convert_entities(SketchContext{state}, sketch_id);
     cancel_edit_target(state, *current_edit_target(state));
     EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(state));
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
 
     // Undo takes the projection back and ends the session that was opened since.
-    begin_convert_entities(state, sketch_id);
+    begin_convert_entities(SketchContext{state}, sketch_id);
     cmd_undo(state);
     EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(state));

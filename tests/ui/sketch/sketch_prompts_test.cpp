@@ -108,7 +108,7 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         *state.sketch_mode = {};
         state.active_tool = c.tool;
         if (c.set) c.set(state);
-        EXPECT_EQ(sketch_tool_prompt(state), c.text);
+        EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), c.text);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(SketchPrompts, SmartDimensionFollowsItsPicksAndTarget) {
     for (const Case& c : cases) {
         state.sketch_mode->dimension_first_pick = c.first;
         state.sketch_mode->dimension_target = c.target;
-        EXPECT_EQ(sketch_tool_prompt(state), c.text);
+        EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), c.text);
     }
 }
 
@@ -181,14 +181,14 @@ TEST_F(SketchPrompts, FilletAndChamferAskTheCornerCheck) {
     for (const Case& k : cases) {
         state.active_tool = k.tool;
         state.sketch_mode->sketch_selection = k.selection;
-        EXPECT_EQ(sketch_tool_prompt(state), k.text);
+        EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), k.text);
     }
 
     // Without the sketch the check is skipped: the selection reads as a usable corner.
     state.active_sketch = SketchId::new_id();
     state.active_tool = SketchTool::Fillet;
     state.sketch_mode->sketch_selection = {c.a};
-    EXPECT_EQ(sketch_tool_prompt(state), "Fillet: set the radius, then click Apply Fillet");
+    EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), "Fillet: set the radius, then click Apply Fillet");
 
     const std::vector<SketchEntityId> none, missing{SketchEntityId::new_id(), c.a};
     EXPECT_FALSE(corner_selection_problem(c.sketch, none));

@@ -92,7 +92,7 @@ TEST_F(SketchRelations, AddedRelationsAreOneUndoStepWithTheirCount) {
     const SketchEntityId p1 = add(sketch::Point{{0, 0.1}}), p2 = add(sketch::Point{{10, 0}}),
                          p3 = add(sketch::Point{{20, 0.2}});
     select({pos(p1), pos(p2), pos(p3)});
-    add_sketch_relation(state, id, C::Horizontal);
+    add_sketch_relation(SketchContext{state}, id, C::Horizontal);
     EXPECT_EQ(state.status_text, "Added 2 Horizontal relations");
     EXPECT_EQ(relations(), 2u);
     ASSERT_EQ(undo_steps(), 1u);
@@ -102,7 +102,7 @@ TEST_F(SketchRelations, AddedRelationsAreOneUndoStepWithTheirCount) {
     EXPECT_TRUE(state.rebuild_pending);
 
     select({pos(p1), pos(p3)});
-    add_sketch_relation(state, id, C::Vertical);
+    add_sketch_relation(SketchContext{state}, id, C::Vertical);
     EXPECT_EQ(state.status_text, "Added 1 Vertical relation");
 }
 
@@ -113,7 +113,7 @@ TEST_F(SketchRelations, RefusalsChangeNothingAndKeepRedo) {
     const SketchEntityId other = add(sketch::Line{{0, 20}, {10, 20}});
     // One step to undo, so that a refusal that recorded anything would also wipe the redo list.
     select({other});
-    add_sketch_relation(state, id, C::Horizontal);
+    add_sketch_relation(SketchContext{state}, id, C::Horizontal);
     ASSERT_TRUE(undo(state.part_history, state.part));
     ASSERT_EQ(state.part_history.redo_entries.size(), 1u);
     const sketch::Sketch before = sk();
@@ -137,7 +137,7 @@ TEST_F(SketchRelations, RefusalsChangeNothingAndKeepRedo) {
     };
     for (const Case& c : cases) {
         select(c.selection);
-        add_sketch_relation(state, id, c.command);
+        add_sketch_relation(SketchContext{state}, id, c.command);
         EXPECT_EQ(state.status_text, c.message);
         EXPECT_EQ(sk(), before) << c.message;
         EXPECT_EQ(undo_steps(), 0u) << c.message;
@@ -178,19 +178,19 @@ TEST_F(SketchRelations, DeleteKeyRemovesTheSelectedDimensionThenTheSelectedRelat
     const ConstraintId length = sketch::add_constraint(sk(), sketch::Distance{start(a), end(a), 10.05});
     state.sketch_mode->selected_dimension = length;
     state.sketch_mode->selected_relation = parallel;
-    sketch_steps::delete_selected_relation(state, id);
+    sketch_steps::delete_selected_relation(SketchContext{state}, id);
     EXPECT_FALSE(sk().constraints.contains(length));
     EXPECT_TRUE(sk().constraints.contains(parallel));
     EXPECT_FALSE(state.sketch_mode->selected_dimension);
     ASSERT_EQ(undo_steps(), 1u);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "delete relation");
-    sketch_steps::delete_selected_relation(state, id);
+    sketch_steps::delete_selected_relation(SketchContext{state}, id);
     EXPECT_TRUE(sk().constraints.empty());
     EXPECT_FALSE(state.sketch_mode->selected_relation);
-    sketch_steps::delete_selected_relation(state, id);
+    sketch_steps::delete_selected_relation(SketchContext{state}, id);
     EXPECT_EQ(undo_steps(), 2u) << "nothing selected: nothing happens";
-    EXPECT_FALSE(delete_relation(state, id, parallel)) << "gone already";
-    EXPECT_FALSE(delete_relation(state, SketchId::new_id(), parallel));
+    EXPECT_FALSE(delete_relation(SketchContext{state}, id, parallel)) << "gone already";
+    EXPECT_FALSE(delete_relation(SketchContext{state}, SketchId::new_id(), parallel));
     EXPECT_EQ(undo_steps(), 2u);
 }
 

@@ -18,6 +18,7 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/sketch/sketch_drag.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -59,7 +60,7 @@ TEST_F(SketchSelection_, ReplaceAddToggleAndKeep) {
         selection() = t.before;
         state.sketch_mode->selected_relation = relation;
         state.sketch_mode->selected_dimension = relation;
-        sketch_select_entities(state, t.items, t.add, t.toggle, t.keep);
+        sketch_select_entities(SketchContext{state}, t.items, t.add, t.toggle, t.keep);
         EXPECT_EQ(selection(), t.after) << t.what;
         EXPECT_EQ(state.sketch_mode->selected_relation.has_value(), t.relation_kept) << t.what;
         EXPECT_EQ(state.sketch_mode->selected_dimension.has_value(), t.relation_kept) << t.what;
@@ -67,33 +68,33 @@ TEST_F(SketchSelection_, ReplaceAddToggleAndKeep) {
 }
 
 TEST_F(SketchSelection_, ClicksByFilter) {
-    sketch_click_select(state, sketch_id, Vec2{30, 0.2}, 1.0, false, false, false);
+    sketch_click_select(SketchContext{state}, sketch_id, Vec2{30, 0.2}, 1.0, false, false, false);
     EXPECT_EQ(selection(), (std::vector{point(line, PointRoleKind::End)})) << "the end point, not the line";
-    sketch_click_select(state, sketch_id, Vec2{20, 0.2}, 1.0, true, false, false);
+    sketch_click_select(SketchContext{state}, sketch_id, Vec2{20, 0.2}, 1.0, true, false, false);
     EXPECT_EQ(selection(), (std::vector{point(line, PointRoleKind::End), SketchSelectionItem{line}}));
-    sketch_click_select(state, sketch_id, Vec2{100, 100}, 1.0, true, false, false);
+    sketch_click_select(SketchContext{state}, sketch_id, Vec2{100, 100}, 1.0, true, false, false);
     EXPECT_EQ(selection().size(), 2u) << "an add-click on nothing keeps the selection";
-    sketch_click_select(state, sketch_id, std::nullopt, 1.0, false, false, false);
+    sketch_click_select(SketchContext{state}, sketch_id, std::nullopt, 1.0, false, false, false);
     EXPECT_EQ(selection().size(), 2u) << "a pointer off the plane does nothing";
 
     state.pick_filter = PickFilter::Vertices;
-    sketch_click_select(state, sketch_id, Vec2{20, 0}, 1.0, false, false, false);
+    sketch_click_select(SketchContext{state}, sketch_id, Vec2{20, 0}, 1.0, false, false, false);
     EXPECT_TRUE(selection().empty()) << "Vertices on a line's middle picks nothing and clears";
 
     selection() = {SketchSelectionItem{circle}};
     state.pick_filter = PickFilter::Faces;
-    sketch_click_select(state, sketch_id, Vec2{0, 0}, 1.0, true, false, false);
+    sketch_click_select(SketchContext{state}, sketch_id, Vec2{0, 0}, 1.0, true, false, false);
     EXPECT_EQ(selection().size(), 1u) << "a modified click with Faces changes nothing";
-    sketch_click_select(state, sketch_id, Vec2{0, 0}, 1.0, false, false, false);
+    sketch_click_select(SketchContext{state}, sketch_id, Vec2{0, 0}, 1.0, false, false, false);
     EXPECT_TRUE(selection().empty()) << "a plain click with Faces clears, even on geometry";
 }
 
 TEST_F(SketchSelection_, DragStartKeepsTheOthersOfASelectedItem) {
     selection() = {SketchSelectionItem{line}, SketchSelectionItem{circle}};
-    select_item_under_pointer(state, sketch_id, {20, 0}, 1.0, false, false);
+    select_item_under_pointer(SketchContext{state}, sketch_id, {20, 0}, 1.0, false, false);
     EXPECT_EQ(selection().size(), 2u) << "the line is selected already";
     selection() = {SketchSelectionItem{circle}};
-    select_item_under_pointer(state, sketch_id, {20, 0}, 1.0, false, false);
+    select_item_under_pointer(SketchContext{state}, sketch_id, {20, 0}, 1.0, false, false);
     EXPECT_EQ(selection(), (std::vector{SketchSelectionItem{line}})) << "an unselected item replaces";
 }
 
@@ -101,27 +102,28 @@ TEST_F(SketchSelection_, BoxSelection) {
     const Rect view{{0, 0}, {400, 200}};  // the origin at (200, 100); 2 mm per point, +Y up
     // Around the whole line (x 10..30 mm is 205..215 points) and the circle's centre only; the
     // sketch's origin point at (200, 100) stays outside.
-    select_in_box(state, view, Plane{}, sketch_id, Rect{{203, 90}, {229, 110}}, false, false);
+    select_in_box(SketchContext{state}, view, Plane{}, sketch_id, Rect{{203, 90}, {229, 110}}, false, false);
     EXPECT_EQ(selection(), (std::vector{point(line, PointRoleKind::Start), point(line, PointRoleKind::End),
                                         SketchSelectionItem{line}, point(circle, PointRoleKind::Center)}));
     // Bounds included: the box's right edge through the line's end.
-    select_in_box(state, view, Plane{}, sketch_id, Rect{{205, 100}, {215, 100}}, false, false);
+    select_in_box(SketchContext{state}, view, Plane{}, sketch_id, Rect{{205, 100}, {215, 100}}, false, false);
     EXPECT_EQ(selection().size(), 3u);
     state.pick_filter = PickFilter::Vertices;
-    select_in_box(state, view, Plane{}, sketch_id, Rect{{203, 90}, {240, 110}}, false, false);
+    select_in_box(SketchContext{state}, view, Plane{}, sketch_id, Rect{{203, 90}, {240, 110}}, false, false);
     EXPECT_EQ(selection().size(), 3u) << "points only: two ends and the centre";
-    select_in_box(state, view, Plane{}, sketch_id, Rect{{0, 0}, {10, 10}}, false, false);
+    select_in_box(SketchContext{state}, view, Plane{}, sketch_id, Rect{{0, 0}, {10, 10}}, false, false);
     EXPECT_TRUE(selection().empty()) << "a plain box around nothing clears";
 
-    // Started, dragged (drawn, nothing selected yet), released (applied with Shift: added).
+    // A drag started on empty space, dragged (nothing selected yet), released (applied with
+    // Shift: added), as the Select tool's frames run it.
     state.pick_filter = PickFilter::All;
     selection() = {SketchSelectionItem{circle}};
-    begin_box_select(state, {203, 90});
-    RecordingPainter drawn;
-    box_select_step(drawn, state, view, Plane{}, sketch_id, {true, false, Pos2{216, 110}, true, false});
-    EXPECT_EQ(drawn.commands().size(), 1u);
+    SketchPointerFrame frame{.pointer = Pos2{216, 110}, .press = Pos2{203, 90}, .drag_started = true, .dragging = true};
+    sketch_drag_step(SketchContext{state}, view, frame, Plane{}, sketch_id, 1.0, false);
+    EXPECT_EQ(state.sketch_mode->box_select_active, 1u);
     EXPECT_EQ(selection().size(), 1u);
-    box_select_step(drawn, state, view, Plane{}, sketch_id, {false, true, Pos2{216, 110}, true, false});
+    frame = SketchPointerFrame{.pointer = Pos2{216, 110}, .button_up = true, .add = true};
+    sketch_drag_step(SketchContext{state}, view, frame, Plane{}, sketch_id, 1.0, false);
     EXPECT_EQ(selection().size(), 4u) << "the circle, the line's two ends and the line";
     EXPECT_EQ(state.sketch_mode->box_select_active, 0u);
 
@@ -136,7 +138,7 @@ TEST_F(SketchSelection_, DeletedRelationAndClickPoints) {
     const ConstraintId gone = fixed_id<ConstraintId>(1), other = fixed_id<ConstraintId>(2);
     state.sketch_mode->selected_relation = gone;
     state.sketch_mode->selected_dimension = other;
-    relation_delete_lookup(state, sketch_id, gone);
+    relation_delete_lookup(SketchContext{state}, sketch_id, gone);
     EXPECT_FALSE(state.sketch_mode->selected_relation);
     EXPECT_EQ(state.sketch_mode->selected_dimension, other);
 

@@ -70,7 +70,7 @@ struct SnapTest : SketchToolTest {
         return f;
     }
     std::optional<ModelSnapCandidate> model(SketchPoint p) {
-        return nearest_model_snap(model_snap_bodies(state), SnapPlane(Plane{}), p, tolerance);
+        return nearest_model_snap(model_snap_bodies(ConstSketchContext{state}), SnapPlane(Plane{}), p, tolerance);
     }
     bool links_vertex(const PointPick& pick, PointRoleKind role, const FeatureId& owner) {
         for (const auto& rel : pick.snap.relations)
@@ -86,7 +86,8 @@ TEST_F(SnapTest, CtrlGivesTheRawPoint) {
     use(SketchTool::Line);
     state.first_point = SketchPoint{1, 3};
     for (SketchPoint p : {SketchPoint{5.05, 1.05}, SketchPoint{0.1, 0.1}}) {
-        const PointPick pick = pick_point_with_inference(state, id, p, state.first_point, tolerance, true);
+        const PointPick pick =
+            pick_point_with_inference(ConstSketchContext{state}, id, p, state.first_point, tolerance, true);
         EXPECT_EQ(pick.position(), p);
         EXPECT_FALSE(pick.snap.pick);
         EXPECT_TRUE(pick.snap.relations.empty());
@@ -98,15 +99,18 @@ TEST_F(SnapTest, SketchPointsWinOverNearerModelVertices) {
     sketch::add_entity(sk(), {sketch::Line{{1, 1}, {5, 1}}, false, false});
     add_body(lines_topology({{5.3, 1.2, 0}}, {}));
     use(SketchTool::Point);
-    const PointPick pick = pick_point_with_inference(state, id, {5.3, 1.2}, std::nullopt, tolerance, false);
+    const PointPick pick =
+        pick_point_with_inference(ConstSketchContext{state}, id, {5.3, 1.2}, std::nullopt, tolerance, false);
     EXPECT_EQ(pick.position(), (SketchPoint{5, 1}));
     ASSERT_TRUE(pick.snap.pick);
     EXPECT_TRUE(pick.snap.pick->entity);
     // Away from the sketch's points, the model vertex is taken.
-    const PointPick model_pick = pick_point_with_inference(state, id, {5.4, 3}, std::nullopt, tolerance, false);
+    const PointPick model_pick =
+        pick_point_with_inference(ConstSketchContext{state}, id, {5.4, 3}, std::nullopt, tolerance, false);
     EXPECT_EQ(model_pick.position(), (SketchPoint{5.4, 3}));
     add_body(lines_topology({{5.5, 3.1, 0}}, {}));
-    const PointPick on_vertex = pick_point_with_inference(state, id, {5.4, 3}, std::nullopt, tolerance, false);
+    const PointPick on_vertex =
+        pick_point_with_inference(ConstSketchContext{state}, id, {5.4, 3}, std::nullopt, tolerance, false);
     EXPECT_EQ(on_vertex.position(), (SketchPoint{5.5, 3.1}));
     ASSERT_TRUE(on_vertex.snap.pick);
     EXPECT_FALSE(on_vertex.snap.pick->entity);
@@ -230,9 +234,11 @@ TEST_F(SnapTest, HiddenBodiesAndTheCutAwaySideAreIgnored) {
     state.section_view_enabled = true;
     state.section_plane = RefPlane::YZ;  // YZ: the side of positive x is cut away
     state.section_offset = 0;
-    EXPECT_FALSE(nearest_model_snap(model_snap_bodies(state), snap_plane_for(state, Plane{}), {3.1, 4}, tolerance));
+    EXPECT_FALSE(nearest_model_snap(model_snap_bodies(ConstSketchContext{state}),
+                                    snap_plane_for(ConstSketchContext{state}, Plane{}), {3.1, 4}, tolerance));
     state.section_flip = true;
-    EXPECT_TRUE(nearest_model_snap(model_snap_bodies(state), snap_plane_for(state, Plane{}), {3.1, 4}, tolerance));
+    EXPECT_TRUE(nearest_model_snap(model_snap_bodies(ConstSketchContext{state}),
+                                   snap_plane_for(ConstSketchContext{state}, Plane{}), {3.1, 4}, tolerance));
     state.section_view_enabled = false;
     state.part.body_visibility[state.rebuild_result.bodies[0].body] = false;
     EXPECT_FALSE(model({3.1, 4}));
@@ -244,13 +250,15 @@ TEST_F(SnapTest, DefiningPointsLinkToVerticesOfBodiesBuiltBeforeTheSketchIsUsed)
     consumer.sketch = id;
     state.part.features.push_back(feature_node(FeatureId::new_id(), consumer));
     use(SketchTool::Line);
-    const PointPick pick = pick_point_with_inference(state, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
+    const PointPick pick =
+        pick_point_with_inference(ConstSketchContext{state}, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
     EXPECT_TRUE(links_vertex(pick, PointRoleKind::Start, before));
 
     // A body of a feature after the one that uses the sketch would make the sketch its own source.
     state.rebuild_result = {};
     const FeatureId after = add_body(lines_topology({{3, 4, 0}}, {}));
-    const PointPick unlinked = pick_point_with_inference(state, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
+    const PointPick unlinked =
+        pick_point_with_inference(ConstSketchContext{state}, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
     EXPECT_FALSE(links_vertex(unlinked, PointRoleKind::Start, after));
     for (const auto& rel : unlinked.snap.relations)
         EXPECT_FALSE(std::holds_alternative<sketch::snap::AtModelVertex>(rel));
@@ -272,11 +280,13 @@ TEST_F(SnapTest, AVertexOfABodyTheSketchChangedLinksToTheBodyBeforeTheChange) {
     state.rebuild_result.feature_results[consumer].body_id = body;
     use(SketchTool::Line);
 
-    const PointPick pick = pick_point_with_inference(state, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
+    const PointPick pick =
+        pick_point_with_inference(ConstSketchContext{state}, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
     EXPECT_TRUE(links_vertex(pick, PointRoleKind::Start, base)) << "the vertex as the earlier feature made it";
     EXPECT_FALSE(links_vertex(pick, PointRoleKind::Start, consumer));
 
-    const PointPick made = pick_point_with_inference(state, id, {8, 9}, SketchPoint{6, 1}, tolerance, false);
+    const PointPick made =
+        pick_point_with_inference(ConstSketchContext{state}, id, {8, 9}, SketchPoint{6, 1}, tolerance, false);
     for (const auto& rel : made.snap.relations)
         EXPECT_FALSE(std::holds_alternative<sketch::snap::AtModelVertex>(rel)) << "no earlier body holds (6, 1)";
 }
@@ -312,13 +322,16 @@ TEST_F(SnapTest, AlignmentGuidesToAnchorPoints) {
     use(SketchTool::Point);
     for (const Case& c : cases) {
         state.sketch_mode->anchor_points = c.anchors;
-        const PointPick first = pick_with_model_snap(state, id, c.p, std::nullopt, tolerance, c.ctrl);
-        const auto [pick, guides] = snap_to_anchor_guides(state, id, c.p, std::nullopt, tolerance, c.ctrl, first);
+        const PointPick first =
+            pick_with_model_snap(ConstSketchContext{state}, id, c.p, std::nullopt, tolerance, c.ctrl);
+        const auto [pick, guides] =
+            snap_to_anchor_guides(ConstSketchContext{state}, id, c.p, std::nullopt, tolerance, c.ctrl, first);
         EXPECT_NEAR(pick.position()[0], c.want[0], 1e-12);
         EXPECT_NEAR(pick.position()[1], c.want[1], 1e-12);
         EXPECT_EQ(guides.size(), c.guides);
-        EXPECT_EQ(pick_point_with_inference(state, id, c.p, std::nullopt, tolerance, c.ctrl).position(),
-                  pick.position());
+        EXPECT_EQ(
+            pick_point_with_inference(ConstSketchContext{state}, id, c.p, std::nullopt, tolerance, c.ctrl).position(),
+            pick.position());
     }
 }
 

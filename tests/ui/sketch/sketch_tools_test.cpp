@@ -331,7 +331,7 @@ TEST_F(ToolsTest, ThreePointArcSenseAndDegenerateInput) {
 TEST_F(ToolsTest, DoubleClickEndsAnArcChain) {
     use(SketchTool::Arc);
     clicks({{1, 0}, {-1, 0}, {0, 1}, {-3, 0}}, true);
-    finish_multi_click_tool(state, id);
+    finish_multi_click_tool(SketchContext{state}, id);
     EXPECT_TRUE(state.sketch_mode->arc_points.empty());
     EXPECT_FALSE(state.sketch_mode->arc_chain);
     EXPECT_EQ(steps(), 1u);
@@ -359,7 +359,7 @@ TEST_F(ToolsTest, PolylineClosesFromItsSecondVertex) {
     EXPECT_EQ(steps(), 1u);
     EXPECT_TRUE(state.sketch_mode->polyline_points.empty());
     // The second click of a double click on the start finds nothing left to finish.
-    finish_multi_click_tool(state, id);
+    finish_multi_click_tool(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u);
 
     // One placed point: a click on it is a zero-length segment, not a close.
@@ -373,12 +373,12 @@ TEST_F(ToolsTest, PolylineClosesFromItsSecondVertex) {
 TEST_F(ToolsTest, PolylineDoubleClickFinish) {
     use(SketchTool::Polyline);
     clicks({{1, 1}, {10, 1}}, true);
-    finish_multi_click_tool(state, id);
+    finish_multi_click_tool(SketchContext{state}, id);
     EXPECT_EQ(shapes(), Shapes{"Line (1.000,1.000)(10.000,1.000)"});
     EXPECT_EQ(steps(), 1u);
 
     click({4, 4}, true);
-    finish_multi_click_tool(state, id);
+    finish_multi_click_tool(SketchContext{state}, id);
     EXPECT_FALSE(state.sketch_mode->polyline_last_point);
     EXPECT_TRUE(state.sketch_mode->polyline_points.empty());
     EXPECT_EQ(steps(), 1u);
@@ -388,7 +388,7 @@ TEST_F(ToolsTest, PolylineKeepsTheSnapsOfItsVertices) {
     sketch::add_entity(sk(), {sketch::Point{{1, 1}}, false, false});
     use(SketchTool::Polyline);
     clicks({{1.1, 1.1}, {10, 1.1}, {10, 7}});
-    finish_multi_click_tool(state, id);
+    finish_multi_click_tool(SketchContext{state}, id);
     const SketchEntityId a = line_from({1, 1}), b = line_from({10, 1});
     // The first vertex on the point, the first line level, the second upright.
     EXPECT_EQ(relations(0), 2u);
@@ -405,7 +405,7 @@ TEST_F(ToolsTest, FinishingIntoADeletedSketchRecordsNothing) {
         clicks({{1, 1}, {10, 1}, {10, 7}}, true);
         SketchNode node = state.part.sketches.at(id);
         state.part.sketches.erase(id);
-        finish_multi_click_tool(state, id);
+        finish_multi_click_tool(SketchContext{state}, id);
         EXPECT_EQ(steps(), 0u);
         EXPECT_TRUE(pending_points(state).empty());
         state.part.sketches.emplace(id, std::move(node));
@@ -417,7 +417,7 @@ TEST_F(ToolsTest, SplineEndsAtItsThirtySecondPoint) {
     click({0, 0}, true);
     click({0, 5e-10}, true);
     EXPECT_EQ(state.sketch_mode->spline_points.size(), 1u);
-    finish_multi_click_tool(state, id);
+    finish_multi_click_tool(SketchContext{state}, id);
     EXPECT_EQ(state.sketch_mode->spline_points.size(), 1u);
     EXPECT_EQ(steps(), 0u);
     for (int i = 1; i < 32; ++i) click({double(i), double(i % 3)}, true);
@@ -429,22 +429,22 @@ TEST_F(ToolsTest, SplineEndsAtItsThirtySecondPoint) {
 
 TEST_F(ToolsTest, DragDrawsInOneGesture) {
     use(SketchTool::Rectangle);
-    EXPECT_TRUE(drag_to_draw_step(state, id, press_at({1, 1}), tolerance));
+    EXPECT_TRUE(drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance));
     EXPECT_EQ(state.first_point, (SketchPoint{1, 1}));
-    EXPECT_TRUE(drag_to_draw_step(state, id, release_at({5, 4}), tolerance));
+    EXPECT_TRUE(drag_to_draw_step(SketchContext{state}, id, release_at({5, 4}), tolerance));
     EXPECT_EQ(all<sketch::Line>().size(), 4u);
     EXPECT_EQ(steps(), 1u);
 
     reset();
     use(SketchTool::Line);
-    drag_to_draw_step(state, id, press_at({1, 1}), tolerance);
-    drag_to_draw_step(state, id, release_at({5, 3}), tolerance);
+    drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance);
+    drag_to_draw_step(SketchContext{state}, id, release_at({5, 3}), tolerance);
     EXPECT_EQ(all<sketch::Line>().size(), 1u);
     EXPECT_FALSE(state.first_point);
     EXPECT_FALSE(state.sketch_mode->line_chain.on);
 
     use(SketchTool::Select);
-    EXPECT_FALSE(drag_to_draw_step(state, id, press_at({1, 1}), tolerance));
+    EXPECT_FALSE(drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance));
 }
 
 TEST_F(ToolsTest, SelectionToolsPickCornersAndToggleEntities) {
@@ -529,10 +529,10 @@ TEST_F(ToolsTest, RubberBandBetweenTheClicks) {
 TEST_F(ToolsTest, ConicWeightEditIsOneStep) {
     const SketchEntityId conic = sketch::add_entity(sk(), {sketch::Conic{{0, 0}, {1, 1}, {2, 0}, 1.0}, false, false});
     const SketchEntityId line = sketch::add_entity(sk(), {sketch::Line{{0, 5}, {1, 5}}, false, false});
-    EXPECT_EQ(edit_conic_weight(state, id, conic, -1), "conic weight must be positive and finite");
-    EXPECT_EQ(edit_conic_weight(state, id, line, 2), "entity is not a conic");
+    EXPECT_EQ(edit_conic_weight(SketchContext{state}, id, conic, -1), "conic weight must be positive and finite");
+    EXPECT_EQ(edit_conic_weight(SketchContext{state}, id, line, 2), "entity is not a conic");
     EXPECT_EQ(steps(), 0u);
-    EXPECT_EQ(edit_conic_weight(state, id, conic, 2.5), std::nullopt);
+    EXPECT_EQ(edit_conic_weight(SketchContext{state}, id, conic, 2.5), std::nullopt);
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "edit conic weight");
     EXPECT_EQ(std::get<sketch::Conic>(sk().entities.at(conic).geo).weight, 2.5);

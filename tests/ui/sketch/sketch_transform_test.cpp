@@ -47,28 +47,28 @@ protected:
 };
 
 TEST_F(SketchTransformTest, OpeningNeedsATransformableSelection) {
-    begin_transform_session(state, id, Move{}, false);
+    begin_transform_session(SketchContext{state}, id, Move{}, false);
     EXPECT_EQ(state.status_text, "Select sketch entities first");
     EXPECT_FALSE(session());
 
     const SketchEntityId fixed = add(Line{{0, 0}, {1, 0}}, false, true);
     state.sketch_mode->sketch_selection = {fixed};
-    begin_transform_session(state, id, Move{}, false);
+    begin_transform_session(SketchContext{state}, id, Move{}, false);
     EXPECT_EQ(state.status_text, "transform: fixed/reference entities cannot be transformed");
     EXPECT_FALSE(session());
 
     const SketchEntityId free = add(Line{{0, 5}, {1, 5}});
     state.sketch_mode->sketch_selection = {free, PointRef{free, PointRoleKind::Start}};
-    begin_transform_session(state, id, Move{}, true);
+    begin_transform_session(SketchContext{state}, id, Move{}, true);
     ASSERT_TRUE(session());
     EXPECT_EQ(session()->entities, std::vector<SketchEntityId>{free});
     EXPECT_TRUE(session()->copy);
     EXPECT_EQ(transform_session_prompt(*session()),
               "Copy: Click the base point in the sketch, or type Delta X and Delta Y; Apply to finish");
-    EXPECT_TRUE(in_transient_interaction(state));
+    EXPECT_TRUE(in_transient_interaction(ConstSketchContext{state}));
 
     // A second command replaces the session with a fresh one.
-    begin_transform_session(state, id, Rotate{}, false);
+    begin_transform_session(SketchContext{state}, id, Rotate{}, false);
     EXPECT_TRUE(std::holds_alternative<Rotate>(session()->parameters));
     EXPECT_FALSE(session()->copy);
     EXPECT_EQ(steps(), 0u);
@@ -135,7 +135,7 @@ TEST_F(SketchTransformTest, PromptsFollowTheModeAndStep) {
         {Scale{}, 0, "Scale: Click the center of scaling, or type it and the factor; Apply to finish"},
     };
     for (const Case& c : cases) {
-        begin_transform_session(state, id, c.parameters, false);
+        begin_transform_session(SketchContext{state}, id, c.parameters, false);
         session()->step = c.step;
         EXPECT_EQ(transform_session_prompt(*session()), c.prompt);
     }
@@ -143,7 +143,7 @@ TEST_F(SketchTransformTest, PromptsFollowTheModeAndStep) {
 
 TEST_F(SketchTransformTest, MoveFollowsThePointerFromTheBasePoint) {
     const SketchEntityId e = selected_line({0, 0}, {10, 0});
-    begin_transform_session(state, id, Move{}, false);
+    begin_transform_session(SketchContext{state}, id, Move{}, false);
     transform_pointer_step(*session(), {1, 1}, false);
     EXPECT_EQ(session()->step, 0u) << "nothing happens before the base point";
     transform_pointer_step(*session(), {1, 1}, true);
@@ -155,7 +155,7 @@ TEST_F(SketchTransformTest, MoveFollowsThePointerFromTheBasePoint) {
     EXPECT_EQ(std::get<Move>(session()->parameters), (Move{3, 3}));
     expect_line(e, {0, 0}, {10, 0});  // only the preview moved
 
-    apply_transform_session(state);
+    apply_transform_session(SketchContext{state});
     EXPECT_EQ(state.status_text, "Entities transformed");
     EXPECT_FALSE(session());
     ASSERT_EQ(steps(), 1u);
@@ -165,7 +165,7 @@ TEST_F(SketchTransformTest, MoveFollowsThePointerFromTheBasePoint) {
 
 TEST_F(SketchTransformTest, RotateTakesCentreThenAngleCounterClockwise) {
     const SketchEntityId e = selected_line({10, 0}, {20, 0});
-    begin_transform_session(state, id, Rotate{}, false);
+    begin_transform_session(SketchContext{state}, id, Rotate{}, false);
     transform_pointer_step(*session(), {0, 0}, true);
     EXPECT_EQ(session()->step, 2u);
     transform_pointer_step(*session(), {0, 0}, true);
@@ -177,16 +177,16 @@ TEST_F(SketchTransformTest, RotateTakesCentreThenAngleCounterClockwise) {
     transform_pointer_step(*session(), {0, -7}, true);
     EXPECT_NEAR(std::get<Rotate>(session()->parameters).angle, -std::numbers::pi / 2, 1e-12);
     EXPECT_EQ(session()->step, 0u);
-    apply_transform_session(state);
+    apply_transform_session(SketchContext{state});
     expect_line(e, {0, -10}, {0, -20});
 }
 
 TEST_F(SketchTransformTest, CopyKeepsOriginalsAndTheRelationsAmongTheCopied) {
     const SketchEntityId e = selected_line({0, 0}, {10, 0});
     sketch::add_constraint(sk(), sketch::Horizontal{{e, PointRoleKind::Start}, {e, PointRoleKind::End}});
-    begin_transform_session(state, id, Move{}, true);
+    begin_transform_session(SketchContext{state}, id, Move{}, true);
     std::get<Move>(session()->parameters) = Move{0, 5};
-    apply_transform_session(state);
+    apply_transform_session(SketchContext{state});
     EXPECT_EQ(state.status_text, "Entities copied");
     expect_line(e, {0, 0}, {10, 0});
     std::size_t horizontals = 0;
@@ -202,10 +202,10 @@ TEST_F(SketchTransformTest, ScaleAboutTheClickedCentreScalesDimensionsWithin) {
     const SketchEntityId e = selected_line({2, 0}, {6, 0});
     const ConstraintId dim =
         sketch::add_constraint(sk(), sketch::Distance{{e, PointRoleKind::Start}, {e, PointRoleKind::End}, 4.0});
-    begin_transform_session(state, id, Scale{}, false);
+    begin_transform_session(SketchContext{state}, id, Scale{}, false);
     transform_pointer_step(*session(), {2, 0}, true);
     std::get<Scale>(session()->parameters).factor = 2.5;
-    apply_transform_session(state);
+    apply_transform_session(SketchContext{state});
     EXPECT_EQ(state.status_text, "Entities transformed");
     expect_line(e, {2, 0}, {12, 0});
     EXPECT_DOUBLE_EQ(std::get<sketch::Distance>(sk().constraints.at(dim)).value, 10.0);
@@ -213,32 +213,32 @@ TEST_F(SketchTransformTest, ScaleAboutTheClickedCentreScalesDimensionsWithin) {
 
 TEST_F(SketchTransformTest, RefusalsAndCancelsRecordNothing) {
     const SketchEntityId e = selected_line({0, 0}, {10, 0});
-    begin_transform_session(state, id, Scale{}, false);
+    begin_transform_session(SketchContext{state}, id, Scale{}, false);
     std::get<Scale>(session()->parameters).factor = 0.0;
-    apply_transform_session(state);
+    apply_transform_session(SketchContext{state});
     EXPECT_EQ(state.status_text, "transform: scale factor must be positive");
     EXPECT_FALSE(session());
 
-    begin_transform_session(state, id, Move{}, true);
+    begin_transform_session(SketchContext{state}, id, Move{}, true);
     std::get<Move>(session()->parameters) = Move{1, 1};
-    cancel_transform_session(state);
+    cancel_transform_session(SketchContext{state});
     EXPECT_EQ(state.status_text, "Transform canceled");
     EXPECT_FALSE(session());
 
-    begin_transform_session(state, id, Move{}, false);
-    EXPECT_TRUE(cancel_transient_edits(state));
+    begin_transform_session(SketchContext{state}, id, Move{}, false);
+    EXPECT_TRUE(cancel_transient_edits(SketchContext{state}));
     EXPECT_FALSE(session());
 
     // Escape and a right click say so, as Cancel does.
-    begin_transform_session(state, id, Rotate{}, false);
+    begin_transform_session(SketchContext{state}, id, Rotate{}, false);
     state.status_text.clear();
-    EXPECT_TRUE(sketch_cancel_transient(state));
+    EXPECT_TRUE(sketch_cancel_transient(SketchContext{state}));
     EXPECT_EQ(state.status_text, "Transform canceled");
     EXPECT_FALSE(session());
 
-    begin_transform_session(state, id, Move{}, false);
+    begin_transform_session(SketchContext{state}, id, Move{}, false);
     state.part.sketches.erase(id);
-    apply_transform_session(state);
+    apply_transform_session(SketchContext{state});
     EXPECT_EQ(state.status_text, "transform: sketch no longer exists");
     EXPECT_FALSE(session());
     EXPECT_EQ(steps(), 0u);

@@ -381,7 +381,7 @@ TEST_F(BlockPick, ProjectGeometryTakesTheClicksOfItsSketch) {
         add_sketch(state.part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = sketch;
-    begin_convert_entities(state, sketch);
+    begin_convert_entities(SketchContext{state}, sketch);
     const auto click = [&](Pos2 at) { route_part_pointer(state, instances, {.click = at, .view_size = {400, 200}}); };
     click({200, 100});
     ASSERT_EQ(state.selection.size(), 1u);

@@ -58,25 +58,25 @@ TEST_F(SketchModeState_, SwitchingToolsEndsWhatIsInProgress) {
     for (const Case& c : cases) {
         state.status_text = "Ready";
         place_polyline(c.points);
-        set_active_sketch_tool(state, SketchTool::Line);
+        set_active_sketch_tool(SketchContext{state}, SketchTool::Line);
         EXPECT_EQ(state.status_text, c.status) << c.points;
         EXPECT_EQ(state.active_tool, SketchTool::Line);
         EXPECT_TRUE(m().polyline_points.empty());
-        EXPECT_FALSE(in_transient_interaction(state));
+        EXPECT_FALSE(in_transient_interaction(ConstSketchContext{state}));
     }
     // Drawn in another sketch than the one open now: dropped, not kept.
     state.status_text = "Ready";
     place_polyline(3);
     m().pending_sketch = fixed_id<SketchId>(0x77);
-    set_active_sketch_tool(state, SketchTool::Circle);
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Circle);
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(m().polyline_points.empty());
 
     // The same tool again leaves its first click alone.
     state.first_point = SketchPoint{1, 2};
-    set_active_sketch_tool(state, SketchTool::Circle);
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Circle);
     EXPECT_EQ(state.first_point, (SketchPoint{1, 2}));
-    set_active_sketch_tool(state, SketchTool::Rectangle);
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Rectangle);
     EXPECT_FALSE(state.first_point);
 
     // The tool commands of the command manager and the bars switch the same way.
@@ -113,7 +113,7 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
         m().dimension_target.reset();
         m().dimension_first_pick = {};
         m().sketch_selection = c.selection;
-        set_active_sketch_tool(state, SketchTool::Dimension);
+        set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
         EXPECT_EQ(state.active_tool, SketchTool::Dimension) << c.what;
         EXPECT_EQ(m().dimension_target, c.target) << c.what;
         EXPECT_EQ(std::holds_alternative<SketchEntityId>(m().dimension_first_pick), c.first_pick_is_line) << c.what;
@@ -124,9 +124,9 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
     }
     // Chosen again, it cancels the waiting target and reads the selection anew.
     m().sketch_selection = {circle};
-    set_active_sketch_tool(state, SketchTool::Dimension);
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
     m().sketch_selection = {dot};
-    set_active_sketch_tool(state, SketchTool::Dimension);
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
     EXPECT_FALSE(m().dimension_target);
     EXPECT_EQ(state.active_tool, SketchTool::Dimension);
 }
@@ -134,7 +134,7 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
 TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
     const sketch::Sketch before = sketch();
     const std::size_t undo_steps = state.part_history.undo_entries.size();
-    EXPECT_FALSE(cancel_transient_edits(state)) << "nothing in progress";
+    EXPECT_FALSE(cancel_transient_edits(SketchContext{state})) << "nothing in progress";
     EXPECT_FALSE(state.rebuild_pending);
     EXPECT_EQ(sketch(), before);
 
@@ -143,7 +143,7 @@ TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
     m().drag_entities = SketchDrag{DragEntities{{line}, {0, 0}}};
     std::get<sketch::Line>(sketch().entities.at(line).geo).end = {99, 99};
     ASSERT_FALSE(state.rebuild_pending);
-    EXPECT_TRUE(cancel_drag_edits(state));
+    EXPECT_TRUE(cancel_drag_edits(SketchContext{state}));
     EXPECT_EQ(sketch(), before) << "exactly as before the drag";
     EXPECT_TRUE(state.rebuild_pending);
     EXPECT_EQ(state.part_history.undo_entries.size(), undo_steps) << "no undo step";
@@ -152,15 +152,15 @@ TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
 
     // A snapshot of a sketch that is gone is dropped without effect.
     m().sketch_snapshot = std::make_pair(fixed_id<SketchId>(0x55), before);
-    EXPECT_TRUE(cancel_transient_edits(state));
+    EXPECT_TRUE(cancel_transient_edits(SketchContext{state}));
     EXPECT_FALSE(m().sketch_snapshot);
 
     // cancel_drag_edits leaves the creation tools alone.
     state.first_point = SketchPoint{0, 0};
-    EXPECT_FALSE(cancel_drag_edits(state));
+    EXPECT_FALSE(cancel_drag_edits(SketchContext{state}));
     EXPECT_TRUE(state.first_point);
     m().box_select_active = 1;
-    EXPECT_TRUE(cancel_drag_edits(state));
+    EXPECT_TRUE(cancel_drag_edits(SketchContext{state}));
     EXPECT_FALSE(state.first_point) << "a cancel ends everything in progress";
     EXPECT_EQ(m().box_select_active, 0u);
 }
@@ -171,7 +171,7 @@ TEST_F(SketchModeState_, ResetKeepsTheToolAndTheOptions) {
     m().slot_width = 4.0;
     m().sketch_selection = {line};
     m().hover = SketchHoverHit{SketchSelectionItem{line}, 0.1};
-    reset_sketch_tool_state(state);
+    reset_sketch_tool_state(SketchContext{state});
     EXPECT_EQ(state.active_tool, SketchTool::Arc);
     EXPECT_EQ(m().slot_width, 4.0);
     EXPECT_TRUE(m().arc_points.empty());
@@ -181,18 +181,18 @@ TEST_F(SketchModeState_, ResetKeepsTheToolAndTheOptions) {
 
 TEST_F(SketchModeState_, ProjectGeometrySessions) {
     state.first_point = SketchPoint{0, 0};
-    begin_convert_entities(state, sketch_id);
+    begin_convert_entities(SketchContext{state}, sketch_id);
     ASSERT_TRUE(m().project_geometry);
     EXPECT_EQ(m().project_geometry->mode, 0);
     EXPECT_FALSE(state.first_point);
     EXPECT_EQ(state.status_text, "Project Geometry: select model edges or faces, then Apply");
     state.selection.push_back(SelectionItem::sketch(sketch_id));
-    begin_reselect_projected_edge(state, sketch_id, line);
+    begin_reselect_projected_edge(SketchContext{state}, sketch_id, line);
     EXPECT_EQ(m().project_geometry->mode, 1);
     EXPECT_EQ(m().project_geometry->projected, line);
     EXPECT_TRUE(state.selection.empty());
     EXPECT_EQ(state.status_text, "Reselect projected edge: pick one replacement model edge, then Apply");
-    set_active_sketch_tool(state, SketchTool::Line);
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Line);
     EXPECT_FALSE(m().project_geometry) << "a tool switch ends the session";
 }
 

@@ -187,7 +187,7 @@ TEST_F(OverlayState, VisibleSketchesInTheFlatStyle) {
         SketchNode{.name = "Sketch2", .sketch = s, .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     auto lines = [&] {
         R painter;
-        draw_sketch_overlays(painter, kView, state);
+        draw_sketch_overlays(painter, kView, ConstSketchContext{state});
         return painter.all<R::Line>();
     };
     // Four sides and a 40 mm construction line in eight 5 mm pieces of which four are drawn; the

@@ -1,0 +1,29 @@
+#include "ui/state/sketch_context.h"
+
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+SketchContext::SketchContext(AppState& state)
+    : session(state),
+      sketch_mode(*state.sketch_mode),
+      part_mode(*state.part_mode),
+      status_text(state.status_text),
+      pick_filter(state.pick_filter),
+      theme(state.theme),
+      edit_hooks(state.edit_hooks),
+      command_palette_open(state.command_palette.open),
+      show_sketches(state.show_sketches) {}
+
+ConstSketchContext::ConstSketchContext(const AppState& state)
+    : session(state),
+      sketch_mode(*state.sketch_mode),
+      part_mode(*state.part_mode),
+      status_text(state.status_text),
+      pick_filter(state.pick_filter),
+      theme(state.theme),
+      edit_hooks(state.edit_hooks),
+      command_palette_open(state.command_palette.open),
+      show_sketches(state.show_sketches) {}
+
+}  // namespace cad::ui

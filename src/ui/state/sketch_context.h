@@ -1,0 +1,69 @@
+#pragma once
+// What a function of sketch mode reaches: the tab (the part and its history, the sketch open, the
+// camera, the active tool, the tab's selection), sketch mode's kept state, the status line, the
+// pick filter the user chose, the theme its panels are drawn in, part mode's kept state (the open
+// page's profile step and Hole Wizard that wait on the sketch, the tree's current row), the hooks
+// that tell whether a page is open, and the two view facts it reads (the command palette is open,
+// sketches are shown); nothing else of the application: the other tabs, the settings, the chrome's
+// windows and prompts and the other modes' state stay out of reach.
+//
+// A context is a few references, passed by value. It is made from the application state where
+// sketch mode's frame starts (and where a command, the shell or a test calls into sketch mode),
+// always by name: `SketchContext{state}`. `ConstSketchContext` is the same for the functions that
+// only read; a `SketchContext` converts to it. Functions that switch modes or open files keep the
+// application state.
+//
+// Only forward declarations here, so that any header of the state floor can name the context.
+
+#include <cstdint>
+#include <string>
+
+namespace cad::ui {
+
+struct AppState;                       // app_state.h
+struct DocumentSession;                // document_session.h
+struct EditTargetHooks;                // edit_target.h
+struct PartModeState;                  // part_mode_state.h
+struct SketchModeState;                // sketch_mode_state.h
+enum class PickFilter : std::uint8_t;  // selection_item.h
+enum class ThemeMode : std::uint8_t;   // ui_settings.h
+
+struct SketchContext {
+    DocumentSession& session;  // the active tab
+    SketchModeState& sketch_mode;
+    PartModeState& part_mode;
+    std::string& status_text;  // the status line, AppState::status_text
+    PickFilter& pick_filter;   // AppState::pick_filter
+    const ThemeMode& theme;
+    const EditTargetHooks& edit_hooks;
+    const bool& command_palette_open;  // AppState::command_palette.open
+    const bool& show_sketches;         // AppState::show_sketches
+
+    explicit SketchContext(AppState& state);
+};
+
+struct ConstSketchContext {
+    const DocumentSession& session;
+    const SketchModeState& sketch_mode;
+    const PartModeState& part_mode;
+    const std::string& status_text;
+    const PickFilter& pick_filter;
+    const ThemeMode& theme;
+    const EditTargetHooks& edit_hooks;
+    const bool& command_palette_open;
+    const bool& show_sketches;
+
+    explicit ConstSketchContext(const AppState& state);
+    ConstSketchContext(const SketchContext& context)  // NOLINT: a writer passes its context to a reader
+        : session(context.session),
+          sketch_mode(context.sketch_mode),
+          part_mode(context.part_mode),
+          status_text(context.status_text),
+          pick_filter(context.pick_filter),
+          theme(context.theme),
+          edit_hooks(context.edit_hooks),
+          command_palette_open(context.command_palette_open),
+          show_sketches(context.show_sketches) {}
+};
+
+}  // namespace cad::ui

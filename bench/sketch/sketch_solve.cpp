@@ -107,16 +107,15 @@ void rectangles(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
-// The rounded polygon with every point moved a little off its solution, as after an edit that
-// the whole cluster follows: the solve takes several passes before the analysis.
-Workload moved_rounded_polygon(int entities) {
-    Workload w = rounded_polygon(entities);
+// Every point of a sketch moved up to 0.5 off where it was, as after an edit that the whole
+// cluster follows: the solve takes several passes before the analysis.
+void move_off_solution(Sketch& sketch) {
     double k = 0.0;
     auto nudge = [&](Vec2& p) {
         k += 1.0;
         p = p + Vec2{0.5 * std::sin(k), 0.5 * std::cos(1.7 * k)};
     };
-    for (auto& [id, entity] : w.sketch.entities) {
+    for (auto& [id, entity] : sketch.entities) {
         if (auto* line = std::get_if<Line>(&entity.geo)) {
             nudge(line->start);
             nudge(line->end);
@@ -126,6 +125,25 @@ Workload moved_rounded_polygon(int entities) {
             nudge(arc->end);
         }
     }
+}
+
+Workload moved_rounded_polygon(int entities) {
+    Workload w = rounded_polygon(entities);
+    move_off_solution(w.sketch);
+    return w;
+}
+
+// The rounded polygon with its dimensions as a user gives them, each arc's Radius and each line's
+// length, moved off its solution in the same way.
+Workload moved_dimensioned_rounded_polygon(int entities) {
+    Workload w = rounded_polygon(entities);
+    std::vector<std::pair<SketchEntityId, double>> lengths;
+    for (const auto& [id, entity] : w.sketch.entities) {
+        if (const auto* line = std::get_if<Line>(&entity.geo))
+            lengths.emplace_back(id, std::hypot(line->end[0] - line->start[0], line->end[1] - line->start[1]));
+    }
+    for (const auto& [line, length] : lengths) add_constraint(w.sketch, Distance{S(line), E(line), length});
+    move_off_solution(w.sketch);
     return w;
 }
 
@@ -139,6 +157,9 @@ BENCHMARK(BM_after_edit<equal_parallel_polyline>)->Name("BM_after_edit/equal_par
 BENCHMARK(BM_after_edit<moved_rounded_polygon>)->Name("BM_after_edit/rounded_polygon")->Apply([](auto* b) {
     b->ArgName("entities")->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
 });
+BENCHMARK(BM_after_edit<moved_dimensioned_rounded_polygon>)
+    ->Name("BM_after_edit/dimensioned_rounded_polygon")
+    ->Apply([](auto* b) { b->ArgName("entities")->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond); });
 BENCHMARK(BM_preview_drag<chain_of_rectangles>)->Name("BM_preview_drag/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_drag_step<chain_of_rectangles>)->Name("BM_drag_step/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_preview_drag<equal_parallel_polyline>)

@@ -16,6 +16,7 @@
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ DrawingDocument large_drawing(const DrawingSource& source) {
     return d;
 }
 
+// The file text of the drawing, then the atomic write: the work of a save.
+std::expected<void, CadError> write_drawing(const DrawingDocument& drawing, const std::filesystem::path& path) {
+    auto text = prepare_drawing_for_save(drawing, path);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return write_file_atomically(*text, path);
+}
+
 // A part file, a drawing of it and the drawing saved beside it.
 struct Workload {
     bench::ScratchFolder folder{"drawing-bench"};
@@ -65,7 +73,7 @@ struct Workload {
         const Document part = new_part_document("Block");
         (void)save_part_file(part, part_path);
         drawing = large_drawing(*make_drawing_source(part, part_path));
-        (void)save_drawing_file(drawing, drawing_path);
+        (void)write_drawing(drawing, drawing_path);
         bytes = std::filesystem::file_size(drawing_path);
     }
 };
@@ -78,7 +86,7 @@ Workload& workload() {
 void BM_save_drawing(benchmark::State& state) {
     Workload& w = workload();
     for (auto _ : state) {
-        auto saved = save_drawing_file(w.drawing, w.drawing_path);
+        auto saved = write_drawing(w.drawing, w.drawing_path);
         if (!saved) state.SkipWithError(saved.error().to_string().c_str());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(w.bytes * state.iterations()));

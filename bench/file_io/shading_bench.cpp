@@ -87,7 +87,9 @@ BENCHMARK(BM_order_face_fills)->Name("BM_order_face_fills/faces:500")->Unit(benc
 void BM_face_shading_layer(benchmark::State& state) {
     HoledPlate& p = plate();
     const auto bounds = hlr_edge_bounds(p.edges);
-    const ViewShading shading{1, true, shade_single_body(p.topology, p.mesh, iso_shading_frame()), *bounds};
+    const ViewShading shading{
+        1, true, order_face_fills(face_candidates(p.topology, p.mesh, iso_shading_frame()), iso_shading_frame()),
+        *bounds};
     DrawingView view;
     view.id = 1;
     for (const HlrPolyline& e : p.edges) {

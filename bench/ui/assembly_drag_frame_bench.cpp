@@ -100,7 +100,7 @@ struct Bench {
         }
         tip = ids.back();
         const Vec3 grab = find_component(state.assembly, tip)->transform.translation + Vec3{10, 5, 2.5};
-        begin_active_body_drag(state, tip, grab, {1, 0, 0});
+        begin_active_body_drag(AssemblyContext{state}, tip, grab, {1, 0, 0});
     }
 };
 
@@ -113,7 +113,7 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
     for (auto _ : bench_state) {
         // To and fro along Y, a few millimetres a frame, as a hand moves.
         const double y = 5 + 15 * std::sin(0.2 * static_cast<double>(frame++));
-        active_body_drag(state, PointerRay{{-200, y, z}, {1, 0, 0}});
+        active_body_drag(AssemblyContext{state}, PointerRay{{-200, y, z}, {1, 0, 0}});
         placements.clear();
         for (const ComponentInstance& component : state.assembly.components)
             for (std::size_t k = 0; k < state.assembly_mode->component_meshes[component.id].size(); ++k)

@@ -64,7 +64,7 @@ struct LoadedAssembly {
 void BM_assembly_stl_entries(benchmark::State& bench_state) {
     LoadedAssembly bench;
     for (auto _ : bench_state) {
-        auto entries = assembly_stl_entries(bench.state, ExportQuality::Normal);
+        auto entries = assembly_stl_entries(ConstAssemblyContext{bench.state}, ExportQuality::Normal);
         if (!entries) bench_state.SkipWithError(entries.error().c_str());
         benchmark::DoNotOptimize(entries);
     }

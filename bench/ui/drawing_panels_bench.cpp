@@ -82,7 +82,7 @@ BENCHMARK(BM_drawing_tree)->ArgName("dimensions")->Arg(100)->Unit(benchmark::kMi
 
 void BM_drawing_properties_panel(benchmark::State& bench) {
     AppState state = drawing_state(bench.range(0));
-    run_frames(bench, [&](UiContext& ctx) { drawing_properties_panel(ctx, state); });
+    run_frames(bench, [&](UiContext& ctx) { drawing_properties_panel(ctx, DrawingContext{state}); });
 }
 BENCHMARK(BM_drawing_properties_panel)->ArgName("dimensions")->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -53,7 +53,7 @@ void BM_hole_callouts(benchmark::State& bench) {
         bench.PauseTiming();
         *state->drawing_mode = made;
         bench.ResumeTiming();
-        cmd_drawing_hole_callouts(*state);
+        cmd_drawing_hole_callouts(DrawingContext{*state});
     }
     bench.SetLabel(state->status_text);
 }

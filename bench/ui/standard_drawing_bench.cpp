@@ -29,6 +29,7 @@
 #include "file_io/part_file.h"
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
+#include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
@@ -127,7 +128,9 @@ void BM_standard_views(benchmark::State& bench_state) {
     Plate plate;
     if (!ready(bench_state, plate)) return;
     for (auto _ : bench_state) {
-        auto set = project_active_model_standard_views(*plate.state);
+        std::vector<ShapeHandle> shapes;
+        for (const PlacedShape& shape : visible_part_shapes(*plate.state)) shapes.push_back(shape.shape);
+        auto set = standard_view_layout(plate.state->kernel(), shapes, false);
         if (!set) {
             bench_state.SkipWithError(set.error().c_str());
             return;

@@ -1,7 +1,10 @@
 // Frame preparation and painting of the viewport into its own multisampled target, finished on
 // the GPU each iteration; beside it, the floor to compare with: the same indexed face vertices
-// drawn with a trivial shader into a target of the same kind. Needs a display (run under xvfb-run on a
-// machine without one).
+// drawn with a trivial shader into a target of the same kind. Two bodies of the same triangles: the
+// sphere of one face, and the patched sphere of 1,024 faces with its 63 edges drawn over it, whose
+// edge pass weighs as a real body's does. Counter process_cpu_ms: the processor time of a frame in
+// all the process's threads, the software rasteriser's included, steadier than the wall time on a
+// loaded machine. Needs a display (run under xvfb-run on a machine without one).
 
 // gl.h first: it asks GL/gl.h for the core prototypes before GLFW includes it.
 #include "viewport/gl.h"
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 
 #include "sphere_mesh.h"
@@ -21,6 +25,19 @@ namespace {
 using namespace cad;
 
 constexpr int kWidth = 1280, kHeight = 720;
+
+// The processor time of the whole process, the rasteriser's threads included, in milliseconds:
+// with a software rasteriser this is the work of a frame, whatever else the machine runs.
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void count_process_cpu(benchmark::State& state, double start_ms) {
+    state.counters["process_cpu_ms"] =
+        (process_cpu_ms() - start_ms) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
 
 GLFWwindow* context() {
     static GLFWwindow* window = [] {
@@ -37,7 +54,8 @@ GLFWwindow* context() {
     return window;
 }
 
-void run(benchmark::State& state, std::size_t triangles, int instances, bool orbit) {
+void run(benchmark::State& state, const std::shared_ptr<const BodyMesh>& mesh, int instances, bool orbit,
+         DisplayMode mode = DisplayMode::ShadedWithEdges) {
     if (!context()) {
         state.SkipWithError("no OpenGL 3.3 core context (no display?)");
         return;
@@ -47,7 +65,6 @@ void run(benchmark::State& state, std::size_t triangles, int instances, bool orb
         state.SkipWithError(renderer.error().c_str());
         return;
     }
-    auto mesh = bench::sphere_mesh(triangles);
     ViewportScene scene;
     for (int i = 0; i < instances; ++i) {
         SceneInstance inst;
@@ -66,16 +83,17 @@ void run(benchmark::State& state, std::size_t triangles, int instances, bool orb
     if (instances > 1) camera_fit_bounds_aspect(cam, {-60, -60, -60}, {120 * 19 + 60, 120 * 9 + 60, 60}, 16.0 / 9);
     // The first frame builds the mesh entry; the loop measures frames after it.
     renderer.value()->render_view(
-        build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look, {float(kWidth), float(kHeight)}),
-        kWidth, kHeight);
+        build_viewport_frame(scene, cam, 16.0 / 9, mode, look, {float(kWidth), float(kHeight)}), kWidth, kHeight);
     glFinish();
+    const double cpu_start = process_cpu_ms();
     for (auto _ : state) {
         if (orbit) camera_orbit(cam, 2, 0);
-        ViewportPaintCallback frame = build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
-                                                           {float(kWidth), float(kHeight)});
+        ViewportPaintCallback frame =
+            build_viewport_frame(scene, cam, 16.0 / 9, mode, look, {float(kWidth), float(kHeight)});
         benchmark::DoNotOptimize(renderer.value()->render_view(frame, kWidth, kHeight));
         glFinish();
     }
+    count_process_cpu(state, cpu_start);
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3 * scene.instances.size());
     renderer->reset();
 }
@@ -114,7 +132,7 @@ GLuint bare_program() {
     return ok ? p : 0;
 }
 
-void bare_draw(benchmark::State& state, std::size_t triangles) {
+void bare_draw(benchmark::State& state, const std::shared_ptr<const BodyMesh>& mesh) {
     if (!context()) {
         state.SkipWithError("no OpenGL 3.3 core context (no display?)");
         return;
@@ -124,7 +142,6 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
         state.SkipWithError("the trivial program did not build");
         return;
     }
-    auto mesh = bench::sphere_mesh(triangles);
     const FaceVertices faces = build_indexed_face_vertices(*mesh);
     GLuint vao = 0, vbo = 0, ibo = 0, fbo = 0, rb[2] = {0, 0};
     glGenVertexArrays(1, &vao);
@@ -155,6 +172,7 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
     const GLint target = glGetUniformLocation(program, "camera_target");
     Camera cam = default_camera();
     ViewportAppearance look;
+    const double cpu_start = process_cpu_ms();
     for (auto _ : state) {
         camera_orbit(cam, 2, 0);
         ViewportPaintCallback frame =
@@ -166,6 +184,7 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces.indices.size()), GL_UNSIGNED_INT, nullptr);
         glFinish();
     }
+    count_process_cpu(state, cpu_start);
     state.counters["triangles"] = static_cast<double>(faces.indices.size() / 3);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
@@ -176,11 +195,63 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
     glDeleteProgram(program);
 }
 
-void BM_bare_draw_orbiting(benchmark::State& s) { bare_draw(s, static_cast<std::size_t>(s.range(0))); }
-void BM_viewport_frame_idle(benchmark::State& s) { run(s, static_cast<std::size_t>(s.range(0)), 1, false); }
-void BM_viewport_frame_orbiting(benchmark::State& s) { run(s, static_cast<std::size_t>(s.range(0)), 1, true); }
-void BM_viewport_instances_idle(benchmark::State& s) { run(s, 5000, static_cast<int>(s.range(0)), false); }
-void BM_viewport_instances_orbiting(benchmark::State& s) { run(s, 5000, static_cast<int>(s.range(0)), true); }
+// The first frame of a new body: its face and edge vertex lists and silhouette layout built and
+// uploaded, then the frame drawn, as when a rebuilt or opened part first shows.
+void BM_viewport_first_frame(benchmark::State& state) {
+    if (!context()) {
+        state.SkipWithError("no OpenGL 3.3 core context (no display?)");
+        return;
+    }
+    auto renderer = ViewportRenderer::create();
+    if (!renderer) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    const auto body = bench::patched_sphere_mesh(static_cast<std::size_t>(state.range(0)), 32);
+    const Camera cam = default_camera();
+    ViewportAppearance look;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SceneInstance inst;
+        inst.mesh = std::make_shared<BodyMesh>(*body);  // a mesh the renderer has not seen
+        inst.placement = Matrix4::identity();
+        inst.face_highlight = {kNoHighlight};
+        inst.edge_highlight = {kNoHighlight};
+        ViewportScene scene;
+        scene.instances.push_back(inst);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            renderer.value()->render_view(build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
+                                                               {float(kWidth), float(kHeight)}),
+                                          kWidth, kHeight));
+        glFinish();
+    }
+    renderer->reset();
+}
+BENCHMARK(BM_viewport_first_frame)->ArgName("triangles")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<const BodyMesh> sphere(const benchmark::State& s) {
+    return bench::sphere_mesh(static_cast<std::size_t>(s.range(0)));
+}
+constexpr std::uint32_t kPatches = 32;
+std::shared_ptr<const BodyMesh> patched(const benchmark::State& s) {
+    return bench::patched_sphere_mesh(static_cast<std::size_t>(s.range(0)), kPatches);
+}
+
+void BM_bare_draw_orbiting(benchmark::State& s) { bare_draw(s, sphere(s)); }
+void BM_viewport_frame_idle(benchmark::State& s) { run(s, sphere(s), 1, false); }
+void BM_viewport_frame_orbiting(benchmark::State& s) { run(s, sphere(s), 1, true); }
+void BM_bare_draw_patched_orbiting(benchmark::State& s) { bare_draw(s, patched(s)); }
+// edges:0 draws the faces alone (no edges, no silhouettes): the edge passes' share of a frame.
+void BM_viewport_patched_orbiting(benchmark::State& s) {
+    run(s, patched(s), 1, true, s.range(1) ? DisplayMode::ShadedWithEdges : DisplayMode::Shaded);
+}
+void BM_viewport_instances_idle(benchmark::State& s) {
+    run(s, bench::sphere_mesh(5000), static_cast<int>(s.range(0)), false);
+}
+void BM_viewport_instances_orbiting(benchmark::State& s) {
+    run(s, bench::sphere_mesh(5000), static_cast<int>(s.range(0)), true);
+}
 
 BENCHMARK(BM_viewport_frame_idle)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_frame_orbiting)
@@ -189,6 +260,12 @@ BENCHMARK(BM_viewport_frame_orbiting)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bare_draw_orbiting)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_viewport_patched_orbiting)
+    ->ArgNames({"triangles", "edges"})
+    ->Args({1'000'000, 1})
+    ->Args({1'000'000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bare_draw_patched_orbiting)->ArgName("triangles")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_idle)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_orbiting)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 

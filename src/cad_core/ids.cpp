@@ -82,39 +82,6 @@ std::string uuid_to_string(const UuidBytes& bytes) {
     return out;
 }
 
-namespace {
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
-std::optional<UuidBytes> parse_uuid(std::string_view text, UuidParseError* why) {
-    auto fail = [&](std::string reason) -> std::optional<UuidBytes> {
-        if (why) why->reason = std::move(reason);
-        return std::nullopt;
-    };
-    if (text.size() != 36) return fail("invalid length " + std::to_string(text.size()));
-    UuidBytes out{};
-    std::size_t byte = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-') return fail("invalid group separator at " + std::to_string(i));
-            ++i;
-            continue;
-        }
-        int hi = hex_value(text[i]);
-        int lo = hex_value(text[i + 1]);
-        if (hi < 0) return fail("invalid character at " + std::to_string(i));
-        if (lo < 0) return fail("invalid character at " + std::to_string(i + 1));
-        out[byte++] = static_cast<std::uint8_t>(hi << 4 | lo);
-        i += 2;
-    }
-    return out;
-}
-
 std::size_t hash_uuid(const UuidBytes& bytes) noexcept {
     std::uint64_t a, b;
     std::memcpy(&a, bytes.data(), 8);

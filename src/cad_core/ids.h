@@ -32,14 +32,6 @@ UuidSource set_thread_uuid_source(UuidSource source);
 void format_uuid(const UuidBytes& bytes, char out[36]);
 std::string uuid_to_string(const UuidBytes& bytes);
 
-// Why a text is not a UUID, in the words the file readers report.
-struct UuidParseError {
-    std::string reason;
-};
-
-// Accepts the hyphenated form (either case); the readers of files add their own wording.
-std::optional<UuidBytes> parse_uuid(std::string_view text, UuidParseError* why = nullptr);
-
 template <class Tag>
 class Id {
 public:
@@ -52,11 +44,6 @@ public:
     std::string to_string() const { return uuid_to_string(bytes_); }
     // "FeatureId(3f2a9c1e)": the type name and the first group of the UUID text.
     std::string debug() const { return std::string(Tag::name) + "(" + to_string().substr(0, 8) + ")"; }
-    static std::optional<Id> parse(std::string_view text, UuidParseError* why = nullptr) {
-        auto bytes = parse_uuid(text, why);
-        if (!bytes) return std::nullopt;
-        return Id(*bytes);
-    }
 
     constexpr const UuidBytes& bytes() const { return bytes_; }
     static constexpr std::string_view type_name() { return Tag::name; }

@@ -69,10 +69,5 @@ std::expected<std::vector<double>, std::string> ordinate_values(std::span<const 
                                                                 const dimension_kind::Ordinate& dimension);
 std::expected<std::vector<double>, std::string> dimension_values(std::span<const DrawingView> views,
                                                                  const Dimension& dimension);
-// Pairs (first, seconds[0]), (further[0], seconds[1]), ... up to the shorter list, measured in order.
-std::expected<std::vector<double>, std::string> measure_attachment_pairs(std::span<const DrawingView> views,
-                                                                         const EdgePoint& first,
-                                                                         std::span<const EdgePoint> further_firsts,
-                                                                         std::span<const EdgePoint> seconds, int axis);
 
 }  // namespace cad

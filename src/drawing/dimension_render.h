@@ -52,13 +52,6 @@ std::expected<std::vector<double>, std::string> render_page_dimensions(DrawingSh
                                                                        std::span<const DrawingView> views,
                                                                        std::span<const Dimension> dimensions,
                                                                        double paper_scale = 1);
-// One dimension as the page would draw it after the given ones.
-std::expected<RenderedDimension, std::string> render_dimension_after(std::span<const Dimension> before,
-                                                                     const Dimension& dimension,
-                                                                     std::span<const DrawingView> views,
-                                                                     double paper_scale = 1);
-std::expected<RenderedDimension, std::string> render_dimension_cut(std::span<const DrawingView> views,
-                                                                   const Dimension& dimension, double paper_scale = 1);
 std::expected<RenderedDimensionValues, std::string> render_dimension_values_cut(std::span<const DrawingView> views,
                                                                                 const Dimension& dimension,
                                                                                 double paper_scale = 1);

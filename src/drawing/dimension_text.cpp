@@ -72,13 +72,6 @@ std::string deviation_text(double v, int decimals) {
     return (v < 0 ? "-" : "+") + s;
 }
 
-std::string trimmed_designation(std::string_view designation) {
-    const auto first = designation.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    const auto last = designation.find_last_not_of(" \t\r\n\f\v");
-    return std::string(designation.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 std::vector<std::string> tolerance_texts(const DimensionTolerance& tolerance, std::optional<double> displayed, int p) {
@@ -130,7 +123,7 @@ std::expected<std::vector<FitDeviation>, std::string> apply_iso_fit(Dimension& d
     auto fits = iso_fit_for_values(*values, dimension, designation);
     if (!fits) return std::unexpected(fits.error());
     if (fits->empty()) return std::unexpected(iso_fit_no_measured_value().text());
-    dimension.tolerance = dimension_tolerance::Fit{std::string(fits->front().zone) + fits->front().grade};
+    set_fit_designation(dimension, std::string(fits->front().zone) + fits->front().grade);
     return fits;
 }
 
@@ -155,11 +148,8 @@ void dimension_text_entities(std::vector<DrawingEntity>& out, Point2 anchor, std
                              std::optional<double> displayed, const DimensionTolerance& tolerance, int precision,
                              double s, const TextPlacement& placement) {
     std::string main(value_text);
-    const auto* fit = std::get_if<dimension_tolerance::Fit>(&tolerance);
-    if (fit) {
-        const std::string designation = trimmed_designation(fit->designation);
-        if (!designation.empty()) main += " " + designation;
-    }
+    const bool fit = std::holds_alternative<dimension_tolerance::Fit>(tolerance);
+    if (const std::optional<std::string> designation = fit_designation(tolerance)) main += " " + *designation;
     const std::size_t characters = text_char_count(main);
     const Point2 d = dimension_text_corner(anchor, characters, s, placement);
     const auto lines = tolerance_texts(tolerance, displayed, precision);
@@ -176,23 +166,6 @@ void dimension_text_entities(std::vector<DrawingEntity>& out, Point2 anchor, std
     const double x = d.x + static_cast<double>(characters) * 1.625 / s + 0.5 / s;
     for (std::size_t k = 0; k < m; ++k)
         out.push_back(text({x, k == 0 ? d.y + 1.35 / s : d.y - 0.6 / s}, lines[k], 1.75));
-}
-
-std::vector<std::string> value_texts(const Dimension& dimension, std::span<const double> values) {
-    std::vector<std::string> out;
-    for (double v : values) {
-        const auto shown = displayed_dimension_value(dimension, v);
-        out.push_back(format_dimension_number(dimension, shown ? *shown : v));
-    }
-    return out;
-}
-
-std::vector<std::string> formatted_values(const Dimension& dimension, std::optional<double> first,
-                                          std::span<const double> further) {
-    std::vector<std::string> out;
-    if (first) out.push_back(format_dimension_number(dimension, *first));
-    for (double v : further) out.push_back(format_dimension_number(dimension, v));
-    return out;
 }
 
 }  // namespace cad

@@ -57,9 +57,4 @@ void dimension_text_entities(std::vector<DrawingEntity>& out, Point2 anchor, std
                              std::optional<double> displayed, const DimensionTolerance& tolerance, int precision,
                              double paper_scale, const TextPlacement& placement);
 
-// value_texts / formatted_values: the list steps of the renderer.
-std::vector<std::string> value_texts(const Dimension& dimension, std::span<const double> values);
-std::vector<std::string> formatted_values(const Dimension& dimension, std::optional<double> first,
-                                          std::span<const double> further);
-
 }  // namespace cad

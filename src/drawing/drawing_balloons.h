@@ -20,13 +20,6 @@ struct BalloonRequest {
     friend bool operator==(const BalloonRequest&, const BalloonRequest&) = default;
 };
 
-// Each request in turn into the layer "BALLOONS", every balloon placed an obstacle for the next;
-// an item 0 or an anchor not finite stops with "assembly drawing: balloon anchor is invalid",
-// keeping the balloons before it.
-std::expected<void, CadError> place_balloons(DrawingSheet& sheet, const std::vector<BalloonRequest>& requests,
-                                             double scale);
-std::expected<void, CadError> place_balloons(DrawingSheet& sheet, const std::vector<BalloonRequest>& requests);
-
 // The boxes of every entity outside the view layers (HIDDEN, VISIBLE, SECTION_HATCH).
 std::vector<SheetBox> balloon_obstacles(const std::vector<Layer>& layers, double scale);
 

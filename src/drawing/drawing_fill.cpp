@@ -300,11 +300,6 @@ std::vector<std::vector<std::uint32_t>> boundary_loops(std::span<const IndexTria
     return loops;
 }
 
-std::vector<FaceFill> shade_single_body(const TopologyDescription& topology, const BodyMesh& mesh,
-                                        const HlrView& frame) {
-    return order_face_fills(face_candidates(topology, mesh, frame), frame);
-}
-
 std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel& kernel,
                                                                   std::span<const ShapeHandle> bodies,
                                                                   const HlrView& frame,

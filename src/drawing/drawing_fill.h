@@ -135,10 +135,6 @@ std::array<float, 3> face_tone_rgb(FaceTone tone);
 
 // ---- the shading of a view ----
 
-// The fills of one body alone: its candidates in painter's order.
-std::vector<FaceFill> shade_single_body(const TopologyDescription& topology, const BodyMesh& mesh,
-                                        const HlrView& frame);
-
 // The shading of one view from its bodies (in order) and the hidden-line edges projected with the
 // same frame: nothing, and no kernel call, when the edges have no finite bounds; otherwise the
 // first kernel failure of the topology or the tessellation (no partial shading), or the shading,

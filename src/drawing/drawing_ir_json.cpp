@@ -23,8 +23,4 @@ std::expected<DrawingDocument, json::JsonReadError> parse_drawing_document(std::
     return json::parse_text<DrawingDocument>(text);
 }
 
-std::expected<std::string, json::JsonWriteError> drawing_document_text(const DrawingDocument& document) {
-    return json::to_pretty_text(document);
-}
-
 }  // namespace cad

@@ -477,9 +477,6 @@ std::expected<DrawingVersionProbe, json::JsonReadError> parse_drawing_version_pr
 // as read (1 when absent); checks beyond the record rules are the file layer's.
 std::expected<DrawingDocument, json::JsonReadError> parse_drawing_document(std::string_view text);
 
-// The pretty file text of a document, its members in declaration order.
-std::expected<std::string, json::JsonWriteError> drawing_document_text(const DrawingDocument& document);
-
 }  // namespace cad
 
 // Variant types over alternatives in nested namespaces: argument-dependent lookup does not reach

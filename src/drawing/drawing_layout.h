@@ -67,7 +67,6 @@ struct LinearDimensionFrame {
 // the span holds three arrow lengths, else outside with the line extended past both feet.
 LinearDimensionFrame linear_dimension_frame(std::uint8_t code, Point2 p1, Point2 p2, Point2 placement,
                                             double arrow_length);
-LinearDimensionFrame aligned_dimension_frame(Point2 p1, Point2 p2, Point2 placement, double arrow_length);
 
 // ---- clipping ----
 
@@ -84,8 +83,6 @@ std::vector<Segment2> segment_outside_rect(Point2 start, Point2 end, Point2 rect
 // Every segment replaced by its parts outside the box, in order.
 std::vector<Segment2> segments_outside_box(std::span<const Segment2> segments, const SheetBox& box);
 
-std::vector<drawing_entity::Line> segments_to_lines(std::span<const Segment2> segments);
-
 // ---- views ----
 
 // The first view with the id, or null.
@@ -97,23 +94,9 @@ std::vector<Point2> finite_points(std::span<const Point2> points);
 // The box of the view's finite edge points; nothing without one.
 std::optional<SheetBox> view_extents(const DrawingView& view);
 
-// The offset to draw a dimension with so that its label (characters x 2.5 x 0.65 / scale wide,
-// 2.5 / scale high, lower left from `label_corner(offset)`) does not cover the view: pushed
-// outward along the offset's sign (or away from the view centre for a zero offset) in small steps;
-// the stored offset when the label is already clear, inside the view, or nothing clears.
-double clear_dimension_text(std::span<const DrawingView> views, ViewId view, double offset, std::string_view label,
-                            double scale, Point2 normal, const std::function<Point2(double)>& label_corner);
-
 // The same search against known extents, for a label of `characters`.
 double clear_text_offset(const SheetBox& extents, double offset, std::size_t characters, double scale, Point2 normal,
                          const std::function<Point2(double)>& label_corner);
-
-// The width of the widest line of a block of text lines, characters x 1.75 x 0.6.
-double text_lines_width(const std::vector<std::vector<std::string>>& rows);
-
-// From (x, y + lift) by characters x height x 0.65 / scale and height / scale; none when absent.
-std::optional<SheetBox> placed_text_box(const std::optional<drawing_entity::Text>& text, double scale, double lift = 0);
-std::vector<SheetBox> text_boxes(std::span<const std::optional<drawing_entity::Text>> texts, double scale, double lift);
 
 // Same kind and equal members; numbers by value (a NaN equals nothing), loop starts by bits.
 bool entities_equal(const DrawingEntity& a, const DrawingEntity& b);
@@ -128,11 +111,6 @@ struct LabelPlacement {
     Point2 direction;  // Beside only
 };
 
-// The lower left of a dimension label of `label` at the midpoint of the dimension line through
-// base + offset x direction.
-Point2 dimension_label_anchor(MeasureDirection direction, Point2 p1, Point2 p2, Point2 base, Point2 offset_direction,
-                              double offset, double scale, std::string_view label, LabelPlacement placement);
-
 // The view whose box (grown by 1) holds the point, the smallest such; none for a non-finite point.
 std::optional<ViewId> view_at_point(std::span<const DrawingView> views, Point2 point);
 
@@ -140,12 +118,5 @@ std::optional<ViewId> view_at_point(std::span<const DrawingView> views, Point2 p
 std::string describe_deleted_view(std::string_view name, std::uint64_t dimensions, std::uint64_t annotations);
 
 CadError iso_fit_no_measured_value();
-
-// The integers strictly below the limit, in order.
-std::vector<std::uint64_t> indices_below(std::span<const std::uint64_t> values, std::uint64_t limit);
-
-// Line widths of a text block: characters x 2.5 x 0.6; every line after the first at least
-// `minimum`.
-std::vector<double> dimension_line_widths(std::span<const std::string> lines, double minimum);
 
 }  // namespace cad

@@ -34,22 +34,8 @@ std::optional<Point2> first_free_offset(std::span<const Point2> candidates, Poin
                                         std::span<const SheetRect> moving, std::span<const SheetRect> fixed,
                                         FreeOffsetMode mode);
 
-struct CapPlaneFrame {
-    Vec3 origin{0, 0, 0};
-    Vec3 normal{0, 0, 1};
-    Vec3 u{1, 0, 0};
-    Vec3 v{0, 1, 0};
-    std::vector<Vec3> vertices;
-};
-
-// "cap face polygon: no vertex {}", "cap face polygon: vertex is invalid or off plane",
-// "cap face polygon: projection overflowed".
-std::expected<std::vector<Point2>, std::string> project_cap_vertices(std::span<const std::uint32_t> indices,
-                                                                     const CapPlaneFrame& frame);
-
 // Callers pass indices of their own lists only.
 std::vector<FaceFill> face_fills_in_order(std::span<const std::size_t> order, std::span<const FaceFill> faces);
-std::vector<Vec3> points_by_index(std::span<const std::uint32_t> indices, std::span<const Vec3> points);
 
 struct BalloonCandidate {
     std::array<std::uint8_t, 16> identifier{};
@@ -68,32 +54,6 @@ struct BalloonPerimeterPosition {
 std::vector<BalloonPerimeterPosition> balloon_perimeter_positions(
     Point2 box_min, Point2 box_max, Point2 centre, const std::map<std::uint64_t, BalloonCandidate>& candidates);
 
-struct LayerEntityIndex {
-    std::size_t layer = 0;
-    std::size_t entity = 0;
-};
-
-// The boxes of the texts on every layer but VISIBLE, HIDDEN and SECTION_HATCH (exact names), in
-// layer then entity order, without the excluded entity.
-std::vector<SheetBox> annotation_text_boxes(std::span<const Layer> layers, double scale,
-                                            std::optional<LayerEntityIndex> excluded = std::nullopt);
-
-struct CutPolyline {
-    std::vector<Point2> points;
-    std::uint64_t source = 0;  // the polyline it was cut from
-};
-
-struct NearestEdgePoint {
-    std::uint64_t polyline = 0;
-    std::uint64_t point = 0;
-    double distance = 0;
-};
-
-// Among the polylines cut from `source`, starting at `first_cut`, the point nearest the target;
-// the earlier of equals. The first cut must hold a point.
-NearestEdgePoint nearest_edge_point(std::span<const CutPolyline> polylines, std::uint64_t source, std::size_t first_cut,
-                                    Point2 target);
-
 // Split at white space, "-" and "_", empty pieces dropped.
 std::vector<std::string> characteristic_words(std::string_view text);
 // Single letters E, F, L, M, P, S, T, U (bare or in parentheses, any case) after the first word
@@ -104,23 +64,5 @@ std::vector<std::string> frame_cell_texts(std::span<const std::string> cells,
                                           const std::function<std::string(std::string_view, bool)>& frame_texts);
 // max(characters x 1.8 + 3, 8) per cell text.
 std::vector<double> frame_cell_widths(std::span<const std::string> texts);
-
-std::vector<SheetBox> entity_boxes(std::span<const DrawingEntity> entities, double scale);
-
-// The entries whose first text, trimmed, is not "description" in any ASCII case.
-template <class Entry>
-std::vector<const Entry*> bom_columns_without_description(std::span<const Entry> entries);
-bool is_description_column(std::string_view text);
-
-std::vector<SheetBox> label_candidate_boxes(std::span<const SheetBox> candidates,
-                                            const std::function<bool(const SheetBox&)>& placement_test);
-
-template <class Entry>
-std::vector<const Entry*> bom_columns_without_description(std::span<const Entry> entries) {
-    std::vector<const Entry*> out;
-    for (const auto& e : entries)
-        if (!is_description_column(std::get<0>(e))) out.push_back(&e);
-    return out;
-}
 
 }  // namespace cad

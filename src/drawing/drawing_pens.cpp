@@ -69,11 +69,6 @@ std::optional<LayerPen> layer_pen(std::string_view layer_name) {
     return std::nullopt;
 }
 
-InkRole layer_ink(std::string_view layer_name) {
-    const auto pen = layer_pen(layer_name);
-    return pen ? pen->ink : InkRole::Dark;
-}
-
 bool is_solid_medium_ink_layer(std::string_view layer_name) {
     const auto pen = layer_pen(layer_name);
     return pen && pen->line_type == LineType::Continuous && pen->ink == InkRole::Medium;

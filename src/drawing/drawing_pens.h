@@ -34,9 +34,6 @@ std::span<const double> line_type_dash_pattern(LineType type);
 // The pen of a layer; none for a layer the table does not know (each writer has its own default).
 std::optional<LayerPen> layer_pen(std::string_view layer_name);
 
-// The ink of the layer's pen; Dark without a pen.
-InkRole layer_ink(std::string_view layer_name);
-
 // A continuous medium-ink layer: the canvas fills a closed three-point polyline on it (an
 // arrowhead).
 bool is_solid_medium_ink_layer(std::string_view layer_name);

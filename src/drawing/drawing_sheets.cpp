@@ -362,11 +362,6 @@ void set_fit_designation(Dimension& dimension, std::string designation) {
     dimension.tolerance = dimension_tolerance::Fit{std::move(designation)};
 }
 
-Dimension with_fit_designation(Dimension dimension, std::string designation) {
-    set_fit_designation(dimension, std::move(designation));
-    return dimension;
-}
-
 namespace {
 
 std::expected<void, std::string> check_target_set(std::string_view kind_name, const EdgePoint& origin,

@@ -133,7 +133,6 @@ void clear_unresolved(Dimension& dimension);
 std::optional<std::string> fit_designation(const DimensionTolerance& tolerance);
 
 void set_fit_designation(Dimension& dimension, std::string designation);
-Dimension with_fit_designation(Dimension dimension, std::string designation);
 
 // The check every measuring and rendering operation runs first; the text to show when it fails
 // ("Dimension: choose both endpoints in the same view", "Baseline dimension: spacing must be

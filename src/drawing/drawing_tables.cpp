@@ -121,16 +121,6 @@ std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::ve
     return {};
 }
 
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x,
-                                              double y) {
-    return place_bom_table(sheet, rows, x, y, {}, 1.0);
-}
-
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y,
-                                              const std::vector<BomColumn>& extra_columns) {
-    return place_bom_table(sheet, rows, x, y, extra_columns, 1.0);
-}
-
 std::expected<void, CadError> validate_drawing_bom(const DrawingBom& bom) {
     std::set<std::uint64_t> items;
     for (const BomRow& row : bom.rows) {

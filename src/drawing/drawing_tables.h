@@ -28,10 +28,6 @@ BomColumn description_bom_column();
 // "assembly drawing: BOM rows need positive item and quantity").
 std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y,
                                               const std::vector<BomColumn>& extra_columns, double scale);
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y);
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y,
-                                              const std::vector<BomColumn>& extra_columns);
-
 // Unique nonzero items, positive quantities, a finite origin, and component items that name rows.
 std::expected<void, CadError> validate_drawing_bom(const DrawingBom& bom);
 

@@ -303,14 +303,6 @@ EdgeMap reassociate_edge_refs(const DrawingView& a, const DrawingView& b) {
     return map;
 }
 
-std::expected<std::size_t, ReattachFailure> map_edge_index(const DrawingView& a, const DrawingView& b,
-                                                           std::uint64_t index) {
-    const EdgeMap map = reassociate_edge_refs(a, b);
-    if (index >= map.size() || !map[index])
-        return std::unexpected(ReattachFailure{ReattachReason::EdgeNotFound, 0, 0, index});
-    return *map[index];
-}
-
 std::expected<EdgePoint, ReattachFailure> reattach_edge_point(const DrawingView& a, const DrawingView& b,
                                                               const EdgeMap& map, const EdgePoint& ep) {
     if (ep.view != a.id) return std::unexpected(ReattachFailure{ReattachReason::ViewMismatch, a.id, ep.view, 0});
@@ -325,44 +317,12 @@ std::expected<EdgePoint, ReattachFailure> reattach_edge_point(const DrawingView&
     return EdgePoint{b.id, j, map_point(a.edges[ep.edge], b.edges[j], ep.point)};
 }
 
-std::expected<std::vector<EdgePoint>, ReattachFailure> remap_edge_points(const DrawingView& a, const DrawingView& b,
-                                                                         const EdgeMap& map,
-                                                                         std::span<const EdgePoint> points) {
-    std::vector<EdgePoint> out;
-    out.reserve(points.size());
-    for (const EdgePoint& point : points) {
-        auto moved = reattach_edge_point(a, b, map, point);
-        if (!moved) return std::unexpected(moved.error());
-        out.push_back(*moved);
-    }
-    return out;
-}
-
-std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach_annotation_point(const DrawingView& a,
-                                                                                                  const DrawingView& b,
-                                                                                                  std::uint64_t edge,
-                                                                                                  std::uint64_t point) {
-    return reattach_annotation_point(a, b, reassociate_edge_refs(a, b), edge, point);
-}
-
 std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach_annotation_point(
     const DrawingView& a, const DrawingView& b, const EdgeMap& map, std::uint64_t edge, std::uint64_t point) {
     if (edge >= map.size() || !map[edge] || edge >= a.edges.size() || *map[edge] >= b.edges.size())
         return std::unexpected(ReattachFailure{ReattachReason::EdgeNotFound, 0, 0, edge});
     const std::size_t j = *map[edge];
     return std::pair<std::uint64_t, std::uint64_t>{j, map_point(a.edges[edge], b.edges[j], point)};
-}
-
-std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension, const DrawingView& a,
-                                                                      const DrawingView& b) {
-    return reattach_dimension(dimension, a, b, reassociate_edge_refs(a, b));
-}
-
-std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension, const DrawingView& a,
-                                                                      const DrawingView& b, const EdgeMap& map) {
-    const ViewPairMap pair{&a, &b, &map};
-    return reattach_dimension(dimension,
-                              [&pair](ViewId) -> std::expected<const ViewPairMap*, ReattachFailure> { return &pair; });
 }
 
 std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension,

@@ -86,18 +86,9 @@ std::vector<std::optional<std::size_t>> match_edges_by_shape(const DrawingView& 
                                                              const EdgeMap& first_pass, const std::vector<bool>& taken,
                                                              const ReassociationTolerances& tolerances);
 
-std::expected<std::size_t, ReattachFailure> map_edge_index(const DrawingView& old_view, const DrawingView& new_view,
-                                                           std::uint64_t index);
 std::expected<EdgePoint, ReattachFailure> reattach_edge_point(const DrawingView& old_view, const DrawingView& new_view,
                                                               const EdgeMap& map, const EdgePoint& point);
-// Every point through reattach_edge_point, in order; the first that cannot move is the result.
-std::expected<std::vector<EdgePoint>, ReattachFailure> remap_edge_points(const DrawingView& old_view,
-                                                                         const DrawingView& new_view,
-                                                                         const EdgeMap& map,
-                                                                         std::span<const EdgePoint> points);
-std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach_annotation_point(
-    const DrawingView& old_view, const DrawingView& new_view, std::uint64_t edge, std::uint64_t point);
-// The same through an edge map already made for these two views.
+// Through an edge map already made for these two views.
 std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach_annotation_point(
     const DrawingView& old_view, const DrawingView& new_view, const EdgeMap& map, std::uint64_t edge,
     std::uint64_t point);
@@ -106,9 +97,6 @@ struct DimensionReattachFailure {
     ReattachFailure failure;
     Dimension partly_moved;
 };
-std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension,
-                                                                      const DrawingView& old_view,
-                                                                      const DrawingView& new_view);
 // Two versions of one view and the edge map between them.
 struct ViewPairMap {
     const DrawingView* old_view = nullptr;
@@ -123,10 +111,5 @@ using EndpointViews = std::function<std::expected<const ViewPairMap*, ReattachFa
 // keeps both ends. Given-up endpoints fail as in the two-view form.
 std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension,
                                                                       const EndpointViews& views_of);
-
-// The same through an edge map already made for these two views (a refresh makes one per view).
-std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension,
-                                                                      const DrawingView& old_view,
-                                                                      const DrawingView& new_view, const EdgeMap& map);
 
 }  // namespace cad

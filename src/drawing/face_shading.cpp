@@ -28,13 +28,6 @@ PolygonRing open_ring(PolygonRing ring) {
     return ring;
 }
 
-std::vector<std::vector<Point2>> edge_points(std::span<const ViewEdge> edges, bool visible) {
-    std::vector<std::vector<Point2>> out;
-    for (const ViewEdge& edge : edges)
-        if (edge.visible == visible) out.push_back(edge.points);
-    return out;
-}
-
 }  // namespace
 
 void remove_face_shading_layers(std::vector<Layer>& layers) { remove_layers_named(layers, kFaceShadingLayer); }
@@ -112,14 +105,6 @@ void drop_hidden_lines_of_shaded_views(std::vector<Layer>& layers, std::span<con
     if (lists.empty()) return;
     for (Layer& layer : layers)
         if (layer.name == "HIDDEN") remove_shaded_view_hidden_duplicates(layer.entities, lists);
-}
-
-std::vector<std::vector<Point2>> visible_edge_points(std::span<const ViewEdge> edges) {
-    return edge_points(edges, true);
-}
-
-std::vector<std::vector<Point2>> hidden_edge_points(std::span<const ViewEdge> edges) {
-    return edge_points(edges, false);
 }
 
 std::vector<std::vector<Point2>> fill_loops(std::span<const std::vector<Point2>> loops) {

@@ -46,10 +46,6 @@ void drop_hidden_lines_of_shaded_views(std::vector<Layer>& layers, std::span<con
 
 // ---- list steps ----
 
-// The point lists of a view's visible edges, and of its hidden ones.
-std::vector<std::vector<Point2>> visible_edge_points(std::span<const ViewEdge> edges);
-std::vector<std::vector<Point2>> hidden_edge_points(std::span<const ViewEdge> edges);
-
 // The lists of at least 3 points.
 std::vector<std::vector<Point2>> fill_loops(std::span<const std::vector<Point2>> loops);
 

@@ -23,11 +23,6 @@ struct IsoFitDeviations {
 // H7, g6 or JS7", "ISO fit {} needs a finite, positive size", "ISO fit {} is not supported at {} mm".
 std::expected<IsoFitDeviations, CadError> iso_fit_deviations(std::string_view designation, double nominal_mm);
 
-// A one-letter zone and a grade number: "ISO 286 hole zone must use uppercase letters" or
-// "ISO 286 shaft zone must use lowercase letters" for a letter of the wrong kind.
-std::expected<IsoFitDeviations, CadError> hole_zone_deviations(double nominal_mm, char letter, std::uint8_t grade);
-std::expected<IsoFitDeviations, CadError> shaft_zone_deviations(double nominal_mm, char letter, std::uint8_t grade);
-
 // The delta of a main size range (0..12) and grade number (3..8), in tenths of a micrometre.
 std::expected<std::int32_t, CadError> iso286_delta(std::size_t main_range, int grade, std::string_view class_text,
                                                    double rounded_size);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cad_core/unicode.h"
+#include "drawing/drawing_sheets.h"
 #include "drawing/drawing_tables_lists.h"
 #include "drawing/drawing_view_utilities.h"
 #include "drawing/view_bounds.h"
@@ -210,7 +211,7 @@ std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<
             view.edges.push_back(std::move(placed));
         }
         out.standard_views.views[typed.orientation] = view.id;
-        out.views.push_back(std::move(view));
+        push_view(out.views, std::move(view));
     }
     // Keyed by the orientation's number, which is 3 for the isometric view the extents expect.
     static_assert(static_cast<std::uint32_t>(O::Isometric) == 3);

@@ -170,8 +170,4 @@ std::vector<std::pair<ViewId, ViewId>> overlapping_view_pairs(std::span<const Vi
     return pairs;
 }
 
-BomColumn new_bom_column(std::string heading, std::string property) {
-    return BomColumn{std::move(heading), std::move(property)};
-}
-
 }  // namespace cad

@@ -60,6 +60,4 @@ std::vector<ViewMetrics> paper_view_metrics(const DrawingSheetPage& page);
 // Every pair of views whose full boxes overlap, as (smaller id, larger id), in list order.
 std::vector<std::pair<ViewId, ViewId>> overlapping_view_pairs(std::span<const ViewMetrics> metrics);
 
-BomColumn new_bom_column(std::string heading, std::string property);
-
 }  // namespace cad

@@ -11,11 +11,6 @@ namespace cad {
 
 namespace {
 
-const DrawingView* first_view(std::span<const DrawingView> views, ViewId id) {
-    const auto it = std::ranges::find(views, id, &DrawingView::id);
-    return it == views.end() ? nullptr : &*it;
-}
-
 void append_hidden(const DrawingView& view, std::vector<std::span<const Point2>>& out) {
     for (const ViewEdge& edge : view.edges)
         if (!edge.visible) out.emplace_back(edge.points);
@@ -63,22 +58,12 @@ std::vector<SegmentRun> entity_segment_runs(std::span<const DrawingEntity> entit
     return out;
 }
 
-std::vector<std::span<const SheetSegment>> covering_segment_lists(std::span<const BoxedSegments> entries,
-                                                                  const SheetBox& query) {
-    std::vector<std::span<const SheetSegment>> out;
-    for (const BoxedSegments& entry : entries)
-        if (entry.box.min.x <= query.min.x && entry.box.min.y <= query.min.y && entry.box.max.x >= query.max.x &&
-            entry.box.max.y >= query.max.y)
-            out.emplace_back(entry.segments);
-    return out;
-}
-
 std::vector<std::span<const Point2>> hidden_point_lists_of_shaded_views(std::span<const ViewShading> shadings,
                                                                         std::span<const DrawingView> views) {
     std::vector<std::span<const Point2>> out;
     for (const ViewShading& shading : shadings) {
         if (!shading.shaded) continue;
-        if (const DrawingView* view = first_view(views, shading.view)) append_hidden(*view, out);
+        if (const DrawingView* view = find_view(views, shading.view)) append_hidden(*view, out);
     }
     return out;
 }
@@ -110,15 +95,6 @@ std::vector<ViewBox> view_boxes_from_edges(std::span<const DrawingView> views) {
     for (const DrawingView& view : views)
         if (const std::optional<SheetBox> box = view_extents(view)) boxes.push_back({view.id, box->min, box->max});
     return boxes;
-}
-
-std::vector<ViewBox> section_view_boxes(std::span<const ViewBox> boxes, std::span<const DrawingView> views) {
-    std::vector<ViewBox> out;
-    for (const ViewBox& box : boxes) {
-        const DrawingView* view = first_view(views, box.view);
-        if (view && (view->section || view->name.starts_with("SECTION"))) out.push_back(box);
-    }
-    return out;
 }
 
 std::vector<Point2> circle_sample_points(Point2 centre, double r, std::size_t n, std::size_t first, std::size_t last) {

@@ -54,10 +54,6 @@ struct BoxedSegments {
     std::vector<SheetSegment> segments;
 };
 
-// The segment lists whose box contains `query` (edges included); NaN anywhere gives nothing.
-std::vector<std::span<const SheetSegment>> covering_segment_lists(std::span<const BoxedSegments> entries,
-                                                                  const SheetBox& query);
-
 // The hidden edges of the views shaded in `shadings`, shading by shading, each through the first
 // view of its id; a shading of a view not on the page adds nothing.
 std::vector<std::span<const Point2>> hidden_point_lists_of_shaded_views(std::span<const ViewShading> shadings,
@@ -79,10 +75,6 @@ std::vector<PointListBox> point_list_boxes(std::span<const std::vector<Point2>> 
 
 // For every view with a finite edge point: the box of those points.
 std::vector<ViewBox> view_boxes_from_edges(std::span<const DrawingView> views);
-
-// The boxes whose view is a section view of the page: one with a section definition, or named
-// "SECTION..." (case as written). A box of a view not on the page is dropped.
-std::vector<ViewBox> section_view_boxes(std::span<const ViewBox> boxes, std::span<const DrawingView> views);
 
 // centre + r (cos a, sin a) with a = (i * 2pi) / n for i = first ... last; none when last < first.
 // The caller bounds n and checks the points.

@@ -63,13 +63,6 @@ std::vector<Point2> translate_points(std::span<const Point2> points, Point2 offs
     return out;
 }
 
-std::vector<std::vector<Point2>> translate_point_lists(std::span<const std::vector<Point2>> lists, Point2 offset) {
-    std::vector<std::vector<Point2>> out;
-    out.reserve(lists.size());
-    for (const auto& list : lists) out.push_back(translate_points(list, offset));
-    return out;
-}
-
 std::vector<MovedDetailView> moved_detail_views(std::span<const DrawingView> views, const ViewDeltas& shifts) {
     std::vector<MovedDetailView> out;
     for (const DrawingView& v : views)

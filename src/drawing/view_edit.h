@@ -26,8 +26,6 @@ using ViewDeltas = std::map<ViewId, Point2>;
 
 // Every point plus the offset.
 std::vector<Point2> translate_points(std::span<const Point2> points, Point2 offset);
-// Every list with every point plus the offset; empty lists stay empty.
-std::vector<std::vector<Point2>> translate_point_lists(std::span<const std::vector<Point2>> lists, Point2 offset);
 
 struct MovedDetailView {
     ViewId view = 0;

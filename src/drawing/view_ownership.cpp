@@ -18,13 +18,6 @@ std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view) {
     return ViewLabelEntity{view.id, drawing_entity::Text{at, view.name, 3.0, 0.0, TextRole::Auto}};
 }
 
-std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views) {
-    std::vector<ViewLabelEntity> out;
-    for (const auto& v : views)
-        if (auto label = section_label_entity(v)) out.push_back(std::move(*label));
-    return out;
-}
-
 namespace {
 
 // Point lists compared bit for bit.
@@ -167,11 +160,6 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
     return owners;
 }
 
-std::optional<ViewId> view_at_sheet_point(const DrawingSheetPage& page, double x, double y, double t) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-    return smallest_containing_view_box(view_boxes_from_edges(page.views), {x, y}, {x, y}, t);
-}
-
 std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const DrawingAnnotation& annotation) {
     auto at = [&](const DrawingPoint& p) { return view_at_point(page.views, {p.x, p.y}); };
     return std::visit(
@@ -203,12 +191,6 @@ std::vector<SheetPosition> views_entry_keys(const SheetOwners& owners, const std
     std::vector<SheetPosition> out;
     for (const auto& [position, owner] : owners)
         if (views.contains(owner)) out.push_back(position);
-    return out;
-}
-
-std::vector<SheetPosition> view_geometry_positions(SheetOwners&& owners, ViewId view) {
-    std::vector<SheetPosition> out = view_entry_keys(owners, view);
-    owners.clear();
     return out;
 }
 

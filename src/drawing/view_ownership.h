@@ -1,7 +1,7 @@
 #pragma once
 // Which view owns each entity of a sheet: sheet geometry carries no view reference, so ownership
 // is worked out on demand, by exact match with the views' own edges and decorations first and by
-// containment in view boxes last. Also the view under a sheet point and the view of an annotation.
+// containment in view boxes last. Also the view of an annotation.
 
 #include <cstdint>
 #include <optional>
@@ -25,9 +25,6 @@ struct ViewLabelEntity {
 
 // The name label the composer puts beside a section view; nothing for other views.
 std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view);
-
-// The name labels of the section views, in page order.
-std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views);
 
 struct SheetPosition {
     std::size_t layer = 0;
@@ -60,18 +57,12 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page);
 std::optional<ViewId> smallest_containing_view_box(std::span<const ViewBox> boxes, Point2 query_min, Point2 query_max,
                                                    double tolerance);
 
-std::optional<ViewId> view_at_sheet_point(const DrawingSheetPage& page, double x, double y, double tolerance);
-
 std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const DrawingAnnotation& annotation);
 
 // The positions the owner map gives to `view`, or to any of `views`, in the map's own order:
 // callers that need one sort them.
 std::vector<SheetPosition> view_entry_keys(const SheetOwners& owners, ViewId view);
 std::vector<SheetPosition> views_entry_keys(const SheetOwners& owners, const std::set<ViewId>& views);
-
-// The positions of the sheet geometry that `view` owns, taken from the owner map. The map has no
-// order of its own, so neither has the result: callers that need one sort it.
-std::vector<SheetPosition> view_geometry_positions(SheetOwners&& owners, ViewId view);
 
 // Each view's id with what `lookup` answers for it, in page order; views it has no answer for
 // are left out. `lookup` takes a view id and returns an optional.

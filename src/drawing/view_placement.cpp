@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "drawing/dimension_text.h"
+#include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/view_bounds.h"
 #include "drawing/view_broken.h"
@@ -16,11 +17,6 @@ namespace {
 
 bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool valid_scale(double s) { return std::isfinite(s) && s > 0; }
-const DrawingView* find(std::span<const DrawingView> views, ViewId id) {
-    for (const DrawingView& v : views)
-        if (v.id == id) return &v;
-    return nullptr;
-}
 
 struct Box {
     Point2 min;
@@ -52,7 +48,7 @@ double effective_view_scale(const DrawingSheetPage& page, const DrawingView& vie
     if (in_standard_views(page, view.id)) return valid_scale(view.scale) ? view.scale : 1.0;
     ViewId current = view.id;
     for (std::size_t step = 0; step <= page.views.size(); ++step) {
-        const DrawingView* v = find(page.views, current);
+        const DrawingView* v = find_view(page.views, current);
         if (!v) return 1.0;
         if (v->model_view) return valid_scale(view.scale) ? view.scale : 1.0;
         if (v->projected) current = v->projected->parent;
@@ -60,19 +56,6 @@ double effective_view_scale(const DrawingSheetPage& page, const DrawingView& vie
         else return 1.0;
     }
     return 1.0;
-}
-
-const DrawingView* root_model_view(std::span<const DrawingView> views, ViewId id) {
-    ViewId current = id;
-    for (std::size_t step = 0; step <= views.size(); ++step) {
-        const DrawingView* v = find(views, current);
-        if (!v) return nullptr;
-        if (v->model_view) return v;
-        if (v->projected) current = v->projected->parent;
-        else if (v->auxiliary) current = v->auxiliary->parent;
-        else return nullptr;
-    }
-    return nullptr;
 }
 
 std::optional<StandardViewOrientation> standard_view_orientation(const DrawingSheetPage& page, ViewId id) {
@@ -101,25 +84,25 @@ std::optional<Point2> view_sheet_origin(const DrawingSheetPage& page, const Draw
 }
 
 std::optional<Point2> view_sheet_origin_by_id(const DrawingSheetPage& page, ViewId id) {
-    const DrawingView* view = find(page.views, id);
+    const DrawingView* view = find_view(page.views, id);
     if (!view || view->broken) return std::nullopt;
     return view_sheet_origin(page, *view);
 }
 
 std::optional<ViewAlignment> view_alignment_axis(const DrawingSheetPage& page, ViewId id) {
-    const DrawingView* view = find(page.views, id);
+    const DrawingView* view = find_view(page.views, id);
     if (!view) return std::nullopt;
     if (const auto orientation = standard_view_orientation(page, id)) {
         const auto& views = page.standard_views->views;
         const auto front = views.find(StandardViewOrientation::Front);
-        if (front == views.end() || front->second == id || !find(page.views, front->second)) return std::nullopt;
+        if (front == views.end() || front->second == id || !find_view(page.views, front->second)) return std::nullopt;
         if (*orientation == StandardViewOrientation::Top) return ViewAlignment{{0, 1}, front->second};
         if (*orientation == StandardViewOrientation::Right) return ViewAlignment{{1, 0}, front->second};
         return std::nullopt;
     }
     if (view->projected) {
         const ViewId parent = view->projected->parent;
-        if (parent == id || !find(page.views, parent)) return std::nullopt;
+        if (parent == id || !find_view(page.views, parent)) return std::nullopt;
         switch (view->projected->direction) {
             case ProjectionSide::Up:
             case ProjectionSide::Down: return ViewAlignment{{0, 1}, parent};
@@ -131,7 +114,7 @@ std::optional<ViewAlignment> view_alignment_axis(const DrawingSheetPage& page, V
     }
     if (view->auxiliary) {
         const ViewId parent_id = view->auxiliary->parent;
-        const DrawingView* parent = find(page.views, parent_id);
+        const DrawingView* parent = find_view(page.views, parent_id);
         if (!parent || parent_id == id) return std::nullopt;
         const std::uint64_t k = view->auxiliary->edge_index;
         if (k >= parent->edges.size() || parent->edges[k].points.empty()) return std::nullopt;
@@ -163,7 +146,7 @@ std::optional<SectionAlignment> section_view_alignment(const DrawingSheetPage& p
     const double len = std::hypot(line->start_direction.x, line->start_direction.y);
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
     const Point2 d{line->start_direction.x / len, line->start_direction.y / len};
-    const DrawingView* parent = line->parent != id ? find(page.views, line->parent) : nullptr;
+    const DrawingView* parent = line->parent != id ? find_view(page.views, line->parent) : nullptr;
     if (!parent) return std::nullopt;
     const auto frame = section_view_frame(section_def);
     if (!frame) return std::nullopt;
@@ -261,7 +244,7 @@ ClearSectionPlacement section_view_offset_clear(const DrawingSheetPage& page, st
     const auto line = section_cutting_line(page, std::numeric_limits<ViewId>::max(), name, section_def);
     if (!line) return out;
     const double len = std::hypot(line->start_direction.x, line->start_direction.y);
-    const DrawingView* parent = find(page.views, line->parent);
+    const DrawingView* parent = find_view(page.views, line->parent);
     const auto parent_box = parent ? view_box(*parent) : std::nullopt;
     if (!(len > 0) || !std::isfinite(len) || !parent_box) return out;
     const double s = require_paper_scale(page.pdf_options.scale);
@@ -305,24 +288,6 @@ ClearSectionPlacement section_view_offset_clear(const DrawingSheetPage& page, st
     return out;
 }
 
-std::optional<Point2> view_anchor_offset(const DrawingView& view, std::span<const HlrPolyline> polylines) {
-    std::optional<Vec2> q;
-    for (const HlrPolyline& line : polylines) {
-        if (line.points.size() < 2) continue;
-        const auto finite_count = std::ranges::count_if(
-            line.points, [](const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); });
-        if (finite_count < 2) continue;
-        q = *std::ranges::find_if(line.points,
-                                  [](const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); });
-        break;
-    }
-    if (!q || view.edges.empty() || view.edges.front().points.empty()) return std::nullopt;
-    const Point2 first = view.edges.front().points.front();
-    const Point2 offset{first.x - (*q)[0], first.y - (*q)[1]};
-    if (!finite(offset)) return std::nullopt;
-    return offset;
-}
-
 std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, ViewId section_id,
                                                 std::string_view section_name, const SectionViewSpec& section_def) {
     const Vec3 n = unit_or_zero(cross(section_def.plane.x_axis, section_def.plane.y_axis));
@@ -332,7 +297,7 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
     if (section_def.line) {
         const ViewId parent_id = section_def.line->parent;
         if (parent_id == section_id) return std::nullopt;
-        const DrawingView* parent = find(page.views, parent_id);
+        const DrawingView* parent = find_view(page.views, parent_id);
         if (!parent) return std::nullopt;
         const auto basis =
             compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, parent_id);

@@ -16,7 +16,6 @@
 namespace cad {
 
 double effective_view_scale(const DrawingSheetPage& page, const DrawingView& view);
-const DrawingView* root_model_view(std::span<const DrawingView> views, ViewId id);
 std::optional<StandardViewOrientation> standard_view_orientation(const DrawingSheetPage& page, ViewId id);
 std::optional<Point2> view_sheet_origin(const DrawingSheetPage& page, const DrawingView& view);
 std::optional<Point2> view_sheet_origin_by_id(const DrawingSheetPage& page, ViewId id);
@@ -64,10 +63,6 @@ struct ClearSectionPlacement {
 ClearSectionPlacement section_view_offset_clear(const DrawingSheetPage& page, std::string_view name,
                                                 const SectionViewSpec& section_def, Point2 b, Point2 c,
                                                 PlacementTarget target);
-
-// The first point of the view's first edge less the first finite point of the first re-projected
-// polyline with two finite points.
-std::optional<Point2> view_anchor_offset(const DrawingView& view, std::span<const HlrPolyline> polylines);
 
 // The cutting line of a section view on the view it was cut from (composer step).
 std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, ViewId section_id,

@@ -62,17 +62,6 @@ std::optional<Point2> auxiliary_view_direction(const SheetBox& box, Point2 start
     return std::nullopt;
 }
 
-std::optional<DrawingView> standard_view_for_orientation(const std::optional<StandardViews>& standard_views,
-                                                         std::span<const DrawingView> views,
-                                                         StandardViewOrientation orientation) {
-    if (!standard_views) return std::nullopt;
-    const auto entry = standard_views->views.find(orientation);
-    if (entry == standard_views->views.end()) return std::nullopt;
-    const DrawingView* view = find_view(views, entry->second);
-    if (!view) return std::nullopt;
-    return *view;
-}
-
 std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views, ViewId id,
                                                       double distance) {
     if (!std::isfinite(distance) || distance < 0)

@@ -1,9 +1,9 @@
 #pragma once
 // Projected and auxiliary views: the box of a parent's edges and the side of it a click names, a
 // projected view moved beside its parent on the side it was projected to, the direction in which
-// an auxiliary view looks across its chosen parent edge, a page's standard view of one
-// orientation, and the composer steps that draw the auxiliary direction as an arrow with the
-// view's letter on "AUXILIARY_ARROW". Sheet millimetres, y up; user-interface thread.
+// an auxiliary view looks across its chosen parent edge, and the composer steps that draw the
+// auxiliary direction as an arrow with the view's letter on "AUXILIARY_ARROW". Sheet millimetres,
+// y up; user-interface thread.
 
 #include <expected>
 #include <optional>
@@ -29,12 +29,6 @@ ProjectionSide click_side_of_view(const SheetBox& box, Point2 click);
 // box's centre, or towards `click` when the edge runs through the centre. None for an edge
 // shorter than 1e-9 or not finite, or a click on the edge's line.
 std::optional<Point2> auxiliary_view_direction(const SheetBox& box, Point2 start, Point2 end, Point2 click);
-
-// A copy of the page's standard view of that orientation; none when the page has no standard
-// views, none of that orientation, or the view it names is not on the page.
-std::optional<DrawingView> standard_view_for_orientation(const std::optional<StandardViews>& standard_views,
-                                                         std::span<const DrawingView> views,
-                                                         StandardViewOrientation orientation);
 
 // Moves the projected view `id` so that its box sits `distance` + 20 mm beside its parent's box
 // on the side its projection names (centred on the parent across that side; both axes for a diagonal

@@ -107,10 +107,6 @@ CadError jog_feature_error(const FeatureNode& node, std::string_view text) {
     return CadError::feature(node.id, fmt::format("jog: {}", text));
 }
 
-CadError derived_source_error(const FeatureNode& node, std::string_view source_path, const CadError& error) {
-    return CadError::feature(node.id, fmt::format("derived source {} is invalid: {}", source_path, error.to_string()));
-}
-
 std::vector<Vec2> sketch_point_positions(const std::map<SketchEntityId, sketch::Entity>& entities) {
     std::vector<Vec2> out;
     for (const auto& [id, entity] : entities)

@@ -76,7 +76,6 @@ FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle
 // "{label}: {detail}" as the node's feature error.
 CadError labelled_feature_error(const FeatureNode& node, std::string detail);
 CadError jog_feature_error(const FeatureNode& node, std::string_view text);
-CadError derived_source_error(const FeatureNode& node, std::string_view source_path, const CadError& error);
 
 // ---- lists over sketches and topology ------------------------------------------------------
 

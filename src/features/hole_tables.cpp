@@ -221,9 +221,4 @@ std::pair<double, double> counterbore_dimensions(std::size_t size) {
     return {h.cbore_diameter, h.cbore_depth};
 }
 
-std::pair<double, double> countersink_dimensions(std::size_t size) {
-    const ScrewHoleRow h = metric_row(size);
-    return {h.csink_diameter, h.csink_angle};
-}
-
 }  // namespace cad

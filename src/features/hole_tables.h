@@ -64,7 +64,5 @@ double clearance_diameter(const ScrewHoleRow& row, ClearanceFit fit);
 double clearance_hole_diameter(std::size_t size, int fit);
 // (diameter, depth) in mm.
 std::pair<double, double> counterbore_dimensions(std::size_t size);
-// (diameter in mm, included angle in radians).
-std::pair<double, double> countersink_dimensions(std::size_t size);
 
 }  // namespace cad

@@ -142,10 +142,6 @@ PlaneRef plane_ref_rebuild(const Document& document, const FeatureOutcomes& outc
     return plane;
 }
 
-PlaneRef plane_ref_rebuild(const FeatureBuildContext& context, const PlaneRef& plane, std::uint32_t depth) {
-    return plane_ref_rebuild(context.document, context.results, plane, depth);
-}
-
 std::expected<Plane, CadError> plane_for_plane_ref(const Document& document, const FeatureOutcomes& outcomes,
                                                    const PlaneRef& plane) {
     if (auto problem = plane_ref_evaluate(document, plane, 0)) return std::unexpected(std::move(*problem));

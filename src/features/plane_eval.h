@@ -44,7 +44,6 @@ std::optional<CadError> point_ref_evaluate(const Document& document, const Model
 // parallel wave, or on one that failed, is computed instead of refused).
 PlaneRef plane_ref_rebuild(const Document& document, const FeatureOutcomes& outcomes, const PlaneRef& plane,
                            std::uint32_t depth = 0);
-PlaneRef plane_ref_rebuild(const FeatureBuildContext& context, const PlaneRef& plane, std::uint32_t depth = 0);
 
 // The plane of any plane-reference field of a feature: checked, datums replaced where needed,
 // then resolved against the rebuild records.

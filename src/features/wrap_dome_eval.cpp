@@ -270,12 +270,13 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
     const FaceInfo& face = description.faces[index];
     if (face.surface != SurfaceKind::Plane) return fail(node, "dome currently supports only a circular planar face");
 
-    const CircleInfo* rim = nullptr;
-    if (face.edges.size() == 1 && face.edges.front() < description.edges.size()) {
-        const auto& circle = description.edges[face.edges.front()].circle;
-        if (circle && circle->full && std::isfinite(circle->radius) && circle->radius > 1e-7) rim = &*circle;
+    // The face's one boundary edge, a whole circle.
+    std::optional<CircleInfo> rim;
+    if (face.edges.size() == 1) {
+        const std::vector<CircleInfo> circles = circular_edge_curves(description, face.edges);
+        if (circles.size() == 1 && circles.front().full) rim = circles.front();
     }
-    if (rim == nullptr) return fail(node, kDomeNeedsCircle);
+    if (!rim) return fail(node, kDomeNeedsCircle);
     const Vec3 centre = rim->center;
     const double r = rim->radius;
 

@@ -179,10 +179,4 @@ std::expected<std::string, CadError> prepare_drawing_for_save(const DrawingDocum
     return serialize_drawing_file(copy);
 }
 
-std::expected<void, CadError> save_drawing_file(const DrawingDocument& drawing, const std::filesystem::path& target) {
-    auto text = prepare_drawing_for_save(drawing, target);
-    if (!text) return std::unexpected(std::move(text.error()));
-    return write_file_atomically(*text, target);
-}
-
 }  // namespace cad

@@ -60,7 +60,4 @@ std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem
 std::expected<std::string, CadError> prepare_drawing_for_save(const DrawingDocument& drawing,
                                                               const std::filesystem::path& target);
 
-// prepare_drawing_for_save, then the atomic write; a failed save leaves the target untouched.
-std::expected<void, CadError> save_drawing_file(const DrawingDocument& drawing, const std::filesystem::path& target);
-
 }  // namespace cad

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <optional>
 
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
+#include "drawing/drawing_fill.h"
 
 namespace cad {
 
@@ -120,13 +122,9 @@ std::string hatch_pairs(const std::vector<DxfFillRegion>& regions, std::uint64_t
 }  // namespace
 
 std::array<std::uint8_t, 3> dxf_fill_colour(FaceTone tone) {
-    switch (tone) {
-        case FaceTone::Side: return {226, 231, 236};
-        case FaceTone::End: return {207, 214, 222};
-        case FaceTone::Top:
-        case FaceTone::Hole: break;
-    }
-    return {255, 255, 255};
+    const std::array<float, 3> c = face_tone_rgb(tone);
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
+    return {byte(c[0]), byte(c[1]), byte(c[2])};
 }
 
 std::optional<std::uint64_t> parse_dxf_handle(std::string_view text) {

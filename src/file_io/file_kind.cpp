@@ -48,8 +48,6 @@ std::string lower_extension(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string_view document_kind_description(DocumentKind kind) { return mark_of(kind).description; }
-
 CadError diagnose_wrong_kind(std::string_view text, DocumentKind expected, const json::JsonReadError& error) {
     const auto own = [&] { return CadError::serialization(error.to_string()); };
     auto object = json::parse_json_object(text);

@@ -16,9 +16,6 @@
 
 namespace cad {
 
-// "a part (.cadpart)", "an assembly (.cadasm)", "a drawing (.caddraw)".
-std::string_view document_kind_description(DocumentKind kind);
-
 // The Serialization error for a text that the reader of `expected` refused with `error`:
 // "this file is {found}, not {expected}" when the text is a JSON object that lacks the member
 // marking the expected kind but has one marking another (document, assembly, sheets, tried in

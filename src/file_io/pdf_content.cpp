@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "drawing/drawing_fill.h"
 #include "drawing/drawing_geometry.h"
 #include "file_io/drafting_font.h"
 #include "file_io/pdf_document.h"
@@ -53,13 +54,8 @@ const CadError& circle_radius_error() {
 }
 
 std::array<double, 3> tone_colour(FaceTone tone) {
-    switch (tone) {
-        case FaceTone::Side: return {226 / 255.0, 231 / 255.0, 236 / 255.0};
-        case FaceTone::End: return {207 / 255.0, 214 / 255.0, 222 / 255.0};
-        case FaceTone::Top:
-        case FaceTone::Hole: break;
-    }
-    return {1.0, 1.0, 1.0};
+    const std::array<float, 3> c = face_tone_rgb(tone);
+    return {c[0], c[1], c[2]};
 }
 
 bool ascii_upper_equal(std::string_view name, std::string_view upper) {

@@ -118,8 +118,4 @@ std::expected<DrawingSheet, CadError> curves_to_drawing(const sketch::Sketch& sk
     return sheet;
 }
 
-std::expected<DrawingSheet, CadError> sketch_to_dxf_drawing(const sketch::Sketch& sketch) {
-    return curves_to_drawing(sketch);
-}
-
 }  // namespace cad

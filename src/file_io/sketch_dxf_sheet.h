@@ -13,6 +13,5 @@
 namespace cad {
 
 std::expected<DrawingSheet, CadError> curves_to_drawing(const sketch::Sketch& sketch);
-std::expected<DrawingSheet, CadError> sketch_to_dxf_drawing(const sketch::Sketch& sketch);
 
 }  // namespace cad

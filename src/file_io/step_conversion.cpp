@@ -170,11 +170,4 @@ std::expected<void, CadError> export_step_file_with_metadata(GeometryKernel& ker
     return {};
 }
 
-std::expected<StepImport, CadError> import_step_file_with_metadata(GeometryKernel& kernel,
-                                                                   const std::filesystem::path& path) {
-    auto imported = kernel.import_step_with_metadata(path);
-    if (!imported) return std::unexpected(imported.error().to_cad_error());
-    return std::move(*imported);
-}
-
 }  // namespace cad

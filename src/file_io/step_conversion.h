@@ -51,12 +51,10 @@ std::string describe_step_conversion(const ConversionOutcome& outcome);
 // A new part named `name` holding one embedded STEP feature "Import1" labelled `name`.
 Document build_imported_part(std::string_view name, std::string step_text);
 
-// The kernel's STEP export and import with names and colours; a kernel failure is a Kernel error
-// with the kernel's text.
+// The kernel's STEP export with names and colours; a kernel failure is a Kernel error with the
+// kernel's text.
 std::expected<void, CadError> export_step_file_with_metadata(GeometryKernel& kernel,
                                                              const std::vector<StepExportBody>& bodies,
                                                              const std::filesystem::path& path);
-std::expected<StepImport, CadError> import_step_file_with_metadata(GeometryKernel& kernel,
-                                                                   const std::filesystem::path& path);
 
 }  // namespace cad

@@ -53,15 +53,4 @@ struct StlComponent {
 std::expected<void, CadError> export_assembly_stl(std::span<const StlComponent> components,
                                                   const std::filesystem::path& target, StlFormat format);
 
-// One mesh, named "part" in messages.
-std::expected<void, CadError> export_mesh_stl(const BodyMesh& mesh, const std::filesystem::path& target,
-                                              StlFormat format);
-
-// Tessellates at 1.0, 0.1 or 0.02 mm for quality 0 (coarse), 1 (normal) or 2 (fine); when the
-// kernel cannot, `cached` stands in if given.
-std::expected<void, CadError> export_shape_stl(GeometryKernel& kernel, ShapeHandle shape,
-                                               const std::optional<BodyMesh>& cached,
-                                               const std::filesystem::path& target, StlFormat format,
-                                               std::uint8_t quality);
-
 }  // namespace cad

@@ -174,10 +174,6 @@ std::optional<CircleEdge> circle_edge_of_topology(const TopologyDescription& top
     return std::nullopt;
 }
 
-std::vector<std::uint32_t> faces_in_plane(const TopologyDescription& topology, const Plane& plane) {
-    return faces_in_plane_or_steps(topology, plane, {});
-}
-
 std::vector<std::uint32_t> faces_in_plane_or_steps(const TopologyDescription& topology, const Plane& plane,
                                                    const std::vector<SectionStep>& steps) {
     const Vec3 n = unit(cross(plane.x_axis, plane.y_axis));

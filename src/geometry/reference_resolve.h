@@ -45,8 +45,6 @@ std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoK
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
 std::optional<CircleEdge> circle_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
 
-// Planar faces lying in the plane (either orientation), ascending.
-std::vector<std::uint32_t> faces_in_plane(const TopologyDescription& topology, const Plane& plane);
 // Planar faces lying in the plane or in one of its parallels at the steps' offsets, ascending.
 std::vector<std::uint32_t> faces_in_plane_or_steps(const TopologyDescription& topology, const Plane& plane,
                                                    const std::vector<SectionStep>& steps);

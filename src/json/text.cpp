@@ -113,18 +113,6 @@ void append_f32(std::string& out, float value) {
     lay_out(out, std::signbit(value), shortest_digits(std::fabs(value)), -6, 12, true);
 }
 
-std::string f64_text(double value) {
-    std::string s;
-    append_f64(s, value);
-    return s;
-}
-
-std::string f32_text(float value) {
-    std::string s;
-    append_f32(s, value);
-    return s;
-}
-
 std::string found_float_text(double value) {
     std::string s;
     lay_out(s, std::signbit(value), shortest_digits(std::fabs(value)), -5, 15, false);

@@ -22,8 +22,6 @@ void append_f64(std::string& out, double value);
 void append_f32(std::string& out, float value);
 void append_u64(std::string& out, std::uint64_t value);
 void append_i64(std::string& out, std::int64_t value);
-std::string f64_text(double value);
-std::string f32_text(float value);
 
 // How read errors quote a found floating value: like the file form, but the exponent carries
 // no plus sign ("1.0", "-0.0", "1e21", "1.5e-7").

@@ -67,15 +67,12 @@ std::string_view document_extension(DocumentKind kind) {
 }
 
 std::filesystem::path user_data_dir(const std::optional<std::string>& appdata) { return data_dir_for(appdata); }
-std::filesystem::path user_data_dir() { return data_dir_for(platform::env_var("APPDATA")); }
 std::filesystem::path templates_dir(const std::optional<std::string>& appdata) {
     return data_dir_for(appdata) / "templates";
 }
-std::filesystem::path templates_dir() { return user_data_dir() / "templates"; }
 std::filesystem::path recent_files_path(const std::optional<std::string>& appdata) {
     return data_dir_for(appdata) / "recent-files.json";
 }
-std::filesystem::path recent_files_path() { return user_data_dir() / "recent-files.json"; }
 std::filesystem::path autosave_dir(const std::optional<std::string>& appdata) {
     return data_dir_for(appdata) / "autosave";
 }
@@ -284,10 +281,6 @@ bool ascii_equal_ignore_case(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return ascii_equal_ignore_case(lossy_path_text(a), lossy_path_text(b));
 }
 
 }  // namespace cad

@@ -17,11 +17,8 @@ std::string_view document_extension(DocumentKind kind);  // "cadpart", "cadasm",
 // The data folder for a value of APPDATA (absolute values are used as given; otherwise the
 // per-user data root), joined with "cad".
 std::filesystem::path user_data_dir(const std::optional<std::string>& appdata);
-std::filesystem::path user_data_dir();  // reads APPDATA itself
 std::filesystem::path templates_dir(const std::optional<std::string>& appdata);
-std::filesystem::path templates_dir();
 std::filesystem::path recent_files_path(const std::optional<std::string>& appdata);
-std::filesystem::path recent_files_path();
 std::filesystem::path autosave_dir(const std::optional<std::string>& appdata);
 
 // The template file for a name the user chose: always inside the templates folder.
@@ -84,7 +81,5 @@ bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::
 std::string lossy_path_text(const std::filesystem::path& path);
 // Equal texts when ASCII letters are compared without case (extensions, path texts).
 bool ascii_equal_ignore_case(std::string_view a, std::string_view b);
-// Equal texts when ASCII letters are compared without case.
-bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace cad

@@ -111,6 +111,19 @@ std::vector<EdgeVertex> build_edge_vertices(const BodyMesh& mesh) {
     return out;
 }
 
+EdgeVertices build_indexed_edge_vertices(const BodyMesh& mesh) {
+    const std::vector<EdgeVertex> soup = build_edge_vertices(mesh);
+    EdgeVertices out;
+    out.vertices.reserve(soup.size() / 6 * 4);
+    out.indices.reserve(soup.size());
+    for (std::size_t q = 0; q + 6 <= soup.size(); q += 6) {
+        const auto base = static_cast<std::uint32_t>(out.vertices.size());
+        out.vertices.insert(out.vertices.end(), {soup[q], soup[q + 1], soup[q + 2], soup[q + 5]});
+        out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    }
+    return out;
+}
+
 std::vector<LineVertex> grid_vertices() {
     std::vector<LineVertex> out;
     out.reserve(kGridVertexCount);

@@ -71,6 +71,15 @@ std::vector<FaceVertex> build_face_vertices(const BodyMesh& mesh);
 // Six vertices per segment of every sharp polyline of at least two points.
 std::vector<EdgeVertex> build_edge_vertices(const BodyMesh& mesh);
 
+// The same quads for an indexed draw: each segment's four distinct corners (A-, A+, B-, B+) and
+// six indices drawing the soup's two triangles (A-, A+, B-), (B-, A+, B+) in its order, so that a
+// corner two triangles share is shaded once and both draws make the same pixels.
+struct EdgeVertices {
+    std::vector<EdgeVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+EdgeVertices build_indexed_edge_vertices(const BodyMesh& mesh);
+
 // Appends the quads of one polyline; it is closed when it has at least three points and its first
 // and last points are equal (exact comparison).
 void append_polyline_vertices(std::span<const Vec3f> points, std::uint32_t edge_id, std::vector<EdgeVertex>& out);

@@ -1,6 +1,8 @@
 #include "viewport/paint_callback.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,14 @@ struct StoredPayload {
 thread_local const GuiPaintTarget* t_target = nullptr;
 thread_local std::deque<StoredPayload> t_payloads;
 
+int to_px(float v) { return static_cast<int>(std::lround(v)); }
+
+// The view's rectangle in framebuffer pixels.
+std::array<int, 4> view_pixels(const ViewportCallbackData& data, ImVec2 dp, ImVec2 s) {
+    return {to_px((data.min.x - dp.x) * s.x), to_px((data.min.y - dp.y) * s.y), to_px((data.max.x - dp.x) * s.x),
+            to_px((data.max.y - dp.y) * s.y)};
+}
+
 void paint_viewport_callback(const ImDrawList*, const ImDrawCmd* cmd) {
     const auto* data = static_cast<const ViewportCallbackData*>(cmd->UserCallbackData);
     const GuiPaintTarget* target = t_target;
@@ -32,9 +42,8 @@ void paint_viewport_callback(const ImDrawList*, const ImDrawCmd* cmd) {
     if (!renderer) return;
 
     const ImVec2 dp = target->display_pos, s = target->framebuffer_scale;
-    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
-    const int x0 = px((data->min.x - dp.x) * s.x), x1 = px((data->max.x - dp.x) * s.x);
-    const int y0 = px((data->min.y - dp.y) * s.y), y1 = px((data->max.y - dp.y) * s.y);
+    auto px = to_px;
+    const auto [x0, y0, x1, y1] = view_pixels(*data, dp, s);
     if (x1 <= x0 || y1 <= y0) return;
 
     GLuint view = renderer->render_view(data->payload, x1 - x0, y1 - y0);
@@ -49,7 +58,62 @@ void paint_viewport_callback(const ImDrawList*, const ImDrawCmd* cmd) {
     renderer->present_view(view);
 }
 
+struct Fingerprint {
+    std::uint64_t value = 0xcbf29ce484222325ull;
+    void add(const void* data, std::size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        // Eight bytes a step: the draw data of a window runs to megabytes.
+        std::size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, b + i, 8);
+            value = (value ^ word) * 0x100000001B3ull;
+            value ^= value >> 29;
+        }
+        for (; i < bytes; ++i) value = (value ^ b[i]) * 0x100000001B3ull;
+    }
+    template <typename T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
 }  // namespace
+
+std::optional<std::uint64_t> settled_paint_signature(const ImDrawData& d, CallbackResources& resources) {
+    Fingerprint f;
+    f.add(d.DisplayPos);
+    f.add(d.DisplaySize);
+    f.add(d.FramebufferScale);
+    std::unique_lock lock(resources.lock);
+    const ViewportRenderer* renderer = resources.viewport.get();
+    for (int l = 0; l < d.CmdListsCount; ++l) {
+        const ImDrawList* list = d.CmdLists[l];
+        f.add(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        f.add(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        f.add(l);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            f.add(cmd.ClipRect);
+            f.add(cmd.TextureId);
+            f.add(cmd.VtxOffset);
+            f.add(cmd.IdxOffset);
+            f.add(cmd.ElemCount);
+            if (!cmd.UserCallback) continue;
+            if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
+                f.add(1);
+                continue;
+            }
+            if (cmd.UserCallback != &paint_viewport_callback || !renderer) return std::nullopt;
+            const auto* data = static_cast<const ViewportCallbackData*>(cmd.UserCallbackData);
+            if (!data) return std::nullopt;
+            const auto [x0, y0, x1, y1] = view_pixels(*data, d.DisplayPos, d.FramebufferScale);
+            if (x1 > x0 && y1 > y0 && !renderer->holds_view(data->payload, x1 - x0, y1 - y0)) return std::nullopt;
+            f.add(std::array<int, 4>{x0, y0, x1, y1});
+            f.add(renderer->views_drawn());
+        }
+    }
+    return f.value;
+}
 
 ScopedGuiPaint::ScopedGuiPaint(const GuiPaintTarget& target) : target_(target), outer_(t_target) {
     t_target = &target_;

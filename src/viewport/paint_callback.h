@@ -6,6 +6,9 @@
 
 #include <imgui.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "viewport/frame.h"
 #include "viewport/renderer.h"
 
@@ -37,6 +40,12 @@ private:
 };
 
 const GuiPaintTarget* current_gui_paint_target();
+
+// A fingerprint of what rendering `draw_data` would put into the framebuffer, or nothing when it
+// cannot be known beforehand: a view whose renderer would draw it anew (its target does not hold
+// that picture), or a paint callback other than the view's. Two draw data of one fingerprint paint
+// the same pixels, given the same textures behind the same texture ids.
+std::optional<std::uint64_t> settled_paint_signature(const ImDrawData& draw_data, CallbackResources& resources);
 
 // The two steps of the callback for callers that drive them directly into a framebuffer of their
 // own (4 samples, 32-bit float depth, already bound and cleared): uploads, then draws. Without a

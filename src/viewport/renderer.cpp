@@ -38,6 +38,26 @@ void attrib(GLuint loc, GLint size, GLsizei stride, std::size_t offset) {
     glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);  // plain numbers, no padding
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <typename T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Writes a uniform record only when the buffer does not hold it already.
+template <typename T>
+void write_if_changed(const GlBuffer& buffer, T& held, const T& next, bool fresh) {
+    if (!fresh && same_bits(held, next)) return;
+    write_buffer(GL_UNIFORM_BUFFER, buffer, &next, sizeof(T));
+    held = next;
+}
+
 void attrib_uint(GLuint loc, GLsizei stride, std::size_t offset) {
     glEnableVertexAttribArray(loc);
     glVertexAttribIPointer(loc, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(offset));
@@ -179,24 +199,23 @@ MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const Bod
     MeshCacheEntry e;
     // Indexed, so that a corner shared by neighbouring triangles is shaded once, not per triangle.
     auto faces = build_indexed_face_vertices(*mesh);
-    auto edges = build_edge_vertices(*mesh);
+    auto edges = build_indexed_edge_vertices(*mesh);
     e.face_vertices = buffer_holding(faces.vertices, "viewport_body_face_vertices");
     e.face_indices = buffer_holding(faces.indices, "viewport_body_face_indices");
-    e.edge_vertices = buffer_holding(edges, "viewport_body_edge_vertices");
+    e.edge_vertices = buffer_holding(edges.vertices, "viewport_body_edge_vertices");
+    e.edge_indices = buffer_holding(edges.indices, "viewport_body_edge_indices");
     e.face_array = vertex_array_for(VertexFormat::Face, e.face_vertices.id(), e.face_indices.id());
-    e.edge_array = vertex_array_for(VertexFormat::Edge, e.edge_vertices.id());
+    e.edge_array = vertex_array_for(VertexFormat::Edge, e.edge_vertices.id(), e.edge_indices.id());
     e.silhouette = upload_silhouettes(*mesh);
     e.validity = MeshValidity::of(mesh);
     e.face_vertex_count = static_cast<std::uint32_t>(faces.indices.size());
-    e.edge_vertex_count = static_cast<std::uint32_t>(edges.size());
+    e.edge_vertex_count = static_cast<std::uint32_t>(edges.indices.size());
     e.identity = next_identity_++;
     return meshes_.insert_or_assign(mesh.get(), std::move(e)).first->second;
 }
 
-void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
-    write_buffer(GL_UNIFORM_BUFFER, camera_buffer_, &frame.camera, sizeof(CameraUniform));
-
-    auto lines = collect_line_vertices(frame.annotations);
+void ViewportRenderer::upload_annotations(const std::vector<AnnotationSegment>& annotations) {
+    auto lines = collect_line_vertices(annotations);
     if (annotation_capacity_ < lines.size()) {
         annotation_capacity_ = next_power_of_two(lines.size());
         annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
@@ -206,8 +225,11 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
     if (!lines.empty())
         write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
     annotation_count_ = static_cast<std::uint32_t>(lines.size());
+    uploaded_annotations_ = annotations;
+}
 
-    const PlaneVertices planes = collect_plane_vertices(frame.planes);
+void ViewportRenderer::upload_planes(const std::vector<ScenePlane>& scene_planes) {
+    const PlaneVertices planes = collect_plane_vertices(scene_planes);
     if (plane_capacity_ < planes.vertices.size()) {
         plane_capacity_ = next_power_of_two(planes.vertices.size());
         plane_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, plane_capacity_ * sizeof(PlaneVertex), nullptr,
@@ -219,6 +241,14 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
                      planes.vertices.size() * sizeof(PlaneVertex));
     plane_fill_count_ = planes.fill_count;
     plane_line_count_ = static_cast<std::uint32_t>(planes.vertices.size()) - planes.fill_count;
+    uploaded_planes_ = scene_planes;
+}
+
+void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
+    write_buffer(GL_UNIFORM_BUFFER, camera_buffer_, &frame.camera, sizeof(CameraUniform));
+
+    if (!same_bits(frame.annotations, uploaded_annotations_)) upload_annotations(frame.annotations);
+    if (!same_bits(frame.planes, uploaded_planes_)) upload_planes(frame.planes);
 
     // Evict what this frame does not draw.
     std::unordered_set<const BodyMesh*> drawn_meshes;
@@ -245,12 +275,11 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
             entry.model = GlBuffer(
                 make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(ModelUniform), nullptr, GL_DYNAMIC_DRAW, "viewport_model"));
         }
-        HighlightUniform face = highlight_record(inst.face_highlight, rgba, inst.ghost, inst.mesh->cap_face_ids);
-        write_buffer(GL_UNIFORM_BUFFER, entry.face_highlight, &face, sizeof(face));
-        HighlightUniform edge = highlight_record(inst.edge_highlight, rgba, inst.ghost, {});
-        write_buffer(GL_UNIFORM_BUFFER, entry.edge_highlight, &edge, sizeof(edge));
-        ModelUniform model = model_record(inst.placement);
-        write_buffer(GL_UNIFORM_BUFFER, entry.model, &model, sizeof(model));
+        write_if_changed(entry.face_highlight, entry.face_record,
+                         highlight_record(inst.face_highlight, rgba, inst.ghost, inst.mesh->cap_face_ids), created);
+        write_if_changed(entry.edge_highlight, entry.edge_record,
+                         highlight_record(inst.edge_highlight, rgba, inst.ghost, {}), created);
+        write_if_changed(entry.model, entry.model_record, model_record(inst.placement), created);
 
         Vec3f view = mesh_space_view_vector(inst.placement, frame.view.vector, frame.view.orthographic);
         const bool moved =
@@ -357,7 +386,7 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
     if (mesh->edge_vertex_count != 0) {
         glBindVertexArray(mesh->edge_array.id());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->edge_vertex_count));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->edge_vertex_count), GL_UNSIGNED_INT, nullptr);
         mark_drawn(inst.ghost ? kGhostEdgePipeline : kEdgePipeline);
     }
     if (silhouettes) {
@@ -436,22 +465,6 @@ void store_view_target(GLuint color, GLuint depth, int samples, int width, int h
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
-namespace {
-
-template <typename T>
-bool same_bits(const T& a, const T& b) {
-    static_assert(std::is_trivially_copyable_v<T>);  // plain numbers, no padding
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-template <typename T>
-bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-}  // namespace
-
 // Bit for bit, so that a value that changed by rounding alone draws again; meshes by identity.
 bool ViewportRenderer::DrawnView::matches(const ViewportPaintCallback& next, int width_px, int height_px,
                                           int samples_now) const {
@@ -477,12 +490,16 @@ bool ViewportRenderer::DrawnView::matches(const ViewportPaintCallback& next, int
     return true;
 }
 
+bool ViewportRenderer::holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const {
+    return drawn_ && msaa_fbo_ && drawn_->matches(frame, std::max(width_px, 1), std::max(height_px, 1), view_samples_);
+}
+
 GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int width_px, int height_px) {
     width_px = std::max(width_px, 1);
     height_px = std::max(height_px, 1);
     // A frame that would draw exactly the picture the target holds keeps it: an idle view, or
     // the rest of the window changing around it, costs no drawing.
-    if (drawn_ && msaa_fbo_ && drawn_->matches(frame, width_px, height_px, view_samples_)) return resolve_texture_;
+    if (holds_view(frame, width_px, height_px)) return resolve_texture_;
     if (width_px != target_width_ || height_px != target_height_ || view_samples_ != target_samples_ || !msaa_fbo_) {
         if (!msaa_fbo_) {
             glGenFramebuffers(1, &msaa_fbo_);

@@ -60,19 +60,24 @@ struct MeshCacheEntry {
     GlBuffer face_vertices;
     GlBuffer face_indices;  // three per triangle into face_vertices
     GlBuffer edge_vertices;
-    // Each list's layout, set once when the entry is built; the face one holds the index list too.
+    GlBuffer edge_indices;  // six per segment into edge_vertices, four corners each
+    // Each list's layout with its index list, set once when the entry is built.
     GlVertexArray face_array;
     GlVertexArray edge_array;
     MeshValidity validity;
     std::uint32_t face_vertex_count = 0;  // corners drawn: the length of face_indices
-    std::uint32_t edge_vertex_count = 0;
-    std::uint64_t identity = 0;  // unique per built entry; names the mesh for silhouette reuse
+    std::uint32_t edge_vertex_count = 0;  // the length of edge_indices
+    std::uint64_t identity = 0;           // unique per built entry; names the mesh for silhouette reuse
 };
 
 struct InstanceCacheEntry {
     GlBuffer face_highlight;
     GlBuffer edge_highlight;
     GlBuffer model;
+    // What the three buffers hold, so that a frame that changes only the camera writes none of them.
+    HighlightUniform face_record{};
+    HighlightUniform edge_record{};
+    ModelUniform model_record{};
     SilhouetteState silhouette_state;
     SilhouetteQuads silhouette_quads;  // the quads of silhouette_state's view
 };
@@ -98,6 +103,8 @@ public:
     // Records the draws in their fixed order into the bound framebuffer (multisampled, float depth).
     void paint(const ViewportPaintCallback& frame) const;
 
+    // True when render_view of this frame at this size would keep the picture its target holds.
+    bool holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const;
     // Renders the frame into the renderer's own multisampled target of this size in pixels,
     // cleared to transparent, and resolves it; returns the resolved texture (premultiplied colour).
     GLuint render_view(const ViewportPaintCallback& frame, int width_px, int height_px);
@@ -135,6 +142,8 @@ private:
     void draw_instance_buffers(const SceneInstance& instance) const;
     MeshCacheEntry& mesh_entry_for(const std::shared_ptr<const BodyMesh>& mesh);
 
+    void upload_annotations(const std::vector<AnnotationSegment>& annotations);
+    void upload_planes(const std::vector<ScenePlane>& planes);
     void draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const;
     void draw_warm_up(WarmUpDraw step);
     // The drawing states drawn so far, as bits (warm_up_target.h).
@@ -164,6 +173,9 @@ private:
     std::uint64_t plane_capacity_ = 1;
     std::uint32_t plane_fill_count_ = 0;
     std::uint32_t plane_line_count_ = 0;
+    // The annotations and planes the two buffers hold: the same lists again are not written again.
+    std::vector<AnnotationSegment> uploaded_annotations_;
+    std::vector<ScenePlane> uploaded_planes_;
     std::unordered_map<const BodyMesh*, MeshCacheEntry> meshes_;
     std::unordered_map<InstanceKey, InstanceCacheEntry, InstanceKeyHash> instances_;
     std::uint64_t next_identity_ = 1;

@@ -1,13 +1,17 @@
 #include "viewport/silhouette.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <numeric>
-#include <unordered_map>
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 
 #include "cad_core/mat4.h"
 #include "cad_core/vec_checks.h"
@@ -180,6 +184,86 @@ void drop_drawn_edges(const BodyMesh& mesh, std::vector<std::array<std::uint32_t
     });
 }
 
+// Spreads every bit of a key over the whole word, so that the low bits index a table well.
+std::uint64_t mix_bits(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// An open-addressing table, sized up front for the keys expected and grown at half full: one
+// block where a node-based map makes one allocation per key, and a mesh has millions of them. The
+// block is mapped pages of its own, given back when the table goes: a block of tens of megabytes
+// from the heap would raise the allocator's threshold for mapping large blocks, and the heap
+// would then keep the program's next large blocks after they are freed.
+template <typename Key, typename Value, typename Hash>
+class FlatTable {
+public:
+    FlatTable(std::size_t expected_keys, Hash hash) : hash_(hash) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected_keys) capacity <<= 1;
+        slots_ = map_slots(capacity);
+        capacity_ = slots_ ? capacity : 0;
+    }
+    ~FlatTable() { unmap_slots(slots_, capacity_); }
+    FlatTable(const FlatTable&) = delete;
+    FlatTable& operator=(const FlatTable&) = delete;
+
+    // The value held for `key`, made from `made` when the key is new; nothing when no memory was
+    // left for the table.
+    Value* slot(const Key& key, const Value& made) {
+        if (2 * (size_ + 1) > capacity_ && !grow()) return nullptr;
+        Slot& s = find(slots_, capacity_, key);
+        if (!s.used) {
+            s = {key, made, true};
+            ++size_;
+        }
+        return &s.value;
+    }
+
+private:
+    struct Slot {
+        Key key;
+        Value value;
+        bool used;
+    };
+    static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
+
+    static Slot* map_slots(std::size_t capacity) {
+        void* p = mmap(nullptr, capacity * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return nullptr;
+        return new (p) Slot[capacity]{};  // the pages are zero already: every slot unused
+    }
+    static void unmap_slots(Slot* slots, std::size_t capacity) {
+        if (slots) munmap(slots, capacity * sizeof(Slot));
+    }
+    Slot& find(Slot* slots, std::size_t capacity, const Key& key) const {
+        const std::size_t mask = capacity - 1;
+        for (std::size_t i = hash_(key) & mask;; i = (i + 1) & mask) {
+            if (!slots[i].used || slots[i].key == key) return slots[i];
+        }
+    }
+    bool grow() {
+        const std::size_t capacity = capacity_ ? capacity_ * 2 : 16;
+        Slot* grown = map_slots(capacity);
+        if (!grown) return false;
+        for (std::size_t i = 0; i < capacity_; ++i) {
+            if (slots_[i].used) find(grown, capacity, slots_[i].key) = slots_[i];
+        }
+        unmap_slots(slots_, capacity_);
+        slots_ = grown;
+        capacity_ = capacity;
+        return true;
+    }
+    Slot* slots_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+    Hash hash_;
+};
+
 }  // namespace
 
 SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
@@ -198,33 +282,36 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
     // cylinder: one position, two indices). Corners of one face at bit-identical positions count
     // as one vertex here; otherwise the outline of a curved face would break off exactly where
     // its seam lies on the outline (the front view of any cylinder), and seam edges themselves
-    // are not drawn.
-    struct CornerKey {
+    // are not drawn. The first index met for a face and position stands for all of them.
+    struct Corner {
         std::uint32_t face;
         std::array<std::uint32_t, 3> bits;
-        bool operator==(const CornerKey&) const = default;
+        bool operator==(const Corner&) const = default;
     };
-    struct CornerHash {
-        std::size_t operator()(const CornerKey& k) const noexcept {
-            std::uint64_t h = k.face;
-            for (std::uint32_t b : k.bits) h = h * 0x100000001B3ull ^ b;
-            return std::hash<std::uint64_t>{}(h);
-        }
+    auto corner_hash = [](const Corner& k) {
+        std::uint64_t h = k.face;
+        for (std::uint32_t b : k.bits) h = h * 0x100000001B3ull ^ b;
+        return mix_bits(h);
     };
-    std::unordered_map<CornerKey, std::uint32_t, CornerHash> welded;
-    welded.reserve(count);
+    FlatTable<Corner, std::uint32_t, decltype(corner_hash)> welded(count, corner_hash);
     auto canonical = [&](std::uint32_t i, std::uint32_t face) {
         if (i >= count) return i;
         const Vec3f& p = mesh.positions[i];
-        CornerKey key{face,
-                      {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
-                       std::bit_cast<std::uint32_t>(p[2])}};
-        return welded.try_emplace(key, i).first->second;
+        const Corner key{face,
+                         {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
+                          std::bit_cast<std::uint32_t>(p[2])}};
+        const std::uint32_t* first = welded.slot(key, i);
+        return first ? *first : i;
     };
 
-    std::unordered_map<std::uint64_t, std::uint32_t> first;
-    std::unordered_set<std::uint64_t> paired;
-    first.reserve(triangles * 2);
+    // Per edge: its first triangle, and how many have met it (an edge of three triangles or more
+    // is no candidate past its second).
+    struct EdgeUse {
+        std::uint32_t first_triangle;
+        std::uint32_t uses;
+    };
+    auto edge_hash = [](std::uint64_t key) { return mix_bits(key); };
+    FlatTable<std::uint64_t, EdgeUse, decltype(edge_hash)> edges_met(triangles * 2, edge_hash);
     for (std::size_t t = 0; t < triangles; ++t) {
         const std::uint32_t face = t < mesh.face_ids.size() ? mesh.face_ids[t] : 0;
         const std::uint32_t idx[3] = {canonical(mesh.indices[3 * t], face), canonical(mesh.indices[3 * t + 1], face),
@@ -233,11 +320,10 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
         for (const auto& e : edges) {
             if (e[0] == e[1]) continue;
             std::uint32_t lo = std::min(e[0], e[1]), hi = std::max(e[0], e[1]);
-            std::uint64_t key = pair_key(lo, hi);
-            auto [it, inserted] = first.try_emplace(key, static_cast<std::uint32_t>(t));
-            if (inserted) continue;
-            if (!paired.insert(key).second) continue;  // a third triangle on one edge
-            std::uint32_t t0 = it->second;
+            EdgeUse* use = edges_met.slot(pair_key(lo, hi), EdgeUse{static_cast<std::uint32_t>(t), 0});
+            if (!use) return SilhouetteData{};  // no memory for the table: no silhouettes
+            if (++use->uses != 2) continue;     // the first triangle, or a third one on one edge
+            std::uint32_t t0 = use->first_triangle;
             std::uint32_t face0 = t0 < mesh.face_ids.size() ? mesh.face_ids[t0] : 0;
             if (face0 == face) d.candidates.push_back({lo, hi, t0, static_cast<std::uint32_t>(t)});
         }
@@ -394,7 +480,10 @@ void silhouette_quad_indices(const SilhouetteState& state, std::span<const std::
                 keep = sa == 0 || sb == 0 || sa != sb;
             }
             if (!keep) continue;
-            for (std::uint32_t k = 0; k < kSilhouetteQuadVertices; ++k) out.push_back(c * kSilhouetteQuadVertices + k);
+            // Corners 3 and 4 are corners 2 and 1 again (same end, same side): naming those
+            // lets the GPU shade each of the four once.
+            const std::uint32_t v = c * kSilhouetteQuadVertices;
+            out.insert(out.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 5});
         }
     }
 }

@@ -96,7 +96,8 @@ bool update_silhouettes(SilhouetteState& state, std::span<const SilhouetteCluste
                         const Vec3f& view, bool orthographic);
 
 // The quads of the state's runs that may hold a silhouette edge for the state's view, as vertex
-// numbers for an indexed draw: six per quad, ascending. Only a candidate whose two triangles face
+// numbers for an indexed draw: six per quad c, 6c + (0, 1, 2, 2, 1, 5) (its corners 3 and 4 are
+// corners 2 and 1 again), quads ascending. Only a candidate whose two triangles face
 // the same way by more than any f32 rounding of the program's test is left out, so the program
 // keeps deciding the rest and the pixels are those of drawing the whole runs. `points` and
 // `candidates` are the layout the runs were made over.

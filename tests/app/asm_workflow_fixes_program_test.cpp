@@ -46,7 +46,7 @@ TEST_F(AssemblyPagesFit, TheNewConfigurationRow) {
 }
 
 TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoicesAndSlotHeading) {
-    ui::cmd_begin_mate(app->state);
+    ui::cmd_begin_mate(ui::AssemblyContext{app->state});
     frames(4);
     ASSERT_TRUE(app->state.assembly_mode->mate_editor.open);
     for (std::string_view choice : {"Closest", "Aligned", "Anti-aligned"}) expect_shown_whole(choice);
@@ -85,7 +85,7 @@ TEST_F(AssemblyPagesFit, TheSkippedMatesAndTheClearanceHintBesideTheScrollBar) {
         mate.b = {cover, EntityRef{MateEntityKind::Plane, "plane:0,0,-99;0,0,-1"}};
         app->state.assembly.mates.push_back(std::move(mate));
     }
-    ui::cmd_refresh_assembly(app->state);
+    ui::cmd_refresh_assembly(ui::AssemblyContext{app->state});
     frames(4);
     ASSERT_TRUE(app->state.assembly_mode->mate_solve_report);
     ASSERT_EQ(app->state.assembly_mode->mate_solve_report->unresolved_names.size(), 2u) << app->state.status_text;

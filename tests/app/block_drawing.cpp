@@ -1,4 +1,5 @@
 #include "block_drawing.h"
+#include "support/drawing_save.h"
 
 #include <utility>
 

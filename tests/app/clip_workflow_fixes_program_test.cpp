@@ -29,6 +29,7 @@
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "main_window_fixture.h"
+#include "support/drawing_tool_names.h"
 
 namespace cad {
 namespace {

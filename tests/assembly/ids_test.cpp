@@ -10,6 +10,7 @@
 #include <set>
 #include <type_traits>
 
+#include "json/text.h"
 #include "support/fixed_ids.h"
 #include "support/seeded_ids.h"
 
@@ -39,9 +40,9 @@ TEST(AssemblyIds, OrderFollowsTheBytesInOrder) {
 }
 
 TEST(AssemblyIds, ShortTextForms) {
-    const auto mate = *MateId::parse("3f2a9c1e-0000-4000-8000-000000000001");
+    const auto mate = MateId(*json::parse_uuid_text("3f2a9c1e-0000-4000-8000-000000000001"));
     EXPECT_EQ(mate.debug(), "MateId(3f2a9c1e)");
-    const auto pattern = *PatternId::parse("0badcafe-1111-4222-8333-444444444444");
+    const auto pattern = PatternId(*json::parse_uuid_text("0badcafe-1111-4222-8333-444444444444"));
     EXPECT_EQ(pattern.debug(), "PatternId(0badcafe)");
     EXPECT_EQ(ids::ComponentId(pattern.bytes()).debug(), "ComponentId(0badcafe)");
     EXPECT_EQ((PatternInstanceId{pattern, 7}).debug(), "PatternInstanceId { pattern: PatternId(0badcafe), index: 7 }");

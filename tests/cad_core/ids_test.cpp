@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include "cad_core/ids.h"
+#include "json/text.h"
 
 namespace cad {
 namespace {
 
-UuidBytes bytes_from(std::string_view text) { return *parse_uuid(text); }
+UuidBytes bytes_from(std::string_view text) { return *json::parse_uuid_text(text); }
 
 TEST(Ids, NewIdsAreVersion4AndDistinct) {
     std::set<FeatureId> seen;
@@ -72,10 +73,10 @@ TEST(Ids, DisplayParseRoundTripKeepsMapPosition) {
 
     std::map<SketchEntityId, int> reread;
     for (auto& [id, v] : map) {
-        auto back = SketchEntityId::parse(id.to_string());
+        auto back = json::parse_uuid_text(id.to_string());
         ASSERT_TRUE(back);
-        EXPECT_EQ(*back, id);
-        reread[*back] = v;
+        EXPECT_EQ(SketchEntityId(*back), id);
+        reread[SketchEntityId(*back)] = v;
     }
     EXPECT_EQ(reread, map);
 }
@@ -103,7 +104,7 @@ TEST(Ids, OrderIsBigEndianBytes) {
 TEST(Ids, ParseRejectsMalformedText) {
     for (std::string_view bad : {"", "3f2a9c1e", "3f2a9c1e-0000-4000-8000-00000000000g",
                                  "3f2a9c1e00000-4000-8000-000000000001", "3f2a9c1e-0000-4000-8000-0000000000011"}) {
-        EXPECT_FALSE(FeatureId::parse(bad)) << bad;
+        EXPECT_FALSE(json::parse_uuid_text(bad)) << bad;
     }
 }
 

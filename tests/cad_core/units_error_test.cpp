@@ -3,6 +3,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "cad_core/units.h"
+#include "json/text.h"
 #include "support/error_debug.h"
 
 namespace cad {
@@ -41,7 +42,7 @@ TEST(Units, ShownLengthsAndVolumes) {
 }
 
 TEST(CadErrorText, EveryVariant) {
-    FeatureId f(*parse_uuid("3f2a9c1e-1234-4000-8000-000000000000"));
+    FeatureId f(*json::parse_uuid_text("3f2a9c1e-1234-4000-8000-000000000000"));
     struct Row {
         CadError error;
         const char* text;

@@ -12,6 +12,7 @@
 
 #include "drawing/dimension_measure.h"
 #include "drawing/drawing_views.h"
+#include "support/dimension_measure_pairs.h"
 
 namespace cad {
 namespace {

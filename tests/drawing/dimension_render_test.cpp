@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/dimension_render.h"
+#include "support/dimension_render_steps.h"
 
 namespace cad {
 namespace {

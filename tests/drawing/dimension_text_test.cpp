@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drawing/dimension_text.h"
+#include "support/dimension_value_texts.h"
 
 namespace cad {
 namespace {

@@ -14,7 +14,8 @@
 #include "../support/fixed_ids.h"
 #include "drawing/drawing_annotations.h"
 #include "drawing/drawing_balloons.h"
-#include "drawing/sheet_entry_points.h"
+#include "support/balloon_placement.h"
+#include "support/sheet_entry_points.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -19,6 +19,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
+#include "support/drawing_save.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 

@@ -119,7 +119,6 @@ TEST(FaceFills, HoleWallsAndBossesGetTheirHints) {
     EXPECT_LT(dot(hole->normal, iso.view_direction), 0);
 
     const auto fills = order_face_fills(candidates, iso);
-    EXPECT_EQ(shade_single_body(p.topology, p.mesh, iso), fills);
     const auto hole_fill =
         std::ranges::find(fills, static_cast<std::uint64_t>(hole - candidates.begin()), &FaceFill::face);
     ASSERT_NE(hole_fill, fills.end());

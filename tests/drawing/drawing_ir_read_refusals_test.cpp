@@ -14,6 +14,7 @@
 #include "json_check.h"
 #include "read_cases.h"
 #include "sample_drawing.h"
+#include "support/drawing_text.h"
 
 namespace cad {
 namespace {

@@ -13,6 +13,7 @@
 #include "json/io.h"
 #include "json_check.h"
 #include "sample_drawing.h"
+#include "support/drawing_text.h"
 
 namespace cad {
 namespace {

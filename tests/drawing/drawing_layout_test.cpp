@@ -13,6 +13,8 @@
 
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_layout_steps.h"
+#include "support/drawing_layout_lists.h"
+#include "support/drawing_layout_pieces.h"
 #include "support/special_values.h"
 
 namespace cad {

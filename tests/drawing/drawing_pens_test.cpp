@@ -1,6 +1,7 @@
 // The pen table and the layer services built on it.
 
 #include "drawing/drawing_pens.h"
+#include "support/drawing_layer_ink.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/drawing_sheets.h"
+#include "support/dimension_records.h"
 
 namespace cad {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
-#include "drawing/drawing_tables_assembly.h"
+#include "support/drawing_tables_assembly.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -9,6 +9,7 @@
 
 #include "../support/fixed_ids.h"
 #include "drawing/drawing_tables_lists.h"
+#include "support/drawing_list_steps.h"
 #include "support/special_values.h"
 
 namespace cad {

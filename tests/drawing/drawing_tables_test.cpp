@@ -11,6 +11,7 @@
 
 #include "../support/fixed_ids.h"
 #include "drawing/drawing_tables.h"
+#include "support/bom_table_placement.h"
 #include "support/special_values.h"
 
 namespace cad {

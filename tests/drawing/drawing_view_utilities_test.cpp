@@ -13,6 +13,7 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
 #include "drawing/drawing_view_utilities.h"
+#include "support/drawing_view_shortcuts.h"
 #include "support/special_values.h"
 
 namespace cad {

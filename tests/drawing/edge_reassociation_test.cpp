@@ -2,6 +2,7 @@
 // match.
 
 #include "drawing/edge_reassociation.h"
+#include "support/edge_reassociation_shortcuts.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 
 #include "drawing/engineering_blocks.h"
 #include "drawing/engineering_cells.h"
-#include "drawing/sheet_entry_points.h"
 #include "drawing/standard_views.h"
+#include "support/sheet_entry_points.h"
 #include "support/special_values.h"
 
 namespace cad {

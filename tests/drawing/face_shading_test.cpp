@@ -14,6 +14,7 @@
 #include "drawing/drawing_geometry.h"
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/face_shading_edges.h"
 
 namespace cad {
 namespace {

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
-#include "drawing/hole_table.h"
-#include "drawing/sheet_entry_points.h"
 #include "json/io.h"
 #include "support/description_check.h"
+#include "support/hole_table.h"
 #include "support/special_values.h"
 
 namespace cad {
@@ -223,7 +222,7 @@ TEST(PlaceHoleTable, APartsTableJoinsTheSheetsOwnHoleTableLayer) {
     DrawingSheet sheet;
     sheet.layers = {{"VISIBLE", {drawing_entity::Circle{{10, 20}, 3.3}}},
                     {"HOLE_TABLE", {drawing_entity::Text{{0, 0}, "B1", 2.5, 0, TextRole::Auto}}}};
-    ASSERT_TRUE(draw_hole_table(sheet, *table, Point2{200, 100}));
+    ASSERT_TRUE(place_hole_table(sheet, *table, Point2{200, 100}));
     ASSERT_EQ(sheet.layers.size(), 2u);
     EXPECT_EQ(sheet.layers[0].entities.size(), 1u);
     const std::vector<Written> texts = written(sheet.layers[1]);
@@ -235,7 +234,7 @@ TEST(PlaceHoleTable, APartsTableJoinsTheSheetsOwnHoleTableLayer) {
         std::vector<Written>(texts.end() - 4, texts.end()),
         (std::vector<Written>{{"A6", 200, 63, 2}, {"-14", 216, 63, 2}, {"-4", 236, 63, 2}, {"M6 CBORE", 256, 63, 2}}));
 
-    auto refused = draw_hole_table(sheet, *table, Point2{kNaN, 0});
+    auto refused = place_hole_table(sheet, *table, Point2{kNaN, 0});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text(), "hole table: hole table origin is not finite");
 }

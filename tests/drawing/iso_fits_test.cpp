@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drawing/iso_fits.h"
+#include "support/iso_fit_zones.h"
 
 namespace cad {
 namespace {

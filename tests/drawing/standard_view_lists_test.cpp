@@ -11,6 +11,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
+#include "support/drawing_list_steps.h"
 #include "support/special_values.h"
 
 namespace cad {

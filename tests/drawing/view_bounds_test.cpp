@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "drawing/view_bounds.h"
+#include "support/bom_columns.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include "support/special_values.h"
+#include "support/view_edge_list_steps.h"
 
 namespace cad {
 namespace {

@@ -29,6 +29,7 @@
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 #include "plate_views.h"
+#include "support/drawing_save.h"
 #include "support/temp_dir.h"
 
 namespace cad {

@@ -18,6 +18,7 @@
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
 #include "support/special_values.h"
+#include "support/view_point_lists.h"
 
 namespace cad {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "drawing/view_detail.h"
 #include "drawing/view_labels.h"
+#include "support/view_ownership_steps.h"
 
 namespace cad {
 namespace {

@@ -2,6 +2,7 @@
 // with parents, the cutting line of a section drawn on a model view, and new section placement.
 
 #include "drawing/view_placement.h"
+#include "support/view_placement_steps.h"
 
 #include <gtest/gtest.h>
 

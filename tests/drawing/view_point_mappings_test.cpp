@@ -16,6 +16,7 @@
 #include "drawing/view_ownership.h"
 #include "support/fixed_ids.h"
 #include "support/special_values.h"
+#include "support/view_ownership_steps.h"
 
 namespace cad {
 namespace {

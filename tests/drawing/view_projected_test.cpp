@@ -16,6 +16,7 @@
 #include "drawing/view_broken.h"
 #include "drawing/view_labels.h"
 #include "support/special_values.h"
+#include "support/standard_view_lookup.h"
 
 namespace cad {
 namespace {

@@ -22,6 +22,7 @@
 #include "plate_views.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
+#include "support/drawing_save.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 

@@ -121,8 +121,6 @@ TEST_F(EvalNodes, ErrorWrappers) {
     EXPECT_EQ(labelled.text(), "Convert to Sheet Metal: no planar faces");
     EXPECT_EQ(labelled.feature_id(), convert.id);
     EXPECT_EQ(jog_feature_error(convert, "offset too small").text(), "jog: offset too small");
-    EXPECT_EQ(derived_source_error(convert, "/parts/a.cadpart", CadError::other("not a part file")).text(),
-              "derived source /parts/a.cadpart is invalid: not a part file");
 }
 
 TEST(EvalFlanges, EdgeSegmentIsClampedToTheEdge) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "features/hole_tables.h"
+#include "support/hole_table_lookups.h"
 
 namespace cad {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "features/plane_eval.h"
 #include "part_harness.h"
+#include "support/plane_ref_rebuild.h"
 
 namespace cad {
 namespace {

@@ -13,6 +13,7 @@
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
 #include "new_drawing_text.h"
+#include "support/drawing_text.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

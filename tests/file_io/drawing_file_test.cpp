@@ -22,6 +22,8 @@
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
 #include "new_drawing_text.h"
+#include "support/drawing_save.h"
+#include "support/drawing_text.h"
 #include "support/fixed_ids.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

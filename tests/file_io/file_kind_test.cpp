@@ -51,7 +51,6 @@ TEST(WrongKind, NamesTheFoundAndTheExpectedKind) {
         EXPECT_EQ(e.kind(), CadError::Kind::Serialization);
         EXPECT_EQ(e.text(), c.shown.empty() ? own.to_string() : c.shown) << c.text;
     }
-    EXPECT_EQ(document_kind_description(DocumentKind::Assembly), "an assembly (.cadasm)");
 }
 
 class ImportFiles : public TempDirTest {};

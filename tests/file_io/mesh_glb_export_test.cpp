@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "file_io/mesh_glb.h"
-#include "file_io/mesh_glb_export.h"
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/fixtures.h"
+#include "support/glb_export.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 

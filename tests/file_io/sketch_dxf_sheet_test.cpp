@@ -40,7 +40,7 @@ TEST(SketchDxfSheet, ConstructionAndPointsGiveAnEmptyLayer) {
 }
 
 TEST(SketchDxfSheet, EntitiesInIdentifierOrder) {
-    auto sheet = sketch_to_dxf_drawing(sketch_of({
+    auto sheet = curves_to_drawing(sketch_of({
         entity(sk::Line{{0, 0}, {10, 0}}), entity(sk::Circle{{5, 5}, 2}), entity(sk::Arc{{0, 0}, {10, 0}, {0, 10}}),
         entity(sk::Arc{{0, 0}, {0, 10}, {10, 0}}),
         entity(sk::Arc{{0, 0}, {10, 0}, {0, 3}}),     // the end off the circle: radius from the start

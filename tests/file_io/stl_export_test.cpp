@@ -8,6 +8,7 @@
 #include "file_io/stl_export.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/admesh.h"
+#include "support/stl_shape_export.h"
 #include "support/temp_dir.h"
 
 namespace cad {

@@ -7,6 +7,7 @@
 
 #include "geometry/occt/topology.h"
 #include "geometry/reference_resolve.h"
+#include "support/faces_in_plane.h"
 
 namespace cad {
 namespace {

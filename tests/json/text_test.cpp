@@ -8,6 +8,7 @@
 
 #include "json/text.h"
 #include "json/value.h"
+#include "support/json_number_text.h"
 
 namespace cad::json {
 namespace {

@@ -113,8 +113,6 @@ TEST_F(UserFilesDir, PathComparisons) {
     EXPECT_FALSE(paths_equal("missing.cadpart", file));
     fs::current_path(cwd);
     EXPECT_FALSE(same_path_lexically("f.cadpart", file));
-    EXPECT_TRUE(paths_equal_ignore_case("/A/B.CADPART", "/a/b.cadpart"));
-    EXPECT_FALSE(paths_equal_ignore_case("/a/b", "/a/bc"));
 }
 
 // A file's stamp stays while nobody touches it, and any change another program may make gives

@@ -25,31 +25,33 @@ public:
         friend bool operator==(const Call&, const Call&) = default;
     };
 
-    std::string place_drawing_view(ui::AppState&, double x, double y) override {
+    std::string place_drawing_view(ui::DrawingContext, double x, double y) override {
         return record({"place_drawing_view", x, y, 0});
     }
-    ui::ViewPlacementAnswer create_projected_view(ui::AppState&, ViewId parent, double x, double y) override {
+    ui::ViewPlacementAnswer create_projected_view(ui::DrawingContext, ViewId parent, double x, double y) override {
         return {false, record({"create_projected_view", x, y, parent})};
     }
-    std::string place_flat_pattern_drawing(ui::AppState&, double x, double y) override {
+    std::string place_flat_pattern_drawing(ui::DrawingContext, double x, double y) override {
         return record({"place_flat_pattern_drawing", x, y, 0});
     }
-    std::string create_auxiliary_view(ui::AppState&, double x, double y) override {
+    std::string create_auxiliary_view(ui::DrawingContext, double x, double y) override {
         return record({"create_auxiliary_view", x, y, 0});
     }
-    std::string create_model_view(ui::AppState&, double x, double y) override {
+    std::string create_model_view(ui::DrawingContext, double x, double y) override {
         return record({"create_model_view", x, y, 0});
     }
-    std::string create_section_view(ui::AppState&, double x) override {
+    std::string create_section_view(ui::DrawingContext, double x) override {
         return record({"create_section_view", x, 0, 0});
     }
-    std::optional<std::string> section_unavailable_reason(const ui::AppState&) override { return section_unavailable; }
-    std::string refresh_section_views(ui::AppState&, ui::SectionEditFields& fields) override {
+    std::optional<std::string> section_unavailable_reason(ui::ConstDrawingContext) override {
+        return section_unavailable;
+    }
+    std::string refresh_section_views(ui::DrawingContext, ui::SectionEditFields& fields) override {
         section_fields = fields;
         return record({"refresh_section_views", 0, 0, 0});
     }
 
-    std::optional<std::string> drawing_source_not_ready_message(const ui::AppState&) override {
+    std::optional<std::string> drawing_source_not_ready_message(ui::ConstDrawingContext) override {
         return not_ready_message;
     }
     std::expected<std::string, std::string> refresh_drawing_from_saved_source(ui::AppState&) override {
@@ -57,13 +59,13 @@ public:
         if (refresh_failure) return std::unexpected(*refresh_failure);
         return text;
     }
-    ui::SourceRefreshAnswer refresh_part_to_new_sheet(ui::AppState&) override {
+    ui::SourceRefreshAnswer refresh_part_to_new_sheet(ui::DrawingContext) override {
         return refresh({"refresh_part_to_new_sheet", 0, 0, 0});
     }
-    ui::SourceRefreshAnswer refresh_assembly_to_new_sheet(ui::AppState&) override {
+    ui::SourceRefreshAnswer refresh_assembly_to_new_sheet(ui::DrawingContext) override {
         return refresh({"refresh_assembly_to_new_sheet", 0, 0, 0});
     }
-    ui::SourceRefreshAnswer refresh_drawing_sheet(ui::AppState&) override {
+    ui::SourceRefreshAnswer refresh_drawing_sheet(ui::DrawingContext) override {
         return refresh({"refresh_drawing_sheet", 0, 0, 0});
     }
 

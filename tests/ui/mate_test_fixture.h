@@ -76,7 +76,7 @@ protected:
     // The editor holding a new mate of `kind` between the two sides, as the Mate command opens it.
     void draft(const MateKind& kind, const MateSide& a, const MateSide& b) {
         state.assembly_mode->mate_entity_picks = {a, b};
-        cmd_begin_mate(state);
+        cmd_begin_mate(AssemblyContext{state});
         state.assembly_mode->mate_editor.kind = kind;
         if (const auto* d = std::get_if<mate_kind::Distance>(&kind)) state.assembly_mode->mate_editor.value = d->value;
         if (const auto* g = std::get_if<mate_kind::Angle>(&kind)) state.assembly_mode->mate_editor.value = g->value;
@@ -85,7 +85,7 @@ protected:
     // Adds the lid-on-base coincident mate through Apply.
     void add_stacking_mate() {
         draft(mate_kind::Coincident{}, {base, top(base)}, {lid, bottom(lid)});
-        add_or_edit_mate(state);
+        add_or_edit_mate(AssemblyContext{state});
         ASSERT_EQ(state.status_text, "Added mate");
     }
 

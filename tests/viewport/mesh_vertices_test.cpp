@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "scene_fixtures.h"
 
@@ -83,8 +84,18 @@ TEST(EdgeVertices, ClosedPolylineWrapsItsNeighboursOpenOneCapsBothEnds) {
     EXPECT_EQ(v3(open[5].position), b);
     EXPECT_EQ(open[0].edge_id, 6u);
 
+    // The indexed form draws exactly the soup's corners, each distinct corner stored once.
+    const EdgeVertices indexed = build_indexed_edge_vertices(m);
+    ASSERT_EQ(indexed.indices.size(), out.size());
+    EXPECT_EQ(indexed.vertices.size(), out.size() / 6 * 4);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ASSERT_LT(indexed.indices[i], indexed.vertices.size());
+        EXPECT_EQ(std::memcmp(&indexed.vertices[indexed.indices[i]], &out[i], sizeof(EdgeVertex)), 0) << "corner " << i;
+    }
+
     m.edges = {{{a, b}, 1, EdgeClass::Smooth}, {{a, b, a}, 2, EdgeClass::Seam}};
     EXPECT_TRUE(build_edge_vertices(m).empty());
+    EXPECT_TRUE(build_indexed_edge_vertices(m).indices.empty());
 }
 
 TEST(EdgeVertices, NanPointKeepsAPolylineOpen) {

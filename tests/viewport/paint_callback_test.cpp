@@ -154,6 +154,65 @@ TEST(PaintCallback, PrepareAndPaintIntoTheCallersTarget) {
     glDeleteRenderbuffers(3, rb);
 }
 
+// A window frame is painted again only when its fingerprint is unknown or changed: the same
+// draw lists over a view that holds its picture match; any moved vertex, a view that would draw
+// anew or a callback of unknown effect do not.
+TEST(PaintCallback, SettledSignatureFollowsWhatWouldBePainted) {
+    CAD_OPEN_GL_CONTEXT(context);
+    CallbackResources resources;
+    ASSERT_TRUE(install_viewport_renderer(resources));
+    ImGuiContext* gui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = {320, 200};
+    io.DeltaTime = 1.0f / 60;
+    unsigned char* pixels = nullptr;
+    int aw = 0, ah = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &aw, &ah);
+    const Camera near_cam = test::two_mm_top_view({1, 1, 0});
+    const Camera far_cam = test::two_mm_top_view({5, 1, 0});
+    ViewportAppearance look;
+    auto frame = [&](float rect_x, const Camera& cam, bool foreign_callback = false) {
+        ImGui::NewFrame();
+        ImDrawList* dl = ImGui::GetBackgroundDrawList();
+        dl->AddRectFilled({0, 0}, {320, 200}, IM_COL32(10, 20, 30, 255));
+        add_viewport_callback(dl, {100, 0}, {300, 200}, {}, cam, DisplayMode::ShadedWithEdges, look);
+        dl->AddRectFilled({rect_x, 10}, {rect_x + 10, 20}, IM_COL32(255, 255, 255, 255));
+        if (foreign_callback) dl->AddCallback([](const ImDrawList*, const ImDrawCmd*) {}, nullptr);
+        ImGui::Render();
+        return ImGui::GetDrawData();
+    };
+    auto paint_views = [&](ImDrawData* d) {
+        ScopedGuiPaint paint(resources, *d);
+        for (int l = 0; l < d->CmdListsCount; ++l) {
+            for (const ImDrawCmd& cmd : d->CmdLists[l]->CmdBuffer) {
+                if (cmd.UserCallback && cmd.UserCallback != ImDrawCallback_ResetRenderState)
+                    cmd.UserCallback(d->CmdLists[l], &cmd);
+            }
+        }
+    };
+
+    ImDrawData* first = frame(10, near_cam);
+    EXPECT_FALSE(settled_paint_signature(*first, resources)) << "the view has not been drawn yet";
+    paint_views(first);
+    const auto settled = settled_paint_signature(*frame(10, near_cam), resources);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled_paint_signature(*frame(10, near_cam), resources), settled);
+    const auto moved = settled_paint_signature(*frame(11, near_cam), resources);
+    ASSERT_TRUE(moved);
+    EXPECT_NE(moved, settled);
+    EXPECT_FALSE(settled_paint_signature(*frame(10, far_cam), resources)) << "the view would draw anew";
+    EXPECT_FALSE(settled_paint_signature(*frame(10, near_cam, true), resources)) << "an unknown callback";
+
+    // Once the other camera's picture is drawn, the first one's frame no longer matches.
+    paint_views(frame(10, far_cam));
+    EXPECT_FALSE(settled_paint_signature(*frame(10, near_cam), resources));
+
+    ImGui::DestroyContext(gui);
+    std::unique_lock lock(resources.lock);
+    resources.viewport.reset();
+}
+
 TEST(PaintCallback, ScopesNestAndRestore) {
     CallbackResources a, b;
     EXPECT_EQ(current_gui_paint_target(), nullptr);

@@ -240,7 +240,9 @@ TEST(SilhouetteQuads, KeepEverySilhouetteOfTheRunsAndDropMostOfTheRest) {
             std::vector<bool> drawn(n, false);
             for (std::size_t i = 0; i < indices.size(); i += kSilhouetteQuadVertices) {
                 const std::uint32_t c = indices[i] / kSilhouetteQuadVertices;
-                for (std::uint32_t k = 0; k < kSilhouetteQuadVertices; ++k) ASSERT_EQ(indices[i + k], c * 6 + k);
+                constexpr std::uint32_t kCorner[6] = {0, 1, 2, 2, 1, 5};
+                for (std::uint32_t k = 0; k < kSilhouetteQuadVertices; ++k)
+                    ASSERT_EQ(indices[i + k], c * 6 + kCorner[k]);
                 if (i > 0) {
                     ASSERT_GT(indices[i], indices[i - 1]);
                 }  // the order of the runs

@@ -34,7 +34,7 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
     table.add(K::ToolboxFastener, [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state); });
     table.add(K::BeginComponentPattern, [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state); });
     table.add(K::ShowHiddenComponents, [](AppState& state, const AppCommand&) { show_all_hidden_components(state); });
-    table.add(K::IsolateComponents, [](AppState& state, const AppCommand&) { cmd_isolate_components(state); });
+    table.add(K::IsolateComponents, [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); });
     table.add(K::ExitIsolate, [](AppState& state, const AppCommand&) { cmd_exit_isolate(state); });
     table.add(K::BeginExplodedView, [](AppState& state, const AppCommand&) {
         if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
@@ -45,18 +45,18 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
     table.add(K::ReturnToAssembly, [](AppState& state, const AppCommand&) { cmd_return_to_assembly(state); });
 
     // ---- mates
-    table.add(K::BeginMate, [](AppState& state, const AppCommand&) { cmd_begin_mate(state); });
+    table.add(K::BeginMate, [](AppState& state, const AppCommand&) { cmd_begin_mate(AssemblyContext{state}); });
     table.add(K::MateToOrigin,
-              [](AppState& state, const AppCommand&) { cmd_mate_to_origin(state, mate_origin_target(state)); });
+              [](AppState& state, const AppCommand&) { cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state)); });
 
     // ---- checks and Edit Part
     table.add(K::CheckInterferences, [](AppState& state, const AppCommand&) {
-        cmd_check_interferences(state);
+        cmd_check_interferences(AssemblyContext{state});
         // The report is the command's answer: show it where the user is looking.
         if (state.assembly_mode->interference.report) state.status_text = *state.assembly_mode->interference.report;
     });
     table.add(K::MeasureClearance, [](AppState& state, const AppCommand&) {
-        measure_clearance_command(state);
+        measure_clearance_command(AssemblyContext{state});
         if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
     });
     table.add(K::EditPart, [](AppState& state, const AppCommand&) { cmd_edit_part_in_context(state); });

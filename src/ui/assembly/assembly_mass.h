@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ui/state/assembly_context.h"
 #include "ui/state/measure_state.h"
 
 namespace cad::ui {
@@ -18,7 +19,7 @@ struct DocumentSession;
 // rebuilt)][; sub-assembly parts at the default material]"; or only a message: "Nothing to
 // measure yet: the components are still rebuilding or failed to load.", "Nothing to measure
 // yet. Insert a component with a solid body.", "Mass properties unavailable: {}".
-MeasureReport assembly_mass_report(const AppState& state);
+MeasureReport assembly_mass_report(ConstAssemblyContext state);
 
 // What assembly_mass_report depends on, for the panel's recomputation: the components
 // (identifier, path, placement, suppression, configuration), the pattern placements and the

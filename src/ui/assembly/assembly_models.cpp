@@ -117,7 +117,7 @@ const FeatureNode* first_failed_feature(const Document& document) {
 
 std::string path_text(const std::filesystem::path& path) { return lossy_path_text(path); }
 
-std::shared_ptr<GeometryKernel> kernel_of(const AppState& app) { return app.services.kernel; }
+std::shared_ptr<GeometryKernel> kernel_of(ConstAssemblyContext app) { return app.services.kernel; }
 
 std::expected<ComponentModel, std::string> load_subassembly(const AppState& app, const std::filesystem::path& path,
                                                             const FeatureBuilder& builder,
@@ -132,13 +132,13 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
     auto read = load_assembly_file(path);
     if (!read) return std::unexpected(read.error().to_string());
     const AssemblyDoc& assembly = *read;
-    GeometryKernel& kernel = *kernel_of(app);
+    GeometryKernel& kernel = *kernel_of(ConstAssemblyContext{app});
 
     stack.push_back(path);
     const std::filesystem::path base = path.parent_path();
 
     ComponentModel model;
-    model.shapes = ModelShapes(kernel_of(app));
+    model.shapes = ModelShapes(kernel_of(ConstAssemblyContext{app}));
     model.is_assembly = true;
     model.flat_bodies.emplace();
     // Models loaded only to build this one; their shapes go back when the pass ends.
@@ -354,7 +354,7 @@ std::expected<ComponentModel, std::string> rebuild_assembly_part(const AppState&
                                                                  const std::optional<std::string>& configuration) {
     auto part = find_part_source(app, path);
     if (!part) return std::unexpected(std::move(part.error()));
-    return rebuild_part_model(std::move(*part), path, kernel_of(app), builder, configuration);
+    return rebuild_part_model(std::move(*part), path, kernel_of(ConstAssemblyContext{app}), builder, configuration);
 }
 
 // ---- the entry ---------------------------------------------------------------------------------

@@ -169,8 +169,8 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     spaced_separator(6.0f);
 
     insert_row(ctx, state);
-    if (model.placement) placement_rows(ctx, state, *model.placement);
-    window_buttons(ctx, state);
+    if (model.placement) placement_rows(ctx, AssemblyContext{state}, *model.placement);
+    window_buttons(ctx, AssemblyContext{state});
     spaced_separator(6.0f);
 
     move_rotate_toggle(ctx, state);
@@ -178,8 +178,8 @@ void assembly_panel(UiContext& ctx, AppState& state) {
 
     // The configuration's drop-down takes the row's whole width; the new-configuration row is
     // the next one, not beyond the panel's edge.
-    configuration_row(ctx, state);
-    new_configuration_row(ctx, state);
+    configuration_row(ctx, AssemblyContext{state});
+    new_configuration_row(ctx, AssemblyContext{state});
     spaced_separator(6.0f);
 
     if (model.isolate) {
@@ -199,7 +199,7 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     }
     spaced_separator(6.0f);
 
-    if (section_header(ctx, "Display States", false)) display_states_section(ctx, state);
+    if (section_header(ctx, "Display States", false)) display_states_section(ctx, AssemblyContext{state});
     spaced_separator(6.0f);
 
     if (!model.patterns.empty()) {
@@ -213,7 +213,7 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     if (section_header(ctx, model.mates_title + "###assembly_mates", true)) mates_list(ctx, state);
     spaced_separator(6.0f);
 
-    interference_section(ctx, state);
+    interference_section(ctx, AssemblyContext{state});
 }
 
 }  // namespace cad::ui

@@ -21,6 +21,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct PlacingPart;
 class UiContext;
 

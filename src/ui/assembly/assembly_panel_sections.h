@@ -24,7 +24,7 @@ void mate_row_detail(UiContext& ctx, AppState& state, const MateId& mate, bool s
                      std::string_view sides, std::string_view full);
 
 // The "Add Mate" / "Edit Mate" form, drawn while the draft is open (mate_editor.cpp).
-void mate_editor(UiContext& ctx, AppState& state);
+void mate_editor(UiContext& ctx, AssemblyContext state);
 
 // Every node of the component tree (component_tree.cpp).
 void component_tree(UiContext& ctx, AppState& state);
@@ -35,7 +35,7 @@ void component_tree(UiContext& ctx, AppState& state);
 void display_states_section(UiContext& ctx, AssemblyContext state);
 void configuration_row(UiContext& ctx, AssemblyContext state);
 void new_configuration_row(UiContext& ctx, AssemblyContext state);
-void interference_section(UiContext& ctx, AppState& state);
+void interference_section(UiContext& ctx, AssemblyContext state);
 
 // The bodies of the "Pattern Component" and "Toolbox Fastener" windows and one row of the
 // pattern list (component_pattern_dialog.cpp, toolbox_fastener_window.cpp).

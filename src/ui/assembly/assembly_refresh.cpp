@@ -27,7 +27,7 @@ namespace cad::ui {
 
 namespace {
 
-const FeatureBuilder& builder_of(const AppState& state) {
+const FeatureBuilder& builder_of(ConstAssemblyContext state) {
     return state.services.builder ? *state.services.builder : feature_evaluator();
 }
 
@@ -40,7 +40,7 @@ using LoadResult = std::expected<ComponentModel, std::string>;
 std::vector<LoadResult> load_parts(const AppState& state, const std::vector<ComponentModelKey>& keys) {
     std::vector<LoadResult> results;
     results.reserve(keys.size());
-    const FeatureBuilder& builder = builder_of(state);
+    const FeatureBuilder& builder = builder_of(ConstAssemblyContext{state});
     for (const ComponentModelKey& key : keys) {
         results.push_back(rebuild_assembly_part(state, key.path, builder, key.configuration));
     }
@@ -107,7 +107,8 @@ void refresh_assembly(AppState& state) {
     parts.clear();
     for (const ComponentModelKey& key : missing_assemblies) {
         std::vector<std::filesystem::path> stack;
-        auto loaded = load_nested_subassemblies(state, key.path, builder_of(state), stack, key.configuration);
+        auto loaded = load_nested_subassemblies(state, key.path, builder_of(ConstAssemblyContext{state}), stack,
+                                                key.configuration);
         if (loaded) {
             state.assembly_mode->component_model_cache.insert_or_assign(key, std::move(*loaded));
         } else {
@@ -148,9 +149,9 @@ void refresh_assembly(AppState& state) {
     drop_missing_component_selection(state);
     if (state.assembly_mode->mate_status_check_pending) {
         state.assembly_mode->mate_status_check_pending = false;
-        state.assembly_mode->mate_solve_report = mates_need_solve_message(state);
+        state.assembly_mode->mate_solve_report = mates_need_solve_message(AssemblyContext{state});
     }
-    if (full_refresh) cmd_refresh_assembly(state);
+    if (full_refresh) cmd_refresh_assembly(AssemblyContext{state});
 }
 
 void cmd_refresh_assembly(AssemblyContext state) {
@@ -186,7 +187,7 @@ void cmd_rebuild_now(AppState& state) {
     state.assembly_mode->mate_candidates.clear();
     mark_assembly_changed(state);
     refresh_assembly(state);
-    cmd_refresh_assembly(state);
+    cmd_refresh_assembly(AssemblyContext{state});
 }
 
 void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {

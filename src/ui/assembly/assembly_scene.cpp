@@ -138,17 +138,17 @@ std::set<ComponentId> interfering_components(const DocumentSession& state) {
     return out;
 }
 
-AssemblyScene build_assembly_scene(const AppState& state) {
+AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     AssemblyScene scene;
-    const AssemblyDoc& assembly = state.assembly;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const AssemblyDoc& assembly = state.session.assembly;
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     const auto shown = [&](const ComponentId& id) {
         return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
     };
-    const std::set<ComponentId> interfering = interfering_components(state);
+    const std::set<ComponentId> interfering = interfering_components(state.session);
     // While the mate editor waits for faces the hover tint would hide the picked faces.
     const bool picking_faces =
-        state.assembly_mode->mate_editor.open && !picks_no_faces(state.assembly_mode->mate_editor.kind);
+        state.session.assembly_mode->mate_editor.open && !picks_no_faces(state.session.assembly_mode->mate_editor.kind);
     const std::map<ComponentId, Vec3> offsets =
         assembly.exploded_view.exploded ? build_explode_offsets(assembly.exploded_view) : std::map<ComponentId, Vec3>{};
     const auto add = [&](SceneInstance instance, AssemblyInstanceOwner owner) {
@@ -157,12 +157,12 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     };
 
     const bool highlights_mate_faces =
-        state.assembly_mode->mate_editor.open || !state.assembly_mode->mate_entity_picks.empty();
-    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
-    const LiveMatePreview* preview = state.assembly_mode->mate_editor.open && live ? &*live : nullptr;
+        state.session.assembly_mode->mate_editor.open || !state.session.assembly_mode->mate_entity_picks.empty();
+    const std::optional<LiveMatePreview>& live = component_session(state.session).live_mate_preview;
+    const LiveMatePreview* preview = state.session.assembly_mode->mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
-        auto meshes = state.assembly_mode->component_meshes.find(component.id);
-        if (meshes == state.assembly_mode->component_meshes.end()) continue;
+        auto meshes = state.session.assembly_mode->component_meshes.find(component.id);
+        if (meshes == state.session.assembly_mode->component_meshes.end()) continue;
         if (!shown(component.id)) continue;
         // While a mate is drafted, the components its live solve moves are shown where it puts them.
         Transform pose = component.transform;
@@ -175,14 +175,14 @@ AssemblyScene build_assembly_scene(const AppState& state) {
             placement = translated(placement, offset->second);
         const ComponentLook look = component_look(assembly, component.id);
         std::optional<Vec3f> tint;
-        if (is_selected(state, component.id)) {
+        if (is_selected(state.session, component.id)) {
             tint = kSelectedComponentColor;
         } else if (interfering.contains(component.id)) {
             tint = kInterferingComponentColor;
-        } else if (state.assembly_mode->hovered_component == component.id && !picking_faces) {
+        } else if (state.session.assembly_mode->hovered_component == component.id && !picking_faces) {
             tint = kHoveredComponentColor;
         }
-        const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state, component, preview);
+        const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state.session, component, preview);
         // While a mate waits for entities a vertex is taken only at a corner of the part; the
         // mesh's own points are where its triangles meet, not the part's vertices.
         const std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> corners =
@@ -197,7 +197,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
             // The faces that stand for the mate's entities: the open editor's sides by its mate
             // kind, else what the component clicks collected for the next Mate.
             if (highlights_mate_faces) {
-                instance.face_highlight = mate_highlight_faces(state, mesh.pick_id);
+                instance.face_highlight = mate_highlight_faces(state.session, mesh.pick_id);
                 if (!instance.face_highlight.empty()) instance.face_highlight.push_back(kNoHighlight);
             }
             add(std::move(instance), {component.id, std::nullopt, mesh.body});
@@ -207,21 +207,21 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     // Pattern instances repeat the seed's bodies at their own placements; the exploded view
     // moves only the seed.
     for (const ComponentPattern& pattern : assembly.patterns) {
-        auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
-        if (meshes == state.assembly_mode->component_meshes.end()) continue;
+        auto meshes = state.session.assembly_mode->component_meshes.find(pattern.seed);
+        if (meshes == state.session.assembly_mode->component_meshes.end()) continue;
         if (!shown(pattern.seed)) continue;
         const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
         const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
         const ComponentLook look = component_look(assembly, pattern.seed);
         std::optional<Vec3f> tint;
-        if (is_selected(state, pattern.seed)) {
+        if (is_selected(state.session, pattern.seed)) {
             tint = kSelectedComponentColor;
-        } else if (state.assembly_mode->hovered_component == pattern.seed) {
+        } else if (state.session.assembly_mode->hovered_component == pattern.seed) {
             tint = kHoveredComponentColor;
         }
         const ComponentInstance* seed = find_component(assembly, pattern.seed);
         const std::map<UuidBytes, Matrix4> moved_inside =
-            seed ? flexible_body_corrections(state, *seed) : std::map<UuidBytes, Matrix4>{};
+            seed ? flexible_body_corrections(state.session, *seed) : std::map<UuidBytes, Matrix4>{};
         const std::size_t count = std::min(placements.size(), instances.size());
         for (std::size_t k = 0; k < count; ++k) {
             for (const ComponentMesh& mesh : meshes->second) {
@@ -283,10 +283,10 @@ FitBox assembly_fit_box(const DocumentSession& state) {
     return box;
 }
 
-void fit_view_to_assembly(AppState& state) {
-    const FitBox box = assembly_fit_box(state);
+void fit_view_to_assembly(AssemblyContext state) {
+    const FitBox box = assembly_fit_box(state.session);
     if (!box.valid()) return;
-    camera_fit_bounds_aspect(state.camera, box.min, box.max, state.viewport_aspect);
+    camera_fit_bounds_aspect(state.session.camera, box.min, box.max, state.viewport_aspect);
 }
 
 }  // namespace cad::ui

@@ -19,6 +19,7 @@
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/assembly_context.h"
 #include "ui/view3d/zoom_fit.h"
 #include "viewport/pick.h"
 #include "viewport/scene.h"
@@ -64,7 +65,7 @@ std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, con
 // faces. Pattern instances take the selected or hovered tint of their seed only. A component's
 // faces that stand for a mate's entities (mate_highlight_faces: the open editor's sides, else
 // the faces the component clicks collected for the next Mate) are drawn selected.
-AssemblyScene build_assembly_scene(const AppState& state);
+AssemblyScene build_assembly_scene(ConstAssemblyContext state);
 
 // The components the last interference check found overlapping, when it was made at the
 // assembly's current revision; empty otherwise.
@@ -90,6 +91,6 @@ std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& s
 // component that is still in the assembly moved by the component's placement.
 FitBox assembly_fit_box(const DocumentSession& state);
 // Frames that box with the view's aspect ratio; the camera stays when there is nothing to frame.
-void fit_view_to_assembly(AppState& state);
+void fit_view_to_assembly(AssemblyContext state);
 
 }  // namespace cad::ui

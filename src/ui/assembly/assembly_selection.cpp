@@ -85,19 +85,19 @@ void record_component_pick(DocumentSession& state, const std::optional<MateSide>
     if (picks.size() > 2) picks.erase(picks.begin(), picks.end() - 2);
 }
 
-AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const AssemblyPointerInput& input) {
-    const std::optional<ComponentId> hovered_before = state.assembly_mode->hovered_component;
-    const std::optional<ComponentId> selected_before = state.assembly_mode->selected_component;
-    const std::set<ComponentId> further_before = state.assembly_mode->selected_components;
-    const std::vector<MateSide> picks_before = state.assembly_mode->mate_entity_picks;
-    update_component_hover(state, scene, input.blocked ? std::nullopt : input.hover, input.view_size,
+AssemblyScene assembly_pointer_step(AssemblyContext state, AssemblyScene scene, const AssemblyPointerInput& input) {
+    const std::optional<ComponentId> hovered_before = state.session.assembly_mode->hovered_component;
+    const std::optional<ComponentId> selected_before = state.session.assembly_mode->selected_component;
+    const std::set<ComponentId> further_before = state.session.assembly_mode->selected_components;
+    const std::vector<MateSide> picks_before = state.session.assembly_mode->mate_entity_picks;
+    update_component_hover(state.session, scene, input.blocked ? std::nullopt : input.hover, input.view_size,
                            input.holds_pointer);
     if (input.click && !input.blocked)
         component_selection_click(state, scene, *input.click, input.view_size, input.additive);
-    const bool changed = hovered_before != state.assembly_mode->hovered_component ||
-                         selected_before != state.assembly_mode->selected_component ||
-                         further_before != state.assembly_mode->selected_components ||
-                         picks_before != state.assembly_mode->mate_entity_picks;
+    const bool changed = hovered_before != state.session.assembly_mode->hovered_component ||
+                         selected_before != state.session.assembly_mode->selected_component ||
+                         further_before != state.session.assembly_mode->selected_components ||
+                         picks_before != state.session.assembly_mode->mate_entity_picks;
     return changed ? build_assembly_scene(state) : scene;
 }
 

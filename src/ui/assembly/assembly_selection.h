@@ -60,6 +60,6 @@ struct AssemblyPointerInput {
     bool blocked = false;        // the toolbar, the view cube or the explorer holds the pointer
     bool holds_pointer = false;  // navigation is under way
 };
-AssemblyScene assembly_pointer_step(AppState& state, AssemblyScene scene, const AssemblyPointerInput& input);
+AssemblyScene assembly_pointer_step(AssemblyContext state, AssemblyScene scene, const AssemblyPointerInput& input);
 
 }  // namespace cad::ui

@@ -76,11 +76,11 @@ BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement) {
     return out;
 }
 
-std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const AppState& state,
+std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(ConstAssemblyContext state,
                                                                            ExportQuality quality) {
     GeometryKernel& kernel = state.kernel();
-    const AssemblyDoc& assembly = state.assembly;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const AssemblyDoc& assembly = state.session.assembly;
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     // One tessellation per model and body for this export, shared by every placement.
     std::map<ComponentModelKey, TessellatedBodies, ComponentModelKeyLess> made;
     std::vector<StlComponent> out;
@@ -88,9 +88,9 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
         if (isolated && !isolated->contains(component.id)) continue;
-        const ComponentModelKey key = component_model_key(state.file_path, component);
-        const auto model = state.assembly_mode->component_model_cache.find(key);
-        if (model == state.assembly_mode->component_model_cache.end()) continue;
+        const ComponentModelKey key = component_model_key(state.session.file_path, component);
+        const auto model = state.session.assembly_mode->component_model_cache.find(key);
+        if (model == state.session.assembly_mode->component_model_cache.end()) continue;
 
         auto bodies = model_bodies(model->second, component.name);
         if (!bodies) return std::unexpected(std::move(bodies.error()));
@@ -112,7 +112,7 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const
 
         // A flexible sub-assembly's bodies go where its mates moved them inside it, as the view
         // draws them; its pattern copies repeat that inside.
-        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, component);
+        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state.session, component);
         for (const Matrix4& placement : component_world_transforms(assembly, component.id)) {
             if (!valid_export_placement(placement))
                 return std::unexpected(fmt::format("Invalid export placement for {}", component.name));

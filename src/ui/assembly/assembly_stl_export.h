@@ -10,6 +10,7 @@
 
 #include "file_io/stl_export.h"
 #include "geometry/kernel_values.h"
+#include "ui/state/assembly_context.h"
 #include "viewport/mesh_routines.h"
 
 namespace cad::ui {
@@ -34,7 +35,7 @@ BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement);
 // deflection; where the kernel cannot, or a sub-assembly body has no shape, its loaded mesh is
 // used. Fails with "Rebuild the missing body mesh in {component} before exporting", "Invalid
 // export placement for {component}" and "assembly has no exportable component bodies".
-std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const AppState& state,
+std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(ConstAssemblyContext state,
                                                                            ExportQuality quality);
 
 }  // namespace cad::ui

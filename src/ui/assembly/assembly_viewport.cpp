@@ -27,8 +27,8 @@ namespace {
 // grid plane (z = 0) where the pointer's ray meets it in front of the eye and not too far off
 // (a ray grazing the plane would throw the part out of view); else on the plane through the
 // camera's target, square to the view.
-Vec3 component_placement_point(const AppState& state, Pos2 local, Pos2 size) {
-    const Camera& camera = state.camera;
+Vec3 component_placement_point(ConstAssemblyContext state, Pos2 local, Pos2 size) {
+    const Camera& camera = state.session.camera;
     const AssemblyScene scene = build_assembly_scene(state);
     const double pixel = camera_world_pixel(camera, size.y);
     const double tolerance = 3.0 * pixel;
@@ -63,9 +63,10 @@ public:
             std::optional<Vec3> placed_at;
             if (response.pointer && response.clicked) {
                 const Pos2 local{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
-                placed_at = component_placement_point(state, local, rect.size());
+                placed_at = component_placement_point(ConstAssemblyContext{state}, local, rect.size());
             }
-            if (viewport_placement_step(state, response.clicked, frame.escape, placed_at)) response.clicked = false;
+            if (viewport_placement_step(AssemblyContext{state}, response.clicked, frame.escape, placed_at))
+                response.clicked = false;
         }
     }
 
@@ -86,23 +87,25 @@ public:
         gizmo.drag_stopped = primary.drag_stopped || !primary.down;
         gizmo.escape = frame.escape;
         gizmo.blocked = frame.busy || frame.over_controls || frame.over_explorer;
-        const bool gizmo_holds = component_gizmo_step(state, rect.size(), gizmo);
-        AssemblyScene assembly_scene = build_assembly_scene(state);
+        const bool gizmo_holds = component_gizmo_step(AssemblyContext{state}, rect.size(), gizmo);
+        AssemblyScene assembly_scene = build_assembly_scene(ConstAssemblyContext{state});
         // Away from the gizmo a press on a component drags it: with its mates kept, or with Alt
         // by a face onto another component's face.
-        const bool drag_holds =
-            !gizmo_holds && component_drag_step(state, assembly_scene, rect.size(), gizmo, in.modifiers().alt);
-        if (drag_holds) assembly_scene = build_assembly_scene(state);  // the drag moved components
+        const bool drag_holds = !gizmo_holds && component_drag_step(AssemblyContext{state}, assembly_scene, rect.size(),
+                                                                    gizmo, in.modifiers().alt);
+        if (drag_holds)
+            assembly_scene = build_assembly_scene(ConstAssemblyContext{state});  // the drag moved components
         const bool blocked = gizmo_holds || drag_holds || frame.busy || frame.over_controls || frame.over_explorer;
         if (!blocked) mate_vertex_ = hovered_mate_vertex(state, assembly_scene.instances, frame.hover, rect.size());
         if (state.assembly_mode->mate_editor.open) {
             // While the mate editor waits for entities, a click picks them on the components.
             if (response.clicked && response.pointer && !blocked) {
                 const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
-                mate_pick_click(state, assembly_scene.instances, at.x, at.y, rect.width(), rect.height());
+                mate_pick_click(AssemblyContext{state}, assembly_scene.instances, at.x, at.y, rect.width(),
+                                rect.height());
             }
             scene.instances = std::move(assembly_scene.instances);
-            mark_mate_picks(state, scene.instances);
+            mark_mate_picks(ConstAssemblyContext{state}, scene.instances);
         } else {
             AssemblyPointerInput assembly_pointer;
             assembly_pointer.hover = frame.over_explorer ? std::nullopt : frame.hover;
@@ -112,7 +115,8 @@ public:
             assembly_pointer.blocked = blocked;
             assembly_pointer.holds_pointer =
                 frame.activity != ViewportActivity::Idle && frame.activity != ViewportActivity::Zooming;
-            scene.instances = assembly_pointer_step(state, std::move(assembly_scene), assembly_pointer).instances;
+            scene.instances =
+                assembly_pointer_step(AssemblyContext{state}, std::move(assembly_scene), assembly_pointer).instances;
         }
         // A right-click on a component opens its menu; the menu acts after it was drawn.
         if (response.secondary_clicked && state.assembly_mode->hovered_component && !blocked &&
@@ -130,7 +134,7 @@ public:
     }
 
     [[nodiscard]] std::optional<MeasureReport> measure_report(const AppState& state) const override {
-        return assembly_mass_report(state);
+        return assembly_mass_report(ConstAssemblyContext{state});
     }
     [[nodiscard]] std::uint64_t measure_input_hash(const AppState& state) const override {
         return assembly_mass_input_hash(state);

@@ -280,11 +280,11 @@ void drop_missing_component_picks(DocumentSession& state) {
     if (isolated && isolated->empty()) isolated.reset();
 }
 
-void select_component(AppState& state, const std::optional<ComponentId>& id) {
+void select_component(AssemblyContext state, const std::optional<ComponentId>& id) {
     commit_pending_component_move(state);
-    state.assembly_mode->selected_component = id;
-    state.assembly_mode->selected_components.clear();
-    clear_assembly_measurements(state);
+    state.session.assembly_mode->selected_component = id;
+    state.session.assembly_mode->selected_components.clear();
+    clear_assembly_measurements(state.session);
 }
 
 }  // namespace cad::ui

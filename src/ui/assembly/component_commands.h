@@ -96,6 +96,6 @@ void cmd_exit_isolate(DocumentSession& state);
 // let go of the components that no longer exist (an isolated set left empty ends isolation).
 void drop_missing_component_picks(DocumentSession& state);
 // The primary selection becomes `id` (or none); the others are dropped.
-void select_component(AppState& state, const std::optional<ComponentId>& id);
+void select_component(AssemblyContext state, const std::optional<ComponentId>& id);
 
 }  // namespace cad::ui

@@ -37,7 +37,7 @@ ContextMenuEntry row(std::string label, A action, std::optional<K> icon = std::n
 
 // The right-clicked component alone becomes the selection, after a move still under way is
 // committed (select_component does both).
-void select_alone(AppState& state, const ComponentId& id) { select_component(state, id); }
+void select_alone(AssemblyContext state, const ComponentId& id) { select_component(state, id); }
 
 }  // namespace
 
@@ -94,14 +94,14 @@ std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& s
 void run_component_context_action(AppState& state, const ComponentMenuFacts& f, ComponentContextAction action) {
     switch (action) {
         case A::ToggleExploded: return toggle_exploded_view(state);
-        case A::FixOrFloat: return ground_component(state, f.id, !f.fixed);
-        case A::Duplicate: return duplicate_component(state, f.id);
-        case A::MateToOrigin: return cmd_mate_to_origin(state, f.id);
+        case A::FixOrFloat: return ground_component(AssemblyContext{state}, f.id, !f.fixed);
+        case A::Duplicate: return duplicate_component(AssemblyContext{state}, f.id);
+        case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, f.id);
         case A::Open: return dispatch_app_command(state, command::open_component_part(f.id));
         case A::EditPart:
             // The row is disabled for these; a stale click must not edit them anyway.
             if (f.is_subassembly || f.suppressed) return;
-            select_alone(state, f.id);
+            select_alone(AssemblyContext{state}, f.id);
             return dispatch_app_command(state, AppCommand(K::EditPart));
         case A::ShowOrHide: return cmd_show_hidden_components(state, component_menu_targets(state, f.id), !f.visible);
         case A::IsolateOrExit: {
@@ -111,11 +111,11 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
                 return;
             }
             // Several targets are the selection already; one is made the selection first.
-            if (component_menu_targets(state, f.id).size() == 1) select_alone(state, f.id);
-            return cmd_isolate_components(state);
+            if (component_menu_targets(state, f.id).size() == 1) select_alone(AssemblyContext{state}, f.id);
+            return cmd_isolate_components(AssemblyContext{state});
         }
         case A::SuppressOrUnsuppress:
-            return suppress_component(state, component_menu_targets(state, f.id), !f.suppressed);
+            return suppress_component(AssemblyContext{state}, component_menu_targets(state, f.id), !f.suppressed);
         case A::Delete: {
             std::vector<DeleteTarget> targets;
             for (const ComponentId& id : component_menu_targets(state, f.id))

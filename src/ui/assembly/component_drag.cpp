@@ -164,14 +164,14 @@ void commit_pending_component_move(AssemblyContext state) {
     else state.status_text = moved_status(false, !state.session.assembly.mates.empty(), 1);
 }
 
-void begin_component_move(AppState& state, const ComponentId& id, const Transform& placement) {
-    auto& pending = state.assembly_mode->component_drag.pending_component_move;
+void begin_component_move(AssemblyContext state, const ComponentId& id, const Transform& placement) {
+    auto& pending = state.session.assembly_mode->component_drag.pending_component_move;
     // A move of another component is its own undo step, not lost under this one.
     if (pending && pending->component != id) commit_pending_component_move(state);
-    ComponentInstance* component = find_component(state.assembly, id);
+    ComponentInstance* component = find_component(state.session.assembly, id);
     if (!pending) pending = PendingComponentMove{id, component ? component->transform : Transform{}};
     if (component) component->transform = placement;
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.session);
 }
 
 void move_component_to(AssemblyContext state, const ComponentId& id, const Transform& placement) {
@@ -184,17 +184,18 @@ void move_component_to(AssemblyContext state, const ComponentId& id, const Trans
 
 // ---- gizmo drags --------------------------------------------------------------------------------
 
-void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray) {
-    if (!state.assembly_mode->selected_component) return;
+void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray) {
+    if (!state.session.assembly_mode->selected_component) return;
     commit_pending_component_move(state);
-    const ComponentInstance* component = find_component(state.assembly, *state.assembly_mode->selected_component);
+    const ComponentInstance* component =
+        find_component(state.session.assembly, *state.session.assembly_mode->selected_component);
     if (!component) return;
-    ComponentDragSession& drag = state.assembly_mode->component_drag;
+    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     drag.move_handle = move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
     drag.move_group_poses.clear();
-    for (const ComponentId& id : state.assembly_mode->selected_components) {
+    for (const ComponentId& id : state.session.assembly_mode->selected_components) {
         if (id == component->id) continue;
-        if (const ComponentInstance* member = find_component(state.assembly, id))
+        if (const ComponentInstance* member = find_component(state.session.assembly, id))
             drag.move_group_poses.push_back({id, member->transform});
     }
 }

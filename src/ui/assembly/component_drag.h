@@ -43,7 +43,7 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 void commit_pending_component_move(AssemblyContext state);
 // One frame of a drag that writes the placement straight into the component; the first frame
 // remembers where it started. A pending move of another component is committed first.
-void begin_component_move(AppState& state, const ComponentId& component, const Transform& placement);
+void begin_component_move(AssemblyContext state, const ComponentId& component, const Transform& placement);
 // "move component", when the component exists and the placement differs.
 void move_component_to(AssemblyContext state, const ComponentId& component, const Transform& placement);
 
@@ -51,7 +51,7 @@ void move_component_to(AssemblyContext state, const ComponentId& component, cons
 
 // Starts a drag on a gizmo handle of `selected_component`; the other selected components follow
 // rigidly. Nothing without a selected component that exists.
-void begin_component_move(AppState& state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray);
+void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray);
 void update_component_move(AssemblyContext state, const PointerRay& ray);
 // Finishes: one undo step "move component(s)", or "Move cancelled — ..." / "Move unchanged — ..."
 // when the mates refuse or undo the motion.

@@ -102,18 +102,18 @@ bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2
                                GizmoPointer{input.pointer, {}, false, true, false, false, false}, alt);
 }
 
-bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input) {
-    ComponentDragSession& drag = state.assembly_mode->component_drag;
+bool component_gizmo_step(AssemblyContext state, Pos2 view_size, const GizmoPointer& input) {
+    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     if (drag.move_handle) {
         if (input.escape) {
             cancel_component_move(state);
             return true;
         }
-        if (input.pointer) update_component_move(state, pointer_ray(state, view_size, *input.pointer));
+        if (input.pointer) update_component_move(state, pointer_ray(state.session, view_size, *input.pointer));
         if (input.drag_stopped) drag_components(state);
         return true;
     }
-    const ComponentInstance* component = gizmo_component(state);
+    const ComponentInstance* component = gizmo_component(state.session);
     if (!component || input.blocked) {
         drag.gizmo_hover = {};
         return false;
@@ -122,17 +122,17 @@ bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& i
     const bool rotate = drag.component_drag_rotates;
     if (input.drag_started && input.press) {
         const GizmoHandle grabbed =
-            gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin, *input.press);
+            gizmo_hit_test(rotate, state.session.camera, view_size.x, view_size.y, origin, *input.press);
         if (grabbed.kind == GizmoHandleKind::None) return false;
         begin_component_move(state, handle_kind(grabbed.kind), grabbed.axis,
-                             pointer_ray(state, view_size, *input.press));
+                             pointer_ray(state.session, view_size, *input.press));
         drag.gizmo_hover = grabbed;
-        if (input.pointer) update_component_move(state, pointer_ray(state, view_size, *input.pointer));
+        if (input.pointer) update_component_move(state, pointer_ray(state.session, view_size, *input.pointer));
         return true;
     }
-    drag.gizmo_hover = input.pointer
-                           ? gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin, *input.pointer)
-                           : GizmoHandle{};
+    drag.gizmo_hover =
+        input.pointer ? gizmo_hit_test(rotate, state.session.camera, view_size.x, view_size.y, origin, *input.pointer)
+                      : GizmoHandle{};
     return false;
 }
 

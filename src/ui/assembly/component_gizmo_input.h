@@ -28,7 +28,7 @@ struct GizmoPointer {
 
 // One frame. True while the gizmo holds the pointer (a handle drag is running or starts now), so
 // that no pick or window selection starts under it. Escape cancels a running drag.
-bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input);
+bool component_gizmo_step(AssemblyContext state, Pos2 view_size, const GizmoPointer& input);
 
 // A press on a component away from the gizmo, one frame: without Alt the component follows the
 // pointer while its mates hold (released: one "drag component" step); with Alt held at the

@@ -88,7 +88,7 @@ void cmd_insert_assembly_component(AppState& state) {
         state.status_text = "The open dialog could not be opened: " + chosen.error();
         return;
     }
-    if (*chosen) place_inserted_component(state, **chosen);
+    if (*chosen) place_inserted_component(AssemblyContext{state}, **chosen);
 }
 
 void place_inserted_component(AssemblyContext state, std::filesystem::path path) {
@@ -218,7 +218,7 @@ std::optional<ComponentId> create_part_component(AppState& state, std::filesyste
         state.status_text = "New Part failed: " + saved.error().to_string();
         return std::nullopt;
     }
-    const ComponentId id = insert_component_file(state, path, std::nullopt);
+    const ComponentId id = insert_component_file(AssemblyContext{state}, path, std::nullopt);
     state.status_text = fmt::format("Created {} — open it to start modeling", name);
     return id;
 }

@@ -156,7 +156,7 @@ void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern,
     // A long row text leaves both buttons on the line below rather than cut off at the panel's edge.
     same_line_if_fits(button_width("Edit") + ImGui::GetStyle().ItemSpacing.x + button_width("Delete"));
     if (button_with_hover(ctx, "Edit", true, fmt::format("Edit pattern: {}", text)).clicked)
-        open_pattern_for_edit(state, pattern);
+        open_pattern_for_edit(AssemblyContext{state}, pattern);
     same_line_if_fits(button_width("Delete"));
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target = DeleteTarget::component_pattern(pattern);

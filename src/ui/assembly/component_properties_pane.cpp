@@ -62,22 +62,22 @@ void placement_field(UiContext& ctx, const char* group, const char* axis, double
 
 double shown_placement_value(double value) { return std::abs(value) < 1e-9 ? 0.0 : value; }
 
-void component_properties_pane(UiContext& ctx, AppState& state) {
-    if (!state.assembly_mode->selected_component) {
+void component_properties_pane(UiContext& ctx, AssemblyContext state) {
+    if (!state.session.assembly_mode->selected_component) {
         weak_label(ctx, "No component selected.");
         return;
     }
-    const ComponentId id = *state.assembly_mode->selected_component;
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentId id = *state.session.assembly_mode->selected_component;
+    const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component) {
         weak_label(ctx, "Component no longer exists.");
         return;
     }
-    label(ctx, fmt::format("Name: {}", component_instance_label(state.assembly, id).value_or(component->name)));
+    label(ctx, fmt::format("Name: {}", component_instance_label(state.session.assembly, id).value_or(component->name)));
     weak_label(ctx, component->part_path.path.generic_string());
     ImGui::Separator();
     component_configuration_editor(ctx, state, id, component->configuration);
-    if (component_is_subassembly(state, id)) {
+    if (component_is_subassembly(state.session, id)) {
         bool flexible = component->flexible;
         const Response r = checkbox(ctx, "Flexible", flexible);
         widget_hover_text(ctx, r, "Solve this sub-assembly's mates with the parent assembly");
@@ -87,7 +87,7 @@ void component_properties_pane(UiContext& ctx, AppState& state) {
         }
     }
     ImGui::Separator();
-    for (const ComponentError& error : state.assembly_mode->component_errors) {
+    for (const ComponentError& error : state.session.assembly_mode->component_errors) {
         if (error.component != id) continue;
         status_label(ctx, fmt::format("Part unavailable:\n{}", error.message), sketch_status_color(2, ctx.dark_mode()));
         ImGui::Separator();

@@ -130,9 +130,9 @@ void name_field(UiContext& ctx, AppState& state, const ComponentRowFacts& facts)
     } else if (pending || r.changed) {
         if (pending) storage.remove<PendingName>(id);
         // Byte for byte and untrimmed: what was typed is the name.
-        if (text != facts.name) rename_component_command(state, facts.id, std::move(text));
+        if (text != facts.name) rename_component_command(AssemblyContext{state}, facts.id, std::move(text));
     }
-    if (r.clicked) select_picked_component(state, facts.id, ctx.input().modifiers().command);
+    if (r.clicked) select_picked_component(AssemblyContext{state}, facts.id, ctx.input().modifiers().command);
     if (r.secondary_clicked) ImGui::OpenPopup(kContextMenuPopup.data());
     if (ImGui::BeginPopup(kContextMenuPopup.data())) {
         component_context_menu(ctx, state, facts.id, facts.fixed, facts.is_subassembly, facts.suppressed,
@@ -216,7 +216,7 @@ std::string component_load_error_line(const ComponentRowFacts& facts) {
     return fmt::format("\u26a0 {}: {}", facts.path_text, facts.load_error.value_or(std::string()));
 }
 
-std::vector<ComponentMateRow> component_mate_rows(AppState& state, const ComponentId& id) {
+std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const ComponentId& id) {
     std::vector<ComponentMateRow> rows;
     // The titles are the mates list's own, kept in its index until the assembly changes.
     for (const MateRowText* text : component_mate_row_texts(state, id)) {

@@ -18,6 +18,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // A short text and the hover text that explains it.
@@ -66,7 +67,7 @@ struct ComponentMateRow {
     friend bool operator==(const ComponentMateRow&, const ComponentMateRow&) = default;
 };
 // Every mate whose side A or side B is the component, in document order.
-std::vector<ComponentMateRow> component_mate_rows(AppState& state, const ComponentId& id);
+std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const ComponentId& id);
 
 // ---- drawing (the tree itself is declared with the other panel sections)
 

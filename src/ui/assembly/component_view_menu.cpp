@@ -66,11 +66,13 @@ void run_component_menu_action(AppState& state, const ComponentId& id, Component
         case A::EditPart:
             // The entry is disabled for a sub-assembly; a stale click must not edit one anyway.
             if (component_is_subassembly(state, id)) return;
-            select_component(state, id);
+            select_component(AssemblyContext{state}, id);
             return dispatch_app_command(state, AppCommand(K::EditPart));
-        case A::Isolate: select_component(state, id); return cmd_isolate_components(state);
+        case A::Isolate:
+            select_component(AssemblyContext{state}, id);
+            return cmd_isolate_components(AssemblyContext{state});
         case A::ExitIsolate: return cmd_exit_isolate(state);
-        case A::MateToOrigin: return cmd_mate_to_origin(state, id);
+        case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, id);
     }
 }
 

@@ -96,9 +96,9 @@ std::string command_of_feature_name(std::string name) {
     return name.empty() ? std::string("feature creation") : name;
 }
 
-void select_component(AppState& state, const ComponentId& id) {
-    state.assembly_mode->selected_component = id;
-    state.assembly_mode->selected_components.clear();
+void select_component(AssemblyContext state, const ComponentId& id) {
+    state.session.assembly_mode->selected_component = id;
+    state.session.assembly_mode->selected_components.clear();
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
             edit.sibling_instances.push_back(other.id);
         }
     }
-    select_component(state, component.id);
+    select_component(AssemblyContext{state}, component.id);
 
     edit.host_part = std::move(state.part);
     edit.host_undo = std::move(state.part_history);
@@ -367,7 +367,7 @@ void finish_edit_part_in_context(AppState& state) {
 
     state.camera = camera_for_in_context_edit(state.camera, edit.placement);
     state.editor_mode = EditorMode::Assembly;
-    if (find_component(state.assembly, edit.component_id)) select_component(state, edit.component_id);
+    if (find_component(state.assembly, edit.component_id)) select_component(AssemblyContext{state}, edit.component_id);
 
     const std::string assembly = assembly_title(state);
     if (edit.part_saved) {

@@ -107,17 +107,19 @@ std::expected<InterferenceBody, std::string> conservative_body_bounds(GeometryKe
 }
 
 std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
-    const AppState& state, const ComponentInstance& component, const ComponentId& owner, const std::string& owner_label,
-    const Matrix4& placement, BodyBoundsCache& cache, const std::function<ComponentId()>& draw_owner) {
+    ConstAssemblyContext state, const ComponentInstance& component, const ComponentId& owner,
+    const std::string& owner_label, const Matrix4& placement, BodyBoundsCache& cache,
+    const std::function<ComponentId()>& draw_owner) {
     if (!transform_is_valid(component.transform)) {
         return std::unexpected(std::string("invalid placement; edit the component position"));
     }
-    if (std::ranges::any_of(state.assembly_mode->component_errors,
+    if (std::ranges::any_of(state.session.assembly_mode->component_errors,
                             [&](const ComponentError& error) { return error.component == component.id; })) {
         return std::unexpected(std::string("component failed to load or rebuild; repair its source and Rebuild"));
     }
-    const auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.assembly_mode->component_model_cache.end()) {
+    const auto model = state.session.assembly_mode->component_model_cache.find(
+        component_model_key(state.session.file_path, component));
+    if (model == state.session.assembly_mode->component_model_cache.end()) {
         return std::unexpected(std::string("source geometry unavailable; repair its source and Rebuild"));
     }
     GeometryKernel& kernel = state.kernel();
@@ -134,7 +136,7 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
         }
         if (flat->empty()) return std::unexpected(std::string("no nested solid bodies available to check"));
         // A flexible sub-assembly's own components stand where its mates moved them, as drawn.
-        const std::map<ComponentId, Matrix4> moved_inside = flexible_component_corrections(state, component);
+        const std::map<ComponentId, Matrix4> moved_inside = flexible_component_corrections(state.session, component);
         const std::vector<std::optional<ComponentId>> placed_for =
             moved_inside.empty() ? std::vector<std::optional<ComponentId>>{} : placed_shape_components(model->second);
         std::map<UuidBytes, ComponentId> owners;  // one owner per leaf of this component
@@ -188,14 +190,14 @@ std::string truncate_issue_text(std::string_view text) {
 
 // ---- Check Interference --------------------------------------------------------------------------
 
-void cmd_check_interferences(AppState& state) {
-    InterferenceCheck& check = state.assembly_mode->interference;
+void cmd_check_interferences(AssemblyContext state) {
+    InterferenceCheck& check = state.session.assembly_mode->interference;
     check.results.clear();
     check.instance_table.clear();
     check.pattern_owners.clear();
     check.nested_owners.clear();
     check.complete = false;
-    if (state.assembly_mode->assembly_changed || assembly_edit_in_progress(state)) {
+    if (state.session.assembly_mode->assembly_changed || assembly_edit_in_progress(state.session)) {
         check.report = std::string(kBusyInterference);
         return;
     }
@@ -205,7 +207,7 @@ void cmd_check_interferences(AppState& state) {
     std::vector<std::string> issues;
     std::set<ComponentId> taken;
     const auto draw = [&] {
-        const ComponentId id = fresh_owner(state, taken);
+        const ComponentId id = fresh_owner(state.session, taken);
         taken.insert(id);
         return id;
     };
@@ -214,7 +216,7 @@ void cmd_check_interferences(AppState& state) {
     const auto drawn_by = [&](const std::map<ComponentId, std::string>& nested, const ComponentId& component) {
         for (const auto& [owner, label] : nested) check.instance_table.emplace(owner, component);
     };
-    const AssemblyDoc& assembly = state.assembly;
+    const AssemblyDoc& assembly = state.session.assembly;
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
         auto own = collect_nested_leaf_bodies(state, component, component.id, component.name,
@@ -239,7 +241,7 @@ void cmd_check_interferences(AppState& state) {
                 check.pattern_owners.emplace(
                     owner, PatternInstanceOwner{component.id, pattern.id, static_cast<std::uint32_t>(index)});
                 check.instance_table.emplace(owner, component.id);
-                const std::string label = component_pattern_label(state, owner);
+                const std::string label = component_pattern_label(state.session, owner);
                 auto instance =
                     collect_nested_leaf_bodies(state, component, owner, label, placements[index], cache, draw);
                 if (!instance) {
@@ -258,8 +260,8 @@ void cmd_check_interferences(AppState& state) {
 
     InterferenceReport report = check_interference(state.kernel(), leaves);
     for (const InterferenceIssue& issue : report.issues) {
-        std::string text = component_pattern_label(state, issue.component);
-        if (issue.other_component) text += " / " + component_pattern_label(state, *issue.other_component);
+        std::string text = component_pattern_label(state.session, issue.component);
+        if (issue.other_component) text += " / " + component_pattern_label(state.session, *issue.other_component);
         issues.push_back(text + ": " + issue.message);
     }
 
@@ -284,30 +286,30 @@ void cmd_check_interferences(AppState& state) {
         }
     }
     check.results = std::move(report.interferences);
-    check.revision = state.assembly_history.current_revision;
+    check.revision = state.session.assembly_history.current_revision;
 }
 
 // ---- Measure Clearance ---------------------------------------------------------------------------
 
-void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
-    state.assembly_mode->clearance_result.reset();
-    state.assembly_mode->clearance_text.reset();
-    const auto fail = [&](std::string text) { state.assembly_mode->clearance_text = std::move(text); };
+void measure_clearance(AssemblyContext state, std::span<const ComponentId> selected) {
+    state.session.assembly_mode->clearance_result.reset();
+    state.session.assembly_mode->clearance_text.reset();
+    const auto fail = [&](std::string text) { state.session.assembly_mode->clearance_text = std::move(text); };
     if (selected.size() != 2) return fail("Select exactly two components");
-    if (state.assembly_mode->assembly_changed || assembly_edit_in_progress(state))
+    if (state.session.assembly_mode->assembly_changed || assembly_edit_in_progress(state.session))
         return fail(std::string(kBusyClearance));
 
     BodyBoundsCache cache;
     std::set<ComponentId> taken;
     const auto draw = [&] {
-        const ComponentId id = fresh_owner(state, taken);
+        const ComponentId id = fresh_owner(state.session, taken);
         taken.insert(id);
         return id;
     };
     std::array<ComponentLeafBodies, 2> sides;
     std::map<ComponentId, std::string> leaf_labels;
     for (std::size_t side = 0; side < 2; ++side) {
-        const ComponentInstance* component = find_component(state.assembly, selected[side]);
+        const ComponentInstance* component = find_component(state.session.assembly, selected[side]);
         if (!component) return fail("Selected component no longer exists");
         auto bodies = collect_nested_leaf_bodies(state, *component, component->id, component->name,
                                                  transform_matrix(component->transform), cache, draw);
@@ -317,7 +319,7 @@ void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
     }
     const auto label_of = [&](const ComponentId& owner) {
         const auto it = leaf_labels.find(owner);
-        return it != leaf_labels.end() ? it->second : component_pattern_label(state, owner);
+        return it != leaf_labels.end() ? it->second : component_pattern_label(state.session, owner);
     };
 
     GeometryKernel& kernel = state.kernel();
@@ -349,10 +351,10 @@ void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
         }
     }
     if (!best) return fail("Clearance unavailable: no solid bodies");
-    state.assembly_mode->clearance_text =
-        fmt::format("Clearance: {} \u2194 {} = {:.3f} mm", component_pattern_label(state, selected[0]),
-                    component_pattern_label(state, selected[1]), best->distance);
-    state.assembly_mode->clearance_result = *best;
+    state.session.assembly_mode->clearance_text =
+        fmt::format("Clearance: {} \u2194 {} = {:.3f} mm", component_pattern_label(state.session, selected[0]),
+                    component_pattern_label(state.session, selected[1]), best->distance);
+    state.session.assembly_mode->clearance_result = *best;
 }
 
 // ---- results and the selection ------------------------------------------------------------------
@@ -388,8 +390,8 @@ void select_interference_result(AssemblyContext state, std::size_t index) {
     state.session.assembly_mode->clearance_text.reset();
 }
 
-void measure_clearance_command(AppState& state) {
-    const std::vector<ComponentId> selected = selected_component_ids(state);
+void measure_clearance_command(AssemblyContext state) {
+    const std::vector<ComponentId> selected = selected_component_ids(state.session);
     measure_clearance(state, selected);
 }
 

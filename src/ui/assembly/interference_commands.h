@@ -51,8 +51,9 @@ struct ComponentLeafBodies {
 // "source features are not rebuilt successfully; repair and Rebuild",
 // "no solid bodies available to check", and those of conservative_body_bounds.
 std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
-    const AppState& state, const ComponentInstance& component, const ComponentId& owner, const std::string& owner_label,
-    const Matrix4& placement, BodyBoundsCache& cache, const std::function<ComponentId()>& draw_owner);
+    ConstAssemblyContext state, const ComponentInstance& component, const ComponentId& owner,
+    const std::string& owner_label, const Matrix4& placement, BodyBoundsCache& cache,
+    const std::function<ComponentId()>& draw_owner);
 
 // One body with world bounds that surely enclose it. Failures: "conservative body bounds
 // unavailable: {kernel error}", "conservative body bounds are invalid; repair the source
@@ -66,11 +67,11 @@ std::expected<InterferenceBody, std::string> conservative_body_bounds(GeometryKe
 std::string truncate_issue_text(std::string_view text);
 
 // Check Interference: fills the tab's InterferenceCheck; the outcome is its `report`.
-void cmd_check_interferences(AppState& state);
+void cmd_check_interferences(AssemblyContext state);
 
 // Measure Clearance between the two components of `selected`: sets `clearance_text` and, when
 // it could be measured, `clearance_result`; the status line is left alone.
-void measure_clearance(AppState& state, std::span<const ComponentId> selected);
+void measure_clearance(AssemblyContext state, std::span<const ComponentId> selected);
 
 // For each instance in order, the component the check's instance table names for it; instances
 // the table does not know are left out.
@@ -85,7 +86,7 @@ std::vector<ComponentId> interference_result_components(const DocumentSession& s
 void select_interference_result(AssemblyContext state, std::size_t index);
 
 // The Measure Clearance command: measure_clearance between the selected components.
-void measure_clearance_command(AppState& state);
+void measure_clearance_command(AssemblyContext state);
 
 // The component pattern dialog or the exploded view editor is open over the assembly.
 bool assembly_dialog_open(const DocumentSession& state);

@@ -80,8 +80,8 @@ InterferenceSectionView interference_section_view(const DocumentSession& state) 
     return view;
 }
 
-void interference_section(UiContext& ctx, AppState& state) {
-    const InterferenceSectionView view = interference_section_view(state);
+void interference_section(UiContext& ctx, AssemblyContext state) {
+    const InterferenceSectionView view = interference_section_view(state.session);
     ImGui::PushID("interference_section");
     label(ctx, "Interference Check", kHeadingStyle);
     const bool check = button(ctx, "Check Interferences").clicked;
@@ -109,7 +109,7 @@ void interference_section(UiContext& ctx, AppState& state) {
 
     if (check) cmd_check_interferences(state);
     if (measure) {
-        const std::vector<ComponentId> selected = selected_component_ids(state);
+        const std::vector<ComponentId> selected = selected_component_ids(state.session);
         measure_clearance(state, selected);
     }
     if (clicked) select_interference_result(state, *clicked);

@@ -545,9 +545,9 @@ const MateRejection* current_mate_rejection(const DocumentSession& state) {
     return stored == now ? &*state.assembly_mode->mate_rejection : nullptr;
 }
 
-bool edit_existing_mate(AppState& state, const MateId& id) {
+bool edit_existing_mate(AssemblyContext state, const MateId& id) {
     commit_pending_component_move(state);
-    const MateDef* found = find_mate(state.assembly, id);
+    const MateDef* found = find_mate(state.session.assembly, id);
     if (!found) {
         state.viewport_hint = "That mate no longer exists";
         return false;
@@ -557,8 +557,8 @@ bool edit_existing_mate(AppState& state, const MateId& id) {
         state.viewport_hint = "Unsuppress the mate before editing it";
         return false;
     }
-    load_mate_into_editor(state, mate);
-    state.hovered.reset();
+    load_mate_into_editor(state.session, mate);
+    state.session.hovered.reset();
     state.viewport_hint = "Editing " + mate.name;
     return true;
 }

@@ -54,7 +54,8 @@ struct ComponentBodyTopology {
     UuidBytes body{};
     std::shared_ptr<const TopologyDescription> topology;
 };
-std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state, const ComponentInstance& component);
+std::vector<ComponentBodyTopology> component_body_topologies(ConstAssemblyContext state,
+                                                             const ComponentInstance& component);
 
 // The mate entities the component's model offers (model_mate_candidates), in its frame.
 std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& state,
@@ -86,7 +87,7 @@ void reset_mate_editor(AssemblyContext state);
 // The stored refusal while the editor still holds the refused draft; null otherwise.
 const MateRejection* current_mate_rejection(const DocumentSession& state);
 // Opens the editor on an existing mate; false with the reason in the viewport hint.
-bool edit_existing_mate(AppState& state, const MateId& id);
+bool edit_existing_mate(AssemblyContext state, const MateId& id);
 // The editor's flip action on the draft; the refusal text, or none when the draft was flipped.
 std::optional<std::string> flip_edited_mate(DocumentSession& state);
 // The flip action on any draft (the editor asks it of a copy to know whether Flip is possible):

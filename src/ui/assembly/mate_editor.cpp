@@ -215,7 +215,7 @@ void entity_rows(UiContext& ctx, const DocumentSession& state, MateEditorState& 
     }
 }
 
-void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
+void sides(UiContext& ctx, AssemblyContext state, MateEditorState& d) {
     const MateKind& kind = d.kind;
     const bool lock = std::holds_alternative<Lock>(kind);
     const bool slot = std::holds_alternative<Slot>(kind);
@@ -230,24 +230,24 @@ void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
             return chosen.has_value();
         });
         if (chosen) state.pick_filter = *chosen;
-        if (auto text = mate_component_lookup(state, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
-        if (auto text = mate_component_lookup(state, d.component_b, d.entity_b)) label(ctx, "B: " + *text);
+        if (auto text = mate_component_lookup(state.session, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
+        if (auto text = mate_component_lookup(state.session, d.component_b, d.entity_b)) label(ctx, "B: " + *text);
     }
-    const std::vector<int> unavailable = unavailable_mate_picks(state.assembly_mode->mate_candidates, d);
-    if (mate_component_row(ctx, "Component A", d.component_a, state)) {
+    const std::vector<int> unavailable = unavailable_mate_picks(state.session.assembly_mode->mate_candidates, d);
+    if (mate_component_row(ctx, "Component A", d.component_a, state.session)) {
         clear_side_a(d);
         clear_captured(d);
     }
-    if (!lock) entity_rows(ctx, state, d, true, unavailable);
-    if (mate_component_row(ctx, "Component B", d.component_b, state)) {
+    if (!lock) entity_rows(ctx, state.session, d, true, unavailable);
+    if (mate_component_row(ctx, "Component B", d.component_b, state.session)) {
         clear_side_b(d);
         clear_captured(d);
     }
-    if (!lock && !slot) entity_rows(ctx, state, d, false, unavailable);
+    if (!lock && !slot) entity_rows(ctx, state.session, d, false, unavailable);
     if (std::holds_alternative<Symmetric>(kind)) {
-        if (mate_component_row(ctx, "Mirror Component", d.mirror_component, state)) d.mirror_plane.reset();
+        if (mate_component_row(ctx, "Mirror Component", d.mirror_component, state.session)) d.mirror_plane.reset();
         unavailable_line(ctx, unavailable, kSlotMirrorPlane);
-        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, state.assembly_mode->mate_candidates,
+        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, state.session.assembly_mode->mate_candidates,
                         EntityFilter::only(E::Plane), d.mirror_plane);
     }
     if (lock) weak_label(ctx, "Locks B to A's current relative pose (captured on Apply).");
@@ -469,10 +469,10 @@ std::optional<std::string> mate_preview_refusal_text(const DocumentSession& stat
 
 // ---- the form ------------------------------------------------------------------------------------
 
-void mate_editor(UiContext& ctx, AppState& state) {
-    if (!state.assembly_mode->mate_editor.open) return;
+void mate_editor(UiContext& ctx, AssemblyContext state) {
+    if (!state.session.assembly_mode->mate_editor.open) return;
     // Every widget edits this copy; it is written back at the end of the frame.
-    MateEditorState d = state.assembly_mode->mate_editor;
+    MateEditorState d = state.session.assembly_mode->mate_editor;
     ImGui::PushID("assembly_mate_editor");
 
     label(ctx, d.editing ? "Edit Mate" : "Add Mate", kHeadingStyle);
@@ -503,11 +503,11 @@ void mate_editor(UiContext& ctx, AppState& state) {
 
     alignment_row(ctx, d);
 
-    const std::optional<std::string> flip_block = mate_flip_block(state, d);
+    const std::optional<std::string> flip_block = mate_flip_block(state.session, d);
     if (button_with_hover(ctx, "Flip", !flip_block,
                           flip_block ? *flip_block : "Reverse this mate's direction (the preview follows)")
             .clicked) {
-        if (auto text = flip_mate_reason(state, d)) state.status_text = *std::move(text);
+        if (auto text = flip_mate_reason(state.session, d)) state.status_text = *std::move(text);
     }
     if (std::holds_alternative<Concentric>(d.kind)) {
         checkbox_with_hover(ctx, "Lock rotation", d.lock_rotation,
@@ -524,18 +524,18 @@ void mate_editor(UiContext& ctx, AppState& state) {
         if (item.done) tinted_label(ctx, line, kGreen);
         else weak_label(ctx, line);
     }
-    if (const std::vector<int> unavailable = unavailable_mate_picks(state.assembly_mode->mate_candidates, d);
+    if (const std::vector<int> unavailable = unavailable_mate_picks(state.session.assembly_mode->mate_candidates, d);
         !unavailable.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
         for (int slot : unavailable)
             tinted_label(ctx, fmt::format("⚠ {} is unavailable", mate_slot_name(slot)), kAmber);
     }
     // The preview is compared with the draft as the user sees it now: write the copy back first.
-    const MateEditorState before = std::exchange(state.assembly_mode->mate_editor, d);
-    if (auto refusal = mate_preview_refusal_text(state)) tinted_label(ctx, *refusal, kRed);
-    state.assembly_mode->mate_editor = before;
+    const MateEditorState before = std::exchange(state.session.assembly_mode->mate_editor, d);
+    if (auto refusal = mate_preview_refusal_text(state.session)) tinted_label(ctx, *refusal, kRed);
+    state.session.assembly_mode->mate_editor = before;
 
-    const MateApplyState apply = mate_apply_state(state, d);
+    const MateApplyState apply = mate_apply_state(state.session, d);
     const bool apply_clicked =
         apply.enabled ? button(ctx, "Apply").clicked : (button_with_hover(ctx, "Apply", false, apply.reason), false);
     ImGui::SameLine();
@@ -547,7 +547,7 @@ void mate_editor(UiContext& ctx, AppState& state) {
         reset_mate_editor(state);
         return;
     }
-    state.assembly_mode->mate_editor = std::move(d);
+    state.session.assembly_mode->mate_editor = std::move(d);
     if (apply_clicked) add_or_edit_mate(state);
 }
 

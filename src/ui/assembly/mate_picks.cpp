@@ -340,22 +340,22 @@ namespace {
 
 // What a pick did, in the status line where the user reads it (the editor's earlier prompt
 // would otherwise stay there after both sides are filled) and as the view's hint.
-void say_mate_pick(AppState& state, std::string text) {
+void say_mate_pick(AssemblyContext state, std::string text) {
     state.status_text = text;
     state.viewport_hint = std::move(text);
 }
 
 }  // namespace
 
-void pick_mate_entity(AppState& state, const PickTarget& picked) {
-    MateEditorState& editor = state.assembly_mode->mate_editor;
+void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
+    MateEditorState& editor = state.session.assembly_mode->mate_editor;
     if (!editor.open || !takes_picked_entities(editor.kind) || picked.kind == PickTargetKind::None) return;
     const auto hint = [&](std::string text) { say_mate_pick(state, std::move(text)); };
 
     // The component whose drawn body carries the pick's key.
     std::optional<ComponentId> owner;
     const ComponentMesh* drawn = nullptr;
-    for (const auto& [component, meshes] : state.assembly_mode->component_meshes) {
+    for (const auto& [component, meshes] : state.session.assembly_mode->component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id.bytes() == picked.key) {
                 owner = component;
@@ -365,14 +365,14 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     }
     if (!owner) {
         // A pattern instance draws its seed's bodies under keys of its own.
-        return hint(is_pattern_instance_key(state, picked.key)
+        return hint(is_pattern_instance_key(state.session, picked.key)
                         ? "Pattern instances can't be mated — pick the same face on the seed component"
                         : "Choose a model face, edge or vertex for the mate");
     }
     const UuidBytes body = drawn->body;
-    const ComponentInstance* component = find_component(state.assembly, *owner);
+    const ComponentInstance* component = find_component(state.session.assembly, *owner);
     if (!component) return hint("That component no longer exists");
-    const ComponentModel* model = loaded_model(state, *component);
+    const ComponentModel* model = loaded_model(state.session, *component);
     if (!model) return hint("That component has not loaded yet");
     std::string component_name = component->name;
 
@@ -388,7 +388,8 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         std::vector<MateEntityGeometry> candidates;
         if (model->is_assembly) {
             // A flexible sub-assembly hands the face to its own component that owns the body.
-            std::optional<SubassemblyFaceOffer> offer = subassembly_face_offer(state, *component, *drawn, picked.index);
+            std::optional<SubassemblyFaceOffer> offer =
+                subassembly_face_offer(state.session, *component, *drawn, picked.index);
             if (!offer) return hint("Pattern instances can't be mated — pick the same face on the seed component");
             owner = offer->component;
             component_name = std::move(offer->component_name);
@@ -417,8 +418,8 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             // owns the body, recognised on the drawn copy as its faces are.
             const bool vertex = picked.kind == PickTargetKind::Vertex;
             std::optional<SubassemblyElementOffer> offer =
-                vertex ? subassembly_vertex_offer(state, *component, *drawn, picked.index)
-                       : subassembly_edge_offer(state, *component, *drawn, picked.index);
+                vertex ? subassembly_vertex_offer(state.session, *component, *drawn, picked.index)
+                       : subassembly_edge_offer(state.session, *component, *drawn, picked.index);
             if (!offer) return hint("Edges and vertices of a subassembly can't be mated yet — pick a face");
             if (!vertex) {
                 const auto edge = std::ranges::find(drawn->mesh->edges, picked.index, &EdgePolyline::edge_id);
@@ -491,7 +492,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     // A side whose entity no longer resolves (a part edit moved its face) takes a pick on its own
     // component in its place and keeps the other side: starting over would also drop the side
     // that still holds, whose face the edit may have buried out of reach.
-    for (const int slot : unavailable_mate_picks(state.assembly_mode->mate_candidates, editor)) {
+    for (const int slot : unavailable_mate_picks(state.session.assembly_mode->mate_candidates, editor)) {
         if (slot != kSlotA && slot != kSlotB) continue;
         const bool side_a = slot == kSlotA;
         if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
@@ -577,8 +578,8 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     hint(mate_pick_mismatch(editor.kind, pick_a.label, pick_a.pick_class, pick.label, pick.pick_class));
 }
 
-void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) {
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
+void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instances) {
+    const MateEditorState& editor = state.session.assembly_mode->mate_editor;
     if (!editor.open) return;
     // Selected ids first, then the one hovered id (none here).
     const auto select = [](std::vector<std::uint32_t>& ids, std::uint32_t id) {
@@ -595,15 +596,16 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
     };
     // An edge of a flexible sub-assembly's own component is marked on the copy that draws it.
     const auto mark_inside = [&](const ComponentId& id, const EntityRef& entity) {
-        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, id);
+        const std::optional<FlexibleInnerComponent> inner =
+            flexible_inner_component(state.session, state.session.assembly, id);
         if (!inner) return;
-        const auto meshes = state.assembly_mode->component_meshes.find(inner->subassembly->id);
-        if (meshes == state.assembly_mode->component_meshes.end()) return;
+        const auto meshes = state.session.assembly_mode->component_meshes.find(inner->subassembly->id);
+        if (meshes == state.session.assembly_mode->component_meshes.end()) return;
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
             for (const EdgePolyline& edge : mesh.mesh->edges) {
                 const std::optional<SubassemblyElementOffer> offer =
-                    subassembly_edge_offer(state, *inner->subassembly, mesh, edge.edge_id);
+                    subassembly_edge_offer(state.session, *inner->subassembly, mesh, edge.edge_id);
                 if (!offer || offer->component != id) break;  // another component's body
                 const bool named = std::any_of(offer->entities.begin(), offer->entities.end(), [&](const auto& e) {
                     return e.kind == entity.kind && e.signature == entity.signature;
@@ -617,10 +619,10 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
     };
     const auto mark = [&](const std::optional<ComponentId>& component_id, const std::optional<EntityRef>& entity) {
         if (!component_id || !entity) return;
-        const ComponentInstance* component = find_component(state.assembly, *component_id);
+        const ComponentInstance* component = find_component(state.session.assembly, *component_id);
         if (!component) return mark_inside(*component_id, *entity);
-        const auto meshes = state.assembly_mode->component_meshes.find(*component_id);
-        if (meshes == state.assembly_mode->component_meshes.end()) return;
+        const auto meshes = state.session.assembly_mode->component_meshes.find(*component_id);
+        if (meshes == state.session.assembly_mode->component_meshes.end()) return;
         for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
@@ -645,9 +647,9 @@ void mark_mate_picks(const AppState& state, std::span<SceneInstance> instances) 
     mark(editor.component_b, editor.entity_b);
 }
 
-void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, double x, double y, double width,
+void mate_pick_click(AssemblyContext state, std::span<const SceneInstance> instances, double x, double y, double width,
                      double height) {
-    const PickTarget picked = pick_at_cursor(instances, state.camera, state.pick_filter, x, y, width, height);
+    const PickTarget picked = pick_at_cursor(instances, state.session.camera, state.pick_filter, x, y, width, height);
     if (picked.kind == PickTargetKind::None) {
         // A click through a hole or beside the model says so rather than doing nothing.
         say_mate_pick(state, state.pick_filter == PickFilter::All
@@ -660,17 +662,17 @@ void mate_pick_click(AppState& state, std::span<const SceneInstance> instances, 
 }
 
 std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> component_corner_points(
-    const AppState& state, const ComponentInstance& component) {
+    ConstAssemblyContext state, const ComponentInstance& component) {
     std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> out;
-    const auto meshes = state.assembly_mode->component_meshes.find(component.id);
-    if (meshes == state.assembly_mode->component_meshes.end()) return out;
+    const auto meshes = state.session.assembly_mode->component_meshes.find(component.id);
+    if (meshes == state.session.assembly_mode->component_meshes.end()) return out;
     const std::vector<ComponentBodyTopology> topologies = component_body_topologies(state, component);
     for (const ComponentMesh& mesh : meshes->second) {
         std::vector<Vec3f> corners;
         for (const ComponentBodyTopology& t : topologies)
             if (t.body == mesh.body && t.topology) corners = corner_vertex_points(*t.topology);
         if (topologies.empty()) {
-            if (std::optional<std::vector<Vec3f>> inside = subassembly_corner_points(state, component, mesh))
+            if (std::optional<std::vector<Vec3f>> inside = subassembly_corner_points(state.session, component, mesh))
                 corners = std::move(*inside);
         }
         out.emplace(mesh.pick_id.bytes(), std::make_shared<const std::vector<Vec3f>>(std::move(corners)));

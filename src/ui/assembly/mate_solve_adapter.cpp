@@ -69,10 +69,10 @@ bool mate_solve_succeeded(const AssemblySolveReport& report) {
 
 // ---- the models behind the components ------------------------------------------------------------
 
-std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state,
+std::vector<ComponentBodyTopology> component_body_topologies(ConstAssemblyContext state,
                                                              const ComponentInstance& component) {
     std::vector<ComponentBodyTopology> out;
-    const ComponentModel* model = model_of(state, component);
+    const ComponentModel* model = model_of(state.session, component);
     if (!model || model->is_assembly || !state.services.kernel) return out;
     const RebuildState& rebuild = model->shapes.rebuild;
     for (const auto& [key, mesh] : model->body_meshes) {

@@ -32,7 +32,7 @@ const MateEntityGeometry* find_entity(std::span<const MateEntityGeometry> list, 
 }
 
 struct DirectLookup {
-    const AppState& state;
+    const DocumentSession& state;
     std::string name(const ComponentId& id) const {
         if (!find_component(state.assembly, id)) {
             if (const auto inner = flexible_inner_component(state, state.assembly, id))
@@ -51,7 +51,7 @@ struct DirectLookup {
 };
 struct IndexLookup {
     const MateTextIndex& index;
-    const AppState& state;
+    const DocumentSession& state;
     std::string name(const ComponentId& id) const { return index.name(id); }
     const ComponentInstance* component(const ComponentId& id) const { return index.component(id); }
     const MateDef* mate(const MateId& id) const { return index.mate(id); }
@@ -168,7 +168,7 @@ std::string format_mate_number(double value) {
     return text;
 }
 
-std::string mate_kind_limits_text(const AppState& state, const MateDef& mate) {
+std::string mate_kind_limits_text(const DocumentSession& state, const MateDef& mate) {
     return limits_text(DirectLookup{state}, mate);
 }
 
@@ -181,15 +181,15 @@ std::string component_display_name(const DocumentSession& state, const Component
     return component_display_name(state.assembly, id);
 }
 
-std::string mate_side_text(const AppState& state, const MateKind& kind, const MateSide& side) {
+std::string mate_side_text(const DocumentSession& state, const MateKind& kind, const MateSide& side) {
     return side_text(DirectLookup{state}, kind, side);
 }
 
-std::string mate_name_text(const AppState& state, const MateId& id, std::string_view name, bool suppressed) {
+std::string mate_name_text(const DocumentSession& state, const MateId& id, std::string_view name, bool suppressed) {
     return name_text(DirectLookup{state}, id, name, suppressed);
 }
 
-MateTextIndex::MateTextIndex(const AppState& state) : state_(state) {
+MateTextIndex::MateTextIndex(const DocumentSession& state) : state_(state) {
     const AssemblyDoc& assembly = state.assembly;
     components_.reserve(assembly.components.size());
     std::size_t i = 0;

@@ -30,7 +30,7 @@ std::string format_mate_number(double value);
 
 // A distance or angle mate with a limit: "Distance 12.5 mm (limits 5–20 mm)", without the current
 // value when a side or pose does not resolve. Every other mate: its kind's display label.
-std::string mate_kind_limits_text(const AppState& state, const MateDef& mate);
+std::string mate_kind_limits_text(const DocumentSession& state, const MateDef& mate);
 
 // The component's instance label; "Assembly Origin" for the origin's id, "(missing)" for an id
 // the assembly does not have.
@@ -39,12 +39,12 @@ std::string component_display_name(const DocumentSession& state, const Component
 
 // One side of a mate: "{component} · {entity}", the component alone for a lock mate, and
 // "{component} (suppressed)" when the component is suppressed.
-std::string mate_side_text(const AppState& state, const MateKind& kind, const MateSide& side);
+std::string mate_side_text(const DocumentSession& state, const MateKind& kind, const MateSide& side);
 
 // The name with the mate's state: "(suppressed with {component})" when a component it uses is
 // suppressed, "(entity unavailable)" when the last solve skipped it; a suppressed mate's name
 // is shown unchanged.
-std::string mate_name_text(const AppState& state, const MateId& id, std::string_view name, bool suppressed);
+std::string mate_name_text(const DocumentSession& state, const MateId& id, std::string_view name, bool suppressed);
 
 // Why the solver refused the mate named `refused_name`: the component it would throw away, else
 // the other mates it conflicts with ("{name} ({A} ↔ {B})"), else that nothing satisfies it.
@@ -57,8 +57,8 @@ std::string mate_rejection_message(const AssemblyDoc& assembly, const AssemblySo
 // state it was made from: make it afresh whenever that may have changed (once a frame).
 class MateTextIndex {
 public:
-    explicit MateTextIndex(const AppState& state);
-    [[nodiscard]] const AppState& state() const { return state_; }
+    explicit MateTextIndex(const DocumentSession& state);
+    [[nodiscard]] const DocumentSession& state() const { return state_; }
     // component_display_name.
     [[nodiscard]] std::string name(const ComponentId& id) const;
     [[nodiscard]] const ComponentInstance* component(const ComponentId& id) const;
@@ -79,7 +79,7 @@ private:
     };
     using CandidateTable = std::unordered_map<EntityKey, const MateEntityGeometry*, EntityKeyHash>;
 
-    const AppState& state_;
+    const DocumentSession& state_;
     std::unordered_map<ComponentId, std::pair<const ComponentInstance*, std::string>> components_;
     std::unordered_map<MateId, const MateDef*> mates_;
     mutable std::unordered_map<ComponentId, CandidateTable> candidates_;

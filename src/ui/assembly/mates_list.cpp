@@ -103,7 +103,7 @@ std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state) {
 }
 
 MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
-    const AppState& state = texts.state();
+    const DocumentSession& state = texts.state();
     MateRowText row;
     row.id = mate.id;
     row.suppressed = mate.suppressed;
@@ -118,7 +118,7 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
     return row;
 }
 
-const MatesIndex& mates_index(AppState& state) {
+const MatesIndex& mates_index(DocumentSession& state) {
     MatesIndex& index = state.assembly_mode->assembly_panel_state.mates_index;
     MatesIndexKey key = index_key(state);
     if (index.built && !components_in_motion(state) && index.key == key) return index;
@@ -143,7 +143,7 @@ const MatesIndex& mates_index(AppState& state) {
     return index;
 }
 
-std::vector<const MateRowText*> component_mate_row_texts(AppState& state, const ComponentId& component) {
+std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& state, const ComponentId& component) {
     const MatesIndex& index = mates_index(state);
     std::vector<const MateRowText*> out;
     const auto it = index.by_component.find(component);
@@ -254,10 +254,11 @@ void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool 
                           refusal ? std::string_view(*refusal)
                                   : std::string_view("Reverse this mate's direction and re-solve (one undo step)"))
             .clicked)
-        flip_mate_command(state, mate);
+        flip_mate_command(AssemblyContext{state}, mate);
     ImGui::SameLine();
     const std::string_view edit_refusal = mate_edit_block_reason(state, mate, suppressed);
-    if (button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal).clicked && edit_existing_mate(state, mate)) {
+    if (button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal).clicked &&
+        edit_existing_mate(AssemblyContext{state}, mate)) {
         if (const MateDef* def = find_mate(state.assembly, mate)) state.status_text = "Editing " + def->name;
     }
 }
@@ -272,7 +273,7 @@ bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool sup
     const Response check = checkbox(ctx, "##suppressed", ticked);
     widget_hover_text(ctx, check, suppressed ? "Unsuppress this mate" : "Suppress this mate (excluded from the solve)",
                       description);
-    if (check.changed) suppress_mate(state, mate, ticked);
+    if (check.changed) suppress_mate(AssemblyContext{state}, mate, ticked);
     ImGui::SameLine();
     const float needed =
         ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 8.0f + mate_row_buttons_width(ctx);
@@ -312,10 +313,10 @@ void mate_list_toolbar(UiContext& ctx, AssemblyContext state) {
 }
 
 void mates_list(UiContext& ctx, AppState& state) {
-    mate_list_toolbar(ctx, state);
+    mate_list_toolbar(ctx, AssemblyContext{state});
     for (const MateSolveLine& line : mate_solve_lines(state)) coloured_label(ctx, line.text, line.colour);
     if (state.assembly_mode->mate_editor.open) {
-        mate_editor(ctx, state);
+        mate_editor(ctx, AssemblyContext{state});
         spaced_separator(6.0f);
     }
     // A row's buttons may change the mates; the rows drawn this frame stay those of its start.

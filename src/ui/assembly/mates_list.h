@@ -54,9 +54,9 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate);
 // every frame, so the index is rebuilt only when the assembly's history, its mates, the last
 // solve's skipped and at-limit mates, the loaded entities or the tab changed since it was made,
 // and on every frame while components are being dragged.
-const MatesIndex& mates_index(AppState& state);
+const MatesIndex& mates_index(DocumentSession& state);
 // The rows of the mates whose side A or B is the component, in document order.
-std::vector<const MateRowText*> component_mate_row_texts(AppState& state, const ComponentId& component);
+std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& state, const ComponentId& component);
 
 // ---- the drawing ---------------------------------------------------------------------------------
 

@@ -15,7 +15,7 @@ namespace cad::ui {
 void cancel_active_command(AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) {
         // A projection under way is what Escape stops first.
-        if (drop_drawing_projection(state)) return;
+        if (drop_drawing_projection(DrawingContext{state})) return;
         // The previews follow the picks, so clearing the picks clears them too.
         clear_pending_picks(*state.drawing_mode);
         state.status_text = "Drawing tool canceled";
@@ -29,7 +29,7 @@ void cancel_active_command(AppState& state) {
     // rebuild that runs.
     const bool page_open = state.part_mode->command() || state.part_mode->record_edit() || state.part_mode->draft() ||
                            state.part_mode->panel_edit.profile_step;
-    if (!page_open && (drop_model_drawing(state) || stop_running_rebuild(state))) return;
+    if (!page_open && (drop_model_drawing(DrawingContext{state}) || stop_running_rebuild(state))) return;
     if (state.part_mode->new_command()) {
         cancel_property_manager(state);
     } else if (const FeatureEdit* open = state.part_mode->open_edit()) {

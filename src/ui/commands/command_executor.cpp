@@ -31,7 +31,7 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
     // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
     // A dragged component becomes its own undo step before any other command runs (first, so
     // that Undo finds that step even when the history held none before).
-    if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(state);
+    if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{state});
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
     if (replaces_document(command) && active_document_is_dirty(state)) {
         state.parked_command = command;

@@ -143,8 +143,8 @@ bool can_export_sketch_dxf(const AppState& s) { return check_sketch_dxf_export(s
 // Offered exactly when the toggle and the exports act: never an enabled button that does nothing.
 bool can_show_flat_pattern(const AppState& s) { return flattening_precondition(s); }
 
-bool can_open_drawing(const AppState& s) { return cmd_prepare_drawing(s); }
-bool can_export_drawing(const AppState& s) { return check_drawing_export(s); }
+bool can_open_drawing(const AppState& s) { return cmd_prepare_drawing(ConstDrawingContext{s}); }
+bool can_export_drawing(const AppState& s) { return check_drawing_export(ConstDrawingContext{s}); }
 
 bool can_convert_to_sheet_metal(const AppState& s) {
     if (!in_part_mode(s) || flat_pattern_shown(s) || is_sheet_metal(s)) return false;
@@ -194,12 +194,15 @@ bool can_place_balloons(const AppState& s) {
     return in_drawing_mode(s) && open_sheet_with_views(s) && sheet_has_assembly_bom_rows(s);
 }
 bool can_load_source_model(const AppState& s) { return in_drawing_mode(s) && drawing_is_reopened_snapshot(s); }
-bool can_place_model_view(const AppState& s) { return !drawing_section_source_refusal(s); }
-bool can_place_standard_views(const AppState& s) { return !standard_three_view_blocker(s); }
+bool can_place_model_view(const AppState& s) { return !drawing_section_source_refusal(ConstDrawingContext{s}); }
+bool can_place_standard_views(const AppState& s) { return !standard_three_view_blocker(ConstDrawingContext{s}); }
 bool can_project_view(const AppState& s) {
-    return !drawing_section_source_refusal(s) && drawing_views_current_projection(s) && open_sheet_with_views(s);
+    return !drawing_section_source_refusal(ConstDrawingContext{s}) && drawing_views_current_projection(s) &&
+           open_sheet_with_views(s);
 }
-bool can_toggle_section_view(const AppState& s) { return !in_drawing_mode(s) || !drawing_section_source_refusal(s); }
-bool can_place_flat_pattern_view(const AppState& s) { return flat_pattern_view_ready(s); }
+bool can_toggle_section_view(const AppState& s) {
+    return !in_drawing_mode(s) || !drawing_section_source_refusal(ConstDrawingContext{s});
+}
+bool can_place_flat_pattern_view(const AppState& s) { return flat_pattern_view_ready(ConstDrawingContext{s}); }
 
 }  // namespace cad::ui

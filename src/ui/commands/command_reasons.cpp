@@ -198,14 +198,14 @@ std::string unavailable_hover_text(const AppState& s, const AppCommand& command)
     const bool section_cmd =
         (command.kind == K::ToggleSectionView && drawing) || command == command::drawing_tool(DrawingTool::ModelView);
     if (section_cmd) {
-        if (auto refusal = drawing_section_source_refusal(s)) return std::string(*refusal);
+        if (auto refusal = drawing_section_source_refusal(ConstDrawingContext{s})) return std::string(*refusal);
     }
     if (command.kind == K::DrawingStandardThreeView) {
-        if (auto refusal = standard_three_view_blocker(s)) return std::string(*refusal);
+        if (auto refusal = standard_three_view_blocker(ConstDrawingContext{s})) return std::string(*refusal);
     }
     const bool projected = command == command::drawing_tool(DrawingTool::Projected);
     if (projected || command == command::drawing_tool(DrawingTool::Auxiliary)) {
-        if (auto refusal = drawing_section_source_refusal(s)) return std::string(*refusal);
+        if (auto refusal = drawing_section_source_refusal(ConstDrawingContext{s})) return std::string(*refusal);
         if (!drawing_views_current_projection(s)) return std::string(kOlderProjectionRefusal);
         if (!open_sheet_with_views(s)) return std::string(projected ? kProjectedNeedsView : kAuxiliaryNeedsView);
     }

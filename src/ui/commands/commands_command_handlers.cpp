@@ -29,7 +29,7 @@ void zoom_to_fit(AppState& state) {
         case EditorMode::Sketch3d:
             if (state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
             return;
-        case EditorMode::Assembly: return fit_view_to_assembly(state);
+        case EditorMode::Assembly: return fit_view_to_assembly(AssemblyContext{state});
         case EditorMode::Drawing:
             state.drawing_mode->canvas_pan_x = 0;
             state.drawing_mode->canvas_pan_y = 0;
@@ -52,7 +52,7 @@ void rebuild(AppState& state) {
 
 void toggle_section(AppState& state) {
     // In a drawing the command places a section view: it chooses the Section tool.
-    if (state.editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(state);
+    if (state.editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(DrawingContext{state});
     toggle_section_view(state);
 }
 

@@ -163,7 +163,7 @@ void cmd_delete_selection(AppState& state) {
                 return delete_sketch_entities(state, *state.active_sketch);
             return sketch_steps::delete_selected_relation(state, *state.active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
-        case EditorMode::Drawing: return cmd_drawing_delete(state);
+        case EditorMode::Drawing: return cmd_drawing_delete(DrawingContext{state});
         // The selected components, asked about as the component menu's Delete asks.
         case EditorMode::Assembly: {
             std::vector<DeleteTarget> targets;
@@ -220,15 +220,15 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     }
     // Each mate is its own step of the assembly's history, re-solved without it.
     for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::Mate) delete_mate_command(state, MateId(t.id));
+        if (t.kind == DeleteTargetKind::Mate) delete_mate_command(AssemblyContext{state}, MateId(t.id));
     for (const DeleteTarget& t : targets)
         if (t.kind == DeleteTargetKind::ComponentPattern)
-            (void)delete_component_pattern_command(state, PatternId(t.id));
+            (void)delete_component_pattern_command(AssemblyContext{state}, PatternId(t.id));
     // The components go together, as one step of the assembly's history.
     std::vector<ComponentId> components;
     for (const DeleteTarget& t : targets)
         if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
-    if (!components.empty()) delete_components_command(state, components);
+    if (!components.empty()) delete_components_command(AssemblyContext{state}, components);
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
         const MeshRefId id(t.id);

@@ -123,7 +123,7 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
     std::size_t triangles = 0;
     std::expected<void, CadError> written;
     if (state.editor_mode == EditorMode::Assembly) {
-        auto entries = assembly_stl_entries(state, quality);
+        auto entries = assembly_stl_entries(ConstAssemblyContext{state}, quality);
         if (!entries) {
             state.status_text = "STL export failed: " + entries.error();
             return;

@@ -163,7 +163,7 @@ void step_part_history(AppState& state, Direction direction) {
 // The assembly's history is its own: a step there leaves the part and its rebuild alone.
 // A dragged component not yet committed is its own step, so undo takes back that drag first.
 void step_assembly_history(AppState& state, Direction direction) {
-    commit_pending_component_move(state);
+    commit_pending_component_move(AssemblyContext{state});
     const bool undoing = direction == Direction::Undo;
     const std::string said = step_text(
         undoing ? "Undo" : "Redo", undoing ? state.assembly_history.undo_entries : state.assembly_history.redo_entries);
@@ -194,7 +194,7 @@ std::optional<SketchContext> sketch_context(const AppState& state) {
 void cmd_undo(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Undo);
-        case EditorMode::Drawing: return cmd_drawing_undo(state);
+        case EditorMode::Drawing: return cmd_drawing_undo(DrawingContext{state});
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return step_part_history(state, Direction::Undo);
@@ -204,7 +204,7 @@ void cmd_undo(AppState& state) {
 void cmd_redo(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Redo);
-        case EditorMode::Drawing: return cmd_drawing_redo(state);
+        case EditorMode::Drawing: return cmd_drawing_redo(DrawingContext{state});
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return step_part_history(state, Direction::Redo);

@@ -21,25 +21,4 @@ std::expected<DrawingSheet, std::string> compose_active_sheet(const DrawingModeS
     return std::move(*sheet);
 }
 
-bool try_sheet_scale(DrawingModeState& state, double scale) {
-    const double previous = state.working.pdf_options.scale;
-    state.working.pdf_options.scale = scale;
-    DrawingDocument snapshot = collect_drawing_sheets(state);
-    DrawingSheetPage& page = snapshot.sheets[snapshot.active_sheet];
-    const double paper_scale = require_paper_scale(scale);
-    // The automatic dimensions take part in the fit, but only in the snapshot.
-    auto added = auto_dimension_views(page.views, page.dimensions, paper_scale);
-    if (!added) {
-        state.working.pdf_options.scale = previous;
-        return false;
-    }
-    page.dimensions.insert(page.dimensions.end(), added->begin(), added->end());
-    const auto composed = compose_engineering_page(page, snapshot.active_sheet + 1, snapshot.sheets.size());
-    if (!composed) {
-        state.working.pdf_options.scale = previous;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace cad::ui

@@ -21,9 +21,4 @@ namespace cad::ui {
 std::expected<DrawingSheet, std::string> compose_active_sheet(const DrawingModeState& state,
                                                               std::span<const RevisionRow> rows);
 
-// Sets the sheet scale to `scale` when the active page, with automatic dimensions added at that
-// scale, composes as an engineering page; otherwise the previous scale stays and the answer is
-// false. The automatic dimensions are never kept.
-bool try_sheet_scale(DrawingModeState& state, double scale);
-
 }  // namespace cad::ui

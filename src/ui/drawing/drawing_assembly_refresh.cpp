@@ -64,7 +64,7 @@ std::expected<json::JsonValue, std::string> assembly_value(const AssemblyDoc& as
     return std::move(*value);
 }
 
-std::expected<void, std::string> prove_subassembly(AppState& scratch, const std::filesystem::path& path,
+std::expected<void, std::string> prove_subassembly(DrawingContext scratch, const std::filesystem::path& path,
                                                    const ComponentModel& model, ProvedSources& visited, int depth) {
     if (!model.flat_bodies || model.flat_bodies->empty() || !model.assembly)
         return std::unexpected(
@@ -78,8 +78,8 @@ std::expected<void, std::string> prove_subassembly(AppState& scratch, const std:
     if (!expected) return std::unexpected(std::move(expected.error()));
     std::expected<void, std::string> nested;
     {
-        auto inner = scratch_assembly_state(scratch.services, scratch.display_mode, path, std::move(*loaded));
-        nested = refresh_nested_drawing_source(*inner, *expected, visited, depth + 1);
+        auto inner = scratch_assembly_state(scratch.services, scratch.session.display_mode, path, std::move(*loaded));
+        nested = refresh_nested_drawing_source(DrawingContext{*inner}, *expected, visited, depth + 1);
     }  // the inner state's models give their shapes back here
     if (!nested) return std::unexpected(fmt::format("Nested source {}: {}", path.string(), nested.error()));
     visited.insert(path.string());
@@ -88,22 +88,22 @@ std::expected<void, std::string> prove_subassembly(AppState& scratch, const std:
 
 }  // namespace
 
-std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch, const json::JsonValue& expected,
+std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext scratch, const json::JsonValue& expected,
                                                                ProvedSources& visited, int depth) {
-    if (!scratch.assembly_mode->mate_solve_report)
+    if (!scratch.session.assembly_mode->mate_solve_report)
         return std::unexpected(std::string("Assembly mate check unavailable"));
-    const AssemblySolveReport& report = *scratch.assembly_mode->mate_solve_report;
-    if (!scratch.assembly_mode->component_errors.empty() || mate_solve_status(report) == 2 ||
+    const AssemblySolveReport& report = *scratch.session.assembly_mode->mate_solve_report;
+    if (!scratch.session.assembly_mode->component_errors.empty() || mate_solve_status(report) == 2 ||
         !report.unresolved_names.empty())
         return std::unexpected(
             fmt::format("Rebuild and repair the source assembly before refreshing: {}", scratch.status_text));
-    auto placed = assembly_value(scratch.assembly);
+    auto placed = assembly_value(scratch.session.assembly);
     if (!placed) return std::unexpected(std::move(placed.error()));
     if (!json::values_equal(*placed, expected))
         return std::unexpected(
             std::string("Source mates need updated placements. Open, rebuild and save the assembly before refreshing"));
 
-    for (const auto& [key, model] : scratch.assembly_mode->component_model_cache) {
+    for (const auto& [key, model] : scratch.session.assembly_mode->component_model_cache) {
         if (model.is_assembly) {
             if (auto proved = prove_subassembly(scratch, key.path, model, visited, depth); !proved) return proved;
             continue;
@@ -152,7 +152,7 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
     {
         auto scratch = scratch_assembly_state(in.services, in.display, in.path, std::move(*assembly));
         ProvedSources visited;
-        if (auto proved = refresh_nested_drawing_source(*scratch, *expected, visited, 0); !proved)
+        if (auto proved = refresh_nested_drawing_source(DrawingContext{*scratch}, *expected, visited, 0); !proved)
             return std::unexpected(std::move(proved.error()));
         open_model_drawing(*scratch);
         if (scratch->editor_mode != EditorMode::Drawing) return std::unexpected(scratch->status_text);
@@ -186,18 +186,19 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
 
 }  // namespace
 
-SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(AppState& state) {
-    if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string("Open an assembly drawing first"));
-    const DrawingSheetPage& current = state.drawing_mode->working;
+SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing)
+        return std::unexpected(std::string("Open an assembly drawing first"));
+    const DrawingSheetPage& current = state.session.drawing_mode->working;
     const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
     if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
-    const auto& drawing = state.drawing_mode->drawing_file_path;
+    const auto& drawing = state.session.drawing_mode->drawing_file_path;
     if (!recorded->path.is_absolute() && !drawing)
         return std::unexpected(std::string("Save the drawing before resolving its source path"));
 
     auto in = std::make_shared<SavedAssemblyRefresh>();
     in->services = state.services;
-    in->display = state.display_mode;
+    in->display = state.session.display_mode;
     in->path = source_path_on_disk(recorded->path, drawing);
     if (drawing) in->drawing = std::filesystem::path(*drawing);
     in->title_block = current.title_block;

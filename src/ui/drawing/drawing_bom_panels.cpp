@@ -51,7 +51,7 @@ void stale_banner_row(UiContext& ctx, AppState& state, DrawingViewCommands& comm
     if (!reason) return;
     const Color32 colour =
         state.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
-    const std::optional<std::string> blocking = commands.drawing_source_not_ready_message(state);
+    const std::optional<std::string> blocking = commands.drawing_source_not_ready_message(ConstDrawingContext{state});
     if (!update_views_banner(ctx, colour, *reason, blocking)) return;
     const auto failed = [](const std::string& why) { return fmt::format("Update views failed: {}", why); };
     const ProjectionWrapScope wording([failed](ProjectionAnswer answer) -> ProjectionAnswer {

@@ -50,7 +50,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     DrawingModeState& mode = *state.drawing_mode;
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
-    view_tool_rows(ctx, state, live_drawing_view_commands());
+    view_tool_rows(ctx, DrawingContext{state}, live_drawing_view_commands());
     revision_table_section(ctx, state);
 }
 
@@ -93,7 +93,7 @@ void canvas_area(UiContext& ctx, AppState& state) {
         // Taken, so that the frame's own Escape does not cancel a second time.
         ctx.take_key(Modifiers{}, Key::Escape);
         // A projection under way is stopped first; the tool stays for the next click.
-        if (!drop_drawing_projection(state)) cancel_drawing_tool(mode, state.status_text);
+        if (!drop_drawing_projection(DrawingContext{state})) cancel_drawing_tool(mode, state.status_text);
     }
     if (keys.delete_selection) {
         ctx.take_key(Modifiers{}, Key::Delete);

@@ -279,8 +279,8 @@ void canvas_context_click(DrawingModeState& state, std::optional<Point2> point) 
     if (state.context_view) state.selected_view = state.context_view;
 }
 
-std::string route_canvas_click(AppState& app, DrawingViewCommands& commands, Point2 point) {
-    DrawingModeState& state = *app.drawing_mode;
+std::string route_canvas_click(DrawingContext app, DrawingViewCommands& commands, Point2 point) {
+    DrawingModeState& state = *app.session.drawing_mode;
     switch (state.active_tool) {
         case DrawingToolKind::Section: return commands.place_drawing_view(app, point.x, point.y);
         case DrawingToolKind::Projected:

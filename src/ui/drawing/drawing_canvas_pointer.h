@@ -18,6 +18,7 @@
 #include "drawing/drawing_ir.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -127,7 +128,7 @@ void canvas_context_click(DrawingModeState& state, std::optional<Point2> point);
 
 // A primary click at a sheet point, routed by the active tool to a view command or to
 // drawing_tool_click; the answer's text.
-std::string route_canvas_click(AppState& app, DrawingViewCommands& commands, Point2 point);
+std::string route_canvas_click(DrawingContext app, DrawingViewCommands& commands, Point2 point);
 
 // ---- painting ----
 
@@ -136,7 +137,7 @@ void paint_highlight_dimension(Painter& painter, const SheetViewTransform& trans
                                const Dimension& dimension, const CanvasHighlight& highlight);
 
 // Steps 1 to 11 of the pointer handling for one frame; writes the status line.
-CanvasPointerOutcome drawing_canvas_pointer(AppState& app, Painter& painter, const SheetViewTransform& transform,
+CanvasPointerOutcome drawing_canvas_pointer(DrawingContext app, Painter& painter, const SheetViewTransform& transform,
                                             const CanvasPointerFrame& frame, DrawingViewCommands& commands,
                                             const CanvasHighlight& highlight);
 

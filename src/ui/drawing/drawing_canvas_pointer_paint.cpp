@@ -121,10 +121,10 @@ void paint_highlight_dimension(Painter& painter, const SheetViewTransform& trans
     paint_entities(painter, transform, rendered->second, highlight, true);
 }
 
-CanvasPointerOutcome drawing_canvas_pointer(AppState& app, Painter& painter, const SheetViewTransform& transform,
+CanvasPointerOutcome drawing_canvas_pointer(DrawingContext app, Painter& painter, const SheetViewTransform& transform,
                                             const CanvasPointerFrame& frame, DrawingViewCommands& commands,
                                             const CanvasHighlight& highlight) {
-    DrawingModeState& state = *app.drawing_mode;
+    DrawingModeState& state = *app.session.drawing_mode;
     CanvasPointerOutcome outcome;
     const std::optional<Point2> s = sheet_point(transform, frame.hover);
 
@@ -198,7 +198,8 @@ void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& ca
     const CanvasPointerFrame frame = canvas_pointer_frame(ctx, canvas);
     const CanvasHighlight highlight{sheet_palette(app.theme == ThemeMode::dark).highlight,
                                     sheet_fonts_available(ctx.fonts()).dimension};
-    const CanvasPointerOutcome outcome = drawing_canvas_pointer(app, painter, transform, frame, commands, highlight);
+    const CanvasPointerOutcome outcome =
+        drawing_canvas_pointer(DrawingContext{app}, painter, transform, frame, commands, highlight);
     if (outcome.grabbing) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     if (frame.secondary_clicked) ImGui::OpenPopup(kContextMenuId);

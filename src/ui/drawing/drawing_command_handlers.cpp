@@ -31,32 +31,32 @@ void register_drawing_command_handlers(CommandHandlerTable& table) {
     using K = CommandKind;
     // ---- making a drawing
     const CommandHandler start_drawing = [](AppState& state, const AppCommand&) {
-        if (cmd_prepare_drawing(state)) start_model_drawing(state);
+        if (cmd_prepare_drawing(ConstDrawingContext{state})) start_model_drawing(state);
     };
     table.add(K::NewDrawing, start_drawing);
     table.add(K::OpenDrawingSheet, start_drawing);
 
     // ---- exports: the gates decide whether the commands do anything at all
     table.add(K::ExportDrawingDxf, [](AppState& state, const AppCommand&) {
-        if (check_drawing_export(state)) cmd_export_drawing_dxf(state);
+        if (check_drawing_export(ConstDrawingContext{state})) cmd_export_drawing_dxf(state);
     });
     table.add(K::ExportSheetPdf, [](AppState& state, const AppCommand&) {
-        if (check_drawing_export(state)) cmd_export_sheet_pdf(state);
+        if (check_drawing_export(ConstDrawingContext{state})) cmd_export_sheet_pdf(state);
     });
 
     // ---- the sheets, views, dimensions and tools
-    table.add(K::DrawingDimension, [](AppState& state, const AppCommand&) { cmd_drawing_dimension(state); });
+    table.add(K::DrawingDimension, [](AppState& state, const AppCommand&) { cmd_drawing_dimension(DrawingContext{state}); });
     table.add(K::DrawingTool, [](AppState& state, const AppCommand& command) {
-        cmd_choose_drawing_tool(state, drawing_tool_kind(command.drawing_tool()));
+        cmd_choose_drawing_tool(DrawingContext{state}, drawing_tool_kind(command.drawing_tool()));
     });
-    table.add(K::DrawingReturnToModel, [](AppState& state, const AppCommand&) { cmd_drawing_return_to_model(state); });
-    table.add(K::DrawingAddSheet, [](AppState& state, const AppCommand&) { cmd_drawing_add_sheet(state); });
-    table.add(K::DrawingFitSheetScale, [](AppState& state, const AppCommand&) { cmd_drawing_fit_sheet_scale(state); });
-    table.add(K::DrawingAutoDimension, [](AppState& state, const AppCommand&) { cmd_drawing_auto_dimension(state); });
-    table.add(K::DrawingAutoBalloon, [](AppState& state, const AppCommand&) { cmd_drawing_auto_balloon(state); });
-    table.add(K::DrawingHoleCallouts, [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(state); });
+    table.add(K::DrawingReturnToModel, [](AppState& state, const AppCommand&) { cmd_drawing_return_to_model(DrawingContext{state}); });
+    table.add(K::DrawingAddSheet, [](AppState& state, const AppCommand&) { cmd_drawing_add_sheet(DrawingContext{state}); });
+    table.add(K::DrawingFitSheetScale, [](AppState& state, const AppCommand&) { cmd_drawing_fit_sheet_scale(DrawingContext{state}); });
+    table.add(K::DrawingAutoDimension, [](AppState& state, const AppCommand&) { cmd_drawing_auto_dimension(DrawingContext{state}); });
+    table.add(K::DrawingAutoBalloon, [](AppState& state, const AppCommand&) { cmd_drawing_auto_balloon(DrawingContext{state}); });
+    table.add(K::DrawingHoleCallouts, [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{state}); });
     table.add(K::DrawingStandardThreeView,
-              [](AppState& state, const AppCommand&) { show_outcome(state, cmd_drawing_standard_three_view(state)); });
+              [](AppState& state, const AppCommand&) { show_outcome(state, cmd_drawing_standard_three_view(DrawingContext{state})); });
     table.add(K::DrawingLoadSourceModel,
               [](AppState& state, const AppCommand&) { show_outcome(state, cmd_drawing_load_source_model(state)); });
 }

@@ -17,50 +17,51 @@
 
 namespace cad::ui {
 
-void cmd_choose_drawing_tool(AppState& state, DrawingToolKind kind) {
-    if (!in_drawing_mode(state)) return;
+void cmd_choose_drawing_tool(DrawingContext state, DrawingToolKind kind) {
+    if (state.session.editor_mode != EditorMode::Drawing) return;
     if (kind == DrawingToolKind::ModelView) {
-        set_drawing_tool(*state.drawing_mode, kind);
+        set_drawing_tool(*state.session.drawing_mode, kind);
         state.status_text = "Model View: choose the orientation and scale, then click the sheet where the view goes";
         return;
     }
-    if (!drawing_sheet_has_views(*state.drawing_mode)) return;
-    set_drawing_tool(*state.drawing_mode, kind);
+    if (!drawing_sheet_has_views(*state.session.drawing_mode)) return;
+    set_drawing_tool(*state.session.drawing_mode, kind);
 }
 
-void cmd_drawing_dimension(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
-    set_drawing_tool(*state.drawing_mode, DrawingToolKind::Dimension);
+void cmd_drawing_dimension(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+        return;
+    set_drawing_tool(*state.session.drawing_mode, DrawingToolKind::Dimension);
 }
 
-void cmd_drawing_section_tool(AppState& state) {
-    if (!in_drawing_mode(state)) return;
+void cmd_drawing_section_tool(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing) return;
     if (drawing_section_source_refusal(state)) return;
-    set_drawing_tool(*state.drawing_mode, DrawingToolKind::Section);
+    set_drawing_tool(*state.session.drawing_mode, DrawingToolKind::Section);
 }
 
-void cmd_drawing_undo(AppState& state) {
+void cmd_drawing_undo(DrawingContext state) {
     // What Undo takes back first is the projection not yet on the sheet.
     if (drop_drawing_projection(state)) return;
-    if (undo_drawing_sheets(*state.drawing_mode)) state.status_text = "Undo drawing edit";
+    if (undo_drawing_sheets(*state.session.drawing_mode)) state.status_text = "Undo drawing edit";
 }
 
-void cmd_drawing_redo(AppState& state) {
-    if (redo_drawing_sheets(*state.drawing_mode)) state.status_text = "Redo drawing edit";
+void cmd_drawing_redo(DrawingContext state) {
+    if (redo_drawing_sheets(*state.session.drawing_mode)) state.status_text = "Redo drawing edit";
 }
 
-void cmd_drawing_delete(AppState& state) {
-    auto deleted = delete_drawing_selection(*state.drawing_mode);
+void cmd_drawing_delete(DrawingContext state) {
+    auto deleted = delete_drawing_selection(*state.session.drawing_mode);
     state.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
 }
 
-bool drawing_has_file(const AppState& state) { return drawing_path_of(state).has_value(); }
+bool drawing_has_file(const DocumentSession& state) { return drawing_path_of(state).has_value(); }
 
-void cmd_drawing_return_to_model(AppState& state) {
-    if (!in_drawing_mode(state)) return;
+void cmd_drawing_return_to_model(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing) return;
     // Only what would be lost is asked about: a drawing saved as it stands goes at once.
-    if (drawing_is_unsaved(state)) {
-        state.drawing_mode->return_prompt_open = true;
+    if (drawing_is_unsaved(state.session)) {
+        state.session.drawing_mode->return_prompt_open = true;
         return;
     }
     return_to_model(state);
@@ -74,58 +75,63 @@ void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer) {
             // cancelled or failed save keeps the prompt, and the drawing with it.
             if (!drawing_is_unsaved(state)) {
                 const std::string said = state.status_text;
-                return_to_model(state);
+                return_to_model(DrawingContext{state});
                 if (said.starts_with("Saved drawing ")) state.status_text = said + "; " + state.status_text;
             }
             return;
         case ReturnPromptAnswer::Discard:
             if (!drawing_has_file(state)) revert_sheets_to_baseline(*state.drawing_mode);
-            return_to_model(state);
+            return_to_model(DrawingContext{state});
             return;
         case ReturnPromptAnswer::KeepEditing: state.drawing_mode->return_prompt_open = false; return;
     }
 }
 
-void return_to_model(AppState& state) {
+void return_to_model(DrawingContext state) {
     // Only a drawing of this tab's model that is saved as it stands is set aside: the model's
     // next New Drawing brings it back up to date, and nothing unsaved hides in the slot. A
     // drawing read from a file comes back from its file.
-    const bool set_aside = state.drawing_mode->source_mode && !state.drawing_mode->working.views.empty() &&
-                           drawing_has_file(state) && !drawing_is_unsaved(state);
-    file_services().discard_autosave_backup(state, {DocumentKind::Drawing});
-    if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
-        state.restored_from_backup.reset();
-    state.editor_mode = live_assembly_source(*state.drawing_mode) ? EditorMode::Assembly : EditorMode::Part;
+    const bool set_aside = state.session.drawing_mode->source_mode &&
+                           !state.session.drawing_mode->working.views.empty() && drawing_has_file(state.session) &&
+                           !drawing_is_unsaved(state.session);
+    file_services().discard_autosave_backup(state.session, {DocumentKind::Drawing});
+    if (state.session.restored_from_backup && state.session.restored_from_backup->kind == DocumentKind::Drawing)
+        state.session.restored_from_backup.reset();
+    state.session.editor_mode =
+        live_assembly_source(*state.session.drawing_mode) ? EditorMode::Assembly : EditorMode::Part;
     if (set_aside) {
-        clear_drawing_interaction(*state.drawing_mode);
-        state.drawing_mode->return_prompt_open = false;
-        state.stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state.drawing_mode));
+        clear_drawing_interaction(*state.session.drawing_mode);
+        state.session.drawing_mode->return_prompt_open = false;
+        state.session.stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state.session.drawing_mode));
         state.status_text = "Returned to model; Open Drawing Sheet brings this drawing back, updated";
     } else {
-        state.stashed_drawing.reset();
+        state.session.stashed_drawing.reset();
         state.status_text = "Returned to model";
     }
-    *state.drawing_mode = default_drawing_mode_state();
+    *state.session.drawing_mode = default_drawing_mode_state();
 }
 
-void cmd_drawing_add_sheet(AppState& state) {
-    if (!in_drawing_mode(state)) return;
-    state.status_text = add_drawing_sheet(*state.drawing_mode);
+void cmd_drawing_add_sheet(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing) return;
+    state.status_text = add_drawing_sheet(*state.session.drawing_mode);
 }
 
-void cmd_drawing_fit_sheet_scale(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
-    state.status_text = fit_sheet_scale_command(*state.drawing_mode);
+void cmd_drawing_fit_sheet_scale(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+        return;
+    state.status_text = fit_sheet_scale_command(*state.session.drawing_mode);
 }
 
-void cmd_drawing_auto_dimension(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
-    state.status_text = auto_dimension_command(*state.drawing_mode);
+void cmd_drawing_auto_dimension(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+        return;
+    state.status_text = auto_dimension_command(*state.session.drawing_mode);
 }
 
-void cmd_drawing_auto_balloon(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
-    auto answer = auto_balloon(*state.drawing_mode);
+void cmd_drawing_auto_balloon(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+        return;
+    auto answer = auto_balloon(*state.session.drawing_mode);
     state.status_text = answer ? std::move(*answer) : std::move(answer.error());
 }
 

@@ -125,15 +125,6 @@ std::expected<std::string, std::string> delete_drawing_view(DrawingModeState& st
         describe_deleted_view(deleted->name, deleted->dimensions_removed, deleted->annotations_removed), deleted->name);
 }
 
-bool only_view_selected(const DrawingModeState& state) {
-    if (state.selected_dimension || state.selected_gdt_symbol || state.center_edit_target || state.selected_note)
-        return false;
-    if (!state.selected_view) return false;
-    for (const DrawingView& v : state.working.views)
-        if (v.id == *state.selected_view) return true;
-    return false;
-}
-
 std::expected<std::string, std::string> delete_drawing_selection(DrawingModeState& state) {
     if (state.selected_dimension) {
         const std::size_t index = *state.selected_dimension;

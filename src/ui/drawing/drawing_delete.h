@@ -47,10 +47,6 @@ bool delete_selected_gdt_annotation(DrawingModeState& state);
 // or the failure of the view edit with nothing changed. The interaction state is reset.
 std::expected<std::string, std::string> delete_drawing_view(DrawingModeState& state, ViewId view);
 
-// True when a view of the working copy is selected and no dimension, GD&T symbol, centre
-// annotation or note is: Delete would remove the view.
-bool only_view_selected(const DrawingModeState& state);
-
 // The bookkeeping after annotation `removed` left the list: the note and GD&T selections and the
 // centre edit target (with its buffers) are cleared when they named it and moved down when they
 // lay after it; an annotation reattach on it ends, one on a later annotation moves down.

@@ -17,7 +17,7 @@ namespace dk = dimension_kind;
 
 namespace {
 
-constexpr const char* kEdgeGone = "Dimension: edge no longer exists";
+constexpr const char* kPickedEdgeGone = "Dimension: edge no longer exists";
 // A direction component below this counts as zero: the edge runs along the other axis.
 constexpr double kAxisTolerance = 1e-6;
 // Two coordinates closer than this are the same.
@@ -30,7 +30,7 @@ Dimension new_dimension(DimensionKind kind, double offset) {
     return d;
 }
 
-const std::vector<Point2>* edge_points(std::span<const DrawingView> views, ViewId view, std::uint64_t edge) {
+const std::vector<Point2>* picked_edge_points(std::span<const DrawingView> views, ViewId view, std::uint64_t edge) {
     const DrawingView* v = find_view(views, view);
     if (!v || edge >= v->edges.size()) return nullptr;
     return &v->edges[edge].points;
@@ -111,8 +111,8 @@ std::expected<Dimension, std::string> distance_between_edges(std::span<const Dra
 
 std::expected<std::array<EdgePoint, 2>, std::string> edge_end_points(std::span<const DrawingView> views, ViewId view,
                                                                      std::uint64_t edge) {
-    const auto* points = edge_points(views, view, edge);
-    if (!points || points->size() < 2) return std::unexpected(kEdgeGone);
+    const auto* points = picked_edge_points(views, view, edge);
+    if (!points || points->size() < 2) return std::unexpected(kPickedEdgeGone);
     return std::array<EdgePoint, 2>{EdgePoint{view, edge, 0}, EdgePoint{view, edge, points->size() - 1}};
 }
 
@@ -148,13 +148,13 @@ std::optional<DrawingPick> snap_dimension_target(std::span<const DrawingView> vi
     }
     const auto straight = pick_straight_edge(views, point.x, point.y, radius);
     if (!straight) return circle;
-    const auto* line = edge_points(views, straight->view, straight->edge);
+    const auto* line = picked_edge_points(views, straight->view, straight->edge);
     if (!line || !polyline_is_straight(*line)) return circle;
     const DrawingPick edge{DrawingPickKind::Edge, straight->view, straight->edge, 0};
     if (!circle) return edge;
     // A straight edge touching a circle wins only when clearly nearer: the circle is the more
     // likely aim where the two meet.
-    const auto* round = edge_points(views, circle->view, circle->edge);
+    const auto* round = picked_edge_points(views, circle->view, circle->edge);
     const double to_line = closest_point_on_polyline(*line, point)->distance;
     const double to_circle = closest_point_on_polyline(*round, point)->distance;
     return to_line + 0.01 < to_circle ? edge : *circle;

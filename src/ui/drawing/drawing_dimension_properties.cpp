@@ -13,6 +13,7 @@
 #include "drawing/iso_fits.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_panel_texts.h"
+#include "ui/drawing/drawing_text_fields.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -173,7 +174,7 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
                                              .speed = 0.25f,
                                              .min = 0,
                                              .max = 6,
-                                             .suffix = shown == 0 ? " decimals (whole number)" : " decimals",
+                                             .suffix = std::string(precision_suffix(shown != 0)),
                                              .id = "##precision",
                                              .number_format = "%.0f"});
     const int picked = static_cast<int>(std::lround(decimals));
@@ -219,8 +220,8 @@ std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, s
     return applied_fit_text(*fits, index);
 }
 
-void drawing_dimension_block(UiContext& ctx, AppState& state) {
-    DrawingModeState& dm = *state.drawing_mode;
+void drawing_dimension_block(UiContext& ctx, DrawingContext state) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     if (!dm.selected_dimension) return;
     const std::size_t shown_index = *dm.selected_dimension;
     label(ctx, fmt::format("Dimension {}", shown_index + 1), kHeadingStyle);

@@ -13,6 +13,7 @@
 
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_ir.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -67,6 +68,6 @@ std::string applied_fit_text(std::span<const FitDeviation> fits, std::size_t ind
 std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, std::string_view designation);
 
 // The dimension block: only while a dimension is selected; reports go to the status line.
-void drawing_dimension_block(UiContext& ctx, AppState& state);
+void drawing_dimension_block(UiContext& ctx, DrawingContext state);
 
 }  // namespace cad::ui

@@ -50,9 +50,10 @@ std::expected<void, std::string> written(const std::expected<void, CadError>& re
 
 // The drawing a model tab holds: the one Return to Model set aside, else the tab's drawing mode
 // while it still has a sheet with views. None when the model has no drawing yet.
-const DrawingModeState* model_tab_drawing(const AppState& state) {
-    if (state.stashed_drawing && drawing_sheet_has_views(*state.stashed_drawing)) return &*state.stashed_drawing;
-    if (drawing_sheet_has_views(*state.drawing_mode)) return &*state.drawing_mode;
+const DrawingModeState* model_tab_drawing(ConstDrawingContext state) {
+    if (state.session.stashed_drawing && drawing_sheet_has_views(*state.session.stashed_drawing))
+        return &*state.session.stashed_drawing;
+    if (drawing_sheet_has_views(*state.session.drawing_mode)) return &*state.session.drawing_mode;
     return nullptr;
 }
 
@@ -76,32 +77,32 @@ std::expected<DrawingSheet, std::string> compose_model_page(const DrawingSheetPa
 }
 
 // The title block of a sheet exported from a model tab: the model's project and name at 1:1.
-TitleBlock model_title_block(const AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) {
-        const auto project = state.assembly.custom_properties.find("Project");
-        return title_block_from_texts(project == state.assembly.custom_properties.end() ? "" : project->second,
-                                      state.assembly.meta.name, "", "", "1:1");
+TitleBlock model_title_block(ConstDrawingContext state) {
+    if (state.session.editor_mode == EditorMode::Assembly) {
+        const auto project = state.session.assembly.custom_properties.find("Project");
+        return title_block_from_texts(project == state.session.assembly.custom_properties.end() ? "" : project->second,
+                                      state.session.assembly.meta.name, "", "", "1:1");
     }
-    return title_block_from_texts(custom_property(state.part, "Project").value_or(""), state.part.meta.name, "", "",
-                                  "1:1");
+    return title_block_from_texts(custom_property(state.session.part, "Project").value_or(""),
+                                  state.session.part.meta.name, "", "", "1:1");
 }
 
 // The model's standard views laid out for this export alone: the part's visible bodies where
 // they are, with its thread marks, or the assembly's components copied into place and given back
 // before the layout is returned, whatever happens.
-std::expected<DrawingSheetPage, std::string> model_standard_page(AppState& state) {
+std::expected<DrawingSheetPage, std::string> model_standard_page(DrawingContext state) {
     OwnedShapes placed(state.kernel());
     std::vector<ShapeHandle> shapes;
     std::vector<CylinderMark> threads;
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.session.editor_mode == EditorMode::Assembly) {
         auto components = collect_drawing_source_shapes(state);
         if (!components) return std::unexpected(std::move(components.error()));
         auto copies = place_shapes(state.kernel(), *components, placed);
         if (!copies) return std::unexpected("Drawing component transform failed: " + copies.error().to_string());
         shapes = std::move(*copies);
     } else {
-        for (const PlacedShape& body : visible_part_shapes(state)) shapes.push_back(body.shape);
-        threads = cosmetic_thread_marks(state);
+        for (const PlacedShape& body : visible_part_shapes(state.session)) shapes.push_back(body.shape);
+        threads = cosmetic_thread_marks(state.session);
     }
     auto laid_out = layout_sheet_views(state, shapes, threads);
     if (!laid_out) return std::unexpected(std::move(laid_out.error()));
@@ -113,7 +114,7 @@ std::expected<DrawingSheetPage, std::string> model_standard_page(AppState& state
 
 // The page a model tab exports: its drawing's active sheet, else the standard layout; with the
 // part's revision rows either way.
-std::expected<DrawingSheetPage, std::string> model_export_page(AppState& state) {
+std::expected<DrawingSheetPage, std::string> model_export_page(DrawingContext state) {
     DrawingSheetPage page;
     if (const DrawingModeState* drawing = model_tab_drawing(state)) {
         DrawingDocument document = collect_drawing_sheets(*drawing);
@@ -126,8 +127,8 @@ std::expected<DrawingSheetPage, std::string> model_export_page(AppState& state) 
         if (!laid_out) return std::unexpected(std::move(laid_out.error()));
         page = std::move(*laid_out);
     }
-    page.revision_table =
-        state.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{} : state.part.revision_table;
+    page.revision_table = state.session.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{}
+                                                                            : state.session.part.revision_table;
     return page;
 }
 
@@ -146,7 +147,7 @@ std::expected<void, std::string> write_sheet(const DrawingSheet& sheet, DrawingE
     return written(save_pdf_with_title_block(sheet, texts, options, path));
 }
 
-void report(AppState& state, const std::filesystem::path& path, std::string_view done, std::string_view failed) {
+void report(DrawingContext state, const std::filesystem::path& path, std::string_view done, std::string_view failed) {
     auto exported = render_drawing_for_export(state, path);
     if (!exported) {
         state.status_text = std::string(failed) + exported.error();
@@ -158,7 +159,7 @@ void report(AppState& state, const std::filesystem::path& path, std::string_view
 
 void ask_and_export(AppState& state, std::string_view filter, std::string_view extension,
                     void (*render)(AppState&, const std::filesystem::path&)) {
-    if (!check_drawing_export(state)) {
+    if (!check_drawing_export(ConstDrawingContext{state})) {
         state.status_text = drawing_readiness_refusal(state);
         return;
     }
@@ -170,13 +171,13 @@ void ask_and_export(AppState& state, std::string_view filter, std::string_view e
 
 }  // namespace
 
-std::expected<void, std::string> render_drawing_for_export(AppState& state, const std::filesystem::path& path) {
-    if (!check_drawing_export(state)) return std::unexpected(drawing_readiness_refusal(state));
+std::expected<void, std::string> render_drawing_for_export(DrawingContext state, const std::filesystem::path& path) {
+    if (!check_drawing_export(state)) return std::unexpected(drawing_readiness_refusal(state.session));
     const auto format = drawing_export_format(path);
     if (!format) return std::unexpected(std::string("Drawing export requires .pdf or .dxf"));
 
-    if (state.editor_mode == EditorMode::Drawing) {
-        const DrawingModeState& drawing = *state.drawing_mode;
+    if (state.session.editor_mode == EditorMode::Drawing) {
+        const DrawingModeState& drawing = *state.session.drawing_mode;
         if (drawing.working.format_style == SheetFormatStyle::Engineering) {
             // The document writers compose an engineering page on its own paper, numbered among
             // the drawing's sheets.
@@ -199,13 +200,14 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
     return write_sheet(*sheet, *format, model_title_block(state), std::nullopt, path);
 }
 
-std::optional<std::string> drawing_export_staleness(const AppState& state) {
-    const bool drawing_mode = state.editor_mode == EditorMode::Drawing;
-    const DrawingModeState* drawing = drawing_mode ? &*state.drawing_mode : model_tab_drawing(state);
+std::optional<std::string> drawing_export_staleness(ConstDrawingContext state) {
+    const bool drawing_mode = state.session.editor_mode == EditorMode::Drawing;
+    const DrawingModeState* drawing = drawing_mode ? &*state.session.drawing_mode : model_tab_drawing(state);
     if (!drawing) return std::nullopt;
     // The canvas's banner decides: a live model edited since the views were made, or a saved
     // source file that changed.
-    if (!stale_banner_text(*drawing, state.part_history.current_revision, state.assembly_history.current_revision))
+    if (!stale_banner_text(*drawing, state.session.part_history.current_revision,
+                           state.session.assembly_history.current_revision))
         return std::nullopt;
     const bool live = live_part_source(*drawing) || live_assembly_source(*drawing);
     const bool assembly =
@@ -217,21 +219,29 @@ std::optional<std::string> drawing_export_staleness(const AppState& state) {
     if (!drawing_mode) refresh = "Open Drawing Sheet brings it back up to date";
     else if (!live && assembly) refresh = "Refresh assembly to new sheet (Properties) brings it up to date";
     // A saved part's sheet that cannot be refreshed where it is (its balloons, an exploded view).
-    else if (!live && sheet_refresh_blocker(state))
+    else if (!live && sheet_refresh_blocker(state.session))
         refresh = "Refresh part to new sheet (Properties) brings it up to date";
     return fmt::format("This drawing is older than {}: {}.", model, refresh);
 }
 
-void render_drawing_pdf(AppState& state, const std::filesystem::path& path) {
+void render_drawing_pdf(DrawingContext state, const std::filesystem::path& path) {
     report(state, path, "Exported sheet ", "PDF export failed: ");
 }
 
-void render_drawing_dxf(AppState& state, const std::filesystem::path& path) {
+void render_drawing_dxf(DrawingContext state, const std::filesystem::path& path) {
     report(state, path, "Exported drawing ", "Drawing DXF export failed: ");
 }
 
-void cmd_export_sheet_pdf(AppState& state) { ask_and_export(state, "PDF", "pdf", render_drawing_pdf); }
+void cmd_export_sheet_pdf(AppState& state) {
+    ask_and_export(state, "PDF", "pdf", [](AppState& app, const std::filesystem::path& path) {
+        render_drawing_pdf(DrawingContext{app}, path);
+    });
+}
 
-void cmd_export_drawing_dxf(AppState& state) { ask_and_export(state, "DXF", "dxf", render_drawing_dxf); }
+void cmd_export_drawing_dxf(AppState& state) {
+    ask_and_export(state, "DXF", "dxf", [](AppState& app, const std::filesystem::path& path) {
+        render_drawing_dxf(DrawingContext{app}, path);
+    });
+}
 
 }  // namespace cad::ui

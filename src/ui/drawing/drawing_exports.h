@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -24,15 +25,15 @@ struct AppState;
 // export cannot start, and not at all when the dialog is cancelled.
 void cmd_export_sheet_pdf(AppState& state);
 void cmd_export_drawing_dxf(AppState& state);
-void render_drawing_pdf(AppState& state, const std::filesystem::path& path);
-void render_drawing_dxf(AppState& state, const std::filesystem::path& path);
+void render_drawing_pdf(DrawingContext state, const std::filesystem::path& path);
+void render_drawing_dxf(DrawingContext state, const std::filesystem::path& path);
 
 // Writes the tab's drawing to `path` as PDF or DXF by its extension (ASCII case ignored).
 // Refuses, in this order: the readiness texts above, "Drawing export requires .pdf or .dxf",
 // then the failures of the layout, the composition ("Drawing dimensions could not render: {}",
 // "Drawing revision table could not render: {}", "Drawing annotations could not render: {}")
 // and the writer. Nothing is written on a refusal.
-std::expected<void, std::string> render_drawing_for_export(AppState& state, const std::filesystem::path& path);
+std::expected<void, std::string> render_drawing_for_export(DrawingContext state, const std::filesystem::path& path);
 
 // The sentence the writers add to their success when the drawing written is older than its
 // model, naming the model and the command that brings the drawing up to date from where the
@@ -41,6 +42,6 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
 // to new sheet brings up to date where the sheet cannot be refreshed in place; from a model tab,
 // "Open Drawing Sheet brings it back up to date"). None when the drawing is current, or when a model tab
 // without a drawing exports views laid out afresh.
-std::optional<std::string> drawing_export_staleness(const AppState& state);
+std::optional<std::string> drawing_export_staleness(ConstDrawingContext state);
 
 }  // namespace cad::ui

@@ -53,7 +53,7 @@ std::string opened_drawing_status(const std::filesystem::path& path, const Opene
     return text;
 }
 
-void enter_drawing_state(AppState& state, DrawingModeState mode, std::optional<std::filesystem::path> path) {
+void enter_drawing_state(DocumentSession& state, DrawingModeState mode, std::optional<std::filesystem::path> path) {
     // A drawing that came in without a baseline could not be discarded back to what it was.
     if (!mode.baseline) {
         mode.baseline = collect_drawing_sheets(mode);

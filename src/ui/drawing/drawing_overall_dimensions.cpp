@@ -112,15 +112,15 @@ void overall_dimension_menu_body(UiContext& ctx, std::string& status, DrawingMod
     }
 }
 
-void overall_dimension_menu(UiContext& ctx, AppState& state) {
-    if (!state.drawing_mode->working.standard_views) return;
+void overall_dimension_menu(UiContext& ctx, DrawingContext state) {
+    if (!state.session.drawing_mode->working.standard_views) return;
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Overall dimensions");
     const Response open = button_with_hover(ctx, "Add overall dimensions", true,
                                             "Dimension the overall width and height of a standard view");
     if (open.clicked) ImGui::OpenPopup("overall_dimension_menu");
     if (ImGui::BeginPopup("overall_dimension_menu")) {
-        overall_dimension_menu_body(ctx, state.status_text, *state.drawing_mode);
+        overall_dimension_menu_body(ctx, state.status_text, *state.session.drawing_mode);
         ImGui::EndPopup();
     }
 }

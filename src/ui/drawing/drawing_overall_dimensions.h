@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -52,6 +53,6 @@ void overall_dimension_menu_body(UiContext& ctx, std::string& status, DrawingMod
 
 // The "Overall dimensions" caption and the "Add overall dimensions" menu button; drawn only for a
 // working copy with a standard-view set.
-void overall_dimension_menu(UiContext& ctx, AppState& state);
+void overall_dimension_menu(UiContext& ctx, DrawingContext state);
 
 }  // namespace cad::ui

@@ -125,8 +125,6 @@ std::optional<std::string> view_label_upper(std::span<const DrawingView> views, 
     return ascii_upper(v->name);
 }
 
-std::string error_text(CadError error) { return error.to_string(); }
-
 std::string_view auxiliary_view_prompt() { return "Auxiliary View: click a straight edge"; }
 std::string_view angular_dimension_prompt() { return "Angular dimension: click a straight edge"; }
 std::string_view center_mark_prompt() { return "Center Mark: click a circular edge"; }

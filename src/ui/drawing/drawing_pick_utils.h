@@ -63,9 +63,6 @@ std::expected<EdgePoint, std::string> far_edge_endpoint(std::span<const DrawingV
 // character as it was; nothing when no view has the id.
 std::optional<std::string> view_label_upper(std::span<const DrawingView> views, ViewId view);
 
-// The error's display text; the error is taken over (pass it moved when it is not needed after).
-std::string error_text(CadError error);
-
 // The prompts the Auxiliary, Angular and CenterMark tools show when chosen.
 std::string_view auxiliary_view_prompt();
 std::string_view angular_dimension_prompt();

@@ -66,7 +66,7 @@ std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<
     return out;
 }
 
-std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app) {
+std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app) {
     const bool assembly = live_assembly_source(*app.drawing_mode);
     return model_view_orientation_choices(assembly ? app.assembly.named_views : app.part.named_views);
 }
@@ -148,9 +148,9 @@ double section_place_x(double right_edge, double sheet_scale) {
     return right_edge + kSectionClearance / require_paper_scale(sheet_scale);
 }
 
-std::string place_projected_to_right(AppState& app, DrawingViewCommands& commands) {
-    const ViewId parent = app.drawing_mode->projected_parent_view;
-    const std::optional<Point2> point = projected_place_point(app.drawing_mode->working.views, parent);
+std::string place_projected_to_right(DrawingContext app, DrawingViewCommands& commands) {
+    const ViewId parent = app.session.drawing_mode->projected_parent_view;
+    const std::optional<Point2> point = projected_place_point(app.session.drawing_mode->working.views, parent);
     if (!point) return "Projected view: parent view has no geometry";
     return commands.create_projected_view(app, parent, point->x, point->y).text;
 }
@@ -167,10 +167,11 @@ std::optional<std::string> place_detail_to_right(DrawingModeState& state) {
     return answer ? std::move(*answer) : std::move(answer.error());
 }
 
-std::string place_section_to_right(AppState& app, DrawingViewCommands& commands) {
-    const std::expected<double, std::string> right = composed_right_edge(*app.drawing_mode, 0.0);
+std::string place_section_to_right(DrawingContext app, DrawingViewCommands& commands) {
+    const std::expected<double, std::string> right = composed_right_edge(*app.session.drawing_mode, 0.0);
     if (!right) return right.error();
-    return commands.create_section_view(app, section_place_x(*right, app.drawing_mode->working.pdf_options.scale));
+    return commands.create_section_view(app,
+                                        section_place_x(*right, app.session.drawing_mode->working.pdf_options.scale));
 }
 
 }  // namespace cad::ui

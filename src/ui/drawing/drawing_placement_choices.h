@@ -22,11 +22,13 @@
 #include "document/document.h"
 #include "document/feature_refs.h"
 #include "drawing/drawing_ir.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class DrawingViewCommands;
 
 // ---- view choosers ("Projected parent", "Detail parent", "Break view")
@@ -59,7 +61,7 @@ std::string model_view_orientation_label(const ModelViewOrientation& orientation
 std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<std::string, NamedView>& named_views);
 // The same with the named views of the live source: the tab's assembly when drawing mode came
 // from the assembly, else its part.
-std::vector<ModelViewOrientation> model_view_orientation_choices(const AppState& app);
+std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app);
 
 // "Use sheet scale (1:2)".
 std::string use_sheet_scale_text(std::string_view sheet_scale_text);
@@ -107,8 +109,8 @@ double section_place_x(double right_edge, double sheet_scale);
 
 // The buttons. Each answers the text for the status line: the placing operation's report, or
 // the refusal. The detail one answers nothing before the circle's radius is set.
-std::string place_projected_to_right(AppState& app, DrawingViewCommands& commands);
+std::string place_projected_to_right(DrawingContext app, DrawingViewCommands& commands);
 std::optional<std::string> place_detail_to_right(DrawingModeState& state);
-std::string place_section_to_right(AppState& app, DrawingViewCommands& commands);
+std::string place_section_to_right(DrawingContext app, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

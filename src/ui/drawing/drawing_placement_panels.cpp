@@ -113,8 +113,8 @@ void detail_view_editor(UiContext& ctx, std::string& status_text, DrawingModeSta
     }
 }
 
-void projected_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& commands) {
-    DrawingModeState& state = *app.drawing_mode;
+void projected_view_editor(UiContext& ctx, DrawingContext app, DrawingViewCommands& commands) {
+    DrawingModeState& state = *app.session.drawing_mode;
     // The Projected tool keeps no picks on its parent, so a new parent clears nothing.
     if (auto picked =
             view_chooser(ctx, "Projected parent", "projected_parent", state.working.views, state.projected_parent_view))
@@ -166,8 +166,8 @@ void cutting_line_prompt(UiContext& ctx, const SectionLineState& line, std::uint
     row_label(ctx, prompt);
 }
 
-void section_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& commands) {
-    DrawingModeState& state = *app.drawing_mode;
+void section_view_editor(UiContext& ctx, DrawingContext app, DrawingViewCommands& commands) {
+    DrawingModeState& state = *app.session.drawing_mode;
     row_label(ctx, "Or cut on a reference plane:");
     next();
     sheet_choice_row(ctx, "Section plane", "Section plane", state.section_plane,
@@ -232,8 +232,8 @@ void break_view_editor(UiContext& ctx, DrawingModeState& state) {
     cancel_button(ctx, "Cancel break", state);
 }
 
-void view_tool_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    DrawingModeState& mode = *state.drawing_mode;
+void view_tool_rows(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
+    DrawingModeState& mode = *state.session.drawing_mode;
     // The rows wrap short of the canvas's right edge, where the task pane's rail floats over them.
     const float avail = ImGui::GetContentRegionAvail().x;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +
@@ -252,7 +252,7 @@ void view_tool_rows(UiContext& ctx, AppState& state, DrawingViewCommands& comman
                   "the projected view. Keep clicking to place more; Esc finishes.");
             break;
         case K::ModelView: {
-            const std::vector<ModelViewOrientation> orientations = model_view_orientation_choices(state);
+            const std::vector<ModelViewOrientation> orientations = model_view_orientation_choices(state.session);
             model_view_editor(ctx, mode, orientations, format_scale_label(mode.working.pdf_options.scale));
             label(ctx, "Choose the orientation and scale, then click the sheet where the view goes.");
             break;

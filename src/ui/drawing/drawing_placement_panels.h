@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/kit/context.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -26,13 +27,13 @@ class DrawingViewCommands;
 
 // The panel and prompt of the active view tool (Detail, Projected, Model View, Section, Break);
 // nothing for the other tools. The view commands place the projected and section views.
-void view_tool_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands);
+void view_tool_rows(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
 
 // The Detail tool: "Detail parent" (a new parent starts the tool over), "Detail magnification",
 // "Cancel detail", and once the radius is set "Place to right".
 void detail_view_editor(UiContext& ctx, std::string& status_text, DrawingModeState& state);
 // The Projected tool: "Projected parent", "Cancel projected view", "Place to the right".
-void projected_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& commands);
+void projected_view_editor(UiContext& ctx, DrawingContext app, DrawingViewCommands& commands);
 // The ModelView tool: "Model view orientation" over `orientations`, "Model view scale" with
 // the sheet's own scale shown as `sheet_scale_text`, "Auto-start projected view", "Cancel model
 // view".
@@ -42,7 +43,7 @@ void model_view_editor(UiContext& ctx, DrawingModeState& state, std::span<const 
 void cutting_line_prompt(UiContext& ctx, const SectionLineState& line, std::uint8_t& flip);
 // The Section tool's reference-plane row: plane, offset, direction, hatch spacing, name,
 // "Cancel section" and "Place section to right".
-void section_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& commands);
+void section_view_editor(UiContext& ctx, DrawingContext app, DrawingViewCommands& commands);
 // The Section tool's jog row: "Jogs:", one `break_jog_row` per jog, then "Add jog".
 void section_jogs_editor(UiContext& ctx, std::vector<Point2>& jogs);
 // One jog: "at" and its position, "offset" and its offset (both dragged 0.5 per pixel, no

@@ -38,7 +38,7 @@ ProjectionWrap combined_wrap() {
 // The frame's step with the scopes' wording, which a projection taken in a later frame keeps.
 DrawingProjectionFinish worded(DrawingProjectionFinish finish, ProjectionWrap wrap) {
     if (!wrap) return finish;
-    return [finish = std::move(finish), wrap = std::move(wrap)](AppState& state) { return wrap(finish(state)); };
+    return [finish = std::move(finish), wrap = std::move(wrap)](DrawingContext state) { return wrap(finish(state)); };
 }
 
 // Whether the status line still tells of the projection: as it was started, or within the text a
@@ -50,10 +50,10 @@ bool shows_running(const std::string& status, const std::string& running) {
 }  // namespace
 
 DrawingProjectionFinish projection_failure(std::string failure) {
-    return [failure = std::move(failure)](AppState&) -> ProjectionAnswer { return std::unexpected(failure); };
+    return [failure = std::move(failure)](DrawingContext) -> ProjectionAnswer { return std::unexpected(failure); };
 }
 
-DrawingProjectionStamp drawing_projection_stamp(const AppState& state) {
+DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state) {
     const DrawingModeState& mode = *state.drawing_mode;
     return DrawingProjectionStamp{state.editor_mode == EditorMode::Drawing,
                                   mode.undo_stack.size(),
@@ -69,14 +69,14 @@ ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const Draw
     return done ? ProjectionTurn::Take : ProjectionTurn::Wait;
 }
 
-ProjectionAnswer run_drawing_projection(AppState& state, std::string running, const DrawingProjectionWork& work) {
-    take_pending_drawing_projection(state.id);
+ProjectionAnswer run_drawing_projection(DrawingContext state, std::string running, const DrawingProjectionWork& work) {
+    take_pending_drawing_projection(state.session.id);
     if (!state.repaint_context) return work(state.services.kernel)(state);
-    PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.id);
+    PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.session.id);
     pending.running = running;
     pending.started = std::chrono::steady_clock::now();
-    pending.stamp = drawing_projection_stamp(state);
-    pending.sheets = collect_drawing_sheets(*state.drawing_mode);
+    pending.stamp = drawing_projection_stamp(state.session);
+    pending.sheets = collect_drawing_sheets(*state.session.drawing_mode);
     pending.job = BackgroundJob<DrawingProjectionFinish>::start(
         "drawing-project",
         [work, kernel = state.services.kernel, wrap = combined_wrap()] { return worded(work(kernel), wrap); },
@@ -85,21 +85,21 @@ ProjectionAnswer run_drawing_projection(AppState& state, std::string running, co
     return running;
 }
 
-std::expected<std::optional<std::string>, std::string> run_panel_projection(AppState& state, std::string running,
+std::expected<std::optional<std::string>, std::string> run_panel_projection(DrawingContext state, std::string running,
                                                                             const DrawingProjectionWork& work) {
     auto answer = run_drawing_projection(state, std::move(running), work);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    if (pending_drawing_projection(state.id)) return std::optional<std::string>(std::move(*answer));
+    if (pending_drawing_projection(state.session.id)) return std::optional<std::string>(std::move(*answer));
     return std::optional<std::string>();
 }
 
 DrawingProjectionFinish appended_snapshot_sheet(std::expected<DrawingSheetPage, std::string> page) {
     if (!page) return projection_failure(std::move(page.error()));
     auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-    return [made](AppState& app) -> ProjectionAnswer {
-        append_refreshed_sheet(*app.drawing_mode, std::move(*made));
-        app.drawing_mode->source_mode.reset();
-        app.drawing_mode->live_source_link.reset();
+    return [made](DrawingContext app) -> ProjectionAnswer {
+        append_refreshed_sheet(*app.session.drawing_mode, std::move(*made));
+        app.session.drawing_mode->source_mode.reset();
+        app.session.drawing_mode->live_source_link.reset();
         return std::string();
     };
 }
@@ -110,13 +110,13 @@ ProjectionWrapScope::ProjectionWrapScope(std::function<ProjectionAnswer(Projecti
 
 ProjectionWrapScope::~ProjectionWrapScope() { open_wraps().pop_back(); }
 
-bool finish_drawing_projection(AppState& state, bool wait) {
-    PendingDrawingProjection* under_way = pending_drawing_projection(state.id);
+bool finish_drawing_projection(DrawingContext state, bool wait) {
+    PendingDrawingProjection* under_way = pending_drawing_projection(state.session.id);
     if (!under_way) return false;
-    const DrawingProjectionStamp now = drawing_projection_stamp(state);
+    const DrawingProjectionStamp now = drawing_projection_stamp(state.session);
     if (projection_turn(under_way->stamp, now, false) == ProjectionTurn::Drop) {
         const bool shown = shows_running(state.status_text, under_way->running);
-        take_pending_drawing_projection(state.id);
+        take_pending_drawing_projection(state.session.id);
         log_target("ui::app_state")->info("drawing projection dropped: the drawing or its model changed");
         // A newer message on the status line stays.
         if (shown) state.status_text = kDropped;
@@ -124,10 +124,10 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     }
     std::optional<DrawingProjectionFinish> finish = under_way->job.take(wait);
     if (!finish) return false;
-    std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.id);
+    std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.session.id);
     // A change that left the history as deep as it was (an edit at the undo limit) shows here; the
     // drawing is compared where it stands, not copied for it.
-    if (!drawing_equals_state(*state.drawing_mode, pending->sheets)) {
+    if (!drawing_equals_state(*state.session.drawing_mode, pending->sheets)) {
         if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
         return true;
     }
@@ -136,8 +136,8 @@ bool finish_drawing_projection(AppState& state, bool wait) {
     return true;
 }
 
-bool drop_drawing_projection(AppState& state) {
-    if (!take_pending_drawing_projection(state.id)) return false;
+bool drop_drawing_projection(DrawingContext state) {
+    if (!take_pending_drawing_projection(state.session.id)) return false;
     state.status_text = kStopped;
     return true;
 }

@@ -13,14 +13,14 @@
 
 namespace cad::ui {
 
-void drawing_properties_panel(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    DrawingModeState& dm = *state.drawing_mode;
+void drawing_properties_panel(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     DrawingDocument before = collect_drawing_sheets(dm);
     // Read once, so a style picked this frame changes the captions from the next frame on.
     const bool engineering = dm.working.format_style == SheetFormatStyle::Engineering;
 
     drawing_dimension_block(ctx, state);
-    drawing_sheet_properties(ctx, state, engineering);
+    drawing_sheet_properties(ctx, state.session, engineering);
     overall_dimension_menu(ctx, state);
     drawing_view_edit_sections(ctx, state, commands);
 
@@ -32,7 +32,7 @@ void drawing_properties_panel(UiContext& ctx, AppState& state, DrawingViewComman
 }
 
 std::function<void(UiContext&)> properties_panel_closure(AppState& state, DrawingViewCommands& commands) {
-    return [&state, &commands](UiContext& ctx) { drawing_properties_panel(ctx, state, commands); };
+    return [&state, &commands](UiContext& ctx) { drawing_properties_panel(ctx, DrawingContext{state}, commands); };
 }
 
 }  // namespace cad::ui

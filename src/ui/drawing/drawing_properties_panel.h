@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -16,7 +17,7 @@ struct AppState;
 class UiContext;
 
 // `commands` reach the live and saved source for the section re-cut and the refreshes.
-void drawing_properties_panel(UiContext& ctx, AppState& state,
+void drawing_properties_panel(UiContext& ctx, DrawingContext state,
                               DrawingViewCommands& commands = live_drawing_view_commands());
 
 // The panel as the body of the properties scroll area: runs `drawing_properties_panel` on the

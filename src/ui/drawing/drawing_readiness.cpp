@@ -17,8 +17,8 @@ namespace cad::ui {
 
 namespace {
 
-bool feature_page_or_edit_open(const AppState& s) {
-    return s.part_mode->command() || s.part_mode->draft() || s.part_mode->record_edit();
+bool feature_page_or_edit_open(ConstDrawingContext s) {
+    return s.part_mode.command() || s.part_mode.draft() || s.part_mode.record_edit();
 }
 
 // What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own
@@ -34,7 +34,7 @@ bool model_has_drawable_body(const ComponentModel& model) {
 
 }  // namespace
 
-bool assembly_has_visible_parts(const AppState& state) {
+bool assembly_has_visible_parts(const DocumentSession& state) {
     if (state.assembly_mode->assembly_changed) return false;
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
     const AssemblyDoc& assembly = state.assembly;
@@ -53,46 +53,47 @@ bool assembly_has_visible_parts(const AppState& state) {
     return drawable;
 }
 
-bool cmd_prepare_drawing(const AppState& state) {
-    const bool part = state.editor_mode == EditorMode::Part;
-    if (!part && state.editor_mode != EditorMode::Assembly) return false;
-    if (state.assembly_mode->in_context_edit || feature_page_or_edit_open(state)) return false;
-    return part ? model_ready_for_drawing(state) : assembly_has_visible_parts(state);
+bool cmd_prepare_drawing(ConstDrawingContext state) {
+    const bool part = state.session.editor_mode == EditorMode::Part;
+    if (!part && state.session.editor_mode != EditorMode::Assembly) return false;
+    if (state.session.assembly_mode->in_context_edit || feature_page_or_edit_open(state)) return false;
+    return part ? model_ready_for_drawing(state) : assembly_has_visible_parts(state.session);
 }
 
-bool check_drawing_export(const AppState& state) {
-    switch (state.editor_mode) {
+bool check_drawing_export(ConstDrawingContext state) {
+    switch (state.session.editor_mode) {
         case EditorMode::Part: return model_ready_for_drawing(state);
-        case EditorMode::Assembly: return assembly_has_visible_parts(state);
-        case EditorMode::Drawing: return open_sheet_with_views(state);
+        case EditorMode::Assembly: return assembly_has_visible_parts(state.session);
+        case EditorMode::Drawing: return open_sheet_with_views(state.session);
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return false;
     }
     return false;
 }
 
-std::string drawing_readiness_refusal(const AppState& state) {
+std::string drawing_readiness_refusal(const DocumentSession& state) {
     if (state.editor_mode == EditorMode::Drawing) return "No drawing sheet to export";
     return "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
 }
 
-bool model_ready_for_drawing(const AppState& s) {
+bool model_ready_for_drawing(ConstDrawingContext s) {
     if (!part_rebuilt_cleanly(s)) return false;
-    return std::ranges::any_of(s.rebuild_result.bodies,
-                               [&](const BodyEntry& body) { return is_body_visible(s.part, body.body); });
+    return std::ranges::any_of(s.session.rebuild_result.bodies,
+                               [&](const BodyEntry& body) { return is_body_visible(s.session.part, body.body); });
 }
 
-bool open_sheet_with_views(const AppState& s) {
+bool open_sheet_with_views(const DocumentSession& s) {
     return s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(*s.drawing_mode);
 }
 
-std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
+std::optional<std::string_view> drawing_section_source_refusal(ConstDrawingContext s) {
     return drawing_section_source_refusal_text(s);
 }
 
-std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
-    if (s.editor_mode != EditorMode::Drawing) return "Open a drawing first.";
-    if (!s.drawing_mode->working.views.empty()) return "Standard 3 View fills an empty sheet: use Add Sheet first.";
+std::optional<std::string_view> standard_three_view_blocker(ConstDrawingContext s) {
+    if (s.session.editor_mode != EditorMode::Drawing) return "Open a drawing first.";
+    if (!s.session.drawing_mode->working.views.empty())
+        return "Standard 3 View fills an empty sheet: use Add Sheet first.";
     return drawing_section_source_refusal(s);
 }
 

@@ -40,7 +40,7 @@ std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
     return std::nullopt;
 }
 
-std::optional<std::string> drawing_refresh_unavailable_reason(const AppState& state) {
+std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& state) {
     return drawing_refresh_unavailable_reason(state.editor_mode, state.drawing_mode->working.source);
 }
 
@@ -72,13 +72,14 @@ std::string refresh_status(RefreshReport report, const SourceRefreshAnswer& answ
 
 }  // namespace
 
-void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
+void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Refresh from saved source");
-    const std::optional<DrawingSource>& source = state.drawing_mode->working.source;
+    const std::optional<DrawingSource>& source = state.session.drawing_mode->working.source;
     const bool assembly = source && std::holds_alternative<drawing_source::Assembly>(*source);
     // An assembly source never asks for the part rule's reason.
-    const std::optional<std::string> reason = assembly ? std::nullopt : drawing_refresh_unavailable_reason(state);
+    const std::optional<std::string> reason =
+        assembly ? std::nullopt : drawing_refresh_unavailable_reason(state.session);
 
     const Response to_new =
         button_with_hover(ctx, assembly ? "Refresh assembly to new sheet" : "Refresh part to new sheet", !reason,

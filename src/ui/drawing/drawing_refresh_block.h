@@ -12,11 +12,13 @@
 #include <string_view>
 
 #include "drawing/drawing_ir.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
 enum class EditorMode : std::uint8_t;
 struct AppState;
+struct DocumentSession;
 class DrawingViewCommands;
 class UiContext;
 
@@ -28,7 +30,7 @@ class UiContext;
 std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
                                                               const std::optional<DrawingSource>& source);
 // The same for the active tab's working copy.
-std::optional<std::string> drawing_refresh_unavailable_reason(const AppState& state);
+std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& state);
 
 inline constexpr std::string_view kRefreshToNewSheetHover =
     "Adds four standard views on a new sheet. The original sheet is kept; dimensions, notes, sections and details "
@@ -50,6 +52,6 @@ std::string same_sheet_refresh_report(const std::expected<void, std::string>& ou
 // The "Refresh from saved source" caption and its buttons: for a part (or no) source the refresh
 // to a new sheet and on this sheet, both greyed with the reason below the first while there is
 // one; for an assembly source the refresh to a new sheet and the "Direct native parts only." note.
-void drawing_refresh_block(UiContext& ctx, AppState& state, DrawingViewCommands& commands);
+void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

@@ -158,12 +158,6 @@ void reshade_iso_view(GeometryKernel& kernel, std::span<const ShapeHandle> shape
 
 }  // namespace
 
-std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state, const ReprojectionSource& source) {
-    const DrawingDocument document = collect_drawing_sheets(*state.drawing_mode);
-    return reproject_drawing_views(state.kernel(), document.sheets.at(document.active_sheet), source,
-                                   any_component_exploded(state));
-}
-
 std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& kernel, const DrawingSheetPage& page,
                                                                 const ReprojectionSource& source, bool any_exploded) {
     auto layout = standard_view_layout(kernel, source.shapes, any_exploded);

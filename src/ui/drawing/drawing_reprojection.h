@@ -40,9 +40,7 @@ struct ReprojectionSource {
 // number of items left without an edge). Fails with "Drawing projection failed: {}", "{view}
 // cannot be updated: {}", "no view on this sheet records how it was projected; refresh the part
 // to a new sheet", or the view refresh's own text.
-std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state, const ReprojectionSource& source);
-// The same for `page` on any thread, for a caller that knows whether the views show an exploded
-// assembly.
+// Any thread: the caller says whether the views show an exploded assembly.
 std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& kernel, const DrawingSheetPage& page,
                                                                 const ReprojectionSource& source, bool any_exploded);
 

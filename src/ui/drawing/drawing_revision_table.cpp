@@ -95,7 +95,7 @@ void revision_table_editor(UiContext& ctx, std::vector<RevisionRow>& rows, Revis
     if (revision_add_line(ctx, buffer)) append_revision_row(rows, buffer);
 }
 
-void revision_table_section(UiContext& ctx, AppState& state) {
+void revision_table_section(UiContext& ctx, DocumentSession& state) {
     if (!section_header(ctx, "Revision table", false)) return;
     DrawingModeState& mode = *state.drawing_mode;
     revision_table_editor(ctx, mode.working.revision_table, mode.new_revision);

@@ -85,12 +85,12 @@ bool part_history_has_active_sweep(const Document& part) {
     return false;
 }
 
-bool assembly_source_unsafe(const AppState& state) {
-    for (const ComponentInstance& component : state.assembly.components) {
-        if (!component_is_drawn(state, component)) continue;
-        const auto model =
-            state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.assembly_mode->component_model_cache.end()) return true;
+bool assembly_source_unsafe(ConstDrawingContext state) {
+    for (const ComponentInstance& component : state.session.assembly.components) {
+        if (!component_is_drawn(state.session, component)) continue;
+        const auto model = state.session.assembly_mode->component_model_cache.find(
+            component_model_key(state.session.file_path, component));
+        if (model == state.session.assembly_mode->component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed
         // exactly tells that its geometry is tracked.
         if (model->second.is_assembly) {
@@ -103,11 +103,11 @@ bool assembly_source_unsafe(const AppState& state) {
 }
 
 // The shapes a section is cut from: the assembly's placed components or the part's bodies.
-std::expected<std::vector<PlacedShape>, std::string> section_shapes(const AppState& state) {
+std::expected<std::vector<PlacedShape>, std::string> section_shapes(ConstDrawingContext state) {
     return drawing_source_shape_list(state);
 }
 
-std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
+std::expected<std::string, std::string> place_section_across_line(DrawingContext state, const SectionViewSpec& section,
                                                                   ViewId line_view, const std::string& name,
                                                                   PlacementTarget target,
                                                                   regenerated_view::Section cut);
@@ -120,12 +120,13 @@ struct LinePlacement {
 };
 
 // Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
-std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
+std::expected<std::string, std::string> section_across_line(DrawingContext state,
+                                                            const section_line_answer::Complete& line,
                                                             LinePlacement where) {
-    DrawingModeState& dm = *state.drawing_mode;
+    DrawingModeState& dm = *state.session.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
-    if (!drawing_views_current_projection(state)) return refuse(kOlderProjectionRefusal);
+    if (!drawing_views_current_projection(state.session)) return refuse(kOlderProjectionRefusal);
     if (section_source_unsafe(state)) return refuse(kUnsafeNewSection);
     const std::string name(trim_unicode_whitespace(dm.section_label));
     if (!usable_section_name(name) || !positive_spacing(dm.hatch_spacing))
@@ -155,7 +156,7 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
         created.clear();
         if (!projected) return projection_failure(cutting_line_error_text(projected.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*projected));
-        return [made, section, view, name, target](AppState& app) {
+        return [made, section, view, name, target](DrawingContext app) {
             return place_section_across_line(app, section, view, name, target, std::move(*made));
         };
     };
@@ -163,11 +164,11 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
 }
 
 // The section cut across the line put beside it on the active sheet, one undo step.
-std::expected<std::string, std::string> place_section_across_line(AppState& state, const SectionViewSpec& section,
+std::expected<std::string, std::string> place_section_across_line(DrawingContext state, const SectionViewSpec& section,
                                                                   ViewId line_view, const std::string& name,
                                                                   PlacementTarget target,
                                                                   regenerated_view::Section cut) {
-    DrawingModeState& dm = *state.drawing_mode;
+    DrawingModeState& dm = *state.session.drawing_mode;
     DrawingDocument before = collect_drawing_sheets(dm);
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     regenerated_view::Section* projected = &cut;
@@ -214,7 +215,7 @@ Point2 right_side_of(Point2 start, Point2 end) {
 
 // The box of the shapes a section would cut, each where the drawing places it; none when a shape
 // has no box.
-std::optional<std::pair<Vec3, Vec3>> section_source_box(AppState& state) {
+std::optional<std::pair<Vec3, Vec3>> section_source_box(DrawingContext state) {
     auto shapes = section_shapes(state);
     if (!shapes || shapes->empty()) return std::nullopt;
     Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
@@ -236,25 +237,25 @@ std::optional<std::pair<Vec3, Vec3>> section_source_box(AppState& state) {
 
 // The section across a complete line, placed; a refusal that does not ask for another click
 // beside the line drops the line.
-std::string place_across_line(AppState& state, const section_line_answer::Complete& line, LinePlacement where) {
+std::string place_across_line(DrawingContext state, const section_line_answer::Complete& line, LinePlacement where) {
     auto placed = section_across_line(state, line, where);
     if (placed) return std::move(*placed);
     if (placed.error().find("click beside") == std::string::npos)
-        state.drawing_mode->section_line_state = section_line::None{};
+        state.session.drawing_mode->section_line_state = section_line::None{};
     return std::move(placed.error());
 }
 
 }  // namespace
 
-bool section_source_unsafe(const AppState& state) {
-    if (live_assembly_source(*state.drawing_mode)) return assembly_source_unsafe(state);
-    for (const BodyEntry& body : state.rebuild_result.bodies)
-        if (is_body_visible(state.part, body.body) && body_built_by_sweep(state, body)) return true;
+bool section_source_unsafe(ConstDrawingContext state) {
+    if (live_assembly_source(*state.session.drawing_mode)) return assembly_source_unsafe(state);
+    for (const BodyEntry& body : state.session.rebuild_result.bodies)
+        if (is_body_visible(state.session.part, body.body) && body_built_by_sweep(state.session, body)) return true;
     return false;
 }
 
-std::optional<std::string> new_section_blocker(const AppState& state) {
-    const DrawingModeState& dm = *state.drawing_mode;
+std::optional<std::string> new_section_blocker(ConstDrawingContext state) {
+    const DrawingModeState& dm = *state.session.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return fmt::format("A new section needs a live source model. {}", *reason);
     if (section_source_unsafe(state)) return std::string(kUnsafeNewSection);
@@ -274,9 +275,9 @@ std::optional<std::string> new_section_blocker(const AppState& state) {
     return std::nullopt;
 }
 
-std::expected<std::string, std::string> create_section_view(AppState& state, PlacementTarget target) {
+std::expected<std::string, std::string> create_section_view(DrawingContext state, PlacementTarget target) {
     if (auto blocker = new_section_blocker(state)) return std::unexpected(std::move(*blocker));
-    const DrawingModeState& dm = *state.drawing_mode;
+    const DrawingModeState& dm = *state.session.drawing_mode;
     auto shapes = section_shapes(state);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     NewSectionRequest request;
@@ -293,17 +294,17 @@ std::expected<std::string, std::string> create_section_view(AppState& state, Pla
         if (!cut) return projection_failure(std::move(cut.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*cut));
         request.shapes = {};
-        return DrawingProjectionFinish([made, request](AppState& app) {
-            auto placed = place_section_view(app, request, std::move(*made));
-            if (placed) reset_drawing_tool_state(*app.drawing_mode);
+        return DrawingProjectionFinish([made, request](DrawingContext app) {
+            auto placed = place_section_view(app.session, request, std::move(*made));
+            if (placed) reset_drawing_tool_state(*app.session.drawing_mode);
             return placed;
         });
     };
     return run_drawing_projection(state, fmt::format("Projecting {}\u2026", request.name), work);
 }
 
-std::expected<std::string, std::string> update_section_view(AppState& state, SectionEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+std::expected<std::string, std::string> update_section_view(DrawingContext state, SectionEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     if (!dm.section_edit_target || fields.view != *dm.section_edit_target)
         return refuse("Choose a section view to edit");
     const ViewId id = *dm.section_edit_target;
@@ -330,8 +331,8 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
         auto cut = cut_edited_section(*kernel, shapes, edited);
         if (!cut) return projection_failure(std::move(cut.error()));
         auto made = std::make_shared<regenerated_view::Section>(std::move(*cut));
-        return [made, edited, id, name](AppState& app) -> ProjectionAnswer {
-            auto recut = place_edited_section(app, id, name, edited, std::move(*made));
+        return [made, edited, id, name](DrawingContext app) -> ProjectionAnswer {
+            auto recut = place_edited_section(app.session, id, name, edited, std::move(*made));
             if (!recut) return std::unexpected(std::move(recut.error()));
             return fmt::format("Updated {} section view", name);
         };
@@ -339,15 +340,15 @@ std::expected<std::string, std::string> update_section_view(AppState& state, Sec
     auto answer = run_drawing_projection(state, fmt::format("Updating {} section view\u2026", name), work);
     // Cut at once, the fields take the view as it now is; cut off the frame, the panel reloads them
     // from the view once it changes.
-    if (answer && !pending_drawing_projection(state.id)) {
+    if (answer && !pending_drawing_projection(state.session.id)) {
         const auto updated = std::ranges::find(dm.working.views, id, &DrawingView::id);
         if (updated != dm.working.views.end()) fields = section_edit_from_view(id, updated->name, updated->section);
     }
     return answer;
 }
 
-std::string place_drawing_view(AppState& state, double x, double y) {
-    DrawingModeState& dm = *state.drawing_mode;
+std::string place_drawing_view(DrawingContext state, double x, double y) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     const SectionLineAnswer answer = section_line_snap(dm, x, y);
     if (std::holds_alternative<section_line_answer::NoView>(answer)) {
         auto made = create_section_view(state, PlacementTarget{0, x, y});
@@ -362,8 +363,8 @@ std::string place_drawing_view(AppState& state, double x, double y) {
     return place_across_line(state, std::get<section_line_answer::Complete>(answer), LinePlacement{{x, y}, {}});
 }
 
-std::string place_section_right_of_content(AppState& state, double x) {
-    DrawingModeState& dm = *state.drawing_mode;
+std::string place_section_right_of_content(DrawingContext state, double x) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     if (const auto* line = std::get_if<section_line::Complete>(&dm.section_line_state))
         return place_across_line(state, section_line_answer::Complete{line->view, line->start, line->end},
                                  LinePlacement{right_side_of(line->start, line->end), x});
@@ -373,19 +374,19 @@ std::string place_section_right_of_content(AppState& state, double x) {
 
 // ---- the live view commands of this group ----
 
-std::string LiveDrawingViewCommands::place_drawing_view(AppState& app, double x, double y) {
+std::string LiveDrawingViewCommands::place_drawing_view(DrawingContext app, double x, double y) {
     return cad::ui::place_drawing_view(app, x, y);
 }
 
-std::string LiveDrawingViewCommands::create_section_view(AppState& app, double x) {
+std::string LiveDrawingViewCommands::create_section_view(DrawingContext app, double x) {
     return place_section_right_of_content(app, x);
 }
 
-std::optional<std::string> LiveDrawingViewCommands::section_unavailable_reason(const AppState& app) {
+std::optional<std::string> LiveDrawingViewCommands::section_unavailable_reason(ConstDrawingContext app) {
     return new_section_blocker(app);
 }
 
-std::string LiveDrawingViewCommands::refresh_section_views(AppState& app, SectionEditFields& fields) {
+std::string LiveDrawingViewCommands::refresh_section_views(DrawingContext app, SectionEditFields& fields) {
     auto updated = update_section_view(app, fields);
     return updated ? std::move(*updated) : std::move(updated.error());
 }

@@ -8,6 +8,7 @@
 #include "cad_core/unicode.h"
 #include "drawing/dimension_text.h"
 #include "ui/drawing/drawing_edge_geometry.h"
+#include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/drawing_tool_click.h"
 #include "ui/drawing/drawing_working_copy.h"
 
@@ -27,12 +28,6 @@ const char* snapped_where(ViewSnapKind kind) {
         case ViewSnapKind::None: return "";
     }
     return "";
-}
-
-std::string view_name_upper(const DrawingModeState& state, ViewId id) {
-    const auto& views = state.working.views;
-    const auto it = std::ranges::find(views, id, &DrawingView::id);
-    return it == views.end() ? std::string() : ascii_upper(it->name);
 }
 
 // The end moved onto the start's level or upright when the line from the start runs within
@@ -62,7 +57,8 @@ SectionLineAnswer section_line_snap(DrawingModeState& state, double x, double y)
         const ViewSnap start = snap_to_view_feature(views, *view, {x, y}, t);
         state.section_line_state = section_line::Started{*view, start.point};
         return answer::Message{fmt::format("Section View: cutting line started on {}{}; click its other end",
-                                           view_name_upper(state, *view), snapped_where(start.kind))};
+                                           working_view_name_upper(state, *view).value_or(""),
+                                           snapped_where(start.kind))};
     }
     if (const auto* started = std::get_if<section_line::Started>(&state.section_line_state)) {
         const ViewId view = started->view;

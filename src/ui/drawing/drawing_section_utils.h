@@ -1,7 +1,6 @@
 #pragma once
-// Small pieces the drawing canvas and the 3D view share: recognising a section plane that lies
-// across one world axis and wording the cut for the status line, turning a view-cube pick into a
-// camera turn, and the name a part document is shown under. No state; user-interface thread.
+// The wording of a section cut across one world axis for the status line, which the drawing canvas
+// and the 3D view share. No state; user-interface thread.
 
 #include <array>
 #include <cstdint>
@@ -19,42 +18,8 @@ namespace cad::ui {
 // Pinned: the canvas stores the index. Y is shown negated: its plane normal points along -Y.
 enum class SectionAxis : std::uint8_t { Z = 0, X = 1, Y = 2 };
 
-struct AxisSectionPlane {
-    SectionAxis axis = SectionAxis::Z;
-    double offset = 0;  // the plane point along the axis's normal: z, x, or -y
-    friend bool operator==(const AxisSectionPlane&, const AxisSectionPlane&) = default;
-};
-
-// The axis the unit normal lies along (Z when |z| is not below the others, else X when |y| <
-// |x|, else Y) when that component is at least 0.999999 in size; none otherwise, for a normal
-// without a usable length, or for any number that is not finite.
-std::optional<AxisSectionPlane> axis_aligned_section_plane(const Vec3& normal, const Vec3& point);
-
 // "Cuts at Y = 12.5 mm, keeping the -Y side": the offset as shown (Y negated back), and the side
 // kept, which is the negative one for Y and the positive one for X and Z, swapped when flipped.
 std::string section_cut_description(double offset, SectionAxis axis, bool flipped);
-
-// A click on the view cube: a face (its StandardView index, 0 to 5), an edge between two faces,
-// or a corner by the signs of world X, Y and Z.
-namespace view_cube_pick {
-struct Face {
-    std::uint8_t face = 0;
-};
-struct Edge {
-    std::array<std::uint8_t, 2> faces{};
-};
-struct Corner {
-    std::array<std::int8_t, 3> signs{};
-};
-}  // namespace view_cube_pick
-using ViewCubePick = std::variant<view_cube_pick::Face, view_cube_pick::Edge, view_cube_pick::Corner>;
-
-// A face turns the camera to its standard view, orthographic; an edge or a corner to look from
-// the sum of its faces' outward directions (or from the corner), the projection kept. False,
-// with the camera unchanged, when the direction has no length or a face index is not below 6.
-bool view_direction_to_camera(const ViewCubePick& pick, Camera& camera);
-
-// The stem of the part's file when it has a usable one, else the part's stored name.
-std::string part_display_name(const std::optional<std::filesystem::path>& file_path, const Document& part);
 
 }  // namespace cad::ui

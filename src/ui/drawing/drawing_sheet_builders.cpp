@@ -81,11 +81,6 @@ SheetViewLayers layout_sheet_view_layers(const std::vector<NamedProjectedView>& 
     return out;
 }
 
-Layer& push_view_layer(std::vector<Layer>& layers, std::string name) {
-    layers.push_back(Layer{std::move(name), {}});
-    return layers.back();
-}
-
 DrawingSheetPage new_sheet_page(std::string name, SheetFormat format) {
     DrawingSheetPage page;
     page.name = std::move(name);

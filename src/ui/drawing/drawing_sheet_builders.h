@@ -42,9 +42,6 @@ struct SheetViewLayers {
 SheetViewLayers layout_sheet_view_layers(const std::vector<NamedProjectedView>& views, bool exploded,
                                          double paper_scale);
 
-// Appends an empty layer of that name (even when the list has one already) and returns it.
-Layer& push_view_layer(std::vector<Layer>& layers, std::string name);
-
 // An empty Legacy page: automatic paper at scale 1, empty title block, nothing on it.
 DrawingSheetPage new_sheet_page(std::string name, SheetFormat format);
 

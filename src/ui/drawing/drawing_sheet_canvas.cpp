@@ -61,11 +61,6 @@ const CanvasSheetPicture& SheetCanvasCache::picture(const DrawingModeState& stat
     return picture_;
 }
 
-void SheetCanvasCache::clear() {
-    drawing_.reset();
-    picture_ = {};
-}
-
 SheetViewTransform picture_transform(const CanvasSheetPicture& picture, const Rect& canvas, const CanvasView& view) {
     return sheet_view_transform(canvas, picture.box.origin, picture.box.extent, view.pan, view.zoom);
 }

@@ -55,7 +55,6 @@ public:
     const CanvasSheetPicture& picture(const DrawingModeState& state);
     // How many times the cache has composed (tests and benchmarks read it).
     [[nodiscard]] std::uint64_t compositions() const { return compositions_; }
-    void clear();
 
 private:
     std::optional<DrawingDocument> drawing_;

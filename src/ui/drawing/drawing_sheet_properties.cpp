@@ -122,7 +122,7 @@ std::string_view print_note_hover(bool engineering) {
            "refresh from the saved source.";
 }
 
-void drawing_sheet_properties(UiContext& ctx, AppState& state, bool engineering) {
+void drawing_sheet_properties(UiContext& ctx, DocumentSession& state, bool engineering) {
     DrawingSheetPage& page = state.drawing_mode->working;
     label(ctx, "Sheet properties", kHeadingStyle);
 

@@ -11,18 +11,6 @@
 
 namespace cad::ui {
 
-namespace {
-
-// The layers whose lines a new hole callout's leader must not cross. Byte comparison: a layer
-// spelt otherwise is someone's own and not an annotation layer.
-constexpr std::array<std::string_view, 4> kAnnotationLayers{"GD&T", "NOTES", "BALLOONS", "HOLE_CALLOUTS"};
-
-bool finite_segment(const SheetSegment& s) {
-    return std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.b.x) && std::isfinite(s.b.y);
-}
-
-}  // namespace
-
 double sheet_max_x(const DrawingSheet& sheet, double start) {
     double best = start;
     for (const Layer& layer : sheet.layers)
@@ -32,22 +20,6 @@ double sheet_max_x(const DrawingSheet& sheet, double start) {
                 if (std::isnan(best) || p.x > best) best = p.x;
             }
     return best;
-}
-
-std::vector<SheetSegment> annotation_layer_segments(const DrawingSheet& sheet) {
-    std::vector<SheetSegment> out;
-    for (const Layer& layer : sheet.layers) {
-        if (std::ranges::find(kAnnotationLayers, std::string_view(layer.name)) == kAnnotationLayers.end()) continue;
-        for (const DrawingEntity& entity : layer.entities) {
-            const auto segments = entity_segments(entity);
-            if (!segments) continue;
-            for (const auto& [a, b] : *segments) {
-                const SheetSegment s{a, b};
-                if (finite_segment(s)) out.push_back(s);
-            }
-        }
-    }
-    return out;
 }
 
 std::vector<float> canvas_dash_lengths(std::span<const double> pattern_mm, double points_per_mm) {

@@ -1,12 +1,11 @@
 #pragma once
 // Questions the drawing tools and editors ask of a sheet's geometry: how far right the composed
-// sheet reaches (to place a new view beside everything), which straight segments the
-// annotation layers already occupy (for the hole-callout placement), how long a line type's
-// dashes are on the canvas, and which visible view edge is nearest a click (the Balloon tool's
-// pick of a leader anchor).
+// sheet reaches (to place a new view beside everything), how long a line type's dashes are on the
+// canvas, and which visible view edge is nearest a click (the Balloon tool's pick of a leader
+// anchor).
 //
 // Pure functions over values the caller passes in; no state, any thread. The rows of a bill of
-// materials are matched to components by `bom_row_keys` (file_io/drawing_tables_lists.h) and
+// materials are matched to components by their part path, configuration and index and by
 // `bom_item_number` (assembly/assembly_bom.h), so there is no key of that kind here.
 
 #include <cstddef>
@@ -23,12 +22,6 @@ namespace cad::ui {
 // points, circle and arc boxes, text boxes) and `start`. A NaN coordinate is passed over, and
 // a NaN start gives way to the first number, so an empty sheet answers `start`.
 double sheet_max_x(const DrawingSheet& sheet, double start);
-
-// The straight segments of the layers named exactly "GD&T", "NOTES", "BALLOONS" and
-// "HOLE_CALLOUTS" (no other spelling), layer by layer and entity by entity: a line's one, a
-// polyline's consecutive pairs and, closed with more than two points, its closing pair. A
-// segment with a coordinate that is not finite is left out.
-std::vector<SheetSegment> annotation_layer_segments(const DrawingSheet& sheet);
 
 // A dash pattern in millimetres as screen lengths at `points_per_mm`: each length scaled, in
 // single precision, and never below 1.5 so that no dash or gap vanishes at a small zoom.

@@ -90,16 +90,6 @@ SheetFitArea legacy_sheet_box(std::span<const Layer> layers) {
     return {{min_x, min_y}, {w, h}};
 }
 
-SheetViewTransform legacy_sheet_transform(const Rect& canvas, std::span<const Layer> layers, Point2 pan, double zoom) {
-    const SheetFitArea box = legacy_sheet_box(layers);
-    return sheet_view_transform(canvas, box.origin, box.extent, pan, zoom);
-}
-
-Pos2 sheet_point_on_legacy_screen(const Rect& canvas, std::span<const Layer> layers, Point2 pan, double zoom,
-                                  Point2 point) {
-    return sheet_to_screen(legacy_sheet_transform(canvas, layers, pan, zoom), point);
-}
-
 CanvasNavigationInput canvas_navigation_input(const InputState& input, bool hovered, bool dragged) {
     CanvasNavigationInput out;
     if (hovered) out.pointer = input.hover_pos();

@@ -66,11 +66,6 @@ struct SheetFitArea {
 };
 SheetFitArea legacy_sheet_box(std::span<const Layer> layers);
 
-// The legacy presentation's transform for the composed layers, and a sheet point's place on it.
-SheetViewTransform legacy_sheet_transform(const Rect& canvas, std::span<const Layer> layers, Point2 pan, double zoom);
-Pos2 sheet_point_on_legacy_screen(const Rect& canvas, std::span<const Layer> layers, Point2 pan, double zoom,
-                                  Point2 point);
-
 // ---- zoom and pan ----
 
 struct CanvasView {

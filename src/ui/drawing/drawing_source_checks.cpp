@@ -51,19 +51,19 @@ bool is_assembly(const DrawingSource& source) { return std::holds_alternative<dr
 
 std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
 
-bool live_source_ready(const AppState& state) {
-    return live_assembly_source(*state.drawing_mode) ? assembly_has_visible_parts(state)
-                                                     : model_ready_for_drawing(state);
+bool live_source_ready(ConstDrawingContext state) {
+    return live_assembly_source(*state.session.drawing_mode) ? assembly_has_visible_parts(state.session)
+                                                             : model_ready_for_drawing(state);
 }
 
 // The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
 // path that cannot be made absolute only matches another that cannot either.
-bool sheet_source_is_loaded_model(const AppState& state) {
-    const std::optional<DrawingSource>& source = state.drawing_mode->working.source;
-    if (!source || !state.file_path) return true;
+bool sheet_source_is_loaded_model(ConstDrawingContext state) {
+    const std::optional<DrawingSource>& source = state.session.drawing_mode->working.source;
+    if (!source || !state.session.file_path) return true;
     const auto recorded = absolute_path_lexically(
-        source_path_on_disk(source_record_path(*source), state.drawing_mode->drawing_file_path));
-    const auto loaded = absolute_path_lexically(*state.file_path);
+        source_path_on_disk(source_record_path(*source), state.session.drawing_mode->drawing_file_path));
+    const auto loaded = absolute_path_lexically(*state.session.file_path);
     if (!recorded && !loaded) return true;
     if (!recorded || !loaded) return false;
     return same_component_path(*recorded, *loaded);
@@ -174,18 +174,18 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
                        path.string());
 }
 
-bool model_has_unsaved_changes(const AppState& state) {
-    return state.part_history.current_revision != state.part_saved_revision ||
-           state.assembly_history.current_revision != state.assembly_saved_revision;
+bool model_has_unsaved_changes(ConstDrawingContext state) {
+    return state.session.part_history.current_revision != state.session.part_saved_revision ||
+           state.session.assembly_history.current_revision != state.session.assembly_saved_revision;
 }
 
 }  // namespace
 
 // ---- the checks ---------------------------------------------------------------------------------
 
-std::optional<std::string_view> drawing_section_source_refusal_text(const AppState& state) {
-    if (!in_drawing_mode(state)) return kOpenDrawingFirst;
-    const DrawingModeState& mode = *state.drawing_mode;
+std::optional<std::string_view> drawing_section_source_refusal_text(ConstDrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing) return kOpenDrawingFirst;
+    const DrawingModeState& mode = *state.session.drawing_mode;
     if (mode.working.source_stale) return kStaleSheet;
     if (!mode.source_mode) return mode.working.source ? kSnapshotSource : kNoRecordedSource;
     const bool ready = live_source_ready(state);
@@ -195,42 +195,41 @@ std::optional<std::string_view> drawing_section_source_refusal_text(const AppSta
     return std::nullopt;
 }
 
-std::optional<std::string> check_drawing_section_source(const AppState& state) {
+std::optional<std::string> check_drawing_section_source(ConstDrawingContext state) {
     if (auto refusal = drawing_section_source_refusal_text(state)) return std::string(*refusal);
     return std::nullopt;
 }
 
-bool drawing_views_current_projection(const AppState& state) {
+bool drawing_views_current_projection(const DocumentSession& state) {
     const std::optional<StandardViews>& standard = state.drawing_mode->working.standard_views;
     return !standard || standard->frames == ViewFrames::Eye;
 }
 
-std::optional<std::string> check_drawing_view_source(const AppState& state) {
+std::optional<std::string> check_drawing_view_source(ConstDrawingContext state) {
     if (auto refusal = check_drawing_section_source(state)) return refusal;
-    if (!drawing_views_current_projection(state)) return std::string(kOlderProjectionRefusal);
+    if (!drawing_views_current_projection(state.session)) return std::string(kOlderProjectionRefusal);
     return std::nullopt;
 }
 
-bool drawing_section_source_ok(const AppState& state) { return !drawing_section_source_refusal_text(state); }
-
-bool part_rebuilt_cleanly(const AppState& state) {
-    if (state.rebuild_pending || state.rebuild_generations.outstanding()) return false;
-    const Document& part = state.part;
+bool part_rebuilt_cleanly(ConstDrawingContext state) {
+    if (state.session.rebuild_pending || state.session.rebuild_generations.outstanding()) return false;
+    const Document& part = state.session.part;
     for (std::size_t i = 0; i < part.features.size(); ++i) {
         const FeatureNode& node = part.features[i];
         if (node.suppressed || (part.rollback_index && i >= *part.rollback_index)) continue;
         if (std::holds_alternative<feature_status::Error>(node.status)) return false;
     }
-    if (!state.rebuild_errors.empty() || !state.rebuild_messages.empty()) return false;
-    return !state.part_mode->command() && !state.part_mode->draft() && !state.part_mode->record_edit();
+    if (!state.session.rebuild_errors.empty() || !state.session.rebuild_messages.empty()) return false;
+    return !state.part_mode.command() && !state.part_mode.draft() && !state.part_mode.record_edit();
 }
 
-bool flat_pattern_view_ready(const AppState& state) {
-    return in_drawing_mode(state) && live_part_source(*state.drawing_mode) && !state.part.sheet_bodies.empty() &&
-           !state.rebuild_result.shapes.empty() && part_rebuilt_cleanly(state);
+bool flat_pattern_view_ready(ConstDrawingContext state) {
+    return state.session.editor_mode == EditorMode::Drawing && live_part_source(*state.session.drawing_mode) &&
+           !state.session.part.sheet_bodies.empty() && !state.session.rebuild_result.shapes.empty() &&
+           part_rebuilt_cleanly(state);
 }
 
-std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
+std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state) {
     if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
     const DrawingSheetPage& page = state.drawing_mode->working;
     if (std::ranges::any_of(page.views, &DrawingView::exploded))
@@ -245,11 +244,12 @@ std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
     return std::nullopt;
 }
 
-std::optional<std::string> drawing_source_not_ready_message(const AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return std::string(kOpenDrawingFirst);
-    const DrawingModeState& mode = *state.drawing_mode;
+std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+        return std::string(kOpenDrawingFirst);
+    const DrawingModeState& mode = *state.session.drawing_mode;
     if (live_assembly_source(mode)) {
-        if (assembly_has_visible_parts(state)) return std::nullopt;
+        if (assembly_has_visible_parts(state.session)) return std::nullopt;
         return std::string(
             "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly.");
     }
@@ -263,13 +263,13 @@ std::optional<std::string> drawing_source_not_ready_message(const AppState& stat
         return std::string(
             "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties).");
     }
-    return sheet_refresh_blocker(state);
+    return sheet_refresh_blocker(state.session);
 }
 
 // ---- Load source model ----------------------------------------------------------------------------
 
 std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state) {
-    if (!in_drawing_mode(state)) return std::unexpected(std::string(kOpenDrawingFirst));
+    if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string(kOpenDrawingFirst));
     const DrawingModeState& mode = *state.drawing_mode;
     if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
     if (!mode.working.source) {
@@ -307,14 +307,14 @@ std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& 
                                            path.string(), kSnapshotStays));
     }
     if (auto index = other_tab_showing(state, path)) return move_into_model_tab(state, *index, source, path);
-    if (model_has_unsaved_changes(state)) {
+    if (model_has_unsaved_changes(ConstDrawingContext{state})) {
         return std::unexpected(std::string(
             "The model session has unsaved changes; save or discard them before loading this drawing's source."));
     }
     return load_in_place(state, source, path);
 }
 
-std::optional<std::string> LiveDrawingViewCommands::drawing_source_not_ready_message(const AppState& app) {
+std::optional<std::string> LiveDrawingViewCommands::drawing_source_not_ready_message(ConstDrawingContext app) {
     return cad::ui::drawing_source_not_ready_message(app);
 }
 

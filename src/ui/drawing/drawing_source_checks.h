@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // A sheet whose standard views were projected by the older mirrored convention takes no new
 // projected or auxiliary view until it is re-projected.
@@ -32,33 +34,32 @@ inline constexpr std::string_view kOlderProjectionRefusal =
 // refusals, first one wins: "Open a drawing first." outside drawing mode; the stale sheet; the
 // snapshot (with and without a recorded source); the sheet's source not being the tab's model;
 // the model still rebuilding or in error.
-std::optional<std::string> check_drawing_section_source(const AppState& state);
+std::optional<std::string> check_drawing_section_source(ConstDrawingContext state);
 // The same refusals as texts that live for the program, for the per-frame availability rules.
-std::optional<std::string_view> drawing_section_source_refusal_text(const AppState& state);
+std::optional<std::string_view> drawing_section_source_refusal_text(ConstDrawingContext state);
 // The section check, then the refusal of a sheet projected in the older mirrored form (new
 // projected and auxiliary views).
-std::optional<std::string> check_drawing_view_source(const AppState& state);
-bool drawing_section_source_ok(const AppState& state);
+std::optional<std::string> check_drawing_view_source(ConstDrawingContext state);
 // The active sheet's views were projected in the current (eye-framed) form: a sheet without
 // standard-view metadata, or with eye frames.
-bool drawing_views_current_projection(const AppState& state);
+bool drawing_views_current_projection(const DocumentSession& state);
 
 // Steps 1 to 4 of the part's drawing readiness: no rebuild wanted or in flight, no active
 // feature failed (suppressed and rolled-back features do not count), no feature errors or
 // messages from the last rebuild, and no feature being created or edited.
-bool part_rebuilt_cleanly(const AppState& state);
+bool part_rebuilt_cleanly(ConstDrawingContext state);
 
 // A flat-pattern view may be placed: drawing mode on a live part that has a sheet-metal body and
 // result shapes from its last rebuild, which was clean (part_rebuilt_cleanly).
-bool flat_pattern_view_ready(const AppState& state);
+bool flat_pattern_view_ready(ConstDrawingContext state);
 
 // Why the active sheet cannot be refreshed in place from its saved part: the reason of
 // drawing_refresh_unavailable_reason, then an exploded view on the sheet, then a BOM built from
 // an assembly or a balloon among the annotations. None when it can.
-std::optional<std::string> sheet_refresh_blocker(const AppState& state);
+std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state);
 
 // Why the views cannot be updated from the source now; none when they may.
-std::optional<std::string> drawing_source_not_ready_message(const AppState& state);
+std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext state);
 
 // The command Load source model: the success report, or the refusal. A snapshot drawing whose
 // saved source is unchanged becomes live, either by moving into the tab that already has that

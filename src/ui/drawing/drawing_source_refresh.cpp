@@ -54,37 +54,38 @@ namespace cad::ui {
 namespace {
 
 // The revision of the model the drawing was made from.
-std::uint64_t source_revision(const AppState& state) {
-    return live_assembly_source(*state.drawing_mode) ? state.assembly_history.current_revision
-                                                     : state.part_history.current_revision;
+std::uint64_t source_revision(ConstDrawingContext state) {
+    return live_assembly_source(*state.session.drawing_mode) ? state.session.assembly_history.current_revision
+                                                             : state.session.part_history.current_revision;
 }
 
 // The source record the live model would give now; none when the model has no file or the
 // record cannot be made.
-std::optional<DrawingSource> live_source_record(const AppState& state) {
-    if (!state.file_path) return std::nullopt;
-    auto made = live_assembly_source(*state.drawing_mode)
-                    ? make_assembly_drawing_source(state.assembly, *state.file_path, no_component_lookup())
-                    : make_drawing_source(state.part, *state.file_path);
+std::optional<DrawingSource> live_source_record(ConstDrawingContext state) {
+    if (!state.session.file_path) return std::nullopt;
+    auto made =
+        live_assembly_source(*state.session.drawing_mode)
+            ? make_assembly_drawing_source(state.session.assembly, *state.session.file_path, no_component_lookup())
+            : make_drawing_source(state.session.part, *state.session.file_path);
     if (!made) return std::nullopt;
     return std::move(*made);
 }
 
 // The views were made from the live model at its current revision.
-bool views_in_sync(const AppState& state) {
-    const auto& link = state.drawing_mode->live_source_link;
-    return link && link->session_id == state.id && link->edit_revision == source_revision(state);
+bool views_in_sync(ConstDrawingContext state) {
+    const auto& link = state.session.drawing_mode->live_source_link;
+    return link && link->session_id == state.session.id && link->edit_revision == source_revision(state);
 }
 
-void mark_in_sync(AppState& state) {
-    state.drawing_mode->live_source_link = LiveSourceLink{state.id, source_revision(state)};
+void mark_in_sync(DrawingContext state) {
+    state.session.drawing_mode->live_source_link = LiveSourceLink{state.session.id, source_revision(state)};
 }
 
 // The sheet's source path on disk: absolute as recorded, else on the drawing file's folder.
-std::expected<std::filesystem::path, std::string> resolved_source_path(const AppState& state,
+std::expected<std::filesystem::path, std::string> resolved_source_path(ConstDrawingContext state,
                                                                        const std::filesystem::path& recorded,
                                                                        std::string_view without_folder) {
-    const auto& drawing = state.drawing_mode->drawing_file_path;
+    const auto& drawing = state.session.drawing_mode->drawing_file_path;
     if (!recorded.is_absolute() && !drawing) return std::unexpected(std::string(without_folder));
     return source_path_on_disk(recorded, drawing);
 }
@@ -116,29 +117,29 @@ struct LiveRefresh {
     std::vector<ModelCylinder> cylinders;
 };
 
-std::expected<LiveReprojection, std::string> live_reprojection(AppState& state) {
+std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext state) {
     LiveReprojection in;
-    in.assembly = live_assembly_source(*state.drawing_mode);
+    in.assembly = live_assembly_source(*state.session.drawing_mode);
     auto listed = drawing_source_shape_list(state);
     if (!listed) return std::unexpected(std::move(listed.error()));
     in.listed = std::move(*listed);
-    in.exploded = any_component_exploded(state);
+    in.exploded = any_component_exploded(state.session);
     // A swept solid cannot be cut again reliably, so its section views keep their geometry.
     in.sections = !section_source_unsafe(state);
     if (!in.assembly) {
-        if (state.drawing_mode->working.flat_pattern_view) {
+        if (state.session.drawing_mode->working.flat_pattern_view) {
             if (!flat_pattern_view_ready(state))
                 return std::unexpected(fmt::format("Flat Pattern update failed: {}", kFlatPatternDrawingNotReady));
             in.flat_pattern = true;
         }
-        in.decorations = state.rebuild_result.cosmetic_thread_rings;
-        in.part = state.part;
-        in.outcomes = state.rebuild_result.feature_results;
-        in.bodies = state.rebuild_result.bodies;
+        in.decorations = state.session.rebuild_result.cosmetic_thread_rings;
+        in.part = state.session.part;
+        in.outcomes = state.session.rebuild_result.feature_results;
+        in.bodies = state.session.rebuild_result.bodies;
     } else {
         in.components = placed_view_component_inputs(state);
     }
-    in.page = collect_active_sheet(*state.drawing_mode);
+    in.page = collect_active_sheet(*state.session.drawing_mode);
     return in;
 }
 
@@ -170,11 +171,11 @@ std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, c
 
 // The re-projected sheet put in place with the model's properties, source record, bill of
 // materials and cylinder annotations, the views in sync again.
-std::expected<std::string, std::string> install_live_refresh(AppState& state, LiveRefresh made) {
-    const bool assembly = live_assembly_source(*state.drawing_mode);
+std::expected<std::string, std::string> install_live_refresh(DrawingContext state, LiveRefresh made) {
+    const bool assembly = live_assembly_source(*state.session.drawing_mode);
     ViewRefresh& refreshed = made.views;
     DrawingSheetPage page = std::move(refreshed.page);
-    page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
+    page.source_properties = assembly ? assembly_title_properties(state.session) : part_properties(state.session.part);
     page.source_stale = false;
     if (auto record = live_source_record(state)) {
         if (const auto* a = std::get_if<drawing_source::Assembly>(&*record); a && !a->complete)
@@ -183,21 +184,23 @@ std::expected<std::string, std::string> install_live_refresh(AppState& state, Li
     }
     refresh_part_bom(page);
     if (!assembly) {
-        const std::uint64_t found = refresh_cylinder_annotations(state.drawing_mode->working, page, made.cylinders);
+        const std::uint64_t found =
+            refresh_cylinder_annotations(state.session.drawing_mode->working, page, made.cylinders);
         refreshed.unresolved -= std::min(found, refreshed.unresolved);
     }
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
-        const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
-        page.bom->rows = bom_rows_with_options(state.assembly, folder, default_bom_columns(),
-                                               collect_assembly_part_properties(state));
-        page.bom->component_items = bom_component_items(state.assembly, folder, page.bom->rows);
+        const std::filesystem::path folder =
+            state.session.file_path ? state.session.file_path->parent_path() : std::filesystem::path();
+        page.bom->rows = bom_rows_with_options(state.session.assembly, folder, default_bom_columns(),
+                                               collect_assembly_part_properties(state.session));
+        page.bom->component_items = bom_component_items(state.session.assembly, folder, page.bom->rows);
     }
     // The balloons point at their components where they are now, and go with those removed.
     BalloonsFollowed balloons;
     if (assembly && page.bom)
-        balloons = follow_component_balloons(page.annotations.annotations, state.drawing_mode->working.views,
+        balloons = follow_component_balloons(page.annotations.annotations, state.session.drawing_mode->working.views,
                                              page.views, page.bom->component_items);
-    replace_active_sheet(*state.drawing_mode, std::move(page));
+    replace_active_sheet(*state.session.drawing_mode, std::move(page));
     mark_in_sync(state);
     std::string report = views_updated_report(refreshed);
     if (balloons.removed == 1) report += "; 1 balloon removed with its component";
@@ -209,19 +212,19 @@ std::expected<std::string, std::string> install_live_refresh(AppState& state, Li
 DrawingProjectionFinish live_refresh_finish(std::expected<LiveRefresh, std::string> refreshed) {
     if (!refreshed) return projection_failure(std::move(refreshed.error()));
     auto made = std::make_shared<LiveRefresh>(std::move(*refreshed));
-    return [made](AppState& state) { return install_live_refresh(state, std::move(*made)); };
+    return [made](DrawingContext state) { return install_live_refresh(state, std::move(*made)); };
 }
 
 // "Updating the views of Sheet1…": the status line while a sheet's views are projected again.
-std::string updating_views_text(const AppState& state) {
-    const DrawingModeState& mode = *state.drawing_mode;
+std::string updating_views_text(ConstDrawingContext state) {
+    const DrawingModeState& mode = *state.session.drawing_mode;
     const auto& sheets = mode.document.sheets;
     const std::uint64_t active = mode.document.active_sheet;
     if (active >= sheets.size() || sheets[active].name.empty()) return "Updating the views\u2026";
     return fmt::format("Updating the views of {}\u2026", sheets[active].name);
 }
 
-std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
+std::expected<std::string, std::string> refresh_from_live_source(DrawingContext state) {
     auto in = live_reprojection(state);
     if (!in) return std::unexpected(std::move(in.error()));
     auto shared = std::make_shared<const LiveReprojection>(std::move(*in));
@@ -248,8 +251,8 @@ struct SavedPart {
 };
 
 // Where the sheet's saved part is on disk.
-std::expected<std::filesystem::path, std::string> saved_part_path(const AppState& state) {
-    const auto* recorded = std::get_if<drawing_source::Part>(&*state.drawing_mode->working.source);
+std::expected<std::filesystem::path, std::string> saved_part_path(ConstDrawingContext state) {
+    const auto* recorded = std::get_if<drawing_source::Part>(&*state.session.drawing_mode->working.source);
     if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
     return resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
 }
@@ -332,7 +335,7 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
     // Beneath its part the drawing has a live source again.
     state.drawing_mode->source_mode = kPartSourceMode;
     state.drawing_mode->live_source_link.reset();
-    if (auto not_ready = drawing_source_not_ready_message(state))
+    if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
         return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
     const auto moved = [](std::string_view refreshed) {
         return fmt::format("Moved this drawing to its part's tab. {}", refreshed);
@@ -341,7 +344,7 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
         if (!answer) return answer;
         return moved(*answer);
     });
-    auto refreshed = refresh_from_live_source(state);
+    auto refreshed = refresh_from_live_source(DrawingContext{state});
     if (!refreshed) return std::unexpected(std::move(refreshed.error()));
     return moved(*refreshed);
 }
@@ -366,15 +369,15 @@ void enter_drawing_mode(AppState& state, std::string message) {
     const bool live = live_part_source(mode) || live_assembly_source(mode);
     const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
     if (live && !recorded && mode.working.source) {
-        const auto now = live_source_record(state);
+        const auto now = live_source_record(ConstDrawingContext{state});
         if (now && source_record_fingerprint(*now) == source_record_fingerprint(*mode.working.source))
-            mark_in_sync(state);
+            mark_in_sync(DrawingContext{state});
     }
-    if (views_in_sync(state)) {
+    if (views_in_sync(ConstDrawingContext{state})) {
         state.status_text = std::move(message);
         return;
     }
-    if (const auto not_ready = drawing_source_not_ready_message(state)) {
+    if (const auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state})) {
         state.status_text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
         return;
     }
@@ -425,25 +428,25 @@ std::expected<DrawingSheetPage, std::string> saved_sheet_page(const std::shared_
 
 // The checks of a sheet refresh on the interface thread, then its work: the finish puts the
 // refreshed sheet in place and makes the drawing a snapshot (answering an empty text).
-std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(AppState& state) {
-    if (auto blocked = sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
+std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(DrawingContext state) {
+    if (auto blocked = sheet_refresh_blocker(state.session)) return std::unexpected(std::move(*blocked));
     {
-        DrawingSheetPage copy = state.drawing_mode->working;
+        DrawingSheetPage copy = state.session.drawing_mode->working;
         if (auto composed = compose_sheet(copy); !composed)
             return std::unexpected(
                 fmt::format("Repair this sheet's dimensions before refreshing: {}", composed.error().to_string()));
     }
     auto path = saved_part_path(state);
     if (!path) return std::unexpected(std::move(path.error()));
-    auto current = std::make_shared<const DrawingSheetPage>(collect_active_sheet(*state.drawing_mode));
+    auto current = std::make_shared<const DrawingSheetPage>(collect_active_sheet(*state.session.drawing_mode));
     return [builder = state.services.builder, path = *path, current](const std::shared_ptr<GeometryKernel>& kernel) {
         auto page = saved_sheet_page(kernel, builder, path, *current);
         if (!page) return projection_failure(std::move(page.error()));
         auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-        return DrawingProjectionFinish([made](AppState& app) -> ProjectionAnswer {
-            replace_active_sheet(*app.drawing_mode, std::move(*made));
-            app.drawing_mode->source_mode.reset();
-            app.drawing_mode->live_source_link.reset();
+        return DrawingProjectionFinish([made](DrawingContext app) -> ProjectionAnswer {
+            replace_active_sheet(*app.session.drawing_mode, std::move(*made));
+            app.session.drawing_mode->source_mode.reset();
+            app.session.drawing_mode->live_source_link.reset();
             return std::string();
         });
     };
@@ -515,17 +518,17 @@ std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::sha
 
 }  // namespace
 
-SourceRefreshAnswer refresh_drawing_sheet(AppState& state) {
+SourceRefreshAnswer refresh_drawing_sheet(DrawingContext state) {
     auto work = saved_sheet_refresh(state);
     if (!work) return std::unexpected(std::move(work.error()));
     return run_panel_projection(state, updating_views_text(state), *work);
 }
 
-SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
-    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
+SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state.session)) return std::unexpected(std::move(*reason));
     auto path = saved_part_path(state);
     if (!path) return std::unexpected(std::move(path.error()));
-    auto current = std::make_shared<const DrawingSheetPage>(state.drawing_mode->working);
+    auto current = std::make_shared<const DrawingSheetPage>(state.session.drawing_mode->working);
     auto work = [builder = state.services.builder, path = *path,
                  current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         return appended_snapshot_sheet(saved_new_sheet_page(kernel, builder, path, *current));
@@ -536,21 +539,26 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state) {
 // ---- Update views ------------------------------------------------------------------------------
 
 std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
-    if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
+    if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
+        return std::unexpected(std::move(*not_ready));
     if (live_part_source(*state.drawing_mode) || live_assembly_source(*state.drawing_mode))
-        return refresh_from_live_source(state);
+        return refresh_from_live_source(DrawingContext{state});
 
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);
-    auto work = saved_sheet_refresh(state);
+    auto work = saved_sheet_refresh(DrawingContext{state});
     if (!work) return std::unexpected(std::move(work.error()));
-    return run_drawing_projection(state, updating_views_text(state),
-                                  [work = std::move(*work)](const std::shared_ptr<GeometryKernel>& kernel) {
-                                      DrawingProjectionFinish sheet = work(kernel);
-                                      return DrawingProjectionFinish([sheet](AppState& app) -> ProjectionAnswer {
-                                          if (auto refreshed = sheet(app); !refreshed) return refreshed;
-                                          return saved_part_updated(app);
-                                      });
-                                  });
+    // Once the sheet is refreshed the saved part is loaded behind the drawing, which may open it in
+    // this tab and so takes the whole application. A projection put on the sheet in a later frame
+    // does it as the innermost of its wordings; the state is the one application state, which
+    // outlives the projection.
+    const ProjectionWrapScope then_load([&state](ProjectionAnswer refreshed) -> ProjectionAnswer {
+        if (!refreshed) return refreshed;
+        return saved_part_updated(state);
+    });
+    ProjectionAnswer answer =
+        run_drawing_projection(DrawingContext{state}, updating_views_text(ConstDrawingContext{state}), *work);
+    if (!answer || pending_drawing_projection(state.id)) return answer;
+    return saved_part_updated(state);
 }
 
 // ---- the program's view commands ---------------------------------------------------------------
@@ -559,15 +567,15 @@ std::expected<std::string, std::string> LiveDrawingViewCommands::refresh_drawing
     return cad::ui::refresh_drawing_from_saved_source(app);
 }
 
-SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_part_to_new_sheet(DrawingContext app) {
     return refresh_part_drawing_to_new_sheet(app);
 }
 
-SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_assembly_to_new_sheet(DrawingContext app) {
     return refresh_assembly_drawing_to_new_sheet(app);
 }
 
-SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
+SourceRefreshAnswer LiveDrawingViewCommands::refresh_drawing_sheet(DrawingContext app) {
     return cad::ui::refresh_drawing_sheet(app);
 }
 

@@ -16,6 +16,7 @@
 
 #include "json/value.h"
 #include "ui/drawing/drawing_view_commands.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -35,18 +36,18 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
 // views re-projected from it with their dimensions kept; the drawing becomes a snapshot. With a
 // window to wake the part is rebuilt and projected off the frame ("Updating the views of
 // Sheet1…"), its outcome worded through the caller's ProjectionWrapScope once the frame takes it.
-SourceRefreshAnswer refresh_drawing_sheet(AppState& state);
+SourceRefreshAnswer refresh_drawing_sheet(DrawingContext state);
 
 // Refresh part to new sheet: fresh standard views of the saved part on an appended sheet with the
 // current sheet's title block, shading and flat-pattern view; the drawing becomes a snapshot.
 // Off the frame in the same way ("Projecting the saved part to a new sheet…").
-SourceRefreshAnswer refresh_part_drawing_to_new_sheet(AppState& state);
+SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state);
 
 // Refresh assembly to new sheet: the saved assembly and every sub-assembly below it rebuilt in
 // private states and proved clean, its standard drawing appended as a new sheet with the current
 // sheet's title block and format; the drawing becomes a snapshot. Off the frame in the same way
 // ("Projecting the saved assembly to a new sheet…").
-SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(AppState& state);
+SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state);
 
 // The sub-assembly files already proved by one assembly refresh (absolute paths).
 using ProvedSources = std::unordered_set<std::string>;
@@ -54,7 +55,7 @@ using ProvedSources = std::unordered_set<std::string>;
 // Whether the rebuilt assembly of `scratch` and every sub-assembly below it (at most eight levels
 // below depth 0) rebuild cleanly from their files and still sit where `expected` (the value tree
 // of the assembly's saved document) puts them. Each sub-assembly file is proved once per refresh.
-std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch, const json::JsonValue& expected,
+std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext scratch, const json::JsonValue& expected,
                                                                ProvedSources& visited, int depth);
 
 }  // namespace cad::ui

@@ -29,11 +29,11 @@ namespace cad::ui {
 namespace {
 
 // The loaded model of a drawn component, or why the drawing cannot be made without it.
-std::expected<const ComponentModel*, std::string> component_model(const AppState& state,
+std::expected<const ComponentModel*, std::string> component_model(ConstDrawingContext state,
                                                                   const ComponentInstance& component) {
-    const ComponentModelKey key = component_model_key(state.file_path, component);
-    const auto found = state.assembly_mode->component_model_cache.find(key);
-    if (found == state.assembly_mode->component_model_cache.end())
+    const ComponentModelKey key = component_model_key(state.session.file_path, component);
+    const auto found = state.session.assembly_mode->component_model_cache.find(key);
+    if (found == state.session.assembly_mode->component_model_cache.end())
         return std::unexpected(fmt::format("Drawing requires a rebuilt component: {}", lossy_path_text(key.path)));
     return &found->second;
 }
@@ -163,13 +163,13 @@ std::expected<std::vector<ComponentShapes>, std::string> copied_components(
 
 }  // namespace
 
-bool component_is_drawn(const AppState& state, const ComponentInstance& component) {
+bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component) {
     if (component.suppressed || !component_is_visible(state.assembly, component.id)) return false;
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     return !isolated || isolated->contains(component.id);
 }
 
-std::vector<PlacedShape> visible_part_shapes(const AppState& state) {
+std::vector<PlacedShape> visible_part_shapes(const DocumentSession& state) {
     std::vector<PlacedShape> shapes;
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (is_body_visible(state.part, body.body)) shapes.push_back({body.shape, Matrix4::identity()});
@@ -177,18 +177,19 @@ std::vector<PlacedShape> visible_part_shapes(const AppState& state) {
     return shapes;
 }
 
-std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(const AppState& state) {
+std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(ConstDrawingContext state) {
     std::vector<PlacedShape> out;
-    for (const ComponentInstance& component : state.assembly.components) {
-        if (!component_is_drawn(state, component)) continue;
+    for (const ComponentInstance& component : state.session.assembly.components) {
+        if (!component_is_drawn(state.session, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const ComponentModel& loaded = **model;
         if (loaded.is_assembly && loaded.shapes.placed_shapes.empty() && has_own_components(loaded)) {
-            return std::unexpected(fmt::format("Nested drawing source has no exact geometry: {}",
-                                               lossy_path_text(component_model_key(state.file_path, component).path)));
+            return std::unexpected(
+                fmt::format("Nested drawing source has no exact geometry: {}",
+                            lossy_path_text(component_model_key(state.session.file_path, component).path)));
         }
-        const std::vector<Matrix4> placements = component_world_transforms(state.assembly, component.id);
+        const std::vector<Matrix4> placements = component_world_transforms(state.session.assembly, component.id);
         for (const PlacedShape& item : model_shapes(loaded))
             for (const Matrix4& placement : placements)
                 out.push_back({item.shape, multiply_transforms(placement, item.transform)});
@@ -196,9 +197,9 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
     return out;
 }
 
-std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(const AppState& state) {
-    if (live_assembly_source(*state.drawing_mode)) return collect_drawing_source_shapes(state);
-    return visible_part_shapes(state);
+std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(ConstDrawingContext state) {
+    if (live_assembly_source(*state.session.drawing_mode)) return collect_drawing_source_shapes(state);
+    return visible_part_shapes(state.session);
 }
 
 KernelResult<std::vector<ShapeHandle>> place_shapes(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
@@ -239,15 +240,15 @@ KernelResult<std::vector<ShapeHandle>> PlacedCopies::place(std::span<const Place
     return placed;
 }
 
-std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(const AppState& state) {
+std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(ConstDrawingContext state) {
     std::vector<DrawingComponentShapes> components;
-    for (const ComponentInstance& component : state.assembly.components) {
-        if (!component_is_drawn(state, component)) continue;
+    for (const ComponentInstance& component : state.session.assembly.components) {
+        if (!component_is_drawn(state.session, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const std::vector<PlacedShape> items = model_shapes(**model);
         DrawingComponentShapes& record = components.emplace_back(DrawingComponentShapes{component.id, {}});
-        for (const Matrix4& placement : component_world_transforms(state.assembly, component.id))
+        for (const Matrix4& placement : component_world_transforms(state.session.assembly, component.id))
             for (const PlacedShape& item : items)
                 record.placed.push_back({item.shape, multiply_transforms(placement, item.transform)});
     }
@@ -268,8 +269,8 @@ std::expected<void, std::string> assign_drawing_components(GeometryKernel& kerne
     return {};
 }
 
-std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(const AppState& state) {
-    if (!live_assembly_source(*state.drawing_mode)) return std::nullopt;
+std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(ConstDrawingContext state) {
+    if (!live_assembly_source(*state.session.drawing_mode)) return std::nullopt;
     auto inputs = drawing_component_shapes(state);
     if (!inputs) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", inputs.error());
@@ -300,9 +301,9 @@ std::optional<ViewComponentLines> project_view_components(
     return std::move(*lines);
 }
 
-void hand_placed_view_edges(AppState& state, ViewId id, const ViewComponentLines* lines) {
+void hand_placed_view_edges(DrawingContext state, ViewId id, const ViewComponentLines* lines) {
     if (lines) {
-        const std::optional<PlacedViewFrame> placed = placed_view_frame(state.drawing_mode->working, id);
+        const std::optional<PlacedViewFrame> placed = placed_view_frame(state.session.drawing_mode->working, id);
         if (placed && placed->frame.right == lines->right && placed->frame.sight == lines->sight) {
             match_components(*placed, *lines);
             return;
@@ -310,13 +311,6 @@ void hand_placed_view_edges(AppState& state, ViewId id, const ViewComponentLines
     }
     const ViewId views[] = {id};
     project_assembly_view_edges(state, views);
-}
-
-std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
-                                                            std::span<const ViewId> views) {
-    auto inputs = drawing_component_shapes(state);
-    if (!inputs) return std::unexpected(std::move(inputs.error()));
-    return assign_drawing_components(state.kernel(), page, views, *inputs);
 }
 
 namespace {
@@ -338,8 +332,8 @@ void assign_or_warn(GeometryKernel& kernel, DrawingSheetPage& page, std::span<co
 
 }  // namespace
 
-void project_assembly_view_edges(AppState& state, std::span<const ViewId> views) {
-    assign_or_warn(state.kernel(), state.drawing_mode->working, views, drawing_component_shapes(state));
+void project_assembly_view_edges(DrawingContext state, std::span<const ViewId> views) {
+    assign_or_warn(state.kernel(), state.session.drawing_mode->working, views, drawing_component_shapes(state));
 }
 
 void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
@@ -363,20 +357,6 @@ std::expected<std::vector<ShapeHandle>, std::string> drawing_shapes_in_place(boo
     return std::move(*placed);
 }
 
-bool is_rigid_transform(const Matrix4& matrix) {
-    constexpr double kTolerance = 1e-8;
-    const auto& m = matrix.m;
-    if (!std::ranges::all_of(m, [](double v) { return std::isfinite(v); })) return false;
-    const auto near = [](double value, double target) { return std::abs(value - target) <= kTolerance; };
-    if (!near(m[3], 0) || !near(m[7], 0) || !near(m[11], 0) || !near(m[15], 1)) return false;
-    const Vec3 x{m[0], m[1], m[2]};
-    const Vec3 y{m[4], m[5], m[6]};
-    const Vec3 z{m[8], m[9], m[10]};
-    if (!near(dot(x, x), 1) || !near(dot(y, y), 1) || !near(dot(z, z), 1)) return false;
-    if (!near(dot(x, y), 0) || !near(dot(y, z), 0) || !near(dot(x, z), 0)) return false;
-    return near(dot(x, cross(y, z)), 1);  // -1 for a mirror
-}
-
 std::vector<ModelCylinder> visible_body_cylinders(GeometryKernel& kernel, const Document& part,
                                                   std::span<const BodyEntry> bodies) {
     std::vector<std::pair<BodyId, TopologyDescription>> described;
@@ -386,10 +366,6 @@ std::vector<ModelCylinder> visible_body_cylinders(GeometryKernel& kernel, const 
         if (topology) described.emplace_back(body.body, std::move(*topology));
     }
     return find_model_cylinders(described);
-}
-
-std::vector<ModelCylinder> visible_body_cylinders(AppState& state) {
-    return visible_body_cylinders(state.kernel(), state.part, state.rebuild_result.bodies);
 }
 
 }  // namespace cad::ui

@@ -29,10 +29,12 @@
 #include "drawing/model_cylinders.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // A rebuilt body of the kernel's store and the placement (column-major) that puts it into the
 // drawing's model space: identity for a part's own bodies.
@@ -44,17 +46,15 @@ struct PlacedShape {
 
 // The component is drawn: not suppressed, shown in the active display state, and inside the
 // isolated set while components are isolated.
-bool component_is_drawn(const AppState& state, const ComponentInstance& component);
+bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component);
 
 // The part's visible bodies in body order, each where it is.
-std::vector<PlacedShape> visible_part_shapes(const AppState& state);
+std::vector<PlacedShape> visible_part_shapes(const DocumentSession& state);
 
 // The cylinders of the visible bodies among `bodies` (a rebuild of `part`), from the topology the
 // kernel describes; a body it cannot describe has none.
 std::vector<ModelCylinder> visible_body_cylinders(GeometryKernel& kernel, const Document& part,
                                                   std::span<const BodyEntry> bodies);
-// Those of the open part's rebuild.
-std::vector<ModelCylinder> visible_body_cylinders(AppState& state);
 
 // Every drawn component of the open assembly at each of its world placements
 // (component_world_transforms), in component order: a part's visible bodies in body order, each
@@ -62,11 +62,11 @@ std::vector<ModelCylinder> visible_body_cylinders(AppState& state);
 // instance's own placement in the sub-assembly. Empty without drawn components. Fails with "Drawing requires a rebuilt
 // component: {path}" for a drawn component whose model is not loaded, and with "Nested drawing source has no exact
 // geometry: {path}" for a sub-assembly that has components but no exact copies.
-std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(const AppState& state);
+std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(ConstDrawingContext state);
 
 // What the drawing's live source gives: the assembly's placed shapes when the drawing was made
 // from the tab's assembly, else the part's visible bodies.
-std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(const AppState& state);
+std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(ConstDrawingContext state);
 
 // Each shape copied into place, in order. Every copy goes to `created` as soon as it exists, so
 // that the caller's owner gives it back on every path; the first failure stops the copying.
@@ -97,8 +97,6 @@ private:
 // Fails, at once, with the missing-model text above, "Drawing component transform failed:
 // {kernel error}" or "Drawing projection failed: {kernel error}"; views done before a failure
 // keep their new components. Every copy is released before it returns.
-std::expected<void, std::string> collect_drawing_components(const AppState& state, DrawingSheetPage& page,
-                                                            std::span<const ViewId> views);
 // The two halves of it: what each drawn component places where, taken from the tab (the handles
 // stay the component models'), and the copies, projections and matching made from that on any
 // thread (a shape released meanwhile fails like any other kernel failure).
@@ -106,7 +104,7 @@ struct DrawingComponentShapes {
     ComponentId component;
     std::vector<PlacedShape> placed;
 };
-std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(const AppState& state);
+std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(ConstDrawingContext state);
 // `shared` holds the copies the work made already (its views' projection), else they are made here.
 std::expected<void, std::string> assign_drawing_components(GeometryKernel& kernel, DrawingSheetPage& page,
                                                            std::span<const ViewId> views,
@@ -115,7 +113,7 @@ std::expected<void, std::string> assign_drawing_components(GeometryKernel& kerne
 
 // The edges of the views `views` of the active sheet assigned to the components that made them
 // (an assembly drawing only). A failure is logged as a warning and leaves the sheet as it was.
-void project_assembly_view_edges(AppState& state, std::span<const ViewId> views);
+void project_assembly_view_edges(DrawingContext state, std::span<const ViewId> views);
 // The same for every view of `page` on any thread, from the components taken on the frame.
 void assign_page_components(GeometryKernel& kernel, DrawingSheetPage& page,
                             std::span<const DrawingComponentShapes> inputs, PlacedCopies* shared = nullptr);
@@ -138,16 +136,11 @@ struct ViewComponentLines {
     Vec3 sight{};
     std::vector<std::pair<ComponentId, std::vector<HlrPolyline>>> components;
 };
-std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(const AppState& state);
+std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(ConstDrawingContext state);
 // `shared` holds the copies the work made already (its view's projection), else they are made here.
 std::optional<ViewComponentLines> project_view_components(
     GeometryKernel& kernel, const Vec3& right, const Vec3& sight,
     const std::optional<std::vector<DrawingComponentShapes>>& inputs, PlacedCopies* shared = nullptr);
-void hand_placed_view_edges(AppState& state, ViewId id, const ViewComponentLines* lines);
-
-// A rotation and a translation only: every element finite, the bottom row (0, 0, 0, 1), the
-// rotation columns of unit length and at right angles, and the determinant 1 (no mirror), each
-// within 1e-8.
-bool is_rigid_transform(const Matrix4& matrix);
+void hand_placed_view_edges(DrawingContext state, ViewId id, const ViewComponentLines* lines);
 
 }  // namespace cad::ui

@@ -15,6 +15,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 class UiContext;
 
 // One row of the editor: the property name a link writes, the text it edits, its captions in the
@@ -66,7 +67,7 @@ bool is_linked_title_text(std::string_view text);
 
 // The rows of the title block (on a Legacy sheet only those it prints, then the note): captions, and with a snapshot
 // the link and override buttons and the footer; without one every text is a plain text box, "$PRP:" texts included.
-void title_block_editor(UiContext& ctx, AppState& state, bool engineering);
+void title_block_editor(UiContext& ctx, DocumentSession& state, bool engineering);
 
 // A linked text's row: the resolved value (or "(not set in the model)" when it is empty), then
 // "Linked" and "Override {caption}", which puts the resolved value into the field.

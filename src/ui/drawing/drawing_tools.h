@@ -25,7 +25,4 @@ void reset_drawing_tool_state(DrawingModeState& state);
 // "SECTION {n}" with n one more than the number of views when all 24 are taken.
 std::string first_free_section_label(const DrawingModeState& state);
 
-// The name of a tool as diagnostics show it ("Select", "FeatureControlFrame").
-const char* drawing_tool_name(DrawingToolKind kind);
-
 }  // namespace cad::ui

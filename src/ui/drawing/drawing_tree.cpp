@@ -12,6 +12,7 @@
 #include <utility>
 #include <variant>
 
+#include "drawing/drawing_sheets.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_sheet_commands.h"
@@ -142,8 +143,7 @@ std::optional<DrawingSourceNote> drawing_source_note(const DrawingModeState& sta
 
 bool select_drawing_sheet(DrawingModeState& state, std::size_t index) {
     DrawingDocument drawing = collect_drawing_sheets(state);
-    if (index >= drawing.sheets.size()) return false;
-    drawing.active_sheet = index;
+    if (!select_sheet(drawing, index)) return false;
     load_drawing_sheets(state, std::move(drawing));
     return true;
 }

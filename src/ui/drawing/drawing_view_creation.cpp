@@ -38,10 +38,10 @@ namespace o = model_view_orientation;
 
 using Answer = std::expected<std::string, std::string>;
 
-bool assembly_source(const AppState& state) { return live_assembly_source(*state.drawing_mode); }
+bool assembly_source(ConstDrawingContext state) { return live_assembly_source(*state.session.drawing_mode); }
 
 // The live-source refusal worded for the command that meets it.
-std::optional<std::string> live_source_refusal(const AppState& state, std::string_view command) {
+std::optional<std::string> live_source_refusal(ConstDrawingContext state, std::string_view command) {
     const std::optional<std::string> reason = check_drawing_section_source(state);
     if (!reason) return std::nullopt;
     return fmt::format("{} {}", command, *reason);
@@ -49,7 +49,7 @@ std::optional<std::string> live_source_refusal(const AppState& state, std::strin
 
 // The live-source check and then the check that the sheet's views were projected the way new
 // views are (the second refusal is shown as it is).
-std::optional<std::string> beside_parent_refusal(const AppState& state, std::string_view command) {
+std::optional<std::string> beside_parent_refusal(ConstDrawingContext state, std::string_view command) {
     if (auto refusal = live_source_refusal(state, command)) return refusal;
     return check_drawing_view_source(state);
 }
@@ -60,7 +60,7 @@ std::optional<StandardViewBasis> parent_basis(const DrawingSheetPage& page, View
 
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 
-Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projection, double x, double y, double factor,
                         const ModelViewSpec& definition, const ViewComponentLines* components);
 
 // "Projecting {view}…": the status line while a new view is projected.
@@ -81,24 +81,26 @@ DrawingProjectionFinish beside_parent_finish(GeometryKernel& kernel, std::span<c
     auto made = std::make_shared<std::vector<HlrPolyline>>(std::move(*edges));
     auto lines = std::make_shared<std::optional<ViewComponentLines>>(
         project_view_components(kernel, axes.right, axes.sight, components, &created));
-    return [made, lines, place = std::move(place)](AppState& app) {
+    return [made, lines, place = std::move(place)](DrawingContext app) {
         return place(app, std::move(*made), *lines ? &**lines : nullptr);
     };
 }
 
 }  // namespace
 
-std::expected<ViewAxes, std::string> model_view_axes(const AppState& state, const ModelViewOrientation& orientation) {
+std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext state,
+                                                     const ModelViewOrientation& orientation) {
     if (const std::optional<ModelViewBasis> fixed = model_view_basis(orientation)) return *fixed;
     if (std::holds_alternative<o::Current>(orientation)) {
-        const Camera& camera = state.camera;
+        const Camera& camera = state.session.camera;
         auto axes = basis_from_eye(camera_eye(camera), camera.target, camera_basis(camera).up);
         if (!axes)
             return std::unexpected(std::string("Model View: the model's current view has no usable orientation"));
         return *axes;
     }
     const std::string& name = std::get<o::Named>(orientation).name;
-    const auto& named_views = assembly_source(state) ? state.assembly.named_views : state.part.named_views;
+    const auto& named_views =
+        assembly_source(state) ? state.session.assembly.named_views : state.session.part.named_views;
     const auto found = named_views.find(name);
     if (found == named_views.end())
         return std::unexpected(fmt::format("Model View: the model has no named view '{}'", name));
@@ -108,12 +110,12 @@ std::expected<ViewAxes, std::string> model_view_axes(const AppState& state, cons
     return *axes;
 }
 
-Answer create_model_view(AppState& state, double x, double y) {
+Answer create_model_view(DrawingContext state, double x, double y) {
     if (auto refusal = live_source_refusal(state, "A Model View needs a live source model."))
         return std::unexpected(std::move(*refusal));
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::unexpected(std::string("Model View: click a finite point on the sheet"));
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.session.drawing_mode;
     const ModelViewOrientation orientation = mode.model_view_orientation;
     const auto axes = model_view_axes(state, orientation);
     if (!axes) return std::unexpected(axes.error());
@@ -145,7 +147,7 @@ Answer create_model_view(AppState& state, double x, double y) {
         auto edges = std::make_shared<std::vector<HlrPolyline>>(std::move(*projected));
         auto lines = std::make_shared<std::optional<ViewComponentLines>>(
             project_view_components(*kernel, axes.right, axes.sight, components, &created));
-        return [edges, lines, x, y, factor, definition](AppState& app) {
+        return [edges, lines, x, y, factor, definition](DrawingContext app) {
             return place_model_view(app, std::move(*edges), x, y, factor, definition, *lines ? &**lines : nullptr);
         };
     };
@@ -155,9 +157,9 @@ Answer create_model_view(AppState& state, double x, double y) {
 namespace {
 
 // The model view's projection put on the active sheet, one undo step, and the tool that follows.
-Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projection, double x, double y, double factor,
                         const ModelViewSpec& definition, const ViewComponentLines* components) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.session.drawing_mode;
     std::string label = unique_view_name(mode.working.views, definition);
     std::optional<ViewId> placed_id;
     const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
@@ -183,10 +185,10 @@ Answer place_model_view(AppState& state, std::vector<HlrPolyline> projection, do
 
 }  // namespace
 
-Answer create_projected_view(AppState& state, ViewId parent_id, double x, double y) {
+Answer create_projected_view(DrawingContext state, ViewId parent_id, double x, double y) {
     if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))
         return std::unexpected(std::move(*refusal));
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    const DrawingSheetPage& page = state.session.drawing_mode->working;
     const DrawingView* found = find_view(page.views, parent_id);
     if (!found) return std::unexpected(std::string("Projected view: choose a parent view"));
     const DrawingView parent = *found;
@@ -207,15 +209,15 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kProjectedKind,
-            [request](AppState& app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
+            [request](DrawingContext app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
                 return place_projected_view(app, request, std::move(edges), lines);
             });
     };
     return run_drawing_projection(state, projecting_text(projected_view_label(parent.name, side)), work);
 }
 
-Answer create_auxiliary_view(AppState& state, double x, double y) {
-    DrawingModeState& mode = *state.drawing_mode;
+Answer create_auxiliary_view(DrawingContext state, double x, double y) {
+    DrawingModeState& mode = *state.session.drawing_mode;
     if (!mode.auxiliary_edge) return std::unexpected(std::string("Auxiliary View: click a straight edge first"));
     if (auto refusal = beside_parent_refusal(state, "A new auxiliary view needs a live source model."))
         return std::unexpected(std::move(*refusal));
@@ -260,27 +262,28 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kAuxiliaryKind,
-            [request](AppState& app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
+            [request](DrawingContext app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
                 auto placed = place_auxiliary_view(app, request, std::move(edges), lines);
-                if (placed) reset_drawing_tool_state(*app.drawing_mode);
+                if (placed) reset_drawing_tool_state(*app.session.drawing_mode);
                 return placed;
             });
     };
     return run_drawing_projection(state, projecting_text(next_auxiliary_view_label(mode.working.views)), work);
 }
 
-ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(AppState& app, ViewId parent, double x, double y) {
+ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(DrawingContext app, ViewId parent, double x,
+                                                                   double y) {
     auto answer = cad::ui::create_projected_view(app, parent, x, y);
     return answer ? ViewPlacementAnswer{false, std::move(*answer)}
                   : ViewPlacementAnswer{true, std::move(answer.error())};
 }
 
-std::string LiveDrawingViewCommands::create_auxiliary_view(AppState& app, double x, double y) {
+std::string LiveDrawingViewCommands::create_auxiliary_view(DrawingContext app, double x, double y) {
     auto answer = cad::ui::create_auxiliary_view(app, x, y);
     return answer ? std::move(*answer) : std::move(answer.error());
 }
 
-std::string LiveDrawingViewCommands::create_model_view(AppState& app, double x, double y) {
+std::string LiveDrawingViewCommands::create_model_view(DrawingContext app, double x, double y) {
     auto answer = cad::ui::create_model_view(app, x, y);
     return answer ? std::move(*answer) : std::move(answer.error());
 }

@@ -52,7 +52,7 @@ const ViewEditCandidate* candidate_for(const std::vector<ViewEditCandidate>& can
     return it == candidates.end() ? nullptr : &*it;
 }
 
-void report(AppState& state, const std::expected<std::string, std::string>& answer) {
+void report(DrawingContext state, const std::expected<std::string, std::string>& answer) {
     state.status_text = answer ? *answer : answer.error();
 }
 
@@ -125,8 +125,8 @@ void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields&
         });
 }
 
-void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+void detail_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     in_place_edit_section(
         ctx, dm, fields,
         {"detail_view_edit", "Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
@@ -139,8 +139,8 @@ void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
         });
 }
 
-void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, DrawingViewCommands& commands) {
-    DrawingModeState& dm = *state.drawing_mode;
+void section_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields, DrawingViewCommands& commands) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     in_place_edit_section(ctx, dm, fields,
                           {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
                            "Choose section view"},
@@ -160,8 +160,8 @@ void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, Dr
                           });
 }
 
-void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+void broken_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     in_place_edit_section(
         ctx, dm, fields,
         {"broken_view_edit", "Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
@@ -177,8 +177,8 @@ void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
         });
 }
 
-void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.drawing_mode;
+void projected_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
+    DrawingModeState& dm = *state.session.drawing_mode;
     sync_projected_move(dm, fields);
     view_edit_section(
         ctx,
@@ -278,15 +278,15 @@ bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields) 
     return !view.broken || fields.edited.gap != view.broken->gap || fields.edited.style != view.broken->style;
 }
 
-ViewEditFields& view_edit_fields(UiContext& ctx, const AppState& state) {
+ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state) {
     KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);
     const std::uint64_t sheet = state.drawing_mode->document.active_sheet;
     if (kept.session != state.id || kept.sheet != sheet) kept = {state.id, sheet, {}};
     return kept.fields;
 }
 
-void drawing_view_edit_sections(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    ViewEditFields& fields = view_edit_fields(ctx, state);
+void drawing_view_edit_sections(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
+    ViewEditFields& fields = view_edit_fields(ctx, state.session);
     detail_section(ctx, state, fields);
     section_section(ctx, state, fields, commands);
     broken_section(ctx, state, fields);

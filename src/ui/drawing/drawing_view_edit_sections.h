@@ -16,10 +16,12 @@
 
 #include "drawing/drawing_ir.h"
 #include "ui/drawing/drawing_view_edits.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct DrawingModeState;
 class DrawingViewCommands;
 class UiContext;
@@ -53,10 +55,10 @@ bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields);
 
 // The edit fields of the sections for the active tab's drawing sheet, started afresh when they
 // were kept for another tab or sheet.
-ViewEditFields& view_edit_fields(UiContext& ctx, const AppState& state);
+ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state);
 
 // The four sections, each drawn only when the working copy holds a view of its kind. Applying a
 // section edit goes through the commands' `refresh_section_views`.
-void drawing_view_edit_sections(UiContext& ctx, AppState& state, DrawingViewCommands& commands);
+void drawing_view_edit_sections(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

@@ -82,10 +82,10 @@ void remember_projection_origin(DrawingSheetPage& page, ViewId id, std::span<con
 // where its projection sits, hands an assembly's edges to their components and keeps the sheet
 // as it was as one undo step.
 template <class Add>
-std::expected<std::string, std::string> place_beside_parent(AppState& state, std::vector<HlrPolyline>& edges,
+std::expected<std::string, std::string> place_beside_parent(DrawingContext state, std::vector<HlrPolyline>& edges,
                                                             ViewId parent, std::string_view kind, Add add,
                                                             std::string success, const ViewComponentLines* components) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.session.drawing_mode;
     scale_edges(edges, parent_factor(mode, parent));
     DrawingDocument before = collect_drawing_sheets(mode);
     const double sheet_scale = require_paper_scale(mode.working.pdf_options.scale);
@@ -137,22 +137,10 @@ Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight) {
     return (dot(depth.centre, sight) - depth.distance) * sight;
 }
 
-Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight) {
-    return eye_position(projection_depth(vertices), sight);
-}
-
 KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                             const ViewAxes& axes) {
     const HlrView view{eye_position(projection_depth(kernel, shapes), axes.sight), axes.right, axes.sight};
     return kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()), view);
-}
-
-std::expected<std::vector<HlrPolyline>, std::string> project_view_shapes(AppState& state,
-                                                                         std::span<const ShapeHandle> shapes,
-                                                                         const ViewAxes& axes) {
-    auto edges = project_shapes_along(state.kernel(), shapes, axes);
-    if (!edges) return std::unexpected(fmt::format("Drawing projection failed: {}", edges.error().to_string()));
-    return std::move(*edges);
 }
 
 std::string projected_view_label(std::string_view parent_name, ProjectionSide side) {
@@ -183,10 +171,11 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
     return std::move(*edges);
 }
 
-std::expected<std::string, std::string> place_auxiliary_view(AppState& state, const AuxiliaryProjectionRequest& request,
+std::expected<std::string, std::string> place_auxiliary_view(DrawingContext state,
+                                                             const AuxiliaryProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components) {
-    std::string label = next_auxiliary_view_label(state.drawing_mode->working.views);
+    std::string label = next_auxiliary_view_label(state.session.drawing_mode->working.views);
     auto add = [&](DrawingSheet& sheet, std::vector<DrawingView>& views, double sheet_scale) {
         return add_auxiliary_view(sheet, views, std::move(label), edges, request.parent_scale, request.parent,
                                   request.edge_index, request.edge_direction, request.side, sheet_scale);
@@ -195,7 +184,8 @@ std::expected<std::string, std::string> place_auxiliary_view(AppState& state, co
                                fmt::format("Placed auxiliary view from {}", request.parent_name), components);
 }
 
-std::expected<std::string, std::string> place_projected_view(AppState& state, const ProjectedProjectionRequest& request,
+std::expected<std::string, std::string> place_projected_view(DrawingContext state,
+                                                             const ProjectedProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components) {
     std::string label = projected_view_label(request.parent_name, request.side);

@@ -21,6 +21,7 @@
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -41,19 +42,11 @@ ProjectionDepth projection_depth(GeometryKernel& kernel, std::span<const ShapeHa
 // centre (so the 2D coordinates never depend on the model's extent).
 Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight);
 
-// The eye for a projection along `sight` of a model whose vertices are `vertices`.
-Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight);
-
 // The hidden-line projection of the shapes seen with `axes` (x along right), the eye placed from
 // the shapes' vertices. A shape the kernel cannot describe is left out of the eye's placement
 // only. The kernel's error as it is.
 KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                             const ViewAxes& axes);
-
-// The same with the state's kernel, for shapes already in place. "Drawing projection failed: {}".
-std::expected<std::vector<HlrPolyline>, std::string> project_view_shapes(AppState& state,
-                                                                         std::span<const ShapeHandle> shapes,
-                                                                         const ViewAxes& axes);
 
 // "{parent}-{Side}": the side's word upper-cased for a parent name with upper-case letters and no
 // lower-case ones, lower-cased for the other way round, else as it is ("FRONT-LEFT",
@@ -98,10 +91,12 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
 // The frame's part: the projection scaled to the parent and the view placed as below (the
 // request's shapes are not read); an assembly's edges are handed over from `components` when
 // they were projected with the view (hand_placed_view_edges).
-std::expected<std::string, std::string> place_auxiliary_view(AppState& state, const AuxiliaryProjectionRequest& request,
+std::expected<std::string, std::string> place_auxiliary_view(DrawingContext state,
+                                                             const AuxiliaryProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components = nullptr);
-std::expected<std::string, std::string> place_projected_view(AppState& state, const ProjectedProjectionRequest& request,
+std::expected<std::string, std::string> place_projected_view(DrawingContext state,
+                                                             const ProjectedProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components = nullptr);
 

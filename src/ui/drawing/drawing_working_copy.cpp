@@ -58,18 +58,6 @@ std::expected<DrawingModeState, std::string> drawing_mode_from_document(DrawingD
     return state;
 }
 
-DrawingModeState drawing_mode_from_views(std::vector<Layer> layers, std::vector<DrawingView> views,
-                                         std::optional<StandardViews> standard_views) {
-    DrawingModeState state = default_drawing_mode_state();
-    state.working.sheet.layers = std::move(layers);
-    state.working.views = std::move(views);
-    state.working.standard_views = std::move(standard_views);
-    // Without a baseline, Discard could not take a generated drawing back to what it was.
-    state.baseline = collect_drawing_sheets(state);
-    state.baseline_link = state.live_source_link;
-    return state;
-}
-
 bool drawing_equals_state(const DrawingModeState& state, const DrawingDocument& document) {
     const DrawingDocument& copy = state.document;
     if (document.format_version != copy.format_version || document.active_sheet != copy.active_sheet ||

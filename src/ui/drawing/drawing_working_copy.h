@@ -35,11 +35,6 @@ void clear_drawing_interaction(DrawingModeState& state);
 // the document has no sheets or its active index is past them.
 std::expected<DrawingModeState, std::string> drawing_mode_from_document(DrawingDocument document);
 
-// A fresh state whose working copy holds the generated sheet layers, views and standard-view
-// set. Its baseline is taken too, so Discard can return to the drawing as generated.
-DrawingModeState drawing_mode_from_views(std::vector<Layer> layers, std::vector<DrawingView> views,
-                                         std::optional<StandardViews> standard_views);
-
 // After an edit, with the snapshot taken before it: pushes {before, live-source link} unless
 // `before` equals the drawing now or the newest undo entry; a push empties the redo stack and
 // drops the oldest entry past kSheetsUndoLimit. Answers whether it pushed.

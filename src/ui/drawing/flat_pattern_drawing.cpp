@@ -30,13 +30,13 @@ double flat_pattern_view_scale(const DrawingModeState& drawing) {
 
 }  // namespace
 
-std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(const AppState& state) {
+std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(ConstDrawingContext state) {
     if (!flat_pattern_view_ready(state))
         return std::unexpected(CadError::other(std::string(kFlatPatternDrawingNotReady)));
-    return unfold_last_rebuild(state);
+    return unfold_last_rebuild(state.session);
 }
 
-std::expected<std::string, std::string> place_flat_pattern_drawing(AppState& state, double x, double y) {
+std::expected<std::string, std::string> place_flat_pattern_drawing(DrawingContext state, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::unexpected(std::string("Flat Pattern placement must be finite"));
     if (!flat_pattern_view_ready(state))
@@ -44,7 +44,7 @@ std::expected<std::string, std::string> place_flat_pattern_drawing(AppState& sta
     auto pattern = build_flat_pattern_for_drawing(state);
     if (!pattern) return std::unexpected(pattern.error().to_string());
 
-    DrawingModeState& drawing = *state.drawing_mode;
+    DrawingModeState& drawing = *state.session.drawing_mode;
     const double scale = flat_pattern_view_scale(drawing);
     PageViewProjectors projectors;
     auto placed =
@@ -55,7 +55,7 @@ std::expected<std::string, std::string> place_flat_pattern_drawing(AppState& sta
     return status;
 }
 
-std::string LiveDrawingViewCommands::place_flat_pattern_drawing(AppState& app, double x, double y) {
+std::string LiveDrawingViewCommands::place_flat_pattern_drawing(DrawingContext app, double x, double y) {
     auto placed = cad::ui::place_flat_pattern_drawing(app, x, y);
     return placed ? std::move(*placed) : std::move(placed.error());
 }

@@ -85,23 +85,25 @@ std::optional<std::string> fit_standard_views(DrawingModeState& mode, const Stan
 
 // What every new model drawing starts from: the default title block bound to the model's
 // properties, the model's source record when it has a file, the live link to this tab.
-DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
+DrawingModeState new_model_drawing_state(ConstDrawingContext state, bool assembly) {
     DrawingModeState mode = default_drawing_mode_state();
     DrawingSheetPage& page = mode.working;
     page.title_block = default_model_title_block();
-    page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
+    page.source_properties = assembly ? assembly_title_properties(state.session) : part_properties(state.session.part);
     mode.source_mode = assembly ? kAssemblySourceMode : kPartSourceMode;
-    mode.live_source_link = LiveSourceLink{
-        state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
+    mode.live_source_link = LiveSourceLink{state.session.id, assembly ? state.session.assembly_history.current_revision
+                                                                      : state.session.part_history.current_revision};
     mode.new_standard_drawing = true;
-    if (!state.file_path) return mode;
+    if (!state.session.file_path) return mode;
     if (!assembly) {
         // A part that cannot be fingerprinted simply gets a drawing without a source.
-        if (auto source = make_drawing_source(state.part, *state.file_path)) page.source = std::move(*source);
+        if (auto source = make_drawing_source(state.session.part, *state.session.file_path))
+            page.source = std::move(*source);
         return mode;
     }
     auto source = make_assembly_drawing_source(
-        state.assembly, *state.file_path, loaded_component_source_lookup(state.assembly_mode->component_model_cache));
+        state.session.assembly, *state.session.file_path,
+        loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
     if (!source) {
         mode.snapshot_drawing = true;
         return mode;
@@ -112,12 +114,13 @@ DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
     return mode;
 }
 
-void add_assembly_bom(const AppState& state, DrawingSheetPage& page) {
-    const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path{};
+void add_assembly_bom(ConstDrawingContext state, DrawingSheetPage& page) {
+    const std::filesystem::path folder =
+        state.session.file_path ? state.session.file_path->parent_path() : std::filesystem::path{};
     DrawingBom bom;
-    bom.rows =
-        bom_rows_with_options(state.assembly, folder, default_bom_columns(), collect_assembly_part_properties(state));
-    bom.component_items = bom_component_items(state.assembly, folder, bom.rows);
+    bom.rows = bom_rows_with_options(state.session.assembly, folder, default_bom_columns(),
+                                     collect_assembly_part_properties(state.session));
+    bom.component_items = bom_component_items(state.session.assembly, folder, bom.rows);
     bom.source = BomSource::Assembly;
     page.bom = std::move(bom);
 }
@@ -154,14 +157,14 @@ struct PartDrawingInputs {
     DrawingModeState mode;  // the new drawing's record, its sheet still empty
 };
 
-PartDrawingInputs part_drawing_inputs(const AppState& state) {
+PartDrawingInputs part_drawing_inputs(ConstDrawingContext state) {
     PartDrawingInputs in;
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
+    for (const BodyEntry& body : state.session.rebuild_result.bodies) {
+        if (!is_body_visible(state.session.part, body.body)) continue;
         in.shapes.push_back(body.shape);
         in.bodies.emplace_back(body.body, body.shape);
     }
-    in.threads = cosmetic_thread_marks(state);
+    in.threads = cosmetic_thread_marks(state.session);
     in.mode = new_model_drawing_state(state, false);
     return in;
 }
@@ -202,11 +205,12 @@ constexpr std::string_view kMakingDrawing = "Making the standard drawing";
 // (given the kernel; it reads nothing of the application) runs on a thread of its own, in the
 // scope of the drawing's job, and finish_model_drawing installs the drawing in the frame after.
 template <class Make>
-void start_pending_drawing(AppState& state, bool assembly, Make make) {
-    PendingModelDrawing& pending = emplace_pending_model_drawing(state.id);
+void start_pending_drawing(DrawingContext state, bool assembly, Make make) {
+    PendingModelDrawing& pending = emplace_pending_model_drawing(state.session.id);
     pending.assembly = assembly;
-    pending.part_revision = assembly ? state.assembly_history.current_revision : state.part_history.current_revision;
-    pending.rebuild_requested = state.rebuild_generations.requested;
+    pending.part_revision =
+        assembly ? state.session.assembly_history.current_revision : state.session.part_history.current_revision;
+    pending.rebuild_requested = state.session.rebuild_generations.requested;
     pending.started = std::chrono::steady_clock::now();
     pending.job = BackgroundJob<MadeModelDrawing>::start(
         "model-drawing", [kernel = state.services.kernel, make = std::move(make)]() mutable { return make(*kernel); },
@@ -217,7 +221,7 @@ void start_pending_drawing(AppState& state, bool assembly, Make make) {
     state.status_text = std::string(kMakingDrawing);
 }
 
-void start_part_drawing(AppState& state) {
+void start_part_drawing(DrawingContext state) {
     start_pending_drawing(state, false, [in = part_drawing_inputs(state)](GeometryKernel& kernel) mutable {
         return make_part_drawing(kernel, std::move(in));
     });
@@ -225,13 +229,14 @@ void start_part_drawing(AppState& state) {
 
 // The drawing still fits the tab as it is now: the same part and rebuild, still shown as the part,
 // nothing set aside or opened since that a new drawing would not be made over.
-bool drawing_still_wanted(const AppState& state, const PendingModelDrawing& pending) {
-    if (state.stashed_drawing || !cmd_prepare_drawing(state)) return false;
+bool drawing_still_wanted(ConstDrawingContext state, const PendingModelDrawing& pending) {
+    if (state.session.stashed_drawing || !cmd_prepare_drawing(state)) return false;
     if (pending.assembly)
-        return state.editor_mode == EditorMode::Assembly &&
-               state.assembly_history.current_revision == pending.part_revision;
-    return state.editor_mode == EditorMode::Part && state.part_history.current_revision == pending.part_revision &&
-           state.rebuild_generations.requested == pending.rebuild_requested;
+        return state.session.editor_mode == EditorMode::Assembly &&
+               state.session.assembly_history.current_revision == pending.part_revision;
+    return state.session.editor_mode == EditorMode::Part &&
+           state.session.part_history.current_revision == pending.part_revision &&
+           state.session.rebuild_generations.requested == pending.rebuild_requested;
 }
 
 // What an assembly's standard drawing is made from, taken from the tab on the interface thread:
@@ -244,7 +249,7 @@ struct AssemblyDrawingInputs {
     DrawingModeState mode;
 };
 
-std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(const AppState& state) {
+std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(ConstDrawingContext state) {
     auto placed = collect_drawing_source_shapes(state);
     if (!placed) return std::unexpected(std::move(placed.error()));
     AssemblyDrawingInputs in;
@@ -253,7 +258,7 @@ std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(const 
     // Without them the views keep edges that name no component, as a failed assignment leaves them.
     if (components) in.components = std::move(*components);
     else log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
-    in.exploded = any_component_exploded(state);
+    in.exploded = any_component_exploded(state.session);
     in.mode = new_model_drawing_state(state, true);
     add_assembly_bom(state, in.mode.working);
     return in;
@@ -302,7 +307,7 @@ void install_model_drawing(AppState& state, MadeModelDrawing made) {
 }
 
 void make_assembly_drawing_now(AppState& state) {
-    auto in = assembly_drawing_inputs(state);
+    auto in = assembly_drawing_inputs(ConstDrawingContext{state});
     if (!in) {
         state.status_text = std::move(in.error());
         return;
@@ -311,7 +316,7 @@ void make_assembly_drawing_now(AppState& state) {
 }
 
 // An assembly's drawing projects every component into every view: off the frame, as a part's.
-void start_assembly_drawing(AppState& state) {
+void start_assembly_drawing(DrawingContext state) {
     auto in = assembly_drawing_inputs(state);
     if (!in) {
         state.status_text = std::move(in.error());
@@ -326,7 +331,7 @@ void start_assembly_drawing(AppState& state) {
 
 // The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
 // "Title" has text.
-std::map<std::string, std::string> assembly_title_properties(const AppState& state) {
+std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state) {
     std::map<std::string, std::string> properties = state.assembly.custom_properties;
     const auto title = properties.find("Title");
     const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();
@@ -336,7 +341,7 @@ std::map<std::string, std::string> assembly_title_properties(const AppState& sta
 }
 
 void open_model_drawing(AppState& state) {
-    if (!cmd_prepare_drawing(state)) {
+    if (!cmd_prepare_drawing(ConstDrawingContext{state})) {
         state.status_text = drawing_readiness_refusal(state);
         return;
     }
@@ -348,7 +353,9 @@ void open_model_drawing(AppState& state) {
     }
     if (open_drawing_of_model_in_other_tab(state)) return;
     if (state.editor_mode == EditorMode::Assembly) make_assembly_drawing_now(state);
-    else install_model_drawing(state, make_part_drawing(state.kernel(), part_drawing_inputs(state)));
+    else
+        install_model_drawing(state,
+                              make_part_drawing(state.kernel(), part_drawing_inputs(ConstDrawingContext{state})));
 }
 
 void start_model_drawing(AppState& state) {
@@ -359,13 +366,13 @@ void start_model_drawing(AppState& state) {
     // A standard drawing made afresh waits on the kernel long enough to leave the frame, and only
     // a window woken by the thread takes it in later.
     const bool model = state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Assembly;
-    if (!state.repaint_context || !cmd_prepare_drawing(state) || state.stashed_drawing || !model) {
+    if (!state.repaint_context || !cmd_prepare_drawing(ConstDrawingContext{state}) || state.stashed_drawing || !model) {
         open_model_drawing(state);
         return;
     }
     if (open_drawing_of_model_in_other_tab(state)) return;
-    if (state.editor_mode == EditorMode::Assembly) start_assembly_drawing(state);
-    else start_part_drawing(state);
+    if (state.editor_mode == EditorMode::Assembly) start_assembly_drawing(DrawingContext{state});
+    else start_part_drawing(DrawingContext{state});
 }
 
 bool finish_model_drawing(AppState& state, bool wait) {
@@ -374,7 +381,7 @@ bool finish_model_drawing(AppState& state, bool wait) {
     std::optional<MadeModelDrawing> made = under_way->job.take(wait);
     if (!made) return false;
     std::optional<PendingModelDrawing> pending = take_pending_model_drawing(state.id);
-    const bool wanted = drawing_still_wanted(state, *pending);
+    const bool wanted = drawing_still_wanted(ConstDrawingContext{state}, *pending);
     const bool assembly = pending->assembly;
     pending.reset();
     if (wanted) {
@@ -389,8 +396,8 @@ bool finish_model_drawing(AppState& state, bool wait) {
     return true;
 }
 
-bool drop_model_drawing(AppState& state) {
-    if (!take_pending_model_drawing(state.id)) return false;
+bool drop_model_drawing(DrawingContext state) {
+    if (!take_pending_model_drawing(state.session.id)) return false;
     state.status_text = "Standard drawing stopped";
     return true;
 }

@@ -10,10 +10,12 @@
 #include <expected>
 #include <map>
 #include <string>
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 void open_model_drawing(AppState& state);
 // The same for the New Drawing and Open Drawing Sheet commands, except that with a window attached
@@ -29,11 +31,11 @@ void start_model_drawing(AppState& state);
 bool finish_model_drawing(AppState& state, bool wait = false);
 // Escape and the status bar's Cancel: drops the tab's standard drawing under way ("Standard
 // drawing stopped"). False when none is made.
-bool drop_model_drawing(AppState& state);
+bool drop_model_drawing(DrawingContext state);
 // The title properties of the tab's assembly: its own, with "Title" the file's stem (trimmed)
 // when no "Title" has text.
-std::map<std::string, std::string> assembly_title_properties(const AppState& state);
-std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state);
-void cmd_drawing_hole_callouts(AppState& state);
+std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state);
+std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state);
+void cmd_drawing_hole_callouts(DrawingContext state);
 
 }  // namespace cad::ui

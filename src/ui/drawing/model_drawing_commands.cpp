@@ -34,7 +34,7 @@ namespace cad::ui {
 
 namespace {
 
-bool assembly_source(const AppState& state) { return live_assembly_source(*state.drawing_mode); }
+bool assembly_source(ConstDrawingContext state) { return live_assembly_source(*state.session.drawing_mode); }
 
 // One rung of the ladder: the drawing as before with the active page holding the three views at
 // `rung`; none when the views cannot be built at that scale.
@@ -139,9 +139,9 @@ std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& k
 }
 
 // The views put on the sheet, one undo step.
-std::expected<std::string, std::string> place_three_views(AppState& state, ThreeViewSheet made,
+std::expected<std::string, std::string> place_three_views(DrawingContext state, ThreeViewSheet made,
                                                           DrawingDocument before) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.session.drawing_mode;
     load_drawing_sheets(mode, std::move(made.document));
     record_sheets_undo(mode, std::move(before));
     const std::string label = format_scale_label(mode.working.pdf_options.scale);
@@ -151,34 +151,37 @@ std::expected<std::string, std::string> place_three_views(AppState& state, Three
 
 }  // namespace
 
-std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state) {
+std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state) {
     if (const auto reason = standard_three_view_blocker(state))
         return std::unexpected(fmt::format("Standard 3 View: {}", *reason));
     auto in = std::make_shared<ThreeViewInputs>();
     in->assembly = assembly_source(state);
-    in->any_exploded = any_component_exploded(state);
+    in->any_exploded = any_component_exploded(state.session);
     if (in->assembly) {
         auto placed = collect_drawing_source_shapes(state);
         if (!placed) return std::unexpected(std::move(placed.error()));
         in->shapes = std::move(*placed);
         in->components = placed_view_component_inputs(state);
     } else {
-        in->shapes = visible_part_shapes(state);
-        in->threads = cosmetic_thread_marks(state);
+        in->shapes = visible_part_shapes(state.session);
+        in->threads = cosmetic_thread_marks(state.session);
     }
-    in->style = state.drawing_mode->working.format_style;
-    in->before = collect_drawing_sheets(*state.drawing_mode);
+    in->style = state.session.drawing_mode->working.format_style;
+    in->before = collect_drawing_sheets(*state.session.drawing_mode);
     auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         auto made = lay_out_three_views(*kernel, *in);
         if (!made) return projection_failure(std::move(made.error()));
         auto sheet = std::make_shared<ThreeViewSheet>(std::move(*made));
-        return [sheet, in](AppState& app) { return place_three_views(app, std::move(*sheet), std::move(in->before)); };
+        return [sheet, in](DrawingContext app) {
+            return place_three_views(app, std::move(*sheet), std::move(in->before));
+        };
     };
     return run_drawing_projection(state, "Projecting Front, Top and Right\u2026", work);
 }
 
-void cmd_drawing_hole_callouts(AppState& state) {
-    if (!in_drawing_mode(state) || !drawing_sheet_has_views(*state.drawing_mode)) return;
+void cmd_drawing_hole_callouts(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+        return;
     if (auto refusal = check_drawing_view_source(state)) {
         state.status_text = fmt::format("Hole Callouts: {}", *refusal);
         return;
@@ -188,8 +191,8 @@ void cmd_drawing_hole_callouts(AppState& state) {
         return;
     }
     const HoleCalloutLayout layout =
-        part_hole_layout(collect_hole_feature_callouts(state.part, rebuild_plane_resolution(state)));
-    state.status_text = hole_callouts_command(*state.drawing_mode, state.part, layout);
+        part_hole_layout(collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session)));
+    state.status_text = hole_callouts_command(*state.session.drawing_mode, state.session.part, layout);
 }
 
 }  // namespace cad::ui

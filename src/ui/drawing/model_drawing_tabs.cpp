@@ -42,15 +42,15 @@ bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSou
     return source_record_fingerprint(*mode.working.source) == source_record_fingerprint(live);
 }
 
-std::optional<DrawingSource> live_model_source(const AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) {
-        auto source =
-            make_assembly_drawing_source(state.assembly, *state.file_path,
-                                         loaded_component_source_lookup(state.assembly_mode->component_model_cache));
+std::optional<DrawingSource> live_model_source(ConstDrawingContext state) {
+    if (state.session.editor_mode == EditorMode::Assembly) {
+        auto source = make_assembly_drawing_source(
+            state.session.assembly, *state.session.file_path,
+            loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
         if (source) return std::move(*source);
         return std::nullopt;
     }
-    auto source = make_drawing_source(state.part, *state.file_path);
+    auto source = make_drawing_source(state.session.part, *state.session.file_path);
     if (source) return std::move(*source);
     return std::nullopt;
 }
@@ -66,7 +66,7 @@ bool open_drawing_of_model_in_other_tab(AppState& state) {
         const DocumentSession& session = *state.tabs[i];
         if (!tab_drawing_uses_model(session, *model)) continue;
         if (session.drawing_mode->source_mode) {
-            const std::optional<DrawingSource> live = live_model_source(state);
+            const std::optional<DrawingSource> live = live_model_source(ConstDrawingContext{state});
             if (live && tab_drawing_source_matches(session, *live)) {
                 const std::string name = state.file_path->filename().string();
                 switch_to_tab(state, i);

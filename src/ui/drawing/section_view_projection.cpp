@@ -81,12 +81,6 @@ std::expected<regenerated_view::Section, std::string> reproject_section_view(Geo
     return cut_and_project_section(kernel, placed, section.plane, section.segments, *frame, kStoredSectionMissesSolid);
 }
 
-std::expected<regenerated_view::Section, std::string> reproject_section_view(const AppState& state,
-                                                                             std::span<const ShapeHandle> placed,
-                                                                             const SectionViewSpec& section) {
-    return reproject_section_view(state.kernel(), placed, section);
-}
-
 std::expected<regenerated_view::Section, std::string> transform_and_reproject_section(
     GeometryKernel& kernel, std::span<const PlacedShape> shapes, OwnedShapes& created, const SectionViewSpec& section) {
     auto placed = copy_into_place(kernel, shapes, created);
@@ -145,7 +139,7 @@ std::expected<regenerated_view::Section, std::string> cut_new_section(GeometryKe
     return cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
 }
 
-std::expected<std::string, std::string> place_section_view(AppState& state, const NewSectionRequest& request,
+std::expected<std::string, std::string> place_section_view(DocumentSession& state, const NewSectionRequest& request,
                                                            regenerated_view::Section cut) {
     DrawingModeState& dm = *state.drawing_mode;
     regenerated_view::Section* section = &cut;
@@ -204,7 +198,7 @@ std::expected<regenerated_view::Section, std::string> cut_edited_section(Geometr
     return cut_and_project_section(kernel, *placed, edited.plane, edited.segments, *frame, kSectionMissesSolid);
 }
 
-std::expected<void, std::string> place_edited_section(AppState& state, ViewId id, const std::string& name,
+std::expected<void, std::string> place_edited_section(DocumentSession& state, ViewId id, const std::string& name,
                                                       const SectionViewSpec& edited, regenerated_view::Section cut) {
     DrawingModeState& dm = *state.drawing_mode;
     DrawingSheetPage& page = dm.working;

@@ -26,6 +26,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The texts a cut that meets no solid answers: a section being made or edited, and a stored
 // section recomputed for a refresh.
@@ -44,9 +45,6 @@ std::expected<regenerated_view::Section, std::string> cut_and_project_section(
 // One stored section view computed again from the placed solids: its frame from its stored plane
 // or cutting line (that failure's text as it is), then the cut with kStoredSectionMissesSolid.
 std::expected<regenerated_view::Section, std::string> reproject_section_view(GeometryKernel& kernel,
-                                                                             std::span<const ShapeHandle> placed,
-                                                                             const SectionViewSpec& section);
-std::expected<regenerated_view::Section, std::string> reproject_section_view(const AppState& state,
                                                                              std::span<const ShapeHandle> placed,
                                                                              const SectionViewSpec& section);
 
@@ -94,7 +92,7 @@ struct NewSectionRequest {
 // the drawing as it was; every shape made is released.
 std::expected<regenerated_view::Section, std::string> cut_new_section(GeometryKernel& kernel,
                                                                       const NewSectionRequest& request);
-std::expected<std::string, std::string> place_section_view(AppState& state, const NewSectionRequest& request,
+std::expected<std::string, std::string> place_section_view(DocumentSession& state, const NewSectionRequest& request,
                                                            regenerated_view::Section cut);
 
 // An existing section view cut again with an edited plane, name and hatch spacing; its steps and
@@ -114,7 +112,7 @@ std::expected<SectionViewSpec, std::string> edited_section_spec(const DrawingShe
 std::expected<regenerated_view::Section, std::string> cut_edited_section(GeometryKernel& kernel,
                                                                          std::span<const PlacedShape> shapes,
                                                                          const SectionViewSpec& edited);
-std::expected<void, std::string> place_edited_section(AppState& state, ViewId id, const std::string& name,
+std::expected<void, std::string> place_edited_section(DocumentSession& state, ViewId id, const std::string& name,
                                                       const SectionViewSpec& edited, regenerated_view::Section cut);
 
 }  // namespace cad::ui

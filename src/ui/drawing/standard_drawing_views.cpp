@@ -84,7 +84,7 @@ std::vector<NamedProjectedView> named_views(const StandardViewSet& set) {
 
 }  // namespace
 
-bool any_component_exploded(const AppState& state) {
+bool any_component_exploded(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return false;
     const ExplodedView& view = state.assembly.exploded_view;
     if (!view.exploded) return false;
@@ -119,28 +119,6 @@ std::expected<StandardViewSet, std::string> standard_view_layout(GeometryKernel&
     return set;
 }
 
-std::expected<StandardViewSet, std::string> standard_view_layout(const AppState& state,
-                                                                 std::span<const ShapeHandle> shapes) {
-    return standard_view_layout(state.kernel(), shapes, any_component_exploded(state));
-}
-
-std::expected<StandardViewSet, std::string> project_assembly_standard_views(AppState& state) {
-    auto placed = collect_drawing_source_shapes(state);
-    if (!placed) return std::unexpected(std::move(placed.error()));
-    OwnedShapes copies(state.kernel());
-    auto shapes = place_shapes(state.kernel(), *placed, copies);
-    if (!shapes)
-        return std::unexpected(fmt::format("Drawing component transform failed: {}", shapes.error().to_string()));
-    return standard_view_layout(state, *shapes);
-}
-
-std::expected<StandardViewSet, std::string> project_active_model_standard_views(AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) return project_assembly_standard_views(state);
-    std::vector<ShapeHandle> shapes;
-    for (const PlacedShape& shape : visible_part_shapes(state)) shapes.push_back(shape.shape);
-    return standard_view_layout(state, shapes);
-}
-
 std::vector<CylinderMark> cosmetic_thread_marks(std::span<const CosmeticThreadRing> rings) {
     std::vector<CylinderMark> marks;
     marks.reserve(rings.size());
@@ -155,7 +133,7 @@ std::vector<CylinderMark> cosmetic_thread_marks(std::span<const CosmeticThreadRi
     return marks;
 }
 
-std::vector<CylinderMark> cosmetic_thread_marks(const AppState& state) {
+std::vector<CylinderMark> cosmetic_thread_marks(const DocumentSession& state) {
     return cosmetic_thread_marks(state.rebuild_result.cosmetic_thread_rings);
 }
 
@@ -205,25 +183,13 @@ std::expected<StandardDrawing, std::string> standard_drawing_sheet(const Standar
     return std::move(*sheet);
 }
 
-std::expected<StandardDrawing, std::string> standard_drawing_sheet(const AppState& state, const StandardViewSet& set,
-                                                                   std::span<const CylinderMark> threads) {
-    return standard_drawing_sheet(set, threads, state.editor_mode == EditorMode::Assembly);
-}
-
-std::expected<StandardDrawing, std::string> create_part_standard_drawing(const AppState& state,
-                                                                         std::span<const ShapeHandle> shapes,
-                                                                         std::span<const CylinderMark> threads) {
-    auto set = standard_view_layout(state, shapes);
-    if (!set) return std::unexpected(std::move(set.error()));
-    return standard_drawing_sheet(state, *set, threads);
-}
-
-std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& state,
+std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingContext state,
                                                                std::span<const ShapeHandle> shapes,
                                                                std::span<const CylinderMark> threads) {
-    return layout_sheet_views(state.kernel(), shapes, threads,
-                              SheetViewsLook{require_paper_scale(state.drawing_mode->working.pdf_options.scale),
-                                             any_component_exploded(state), state.editor_mode == EditorMode::Assembly});
+    return layout_sheet_views(
+        state.kernel(), shapes, threads,
+        SheetViewsLook{require_paper_scale(state.session.drawing_mode->working.pdf_options.scale),
+                       any_component_exploded(state.session), state.session.editor_mode == EditorMode::Assembly});
 }
 
 std::expected<SheetViewLayers, std::string> layout_sheet_views(GeometryKernel& kernel,

@@ -20,10 +20,12 @@
 #include "drawing/standard_views.h"
 #include "geometry/kernel.h"
 #include "ui/drawing/drawing_sheet_builders.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The four projections in the order Front, Top, Right, Isometric (names "front", "top", "right",
 // "iso"), in model millimetres, and whether they show an exploded assembly.
@@ -41,28 +43,17 @@ HlrView standard_projection_frame(StandardViewOrientation orientation, const Vec
 // The shapes projected in the four orientations, around the centre of their vertices' box (the
 // origin at a distance of 401 when no shape has a vertex). A shape whose topology cannot be
 // described only drops out of the box. "Drawing projection failed: {}" with the kernel's text.
-// Exploded only while the tab edits an assembly shown exploded with a component moved.
-std::expected<StandardViewSet, std::string> standard_view_layout(const AppState& state,
-                                                                 std::span<const ShapeHandle> shapes);
-// Whether the tab edits an assembly shown exploded with a component moved.
-bool any_component_exploded(const AppState& state);
-// The same on any thread, for a caller that knows whether the views show an exploded assembly.
+// Exploded as the caller says: any_component_exploded for the tab's own model. Any thread.
 std::expected<StandardViewSet, std::string> standard_view_layout(GeometryKernel& kernel,
                                                                  std::span<const ShapeHandle> shapes,
                                                                  bool any_exploded);
-
-// The same for what the editor shows: the open assembly's placed components (copied into place
-// and released again; "Drawing component transform failed: {}"), else the part's visible bodies.
-std::expected<StandardViewSet, std::string> project_active_model_standard_views(AppState& state);
-
-// The placed components of the open assembly (or its refusal) copied into place and projected in
-// the four orientations; every copy is released before returning.
-std::expected<StandardViewSet, std::string> project_assembly_standard_views(AppState& state);
+// Whether the tab edits an assembly shown exploded with a component moved.
+bool any_component_exploded(const DocumentSession& state);
 
 // The cosmetic threads of the rebuilt part as marks: an end-on ring, and side lines over the
 // thread's depth when it has one.
 std::vector<CylinderMark> cosmetic_thread_marks(std::span<const CosmeticThreadRing> rings);
-std::vector<CylinderMark> cosmetic_thread_marks(const AppState& state);
+std::vector<CylinderMark> cosmetic_thread_marks(const DocumentSession& state);
 
 // Appends a fresh "VIEW_LABELS" layer (a second call adds a second one) with the caption of every
 // labelled view that has edges: 2.5 high, its left end at the view's leftmost point, 22 mm below
@@ -78,23 +69,13 @@ void add_cosmetic_thread_marks(DrawingSheet& sheet, std::span<const TypedView> p
 // The standard sheet of projections already made, at scale 1, third angle, all four views kept,
 // with thread marks (none for an assembly) and view labels. "Standard drawing projection failed:
 // {}" when the sheet cannot be built.
-std::expected<StandardDrawing, std::string> standard_drawing_sheet(const AppState& state, const StandardViewSet& set,
-                                                                   std::span<const CylinderMark> threads);
-// The same on any thread: `assembly` leaves the thread marks out.
 std::expected<StandardDrawing, std::string> standard_drawing_sheet(const StandardViewSet& set,
                                                                    std::span<const CylinderMark> threads,
                                                                    bool assembly);
 
-// The standard sheet of a part at scale 1, third angle, all four views kept, with its thread
-// marks (none for an assembly) and view labels. "Standard drawing projection failed: {}" when the
-// sheet cannot be built; the projection's own text otherwise.
-std::expected<StandardDrawing, std::string> create_part_standard_drawing(const AppState& state,
-                                                                         std::span<const ShapeHandle> shapes,
-                                                                         std::span<const CylinderMark> threads);
-
 // The shapes projected and laid out on the 2 x 2 grid of drawing mode at the active sheet scale,
 // with thread marks (not for an assembly) and view labels.
-std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& state,
+std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingContext state,
                                                                std::span<const ShapeHandle> shapes,
                                                                std::span<const CylinderMark> threads);
 // The same on any thread, for a caller that knows the sheet scale, whether the views show an

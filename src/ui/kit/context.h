@@ -83,6 +83,7 @@ public:
     // ScreenshotEvent with the request's data in a later frame's input.
     void request_screenshot(std::any user_data) { screenshot_requests_.push_back(std::move(user_data)); }
     std::vector<std::any> take_screenshot_requests() { return std::exchange(screenshot_requests_, {}); }
+    bool screenshot_requested() const { return !screenshot_requests_.empty(); }
 
     // Window requests the shell applies after the frame (the test mode sizes and scales the
     // window). The zoom factor multiplies the platform's pixels per point, so every frame from the

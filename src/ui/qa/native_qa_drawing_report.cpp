@@ -130,7 +130,7 @@ json::JsonValue qa_drawing_json(const AppState& state, DrawingViewCommands& comm
     for (const Dimension& dimension : page.dimensions) dimensions.push_back(dimension_json(dimension, page.views));
     out["dimensions"] = std::move(dimensions);
     out["scale"] = format_scale_label(page.pdf_options.scale);
-    const std::optional<std::string> refusal = commands.section_unavailable_reason(state);
+    const std::optional<std::string> refusal = commands.section_unavailable_reason(ConstDrawingContext{state});
     out["section_unavailable_reason"] = refusal ? json::JsonValue(*refusal) : json::JsonValue();
     out["source_stale"] = page.source_stale;
     json::JsonValue source = json::JsonValue::object();

@@ -299,7 +299,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     finish_sheet_table_parse(state);
     finish_assembly_saves(state);
     finish_model_drawing(state);
-    finish_drawing_projection(state);
+    finish_drawing_projection(DrawingContext{state});
     call_if(sv.autosave_tick, state);
 
     // The test mode's commands see the application as this frame left it.

@@ -180,7 +180,7 @@ void properties_panel(UiContext& ctx, AppState& state) {
             break;
     }
     if (state.editor_mode == EditorMode::Assembly) {
-        component_properties_pane(ctx, state);
+        component_properties_pane(ctx, AssemblyContext{state});
         return;
     }
     selection_section(ctx, state);

@@ -191,8 +191,8 @@ bool stop_running_job(AppState& state) {
     const std::optional<FlightJob> flight = job_in_flight(state);
     if (!flight) return false;
     switch (flight->kind) {
-        case FlightKind::Projection: return drop_drawing_projection(state);
-        case FlightKind::ModelDrawing: return drop_model_drawing(state);
+        case FlightKind::Projection: return drop_drawing_projection(DrawingContext{state});
+        case FlightKind::ModelDrawing: return drop_model_drawing(DrawingContext{state});
         case FlightKind::Rebuild: return stop_running_rebuild(state);
         case FlightKind::Preview: return stop_running_preview(state);
     }

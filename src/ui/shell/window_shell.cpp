@@ -51,7 +51,10 @@ std::string utf8_of(unsigned int cp) {
 // premultiplied and are uploaded unpremultiplied.
 class GlTextureBackend final : public TextureBackend {
 public:
+    // `changes` counts every texture made or deleted: a new texture may reuse a deleted one's id.
+    explicit GlTextureBackend(std::uint64_t& changes) : changes_(changes) {}
     ImTextureID create(const ColorImage& image, const TextureOptions& o) override {
+        ++changes_;
         std::vector<std::uint8_t> straight = image.rgba;
         for (std::size_t i = 0; i + 3 < straight.size(); i += 4) {
             const unsigned a = straight[i + 3];
@@ -73,9 +76,13 @@ public:
         return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex));
     }
     void destroy(ImTextureID id) override {
+        ++changes_;
         const auto tex = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(id));
         glDeleteTextures(1, &tex);
     }
+
+private:
+    std::uint64_t& changes_;
 };
 
 }  // namespace
@@ -129,6 +136,11 @@ struct ShellCallbacks {
     static void focused(GLFWwindow* w, int f) {
         shell(w).pending_.emplace_back(std::in_place_type<FocusEvent>, f != 0);
     }
+    // The window system lost what the window showed (uncovered, say): the next frame paints it.
+    static void damaged(GLFWwindow* w) {
+        shell(w).exposed_ = true;
+        shell(w).ui_.request_repaint();
+    }
 };
 
 std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(const WindowOptions& o) {
@@ -161,7 +173,7 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(const
     };
     // Pasting reaches text fields as the paste events of the frame input, never twice.
     ImGui::GetIO().GetClipboardTextFn = [](void*) -> const char* { return ""; };
-    shell->textures_ = std::make_unique<GlTextureBackend>();
+    shell->textures_ = std::make_unique<GlTextureBackend>(shell->texture_changes_);
     shell->ui_.images().set_texture_backend(shell->textures_.get());
     shell->install_callbacks();
     // Repaint requests may come from worker threads while the shell waits for events.
@@ -194,6 +206,7 @@ void WindowShell::install_callbacks() {
     glfwSetCursorEnterCallback(window_, ShellCallbacks::entered);
     glfwSetScrollCallback(window_, ShellCallbacks::scrolled);
     glfwSetWindowFocusCallback(window_, ShellCallbacks::focused);
+    glfwSetWindowRefreshCallback(window_, ShellCallbacks::damaged);
 }
 
 std::string WindowShell::gl_renderer() const {
@@ -282,21 +295,36 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
     ImDrawData* draw = ui_.end_frame();
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(window_, &fw, &fh);
-    glViewport(0, 0, fw, fh);
-    glClearColor(clear_[0], clear_[1], clear_[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    {
-        ScopedGuiPaint paint(gpu_, *draw);
-        ImGui_ImplOpenGL3_RenderDrawData(draw);
+    // A frame that would paint the very pixels the window shows is neither painted nor presented:
+    // while the program waits on work and nothing on screen changes, a frame costs its layout
+    // alone, and the processors a software renderer would take stay with the work.
+    std::optional<std::uint64_t> signature;
+    if (!ui_.screenshot_requested() && !exposed_) signature = settled_paint_signature(*draw, gpu_);
+    if (signature) {
+        for (std::uint64_t part : {static_cast<std::uint64_t>(fw), static_cast<std::uint64_t>(fh), texture_changes_,
+                                   font_generation_, frames_presented_ < 2 ? frames_presented_ : 2})
+            *signature = (*signature ^ part) * 0x100000001B3ull;
     }
-    answer_screenshots();
+    const bool unchanged = signature && painted_signature_ == signature;
+    painted_signature_ = signature;
+    exposed_ = false;
+    if (!unchanged) {
+        glViewport(0, 0, fw, fh);
+        glClearColor(clear_[0], clear_[1], clear_[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        {
+            ScopedGuiPaint paint(gpu_, *draw);
+            ImGui_ImplOpenGL3_RenderDrawData(draw);
+        }
+        answer_screenshots();
+    }
     if (const auto size = ui_.take_inner_size_request()) {
         set_inner_size((*size)[0] * ui_.zoom_factor(), (*size)[1] * ui_.zoom_factor());
     }
-    glfwSwapBuffers(window_);
+    if (!unchanged) glfwSwapBuffers(window_);
     apply_cursor();
     if (!delivered_next_.empty()) ui_.request_repaint();
-    ++frames_presented_;
+    if (!unchanged) ++frames_presented_;
     if (frames_presented_ == 2 && shown_) std::exchange(shown_, nullptr)();
     // After the second frame, once per frame that nothing asked of, the viewport draws one more of
     // its pipelines ahead of use: the frame is already on screen, so the driver's compilation

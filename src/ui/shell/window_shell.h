@@ -10,6 +10,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct GLFWwindow;
@@ -85,6 +86,9 @@ private:
     double start_time_ = 0.0;
     std::function<void(RawInput&)> raw_input_hook_;
     std::uint64_t frames_presented_ = 0;
+    std::uint64_t texture_changes_ = 0;               // textures made or deleted so far
+    std::optional<std::uint64_t> painted_signature_;  // what the window shows, when known
+    bool exposed_ = false;                            // the window system asked for a repaint
     bool warming_up_ = true;       // the viewport still has pipelines to draw ahead of their first use
     std::function<void()> shown_;  // the options' `shown`, until called
 };

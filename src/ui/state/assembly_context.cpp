@@ -4,6 +4,26 @@
 
 namespace cad::ui {
 
-AssemblyContext::AssemblyContext(AppState& state) : session(state), status_text(state.status_text) {}
+AssemblyContext::AssemblyContext(AppState& state)
+    : session(state),
+      status_text(state.status_text),
+      viewport_hint(state.viewport_hint),
+      pick_filter(state.pick_filter),
+      viewport_aspect(state.viewport_aspect),
+      theme(state.theme),
+      services(state.services) {}
+
+AssemblyModeState& AssemblyContext::assembly_mode() const { return *session.assembly_mode; }
+
+ConstAssemblyContext::ConstAssemblyContext(const AppState& state)
+    : session(state),
+      status_text(state.status_text),
+      viewport_hint(state.viewport_hint),
+      pick_filter(state.pick_filter),
+      viewport_aspect(state.viewport_aspect),
+      theme(state.theme),
+      services(state.services) {}
+
+const AssemblyModeState& ConstAssemblyContext::assembly_mode() const { return *session.assembly_mode; }
 
 }  // namespace cad::ui

@@ -1,22 +1,69 @@
 #pragma once
-// What a function of assembly mode that speaks to the user reaches: the tab's documents (its
-// assembly and assembly mode's kept state among them) and the status line, and nothing else of the
-// application. Made like PartContext (part_context.h): a few references passed by value, which an
-// `AppState&` converts to at the call, so that callers holding the whole pass it unchanged. A
-// function that does not speak takes `DocumentSession&`.
+// What a function of assembly mode reaches: the tab's documents (its assembly, the part beside it,
+// and assembly mode's kept state, reached through `assembly_mode()`), the status line and the
+// view's one-line hint it talks through, the pick filter the mate editor sets, the view's aspect
+// that framing fits, the theme, and the kernel its checks and exports measure with. The other
+// tabs, the settings, the chrome's windows and prompts and the other modes' state stay out of
+// reach.
+//
+// Made like DrawingContext (drawing_context.h): a few references passed by value, made explicitly
+// from the application state where assembly mode's frame starts and where a command, the shell or
+// the test mode calls into the wing: `AssemblyContext{state}`. `ConstAssemblyContext` is the same
+// for readers; an `AssemblyContext` converts to it. A function that needs only the tab takes
+// `DocumentSession&`; one that opens or switches tabs keeps the whole state.
 
+#include <cstdint>
 #include <string>
+
+#include "ui/worker/rebuild_worker.h"
+
+namespace cad {
+enum class PickFilter : std::uint8_t;  // viewport/pick.h
+}  // namespace cad
 
 namespace cad::ui {
 
-struct AppState;         // app_state.h
-struct DocumentSession;  // document_session.h
+struct AppState;                      // app_state.h
+struct AssemblyModeState;             // assembly_mode_state.h
+struct DocumentSession;               // document_session.h
+enum class ThemeMode : std::uint8_t;  // ui_settings.h
 
 struct AssemblyContext {
-    DocumentSession& session;  // the active tab
-    std::string& status_text;  // the status line, AppState::status_text
+    DocumentSession& session;    // the active tab
+    std::string& status_text;    // the status line, AppState::status_text
+    std::string& viewport_hint;  // AppState::viewport_hint
+    PickFilter& pick_filter;
+    const double& viewport_aspect;
+    const ThemeMode& theme;
+    const WorkerServices& services;
 
-    AssemblyContext(AppState& state);  // NOLINT: the whole state converts at every call
+    GeometryKernel& kernel() const { return *services.kernel; }
+    AssemblyModeState& assembly_mode() const;  // *session.assembly_mode
+
+    explicit AssemblyContext(AppState& state);
+};
+
+struct ConstAssemblyContext {
+    const DocumentSession& session;
+    const std::string& status_text;
+    const std::string& viewport_hint;
+    const PickFilter& pick_filter;
+    const double& viewport_aspect;
+    const ThemeMode& theme;
+    const WorkerServices& services;
+
+    GeometryKernel& kernel() const { return *services.kernel; }
+    const AssemblyModeState& assembly_mode() const;
+
+    explicit ConstAssemblyContext(const AppState& state);
+    ConstAssemblyContext(const AssemblyContext& context)  // NOLINT: a writer passes its context to a reader
+        : session(context.session),
+          status_text(context.status_text),
+          viewport_hint(context.viewport_hint),
+          pick_filter(context.pick_filter),
+          viewport_aspect(context.viewport_aspect),
+          theme(context.theme),
+          services(context.services) {}
 };
 
 }  // namespace cad::ui

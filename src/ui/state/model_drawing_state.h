@@ -46,10 +46,11 @@ struct PendingModelDrawing {
 };
 
 struct AppState;
+struct DrawingContext;  // drawing_context.h
 
 // The frame's last step of a drawing projection: puts what the work made on the sheet and answers
 // the status text, or the failure.
-using DrawingProjectionFinish = std::function<std::expected<std::string, std::string>(AppState&)>;
+using DrawingProjectionFinish = std::function<std::expected<std::string, std::string>(DrawingContext)>;
 
 // What a projection's result is put on: the drawing's history and active sheet and the model's
 // revisions. A result made for another stamp than the tab's now is dropped.

@@ -133,7 +133,7 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshSolvesAndCommitsTheMovedPlacements) {
     assembly.mates.push_back(coincident(a, "origin:top", b, "origin:top"));
     show(std::move(assembly));
 
-    cmd_refresh_assembly(state);
+    cmd_refresh_assembly(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
     ASSERT_TRUE(state.assembly_mode->mate_solve_report);
     EXPECT_NE(mate_solve_status(*state.assembly_mode->mate_solve_report), 2);
@@ -145,7 +145,7 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshSolvesAndCommitsTheMovedPlacements) {
 
     // Solved already: a second full refresh records nothing.
     refresh_assembly(state);
-    cmd_refresh_assembly(state);
+    cmd_refresh_assembly(AssemblyContext{state});
     EXPECT_EQ(state.assembly_history.undo_entries.size(), 1u);
 }
 
@@ -176,7 +176,7 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
                 coincident(a, "origin:top", b, c.bogus_signature ? "plane:nowhere" : "origin:top"));
         state.assembly_history = {};
         show(std::move(assembly));
-        cmd_refresh_assembly(state);
+        cmd_refresh_assembly(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text) << c.what;
         EXPECT_EQ(find_component(state.assembly, b)->transform.translation, (Vec3{50, 0, 30})) << c.what;
         EXPECT_TRUE(state.assembly_history.undo_entries.empty()) << c.what;
@@ -273,7 +273,7 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
         EXPECT_LT(norm(drags.placements[i].second.translation - commands.placements[i].second.translation), 1e-9);
     }
 
-    cmd_refresh_assembly(state);
+    cmd_refresh_assembly(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
     EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[2], 10, 1e-6);
     EXPECT_EQ(state.assembly_history.undo_entries.back().label, "refresh assembly");

@@ -53,10 +53,10 @@ TEST_F(AssemblyModeGuardsTest, SectionPlaneIsSetInOneStep) {
 TEST_F(AssemblyModeGuardsTest, SelectedComponentOrigin) {
     EXPECT_FALSE(selected_component_origin(state));
     const std::filesystem::path block = write_block("Block.cadpart");
-    (void)insert_component_file(state, block, std::nullopt);
-    const ComponentId moved = insert_component_file(state, block, Vec3{5, 6, 7});
+    (void)insert_component_file(AssemblyContext{state}, block, std::nullopt);
+    const ComponentId moved = insert_component_file(AssemblyContext{state}, block, Vec3{5, 6, 7});
     EXPECT_EQ(selected_component_origin(state), (Vec3{5, 6, 7}));
-    delete_component(state, moved);
+    delete_component(AssemblyContext{state}, moved);
     EXPECT_FALSE(selected_component_origin(state));
 }
 

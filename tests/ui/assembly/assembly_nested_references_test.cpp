@@ -112,9 +112,9 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
 
     state.assembly_mode->mate_entity_picks = {{mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
                                               {lid, EntityRef{MateEntityKind::Plane, bottom->signature}}};
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     state.assembly_mode->mate_editor.kind = mate_kind::Coincident{};
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(find_component(state.assembly, lid)->transform.translation[2], 15, 1e-6)
         << "the lid stands on the nested block's top";

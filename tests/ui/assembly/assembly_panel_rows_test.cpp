@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "assembly/placement.h"
+#include "json/text.h"
 #include "ui/assembly/assembly_panel_rows.h"
 
 namespace cad::ui {
@@ -116,9 +117,10 @@ TEST(AssemblyPanelRows, ComponentPatternRows) {
 }
 
 TEST(AssemblyPanelRows, IdTextsAndComposedPlacements) {
-    const auto a = ComponentId::parse("8e7c4a5f-0a5e-4b00-8000-a5e000000001");
-    const auto b = ComponentId::parse("00000000-0000-4000-8000-0000000000ab");
-    ASSERT_TRUE(a && b);
+    const auto a_bytes = json::parse_uuid_text("8e7c4a5f-0a5e-4b00-8000-a5e000000001");
+    const auto b_bytes = json::parse_uuid_text("00000000-0000-4000-8000-0000000000ab");
+    ASSERT_TRUE(a_bytes && b_bytes);
+    const std::optional<ComponentId> a(*a_bytes), b(*b_bytes);
     EXPECT_EQ(id_texts({*a, *b}), (std::vector<std::string>{"8e7c4a5f-0a5e-4b00-8000-a5e000000001",
                                                             "00000000-0000-4000-8000-0000000000ab"}));
     EXPECT_TRUE(id_texts({}).empty());

@@ -290,7 +290,9 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
     for (const Case& c : cases) {
         if (c.editing) state.assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
         else state.assembly_mode->assembly_windows_state.pattern_dialog.editing.reset();
-        auto body = [&](UiContext& ctx) { component_pattern_commit_button(ctx, state, c.valid, std::nullopt); };
+        auto body = [&](UiContext& ctx) {
+            component_pattern_commit_button(ctx, AssemblyContext{state}, c.valid, std::nullopt);
+        };
         frame(body);
         const AccessNode* button = ui.access().find_by_label(c.label);
         ASSERT_TRUE(button) << c.label;

@@ -97,7 +97,7 @@ protected:
     void look_from_top() {
         state.viewport_aspect = kView.x / kView.y;
         camera_set_standard_view(state.camera, StandardView::Top);
-        fit_view_to_assembly(state);
+        fit_view_to_assembly(AssemblyContext{state});
     }
 
     Pos2 screen(const Vec3& world) const {
@@ -134,7 +134,7 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     look.transparent = true;
     show(std::move(assembly));
 
-    const AssemblyScene scene = build_assembly_scene(state);
+    const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     ASSERT_EQ(scene.instances.size(), 2u);
     ASSERT_EQ(scene.owners.size(), 2u);
     EXPECT_EQ(instances_of(scene, hidden), 0u);
@@ -171,7 +171,7 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
     assembly.exploded_view.exploded = true;
     show(std::move(assembly));
 
-    const AssemblyScene scene = build_assembly_scene(state);
+    const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     ASSERT_EQ(scene.instances.size(), 4u);  // two components, two pattern instances
     const std::vector<Matrix4> placements = component_pattern_placements(state.assembly, pattern);
     ASSERT_EQ(placements.size(), 2u);
@@ -210,32 +210,34 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     const Pos2 on_b = screen({55, 10, 10});
     const Pos2 between = screen({30, 10, 10});
 
-    ASSERT_TRUE(component_at_point(state, build_assembly_scene(state), on_a, kView));
-    EXPECT_EQ(component_at_point(state, build_assembly_scene(state), on_b, kView)->owner.component, b);
-    EXPECT_FALSE(component_at_point(state, build_assembly_scene(state), between, kView));
+    ASSERT_TRUE(component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), on_a, kView));
+    EXPECT_EQ(
+        component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), on_b, kView)->owner.component, b);
+    EXPECT_FALSE(component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), between, kView));
 
     // Hover over B tints it, and only it.
-    AssemblyScene scene = assembly_pointer_step(state, build_assembly_scene(state), pointer_at(on_b));
+    AssemblyScene scene = assembly_pointer_step(AssemblyContext{state},
+                                                build_assembly_scene(ConstAssemblyContext{state}), pointer_at(on_b));
     EXPECT_EQ(state.assembly_mode->hovered_component, b);
     EXPECT_EQ(instance_of(scene, b)->color[1], kHoveredComponentColor[1]);
     EXPECT_NE(instance_of(scene, a)->color[1], kHoveredComponentColor[1]);
 
     // A click on A selects it; a Ctrl-click on B adds it; both are tinted as selected.
-    scene = assembly_pointer_step(state, std::move(scene), pointer_at(on_a, true));
+    scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(on_a, true));
     EXPECT_EQ(state.assembly_mode->selected_component, a);
     EXPECT_TRUE(state.assembly_mode->selected_components.empty());
-    scene = assembly_pointer_step(state, std::move(scene), pointer_at(on_b, true, true));
+    scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(on_b, true, true));
     EXPECT_EQ(selected_component_ids(state), (std::vector<ComponentId>{a, b}));
     EXPECT_EQ(instance_of(scene, a)->color[1], kSelectedComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kSelectedComponentColor[1]);
 
     // The toolbar over the view keeps the click from the model.
-    scene = assembly_pointer_step(state, std::move(scene), pointer_at(between, true, false, true));
+    scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true, false, true));
     EXPECT_EQ(selected_component_ids(state).size(), 2u);
     EXPECT_FALSE(state.assembly_mode->hovered_component);
 
     // A plain click on nothing clears the selection.
-    scene = assembly_pointer_step(state, std::move(scene), pointer_at(between, true));
+    scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true));
     EXPECT_TRUE(selected_component_ids(state).empty());
     EXPECT_EQ(instance_of(scene, a)->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
 }
@@ -249,7 +251,8 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     show(std::move(assembly));
     look_from_top();
     const auto top_face = [&](const ComponentId& id) {
-        const auto topologies = component_body_topologies(state, *find_component(state.assembly, id));
+        const auto topologies =
+            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, id));
         EXPECT_EQ(topologies.size(), 1u);
         const TopologyDescription& t = *topologies.at(0).topology;
         for (std::uint32_t f = 0; f < t.faces.size(); ++f)
@@ -261,26 +264,29 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     const std::vector<std::uint32_t> top_of_b{top_face(b), kNoHighlight};
 
     AssemblyScene scene =
-        assembly_pointer_step(state, build_assembly_scene(state), pointer_at(screen({5, 10, 10}), true));
+        assembly_pointer_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}),
+                              pointer_at(screen({5, 10, 10}), true));
     ASSERT_EQ(state.assembly_mode->mate_entity_picks.size(), 1u);
     EXPECT_EQ(instance_of(scene, a)->face_highlight, top_of_a) << "the clicked face, then no hovered one";
     EXPECT_TRUE(instance_of(scene, b)->face_highlight.empty());
     // A Ctrl-click adds the other component's face; the scene comes back drawn with it.
-    scene = assembly_pointer_step(state, std::move(scene), pointer_at(screen({55, 10, 10}), true, true));
+    scene =
+        assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(screen({55, 10, 10}), true, true));
     EXPECT_EQ(instance_of(scene, a)->face_highlight, top_of_a);
     EXPECT_EQ(instance_of(scene, b)->face_highlight, top_of_b);
     // The same pair in the open editor: a Coincident mate takes the two planes, a Width mate
     // takes its references from the form, so nothing is drawn selected.
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     ASSERT_TRUE(state.assembly_mode->mate_editor.open);
     ASSERT_TRUE(state.assembly_mode->mate_editor.entity_b);
-    EXPECT_EQ(instance_of(build_assembly_scene(state), a)->face_highlight, top_of_a);
-    EXPECT_EQ(instance_of(build_assembly_scene(state), b)->face_highlight, top_of_b);
+    EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->face_highlight, top_of_a);
+    EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), b)->face_highlight, top_of_b);
     state.assembly_mode->mate_editor.kind = mate_kind::Width{};
-    EXPECT_TRUE(instance_of(build_assembly_scene(state), a)->face_highlight.empty());
-    reset_mate_editor(state);
+    EXPECT_TRUE(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->face_highlight.empty());
+    reset_mate_editor(AssemblyContext{state});
     // A plain click on nothing forgets the picks.
-    scene = assembly_pointer_step(state, build_assembly_scene(state), pointer_at(screen({30, 10, 10}), true));
+    scene = assembly_pointer_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}),
+                                  pointer_at(screen({30, 10, 10}), true));
     EXPECT_TRUE(instance_of(scene, a)->face_highlight.empty());
 }
 
@@ -290,13 +296,13 @@ TEST_F(AssemblySceneTest, ClickOnAPatternInstanceSelectsItsSeed) {
     add_component_pattern(assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 40, 2});
     show(std::move(assembly));
     look_from_top();
-    const AssemblyScene scene = build_assembly_scene(state);
+    const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, screen({45, 10, 10}), kView);
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->owner.component, seed);
     ASSERT_TRUE(pick->owner.pattern_instance);
     EXPECT_EQ(pick->owner.pattern_instance->index, 1u);
-    component_selection_click(state, scene, screen({45, 10, 10}), kView, false);
+    component_selection_click(AssemblyContext{state}, scene, screen({45, 10, 10}), kView, false);
     EXPECT_EQ(state.assembly_mode->selected_component, seed);
 }
 
@@ -326,7 +332,7 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
         AppState state;
         state.assembly_mode->selected_component = c.primary;
         state.assembly_mode->selected_components = c.further;
-        select_picked_component(state, c.picked, c.additive);
+        select_picked_component(AssemblyContext{state}, c.picked, c.additive);
         EXPECT_EQ(state.assembly_mode->selected_component, c.want_primary) << c.what;
         EXPECT_EQ(state.assembly_mode->selected_components, c.want_further) << c.what;
     }
@@ -375,8 +381,8 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     const ComponentId b = add(assembly, {50, 0, 0});
     show(std::move(assembly));
     EXPECT_FALSE(selected_component_origin(state));
-    select_component(state, a);
-    select_picked_component(state, b, true);
+    select_component(AssemblyContext{state}, a);
+    select_picked_component(AssemblyContext{state}, b, true);
     EXPECT_EQ(selected_component_origin(state), (Vec3{1, 2, 3}));
     state.assembly_mode->hovered_component = a;
 
@@ -386,7 +392,7 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     EXPECT_EQ(state.assembly_mode->selected_component, b) << "the remaining further component takes the primary place";
     EXPECT_TRUE(state.assembly_mode->selected_components.empty());
     EXPECT_FALSE(state.assembly_mode->hovered_component);
-    EXPECT_EQ(build_assembly_scene(state).instances.size(), 1u);
+    EXPECT_EQ(build_assembly_scene(ConstAssemblyContext{state}).instances.size(), 1u);
 }
 
 TEST_F(AssemblySceneTest, ZoomToFitFramesEveryComponentAtItsPlacement) {
@@ -401,14 +407,14 @@ TEST_F(AssemblySceneTest, ZoomToFitFramesEveryComponentAtItsPlacement) {
     EXPECT_NEAR(box.max[1], 20, 1e-4);
     EXPECT_NEAR(box.max[2], 10, 1e-4);
 
-    fit_view_to_assembly(state);
+    fit_view_to_assembly(AssemblyContext{state});
     EXPECT_NEAR(state.camera.target[0], 105, 1e-6);
     EXPECT_NEAR(state.camera.target[1], 10, 1e-6);
 
     // Nothing to frame: the camera stays.
     show(new_assembly_document("Empty"));
     const Camera before = state.camera;
-    fit_view_to_assembly(state);
+    fit_view_to_assembly(AssemblyContext{state});
     EXPECT_EQ(state.camera.target, before.target);
     EXPECT_EQ(state.camera.distance, before.distance);
 }
@@ -425,26 +431,28 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     state.assembly_mode->interference.results = {Interference{a, b, 500.0}};
     state.assembly_mode->interference.revision = state.assembly_history.current_revision;
     EXPECT_EQ(interfering_components(state), (std::set<ComponentId>{a, b}));
-    AssemblyScene scene = build_assembly_scene(state);
+    AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instance_of(scene, a)->color[1], kInterferingComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kInterferingComponentColor[1]);
     EXPECT_NE(instance_of(scene, c)->color[1], kInterferingComponentColor[1]);
     // Selection wins over the interference tint.
     state.assembly_mode->selected_component = a;
-    EXPECT_EQ(instance_of(build_assembly_scene(state), a)->color[1], kSelectedComponentColor[1]);
+    EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->color[1], kSelectedComponentColor[1]);
     // A check of an earlier revision tints nothing.
     state.assembly_mode->interference.revision += 1;
     EXPECT_TRUE(interfering_components(state).empty());
-    EXPECT_NE(instance_of(build_assembly_scene(state), b)->color[1], kInterferingComponentColor[1]);
+    EXPECT_NE(instance_of(build_assembly_scene(ConstAssemblyContext{state}), b)->color[1],
+              kInterferingComponentColor[1]);
 
     // Isolating B and C draws them and C's pattern instance, nothing of A.
     component_session(state).isolated_components = std::set<ComponentId>{b, c};
-    scene = build_assembly_scene(state);
+    scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instances_of(scene, a), 0u);
     EXPECT_EQ(instances_of(scene, b), 1u);
     EXPECT_EQ(instances_of(scene, c), 2u) << "the seed and its instance";
     component_session(state).isolated_components = std::set<ComponentId>{a};
-    EXPECT_EQ(instances_of(build_assembly_scene(state), c), 0u) << "a pattern follows its seed out";
+    EXPECT_EQ(instances_of(build_assembly_scene(ConstAssemblyContext{state}), c), 0u)
+        << "a pattern follows its seed out";
 }
 
 TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
@@ -462,7 +470,8 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
         input.drag_started = started;
         input.dragging = !stopped;
         input.drag_stopped = stopped;
-        return component_drag_step(state, build_assembly_scene(state), kView, input, alt);
+        return component_drag_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), kView,
+                                   input, alt);
     };
 
     // The grounded one stays where it is and says why.
@@ -490,7 +499,8 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_TRUE(frame(on_b_now, screen({90, 10, 10}), true, false));
     GizmoPointer escape;
     escape.escape = true;
-    EXPECT_TRUE(component_drag_step(state, build_assembly_scene(state), kView, escape, false));
+    EXPECT_TRUE(component_drag_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), kView,
+                                    escape, false));
     EXPECT_EQ(state.status_text, "Drag cancelled");
     EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
     refresh_assembly(state);

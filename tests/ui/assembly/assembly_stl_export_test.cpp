@@ -64,7 +64,7 @@ protected:
         block = write_block("parts/Block.cadpart");
         titled("top.cadasm");
         for (int i = 0; i < 3; ++i) {
-            ids.push_back(insert_component_file(state, block, Vec3{20.0 * i, 0, 0}));
+            ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{20.0 * i, 0, 0}));
             component(i).name = "Block" + std::to_string(i + 1);
         }
         refresh_assembly(state);
@@ -84,7 +84,7 @@ protected:
 TEST_F(AssemblyExportTest, OneTessellationPerBodyAndOneCopyPerComponent) {
     auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
-    auto entries = assembly_stl_entries(state, ExportQuality::Normal);
+    auto entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Normal);
     ASSERT_TRUE(entries) << entries.error();
     EXPECT_EQ(counting->calls("tessellate"), 1u);
     ASSERT_EQ(entries->size(), 3u);
@@ -106,7 +106,7 @@ TEST_F(AssemblyExportTest, OneTessellationPerBodyAndOneCopyPerComponent) {
 TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
     component(0).suppressed = true;
     component(1).visible = false;
-    auto entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    auto entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front().name, "Block3");
@@ -114,7 +114,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
     component(0).suppressed = false;
     component(1).visible = true;
     component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
-    entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front().name, "Block2");
@@ -130,8 +130,8 @@ TEST_F(AssemblyExportTest, AVisibleBodyWithoutItsMeshStopsTheExport) {
 
 TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     EXPECT_TRUE(assembly_has_visible_parts(state));
-    EXPECT_TRUE(cmd_prepare_drawing(state));
-    EXPECT_TRUE(check_drawing_export(state));
+    EXPECT_TRUE(cmd_prepare_drawing(ConstDrawingContext{state}));
+    EXPECT_TRUE(check_drawing_export(ConstDrawingContext{state}));
     EXPECT_TRUE(has_exportable_bodies(state));
 
     // Everything hidden or suppressed: nothing to draw.
@@ -150,12 +150,12 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     // A drag under way blocks the assembly's drawings and exports.
     state.assembly_mode->component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
     EXPECT_FALSE(assembly_has_visible_parts(state));
-    EXPECT_FALSE(check_drawing_export(state));
+    EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state}));
     state.assembly_mode->component_drag.pending_component_move.reset();
 
     // A shown component whose model is still loading makes the whole assembly wait.
     const fs::path other = write_block("parts/Other.cadpart");
-    insert_component_file(state, other, Vec3{0, 40, 0});
+    insert_component_file(AssemblyContext{state}, other, Vec3{0, 40, 0});
     EXPECT_FALSE(assembly_has_visible_parts(state)) << "waiting for the refresh";
     state.assembly_mode->assembly_changed = false;
     EXPECT_FALSE(assembly_has_visible_parts(state)) << "its model is not in the cache";
@@ -164,10 +164,10 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     EXPECT_TRUE(assembly_has_visible_parts(state));
 
     state.editor_mode = EditorMode::Drawing;
-    EXPECT_FALSE(check_drawing_export(state)) << "no sheet with a view";
-    EXPECT_FALSE(cmd_prepare_drawing(state));
+    EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state})) << "no sheet with a view";
+    EXPECT_FALSE(cmd_prepare_drawing(ConstDrawingContext{state}));
     state.editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(check_drawing_export(state));
+    EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state}));
 }
 
 }  // namespace

@@ -124,14 +124,14 @@ TEST_F(AppearanceEditorTest, ConfigurationChoicesAndChange) {
     EXPECT_EQ(component_configuration_choices(state, ids[0]),
               (std::vector<std::string>{"Long", "Short", "long", "Custom"}));
 
-    choose_component_configuration(state, ids[0], std::string("Short"));
+    choose_component_configuration(AssemblyContext{state}, ids[0], std::string("Short"));
     EXPECT_EQ(component(0).configuration, "Short");
     EXPECT_EQ(state.status_text, "Changed component configuration to Short");
-    choose_component_configuration(state, ids[0], std::nullopt);
+    choose_component_configuration(AssemblyContext{state}, ids[0], std::nullopt);
     EXPECT_FALSE(component(0).configuration);
     EXPECT_EQ(state.status_text, "Changed component configuration to Default");
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"set component configuration", "set component configuration"}));
-    choose_component_configuration(state, ids[0], std::nullopt);
+    choose_component_configuration(AssemblyContext{state}, ids[0], std::nullopt);
     EXPECT_EQ(undo_count(), 2u) << "the choice already made is no edit";
 }
 
@@ -142,8 +142,8 @@ TEST_F(AppearanceEditorTest, ConfigurationComboShowsTheChoice) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(500, 400));
             ImGui::Begin("properties");
-            component_configuration_editor(ctx, state, ids[2], component(2).configuration);
-            component_configuration_editor(ctx, state, ComponentId::new_id(), std::nullopt);
+            component_configuration_editor(ctx, AssemblyContext{state}, ids[2], component(2).configuration);
+            component_configuration_editor(ctx, AssemblyContext{state}, ComponentId::new_id(), std::nullopt);
             ImGui::End();
         });
     };

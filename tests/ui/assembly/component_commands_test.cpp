@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         block = write_block("Block.cadpart");
         titled("top.cadasm");
-        for (int i = 0; i < 3; ++i) ids.push_back(insert_component_file(state, block, Vec3{20.0 * i, 0, 0}));
+        for (int i = 0; i < 3; ++i)
+            ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{20.0 * i, 0, 0}));
         state.assembly_history.undo_entries.clear();
     }
     ComponentSessionState& components() { return component_session(state); }
@@ -44,17 +45,17 @@ protected:
 };
 
 TEST_F(ComponentCommandsTest, GroundingIsOneStepAndNothingWhenAlreadyGrounded) {
-    ground_component(state, ids[1], true);
+    ground_component(AssemblyContext{state}, ids[1], true);
     EXPECT_TRUE(component(1).fixed);
     EXPECT_EQ(state.status_text, "Grounded component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"ground component"});
 
     state.status_text = "Ready";
-    ground_component(state, ids[1], true);
+    ground_component(AssemblyContext{state}, ids[1], true);
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_EQ(undo_count(), 1u);
 
-    ground_component(state, ids[1], false);
+    ground_component(AssemblyContext{state}, ids[1], false);
     EXPECT_EQ(state.status_text, "Released component");
     ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
     EXPECT_TRUE(component(1).fixed);
@@ -64,7 +65,7 @@ TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOth
     state.assembly_mode->selected_component = ids[0];
     state.assembly_mode->selected_components = {ids[1], ids[2]};
     state.assembly_mode->hovered_component = ids[0];
-    delete_component(state, ids[0]);
+    delete_component(AssemblyContext{state}, ids[0]);
     const ComponentId smallest = std::min(ids[1], ids[2]);
     EXPECT_EQ(state.assembly_mode->selected_component, smallest);
     EXPECT_EQ(state.assembly_mode->selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
@@ -76,20 +77,20 @@ TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOth
 
 TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
     components().isolated_components = std::set<ComponentId>{ids[0], ids[1]};
-    delete_components_command(state, {ids[0], ids[1]});
+    delete_components_command(AssemblyContext{state}, {ids[0], ids[1]});
     EXPECT_FALSE(components().isolated_components);
     EXPECT_EQ(state.status_text, "Deleted 2 components");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete components"});
     ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
     EXPECT_EQ(state.assembly.components.size(), 3u);
 
-    delete_components_command(state, {});
+    delete_components_command(AssemblyContext{state}, {});
     EXPECT_EQ(undo_count(), 0u);
 }
 
 TEST_F(ComponentCommandsTest, DuplicateDropsTheInstanceNumberAndMovesAlongX) {
     ASSERT_EQ(component(2).name, "Block<3>");
-    duplicate_component(state, ids[2]);
+    duplicate_component(AssemblyContext{state}, ids[2]);
     const ComponentInstance& copy = state.assembly.components.back();
     EXPECT_EQ(copy.name, "Block<4>");
     EXPECT_EQ(copy.part_path, component(2).part_path);
@@ -100,9 +101,9 @@ TEST_F(ComponentCommandsTest, DuplicateDropsTheInstanceNumberAndMovesAlongX) {
 }
 
 TEST_F(ComponentCommandsTest, RenameToTheSameNameRecordsNothing) {
-    rename_component_command(state, ids[0], "Block<1>");
+    rename_component_command(AssemblyContext{state}, ids[0], "Block<1>");
     EXPECT_EQ(undo_count(), 0u);
-    rename_component_command(state, ids[0], "Base");
+    rename_component_command(AssemblyContext{state}, ids[0], "Base");
     EXPECT_EQ(component(0).name, "Base");
     EXPECT_EQ(state.status_text, "Renamed component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"rename component"});
@@ -129,19 +130,19 @@ TEST_F(ComponentCommandsTest, HidingRecordsOnlyWhatChangesAndFollowsTheDisplaySt
 }
 
 TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
-    suppress_component(state, {ids[0]}, true);
+    suppress_component(AssemblyContext{state}, {ids[0]}, true);
     EXPECT_EQ(state.status_text, "Suppressed component");
-    suppress_component(state, {ids[1], ids[2]}, true);
+    suppress_component(AssemblyContext{state}, {ids[1], ids[2]}, true);
     EXPECT_EQ(state.status_text, "Suppressed 2 components");
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"suppress component", "suppress component"}));
 
     state.status_text = "Ready";
-    suppress_component(state, {ids[0], ids[1]}, true);
+    suppress_component(AssemblyContext{state}, {ids[0], ids[1]}, true);
     EXPECT_EQ(state.status_text, "Ready") << "all suppressed already";
     EXPECT_EQ(undo_count(), 2u);
 
     state.assembly_mode->mate_solve_report = AssemblySolveReport{};
-    suppress_component(state, ids, false);
+    suppress_component(AssemblyContext{state}, ids, false);
     EXPECT_EQ(state.status_text, "Unsuppressed 3 components");
     EXPECT_FALSE(state.assembly_mode->mate_solve_report);
     EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
@@ -150,7 +151,7 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
 }
 
 TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
-    select_component(state, std::nullopt);
+    select_component(AssemblyContext{state}, std::nullopt);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::IsolateComponents)));
     state.assembly_mode->selected_component = ids[2];
     state.assembly_mode->selected_components = {ids[0]};
@@ -160,7 +161,7 @@ TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
     EXPECT_FALSE(component_visible_under_isolation(state, ids[1]));
 
     state.assembly_mode->selected_components.clear();
-    cmd_isolate_components(state);
+    cmd_isolate_components(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Isolated 1 component — Exit Isolate restores the view");
     EXPECT_FALSE(component_visible_under_isolation(state, ids[0])) << "isolating again replaces the set";
 
@@ -188,12 +189,12 @@ TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
     ASSERT_FALSE(state.assembly_mode->component_model_cache.empty());
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
 
-    place_inserted_component(state, block);
+    place_inserted_component(AssemblyContext{state}, block);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
     cmd_rebuild_now(state);
     EXPECT_EQ(state.status_text, "Finish or cancel the active assembly edit before rebuilding");
     EXPECT_FALSE(state.assembly_mode->component_model_cache.empty()) << "the models stay";
-    report_inserted_component(state);
+    report_inserted_component(AssemblyContext{state});
 
     preview_component_appearance(state, ids[0], Appearance{{1, 0, 0}, 0.5f});
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));

@@ -78,8 +78,8 @@ TEST_F(DisplayPaneTest, RowsInSelectionOrder) {
 }
 
 TEST_F(DisplayPaneTest, VisibilityGoesToTheActiveDisplayState) {
-    add_display_state(state, "Review");
-    activate_display_state(state, std::string("Review"));
+    add_display_state(AssemblyContext{state}, "Review");
+    activate_display_state(AssemblyContext{state}, std::string("Review"));
     frame();
     const AccessNode* clear = node("Clear");
     ASSERT_TRUE(clear);
@@ -89,7 +89,7 @@ TEST_F(DisplayPaneTest, VisibilityGoesToTheActiveDisplayState) {
     EXPECT_TRUE(component(1).visible) << "the component's own flag stays";
     EXPECT_EQ(undo_labels().back(), "set display state visibility");
 
-    activate_display_state(state, std::nullopt);
+    activate_display_state(AssemblyContext{state}, std::nullopt);
     frame();
     EXPECT_EQ(node("Clear")->description, "Remove the component color and show the part's own colors");
     EXPECT_TRUE(component_is_visible(state.assembly, ids[1]));
@@ -147,8 +147,8 @@ TEST_F(DisplayPaneTest, AColourDragIsOneUndoStep) {
     EXPECT_EQ(component(1).appearance, (Appearance{{0, 1, 1}, kDefaultComponentAppearance.roughness}));
 
     // In a display state the drag is one step of the state's colour; the component's own stays.
-    add_display_state(state, "Review");
-    activate_display_state(state, std::string("Review"));
+    add_display_state(AssemblyContext{state}, "Review");
+    activate_display_state(AssemblyContext{state}, std::string("Review"));
     const std::size_t in_state = undo_labels().size();
     for (int i = 0; i < 20; ++i) component_colour_drag_step(state, ids[2], Vec3f{0.5f, 0.5f, i / 20.0f}, false);
     component_colour_drag_step(state, ids[2], std::nullopt, true);

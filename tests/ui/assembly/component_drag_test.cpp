@@ -114,13 +114,13 @@ protected:
 
 TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesAsOneStep) {
     add_seat_mate();
-    begin_active_body_drag(*state, slider, {25, 0, 7}, {0, 1, 0});
+    begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
     ASSERT_TRUE(state->assembly_mode->component_drag.active_body_drag);
     EXPECT_EQ(state->assembly_mode->selected_component, slider);
 
     // The pointer climbs as it moves: the slider follows along X, the mate holds it on the base.
     for (const auto& [x, z] : std::vector<std::pair<double, double>>{{30, 7}, {40, 20}, {55, 60}, {70, 90}}) {
-        active_body_drag(*state, toward(x, z));
+        active_body_drag(AssemblyContext{*state}, toward(x, z));
         ASSERT_TRUE(state->assembly_mode->mate_solve_report);
         EXPECT_LT(state->assembly_mode->mate_solve_report->residual_norm, 1e-6) << "x " << x;
         EXPECT_NEAR(pose(slider).translation[2], 5, 1e-6) << "x " << x;
@@ -129,7 +129,7 @@ TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesA
     }
     EXPECT_EQ(steps(), 0u);  // no step while dragging
 
-    drag_component_command(*state);
+    drag_component_command(AssemblyContext{*state});
     EXPECT_FALSE(state->assembly_mode->component_drag.active_body_drag);
     EXPECT_EQ(state->status_text, "Component moved");
     ASSERT_EQ(steps(), 1u);
@@ -147,10 +147,10 @@ TEST_F(ComponentDragTest, ReleasingWhereNothingMovedPutsTheEarlierReportBack) {
     AssemblySolveReport earlier;
     earlier.residual_norm = 42;
     state->assembly_mode->mate_solve_report = earlier;
-    begin_active_body_drag(*state, slider, {25, 0, 7}, {0, 1, 0});
-    active_body_drag(*state, {{25, -200, 7}, {0, -1, 0}});  // pointing away from the plane: ignored
-    active_body_drag(*state, {{25, -200, 7}, {1, 0, 0}});   // parallel to it: ignored
-    drag_component_command(*state);
+    begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
+    active_body_drag(AssemblyContext{*state}, {{25, -200, 7}, {0, -1, 0}});  // pointing away from the plane: ignored
+    active_body_drag(AssemblyContext{*state}, {{25, -200, 7}, {1, 0, 0}});   // parallel to it: ignored
+    drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Component position unchanged");
     EXPECT_EQ(steps(), 0u);
     ASSERT_TRUE(state->assembly_mode->mate_solve_report);
@@ -161,34 +161,34 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
     add_seat_mate();
     // The slider's bottom on the base's top and on the base's bottom at once.
     add_mate({base, bottom}, {slider, bottom}, "Coincident2");
-    begin_active_body_drag(*state, slider, {25, 0, 7}, {0, 1, 0});
-    active_body_drag(*state, toward(40, 7));
+    begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
+    active_body_drag(AssemblyContext{*state}, toward(40, 7));
     EXPECT_EQ(state->status_text, "Slider cannot move — mates conflict");
     EXPECT_TRUE(state->assembly_mode->component_drag.active_body_drag->blocked);
     EXPECT_FALSE(state->assembly_mode->mate_solve_report);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
-    drag_component_command(*state);
+    drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(steps(), 0u);
     EXPECT_EQ(state->status_text, "Slider cannot move — mates conflict");
 }
 
 TEST_F(ComponentDragTest, GroundedComponentsRefuseBothDragsAndKeepTheSelection) {
     state->assembly_mode->selected_component = slider;
-    begin_active_body_drag(*state, base, {5, 0, 3}, {0, 1, 0});
+    begin_active_body_drag(AssemblyContext{*state}, base, {5, 0, 3}, {0, 1, 0});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to move it");
     EXPECT_FALSE(state->assembly_mode->component_drag.active_body_drag);
-    begin_smart_mate_drag(*state, base, top, {5, 5, 5}, {0, 0, 1});
+    begin_smart_mate_drag(AssemblyContext{*state}, base, top, {5, 5, 5}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to VarizEzev");
     EXPECT_FALSE(state->assembly_mode->component_drag.smart_mate_drag);
     EXPECT_EQ(state->assembly_mode->selected_component, slider);
 }
 
 TEST_F(ComponentDragTest, CancellingADragPutsThePosesAndReportBack) {
-    begin_active_body_drag(*state, slider, {25, 0, 7}, {0, 1, 0});
-    active_body_drag(*state, toward(60, 30));
+    begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
+    active_body_drag(AssemblyContext{*state}, toward(60, 30));
     EXPECT_EQ(state->status_text, "Dragging Slider");  // no mates: nothing to solve
     EXPECT_NE(pose(slider).translation, (Vec3{20, 0, 5}));
-    cancel_component_drag(*state);
+    cancel_component_drag(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Drag cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_FALSE(state->assembly_mode->mate_solve_report);
@@ -224,11 +224,11 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
             state->assembly_mode->selected_components = {base, third};
         }
         // The X arrow grabbed at x = 24, dragged to x = 31: 7 mm along X.
-        begin_component_move(*state, MoveHandleKind::Arrow, 0, down(24, 3));
-        update_component_move(*state, down(28, 9));
-        update_component_move(*state, down(31, -4));
+        begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 0, down(24, 3));
+        update_component_move(AssemblyContext{*state}, down(28, 9));
+        update_component_move(AssemblyContext{*state}, down(31, -4));
         EXPECT_NEAR(pose(slider).translation[0], 27, 1e-9);
-        drag_components(*state);
+        drag_components(AssemblyContext{*state});
         EXPECT_EQ(state->status_text, c.text);
         ASSERT_EQ(steps(), 1u);
         EXPECT_EQ(last_label(), c.label);
@@ -250,19 +250,19 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
 TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
     state->assembly_mode->selected_component = slider;
     state->status_text = "before";
-    begin_component_move(*state, MoveHandleKind::Arrow, 0, down(24, 3));
-    update_component_move(*state, down(24, 8));  // along Y: the X arrow does not move
-    drag_components(*state);
+    begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 0, down(24, 3));
+    update_component_move(AssemblyContext{*state}, down(24, 8));  // along Y: the X arrow does not move
+    drag_components(AssemblyContext{*state});
     EXPECT_EQ(steps(), 0u);
     EXPECT_EQ(state->status_text, "before");
 
     // Lifted along Z off the base and solved: the mate puts it back exactly.
     add_seat_mate();
     state->assembly_mode->solve_after_edit = true;
-    begin_component_move(*state, MoveHandleKind::Arrow, 2, {{24, -100, 5}, {0, 1, 0}});
-    update_component_move(*state, {{24, -100, 12}, {0, 1, 0}});
+    begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 2, {{24, -100, 5}, {0, 1, 0}});
+    update_component_move(AssemblyContext{*state}, {{24, -100, 12}, {0, 1, 0}});
     EXPECT_NEAR(pose(slider).translation[2], 12, 1e-9);
-    drag_components(*state);
+    drag_components(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Move unchanged — mates restored the original poses");
     EXPECT_EQ(steps(), 0u);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
@@ -271,10 +271,10 @@ TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
 TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
     state->assembly_mode->selected_component = slider;
     state->assembly_mode->selected_components = {base};
-    begin_component_move(*state, MoveHandleKind::Square, 0, down(24, 3));
-    update_component_move(*state, down(30, 10));
+    begin_component_move(AssemblyContext{*state}, MoveHandleKind::Square, 0, down(24, 3));
+    update_component_move(AssemblyContext{*state}, down(30, 10));
     EXPECT_EQ(pose(base).translation, (Vec3{6, 7, 0}));
-    cancel_component_move(*state);
+    cancel_component_move(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Move cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base).translation, (Vec3{0, 0, 0}));
@@ -286,10 +286,10 @@ TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
 
 TEST_F(ComponentDragTest, APendingMoveOfAnotherComponentBecomesItsOwnStep) {
     const Transform a{kIdentityRotation, {3, 0, 0}}, b{kIdentityRotation, {20, 9, 5}};
-    begin_component_move(*state, base, Transform{kIdentityRotation, {1, 0, 0}});
-    begin_component_move(*state, base, a);  // the same drag: still one pending move
+    begin_component_move(AssemblyContext{*state}, base, Transform{kIdentityRotation, {1, 0, 0}});
+    begin_component_move(AssemblyContext{*state}, base, a);  // the same drag: still one pending move
     EXPECT_EQ(steps(), 0u);
-    begin_component_move(*state, slider, b);
+    begin_component_move(AssemblyContext{*state}, slider, b);
     ASSERT_EQ(steps(), 1u);  // the base's move was not dropped
     EXPECT_EQ(pose(base), a);
     ASSERT_TRUE(state->assembly_mode->component_drag.pending_component_move);
@@ -309,22 +309,22 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     state->assembly_mode->solve_after_edit = true;
     // Lifted: the solve puts it back on the base and nothing is recorded.
     state->status_text = "Saved top.cadasm";
-    begin_component_move(*state, slider, Transform{kIdentityRotation, {20, 0, 30}});
-    commit_pending_component_move(*state);
+    begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {20, 0, 30}});
+    commit_pending_component_move(AssemblyContext{*state});
     EXPECT_EQ(steps(), 0u);
     EXPECT_NEAR(pose(slider).translation[2], 5, 1e-9);
     EXPECT_EQ(state->status_text, "Saved top.cadasm") << "nothing moved";
     // Slid along the base: kept, solved, one step, and the status line no longer says "Saved".
-    begin_component_move(*state, slider, Transform{kIdentityRotation, {35, 4, 5}});
-    commit_pending_component_move(*state);
+    begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {35, 4, 5}});
+    commit_pending_component_move(AssemblyContext{*state});
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "move component");
     EXPECT_EQ(state->status_text, "Moved components — mates resolved");
     EXPECT_NEAR(pose(slider).translation[0], 35, 1e-6);
     EXPECT_TRUE(state->assembly_mode->mate_solve_report);
     // An invalid placement goes back to the start, recording nothing.
-    begin_component_move(*state, slider, Transform{{0, 0, 0, 0}, {1, 2, 3}});
-    commit_pending_component_move(*state);
+    begin_component_move(AssemblyContext{*state}, slider, Transform{{0, 0, 0, 0}, {1, 2, 3}});
+    commit_pending_component_move(AssemblyContext{*state});
     EXPECT_EQ(steps(), 1u);
     EXPECT_NEAR(pose(slider).translation[0], 35, 1e-6);
 }
@@ -339,8 +339,8 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     ASSERT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
 
     // Sunk 3 mm into the base.
-    begin_component_move(*state, slider, Transform{kIdentityRotation, {20, 0, 2}});
-    commit_pending_component_move(*state);
+    begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {20, 0, 2}});
+    commit_pending_component_move(AssemblyContext{*state});
     EXPECT_NEAR(pose(slider).translation[2], 2, 1e-9) << "the typed value is kept";
     ASSERT_EQ(steps(), 1u);
     ASSERT_TRUE(state->assembly_mode->mate_solve_report);
@@ -351,8 +351,8 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
         << mate_row_text(texts, state->assembly.mates[0]).title;
 
     // Back on the base, somewhere else along it: the mate holds.
-    begin_component_move(*state, slider, Transform{kIdentityRotation, {31, 4, 5}});
-    commit_pending_component_move(*state);
+    begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {31, 4, 5}});
+    commit_pending_component_move(AssemblyContext{*state});
     EXPECT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
     EXPECT_EQ(state->status_text, "Component moved — mates not re-solved. Use the Mates panel to solve.");
     const MateTextIndex after(*state);
@@ -361,19 +361,19 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
-    begin_component_move(*state, slider, Transform{kIdentityRotation, {1, 2, 3}});
+    begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {1, 2, 3}});
     const auto refused = write_document_to_path(*state, dir / "top.cadasm");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "Finish or cancel the component move before saving");
-    commit_pending_component_move(*state);
+    commit_pending_component_move(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_TRUE(write_document_to_path(*state, dir / "top.cadasm"));
 }
 
 TEST_F(ComponentDragTest, MoveComponentToRecordsOnlyAChange) {
-    move_component_to(*state, slider, pose(slider));
+    move_component_to(AssemblyContext{*state}, slider, pose(slider));
     EXPECT_EQ(steps(), 0u);
-    move_component_to(*state, slider, Transform{kIdentityRotation, {1, 2, 3}});
+    move_component_to(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {1, 2, 3}});
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(pose(slider).translation, (Vec3{1, 2, 3}));
 }
@@ -391,12 +391,12 @@ TEST(TransformDiffers, TolerancesAndTheDoubleCoverOfRotations) {
 TEST_F(ComponentDragTest, ReleasingOverAFaceOfAnotherComponentMatesTheTwo) {
     // The slider lifted off the base with no mate; dragged by its bottom onto the base's top.
     find_component(state->assembly, slider)->transform.translation = {20, 0, 40};
-    begin_smart_mate_drag(*state, slider, bottom, {25, 5, 40}, {0, 0, 1});
+    begin_smart_mate_drag(AssemblyContext{*state}, slider, bottom, {25, 5, 40}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "VarizEzev: drag onto a face on another component");
-    update_smart_mate_drag(*state, down(8, 5), MateSide{base, top});
+    update_smart_mate_drag(AssemblyContext{*state}, down(8, 5), MateSide{base, top});
     EXPECT_EQ(state->status_text, "VarizEzev: release to create mate");
     EXPECT_NEAR(pose(slider).translation[0], 3, 1e-6);  // it followed the pointer
-    smart_mate(*state);
+    smart_mate(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "VarizEzev applied");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "smart mate");
@@ -428,9 +428,9 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
         std::optional<MateSide> face;
         if (c.under == Under::OwnFace) face = MateSide{slider, top};
         if (c.under == Under::UnknownFace) face = MateSide{base, EntityRef{MateEntityKind::Plane, "plane:nowhere"}};
-        begin_smart_mate_drag(*state, slider, bottom, {25, 5, 5}, {0, 0, 1});
-        update_smart_mate_drag(*state, down(40, 5), face);
-        smart_mate(*state);
+        begin_smart_mate_drag(AssemblyContext{*state}, slider, bottom, {25, 5, 5}, {0, 0, 1});
+        update_smart_mate_drag(AssemblyContext{*state}, down(40, 5), face);
+        smart_mate(AssemblyContext{*state});
         EXPECT_EQ(state->status_text.rfind(c.text, 0), 0u) << state->status_text;
         EXPECT_EQ(steps(), 0u);
         EXPECT_TRUE(state->assembly.mates.empty());
@@ -446,11 +446,11 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     const Pos2 view{400, 200};
     GizmoPointer idle;
     idle.pointer = Pos2{240, 100};
-    EXPECT_FALSE(component_gizmo_step(*state, view, idle));
+    EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
     EXPECT_EQ(state->assembly_mode->component_drag.gizmo_hover.kind, GizmoHandleKind::None);  // the command is off
 
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
-    EXPECT_FALSE(component_gizmo_step(*state, view, idle));
+    EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
     EXPECT_EQ(state->assembly_mode->component_drag.gizmo_hover, (GizmoHandle{GizmoHandleKind::Arrow, 0}));
 
     GizmoPointer press;
@@ -458,30 +458,30 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     press.pointer = Pos2{250, 100};
     press.drag_started = true;
     press.dragging = true;
-    EXPECT_TRUE(component_gizmo_step(*state, view, press));
+    EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, press));
     GizmoPointer move = press;
     move.drag_started = false;
     move.pointer = Pos2{260, 130};  // off the arrow: only the part along X counts
-    EXPECT_TRUE(component_gizmo_step(*state, view, move));
+    EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, move));
     EXPECT_NEAR(pose(slider).translation[0], 60, 1e-6);
     EXPECT_EQ(pose(slider).translation[1], 0);
     GizmoPointer release = move;
     release.dragging = false;
     release.drag_stopped = true;
-    EXPECT_TRUE(component_gizmo_step(*state, view, release));
+    EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, release));
     EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_EQ(steps(), 1u);
     EXPECT_FALSE(component_move_in_progress(*state));
 
     // Escape in the middle of a drag puts the component back.
-    EXPECT_TRUE(component_gizmo_step(*state, view, [&] {
+    EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, [&] {
         GizmoPointer p = press;
         p.press = Pos2{240, 100};
         return p;
     }()));
     GizmoPointer escape = move;
     escape.escape = true;
-    EXPECT_TRUE(component_gizmo_step(*state, view, escape));
+    EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, escape));
     EXPECT_EQ(state->status_text, "Move cancelled");
     EXPECT_NEAR(pose(slider).translation[0], 60, 1e-6);
     EXPECT_EQ(steps(), 1u);

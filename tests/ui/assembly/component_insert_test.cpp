@@ -56,7 +56,7 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_TRUE(state.assembly.components.empty()) << "nothing is inserted before the click";
 
     // The first component stays at the origin and is grounded, whatever the click said.
-    place_pending_component(state, Vec3{30, 40, 50});
+    place_pending_component(AssemblyContext{state}, Vec3{30, 40, 50});
     ASSERT_EQ(state.assembly.components.size(), 1u);
     EXPECT_TRUE(last().fixed);
     EXPECT_EQ(last().transform, Transform{});
@@ -72,7 +72,7 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
 
     choose(block);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block — Esc to cancel");
-    place_pending_component(state, Vec3{30, 40, 50});
+    place_pending_component(AssemblyContext{state}, Vec3{30, 40, 50});
     ASSERT_EQ(state.assembly.components.size(), 2u);
     EXPECT_FALSE(last().fixed);
     EXPECT_EQ(last().transform, (Transform{kIdentityRotation, {30, 40, 50}}));
@@ -109,7 +109,7 @@ TEST_F(ComponentInsertTest, StoredPathsFollowWhereTheAssemblyIs) {
         SCOPED_TRACE(c.name);
         state.assembly = new_assembly_document("Assembly1");
         state.file_path = c.assembly;
-        insert_component_file(state, c.part, std::nullopt);
+        insert_component_file(AssemblyContext{state}, c.part, std::nullopt);
         EXPECT_EQ(last().part_path.path, c.stored);
     }
 }
@@ -129,26 +129,26 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
     const fs::path block = write_block("Block.cadpart");
     choose(block);
     component_session(state).placing_part->keep_placing = true;
-    for (int i = 0; i < 3; ++i) place_pending_component(state, Vec3{10.0 * i, 0, 0});
+    for (int i = 0; i < 3; ++i) place_pending_component(AssemblyContext{state}, Vec3{10.0 * i, 0, 0});
     EXPECT_EQ(state.status_text, "Placed 3 — click to place another, Esc to finish");
     EXPECT_FALSE(state.assembly_mode->selected_component)
         << "each placed copy leaves the selection empty for the next click";
-    EXPECT_TRUE(viewport_placement_step(state, true, false, Vec3{50, 0, 0}));
-    EXPECT_FALSE(viewport_placement_step(state, false, true, std::nullopt));
+    EXPECT_TRUE(viewport_placement_step(AssemblyContext{state}, true, false, Vec3{50, 0, 0}));
+    EXPECT_FALSE(viewport_placement_step(AssemblyContext{state}, false, true, std::nullopt));
     EXPECT_EQ(state.status_text, "Inserted 4 instance(s)");
     EXPECT_EQ(state.assembly.components.size(), 4u);
 
     choose(block);
-    report_inserted_component(state);
+    report_inserted_component(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Insert Component cancelled");
-    EXPECT_FALSE(viewport_placement_step(state, true, false, std::nullopt)) << "no longer placing";
+    EXPECT_FALSE(viewport_placement_step(AssemblyContext{state}, true, false, std::nullopt)) << "no longer placing";
 }
 
 TEST_F(ComponentInsertTest, InsertingUnderIsolationKeepsTheNewComponentVisible) {
     const fs::path block = write_block("Block.cadpart");
-    const ComponentId first = insert_component_file(state, block, std::nullopt);
+    const ComponentId first = insert_component_file(AssemblyContext{state}, block, std::nullopt);
     component_session(state).isolated_components = std::set<ComponentId>{first};
-    const ComponentId second = insert_component_file(state, block, Vec3{20, 0, 0});
+    const ComponentId second = insert_component_file(AssemblyContext{state}, block, Vec3{20, 0, 0});
     EXPECT_TRUE(component_visible_under_isolation(state, second));
 }
 
@@ -157,7 +157,7 @@ TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted
     state.assembly_mode->assembly_windows_state.fastener_window.fastener =
         FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
     state.assembly_mode->assembly_windows_state.fastener_window.open = true;
-    insert_toolbox_fastener(state);
+    insert_toolbox_fastener(AssemblyContext{state});
     ASSERT_EQ(state.assembly.components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(fs::is_regular_file(dir / "toolbox/bolt-M6x20.cadpart"));
@@ -170,13 +170,13 @@ TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted
     // A bolt without a usable length writes nothing and leaves the assembly as it was.
     const AssemblyDoc before = state.assembly;
     state.assembly_mode->assembly_windows_state.fastener_window.fastener.length_mm = -1;
-    insert_toolbox_fastener(state);
+    insert_toolbox_fastener(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
     EXPECT_EQ(state.assembly, before);
     EXPECT_EQ(undo_count(), 1u);
 
     state.editor_mode = EditorMode::Part;
-    insert_toolbox_fastener(state);
+    insert_toolbox_fastener(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Toolbox fasteners are available in an assembly");
 }
 
@@ -189,7 +189,7 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     ::setenv("APPDATA", appdata.c_str(), 1);
     state.assembly_mode->assembly_windows_state.fastener_window.fastener =
         FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
-    insert_toolbox_fastener(state);
+    insert_toolbox_fastener(AssemblyContext{state});
     if (kept) ::setenv("APPDATA", kept->c_str(), 1);
     else ::unsetenv("APPDATA");
     ASSERT_EQ(state.assembly.components.size(), 1u);
@@ -214,7 +214,7 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
 TEST_F(ComponentInsertTest, SaveAsIntoAnotherFolderRebasesComponentPaths) {
     const fs::path block = write_block("a/Block.cadpart");
     titled("a/top.cadasm");
-    insert_component_file(state, block, std::nullopt);
+    insert_component_file(AssemblyContext{state}, block, std::nullopt);
     ASSERT_EQ(last().part_path.path, fs::path("Block.cadpart"));
 
     const AssemblyDoc before = state.assembly;
@@ -267,7 +267,7 @@ TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
 TEST_F(ComponentInsertTest, OpenPartAndReturnToAssembly) {
     const fs::path block = write_block("Block.cadpart");
     const fs::path assembly_file = dir / "top.cadasm";
-    const ComponentId id = insert_component_file(state, block, std::nullopt);
+    const ComponentId id = insert_component_file(AssemblyContext{state}, block, std::nullopt);
     ASSERT_TRUE(write_document_to_path(state, assembly_file).has_value());
     const std::uint64_t assembly_session = state.id;
 
@@ -295,7 +295,7 @@ TEST_F(ComponentInsertTest, OpenPartAndReturnToAssembly) {
 
 TEST_F(ComponentInsertTest, ReturnToAnUnsavedAssemblyWhoseTabWasClosed) {
     const fs::path block = write_block("Block.cadpart");
-    const ComponentId id = insert_component_file(state, block, std::nullopt);
+    const ComponentId id = insert_component_file(AssemblyContext{state}, block, std::nullopt);
     state.assembly_saved_revision = state.assembly_history.current_revision;  // nothing to ask about
     cmd_open_component_part(state, id);
     ASSERT_TRUE(component_session(state).return_target);

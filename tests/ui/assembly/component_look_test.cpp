@@ -28,8 +28,8 @@ class ComponentLookTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         const std::filesystem::path block = write_block("Block.cadpart");
-        a = insert_component_file(state, block, std::nullopt);
-        b = insert_component_file(state, block, Vec3{30, 0, 0});
+        a = insert_component_file(AssemblyContext{state}, block, std::nullopt);
+        b = insert_component_file(AssemblyContext{state}, block, Vec3{30, 0, 0});
         state.assembly_history.undo_entries.clear();
     }
     ComponentInstance& component(const ComponentId& id) { return *find_component(state.assembly, id); }
@@ -68,8 +68,8 @@ TEST_F(ComponentLookTest, SettersWriteTheActiveDisplayState) {
     set_component_transparency_ui(state, a, true);
     EXPECT_EQ(undo_count(), 2u);
 
-    add_display_state(state, "Review");
-    activate_display_state(state, std::string("Review"));
+    add_display_state(AssemblyContext{state}, "Review");
+    activate_display_state(AssemblyContext{state}, std::string("Review"));
     set_component_visibility_ui(state, b, false);
     set_component_color_ui(state, b, kRed);
     EXPECT_TRUE(component(b).visible);
@@ -117,52 +117,52 @@ TEST_F(ComponentLookTest, PreviewOfASelectedComponentColoursTheWholeSelection) {
 }
 
 TEST_F(ComponentLookTest, DisplayStatePanelNamesAndActivates) {
-    add_display_state(state, "Display State 1");
-    add_display_state(state, "Display State 3");
-    display_state_panel_action(state);
+    add_display_state(AssemblyContext{state}, "Display State 1");
+    add_display_state(AssemblyContext{state}, "Display State 3");
+    display_state_panel_action(AssemblyContext{state});
     EXPECT_EQ(state.assembly.active_display_state, "Display State 2");
     EXPECT_EQ(state.status_text, "Added display state Display State 2");
 
     const std::size_t steps = undo_count();
     component_session(state).display_state_name_input = "  Display State 1 ";
-    display_state_panel_action(state);
+    display_state_panel_action(AssemblyContext{state});
     EXPECT_EQ(state.assembly.active_display_state, "Display State 1") << "a taken name is activated";
     EXPECT_EQ(state.status_text, "Added display state Display State 1");
     EXPECT_TRUE(component_session(state).display_state_name_input.empty());
     EXPECT_EQ(undo_count(), steps + 1) << "only the switch is recorded";
 
-    rename_display_state_command(state, "Display State 1", "Display State 3");
+    rename_display_state_command(AssemblyContext{state}, "Display State 1", "Display State 3");
     EXPECT_EQ(state.status_text, "display state 'Display State 3' already exists");
-    delete_display_state_command(state, "Nope");
+    delete_display_state_command(AssemblyContext{state}, "Nope");
     EXPECT_EQ(state.status_text, "no such display state 'Nope'");
     EXPECT_EQ(undo_count(), steps + 1);
 
-    add_display_state(state, "  spaced  ");
+    add_display_state(AssemblyContext{state}, "  spaced  ");
     EXPECT_TRUE(state.assembly.display_states.contains("  spaced  ")) << "names are stored as given";
 }
 
 TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
-    new_assembly_configuration_ui(state, "   ");
+    new_assembly_configuration_ui(AssemblyContext{state}, "   ");
     EXPECT_EQ(state.status_text, "Configuration name must not be empty");
     EXPECT_EQ(undo_count(), 0u);
 
     component_session(state).configuration_name_input = "";
-    new_configuration_from_panel(state);
+    new_configuration_from_panel(AssemblyContext{state});
     EXPECT_EQ(state.assembly.active_configuration, "Configuration 1");
     EXPECT_EQ(state.status_text, "Configuration 'Configuration 1' created");
     EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"new assembly configuration"});
 
-    new_assembly_configuration_ui(state, " Configuration 1 ");
+    new_assembly_configuration_ui(AssemblyContext{state}, " Configuration 1 ");
     EXPECT_EQ(state.status_text, "configuration 'Configuration 1' already exists");
     EXPECT_EQ(undo_count(), 1u);
 
     state.assembly_mode->mate_solve_report = AssemblySolveReport{};
-    switch_assembly_configuration_ui(state, std::nullopt);
+    switch_assembly_configuration_ui(AssemblyContext{state}, std::nullopt);
     EXPECT_FALSE(state.assembly.active_configuration);
     EXPECT_FALSE(state.assembly_mode->mate_solve_report);
     EXPECT_EQ(undo_labels().back(), "switch to default assembly configuration");
-    switch_assembly_configuration_ui(state, std::string("Missing"));
+    switch_assembly_configuration_ui(AssemblyContext{state}, std::string("Missing"));
     EXPECT_EQ(state.status_text, "no such configuration 'Missing'");
     EXPECT_EQ(undo_count(), 2u);
 }

@@ -29,8 +29,8 @@ class ComponentPatternsTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         const std::filesystem::path block = write_block("Bolt.cadpart");
-        seed = insert_component_file(state, block, std::nullopt);
-        other = insert_component_file(state, block, Vec3{0, 40, 0});
+        seed = insert_component_file(AssemblyContext{state}, block, std::nullopt);
+        other = insert_component_file(AssemblyContext{state}, block, Vec3{0, 40, 0});
         rename_component(state.assembly, seed, "Bolt");
         state.assembly_history.undo_entries.clear();
     }
@@ -80,7 +80,7 @@ TEST_F(ComponentPatternsTest, RefusesValuesThatMakeNoPattern) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialog() = c.values;
-        add_or_edit_component_pattern(state, seed);
+        add_or_edit_component_pattern(AssemblyContext{state}, seed);
         EXPECT_EQ(state.status_text, c.text);
         EXPECT_TRUE(dialog().open) << "a refusal leaves the dialog open";
     }
@@ -92,52 +92,52 @@ TEST_F(ComponentPatternsTest, RefusesValuesThatMakeNoPattern) {
         d.kind = PatternDialogKind::Mirror;
         d.count = 0;
     });
-    add_or_edit_component_pattern(state, seed);
+    add_or_edit_component_pattern(AssemblyContext{state}, seed);
     EXPECT_EQ(state.status_text, "Patterned Bolt");
     EXPECT_FALSE(dialog().open);
 
     dialog().open = true;
-    add_or_edit_component_pattern(state, ComponentId::new_id());
+    add_or_edit_component_pattern(AssemblyContext{state}, ComponentId::new_id());
     EXPECT_EQ(state.status_text, "Select a component to pattern");
 }
 
 TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyChanges) {
     dialog().count = 3;
-    add_or_edit_component_pattern(state, seed);
-    add_or_edit_component_pattern(state, other);
+    add_or_edit_component_pattern(AssemblyContext{state}, seed);
+    add_or_edit_component_pattern(AssemblyContext{state}, other);
     ASSERT_EQ(state.assembly.patterns.size(), 2u);
     EXPECT_EQ(state.assembly.patterns[1].name, "Pattern 2");
     EXPECT_EQ(state.assembly.patterns[0].kind, (ComponentPatternKind{LinearPatternDef{{1, 0, 0}, 50.0, 3}}));
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add component pattern", "add component pattern"}));
 
-    ASSERT_TRUE(delete_component_pattern_command(state, state.assembly.patterns[0].id));
+    ASSERT_TRUE(delete_component_pattern_command(AssemblyContext{state}, state.assembly.patterns[0].id));
     EXPECT_EQ(state.status_text, "Deleted pattern");
-    add_or_edit_component_pattern(state, seed);
+    add_or_edit_component_pattern(AssemblyContext{state}, seed);
     EXPECT_EQ(state.assembly.patterns[1].name, "Pattern 2") << "the name is not checked for being free";
 
     const PatternId edited = state.assembly.patterns.back().id;  // seeded on Bolt
-    open_pattern_for_edit(state, edited);
+    open_pattern_for_edit(AssemblyContext{state}, edited);
     const std::size_t steps = undo_count();
-    add_or_edit_component_pattern(state, seed);
+    add_or_edit_component_pattern(AssemblyContext{state}, seed);
     EXPECT_EQ(undo_count(), steps) << "unchanged values record nothing";
     EXPECT_FALSE(dialog().open);
     EXPECT_FALSE(dialog().editing);
     EXPECT_EQ(state.status_text, "Updated pattern of Bolt");
 
-    open_pattern_for_edit(state, edited);
+    open_pattern_for_edit(AssemblyContext{state}, edited);
     dialog().spacing = 25.0;
-    add_or_edit_component_pattern(state, seed);
+    add_or_edit_component_pattern(AssemblyContext{state}, seed);
     EXPECT_EQ(undo_labels().back(), "edit component pattern");
     EXPECT_EQ(std::get<LinearPatternDef>(find_component_pattern(state.assembly, edited)->kind).spacing, 25.0);
 
-    EXPECT_FALSE(delete_component_pattern_command(state, PatternId::new_id()));
-    open_pattern_for_edit(state, PatternId::new_id());
+    EXPECT_FALSE(delete_component_pattern_command(AssemblyContext{state}, PatternId::new_id()));
+    open_pattern_for_edit(AssemblyContext{state}, PatternId::new_id());
     EXPECT_EQ(state.status_text, "Pattern no longer exists");
 }
 
 TEST_F(ComponentPatternsTest, MirrorEditorOpensWithCountThreeAndDefaults) {
     const PatternId id = add_component_pattern(state.assembly, "Mirror", seed, MirrorPatternDef{{5, 0, 0}, {0, 1, 0}});
-    open_pattern_for_edit(state, id);
+    open_pattern_for_edit(AssemblyContext{state}, id);
     ComponentPatternDialog expected;
     expected.kind = PatternDialogKind::Mirror;
     expected.plane_point = {5, 0, 0};
@@ -149,14 +149,14 @@ TEST_F(ComponentPatternsTest, MirrorEditorOpensWithCountThreeAndDefaults) {
 }
 
 TEST_F(ComponentPatternsTest, ExplodeStepsRecordOnlyWhatChanges) {
-    add_explode_step(state, "Step 1", {}, {1, 0, 0}, 50);
+    add_explode_step(AssemblyContext{state}, "Step 1", {}, {1, 0, 0}, 50);
     EXPECT_EQ(state.status_text, "Choose at least one component for the explode step");
-    add_explode_step(state, "Step 1", {seed}, {1, 0, 0}, 50);
-    add_explode_step(state, "Step 2", {other}, {0, 0, 1}, 20);
+    add_explode_step(AssemblyContext{state}, "Step 1", {seed}, {1, 0, 0}, 50);
+    add_explode_step(AssemblyContext{state}, "Step 2", {other}, {0, 0, 1}, 20);
     EXPECT_EQ(state.status_text, "Added explode step");
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step"}));
 
-    delete_explode_step(state, 5);
+    delete_explode_step(AssemblyContext{state}, 5);
     reorder_explode_steps(state, 1, 1);
     reorder_explode_steps(state, 0, 9);
     EXPECT_EQ(undo_count(), 2u);
@@ -165,7 +165,7 @@ TEST_F(ComponentPatternsTest, ExplodeStepsRecordOnlyWhatChanges) {
     EXPECT_EQ(state.assembly.exploded_view.steps[0].name, "Step 2");
     toggle_exploded_view(state);
     toggle_exploded_view(state);
-    delete_explode_step(state, 0);
+    delete_explode_step(AssemblyContext{state}, 0);
     EXPECT_EQ(state.status_text, "Deleted explode step");
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step", "reorder explode steps",
                                                        "explode view", "collapse view", "delete explode step"}));

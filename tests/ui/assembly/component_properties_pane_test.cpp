@@ -27,7 +27,7 @@ protected:
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(320, 760));
             ImGui::Begin("properties", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            component_properties_pane(ctx, state);
+            component_properties_pane(ctx, AssemblyContext{state});
             ImGui::End();
         });
     }
@@ -54,7 +54,7 @@ TEST_F(ComponentPropertiesPane, NamesThePlacementAndMovesTheComponentInOneStep) 
     EXPECT_TRUE(ui.access().find_by_label("No component selected."));
 
     const std::filesystem::path block = write_block("Block.cadpart");
-    insert_component_file(state, block, std::nullopt);
+    insert_component_file(AssemblyContext{state}, block, std::nullopt);
     ASSERT_EQ(state.assembly.components.size(), 1u);
     const ComponentId id = state.assembly.components[0].id;
     state.assembly_mode->selected_component = id;

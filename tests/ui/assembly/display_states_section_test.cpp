@@ -27,7 +27,7 @@ class DisplayStatesSection : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         const std::filesystem::path block = write_block("Block.cadpart");
-        insert_component_file(state, block, std::nullopt);
+        insert_component_file(AssemblyContext{state}, block, std::nullopt);
         state.assembly_history.undo_entries.clear();
         frame();
     }
@@ -36,9 +36,9 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(360, 700));
         ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        display_states_section(ctx, state);
-        configuration_row(ctx, state);
-        new_configuration_row(ctx, state);
+        display_states_section(ctx, AssemblyContext{state});
+        configuration_row(ctx, AssemblyContext{state});
+        new_configuration_row(ctx, AssemblyContext{state});
         ImGui::End();
     }
     void frame() {
@@ -106,7 +106,7 @@ TEST(DisplayStateLists, DefaultFirstThenNamesInOrder) {
 }
 
 TEST_F(DisplayStatesSection, TheDropDownSwitchesOneStepAtATime) {
-    add_display_state(state, "Review");
+    add_display_state(AssemblyContext{state}, "Review");
     state.assembly_history.undo_entries.clear();
     frame();
     EXPECT_EQ(value("Display state:"), "Default");
@@ -121,8 +121,8 @@ TEST_F(DisplayStatesSection, TheDropDownSwitchesOneStepAtATime) {
 }
 
 TEST_F(DisplayStatesSection, NewStateNamesTheFirstFreeNumberAndActivatesIt) {
-    add_display_state(state, "Display State 1");
-    add_display_state(state, "Display State 3");
+    add_display_state(AssemblyContext{state}, "Display State 1");
+    add_display_state(AssemblyContext{state}, "Display State 3");
     state.assembly_history.undo_entries.clear();
     frame();
     set_value("New display state", "   ");
@@ -140,8 +140,8 @@ TEST_F(DisplayStatesSection, NewStateNamesTheFirstFreeNumberAndActivatesIt) {
 }
 
 TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
-    add_display_state(state, "Review");
-    add_display_state(state, "Other");
+    add_display_state(AssemblyContext{state}, "Review");
+    add_display_state(AssemblyContext{state}, "Other");
     state.assembly_history.undo_entries.clear();
     frame();
 

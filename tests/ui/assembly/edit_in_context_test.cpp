@@ -296,7 +296,7 @@ TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     mate.b = {other, EntityRef{MateEntityKind::Plane, top_face(other, 5)}};
     ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
     state.assembly.mates.push_back(mate);
-    cmd_refresh_assembly(state);
+    cmd_refresh_assembly(AssemblyContext{state});
     ASSERT_TRUE(state.assembly_mode->mate_solve_report);
     ASSERT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty()) << state.status_text;
 

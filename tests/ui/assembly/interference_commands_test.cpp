@@ -53,7 +53,7 @@ TEST_F(InterferenceCommandsTest, ReportsTheCountOfOverlappingPairs) {
     };
     for (const Case& c : cases) {
         show_blocks(c.xs);
-        cmd_check_interferences(state);
+        cmd_check_interferences(AssemblyContext{state});
         ASSERT_TRUE(state.assembly_mode->interference.report) << c.report;
         EXPECT_EQ(*state.assembly_mode->interference.report, c.report);
         EXPECT_EQ(state.assembly_mode->interference.complete, c.complete) << c.report;
@@ -62,7 +62,7 @@ TEST_F(InterferenceCommandsTest, ReportsTheCountOfOverlappingPairs) {
     }
     // The overlap of blocks 5 mm apart is 5 x 20 x 10.
     show_blocks({0, 5});
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
     EXPECT_NEAR(state.assembly_mode->interference.results[0].volume_mm3, 1000.0, 1e-6);
 }
@@ -76,17 +76,17 @@ TEST_F(InterferenceCommandsTest, TheCommandShowsTheReportOnTheStatusLine) {
 TEST_F(InterferenceCommandsTest, SuppressedComponentsTakeNoPart) {
     const std::vector<ComponentId> ids = show_blocks({0, 5});
     find_component(state.assembly, ids[1])->suppressed = true;
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     EXPECT_EQ(state.assembly_mode->interference.report,
               "Nothing to check: insert at least two unsuppressed components");
 }
 
 TEST_F(InterferenceCommandsTest, RefusesWhileTheAssemblyWaitsForItsRefresh) {
     show_blocks({0, 5});
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
     state.assembly_mode->assembly_changed = true;
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     EXPECT_EQ(state.assembly_mode->interference.report,
               "Check incomplete: finish the active edit and Rebuild, then check again");
     EXPECT_TRUE(state.assembly_mode->interference.results.empty());
@@ -101,7 +101,7 @@ TEST_F(InterferenceCommandsTest, MarkingTheAssemblyChangedDropsTheWholeCheck) {
     add(assembly, "B", "block.cadpart", {5, 0, 0});
     assembly.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{0, 1, 0}, 5, 2}});
     show(std::move(assembly));
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     ASSERT_TRUE(state.assembly_mode->interference.complete) << *state.assembly_mode->interference.report;
     ASSERT_FALSE(state.assembly_mode->interference.results.empty());
     ASSERT_FALSE(state.assembly_mode->interference.pattern_owners.empty());
@@ -119,7 +119,7 @@ TEST_F(InterferenceCommandsTest, FailedComponentsBecomeIssuesAndTheRestIsStillCh
     add(assembly, "B", "block.cadpart", {5, 0, 0});
     add(assembly, "Gone", "gone.cadpart");
     show(std::move(assembly));
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     EXPECT_EQ(*state.assembly_mode->interference.report,
               "Check incomplete \u2014 1 interference(s) found; 1 issue(s). Gone: component failed to load or rebuild; "
               "repair its source and Rebuild");
@@ -131,7 +131,7 @@ TEST_F(InterferenceCommandsTest, ShowsThreeIssuesAndCountsTheRest) {
     AssemblyDoc assembly = new_assembly_document("Top");
     for (int i = 1; i <= 5; ++i) add(assembly, "Gone" + std::to_string(i), "gone.cadpart");
     show(std::move(assembly));
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     const std::string issue = ": component failed to load or rebuild; repair its source and Rebuild";
     EXPECT_EQ(*state.assembly_mode->interference.report,
               "Check incomplete \u2014 0 interference(s) found; 5 issue(s). Gone1" + issue + "; Gone2" + issue +
@@ -145,7 +145,7 @@ TEST_F(InterferenceCommandsTest, InvalidPlacementsAndStaleFeaturesAreIssues) {
     for (auto& [key, model] : state.assembly_mode->component_model_cache) {
         model.document.features.front().status = feature_status::Dirty{};
     }
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     const std::string report = *state.assembly_mode->interference.report;
     EXPECT_EQ(report.rfind("Check incomplete \u2014 0 interference(s) found; 3 issue(s). ", 0), 0u) << report;
     EXPECT_NE(report.find("Block1: invalid placement; edit the component position"), std::string::npos) << report;
@@ -160,7 +160,7 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
     const PatternId row = new_pattern_id();
     assembly.patterns.push_back(ComponentPattern{row, "Row", seed, LinearPatternDef{{1, 0, 0}, 5, 3}});
     show(std::move(assembly));
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
 
     // Seed at 0, instances at 5 and 10: the seed overlaps the first, the first the second, the
     // seed only touches the second.
@@ -193,7 +193,7 @@ TEST_F(InterferenceCommandsTest, BodiesOfAPatternedSubAssemblyStandWhereTheyAreD
     const ComponentId probe = add(assembly, "Probe", "block.cadpart", {-5, 95, 100});
     show(std::move(assembly));
     ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
 
     EXPECT_EQ(state.assembly_mode->interference.report, "1 interference found");
     ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
@@ -231,7 +231,7 @@ TEST(TruncateIssueText, CutsAt240CodePoints) {
 TEST_F(InterferenceCommandsTest, ClearanceIsTheSmallestDistanceBetweenTheBodies) {
     const std::vector<ComponentId> ids = show_blocks({0, 50});
     const std::size_t shapes_before = kernel->stored_shape_count();
-    measure_clearance(state, ids);
+    measure_clearance(AssemblyContext{state}, ids);
     EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
     ASSERT_TRUE(state.assembly_mode->clearance_result);
     EXPECT_NEAR(state.assembly_mode->clearance_result->distance, 40.0, 1e-9);
@@ -243,7 +243,7 @@ TEST_F(InterferenceCommandsTest, ClearanceIsTheSmallestDistanceBetweenTheBodies)
 
 TEST_F(InterferenceCommandsTest, TouchingComponentsHaveZeroClearance) {
     const std::vector<ComponentId> ids = show_blocks({0, 10});
-    measure_clearance(state, ids);
+    measure_clearance(AssemblyContext{state}, ids);
     EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 0.000 mm");
 }
 
@@ -262,24 +262,24 @@ TEST_F(InterferenceCommandsTest, MeasureClearanceCommandMeasuresTheSelectedPair)
 TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
     const std::vector<ComponentId> ids = show_blocks({0, 50, 100});
     const std::vector<ComponentId> one{ids[0]};
-    measure_clearance(state, one);
+    measure_clearance(AssemblyContext{state}, one);
     EXPECT_EQ(state.assembly_mode->clearance_text, "Select exactly two components");
-    measure_clearance(state, ids);
+    measure_clearance(AssemblyContext{state}, ids);
     EXPECT_EQ(state.assembly_mode->clearance_text, "Select exactly two components");
     EXPECT_FALSE(state.assembly_mode->clearance_result);
 
     const std::vector<ComponentId> gone{ids[0], ComponentId::new_id()};
-    measure_clearance(state, gone);
+    measure_clearance(AssemblyContext{state}, gone);
     EXPECT_EQ(state.assembly_mode->clearance_text, "Selected component no longer exists");
 
     find_component(state.assembly, ids[1])->transform.rotation = {0, 0, 0, 0};
     const std::vector<ComponentId> bad{ids[0], ids[1]};
-    measure_clearance(state, bad);
+    measure_clearance(AssemblyContext{state}, bad);
     EXPECT_EQ(state.assembly_mode->clearance_text,
               "Clearance unavailable: Block2: invalid placement; edit the component position");
 
     state.assembly_mode->assembly_changed = true;
-    measure_clearance(state, bad);
+    measure_clearance(AssemblyContext{state}, bad);
     EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance unavailable: finish the active edit and Rebuild first");
     EXPECT_FALSE(state.assembly_mode->clearance_result);
 }

@@ -53,7 +53,7 @@ protected:
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(420, 700));
             ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            interference_section(ctx, state);
+            interference_section(ctx, AssemblyContext{state});
             ImGui::End();
         });
     }
@@ -82,7 +82,7 @@ TEST_F(InterferenceSection, MeasureClearanceWantsExactlyTwoComponents) {
     EXPECT_EQ(interference_section_view(state).clearance,
               (ReportLine{"Clearance: Block1 \u2194 Block2 = 40.000 mm", ReportTone::Success}));
     state.assembly_mode->assembly_changed = true;  // waiting for its refresh: the measurement refuses
-    measure_clearance(state, std::vector<ComponentId>{ids[0], ids[1]});
+    measure_clearance(AssemblyContext{state}, std::vector<ComponentId>{ids[0], ids[1]});
     EXPECT_EQ(interference_section_view(state).clearance,
               (ReportLine{"Clearance unavailable: finish the active edit and Rebuild first", ReportTone::Warning}));
 }
@@ -102,7 +102,7 @@ TEST_F(InterferenceSection, ReportTonesFollowCompletenessAndResults) {
     for (const Case& c : cases) {
         show_blocks(c.xs);
         state.assembly_mode->assembly_changed = c.busy;
-        cmd_check_interferences(state);
+        cmd_check_interferences(AssemblyContext{state});
         const InterferenceSectionView view = interference_section_view(state);
         ASSERT_TRUE(view.interference);
         EXPECT_EQ(view.interference->text, *state.assembly_mode->interference.report);
@@ -113,7 +113,7 @@ TEST_F(InterferenceSection, ReportTonesFollowCompletenessAndResults) {
 TEST_F(InterferenceSection, RowsNameTheirComponentsAndShowSelectedOnlyWhenAllAre) {
     const std::vector<ComponentId> ids = show_blocks({0, 5, 50});
     state.part.units = UnitSystem::Centimeters;
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     InterferenceSectionView view = interference_section_view(state);
     ASSERT_EQ(view.rows.size(), 1u);
     EXPECT_EQ(view.rows[0].text, "Block1 \u2194 Block2: 1.000 cm\u00b3");
@@ -137,13 +137,13 @@ TEST_F(InterferenceSection, APatternAgainstItsSeedSelectsTheSeedOnce) {
     const ComponentId seed = add(assembly, "Bolt", "block.cadpart");
     assembly.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{1, 0, 0}, 5, 3}});
     show(std::move(assembly));
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     const InterferenceSectionView view = interference_section_view(state);
     ASSERT_EQ(view.rows.size(), 2u);
     for (const InterferenceRow& row : view.rows) EXPECT_EQ(row.components, std::vector<ComponentId>{seed}) << row.text;
 
     state.assembly_mode->clearance_text = "Clearance: stale";
-    select_interference_result(state, 1);
+    select_interference_result(AssemblyContext{state}, 1);
     EXPECT_EQ(state.assembly_mode->selected_component, seed);
     EXPECT_TRUE(state.assembly_mode->selected_components.empty());
     EXPECT_FALSE(state.assembly_mode->clearance_text);

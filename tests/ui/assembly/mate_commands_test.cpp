@@ -29,7 +29,7 @@ using test::MateFixture;
 
 TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
     ASSERT_TRUE(state.assembly_mode->mate_editor.open);
     EXPECT_TRUE(std::holds_alternative<Coincident>(state.assembly_mode->mate_editor.kind));
@@ -37,7 +37,7 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
 
     const AssemblyDoc before = state.assembly;
     state.assembly_mode->assembly_changed = false;
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
 
     EXPECT_EQ(state.status_text, "Added mate");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
             state.assembly_mode->mate_editor.entity_b = c.b->second;
         }
         const MateEditorState draft = state.assembly_mode->mate_editor;
-        add_or_edit_mate(state);
+        add_or_edit_mate(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text);
         EXPECT_EQ(state.assembly, before);
         EXPECT_EQ(undo_steps(), 0u);
@@ -110,7 +110,7 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     // A face that is not on the lid: the new mate cannot resolve, while the stacking mate still
     // solves with freedoms left (status 0).
     draft(Parallel{}, {base, face(base, {1, 0, 0}, 10)}, {lid, EntityRef{MateEntityKind::Plane, "plane:1,2,3;1,0,0"}});
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
 
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Parallel1");
     EXPECT_EQ(state.assembly, before);
@@ -127,7 +127,7 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     state.assembly_mode->mate_editor.alignment = MateAlignment::Closest;
     EXPECT_NE(current_mate_rejection(state), nullptr);
 
-    reset_mate_editor(state);
+    reset_mate_editor(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
     EXPECT_FALSE(state.assembly_mode->mate_rejection);
     EXPECT_FALSE(state.assembly_mode->mate_editor.open);
@@ -137,7 +137,7 @@ TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
     // Both sides name faces that do not exist: the only mate is unresolved, status -1.
     draft(Coincident{}, {base, EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"}},
           {lid, EntityRef{MateEntityKind::Plane, "plane:8,8,8;0,0,1"}});
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_TRUE(state.assembly_mode->mate_rejection);
     EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), -1);
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Coincident1");
@@ -150,7 +150,7 @@ TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
     const AssemblyDoc before = state.assembly;
     // The same two faces 5 mm apart cannot also touch.
     draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_TRUE(state.assembly_mode->mate_rejection);
     EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), 2);
     EXPECT_TRUE(state.status_text.starts_with("Mate rejected - inconsistent")) << state.status_text;
@@ -160,7 +160,7 @@ TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
 
 TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
     state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
-    apply_mate_with_kind(state, Lock{});
+    apply_mate_with_kind(AssemblyContext{state}, Lock{});
     EXPECT_EQ(state.status_text, "Added mate");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
     const MateDef& mate = state.assembly.mates[0];
@@ -184,7 +184,7 @@ TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
     ASSERT_FALSE(z.signature.empty());
     draft(Concentric{}, {base, z}, {lid, z});
     state.assembly_mode->mate_editor.lock_rotation = true;
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
     ASSERT_TRUE(state.assembly.mates[0].lock_rotation);
@@ -225,7 +225,7 @@ TEST_F(MateFixture, ScrewAndRackMatesKeepTheStateTheyStartFrom) {
         state.assembly.mates.clear();
         find_component(state.assembly, lid)->transform = start;
         draft(c.kind, {base, z_axis}, {lid, c.b});
-        add_or_edit_mate(state);
+        add_or_edit_mate(AssemblyContext{state});
         ASSERT_EQ(state.status_text, "Added mate");
         const MateDef& mate = state.assembly.mates.back();
         const Transform& now = pose(lid);
@@ -258,7 +258,7 @@ TEST_F(MateFixture, DeletingAMateReSolvesAndOneUndoBringsItBack) {
     const AssemblyDoc with_mate = state.assembly;
     const MateId id = state.assembly.mates[0].id;
 
-    delete_mate_command(state, id);
+    delete_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Deleted mate");
     EXPECT_TRUE(state.assembly.mates.empty());
     EXPECT_EQ(last_label(), "delete mate");
@@ -267,7 +267,7 @@ TEST_F(MateFixture, DeletingAMateReSolvesAndOneUndoBringsItBack) {
 
     // A mate that is already gone changes nothing and says nothing.
     state.status_text = "Ready";
-    delete_mate_command(state, id);
+    delete_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_EQ(undo_steps(), 2u);
 
@@ -297,7 +297,7 @@ TEST_F(MateFixture, SolvingMatesCommitsOnlyWhenAPlacementMoves) {
 TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     add_stacking_mate();
     const MateId id = state.assembly.mates[0].id;
-    flip_mate_command(state, id);
+    flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Flipped Coincident1");
     EXPECT_EQ(state.assembly.mates[0].alignment, MateAlignment::Aligned);
     EXPECT_EQ(last_label(), "flip mate");
@@ -309,11 +309,11 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     // Kinds without a direction, and a suppressed mate, are refused and record nothing.
     MateDef& mate = state.assembly.mates[0];
     mate.kind = Perpendicular{};
-    flip_mate_command(state, id);
+    flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Perpendicular has no direction to flip — both senses are 90°");
     mate.kind = Lock{};
     mate.suppressed = true;
-    flip_mate_command(state, id);
+    flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Unsuppress this mate before flipping it");
     EXPECT_EQ(undo_steps(), 2u);
     EXPECT_EQ(flip_mate_direction(state, MateId::new_id()), std::nullopt);
@@ -323,7 +323,7 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     add_stacking_mate();
     const MateId id = state.assembly.mates[0].id;
 
-    ASSERT_TRUE(edit_existing_mate(state, id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Editing Coincident1");
     EXPECT_TRUE(state.assembly_mode->mate_editor.open);
     EXPECT_TRUE(state.assembly_mode->mate_editor.editing);
@@ -333,7 +333,7 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
 
     state.assembly_mode->mate_editor.kind = Distance{};
     state.assembly_mode->mate_editor.value = 5;
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
     EXPECT_EQ(state.assembly.mates[0].id, id);
@@ -345,9 +345,9 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     // Gone or suppressed mates do not open the editor.
     state.assembly_mode->mate_editor = MateEditorState{};
     ASSERT_TRUE(set_mate_suppressed(state.assembly, id, true));
-    EXPECT_FALSE(edit_existing_mate(state, id));
+    EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Unsuppress the mate before editing it");
-    EXPECT_FALSE(edit_existing_mate(state, MateId::new_id()));
+    EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, MateId::new_id()));
     EXPECT_EQ(state.viewport_hint, "That mate no longer exists");
     EXPECT_FALSE(state.assembly_mode->mate_editor.open);
 }
@@ -355,23 +355,23 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
 TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
     add_stacking_mate();
     const MateId id = state.assembly.mates[0].id;
-    ASSERT_TRUE(edit_existing_mate(state, id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
 
     ASSERT_TRUE(set_mate_suppressed(state.assembly, id, true));
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Unsuppress the mate before applying edits");
 
     ASSERT_TRUE(delete_mate(state.assembly, id));
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "The mate being edited no longer exists");
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlot) {
     add_stacking_mate();
-    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
     state.assembly_mode->mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Apply refused - Entity B entity unavailable: pick a replacement before applying");
     EXPECT_EQ(undo_steps(), 1u);
 }
@@ -407,17 +407,17 @@ TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
 }
 
 TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
-    cmd_mate_to_origin(state, lid);
+    cmd_mate_to_origin(AssemblyContext{state}, lid);
     EXPECT_EQ(state.status_text, "Mated Lid to the assembly origin (3 coincident origin-plane mates)");
     EXPECT_EQ(state.assembly.mates.size(), 3u);
     EXPECT_EQ(last_label(), "mate to origin");
     EXPECT_NEAR(norm(pose(lid).translation), 0.0, 1e-6);
 
-    cmd_mate_to_origin(state, lid);
+    cmd_mate_to_origin(AssemblyContext{state}, lid);
     EXPECT_EQ(state.status_text, "Lid is already mated to the assembly origin");
     EXPECT_EQ(undo_steps(), 1u);
 
-    cmd_mate_to_origin(state, std::nullopt);
+    cmd_mate_to_origin(AssemblyContext{state}, std::nullopt);
     EXPECT_EQ(state.status_text, "Select a component to mate to the assembly origin");
 }
 
@@ -425,7 +425,7 @@ TEST_F(MateFixture, MateToOriginRefusesAComponentGroundedAwayFromTheOrigin) {
     ComponentInstance* component = find_component(state.assembly, lid);
     component->fixed = true;
     const AssemblyDoc before = state.assembly;
-    cmd_mate_to_origin(state, lid);
+    cmd_mate_to_origin(AssemblyContext{state}, lid);
     EXPECT_EQ(
         state.status_text,
         "Mate to Origin refused: Lid is fixed away from the assembly origin; clear its Fix checkbox to release it "
@@ -466,7 +466,7 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     const EntityRef point{MateEntityKind::Point, "point:0,0,10"};
     const EntityRef axis{MateEntityKind::Axis, "origin:z"};
     state.assembly_mode->mate_entity_picks = {{base, axis}, {lid, point}};
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.assembly_mode->mate_editor.component_a, lid);
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, point);
     EXPECT_FALSE(state.assembly_mode->mate_editor.component_b);
@@ -474,15 +474,15 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
 
     // One picked cylinder starts a tangent mate, one axis a concentric one.
     state.assembly_mode->mate_entity_picks = {{base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     EXPECT_TRUE(std::holds_alternative<Tangent>(state.assembly_mode->mate_editor.kind));
     state.assembly_mode->mate_entity_picks = {{base, axis}};
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     EXPECT_TRUE(std::holds_alternative<Concentric>(state.assembly_mode->mate_editor.kind));
 
     // Picks on a component that went away are dropped.
     state.assembly_mode->mate_entity_picks = {{ComponentId::new_id(), axis}};
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     EXPECT_TRUE(state.assembly_mode->mate_editor.open);
     EXPECT_FALSE(state.assembly_mode->mate_editor.component_a);
     EXPECT_EQ(state.status_text, "Click a face, edge or vertex on each of two components to mate them");
@@ -502,13 +502,15 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     const Pos2 centre{400, 300};
     const Pos2 view{800, 600};
     look_at(StandardView::Top, {5, 10, 10});
-    component_selection_click(state, build_assembly_scene(state), centre, view, false);
+    component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
+                              false);
     EXPECT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
-    component_selection_click(state, build_assembly_scene(state), centre, view, true);
+    component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
+                              true);
     ASSERT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
 
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid));
@@ -517,7 +519,8 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     state.assembly_mode->mate_editor = {};
     state.assembly_mode->mate_entity_picks = {{base, top(base)}};
     look_at(StandardView::Top, {500, 500, 0});
-    component_selection_click(state, build_assembly_scene(state), centre, view, false);
+    component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
+                              false);
     EXPECT_TRUE(state.assembly_mode->mate_entity_picks.empty());
 }
 
@@ -538,7 +541,7 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     const Vec3 seated = transform_point(live->placements.at(lid), {5, 10, 0});
     EXPECT_NEAR(seated[2], 10, 1e-6) << "the lid's bottom on the base's top";
     // The scene draws the lid where the preview puts it.
-    const AssemblyScene scene = build_assembly_scene(state);
+    const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     bool drawn = false;
     for (std::size_t i = 0; i < scene.owners.size(); ++i) {
         if (scene.owners[i].component != lid) continue;
@@ -556,7 +559,7 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     state.assembly_mode->mate_editor.kind = Lock{};
     update_mate_preview(state);
     EXPECT_FALSE(component_session(state).live_mate_preview);
-    reset_mate_editor(state);
+    reset_mate_editor(AssemblyContext{state});
     update_mate_preview(state);
     EXPECT_FALSE(component_session(state).live_mate_preview);
 
@@ -585,13 +588,13 @@ TEST_F(MateFixture, ThePreviewRefusesForAGoneFaceOnlyTheDraftApplyRefuses) {
     draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
     update_mate_preview(state);
     EXPECT_EQ(mate_preview_refusal_text(state), std::nullopt);
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Added mate");
 
     draft(Parallel{}, {base, face(base, {1, 0, 0}, 10)}, {lid, gone});
     update_mate_preview(state);
     EXPECT_EQ(mate_preview_refusal_text(state), "Refused - entity unavailable: Broken, Parallel1");
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Broken, Parallel1");
 }
 

@@ -36,7 +36,7 @@ protected:
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(600, 780));
             ImGui::Begin("mates");
-            mate_editor(ctx, state);
+            mate_editor(ctx, AssemblyContext{state});
             ImGui::End();
         });
     }
@@ -75,7 +75,7 @@ protected:
         return n ? *n : none;
     }
     void open_new() {
-        cmd_begin_mate(state);
+        cmd_begin_mate(AssemblyContext{state});
         frames(2);
     }
 };
@@ -407,7 +407,7 @@ TEST_F(MateEditorFixture, CancelSaysWhetherADraftOrAnEditWasCancelled) {
     EXPECT_FALSE(state.assembly_mode->mate_editor.open);
 
     add_stacking_mate();
-    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
     frames(2);
     EXPECT_TRUE(node(AccessRole::Label, "Edit Mate"));
     choose("Kind", "Parallel");
@@ -443,7 +443,7 @@ TEST_F(MateEditorFixture, EachOpeningOfAComboGetsAFreshPopup) {
             ImGui::PushID("assembly_mate_editor");
             g = mate_combo_generation("assembly_mate_kind");
             ImGui::PopID();
-            mate_editor(ctx, state);
+            mate_editor(ctx, AssemblyContext{state});
             ImGui::End();
         });
         return g;
@@ -458,7 +458,7 @@ TEST_F(MateEditorFixture, EachOpeningOfAComboGetsAFreshPopup) {
 
 TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) {
     EXPECT_TRUE(quick_mate_suggestions(state).empty());
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     state.assembly_mode->mate_editor.pick_a = MatePickRecord{"Base · face", {}, 0, false};
     state.assembly_mode->mate_editor.pick_b = MatePickRecord{"Lid · face", {}, 0, false};
     state.assembly_mode->mate_editor.component_a = base;
@@ -476,7 +476,7 @@ TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) 
     const auto bar = [&] {
         ui.frame([&](UiContext& ctx) {
             ImGui::Begin("bar");
-            quick_mate_popup(ctx, state, suggestions);
+            quick_mate_popup(ctx, AssemblyContext{state}, suggestions);
             ImGui::End();
         });
     };
@@ -494,7 +494,7 @@ TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) 
     // With nothing to suggest the bar draws nothing.
     ui.frame([&](UiContext& ctx) {
         ImGui::Begin("bar");
-        quick_mate_popup(ctx, state, {});
+        quick_mate_popup(ctx, AssemblyContext{state}, {});
         ImGui::End();
     });
     EXPECT_FALSE(node(AccessRole::Label, "Quick mate:"));

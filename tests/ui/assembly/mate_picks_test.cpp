@@ -158,7 +158,7 @@ protected:
     }
 
     const TopologyDescription& topology_of(const ComponentId& id) {
-        topologies = component_body_topologies(state, *find_component(state.assembly, id));
+        topologies = component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, id));
         EXPECT_EQ(topologies.size(), 1u);
         return *topologies.at(0).topology;
     }
@@ -189,40 +189,40 @@ protected:
 };
 
 TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
-    pick_mate_entity(state, top_face(base));
+    pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Base · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; choose an entity on another component"));
     EXPECT_EQ(state.assembly_mode->mate_editor.component_a, base);
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
 
     // A second pick on the same component is refused; entity A stays.
-    pick_mate_entity(state, bottom_face(base));
+    pick_mate_entity(AssemblyContext{state}, bottom_face(base));
     EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
     EXPECT_FALSE(state.assembly_mode->mate_editor.entity_b);
 
-    pick_mate_entity(state, bottom_face(lid));
+    pick_mate_entity(AssemblyContext{state}, bottom_face(lid));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply"));
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid));
     EXPECT_EQ(state.status_text, state.viewport_hint) << "the status line no longer asks for a face";
 
     // A third pick starts over.
-    pick_mate_entity(state, top_face(lid));
+    pick_mate_entity(AssemblyContext{state}, top_face(lid));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
     EXPECT_EQ(state.assembly_mode->mate_editor.component_a, lid);
     EXPECT_FALSE(state.assembly_mode->mate_editor.component_b);
-    pick_mate_entity(state, top_face(base));
-    add_or_edit_mate(state);
+    pick_mate_entity(AssemblyContext{state}, top_face(base));
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed) {
     state.assembly_mode->mate_editor.kind = Parallel{};
-    pick_mate_entity(state, top_face(base));
+    pick_mate_entity(AssemblyContext{state}, top_face(base));
     ASSERT_EQ(state.assembly_mode->mate_editor.component_a, base);
-    pick_mate_entity(state, vertex_at(lid, {0, 0, 0}));
+    pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; Coincident inferred — click Apply")) << state.viewport_hint;
     EXPECT_TRUE(std::holds_alternative<Coincident>(state.assembly_mode->mate_editor.kind));
@@ -233,8 +233,8 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
     state.assembly_mode->mate_editor.open = true;
     state.assembly_mode->mate_editor.kind = Parallel{};
     state.assembly_mode->mate_editor.kind_chosen = true;
-    pick_mate_entity(state, top_face(base));
-    pick_mate_entity(state, vertex_at(lid, {0, 0, 0}));
+    pick_mate_entity(AssemblyContext{state}, top_face(base));
+    pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
     EXPECT_TRUE(state.viewport_hint.starts_with("Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
     EXPECT_FALSE(state.assembly_mode->mate_editor.entity_b);
@@ -245,21 +245,22 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
 TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     add_stacking_mate();
     state.assembly.mates[0].a.second.signature = "plane:0,0,1,12";  // the face as it was before an edit
-    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
     ASSERT_FALSE(
         unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
 
-    pick_mate_entity(state, top_face(lid));  // not the unavailable side's component: the usual start over
+    pick_mate_entity(AssemblyContext{state},
+                     top_face(lid));  // not the unavailable side's component: the usual start over
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
-    ASSERT_TRUE(edit_existing_mate(state, state.assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
 
-    pick_mate_entity(state, top_face(base));
+    pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply")) << state.viewport_hint;
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << "the side that still holds stays";
     EXPECT_TRUE(unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
     EXPECT_EQ(state.assembly.mates[0].a.second, top(base));
 }
@@ -271,22 +272,22 @@ TEST_F(MatePicks, AnEdgePickIsNamedByItsShortLabel) {
     for (std::uint32_t e = 0; e < t.edges.size() && !straight; ++e)
         if (line_entity_key(t, e)) straight = e;
     ASSERT_TRUE(straight);
-    pick_mate_entity(state, {PickTargetKind::Edge, *straight, key_of(lid)});
+    pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, *straight, key_of(lid)});
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Lid · Edge ")) << state.viewport_hint;
     EXPECT_EQ(state.viewport_hint.find("(line)"), std::string::npos) << state.viewport_hint;
 }
 
 TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     // Not a drawn component body.
-    pick_mate_entity(state, {PickTargetKind::Face, 0, InstanceKey{1, 2, 3}});
+    pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Face, 0, InstanceKey{1, 2, 3}});
     EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
 
     // A body of a pattern instance, drawn under a key of its own: the seed is the one to pick.
     state.assembly.patterns.push_back(
         ComponentPattern{new_pattern_id(), "Row", lid, LinearPatternDef{{1, 0, 0}, 30, 2}});
-    const std::vector<SceneInstance> drawn = build_assembly_scene(state).instances;
+    const std::vector<SceneInstance> drawn = build_assembly_scene(ConstAssemblyContext{state}).instances;
     ASSERT_EQ(drawn.size(), 3u) << "base, lid, and the lid's one copy";
-    pick_mate_entity(state, {PickTargetKind::Face, 0, drawn.back().key});
+    pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Face, 0, drawn.back().key});
     EXPECT_EQ(state.viewport_hint, "Pattern instances can't be mated — pick the same face on the seed component");
     EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
     state.assembly.patterns.clear();
@@ -294,15 +295,15 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     // A body whose component left the assembly.
     const PickTarget on_lid = top_face(lid);
     state.assembly.components.pop_back();
-    pick_mate_entity(state, on_lid);
+    pick_mate_entity(AssemblyContext{state}, on_lid);
     EXPECT_EQ(state.viewport_hint, "That component no longer exists");
 
     // Edges past the body's list; the kinds that take their references from the form ignore picks.
-    pick_mate_entity(state, {PickTargetKind::Edge, 9999, key_of(base)});
+    pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, 9999, key_of(base)});
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
     state.viewport_hint.clear();
     state.assembly_mode->mate_editor.kind = Width{};
-    pick_mate_entity(state, top_face(base));
+    pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_EQ(state.viewport_hint, "");
     EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
 }
@@ -354,7 +355,8 @@ TEST_F(MatePicks, AVertexClickedInTheViewIsTheCornerUnderThePointer) {
         state.assembly_mode->mate_editor = {};
         state.assembly_mode->mate_editor.open = true;
         state.camera.target = c.at;
-        mate_pick_click(state, build_assembly_scene(state).instances, 400, 300, 800, 600);
+        mate_pick_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}).instances, 400, 300,
+                        800, 600);
         EXPECT_EQ(state.assembly_mode->mate_editor.entity_a
                       ? std::optional(state.assembly_mode->mate_editor.entity_a->signature)
                       : std::nullopt,
@@ -364,7 +366,7 @@ TEST_F(MatePicks, AVertexClickedInTheViewIsTheCornerUnderThePointer) {
 }
 
 TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
-    const std::vector<SceneInstance> instances = build_assembly_scene(state).instances;
+    const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     ASSERT_EQ(instances.size(), 2u);
     const auto look_at = [&](StandardView view, const Vec3& target) {
         state.camera = default_camera();
@@ -375,13 +377,13 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
         state.camera.distance = 100;
     };
     look_at(StandardView::Top, {5, 10, 10});
-    mate_pick_click(state, instances, 400, 300, 800, 600);
+    mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base)) << state.viewport_hint;
 
     // While the editor waits, the picked face is shown selected on its body and nothing else is.
     const auto marked = [&] {
-        std::vector<SceneInstance> drawn = build_assembly_scene(state).instances;
-        mark_mate_picks(state, drawn);
+        std::vector<SceneInstance> drawn = build_assembly_scene(ConstAssemblyContext{state}).instances;
+        mark_mate_picks(ConstAssemblyContext{state}, drawn);
         return drawn;
     };
     {
@@ -392,7 +394,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     }
 
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
-    mate_pick_click(state, instances, 400, 300, 800, 600);
+    mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     {
         const std::vector<SceneInstance> drawn = marked();
@@ -401,7 +403,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
         EXPECT_NE(drawn[0].face_highlight.front(), kNoHighlight);
     }
 
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(lid_bottom_in_world().second, 10.0, 1e-6);
 
@@ -409,11 +411,11 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     state.assembly_mode->mate_editor.open = true;
     look_at(StandardView::Top, {500, 500, 0});
     state.status_text = "Ready";
-    mate_pick_click(state, instances, 400, 300, 800, 600);
+    mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
     EXPECT_EQ(state.status_text, "Choose a model face, edge or vertex for the mate") << "said where it is read";
     state.pick_filter = PickFilter::Edges;
-    mate_pick_click(state, instances, 400, 300, 800, 600);
+    mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
     EXPECT_EQ(state.viewport_hint, "Nothing to pick here with the pick filter set to Edges");
 }
 

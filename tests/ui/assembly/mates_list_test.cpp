@@ -166,12 +166,12 @@ TEST_F(MatesList, TheIndexIsBuiltOncePerAssemblyRevision) {
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(mates_index(state).builds, first) << "frames without a change reuse the texts";
 
-    suppress_mate(state, only_mate().id, true);
+    suppress_mate(AssemblyContext{state}, only_mate().id, true);
     EXPECT_EQ(mates_index(state).builds, first + 1);
     EXPECT_TRUE(mates_index(state).rows->front().suppressed);
 
     // A rename is an undo step like any other: the new name shows at once.
-    rename_component_command(state, base, "Plinth");
+    rename_component_command(AssemblyContext{state}, base, "Plinth");
     EXPECT_TRUE(mates_index(state).rows->front().sides.starts_with("Plinth · "));
 
     // Another assembly in the same tab starts its history afresh; the old texts must not stay.
@@ -238,7 +238,7 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     EXPECT_FALSE(buttons("Flip")[0]->disabled);
     EXPECT_EQ(buttons("Flip")[0]->description, "Reverse this mate's direction and re-solve (one undo step)");
 
-    ASSERT_TRUE(edit_existing_mate(state, only_mate().id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, only_mate().id));
     frame();
     EXPECT_TRUE(buttons("Edit")[0]->disabled);
     EXPECT_EQ(buttons("Edit")[0]->description, "This mate is already being edited");

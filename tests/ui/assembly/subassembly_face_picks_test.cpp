@@ -160,14 +160,14 @@ protected:
         mark_assembly_changed(state);
         refresh_assembly(state);
         ASSERT_TRUE(state.assembly_mode->component_errors.empty());
-        set_flexible_subassembly(state, sub, true);
+        set_flexible_subassembly(AssemblyContext{state}, sub, true);
         ASSERT_NEAR(inner_top_height(), 20.0, 1e-6) << "the inner block sits on the peg";
         refresh_assembly(state);  // as the next frame does
         state.assembly_history = {};
     }
 
     void make_rigid() {
-        set_flexible_subassembly(state, sub, false);
+        set_flexible_subassembly(AssemblyContext{state}, sub, false);
         ASSERT_TRUE(find_component(state.assembly, sub)->flexible_poses.empty());
         refresh_assembly(state);
     }
@@ -213,7 +213,7 @@ protected:
     // The lid's bottom face, picked on its own body.
     PickTarget lid_bottom_face() {
         const std::vector<ComponentBodyTopology> bodies =
-            component_body_topologies(state, *find_component(state.assembly, lid));
+            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, lid));
         EXPECT_EQ(bodies.size(), 1u);
         const TopologyDescription& t = *bodies.at(0).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
@@ -239,7 +239,7 @@ TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHas
     ASSERT_TRUE(state.assembly.mates.empty());
     state.assembly_history = {};
     EXPECT_NEAR(inner_top_height(), 40.0, 1e-6) << "where the file places it";
-    set_flexible_subassembly(state, sub, true);
+    set_flexible_subassembly(AssemblyContext{state}, sub, true);
     EXPECT_EQ(state.status_text, "Flexible subassembly enabled");
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "its own mate seats it on the peg";
@@ -247,7 +247,7 @@ TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHas
 
 TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
     state.assembly_mode->mate_editor.open = true;
-    pick_mate_entity(state, inner_face({0, 0, 1}));
+    pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
     EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner);
     EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base)) << "the part's own key, in the part's frame";
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · Plane ")) << state.viewport_hint;
@@ -265,10 +265,11 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
 
     // Entity B on another part of the same sub-assembly is on another component; on the same
     // inner part it is not.
-    pick_mate_entity(state, inner_face({0, 0, -1}));
+    pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, -1}));
     EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
     const ComponentMesh& peg_mesh = mesh_of(peg);
-    pick_mate_entity(state, {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
+    pick_mate_entity(AssemblyContext{state},
+                     {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
     EXPECT_EQ(state.assembly_mode->mate_editor.component_b, peg) << state.viewport_hint;
 }
 
@@ -277,7 +278,7 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
 // the picked edge on it, and the mate puts the lid on the edge where the user saw it.
 TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
     const TopologyDescription& block =
-        *component_body_topologies(state, *find_component(state.assembly, base)).at(0).topology;
+        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, base)).at(0).topology;
     const ComponentMesh& drawn = mesh_of(inner);
     const ComponentInstance& s = *find_component(state.assembly, sub);
 
@@ -318,14 +319,14 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
         ASSERT_TRUE(k.entity);
         state.assembly_mode->mate_editor = {};
         state.assembly_mode->mate_editor.open = true;
-        pick_mate_entity(state, {k.kind, k.index, drawn.pick_id.bytes()});
+        pick_mate_entity(AssemblyContext{state}, {k.kind, k.index, drawn.pick_id.bytes()});
         EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
         EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
         EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
     }
 
-    std::vector<SceneInstance> scene = build_assembly_scene(state).instances;
-    mark_mate_picks(state, scene);
+    std::vector<SceneInstance> scene = build_assembly_scene(ConstAssemblyContext{state}).instances;
+    mark_mate_picks(ConstAssemblyContext{state}, scene);
     const auto shown = std::ranges::find(scene, drawn.pick_id.bytes(), &SceneInstance::key);
     ASSERT_NE(shown, scene.end());
     EXPECT_EQ(shown->edge_highlight, (std::vector<std::uint32_t>{*top_edge, kNoHighlight}));
@@ -335,12 +336,12 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     EXPECT_NEAR(at[2], c[2] - 30 + 10, 1e-4) << "the corner is drawn on the peg, where the copy is";
 
     // A curve that is no corner, and an edge the mesh does not have.
-    pick_mate_entity(state, {PickTargetKind::Edge, 999, drawn.pick_id.bytes()});
+    pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, 999, drawn.pick_id.bytes()});
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
 
-    pick_mate_entity(state, lid_bottom_face());
+    pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
     ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(state.assembly.mates.back().a.first, inner);
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
@@ -359,11 +360,11 @@ TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     state.assembly_mode->mate_editor.open = true;
     // Its published keys name faces and axes only.
     for (const PickTargetKind kind : {PickTargetKind::Edge, PickTargetKind::Vertex}) {
-        pick_mate_entity(state, {kind, 0, mesh_of(inner).pick_id.bytes()});
+        pick_mate_entity(AssemblyContext{state}, {kind, 0, mesh_of(inner).pick_id.bytes()});
         EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
         EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
     }
-    pick_mate_entity(state, inner_face({0, 0, 1}));
+    pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
     EXPECT_EQ(state.assembly_mode->mate_editor.component_a, sub);
     ASSERT_TRUE(state.assembly_mode->mate_editor.entity_a);
     EXPECT_TRUE(state.assembly_mode->mate_editor.entity_a->signature.starts_with(
@@ -371,9 +372,9 @@ TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
         << state.assembly_mode->mate_editor.entity_a->signature;
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S · Inner / Plane ")) << state.viewport_hint;
 
-    pick_mate_entity(state, lid_bottom_face());
+    pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
     ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(lid_bottom_in_world().second, 40.0, 1e-6) << "the face where the file places it";
 }
@@ -392,7 +393,7 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
         SCOPED_TRACE(c.flexible);
         if (!c.flexible) make_rigid();
         state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
-        cmd_begin_mate(state);
+        cmd_begin_mate(AssemblyContext{state});
         EXPECT_EQ(state.assembly_mode->mate_editor.component_a, c.a);
         EXPECT_EQ(state.status_text, c.status);
         if (c.flexible) {
@@ -404,9 +405,9 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
 
 TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
     state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
-    cmd_begin_mate(state);
+    cmd_begin_mate(AssemblyContext{state});
     state.assembly_mode->mate_editor.kind = mate_kind::Lock{};
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     const MateDef& lock = state.assembly.mates.back();
     ASSERT_TRUE(lock.lock_transform);
@@ -419,15 +420,15 @@ TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
 TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDrawn) {
     state.assembly_mode->mate_editor.open = true;
     // The view's own scene, which draws the inner block on the peg (z 10..20), not at z 30..40.
-    const std::vector<SceneInstance> instances = build_assembly_scene(state).instances;
+    const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     look_at(state, StandardView::Top, {65, 10, 20});
-    mate_pick_click(state, instances, 400, 300, 800, 600);
+    mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
     ASSERT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
     look_at(state, StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
-    mate_pick_click(state, instances, 400, 300, 800, 600);
+    mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
     ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
 
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(undo_steps(), 1u);
     ASSERT_EQ(state.assembly.mates.size(), 1u);
@@ -442,12 +443,12 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
         << mate_side_text(state, mate.kind, mate.a);
     EXPECT_TRUE(mate_row_text(MateTextIndex(state), mate).sides.starts_with("S / Inner · Plane "))
         << mate_row_text(MateTextIndex(state), mate).sides;
-    ASSERT_TRUE(edit_existing_mate(state, mate.id)) << state.viewport_hint;
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;
     EXPECT_TRUE(state.assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
         << *state.assembly_mode->mate_editor.label_a;
     EXPECT_TRUE(mate_component_lookup(state, inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
     EXPECT_TRUE(unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
-    add_or_edit_mate(state);
+    add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
     EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);
 

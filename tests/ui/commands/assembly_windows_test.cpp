@@ -42,9 +42,9 @@ protected:
     void SetUp() override {
         titled("top.cadasm");
         const fs::path block = write_block("Bolt.cadpart");
-        seed = insert_component_file(state, block, std::nullopt);
-        other = insert_component_file(state, block, Vec3{0, 40, 0});
-        plate = insert_component_file(state, write_block("Plate.cadpart", 2.0), Vec3{0, 0, -10});
+        seed = insert_component_file(AssemblyContext{state}, block, std::nullopt);
+        other = insert_component_file(AssemblyContext{state}, block, Vec3{0, 40, 0});
+        plate = insert_component_file(AssemblyContext{state}, write_block("Plate.cadpart", 2.0), Vec3{0, 0, -10});
         rename_component(state.assembly, seed, "Bolt");
         rename_component(state.assembly, other, "Bolt");
         rename_component(state.assembly, plate, "Plate");
@@ -63,10 +63,10 @@ protected:
         });
     }
     void pattern_frame() {
-        frame([&](UiContext& ctx) { component_pattern_dialog(state, ctx); });
+        frame([&](UiContext& ctx) { component_pattern_dialog(AssemblyContext{state}, ctx); });
     }
     void fastener_frame() {
-        frame([&](UiContext& ctx) { toolbox_fastener_window(state, ctx); });
+        frame([&](UiContext& ctx) { toolbox_fastener_window(AssemblyContext{state}, ctx); });
     }
     void explode_frame() {
         frame([&](UiContext& ctx) { explode_steps_panel(ctx, state); });
@@ -193,7 +193,7 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
     const auto row = [&] {
         frame([&](UiContext& ctx) {
             pattern_list_row(ctx, state, ring, "Ring — Circular ×5 of Bolt<1>");
-            if (dialog().open) component_pattern_dialog(state, ctx);
+            if (dialog().open) component_pattern_dialog(AssemblyContext{state}, ctx);
         });
     };
     row();
@@ -222,7 +222,7 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
 
     // Opening a pattern that no longer exists leaves the dialog as it was.
     const ComponentPatternDialog before = dialog();
-    open_pattern_for_edit(state, ring);
+    open_pattern_for_edit(AssemblyContext{state}, ring);
     EXPECT_EQ(state.status_text, "Pattern no longer exists");
     EXPECT_EQ(dialog(), before);
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "support/generated_drawing_mode.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_canvas_frame.h"

@@ -101,7 +101,7 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
     EXPECT_TRUE(stored_poses().empty());
 
     const std::size_t steps = undo_steps();
-    set_flexible_subassembly(state, sub, true);
+    set_flexible_subassembly(AssemblyContext{state}, sub, true);
     EXPECT_EQ(state.status_text, "Flexible subassembly enabled");
     EXPECT_EQ(undo_steps(), steps + 1);
     ASSERT_EQ(stored_poses().size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
     EXPECT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty());
 
     // Rigid again: the solved poses go, and the rigid solve leaves the mate unresolved.
-    set_flexible_subassembly(state, sub, false);
+    set_flexible_subassembly(AssemblyContext{state}, sub, false);
     EXPECT_TRUE(stored_poses().empty());
 }
 
@@ -139,17 +139,18 @@ std::pair<double, double> drawn_height(const AssemblyScene& scene, const Compone
 
 TEST_F(FlexibleSubassemblySolve, TheViewDrawsTheInsideWhereTheSolvePutsIt) {
     state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
-    EXPECT_EQ(drawn_height(build_assembly_scene(state), sub), (std::pair{30.0, 40.0})) << "as its document has it";
+    EXPECT_EQ(drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub), (std::pair{30.0, 40.0}))
+        << "as its document has it";
 
-    set_flexible_subassembly(state, sub, true);
+    set_flexible_subassembly(AssemblyContext{state}, sub, true);
     ASSERT_EQ(stored_poses().size(), 1u);
-    const auto [low, high] = drawn_height(build_assembly_scene(state), sub);
+    const auto [low, high] = drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub);
     EXPECT_NEAR(low, 10.0, 1e-6);
     EXPECT_NEAR(high, 20.0, 1e-6);
     EXPECT_NEAR(assembly_fit_box(state).max[2], 20.0, 1e-6) << "zoom to fit frames the moved inside";
 
-    set_flexible_subassembly(state, sub, false);
-    EXPECT_EQ(drawn_height(build_assembly_scene(state), sub), (std::pair{30.0, 40.0}));
+    set_flexible_subassembly(AssemblyContext{state}, sub, false);
+    EXPECT_EQ(drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub), (std::pair{30.0, 40.0}));
 }
 
 // The lowest and highest z of the STL export's triangles named after `name`.
@@ -168,12 +169,12 @@ std::pair<double, double> exported_height(const std::vector<StlComponent>& entri
 
 TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt) {
     state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
-    auto entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    auto entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries.has_value()) << entries.error();
     EXPECT_EQ(exported_height(*entries, "S"), (std::pair{30.0, 40.0})) << "as its document has it";
 
-    set_flexible_subassembly(state, sub, true);
-    entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    set_flexible_subassembly(AssemblyContext{state}, sub, true);
+    entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries.has_value()) << entries.error();
     const auto [low, high] = exported_height(*entries, "S");
     EXPECT_NEAR(low, 10.0, 1e-4);
@@ -191,24 +192,24 @@ TEST_F(FlexibleSubassemblySolve, TheDraftsLiveSolveShowsTheInsideWhereApplyWould
     ASSERT_TRUE(live);
     ASSERT_TRUE(live->flexible_poses.contains(sub));
     EXPECT_TRUE(stored_poses().empty()) << "a preview changes nothing";
-    const auto [low, high] = drawn_height(build_assembly_scene(state), sub);
+    const auto [low, high] = drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub);
     EXPECT_NEAR(low, 10.0, 1e-6);
     EXPECT_NEAR(high, 20.0, 1e-6);
 
-    reset_mate_editor(state);
-    EXPECT_EQ(drawn_height(build_assembly_scene(state), sub), (std::pair{30.0, 40.0}))
+    reset_mate_editor(AssemblyContext{state});
+    EXPECT_EQ(drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub), (std::pair{30.0, 40.0}))
         << "the draft gone, the inside too";
 }
 
 TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDrawn) {
     // The inner block brought down into the base: x 3..13 and z 5..15 in the world.
     find_component(state.assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {-57, 0, 5}};
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     EXPECT_EQ(state.assembly_mode->interference.report, "No interferences found")
         << "rigid, it stands where its document has it";
 
     set_flexible(true);
-    cmd_check_interferences(state);
+    cmd_check_interferences(AssemblyContext{state});
     EXPECT_EQ(state.assembly_mode->interference.report, "1 interference found");
     ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
     const Interference& found = state.assembly_mode->interference.results[0];
@@ -275,18 +276,19 @@ TEST_F(FlexibleSubassemblyDrag, ADragWithMatesCarriesTheInsideAndReleasesAsOneSt
     const std::map<ComponentId, Transform> inside_before = stored_poses();
     const double inner_top_before = inner_top_height();
     const Vec3 grab = lid_before.translation;
-    begin_active_body_drag(state, lid, grab, {0, 1, 0});
+    begin_active_body_drag(AssemblyContext{state}, lid, grab, {0, 1, 0});
     for (const double rise : {4.0, 9.0, 15.0}) {
-        active_body_drag(state, toward(grab[0], grab[2] + rise));
+        active_body_drag(AssemblyContext{state}, toward(grab[0], grab[2] + rise));
         EXPECT_TRUE(state.status_text.starts_with("Dragging Lid")) << state.status_text;
         ASSERT_FALSE(state.assembly_mode->component_drag.active_body_drag->blocked) << rise;
     }
     EXPECT_GT(pose(lid).translation[2], lid_before.translation[2] + 10) << "the lid followed the pointer up";
     EXPECT_EQ(stored_poses(), inside_before) << "frames leave the stored inside alone";
     // ...but the view draws the inside where the last frame's solve holds it, under the lid.
-    EXPECT_NEAR(drawn_height(build_assembly_scene(state), sub).second, lid_bottom_in_world().second, 1e-6);
+    EXPECT_NEAR(drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub).second,
+                lid_bottom_in_world().second, 1e-6);
 
-    drag_component_command(state);
+    drag_component_command(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Component moved");
     ASSERT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "drag component");
@@ -303,9 +305,9 @@ TEST_F(FlexibleSubassemblyDrag, ADragWithMatesCarriesTheInsideAndReleasesAsOneSt
 TEST_F(FlexibleSubassemblyDrag, CancellingADragKeepsTheInside) {
     const Transform lid_before = pose(lid);
     const std::map<ComponentId, Transform> inside_before = stored_poses();
-    begin_active_body_drag(state, lid, lid_before.translation, {0, 1, 0});
-    active_body_drag(state, toward(lid_before.translation[0], lid_before.translation[2] + 12));
-    cancel_component_drag(state);
+    begin_active_body_drag(AssemblyContext{state}, lid, lid_before.translation, {0, 1, 0});
+    active_body_drag(AssemblyContext{state}, toward(lid_before.translation[0], lid_before.translation[2] + 12));
+    cancel_component_drag(AssemblyContext{state});
     EXPECT_EQ(pose(lid), lid_before);
     EXPECT_EQ(stored_poses(), inside_before);
     EXPECT_EQ(undo_steps(), 0u);
@@ -315,8 +317,8 @@ TEST_F(FlexibleSubassemblyDrag, AMoveSolvedAfterTheEditMovesTheInside) {
     state.assembly_mode->solve_after_edit = true;
     Transform lifted = pose(lid);
     lifted.translation[2] += 8;
-    begin_component_move(state, lid, lifted);
-    drag_components(state);
+    begin_component_move(AssemblyContext{state}, lid, lifted);
+    drag_components(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Moved components — mates resolved");
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_NEAR(lid_bottom_in_world().second, inner_top_height(), 1e-6) << "the inner mate still holds";
@@ -326,9 +328,10 @@ TEST_F(FlexibleSubassemblyDrag, ADragOntoAnInnerFaceMatesIt) {
     // Only the inner stack's mates: the new one puts the lid's side face on the inner block's.
     state.assembly.mates.clear();
     const Transform lid_before = pose(lid);
-    begin_smart_mate_drag(state, lid, face(base, {1, 0, 0}, 10), lid_before.translation, {0, 0, 1});
-    update_smart_mate_drag(state, {{55, 5, 200}, {0, 0, -1}}, MateSide{inner, face(base, {-1, 0, 0}, 0)});
-    smart_mate(state);
+    begin_smart_mate_drag(AssemblyContext{state}, lid, face(base, {1, 0, 0}, 10), lid_before.translation, {0, 0, 1});
+    update_smart_mate_drag(AssemblyContext{state}, {{55, 5, 200}, {0, 0, -1}},
+                           MateSide{inner, face(base, {-1, 0, 0}, 0)});
+    smart_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "VarizEzev applied");
     ASSERT_EQ(state.assembly.mates.size(), 1u);
     EXPECT_EQ(state.assembly.mates[0].b.first, inner);
@@ -346,7 +349,7 @@ TEST_F(FlexibleSubassemblyDrag, ADragOntoAnInnerFaceMatesIt) {
 
 TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
     state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
-    set_flexible_subassembly(state, sub, true);
+    set_flexible_subassembly(AssemblyContext{state}, sub, true);
     ASSERT_EQ(stored_poses().size(), 1u);
     ASSERT_TRUE(save_assembly_file(state.assembly, dir / "top.cadasm").has_value());
     auto reopened = load_assembly_file(dir / "top.cadasm");
@@ -378,7 +381,7 @@ TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
 
     // A refresh over the reopened inside records nothing.
     find_component(state.assembly, sub)->flexible_poses[inner] = stored;
-    refresh_mates_and_placements(state);
+    refresh_mates_and_placements(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
     EXPECT_EQ(undo_steps(), 0u);
     EXPECT_EQ(stored_poses().at(inner), stored);

@@ -88,9 +88,10 @@ protected:
     void draw_line_through_large_holes() {
         const Point2 a = on_top(-test::kBracketHoleX, test::kBracketHoleY);
         const Point2 b = on_top(test::kBracketHoleX, test::kBracketHoleY);
-        EXPECT_EQ(place_drawing_view(*state, a.x, a.y),
+        EXPECT_EQ(place_drawing_view(DrawingContext{*state}, a.x, a.y),
                   "Section View: cutting line started on TOP at a centre; click its other end");
-        EXPECT_EQ(place_drawing_view(*state, b.x, b.y), "Section View: click beside the line where the section goes");
+        EXPECT_EQ(place_drawing_view(DrawingContext{*state}, b.x, b.y),
+                  "Section View: click beside the line where the section goes");
     }
 
     const DrawingView* section_view() const {
@@ -107,14 +108,14 @@ protected:
 TEST_F(BracketSection, PlaceSectionToRightCutsAlongTheDrawnLine) {
     // Without a line the button cuts on the tool's plane: XY at 0, the bottom face, whose outline
     // holds the corner rounds' arcs.
-    const std::string plane = place_section_to_right(*state, live_drawing_view_commands());
+    const std::string plane = place_section_to_right(DrawingContext{*state}, live_drawing_view_commands());
     EXPECT_TRUE(plane.starts_with("Section cap cannot be hatched")) << plane;
     EXPECT_EQ(section_view(), nullptr);
 
     draw_line_through_large_holes();
     const auto right = composed_right_edge(dm(), 0.0);
     ASSERT_TRUE(right);
-    EXPECT_EQ(place_section_to_right(*state, live_drawing_view_commands()),
+    EXPECT_EQ(place_section_to_right(DrawingContext{*state}, live_drawing_view_commands()),
               "Placed SECTION A-A across the line on top");
     const DrawingView* section = section_view();
     ASSERT_NE(section, nullptr);
@@ -137,7 +138,7 @@ TEST_F(BracketSection, AClickOverAnotherViewSlidesTheSectionClearAlongItsProject
     draw_line_through_large_holes();
     // Between the Front and the Top view: the section, 20 high, would cover both.
     const double between = (front.max.y + top.min.y) / 2;
-    const std::string placed = place_drawing_view(*state, 60, between);
+    const std::string placed = place_drawing_view(DrawingContext{*state}, 60, between);
     EXPECT_EQ(placed, "Placed SECTION A-A across the line on top, moved along its projection line clear of front, top")
         << placed;
     const DrawingView* section = section_view();
@@ -166,7 +167,8 @@ TEST_F(BracketSection, TheSlidSectionsLabelPrintsUnderItAndInNoOtherView) {
         dm() = fresh;
         dm().working.format_style = style;
         draw_line_through_large_holes();
-        ASSERT_TRUE(place_drawing_view(*state, 60, (front.max.y + top.min.y) / 2).starts_with("Placed SECTION A-A"));
+        ASSERT_TRUE(place_drawing_view(DrawingContext{*state}, 60, (front.max.y + top.min.y) / 2)
+                        .starts_with("Placed SECTION A-A"));
         const DrawingView* section = section_view();
         ASSERT_NE(section, nullptr);
         const SheetBox box = edge_box(*section);
@@ -190,7 +192,7 @@ TEST_F(BracketSection, TheSlidSectionsLabelPrintsUnderItAndInNoOtherView) {
 
 TEST_F(BracketSection, AClickInTheClearPlacesTheSectionWhereClicked) {
     draw_line_through_large_holes();
-    const std::string placed = place_drawing_view(*state, 60, top.max.y + 60);
+    const std::string placed = place_drawing_view(DrawingContext{*state}, 60, top.max.y + 60);
     EXPECT_EQ(placed, "Placed SECTION A-A across the line on top");
     const DrawingView* section = section_view();
     ASSERT_NE(section, nullptr);
@@ -209,7 +211,7 @@ TEST_F(BracketSection, TheOutlineUnderThePointerIsWhereTheSectionLands) {
         const auto outline = section_outline_preview(dm(), {60, y});
         ASSERT_TRUE(outline) << y;
         const DrawingModeState kept = dm();
-        ASSERT_TRUE(place_drawing_view(*state, 60, y).starts_with("Placed SECTION A-A")) << y;
+        ASSERT_TRUE(place_drawing_view(DrawingContext{*state}, 60, y).starts_with("Placed SECTION A-A")) << y;
         const DrawingView* section = section_view();
         ASSERT_NE(section, nullptr);
         const SheetBox box = edge_box(*section);
@@ -234,7 +236,8 @@ TEST_F(BracketSection, TheCanvasDrawsTheOutlineDashedUnderThePointer) {
     frame.hover = frame.latest = sheet_to_screen(transform, pointer);
     RecordingPainter painter;
     test::RecordingViewCommands commands;
-    drawing_canvas_pointer(*state, painter, transform, frame, commands, {Color32::opaque(0x5b, 0x1f, 0xd1), false});
+    drawing_canvas_pointer(DrawingContext{*state}, painter, transform, frame, commands,
+                           {Color32::opaque(0x5b, 0x1f, 0xd1), false});
     const auto dashed = painter.all<RecordingPainter::DashedPath>();
     ASSERT_EQ(dashed.size(), 1u);
     const Pos2 a = sheet_to_screen(transform, outline->min);

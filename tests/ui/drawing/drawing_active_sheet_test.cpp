@@ -12,6 +12,7 @@
 #include "drawing/drawing_sheets.h"
 #include "drawing/engineering_page.h"
 #include "support/box_view.h"
+#include "support/sheet_scale_trial.h"
 #include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/drawing_tab_files.h"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/annotated_drawing.h"
+#include "support/drawing_tool_names.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"

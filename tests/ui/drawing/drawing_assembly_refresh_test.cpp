@@ -81,7 +81,7 @@ TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
     const json::JsonValue expected = show_saved_top();
     ASSERT_TRUE(state.assembly_mode->component_errors.empty());
     ProvedSources visited;
-    const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+    const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
     ASSERT_TRUE(proved) << proved.error();
     EXPECT_EQ(visited, ProvedSources{(dir / "sub.cadasm").string()});
 }
@@ -91,7 +91,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         const json::JsonValue expected = show_saved_top();
         state.assembly.components.at(2).transform.translation = {5, 5, 5};
         ProvedSources visited;
-        const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+        const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
         EXPECT_EQ(proved.error(),
                   "Source mates need updated placements. Open, rebuild and save the assembly before refreshing");
@@ -103,7 +103,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         const json::JsonValue expected = show_saved_top();
         ASSERT_FALSE(state.assembly_mode->component_errors.empty());
         ProvedSources visited;
-        const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+        const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
         EXPECT_TRUE(proved.error().starts_with("Rebuild and repair the source assembly before refreshing: "))
             << proved.error();
@@ -114,12 +114,13 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
 
-    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "Open an assembly drawing first");
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(), "Open an assembly drawing first");
     show_assembly_drawing(drawing_source::Part{dir / "block.cadpart", "x"});
-    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "This sheet has no saved assembly source");
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(),
+              "This sheet has no saved assembly source");
     show_assembly_drawing(top_source("top.cadasm"));
     state.drawing_mode->drawing_file_path.reset();
-    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(),
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(),
               "Save the drawing before resolving its source path");
 
     AssemblyDoc imported = new_assembly_document("Imported");
@@ -127,7 +128,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     add(imported, "Block", "block.cadpart");
     ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
     show_assembly_drawing(top_source(dir / "imported.cadasm"));
-    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(),
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(),
               "Refresh requires native part or assembly components; imported components are not supported");
     EXPECT_EQ(counting->calls("extrude"), 0u);
 
@@ -138,7 +139,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
     state.drawing_mode->working.title_block.project = "Fixtures";
     const DrawingSheetPage original = state.drawing_mode->working;
-    const auto refreshed = refresh_assembly_drawing_to_new_sheet(state);
+    const auto refreshed = refresh_assembly_drawing_to_new_sheet(DrawingContext{state});
     ASSERT_TRUE(refreshed) << refreshed.error();
     const DrawingDocument after = collect_drawing_sheets(*state.drawing_mode);
     ASSERT_EQ(after.sheets.size(), 2u);
@@ -180,7 +181,7 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         // The job Escape dropped in the round before may still be calling the kernel on its own
         // thread: what counts is what this thread, the frame's, asked of it.
         const std::size_t calls = counting->calls_on_this_thread();
-        const auto started = refresh_assembly_drawing_to_new_sheet(state);
+        const auto started = refresh_assembly_drawing_to_new_sheet(DrawingContext{state});
         ASSERT_TRUE(started) << started.error();
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, kRunning);
@@ -196,17 +197,17 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         state.status_text = **started;
         c.stop(state);
         EXPECT_EQ(state.status_text, "Drawing projection stopped");
-        EXPECT_FALSE(finish_drawing_projection(state, true));
+        EXPECT_FALSE(finish_drawing_projection(DrawingContext{state}, true));
         EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
     }
 
     // Left to run, the frame's step only puts the sheet in place.
-    ASSERT_TRUE(refresh_assembly_drawing_to_new_sheet(state));
+    ASSERT_TRUE(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}));
     std::optional<DrawingProjectionFinish> finish = pending_drawing_projection(state.id)->job.take(true);
     ASSERT_TRUE(finish);
     const std::size_t worked = counting->total_calls();
     EXPECT_GT(counting->calls("extrude"), 0u) << "the saved parts were rebuilt";
-    const ProjectionAnswer landed = (*finish)(state);
+    const ProjectionAnswer landed = (*finish)(DrawingContext{state});
     take_pending_drawing_projection(state.id);
     ASSERT_TRUE(landed) << landed.error();
     EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
@@ -219,10 +220,10 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     EXPECT_FALSE(state.drawing_mode->source_mode) << "the drawing is a snapshot";
 
     // The same drawing as the refresh made at once; Undo gives the one sheet back.
-    cmd_drawing_undo(state);
+    cmd_drawing_undo(DrawingContext{state});
     EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
     state.repaint_context.reset();
-    const auto at_once = refresh_assembly_drawing_to_new_sheet(state);
+    const auto at_once = refresh_assembly_drawing_to_new_sheet(DrawingContext{state});
     ASSERT_TRUE(at_once) << at_once.error();
     EXPECT_FALSE(*at_once);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.drawing_mode), async));

@@ -23,6 +23,7 @@
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/generated_drawing_mode.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_commands.h"
@@ -305,7 +306,7 @@ TEST_F(DrawingFrameTest, TheCanvasIsRegisteredLeftOfItsStripAndEscOverItCancels)
 TEST_F(DrawingFrameTest, ANeverSavedDrawingKeepsTheBaselineItEnteredWithForDiscard) {
     // An edit after entering the mode, then Return to Model: never saved, so the prompt asks.
     state.drawing_mode->working.annotations.annotations.clear();
-    cmd_drawing_return_to_model(state);
+    cmd_drawing_return_to_model(DrawingContext{state});
     ASSERT_TRUE(state.drawing_mode->return_prompt_open);
     DrawingModeState before_discard = *state.drawing_mode;
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Discard);
@@ -317,14 +318,14 @@ TEST_F(DrawingFrameTest, ANeverSavedDrawingKeepsTheBaselineItEnteredWithForDisca
 }
 
 TEST_F(DrawingFrameTest, PromptAnswersSaveAndKeepEditing) {
-    cmd_drawing_return_to_model(state);
+    cmd_drawing_return_to_model(DrawingContext{state});
     ASSERT_TRUE(state.drawing_mode->return_prompt_open);
     answer_return_to_model_prompt(state, ReturnPromptAnswer::KeepEditing);
     EXPECT_FALSE(state.drawing_mode->return_prompt_open);
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
 
     // A cancelled Save As keeps the prompt: nothing was saved.
-    cmd_drawing_return_to_model(state);
+    cmd_drawing_return_to_model(DrawingContext{state});
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Save);
     EXPECT_TRUE(state.drawing_mode->return_prompt_open);
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
@@ -346,7 +347,7 @@ TEST_F(DrawingFrameTest, ASavedUnchangedDrawingReturnsWithoutAsking) {
     cmd_save_document(state);
     ASSERT_EQ(state.status_text, "Saved drawing " + target.string());
     ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
-    cmd_drawing_return_to_model(state);
+    cmd_drawing_return_to_model(DrawingContext{state});
     EXPECT_FALSE(state.drawing_mode->return_prompt_open) << "nothing unsaved: nothing to ask";
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
 }

@@ -322,7 +322,7 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
         app.drawing_mode->projected_parent_view = 2;
         if (c.auxiliary_edge) app.drawing_mode->auxiliary_edge = ViewEdgeRef{1, 0};
         cad::test::RecordingViewCommands commands;
-        EXPECT_EQ(route_canvas_click(app, commands, {150, 40}), c.status);
+        EXPECT_EQ(route_canvas_click(DrawingContext{app}, commands, {150, 40}), c.status);
         EXPECT_EQ(commands.calls, c.call ? std::vector<Call>{*c.call} : std::vector<Call>{});
     }
 }
@@ -331,10 +331,13 @@ TEST(DrawingCanvasPointer, TheProgramsViewCommandsRefuseWithoutASourceModel) {
     AppState app;
     app.editor_mode = EditorMode::Drawing;
     DrawingViewCommands& commands = live_drawing_view_commands();
-    EXPECT_TRUE(commands.create_model_view(app, 0, 0).starts_with("A Model View needs a live source model."));
-    EXPECT_TRUE(commands.create_section_view(app, 0).starts_with("A new section needs a live source model."));
-    EXPECT_TRUE(commands.create_auxiliary_view(app, 0, 0).starts_with("Auxiliary View: click a straight edge first"));
-    const ViewPlacementAnswer projected = commands.create_projected_view(app, 1, 0, 0);
+    EXPECT_TRUE(
+        commands.create_model_view(DrawingContext{app}, 0, 0).starts_with("A Model View needs a live source model."));
+    EXPECT_TRUE(
+        commands.create_section_view(DrawingContext{app}, 0).starts_with("A new section needs a live source model."));
+    EXPECT_TRUE(commands.create_auxiliary_view(DrawingContext{app}, 0, 0)
+                    .starts_with("Auxiliary View: click a straight edge first"));
+    const ViewPlacementAnswer projected = commands.create_projected_view(DrawingContext{app}, 1, 0, 0);
     EXPECT_TRUE(projected.failed);
     EXPECT_TRUE(projected.text.starts_with("A new projected view needs a live source model.")) << projected.text;
 }
@@ -356,7 +359,8 @@ TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedD
     app.drawing_mode->selected_dimension = 0;
     RecordingPainter painter;
     cad::test::RecordingViewCommands commands;
-    drawing_canvas_pointer(app, painter, canvas.transform, CanvasPointerFrame{}, commands, canvas.highlight);
+    drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, CanvasPointerFrame{}, commands,
+                           canvas.highlight);
 
     const auto rects = painter.all<RecordingPainter::RectStroke>();
     ASSERT_EQ(rects.size(), 1u);
@@ -381,7 +385,9 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     CanvasPointerFrame press;
     press.hover = press.latest = press.press = press.interact = canvas.at({0, 63});
     press.drag_started = press.primary_down = true;
-    EXPECT_TRUE(drawing_canvas_pointer(app, painter, canvas.transform, press, commands, canvas.highlight).grabbing);
+    EXPECT_TRUE(
+        drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, press, commands, canvas.highlight)
+            .grabbing);
     EXPECT_TRUE(app.drawing_mode->view_drag.active);
     EXPECT_EQ(app.drawing_mode->selected_view, 3u);
 
@@ -389,7 +395,8 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     held.drag_started = false;
     held.hover = held.latest = canvas.at({10, 73});
     painter.clear();
-    EXPECT_TRUE(drawing_canvas_pointer(app, painter, canvas.transform, held, commands, canvas.highlight).grabbing);
+    EXPECT_TRUE(drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, held, commands, canvas.highlight)
+                    .grabbing);
     const auto dashed = painter.all<RecordingPainter::DashedPath>();
     ASSERT_EQ(dashed.size(), 1u);
     EXPECT_EQ(dashed[0].pattern, (std::vector<float>{6, 4}));
@@ -398,7 +405,9 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     CanvasPointerFrame released = held;
     released.primary_down = false;
     released.drag_stopped = true;
-    EXPECT_FALSE(drawing_canvas_pointer(app, painter, canvas.transform, released, commands, canvas.highlight).grabbing);
+    EXPECT_FALSE(
+        drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, released, commands, canvas.highlight)
+            .grabbing);
     EXPECT_FALSE(app.drawing_mode->view_drag.active);
     EXPECT_EQ(app.status_text, "Moved FREE");
     EXPECT_NEAR(app.drawing_mode->working.views[2].edges[0].points[0].y, 70, 1e-4);
@@ -415,7 +424,7 @@ TEST(DrawingCanvasPointer, FrameClickGoesToTheToolWithTheSheetPoint) {
     CanvasPointerFrame click;
     click.hover = click.latest = click.interact = canvas.at({150, 40});
     click.primary_clicked = true;
-    drawing_canvas_pointer(app, painter, canvas.transform, click, commands, canvas.highlight);
+    drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, click, commands, canvas.highlight);
     ASSERT_EQ(commands.calls.size(), 1u);
     EXPECT_NEAR(commands.calls[0].x, 150, 1e-4);
     EXPECT_NEAR(commands.calls[0].y, 40, 1e-4);

@@ -18,6 +18,7 @@
 
 #include "support/annotated_drawing.h"
 #include "support/box_view.h"
+#include "support/view_selection.h"
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_undo.h"

@@ -112,14 +112,14 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
     const DrawingDocument before = collect_drawing_sheets(*state->drawing_mode);
 
     const fs::path pdf = dir.path() / "bracket.pdf";
-    render_drawing_pdf(*state, pdf);
+    render_drawing_pdf(DrawingContext{*state}, pdf);
     EXPECT_EQ(state->status_text, "Exported sheet " + pdf.string());
     const std::string text = checked_pdf_text(pdf);
     for (const char* expected : {"Korvex Works", "Bracket drawing", "A. Author", "1:2", "\u00d84 THRU"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     const fs::path dxf = dir.path() / "bracket.dxf";
-    render_drawing_dxf(*state, dxf);
+    render_drawing_dxf(DrawingContext{*state}, dxf);
     EXPECT_EQ(state->status_text, "Exported drawing " + dxf.string());
     const std::string entities = audited_dxf(dxf);
     for (const char* expected : {"LINE VISIBLE", "TEXT"})
@@ -135,19 +135,20 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     enter_drawing(page);
     const std::uint64_t now = state->part_history.current_revision;
     state->drawing_mode->live_source_link = LiveSourceLink{state->id, now};
-    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt) << "views made from the part as it is";
+    EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt)
+        << "views made from the part as it is";
 
     // The part edited since the views were made: the sheet goes out as it is, and the status
     // line says the drawing is older and which command brings it up to date.
     state->drawing_mode->live_source_link->edit_revision = now + 1;
     const fs::path pdf = dir.path() / "stale.pdf";
-    render_drawing_pdf(*state, pdf);
+    render_drawing_pdf(DrawingContext{*state}, pdf);
     EXPECT_EQ(state->status_text, "Exported sheet " + pdf.string() +
                                       ". This drawing is older than its part: Update views above the sheet brings "
                                       "it up to date.");
     EXPECT_NE(checked_pdf_text(pdf).find("\u00d84 THRU"), std::string::npos) << "the views as they were";
     const fs::path dxf = dir.path() / "stale.dxf";
-    render_drawing_dxf(*state, dxf);
+    render_drawing_dxf(DrawingContext{*state}, dxf);
     EXPECT_EQ(state->status_text, "Exported drawing " + dxf.string() +
                                       ". This drawing is older than its part: Update views above the sheet brings "
                                       "it up to date.");
@@ -156,20 +157,20 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     // assembly's to a new sheet.
     state->drawing_mode->source_mode.reset();
     state->drawing_mode->live_source_link.reset();
-    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt);
+    EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt);
     state->drawing_mode->working.source_stale = true;
     state->drawing_mode->working.source = drawing_source::Part{dir.path() / "bracket.cadpart", "f"};
-    EXPECT_EQ(drawing_export_staleness(*state),
+    EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved part: Update views above the sheet brings it up to date.");
     state->drawing_mode->working.annotations.annotations.push_back(
         drawing_annotation::Balloon{{150, 140}, ComponentId::new_id(), std::nullopt, std::nullopt});
-    EXPECT_EQ(drawing_export_staleness(*state),
+    EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved part: Refresh part to new sheet (Properties) brings it up to "
               "date.")
         << "balloons cannot be refreshed on their sheet";
     state->drawing_mode->working.annotations.annotations.pop_back();
     state->drawing_mode->working.source = drawing_source::Assembly{dir.path() / "rig.cadasm", "f", {}, true};
-    EXPECT_EQ(drawing_export_staleness(*state),
+    EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved assembly: Refresh assembly to new sheet (Properties) brings it "
               "up to date.");
 
@@ -182,14 +183,15 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     *state->drawing_mode = default_drawing_mode_state();
     state->editor_mode = EditorMode::Part;
     const fs::path from_part = dir.path() / "stale-from-part.pdf";
-    render_drawing_pdf(*state, from_part);
+    render_drawing_pdf(DrawingContext{*state}, from_part);
     EXPECT_EQ(state->status_text, "Exported sheet " + from_part.string() +
                                       ". This drawing is older than its part: Open Drawing Sheet brings it back up "
                                       "to date.");
     state->stashed_drawing->live_source_link->edit_revision = now;
-    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt);
+    EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt);
     state->stashed_drawing.reset();
-    EXPECT_EQ(drawing_export_staleness(*state), std::nullopt) << "a layout made for the export is never stale";
+    EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt)
+        << "a layout made for the export is never stale";
 }
 
 TEST_F(DrawingExportsTest, AnEngineeringSheetGoesOutOnItsOwnPaper) {
@@ -201,14 +203,14 @@ TEST_F(DrawingExportsTest, AnEngineeringSheetGoesOutOnItsOwnPaper) {
     enter_drawing(page);
 
     const fs::path pdf = dir.path() / "engineering.pdf";
-    render_drawing_pdf(*state, pdf);
+    render_drawing_pdf(DrawingContext{*state}, pdf);
     ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
     const std::string text = checked_pdf_text(pdf);
     EXPECT_NE(text.find("Bracket drawing"), std::string::npos) << text;
     EXPECT_NE(text.find("SHEET 1 OF 1"), std::string::npos) << text;
 
     const fs::path dxf = dir.path() / "engineering.dxf";
-    render_drawing_dxf(*state, dxf);
+    render_drawing_dxf(DrawingContext{*state}, dxf);
     ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
     audited_dxf(dxf);
 }
@@ -244,7 +246,7 @@ TEST_F(DrawingExportsTest, AutoSizePaperFitsTheDrawing) {
         page.pdf_options.format = c.paper;
         enter_drawing(page);
         const fs::path pdf = dir.path() / (c.paper ? "a4.pdf" : "auto.pdf");
-        render_drawing_pdf(*state, pdf);
+        render_drawing_pdf(DrawingContext{*state}, pdf);
         if (c.written) {
             ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
             EXPECT_EQ(pdf_page_size(pdf), c.written);
@@ -276,9 +278,9 @@ TEST_F(DrawingExportsTest, TheExtensionPicksTheFormat) {
     for (const Case& c : cases) {
         const fs::path path = dir.path() / c.name;
         if (c.dxf_writer) {
-            render_drawing_dxf(*state, path);
+            render_drawing_dxf(DrawingContext{*state}, path);
         } else {
-            render_drawing_pdf(*state, path);
+            render_drawing_pdf(DrawingContext{*state}, path);
         }
         const std::string verb = c.dxf_writer ? "Exported drawing " : "Exported sheet ";
         const std::string failure = c.dxf_writer ? "Drawing DXF export failed: " : "PDF export failed: ";
@@ -326,7 +328,8 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
         const EditorMode mode = s.editor_mode;
         const DrawingModeState drawing = *s.drawing_mode;
         c.arrange(s, page);
-        EXPECT_EQ(render_drawing_for_export(s, path), std::unexpected(std::string(c.refusal))) << c.name;
+        EXPECT_EQ(render_drawing_for_export(DrawingContext{s}, path), std::unexpected(std::string(c.refusal)))
+            << c.name;
         s.status_text.clear();
         cmd_export_sheet_pdf(s);
         EXPECT_EQ(s.status_text, c.refusal) << c.name;
@@ -373,7 +376,7 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
     const DrawingModeState stashed = *state->stashed_drawing;
 
     const fs::path pdf = dir.path() / "from-part.pdf";
-    render_drawing_pdf(*state, pdf);
+    render_drawing_pdf(DrawingContext{*state}, pdf);
     ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
     const std::string text = checked_pdf_text(pdf);
     // The part's revision row and the model's own title block, at 1:1 whatever the sheet's scale.
@@ -393,7 +396,7 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
                   .unresolved = std::nullopt,
                   .unresolved_endpoints = {}});
     const fs::path broken = dir.path() / "broken.dxf";
-    render_drawing_dxf(*state, broken);
+    render_drawing_dxf(DrawingContext{*state}, broken);
     EXPECT_TRUE(state->status_text.starts_with("Drawing DXF export failed: Drawing dimensions could not render: "))
         << state->status_text;
     EXPECT_FALSE(fs::exists(broken));
@@ -406,7 +409,7 @@ TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
     state->services.kernel = counting;
 
     const fs::path pdf = dir.path() / "standard.pdf";
-    render_drawing_pdf(*state, pdf);
+    render_drawing_pdf(DrawingContext{*state}, pdf);
     ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
     EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
     const std::string text = checked_pdf_text(pdf);
@@ -414,7 +417,7 @@ TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     const fs::path dxf = dir.path() / "standard.dxf";
-    render_drawing_dxf(*state, dxf);
+    render_drawing_dxf(DrawingContext{*state}, dxf);
     ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
     const std::string entities = audited_dxf(dxf);
     for (const char* expected : {"LINE VISIBLE", "LINE HIDDEN", "TEXT REVISION_TABLE"})
@@ -428,7 +431,7 @@ TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
 
     counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("no outline"));
     const fs::path failed = dir.path() / "failed.pdf";
-    render_drawing_pdf(*state, failed);
+    render_drawing_pdf(DrawingContext{*state}, failed);
     EXPECT_EQ(state->status_text, "PDF export failed: Drawing projection failed: operation failed: no outline");
     EXPECT_FALSE(fs::exists(failed));
     EXPECT_EQ(counting->live_shapes(), 0u);
@@ -441,13 +444,13 @@ TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
     ASSERT_EQ(state->editor_mode, EditorMode::Drawing) << state->status_text;
 
     const fs::path pdf = dir.path() / "standard-drawing.pdf";
-    render_drawing_pdf(*state, pdf);
+    render_drawing_pdf(DrawingContext{*state}, pdf);
     ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
     const std::string text = checked_pdf_text(pdf);
     for (const char* expected : {"\u00d84 THRU", "Bracket"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const fs::path dxf = dir.path() / "standard-drawing.dxf";
-    render_drawing_dxf(*state, dxf);
+    render_drawing_dxf(DrawingContext{*state}, dxf);
     ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
     audited_dxf(dxf);
 
@@ -455,11 +458,11 @@ TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
     state->drawing_mode->drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
     set_sheets_baseline(*state->drawing_mode);
     state->drawing_mode->baseline_opened_or_saved = true;
-    return_to_model(*state);
+    return_to_model(DrawingContext{*state});
     ASSERT_EQ(state->editor_mode, EditorMode::Part);
     ASSERT_TRUE(state->stashed_drawing);
     const fs::path again = dir.path() / "from-the-part.pdf";
-    render_drawing_pdf(*state, again);
+    render_drawing_pdf(DrawingContext{*state}, again);
     ASSERT_EQ(state->status_text, "Exported sheet " + again.string());
     const std::string from_part = checked_pdf_text(again);
     for (const char* expected : {"\u00d84 THRU", "Bracket", "Hole added", "1:1"})
@@ -483,7 +486,7 @@ TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
     if (!have("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
     state.assembly.custom_properties["Project"] = "Korvex Works";
     const fs::path pdf = dir / "assembly.pdf";
-    render_drawing_pdf(state, pdf);
+    render_drawing_pdf(DrawingContext{state}, pdf);
     ASSERT_EQ(state.status_text, "Exported sheet " + pdf.string());
     EXPECT_EQ(counting->calls("transform_shape"), 2u);
     EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
@@ -507,7 +510,7 @@ TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
         counting->clear_failures();
         counting->fail_after(c.operation, c.passes, KernelError::operation_failed("kernel says no"));
         const fs::path path = dir / (std::string(c.operation) + ".pdf");
-        render_drawing_pdf(state, path);
+        render_drawing_pdf(DrawingContext{state}, path);
         EXPECT_EQ(state.status_text, c.status) << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;
         EXPECT_EQ(counting->live_shapes(), 0u) << c.name;

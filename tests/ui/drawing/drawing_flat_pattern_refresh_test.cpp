@@ -74,7 +74,7 @@ public:
 TEST_F(FlatPatternRefresh, OnItsSheetTheFlatPatternFollowsTheSavedPlate) {
     EXPECT_NEAR(width_of(flat_view(state->drawing_mode->working)), 20, 1e-6);
     ASSERT_TRUE(save_part_file(plate(60), part_path));
-    const auto refreshed = refresh_drawing_sheet(*state);
+    const auto refreshed = refresh_drawing_sheet(DrawingContext{*state});
     ASSERT_TRUE(refreshed) << refreshed.error();
     const DrawingSheetPage& page = state->drawing_mode->working;
     ASSERT_TRUE(page.flat_pattern_view);
@@ -84,7 +84,7 @@ TEST_F(FlatPatternRefresh, OnItsSheetTheFlatPatternFollowsTheSavedPlate) {
 
 TEST_F(FlatPatternRefresh, OnANewSheetItKeepsTheOldPlaceAndScale) {
     ASSERT_TRUE(save_part_file(plate(60), part_path));
-    const auto refreshed = refresh_part_drawing_to_new_sheet(*state);
+    const auto refreshed = refresh_part_drawing_to_new_sheet(DrawingContext{*state});
     ASSERT_TRUE(refreshed) << refreshed.error();
     const DrawingSheetPage& page = state->drawing_mode->working;
     EXPECT_EQ(collect_drawing_sheets(*state->drawing_mode).sheets.size(), 2u);
@@ -101,8 +101,8 @@ TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
     cad::test::add_block(solid, {0, 0}, {60, 30}, 2);
     ASSERT_TRUE(save_part_file(solid, part_path));
     const DrawingDocument before = collect_drawing_sheets(*state->drawing_mode);
-    const auto same_sheet = refresh_drawing_sheet(*state);
-    const auto new_sheet = refresh_part_drawing_to_new_sheet(*state);
+    const auto same_sheet = refresh_drawing_sheet(DrawingContext{*state});
+    const auto new_sheet = refresh_part_drawing_to_new_sheet(DrawingContext{*state});
     ASSERT_FALSE(same_sheet);
     ASSERT_FALSE(new_sheet);
     const std::string unfold =

@@ -19,6 +19,7 @@
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "support/block_feature.h"
+#include "support/drawing_save.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_component_sources.h"
@@ -167,7 +168,7 @@ TEST_F(LoadSourceModel, LoadsThePartInPlaceBeneathTheDrawing) {
     EXPECT_EQ(state.drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
     EXPECT_TRUE(state.status_text.empty());
     // Live now, waiting only for the part to rebuild.
-    EXPECT_EQ(check_drawing_section_source(state),
+    EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}),
               "The source model is still rebuilding or has rebuild errors; a new cut needs a clean rebuilt body.");
     EXPECT_EQ(cmd_drawing_load_source_model(state).error(), "This drawing already uses its live source model.");
 }

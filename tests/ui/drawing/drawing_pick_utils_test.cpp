@@ -18,7 +18,7 @@
 
 #include "drawing/dimension_render.h"
 #include "drawing/drawing_geometry.h"
-#include "ui/drawing/drawing_caption_pill.h"
+#include "support/caption_pill.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/test_context.h"
 
@@ -193,7 +193,7 @@ TEST(DrawingPickUtils, UpperCaseViewLabelAndErrorTexts) {
         {CadError::other("model view: the model projects no drawable edges"),
          "model view: the model projects no drawable edges"},
     };
-    for (const auto& c : errors) EXPECT_EQ(error_text(c.error), c.text);
+    for (const auto& c : errors) EXPECT_EQ(c.error.to_string(), c.text);
 }
 
 TEST(DrawingPickUtils, CaptionPillFramesItsLabel) {

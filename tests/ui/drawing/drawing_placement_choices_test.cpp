@@ -217,13 +217,13 @@ TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints
     app.drawing_mode->working.views = views;
     app.drawing_mode->projected_parent_view = 3;
     cad::test::RecordingViewCommands commands;
-    EXPECT_EQ(place_projected_to_right(app, commands), "recorded create_projected_view");
+    EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "recorded create_projected_view");
     EXPECT_EQ(commands.calls, (std::vector<Call>{{"create_projected_view", 71, 32.5, 3}}));
 
     app.drawing_mode->working.views = no_geometry;
-    EXPECT_EQ(place_projected_to_right(app, commands), "Projected view: parent view has no geometry");
+    EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "Projected view: parent view has no geometry");
     app.drawing_mode->projected_parent_view = 9;
-    EXPECT_EQ(place_projected_to_right(app, commands), "Projected view: parent view has no geometry");
+    EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "Projected view: parent view has no geometry");
     EXPECT_EQ(commands.calls.size(), 1u) << "nothing is asked for without geometry";
 }
 
@@ -280,18 +280,18 @@ TEST(DrawingPlacementChoices, PlaceSectionToRightOfTheComposedContent) {
     *app.drawing_mode = box_sheet();
     app.drawing_mode->working.pdf_options.scale = 0.5;
     cad::test::RecordingViewCommands commands;
-    EXPECT_EQ(place_section_to_right(app, commands), "recorded create_section_view");
+    EXPECT_EQ(place_section_to_right(DrawingContext{app}, commands), "recorded create_section_view");
     ASSERT_EQ(commands.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(commands.calls[0].x, 120 + 72.8);
 
     // The section panel folds from 0: an empty composition places at 72.8.
     app.drawing_mode->working.sheet.layers.clear();
     app.drawing_mode->working.views.clear();
-    place_section_to_right(app, commands);
+    place_section_to_right(DrawingContext{app}, commands);
     ASSERT_EQ(commands.calls.size(), 2u);
     EXPECT_DOUBLE_EQ(commands.calls.back().x, 72.8);
     break_composition(*app.drawing_mode);
-    const std::string refused = place_section_to_right(app, commands);
+    const std::string refused = place_section_to_right(DrawingContext{app}, commands);
     EXPECT_TRUE(refused.starts_with("Drawing could not render: ")) << refused;
     EXPECT_EQ(commands.calls.size(), 2u) << "nothing placed on a failed composition";
 }

@@ -45,7 +45,7 @@ struct DrawingPlacementPanels : ::testing::Test {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(2400, 400));
             ImGui::Begin("rows");
-            view_tool_rows(ctx, state, commands);
+            view_tool_rows(ctx, DrawingContext{state}, commands);
             ImGui::End();
         });
     }

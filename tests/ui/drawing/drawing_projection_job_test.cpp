@@ -55,7 +55,7 @@ TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
 
     s().status_text = *refreshed;
     const int repaints = repaint->count;
-    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
     EXPECT_GT(repaint->count, repaints) << "the window is woken for it";
     EXPECT_EQ(s().status_text, "Views updated to match the model");
@@ -76,7 +76,7 @@ TEST_F(DrawingProjectionJob, EnteringAChangedDrawingWordsTheResultOnceTaken) {
     s().editor_mode = EditorMode::Part;
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
-    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
     EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Right)), 35, 1e-6);
 }
@@ -88,7 +88,7 @@ TEST_F(DrawingProjectionJob, ADropIsSaidAlsoWhereTheRunningTextStandsWithinAnoth
     DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
     s().drawing_mode->working.title_block.author = "Someone else";
     record_sheets_undo(*s().drawing_mode, std::move(before));
-    finish_drawing_projection(s(), true);
+    finish_drawing_projection(DrawingContext{s()}, true);
     EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
     EXPECT_EQ(s().status_text, "Drawing projection dropped: the drawing or its model changed while it ran")
         << "the line no longer says the views are being updated";
@@ -101,7 +101,7 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         const char* status;  // the status line afterwards
     };
     const Case cases[] = {
-        {"Undo", [](AppState& s) { cmd_drawing_undo(s); }, "Drawing projection stopped"},
+        {"Undo", [](AppState& s) { cmd_drawing_undo(DrawingContext{s}); }, "Drawing projection stopped"},
         {"Escape", [](AppState& s) { cancel_active_command(s); }, "Drawing projection stopped"},
         {"a drawing edit",
          [](AppState& s) {
@@ -121,7 +121,7 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         s().status_text = *started;
         c.meanwhile(s());
         const DrawingDocument after_meanwhile = collect_drawing_sheets(*s().drawing_mode);
-        finish_drawing_projection(s(), true);
+        finish_drawing_projection(DrawingContext{s()}, true);
         EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
         EXPECT_EQ(s().status_text, c.status);
         EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, after_meanwhile)) << "nothing of it reached the sheet";
@@ -141,7 +141,7 @@ TEST_F(DrawingProjectionJob, AnEditAtTheUndoLimitDropsItThoughTheHistoryIsAsDeep
     ASSERT_TRUE(record_sheets_undo(dm, std::move(before)));
     ASSERT_EQ(dm.undo_stack.size(), kSheetsUndoLimit) << "the history is as deep as it was";
     const DrawingDocument edited = collect_drawing_sheets(dm);
-    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Drawing projection dropped: the drawing or its model changed while it ran");
     EXPECT_TRUE(drawing_equals_state(dm, edited)) << "nothing of it reached the sheet";
 }
@@ -149,9 +149,9 @@ TEST_F(DrawingProjectionJob, AnEditAtTheUndoLimitDropsItThoughTheHistoryIsAsDeep
 TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
-    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().drawing_mode->undo_stack.size(), 1u) << "only the second one landed";
-    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
 
     ASSERT_TRUE(undo_drawing_sheets(*s().drawing_mode));
     s().drawing_mode->live_source_link = LiveSourceLink{s().id, 0};
@@ -165,14 +165,14 @@ TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     close_active_session(s());
     EXPECT_NE(s().id, drawing_tab);
     EXPECT_EQ(pending_drawing_projection(drawing_tab), nullptr);
-    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
 }
 
 TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOnce) {
     append_blank_sheet(*s().drawing_mode);
     const DrawingDocument empty = collect_drawing_sheets(*s().drawing_mode);
     const std::size_t steps = s().drawing_mode->undo_stack.size();
-    const auto started = cmd_drawing_standard_three_view(s());
+    const auto started = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(started) << started.error();
     EXPECT_EQ(*started, "Projecting Front, Top and Right\u2026");
     EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty)) << "nothing changes before the frame takes it";
@@ -181,10 +181,10 @@ TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOn
     s().status_text = *started;
     cancel_active_command(s());
     EXPECT_EQ(s().status_text, "Drawing projection stopped");
-    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
-    ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
-    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    ASSERT_TRUE(cmd_drawing_standard_three_view(DrawingContext{s()}));
+    ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Placed Front, Top and Right at 1:1");
     EXPECT_EQ(s().drawing_mode->working.views.size(), 3u);
     EXPECT_EQ(s().drawing_mode->undo_stack.size(), steps + 1);
@@ -192,10 +192,10 @@ TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOn
 
     // The same sheet as Standard 3 View made at once, and Undo gives the empty sheet back.
     const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
-    cmd_drawing_undo(s());
+    cmd_drawing_undo(DrawingContext{s()});
     EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
     s().repaint_context.reset();
-    ASSERT_TRUE(cmd_drawing_standard_three_view(s()));
+    ASSERT_TRUE(cmd_drawing_standard_three_view(DrawingContext{s()}));
     EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
 }
@@ -206,8 +206,8 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
     dm.section_plane = RefPlane::XY;
     dm.section_offset = 10;
     dm.hatch_spacing = 2;
-    ASSERT_TRUE(create_section_view(s(), PlacementTarget{0, 300, 150}));
-    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    ASSERT_TRUE(create_section_view(DrawingContext{s()}, PlacementTarget{0, 300, 150}));
+    ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     const DrawingView& placed = dm.working.views.back();
     ASSERT_TRUE(placed.section) << s().status_text;
     const ViewId id = placed.id;
@@ -218,7 +218,7 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
 
     const DrawingDocument before = collect_drawing_sheets(dm);
     const std::size_t steps = dm.undo_stack.size();
-    const auto started = update_section_view(s(), fields);
+    const auto started = update_section_view(DrawingContext{s()}, fields);
     ASSERT_TRUE(started) << started.error();
     EXPECT_EQ(*started, "Updating SECTION A-A section view\u2026");
     EXPECT_TRUE(drawing_equals_state(dm, before)) << "nothing changes before the frame takes it";
@@ -226,12 +226,12 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
 
     // Undo drops it; applied again, it lands.
     s().status_text = *started;
-    cmd_drawing_undo(s());
+    cmd_drawing_undo(DrawingContext{s()});
     EXPECT_EQ(s().status_text, "Drawing projection stopped");
-    EXPECT_FALSE(finish_drawing_projection(s(), true));
+    EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_TRUE(drawing_equals_state(dm, before));
-    ASSERT_TRUE(update_section_view(s(), fields));
-    ASSERT_TRUE(finish_drawing_projection(s(), true));
+    ASSERT_TRUE(update_section_view(DrawingContext{s()}, fields));
+    ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Updated SECTION A-A section view");
     EXPECT_EQ(dm.undo_stack.size(), steps + 1);
     const DrawingView& edited = *std::ranges::find(dm.working.views, id, &DrawingView::id);
@@ -239,11 +239,11 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
 
     // The same sheet as the edit made at once.
     const DrawingDocument async = collect_drawing_sheets(dm);
-    cmd_drawing_undo(s());
+    cmd_drawing_undo(DrawingContext{s()});
     EXPECT_TRUE(drawing_equals_state(dm, before));
     s().repaint_context.reset();
     SectionEditFields again = typed;
-    ASSERT_TRUE(update_section_view(s(), again));
+    ASSERT_TRUE(update_section_view(DrawingContext{s()}, again));
     EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(dm), async));
 }
@@ -251,7 +251,7 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
 TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAndLandAsAtOnce) {
     struct Case {
         const char* name;
-        SourceRefreshAnswer (*refresh)(AppState&);
+        SourceRefreshAnswer (*refresh)(DrawingContext);
         const char* running;
     };
     const Case cases[] = {
@@ -267,7 +267,7 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         enter_drawing_state(s(), snapshot, dir / "block.caddraw");
         s().repaint_context = repaint;
         const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
-        const auto started = c.refresh(s());
+        const auto started = c.refresh(DrawingContext{s()});
         ASSERT_TRUE(started) << started.error();
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, c.running);
@@ -276,16 +276,16 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         s().status_text = **started;
         cancel_active_command(s());
         EXPECT_EQ(s().status_text, "Drawing projection stopped");
-        EXPECT_FALSE(finish_drawing_projection(s(), true));
+        EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
         EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
 
         {
             const ProjectionWrapScope wording([](ProjectionAnswer answer) -> ProjectionAnswer {
                 return answer ? std::string("landed") : "failed: " + answer.error();
             });
-            ASSERT_TRUE(c.refresh(s()));
+            ASSERT_TRUE(c.refresh(DrawingContext{s()}));
         }
-        ASSERT_TRUE(finish_drawing_projection(s(), true));
+        ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
         EXPECT_EQ(s().status_text, "landed");
         EXPECT_FALSE(s().drawing_mode->source_mode) << "the drawing became a snapshot";
         const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
@@ -294,7 +294,7 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         // The same drawing as the refresh made at once.
         enter_drawing_state(s(), snapshot, dir / "block.caddraw");
         s().repaint_context.reset();
-        const auto at_once = c.refresh(s());
+        const auto at_once = c.refresh(DrawingContext{s()});
         ASSERT_TRUE(at_once) << at_once.error();
         EXPECT_FALSE(*at_once);
         EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
@@ -311,7 +311,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         {"Standard 3 View",
          [](AppState& s) {
              append_blank_sheet(*s.drawing_mode);
-             return cmd_drawing_standard_three_view(s);
+             return cmd_drawing_standard_three_view(DrawingContext{s});
          }},
     };
     const auto counting = count_kernel();
@@ -325,7 +325,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         ASSERT_TRUE(finish);
         const std::size_t worked = counting->total_calls();
         EXPECT_GT(worked, before);
-        ASSERT_TRUE((*finish)(s()));
+        ASSERT_TRUE((*finish)(DrawingContext{s()}));
         EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
         take_pending_drawing_projection(s().id);
     }

@@ -223,7 +223,7 @@ struct DrawingPropertiesPanelFrame : ::testing::Test {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(360, 780));
             ImGui::Begin("properties");
-            drawing_properties_panel(ctx, state);
+            drawing_properties_panel(ctx, DrawingContext{state});
             ImGui::End();
         });
     }

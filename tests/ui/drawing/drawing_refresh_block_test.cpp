@@ -66,7 +66,7 @@ struct DrawingPanelFrames : ::testing::Test {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(420, 1400));
             ImGui::Begin("properties");
-            drawing_properties_panel(ctx, state, commands);
+            drawing_properties_panel(ctx, DrawingContext{state}, commands);
             ImGui::End();
         });
     }

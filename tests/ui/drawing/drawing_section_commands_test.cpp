@@ -130,7 +130,7 @@ protected:
 TEST_F(SectionCommandsOnKernel, APlaneSectionIsCutHatchedAndPlacedAsUnedited) {
     open_part();
     dm().active_tool = DrawingToolKind::Section;
-    const auto placed = create_section_view(*app, PlacementTarget{0, 200, 150});
+    const auto placed = create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, kPlaced);
     ASSERT_EQ(dm().working.views.size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(SectionCommandsOnKernel, APlaneSectionIsCutHatchedAndPlacedAsUnedited) {
 
 TEST_F(SectionCommandsOnKernel, ToolRefusalsLeaveTheDrawingAndTheKernelAsTheyWere) {
     open_part();
-    ASSERT_TRUE(create_section_view(*app, PlacementTarget{0, 200, 150}));
+    ASSERT_TRUE(create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150}));
     const DrawingSheetPage page = dm().working;
     const std::string values = "Section name, offset, placement and positive hatch spacing must be valid";
     struct Case {
@@ -191,7 +191,7 @@ TEST_F(SectionCommandsOnKernel, ToolRefusalsLeaveTheDrawingAndTheKernelAsTheyWer
         dm().hatch_spacing = 2;
         dm().section_jogs.clear();
         c.change(dm());
-        const auto refused = create_section_view(*app, PlacementTarget{0, 300, 150});
+        const auto refused = create_section_view(DrawingContext{*app}, PlacementTarget{0, 300, 150});
         ASSERT_FALSE(refused) << c.what;
         EXPECT_EQ(refused.error(), c.refusal) << c.what;
         EXPECT_TRUE(same_sheet_page(dm().working, page)) << c.what;
@@ -202,10 +202,10 @@ TEST_F(SectionCommandsOnKernel, ToolRefusalsLeaveTheDrawingAndTheKernelAsTheyWer
     dm().section_offset = 10;
     dm().hatch_spacing = 2;
     dm().section_jogs = {{20, 0}};
-    EXPECT_EQ(new_section_blocker(*app), std::nullopt);
+    EXPECT_EQ(new_section_blocker(ConstDrawingContext{*app}), std::nullopt);
 
     dm().source_mode.reset();
-    const auto no_source = create_section_view(*app, PlacementTarget{0, 300, 150});
+    const auto no_source = create_section_view(DrawingContext{*app}, PlacementTarget{0, 300, 150});
     ASSERT_FALSE(no_source);
     EXPECT_TRUE(no_source.error().starts_with("A new section needs a live source model. ")) << no_source.error();
 }
@@ -225,7 +225,7 @@ TEST_F(SectionCommandsOnKernel, KernelFailuresAreReportedAndEveryShapeIsReleased
     };
     for (const Case& c : cases) {
         kernel->fail_after(c.operation, c.passes, KernelError::operation_failed("injected"));
-        const auto refused = create_section_view(*app, PlacementTarget{0, 200, 150});
+        const auto refused = create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150});
         kernel->clear_failures();
         ASSERT_FALSE(refused) << c.operation;
         EXPECT_EQ(refused.error(), c.prefix + "operation failed: injected") << c.operation;
@@ -234,34 +234,35 @@ TEST_F(SectionCommandsOnKernel, KernelFailuresAreReportedAndEveryShapeIsReleased
     }
     // Both bodies are cut and projected together once nothing fails.
     const std::size_t projections = kernel->calls("hlr_project_many");
-    ASSERT_TRUE(create_section_view(*app, PlacementTarget{0, 200, 150}));
+    ASSERT_TRUE(create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150}));
     EXPECT_EQ(kernel->calls("hlr_project_many"), projections + 1);
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
 }
 
 TEST_F(SectionCommandsOnKernel, AnEditedSectionIsCutAgainInPlace) {
     open_part();
-    ASSERT_TRUE(create_section_view(*app, PlacementTarget{0, 200, 150}));
+    ASSERT_TRUE(create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150}));
     dm().section_label = "SECTION B-B";
     dm().section_offset = 5;
-    ASSERT_TRUE(create_section_view(*app, PlacementTarget{0, 300, 150}));
+    ASSERT_TRUE(create_section_view(DrawingContext{*app}, PlacementTarget{0, 300, 150}));
     const ViewId a = dm().working.views[0].id;
 
     SectionEditFields fields = fields_of(a);
     fields.label = "SECTION B-B";
-    EXPECT_EQ(update_section_view(*app, fields).error(), "Choose a unique section name");
+    EXPECT_EQ(update_section_view(DrawingContext{*app}, fields).error(), "Choose a unique section name");
     fields.label = "SECTION A-A";
     fields.hatch_spacing = 0;
-    EXPECT_EQ(update_section_view(*app, fields).error(), "Section offset and positive hatch spacing must be finite");
+    EXPECT_EQ(update_section_view(DrawingContext{*app}, fields).error(),
+              "Section offset and positive hatch spacing must be finite");
     fields.hatch_spacing = 3;
     fields.label = " ";
-    EXPECT_EQ(update_section_view(*app, fields).error(),
+    EXPECT_EQ(update_section_view(DrawingContext{*app}, fields).error(),
               "Section name must be non-empty and contain no control characters");
     fields.label = "SECTION A-A";  // its own name
     fields.offset = 15;
     fields.flip = true;
     const std::size_t undo_before = dm().undo_stack.size();
-    const auto updated = update_section_view(*app, fields);
+    const auto updated = update_section_view(DrawingContext{*app}, fields);
     ASSERT_TRUE(updated) << updated.error();
     EXPECT_EQ(*updated, "Updated SECTION A-A section view");
     ASSERT_EQ(dm().working.views.size(), 2u);
@@ -277,31 +278,31 @@ TEST_F(SectionCommandsOnKernel, AnEditedSectionIsCutAgainInPlace) {
     // Refreshed from the same model, the re-cut section stays where the edit put it.
     std::vector<ShapeHandle> placed;
     for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
-    auto again = reproject_section_view(*app, placed, *view.section);
+    auto again = reproject_section_view(app->kernel(), placed, *view.section);
     ASSERT_TRUE(again) << again.error();
     const auto refreshed = refresh_drawing_views(dm().working, {{a, std::move(*again)}});
     ASSERT_TRUE(refreshed) << refreshed.error().to_string();
     EXPECT_EQ(refreshed->page.views[0].edges, view.edges);
 
     dm().section_edit_target.reset();
-    EXPECT_EQ(update_section_view(*app, fields).error(), "Choose a section view to edit");
+    EXPECT_EQ(update_section_view(DrawingContext{*app}, fields).error(), "Choose a section view to edit");
 }
 
 TEST_F(SectionCommandsOnKernel, AStoredSectionIsRecomputedOrSaysItMissesThePart) {
     open_part();
-    ASSERT_TRUE(create_section_view(*app, PlacementTarget{0, 200, 150}));
+    ASSERT_TRUE(create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150}));
     SectionViewSpec section = *dm().working.views[0].section;
     std::vector<ShapeHandle> placed;
     for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
 
-    const auto again = reproject_section_view(*app, placed, section);
+    const auto again = reproject_section_view(app->kernel(), placed, section);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->cap_groups.size(), 1u);
     EXPECT_FALSE(again->projected.empty());
     EXPECT_EQ(kernel->live_shapes(), shapes_before) << "the pieces of the cut are given back";
 
     section.plane = section_plane_from_fields(0, 50, false);
-    const auto missed = reproject_section_view(*app, placed, section);
+    const auto missed = reproject_section_view(app->kernel(), placed, section);
     ASSERT_FALSE(missed);
     EXPECT_EQ(missed.error(), kStoredSectionMissesSolid);
     EXPECT_EQ(section_update_failure("SECTION A-A", missed.error()),
@@ -317,13 +318,13 @@ TEST_F(SectionCommandsOnKernel, AJoggedSectionHatchesTheFaceOfEachStep) {
     // At z = 5 up to x = 20, at z = 15 beyond it.
     dm().section_offset = 5;
     dm().section_jogs = {{20, 10}};
-    const auto placed = create_section_view(*app, PlacementTarget{0, 200, 150});
+    const auto placed = create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150});
     ASSERT_TRUE(placed) << placed.error();
     const SectionViewSpec& section = *dm().working.views.at(0).section;
     EXPECT_EQ(section.segments, (std::vector<SectionStep>{{20, 10}}));
     std::vector<ShapeHandle> placed_shapes;
     for (const BodyEntry& body : app->rebuild_result.bodies) placed_shapes.push_back(body.shape);
-    const auto again = reproject_section_view(*app, placed_shapes, section);
+    const auto again = reproject_section_view(app->kernel(), placed_shapes, section);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->cap_groups.size(), 2u) << "one cut face on each step";
     EXPECT_GT(hatch_lines(), 0u);
@@ -334,11 +335,11 @@ TEST_F(SectionCommandsOnKernel, ACuttingLineSectionIsPlacedBesideTheLine) {
     open_part();
     const ViewId front = add_front_view();
     draw_line(front);
-    const std::string beside = place_drawing_view(*app, front_origin.x + 20, front_origin.y + 10);
+    const std::string beside = place_drawing_view(DrawingContext{*app}, front_origin.x + 20, front_origin.y + 10);
     EXPECT_EQ(beside, "Section View: click beside the cutting line to place the section");
     EXPECT_TRUE(std::holds_alternative<section_line::Complete>(dm().section_line_state)) << "the line stays";
 
-    const std::string placed = place_drawing_view(*app, front_origin.x + 80, front_origin.y + 10);
+    const std::string placed = place_drawing_view(DrawingContext{*app}, front_origin.x + 80, front_origin.y + 10);
     EXPECT_EQ(placed, "Placed SECTION A-A across the line on FRONT");
     ASSERT_EQ(dm().working.views.size(), 2u);
     const DrawingView& section = dm().working.views[1];
@@ -359,7 +360,7 @@ TEST_F(SectionCommandsOnKernel, TheSideIsMirroredWhenProjectionAndToolSideDiffer
     auto normal_after_click = [&](ProjectionConvention convention) {
         dm().working.projection_convention = convention;
         draw_line(front);
-        const std::string placed = place_drawing_view(*app, front_origin.x + 80, front_origin.y + 10);
+        const std::string placed = place_drawing_view(DrawingContext{*app}, front_origin.x + 80, front_origin.y + 10);
         EXPECT_EQ(placed, "Placed SECTION A-A across the line on FRONT");
         const Plane plane = dm().working.views.back().section->plane;
         dm().working.views.pop_back();  // so that the next one may take the name again
@@ -376,7 +377,7 @@ TEST_F(SectionCommandsOnKernel, ALegacySheetAndBadValuesRefuseAndDropTheLine) {
     dm().working.standard_views = StandardViews{};
     dm().working.standard_views->frames = ViewFrames::LegacyMirrored;
     draw_line(front);
-    const std::string legacy = place_drawing_view(*app, front_origin.x + 80, front_origin.y + 10);
+    const std::string legacy = place_drawing_view(DrawingContext{*app}, front_origin.x + 80, front_origin.y + 10);
     EXPECT_TRUE(legacy.starts_with("This sheet's views were projected by an older version")) << legacy;
     EXPECT_TRUE(std::holds_alternative<section_line::None>(dm().section_line_state));
     dm().working.standard_views.reset();
@@ -396,7 +397,8 @@ TEST_F(SectionCommandsOnKernel, ALegacySheetAndBadValuesRefuseAndDropTheLine) {
         dm().section_label = c.label;
         dm().hatch_spacing = c.spacing;
         draw_line(front);
-        EXPECT_EQ(place_drawing_view(*app, front_origin.x + 80, front_origin.y + 10), c.refusal) << c.label;
+        EXPECT_EQ(place_drawing_view(DrawingContext{*app}, front_origin.x + 80, front_origin.y + 10), c.refusal)
+            << c.label;
         EXPECT_EQ(dm().working.views.size(), 1u);
     }
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
@@ -407,7 +409,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path block = write_block("parts/Block.cadpart");
         titled("top.cadasm");
-        component = insert_component_file(state, block, Vec3{0, 0, 0});
+        component = insert_component_file(AssemblyContext{state}, block, Vec3{0, 0, 0});
         refresh_assembly(state);
         ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
         state.editor_mode = EditorMode::Drawing;
@@ -419,23 +421,24 @@ protected:
 };
 
 TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
-    EXPECT_FALSE(section_source_unsafe(state));
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}));
     const FeatureId sweep = insert_feature_node(model(), "Sweep1", Sweep{});
-    EXPECT_TRUE(section_source_unsafe(state));
+    EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state}));
 
     find_feature(model(), sweep)->suppressed = true;
-    EXPECT_FALSE(section_source_unsafe(state)) << "a suppressed sweep builds nothing";
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a suppressed sweep builds nothing";
     find_feature(model(), sweep)->suppressed = false;
     model().rollback_index = model().features.size() - 1;
-    EXPECT_FALSE(section_source_unsafe(state)) << "a sweep below the rollback bar builds nothing";
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a sweep below the rollback bar builds nothing";
     model().rollback_index.reset();
 
     component_session(state).isolated_components = std::set<ComponentId>{};
-    EXPECT_FALSE(section_source_unsafe(state)) << "a component outside the isolated set is not drawn";
+    EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}))
+        << "a component outside the isolated set is not drawn";
     component_session(state).isolated_components.reset();
 
     state.assembly_mode->component_model_cache.clear();
-    EXPECT_TRUE(section_source_unsafe(state)) << "an unloaded model cannot be checked";
+    EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state})) << "an unloaded model cannot be checked";
 }
 
 TEST(SectionSteps, OutOfOrderWhenAPositionDoesNotGrowStrictly) {

@@ -12,6 +12,7 @@
 #include <limits>
 #include <numbers>
 #include "support/special_values.h"
+#include "support/view_picks.h"
 
 namespace cad::ui {
 namespace {

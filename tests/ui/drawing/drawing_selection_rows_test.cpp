@@ -12,6 +12,7 @@
 
 #include "app_fixture.h"
 #include "document/document.h"
+#include "support/selection_row_texts.h"
 #include "support/temp_dir.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"

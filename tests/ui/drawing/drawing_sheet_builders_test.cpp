@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "support/special_values.h"
+#include "support/view_layers.h"
 #include "ui/drawing/drawing_sheet_builders.h"
 
 namespace cad::ui {

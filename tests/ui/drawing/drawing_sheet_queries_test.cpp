@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "drawing/drawing_tables_lists.h"
+#include "support/annotation_segments.h"
+#include "support/drawing_list_steps.h"
 #include "support/special_values.h"
 
 namespace cad::ui {

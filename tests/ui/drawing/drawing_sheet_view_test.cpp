@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/legacy_sheet_view.h"
 #include "support/special_values.h"
 #include "ui/drawing/drawing_sheet_view.h"
 #include "ui/state/drawing_mode_state.h"

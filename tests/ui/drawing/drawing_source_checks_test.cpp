@@ -125,29 +125,29 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
         state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         live_part_drawing();
         c.setup(state);
-        EXPECT_EQ(check_drawing_section_source(state), c.refusal);
-        EXPECT_EQ(drawing_section_source_ok(state), !c.refusal);
-        const auto text = drawing_section_source_refusal(state);
+        EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}), c.refusal);
+        EXPECT_EQ(!drawing_section_source_refusal_text(ConstDrawingContext{state}), !c.refusal);
+        const auto text = drawing_section_source_refusal(ConstDrawingContext{state});
         EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, c.refusal);
     }
 }
 
 TEST_F(DrawingSourceChecks, ViewSourceAddsTheOlderProjectionRefusal) {
     live_part_drawing();
-    EXPECT_EQ(check_drawing_view_source(state), std::nullopt);
+    EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
     state.drawing_mode->working.standard_views = StandardViews{};
     state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
-    EXPECT_EQ(check_drawing_view_source(state), std::string(kOlderProjectionRefusal));
+    EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::string(kOlderProjectionRefusal));
     EXPECT_FALSE(can_project_view(state));
     // A model view is still placed on such a sheet.
     EXPECT_TRUE(can_place_model_view(state));
     state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
-    EXPECT_EQ(check_drawing_view_source(state), std::nullopt);
+    EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
     EXPECT_TRUE(can_project_view(state));
     // The live-source refusal comes first.
     state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
     state.drawing_mode->source_mode.reset();
-    EXPECT_EQ(check_drawing_view_source(state), kSnapshot);
+    EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), kSnapshot);
 }
 
 TEST_F(DrawingSourceChecks, PartReadiness) {
@@ -192,43 +192,44 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
         state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         live_part_drawing();
         c.setup(*this);
-        EXPECT_EQ(model_ready_for_drawing(state), c.ready);
-        EXPECT_EQ(check_drawing_section_source(state).has_value(), !c.ready);
+        EXPECT_EQ(model_ready_for_drawing(ConstDrawingContext{state}), c.ready);
+        EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}).has_value(), !c.ready);
     }
 }
 
 TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
     live_part_drawing();
-    EXPECT_EQ(standard_three_view_blocker(state), "Standard 3 View fills an empty sheet: use Add Sheet first.");
+    EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}),
+              "Standard 3 View fills an empty sheet: use Add Sheet first.");
     state.drawing_mode->working.views.clear();
     state.drawing_mode->working.sheet.layers.clear();
-    EXPECT_EQ(standard_three_view_blocker(state), std::nullopt);
+    EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), std::nullopt);
     EXPECT_TRUE(can_place_standard_views(state));
     state.drawing_mode->source_mode.reset();
-    EXPECT_EQ(standard_three_view_blocker(state), kSnapshot);
+    EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kSnapshot);
     state.editor_mode = EditorMode::Part;
-    EXPECT_EQ(standard_three_view_blocker(state), kOpenFirst);
+    EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kOpenFirst);
 }
 
 TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
     live_part_drawing();
-    EXPECT_FALSE(flat_pattern_view_ready(state));  // no sheet-metal body
+    EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no sheet-metal body
     state.part.sheet_bodies.insert(state.rebuild_result.bodies[0].body);
-    EXPECT_FALSE(flat_pattern_view_ready(state));  // no result shape
+    EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no result shape
     state.rebuild_result.shapes.push_back(ShapeHandle{});
-    EXPECT_TRUE(flat_pattern_view_ready(state));
+    EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
     EXPECT_TRUE(can_place_flat_pattern_view(state));
     // The visible-body condition of the drawing readiness does not apply.
     state.part.body_visibility[state.rebuild_result.bodies[0].body] = false;
-    EXPECT_TRUE(flat_pattern_view_ready(state));
+    EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
     state.rebuild_messages.push_back("kernel");
-    EXPECT_FALSE(flat_pattern_view_ready(state));
+    EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
     state.rebuild_messages.clear();
     state.drawing_mode->source_mode = 3;
-    EXPECT_FALSE(flat_pattern_view_ready(state));
+    EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
     state.drawing_mode->source_mode = 0;
     state.editor_mode = EditorMode::Part;
-    EXPECT_FALSE(flat_pattern_view_ready(state));
+    EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
 }
 
 TEST_F(DrawingSourceChecks, LoadSourceModelIsOfferedForASnapshotWithARecord) {
@@ -314,7 +315,7 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
         state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         live_part_drawing();
         c.setup(state);
-        EXPECT_EQ(drawing_source_not_ready_message(state), c.message);
+        EXPECT_EQ(drawing_source_not_ready_message(ConstDrawingContext{state}), c.message);
     }
 }
 
@@ -334,7 +335,7 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
     ASSERT_EQ(state.part.active_config, std::optional<std::string>("Long"));
     EXPECT_TRUE(state.drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, changed);
-    EXPECT_EQ(check_drawing_section_source(state), kStale);
+    EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}), kStale);
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ public:
     // centre marks, centerlines and callouts of `cylinders`.
     DrawingModeState standard_drawing(std::span<const ModelCylinder> cylinders = {}) {
         StandardViewSource source;
-        auto projected = project_active_model_standard_views(s());
+        std::vector<ShapeHandle> shapes;
+        for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
+        auto projected = standard_view_layout(s().kernel(), shapes, false);
         EXPECT_TRUE(projected) << projected.error();
         if (projected) source.projections = std::move(projected->views);
         auto mode = drawing_mode_from_document(new_drawing_document());

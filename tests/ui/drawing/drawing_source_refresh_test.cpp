@@ -186,7 +186,7 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     mode.section_offset = 10;
     mode.section_label = "SECTION A-A";
     show_live(std::move(mode));
-    const auto placed = create_section_view(s(), PlacementTarget{0, 240, 60});
+    const auto placed = create_section_view(DrawingContext{s()}, PlacementTarget{0, 240, 60});
     ASSERT_TRUE(placed) << placed.error();
     const DrawingView section = s().drawing_mode->working.views.back();
     ASSERT_TRUE(section.section);
@@ -194,7 +194,9 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
 
     std::vector<ShapeHandle> shapes;
     for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
-    const auto kept = reproject_drawing_views(s(), ReprojectionSource{shapes, {}, std::nullopt, false});
+    const DrawingDocument document = collect_drawing_sheets(*s().drawing_mode);
+    const auto kept = reproject_drawing_views(s().kernel(), document.sheets.at(document.active_sheet),
+                                              ReprojectionSource{shapes, {}, std::nullopt, false}, false);
     ASSERT_TRUE(kept) << kept.error();
     EXPECT_EQ(kept->untouched, std::vector<std::string>{"SECTION A-A"});
     const auto after = std::ranges::find_if(kept->page.views, [&](const DrawingView& v) { return v.id == section.id; });

@@ -24,7 +24,7 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
     ASSERT_TRUE(save_part_file(block_part(50), part_path));
     const auto counting = count_kernel();
 
-    const auto refreshed = refresh_drawing_sheet(s());
+    const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
     ASSERT_TRUE(refreshed) << refreshed.error();
     const DrawingSheetPage& after = s().drawing_mode->working;
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 50, 1e-6);
@@ -52,7 +52,7 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
     state.emplace(std::move(*rebuilt));
     ASSERT_TRUE(save_part_file(s().part, part_path));
     s().file_path = part_path;
-    DrawingModeState mode = standard_drawing(visible_body_cylinders(s()));
+    DrawingModeState mode = standard_drawing(visible_body_cylinders(s().kernel(), s().part, s().rebuild_result.bodies));
     const auto callouts = annotations_of<ann::HoleCallout>(mode.working);
     ASSERT_EQ(callouts.size(), 1u);
     ASSERT_EQ(callouts[0].callout_text, "\u00d84 THRU");
@@ -64,7 +64,7 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
     ASSERT_TRUE(save_part_file(drilled_block(8), part_path));
     const auto counting = count_kernel();
 
-    const auto refreshed = refresh_drawing_sheet(s());
+    const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
     ASSERT_TRUE(refreshed) << refreshed.error();
     const DrawingSheetPage& after = s().drawing_mode->working;
     const auto now = annotations_of<ann::HoleCallout>(after);
@@ -163,7 +163,7 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
         const auto counting = count_kernel();
 
-        const auto refreshed = refresh_drawing_sheet(s());
+        const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
         ASSERT_FALSE(refreshed);
         if (c.error.empty())
             EXPECT_TRUE(refreshed.error().starts_with("Cannot load " + gone.string() + ": ")) << refreshed.error();
@@ -191,7 +191,7 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         const DrawingSheetPage original = s().drawing_mode->working;
         const auto counting = count_kernel();
 
-        const auto refreshed = refresh_part_drawing_to_new_sheet(s());
+        const auto refreshed = refresh_part_drawing_to_new_sheet(DrawingContext{s()});
         ASSERT_TRUE(refreshed) << refreshed.error();
         const DrawingDocument after = collect_drawing_sheets(*s().drawing_mode);
         ASSERT_EQ(after.sheets.size(), 2u);

@@ -19,6 +19,7 @@
 
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
+#include "support/rigid_transform.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/assembly_mode_state.h"
@@ -53,10 +54,18 @@ protected:
 
     ComponentInstance& component(const ComponentId& id) { return *find_component(state.assembly, id); }
 
+    // The components of the edges of `views` as a drawing's refresh hands them out: the drawn
+    // components' shapes taken from the tab, then their projections matched on `page`.
+    std::expected<void, std::string> assign_components(DrawingSheetPage& page, std::span<const ViewId> views) {
+        auto inputs = drawing_component_shapes(ConstDrawingContext{state});
+        if (!inputs) return std::unexpected(std::move(inputs.error()));
+        return assign_drawing_components(state.kernel(), page, views, *inputs);
+    }
+
     // A Front view of the whole assembly on the active sheet of an assembly drawing, its edges
     // projected from every drawn component together and carrying no component yet.
     void show_front_view() {
-        auto shapes = collect_drawing_source_shapes(state);
+        auto shapes = collect_drawing_source_shapes(ConstDrawingContext{state});
         ASSERT_TRUE(shapes) << shapes.error();
         OwnedShapes copies(state.kernel());
         auto placed = place_shapes(state.kernel(), *shapes, copies);
@@ -107,7 +116,7 @@ TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
     // Exploding pushes the component's own placement only.
     state.assembly.exploded_view = {{ExplodedStep{"Lift", {ids[0]}, {0, 0, 1}, 7}}, true};
 
-    auto shapes = collect_drawing_source_shapes(state);
+    auto shapes = collect_drawing_source_shapes(ConstDrawingContext{state});
     ASSERT_TRUE(shapes) << shapes.error();
     EXPECT_EQ(translations(*shapes), (std::vector<Vec3>{{0, 0, 7}, {0, 50, 0}, {0, 100, 0}, {0, 0, 10}, {30, 0, 0}}));
     // Both blocks are the one part model's body.
@@ -117,35 +126,38 @@ TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
     // A drawing made from the assembly draws the same list.
     state.editor_mode = EditorMode::Drawing;
     state.drawing_mode->source_mode = 3;
-    EXPECT_EQ(drawing_source_shape_list(state), shapes);
+    EXPECT_EQ(drawing_source_shape_list(ConstDrawingContext{state}), shapes);
 }
 
 TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
     const std::vector<ComponentId> ids = show_blocks({0, 30, 60});
     const ComponentId ghost = add(state.assembly, "Ghost", "ghost.cadpart");
     component(ghost).suppressed = true;
-    EXPECT_EQ(translations(*collect_drawing_source_shapes(state)),
+    EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
               (std::vector<Vec3>{{0, 0, 0}, {30, 0, 0}, {60, 0, 0}}));
 
     component(ghost).suppressed = false;
     component(ghost).visible = false;
     component(ids[1]).suppressed = true;
-    EXPECT_EQ(translations(*collect_drawing_source_shapes(state)), (std::vector<Vec3>{{0, 0, 0}, {60, 0, 0}}));
+    EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
+              (std::vector<Vec3>{{0, 0, 0}, {60, 0, 0}}));
 
     component(ghost).visible = true;
     component_session(state).isolated_components = std::set<ComponentId>{ids[2]};
-    EXPECT_EQ(translations(*collect_drawing_source_shapes(state)), (std::vector<Vec3>{{60, 0, 0}}));
+    EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
+              (std::vector<Vec3>{{60, 0, 0}}));
 
     component_session(state).isolated_components.reset();
-    EXPECT_EQ(collect_drawing_source_shapes(state).error(),
+    EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Drawing requires a rebuilt component: " + (dir.path() / "ghost.cadpart").string());
     // Without a file, component paths resolve against no folder.
     component(ghost).suppressed = true;
     state.file_path.reset();
-    EXPECT_EQ(collect_drawing_source_shapes(state).error(), "Drawing requires a rebuilt component: block.cadpart");
+    EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
+              "Drawing requires a rebuilt component: block.cadpart");
 
     state.assembly.components.clear();
-    EXPECT_EQ(collect_drawing_source_shapes(state), std::vector<PlacedShape>{});
+    EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}), std::vector<PlacedShape>{});
 }
 
 TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndTheirOwnPlacement) {
@@ -162,7 +174,7 @@ TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndThei
     show(std::move(top));
     count_kernel();
 
-    auto shapes = collect_drawing_source_shapes(state);
+    auto shapes = collect_drawing_source_shapes(ConstDrawingContext{state});
     ASSERT_TRUE(shapes) << shapes.error();
     ASSERT_EQ(shapes->size(), 2u);
     EXPECT_EQ((*shapes)[0].shape, (*shapes)[1].shape);
@@ -186,7 +198,7 @@ TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndThei
     // A sub-assembly with components but no exact copies cannot be drawn.
     ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
     state.assembly_mode->component_model_cache.begin()->second.shapes.release();
-    EXPECT_EQ(collect_drawing_source_shapes(state).error(),
+    EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Nested drawing source has no exact geometry: " + (dir.path() / "sub.cadasm").string());
 }
 
@@ -197,13 +209,13 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
     const std::size_t live = counting->live_shapes();
     const std::vector<ViewId> front{1};
 
-    project_assembly_view_edges(state, front);
+    project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[0], ids[1]}));
     EXPECT_EQ(counting->live_shapes(), live);
 
     // Isolating one block leaves the other's edges without a component.
     component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
-    project_assembly_view_edges(state, front);
+    project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[1]}));
     EXPECT_EQ(counting->live_shapes(), live);
 }
@@ -217,11 +229,11 @@ TEST_F(DrawingSourceShapes, StandardViewsAreMatchedOnlyOnAnEyeFramedPage) {
     page.standard_views->views[StandardViewOrientation::Front] = 1;
 
     page.standard_views->frames = ViewFrames::LegacyMirrored;
-    project_assembly_view_edges(state, std::vector<ViewId>{1});
+    project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {}));
 
     state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
-    project_assembly_view_edges(state, std::vector<ViewId>{1});
+    project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[0], ids[1]}));
 }
 
@@ -236,12 +248,11 @@ TEST_F(DrawingSourceShapes, KernelFailuresLeaveTheViewAndNoCopies) {
     // The second block's copy fails after the first was made.
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
     DrawingSheetPage page = state.drawing_mode->working;
-    EXPECT_EQ(collect_drawing_components(state, page, front).error(),
-              "Drawing component transform failed: operation failed: no copy");
+    EXPECT_EQ(assign_components(page, front).error(), "Drawing component transform failed: operation failed: no copy");
     EXPECT_EQ(counting->live_shapes(), live);
 
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
-    project_assembly_view_edges(state, front);
+    project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(state.drawing_mode->working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
@@ -249,21 +260,20 @@ TEST_F(DrawingSourceShapes, KernelFailuresLeaveTheViewAndNoCopies) {
     counting->clear_failures();
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
     page = state.drawing_mode->working;
-    EXPECT_EQ(collect_drawing_components(state, page, front).error(),
-              "Drawing projection failed: operation failed: no view");
+    EXPECT_EQ(assign_components(page, front).error(), "Drawing projection failed: operation failed: no view");
     EXPECT_EQ(counting->live_shapes(), live);
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
-    project_assembly_view_edges(state, front);
+    project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(state.drawing_mode->working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
     // A view the page does not hold, or one without a sheet origin, keeps what it has.
     counting->clear_failures();
-    project_assembly_view_edges(state, front);
+    project_assembly_view_edges(DrawingContext{state}, front);
     const std::vector<DrawingView> matched = state.drawing_mode->working.views;
     ASSERT_NE(matched, before);
     state.drawing_mode->working.view_origins.clear();
-    project_assembly_view_edges(state, std::vector<ViewId>{1, 9});
+    project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1, 9});
     EXPECT_EQ(state.drawing_mode->working.views, matched);
     EXPECT_EQ(counting->live_shapes(), live);
 }

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "drawing/dimension_render.h"
+#include "support/drawing_tool_names.h"
 #include "support/drawing_tool_sheet.h"
 #include "support/special_values.h"
 #include "ui/drawing/drawing_tools.h"

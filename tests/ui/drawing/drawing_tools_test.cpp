@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/drawing_tool_names.h"
 #include "ui/drawing/drawing_tools.h"
 
 namespace cad::ui {

@@ -25,6 +25,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/box_view.h"
 #include "support/counting_kernel.h"
+#include "support/projection_eye.h"
 #include "support/rebuilt_block.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
@@ -138,7 +139,7 @@ protected:
     // A Front model view at (150, 100); its id.
     ViewId front_view() {
         mode().model_view_orientation = o::Front{};
-        const auto placed = create_model_view(s(), 150, 100);
+        const auto placed = create_model_view(DrawingContext{s()}, 150, 100);
         EXPECT_TRUE(placed) << placed.error();
         return views().back().id;
     }
@@ -162,7 +163,7 @@ protected:
 };
 
 TEST_F(ViewCreation, ModelViewOfTheBlockGoesOnWithTheProjectedViewTool) {
-    const auto placed = create_model_view(s(), 150, 100);
+    const auto placed = create_model_view(DrawingContext{s()}, 150, 100);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front; Projected View: click beside it to project views from it, Esc to finish");
     ASSERT_EQ(views().size(), 1u);
@@ -195,13 +196,13 @@ TEST_F(ViewCreation, ModelViewOfTheBlockGoesOnWithTheProjectedViewTool) {
     // A second Front is told apart; without auto-start the tool ends.
     mode().auto_start_projected = false;
     mode().active_tool = DrawingToolKind::ModelView;
-    const auto second = create_model_view(s(), 150, 200);
+    const auto second = create_model_view(DrawingContext{s()}, 150, 200);
     ASSERT_TRUE(second) << second.error();
     EXPECT_EQ(*second, "Placed Front (2)");
     EXPECT_EQ(views().back().name, "Front (2)");
     EXPECT_EQ(mode().active_tool, DrawingToolKind::Select);
     EXPECT_EQ(mode().undo_stack.size(), 2u);
-    ASSERT_TRUE(create_model_view(s(), 150, 300));
+    ASSERT_TRUE(create_model_view(DrawingContext{s()}, 150, 300));
     EXPECT_EQ(views().back().name, "Front (3)");
     expect_all_released();
 }
@@ -212,7 +213,7 @@ TEST_F(ViewCreation, ModelViewOfANamedViewAtACustomScale) {
     mode().working.pdf_options.scale = 0.5;
     mode().model_view_scale = 2.0;  // on paper: four times the sheet's scale
     mode().auto_start_projected = false;
-    const auto placed = create_model_view(s(), 100, 100);
+    const auto placed = create_model_view(DrawingContext{s()}, 100, 100);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Looking down");
     const DrawingView& top = views().back();
@@ -242,7 +243,7 @@ TEST_F(ViewCreation, ModelViewAsTheViewportShowsTheModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.camera));
         camera_set_standard_view(s().camera, c.camera);
-        const auto placed = create_model_view(s(), 100, 100);
+        const auto placed = create_model_view(DrawingContext{s()}, 100, 100);
         ASSERT_TRUE(placed) << placed.error();
         const DrawingView& current = views().back();
         EXPECT_EQ(current.name.substr(0, 7), "Current");
@@ -283,7 +284,7 @@ TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {
         mode().model_view_scale = c.custom_scale;
         mode().working.pdf_options.scale = c.sheet_scale;
         const DrawingDocument before = collect_drawing_sheets(mode());
-        const auto answer = create_model_view(s(), c.x, 10);
+        const auto answer = create_model_view(DrawingContext{s()}, c.x, 10);
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.error(), c.error);
         EXPECT_TRUE(drawing_equals_state(mode(), before));
@@ -294,15 +295,18 @@ TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {
     // A snapshot has no live source: the check's reason follows the command's own words.
     mode().source_mode.reset();
     mode().model_view_orientation = o::Front{};
-    const std::optional<std::string> reason = check_drawing_section_source(s());
+    const std::optional<std::string> reason = check_drawing_section_source(ConstDrawingContext{s()});
     ASSERT_TRUE(reason);
-    EXPECT_EQ(create_model_view(s(), 10, 10).error(), "A Model View needs a live source model. " + *reason);
+    EXPECT_EQ(create_model_view(DrawingContext{s()}, 10, 10).error(),
+              "A Model View needs a live source model. " + *reason);
     LiveDrawingViewCommands live;
-    EXPECT_EQ(live.create_model_view(s(), 10, 10), "A Model View needs a live source model. " + *reason);
-    EXPECT_EQ(live.create_projected_view(s(), 0, 10, 10),
+    EXPECT_EQ(live.create_model_view(DrawingContext{s()}, 10, 10),
+              "A Model View needs a live source model. " + *reason);
+    EXPECT_EQ(live.create_projected_view(DrawingContext{s()}, 0, 10, 10),
               (ViewPlacementAnswer{true, "A new projected view needs a live source model. " + *reason}));
     mode().auxiliary_edge = ViewEdgeRef{0, 0};
-    EXPECT_EQ(live.create_auxiliary_view(s(), 10, 10), "A new auxiliary view needs a live source model. " + *reason);
+    EXPECT_EQ(live.create_auxiliary_view(DrawingContext{s()}, 10, 10),
+              "A new auxiliary view needs a live source model. " + *reason);
     EXPECT_EQ(kernel->total_calls(), 0u);
 }
 
@@ -310,7 +314,7 @@ TEST_F(ViewCreation, ProjectedViewsOnTheClickedSideOfTheParent) {
     const ViewId front = front_view();
     const std::size_t undo_steps = mode().undo_stack.size();
     LiveDrawingViewCommands live;
-    const ViewPlacementAnswer right = live.create_projected_view(s(), front, 260, 103);
+    const ViewPlacementAnswer right = live.create_projected_view(DrawingContext{s()}, front, 260, 103);
     EXPECT_EQ(right, (ViewPlacementAnswer{
                          false, "Placed projected view from Front; click another side to place more, Esc to finish"}));
     const DrawingView& side = views().back();
@@ -334,7 +338,7 @@ TEST_F(ViewCreation, ProjectedViewsOnTheClickedSideOfTheParent) {
     // drawn at twice the sheet's scale.
     for (DrawingView& v : views())
         if (v.id == front) v.scale = 2;
-    const auto up = create_projected_view(s(), front, 152, 400);
+    const auto up = create_projected_view(DrawingContext{s()}, front, 152, 400);
     ASSERT_TRUE(up) << up.error();
     const DrawingView& top = views().back();
     EXPECT_EQ(top.name, "Front-Up");
@@ -349,7 +353,7 @@ TEST_F(ViewCreation, ProjectedViewsOnTheClickedSideOfTheParent) {
 TEST_F(ViewCreation, ProjectedFromAStandardViewOfTheSheet) {
     cad::test::add_standard_box_views(mode().working);
     mode().working.standard_views->frames = ViewFrames::Eye;
-    const auto placed = create_projected_view(s(), 1, 200, 15);  // right of the standard Front
+    const auto placed = create_projected_view(DrawingContext{s()}, 1, 200, 15);  // right of the standard Front
     ASSERT_TRUE(placed) << placed.error();
     const DrawingView& side = views().back();
     EXPECT_EQ(side.name, "Front-Right");
@@ -366,12 +370,12 @@ TEST_F(ViewCreation, AnOlderMirroredSheetTakesOnlyModelViews) {
         "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
         "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding "
         "views.";
-    EXPECT_EQ(create_projected_view(s(), 1, 200, 15).error(), older);
+    EXPECT_EQ(create_projected_view(DrawingContext{s()}, 1, 200, 15).error(), older);
     mode().auxiliary_edge = ViewEdgeRef{1, 0};
-    EXPECT_EQ(create_auxiliary_view(s(), 200, 15).error(), older);
+    EXPECT_EQ(create_auxiliary_view(DrawingContext{s()}, 200, 15).error(), older);
     EXPECT_EQ(kernel->total_calls(), 0u);
     mode().auto_start_projected = false;
-    const auto model_view = create_model_view(s(), 300, 200);
+    const auto model_view = create_model_view(DrawingContext{s()}, 300, 200);
     EXPECT_TRUE(model_view) << model_view.error();
     expect_all_released();
 }
@@ -400,7 +404,7 @@ TEST_F(ViewCreation, ProjectedViewRefusals) {
     const std::size_t calls = kernel->total_calls();
     const DrawingDocument before = collect_drawing_sheets(mode());
     for (const Case& c : cases) {
-        const auto answer = create_projected_view(s(), c.parent, 300, 100);
+        const auto answer = create_projected_view(DrawingContext{s()}, c.parent, 300, 100);
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.error(), c.error);
     }
@@ -426,7 +430,7 @@ TEST_F(ViewCreation, KernelFailuresGiveEveryCopyBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         kernel->fail_after(c.operation, c.passes, error);
-        const auto answer = create_projected_view(s(), front, 300, 100);
+        const auto answer = create_projected_view(DrawingContext{s()}, front, 300, 100);
         kernel->clear_failures();
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.error(), c.error);
@@ -438,7 +442,7 @@ TEST_F(ViewCreation, KernelFailuresGiveEveryCopyBack) {
     for (DrawingView& v : views())
         if (v.id == front) v.scale = 0;
     const DrawingDocument zero_scale = collect_drawing_sheets(mode());
-    const auto refused = create_projected_view(s(), front, 300, 100);
+    const auto refused = create_projected_view(DrawingContext{s()}, front, 300, 100);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "Projected view placement failed: projected view: scale must be finite and positive");
     expect_all_released();
@@ -450,17 +454,18 @@ TEST_F(ViewCreation, KernelFailuresGiveEveryCopyBack) {
     // The model view's own failures.
     mode().auto_start_projected = false;
     kernel->fail_after("transform_shape", 1, error);
-    EXPECT_EQ(create_model_view(s(), 100, 300).error(),
+    EXPECT_EQ(create_model_view(DrawingContext{s()}, 100, 300).error(),
               "Model View component transform failed: operation failed: injected");
     kernel->clear_failures();
     expect_all_released();
     kernel->fail_next("hlr_project_many", error);
-    EXPECT_EQ(create_model_view(s(), 100, 300).error(), "Drawing projection failed: operation failed: injected");
+    EXPECT_EQ(create_model_view(DrawingContext{s()}, 100, 300).error(),
+              "Drawing projection failed: operation failed: injected");
     expect_all_released();
 
     // A shape the kernel cannot describe only leaves the eye's placement; the view is made.
     kernel->fail_always("topology", error);
-    const auto described_nothing = create_projected_view(s(), front, 300, 100);
+    const auto described_nothing = create_projected_view(DrawingContext{s()}, front, 300, 100);
     kernel->clear_failures();
     ASSERT_TRUE(described_nothing) << described_nothing.error();
     EXPECT_NEAR(box_of(views().back()).width(), 20, 1e-6);
@@ -474,7 +479,7 @@ TEST_F(ViewCreation, AuxiliaryViewAcrossThePickedEdge) {
     mode().active_tool = DrawingToolKind::Auxiliary;
     mode().auxiliary_edge = ViewEdgeRef{front, edge};
     LiveDrawingViewCommands live;
-    EXPECT_EQ(live.create_auxiliary_view(s(), 260, 100), "Placed auxiliary view from Front");
+    EXPECT_EQ(live.create_auxiliary_view(DrawingContext{s()}, 260, 100), "Placed auxiliary view from Front");
     const DrawingView& aux = views().back();
     EXPECT_EQ(aux.name, "VIEW A");
     ASSERT_TRUE(aux.auxiliary);
@@ -496,11 +501,11 @@ TEST_F(ViewCreation, AuxiliaryViewAcrossThePickedEdge) {
     // The next one gets the next letter; a failing projection changes nothing.
     mode().auxiliary_edge = ViewEdgeRef{front, edge};
     kernel->fail_next("hlr_project_many", KernelError::operation_failed("injected"));
-    EXPECT_EQ(create_auxiliary_view(s(), 260, 100).error(),
+    EXPECT_EQ(create_auxiliary_view(DrawingContext{s()}, 260, 100).error(),
               "Auxiliary view projection failed: operation failed: injected");
     expect_all_released();
     EXPECT_TRUE(mode().auxiliary_edge) << "a failure keeps the pick";
-    ASSERT_TRUE(create_auxiliary_view(s(), 260, 100));
+    ASSERT_TRUE(create_auxiliary_view(DrawingContext{s()}, 260, 100));
     EXPECT_EQ(views().back().name, "VIEW B");
 }
 
@@ -534,7 +539,7 @@ TEST_F(ViewCreation, AuxiliaryViewRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         mode().auxiliary_edge = c.pick;
-        const auto answer = create_auxiliary_view(s(), c.x, 100);
+        const auto answer = create_auxiliary_view(DrawingContext{s()}, c.x, 100);
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.error(), c.error);
         EXPECT_EQ(mode().auxiliary_edge, c.pick) << "the pick stays";
@@ -543,13 +548,14 @@ TEST_F(ViewCreation, AuxiliaryViewRefusals) {
     EXPECT_TRUE(drawing_equals_state(mode(), before));
     // The edge through the centre looks towards the click when the click is beside it.
     mode().auxiliary_edge = ViewEdgeRef{front, n - 1};
-    ASSERT_TRUE(create_auxiliary_view(s(), box.centre_x() + 100, 100));
+    ASSERT_TRUE(create_auxiliary_view(DrawingContext{s()}, box.centre_x() + 100, 100));
     views().pop_back();
     EXPECT_EQ(kernel->calls("hlr_project_many"), 2u);
 
     // A pick on a view that was deleted is dropped.
     mode().auxiliary_edge = ViewEdgeRef{77, 0};
-    EXPECT_EQ(create_auxiliary_view(s(), 300, 100).error(), "Auxiliary view: the picked view no longer exists");
+    EXPECT_EQ(create_auxiliary_view(DrawingContext{s()}, 300, 100).error(),
+              "Auxiliary view: the picked view no longer exists");
     EXPECT_FALSE(mode().auxiliary_edge);
     expect_all_released();
 }
@@ -581,7 +587,7 @@ protected:
 };
 
 TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
-    const auto front = create_model_view(state, 150, 100);
+    const auto front = create_model_view(DrawingContext{state}, 150, 100);
     ASSERT_TRUE(front) << front.error();
     const DrawingView& made = state.drawing_mode->working.views.back();
     EXPECT_NEAR(box_of(made).width(), 40, 1e-6) << "both blocks, each where the assembly puts it";
@@ -591,7 +597,7 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     const ViewId parent = made.id;
-    const auto top = create_projected_view(state, parent, 152, 300);
+    const auto top = create_projected_view(DrawingContext{state}, parent, 152, 300);
     ASSERT_TRUE(top) << top.error();
     EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).width(), 40, 1e-6);
     EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).height(), 20, 1e-6);
@@ -613,25 +619,25 @@ TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAK
         take_pending_drawing_projection(state.id);
         if (!finish) return false;
         const std::size_t calls = counting->total_calls();
-        const auto placed = (*finish)(state);
+        const auto placed = (*finish)(DrawingContext{state});
         EXPECT_TRUE(placed) << placed.error();
         EXPECT_EQ(counting->total_calls(), calls) << "the frame waited on the kernel";
         return placed.has_value();
     };
     const std::set<std::optional<ComponentId>> both{ids[0], ids[1]};
     state.repaint_context = std::make_shared<test::CountingRepaint>();
-    ASSERT_TRUE(place([&] { return create_model_view(state, 150, 100); }));
+    ASSERT_TRUE(place([&] { return create_model_view(DrawingContext{state}, 150, 100); }));
     EXPECT_EQ(last_view_components(), both);
     const ViewId parent = state.drawing_mode->working.views.back().id;
-    ASSERT_TRUE(place([&] { return create_projected_view(state, parent, 152, 300); }));
+    ASSERT_TRUE(place([&] { return create_projected_view(DrawingContext{state}, parent, 152, 300); }));
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
     const DrawingSheetPage off_frame = state.drawing_mode->working;
 
     *state.drawing_mode = empty;
     state.repaint_context.reset();
-    ASSERT_TRUE(create_model_view(state, 150, 100));
-    ASSERT_TRUE(create_projected_view(state, state.drawing_mode->working.views.back().id, 152, 300));
+    ASSERT_TRUE(create_model_view(DrawingContext{state}, 150, 100));
+    ASSERT_TRUE(create_projected_view(DrawingContext{state}, state.drawing_mode->working.views.back().id, 152, 300));
     EXPECT_EQ(state.drawing_mode->working.views, off_frame.views);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "drawing/drawing_sheets.h"
+#include "support/generated_drawing_mode.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/drawing_tab_files.h"
 

@@ -70,9 +70,9 @@ protected:
 };
 
 TEST_F(FlatPatternDrawingTest, TheViewLandsWithItsCornerOnThePoint) {
-    ASSERT_TRUE(flat_pattern_view_ready(*state));
+    ASSERT_TRUE(flat_pattern_view_ready(ConstDrawingContext{*state}));
     EXPECT_TRUE(can_place_flat_pattern_view(*state));
-    const auto placed = place_flat_pattern_drawing(*state, 20, 40);
+    const auto placed = place_flat_pattern_drawing(DrawingContext{*state}, 20, 40);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Flat Pattern view");
 
@@ -132,7 +132,7 @@ TEST_F(FlatPatternDrawingTest, TheScaleIsThatOfTheFirstOtherView) {
     };
     for (const Case& c : cases) {
         enter_drawing(c.views);
-        const auto placed = place_flat_pattern_drawing(*state, 10, 10);
+        const auto placed = place_flat_pattern_drawing(DrawingContext{*state}, 10, 10);
         ASSERT_TRUE(placed) << c.name << ": " << placed.error();
         const auto& record = state->drawing_mode->working.flat_pattern_view;
         ASSERT_TRUE(record) << c.name;
@@ -167,11 +167,12 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
         const GenerationPair generations = s.rebuild_generations;
         const auto sheet_bodies = s.part.sheet_bodies;
         c.arrange(s);
-        EXPECT_EQ(place_flat_pattern_drawing(s, c.x, c.y), std::unexpected(c.refusal)) << c.name;
-        EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(s, c.x, c.y), c.refusal) << c.name;
+        EXPECT_EQ(place_flat_pattern_drawing(DrawingContext{s}, c.x, c.y), std::unexpected(c.refusal)) << c.name;
+        EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(DrawingContext{s}, c.x, c.y), c.refusal)
+            << c.name;
         if (c.refusal == not_ready) {
             EXPECT_FALSE(can_place_flat_pattern_view(s)) << c.name;
-            EXPECT_EQ(build_flat_pattern_for_drawing(s).error().to_string(),
+            EXPECT_EQ(build_flat_pattern_for_drawing(ConstDrawingContext{s}).error().to_string(),
                       "Finish the feature edit and rebuild the sheet body before placing a flat-pattern view")
                 << c.name;
         }
@@ -183,7 +184,8 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
         s.part.sheet_bodies = sheet_bodies;
     }
     // Ready again, the canvas's command places the view.
-    EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(*state, 20, 40), "Placed Flat Pattern view");
+    EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(DrawingContext{*state}, 20, 40),
+              "Placed Flat Pattern view");
 }
 
 }  // namespace

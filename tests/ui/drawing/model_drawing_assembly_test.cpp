@@ -122,7 +122,7 @@ TEST_F(ModelDrawingAssembly, StandardThreeViewOfTheAssembly) {
     ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
     append_blank_sheet(*state.drawing_mode);
     count_kernel();
-    const auto placed = cmd_drawing_standard_three_view(state);
+    const auto placed = cmd_drawing_standard_three_view(DrawingContext{state});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
     ASSERT_EQ(state.drawing_mode->working.views.size(), 3u);

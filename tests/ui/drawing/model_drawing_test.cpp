@@ -373,7 +373,7 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
 
     // Unsaved, the drawing is not kept: the slot never hides work the user did not save.
     DrawingModeState unsaved = *s().drawing_mode;
-    return_to_model(s());
+    return_to_model(DrawingContext{s()});
     EXPECT_EQ(s().status_text, "Returned to model");
     EXPECT_FALSE(s().stashed_drawing);
 
@@ -383,7 +383,7 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
     s().drawing_mode->drawing_file_path = (dir / "bracket.caddraw").string();
     set_sheets_baseline(*s().drawing_mode);
     s().drawing_mode->baseline_opened_or_saved = true;
-    return_to_model(s());
+    return_to_model(DrawingContext{s()});
     EXPECT_EQ(s().editor_mode, EditorMode::Part);
     EXPECT_EQ(s().status_text, "Returned to model; Open Drawing Sheet brings this drawing back, updated");
     ASSERT_TRUE(s().stashed_drawing);
@@ -397,20 +397,20 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
 
     // A drawing that did not come from this tab's model is not kept.
     *s().drawing_mode = default_drawing_mode_state();
-    return_to_model(s());
+    return_to_model(DrawingContext{s()});
     EXPECT_FALSE(s().stashed_drawing);
 }
 
 TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
-    EXPECT_EQ(cmd_drawing_standard_three_view(s()).error(), "Standard 3 View: Open a drawing first.");
+    EXPECT_EQ(cmd_drawing_standard_three_view(DrawingContext{s()}).error(), "Standard 3 View: Open a drawing first.");
     run(CommandKind::NewDrawing);
-    EXPECT_EQ(cmd_drawing_standard_three_view(s()).error(),
+    EXPECT_EQ(cmd_drawing_standard_three_view(DrawingContext{s()}).error(),
               "Standard 3 View: Standard 3 View fills an empty sheet: use Add Sheet first.");
 
     append_blank_sheet(*s().drawing_mode);
     const std::size_t steps = s().drawing_mode->undo_stack.size();
     auto kernel = counting_kernel();
-    const auto placed = cmd_drawing_standard_three_view(s());
+    const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
     const DrawingSheetPage& page = s().drawing_mode->working;
@@ -425,7 +425,7 @@ TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
     append_blank_sheet(*s().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
-    const auto placed = cmd_drawing_standard_three_view(s());
+    const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
     const double scale = s().drawing_mode->working.pdf_options.scale;
     EXPECT_LT(scale, 0.5);
@@ -518,12 +518,18 @@ TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
     std::vector<ShapeHandle> bodies;
     for (const BodyEntry& body : s().rebuild_result.bodies) bodies.push_back(body.shape);
 
-    const auto nothing = standard_view_layout(s(), {});
+    const auto nothing = standard_view_layout(s().kernel(), {}, any_component_exploded(s()));
     ASSERT_TRUE(nothing) << nothing.error();
     ASSERT_EQ(nothing->views.size(), 4u);
     for (const TypedView& view : nothing->views) EXPECT_TRUE(view.edges.empty()) << view.name;
 
-    const auto sheet = create_part_standard_drawing(s(), bodies, {});
+    // The part's standard sheet as New Drawing makes it: the projections, then the sheet.
+    const auto part_sheet = [&]() -> std::expected<StandardDrawing, std::string> {
+        auto set = standard_view_layout(s().kernel(), bodies, false);
+        if (!set) return std::unexpected(std::move(set.error()));
+        return standard_drawing_sheet(*set, {}, false);
+    };
+    const auto sheet = part_sheet();
     ASSERT_TRUE(sheet) << sheet.error();
     ASSERT_EQ(sheet->views.size(), 4u);
     EXPECT_TRUE(sheet->standard_views.views.contains(StandardViewOrientation::Isometric));
@@ -531,8 +537,7 @@ TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
     for (const DrawingView& view : sheet->views) EXPECT_FALSE(view.edges.empty()) << view.name;
 
     kernel->fail_after("hlr_project_many", 2, KernelError::operation_failed("no right view"));
-    EXPECT_EQ(create_part_standard_drawing(s(), bodies, {}).error(),
-              "Drawing projection failed: operation failed: no right view");
+    EXPECT_EQ(part_sheet().error(), "Drawing projection failed: operation failed: no right view");
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 

@@ -5,6 +5,7 @@
 //   (unusable, state 2, too far, too deep), no members, members past the list, exclusions and
 //   indices past the list.
 #include "ui/drawing/standard_drawing_geometry.h"
+#include "support/point_candidates.h"
 
 #include <gtest/gtest.h>
 

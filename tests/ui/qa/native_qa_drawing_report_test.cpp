@@ -19,6 +19,7 @@
 #include "cad_core/bounded_read.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
+#include "support/drawing_save.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_working_copy.h"

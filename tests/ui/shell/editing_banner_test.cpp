@@ -35,7 +35,8 @@ class EditingBanner : public cad::test::AssemblySessionTest {
 protected:
     // The assembly saved as top.cadasm with one block; then the block's part opened from it.
     void open_part_from_assembly() {
-        const ComponentId id = insert_component_file(state, write_block("Block.cadpart"), std::nullopt);
+        const ComponentId id =
+            insert_component_file(AssemblyContext{state}, write_block("Block.cadpart"), std::nullopt);
         ASSERT_TRUE(write_document_to_path(state, dir / "top.cadasm").has_value());
         assembly_session = state.id;
         cmd_open_component_part(state, id);
@@ -126,7 +127,7 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
 
     // An unsaved assembly whose tab was closed leaves no name and no button.
     state = make_state();
-    const ComponentId id = insert_component_file(state, write_block("Other.cadpart"), std::nullopt);
+    const ComponentId id = insert_component_file(AssemblyContext{state}, write_block("Other.cadpart"), std::nullopt);
     state.assembly_saved_revision = state.assembly_history.current_revision;
     cmd_open_component_part(state, id);
     ASSERT_TRUE(close_tab_at(state, state.active_tab == 0 ? 1 : 0));

@@ -24,6 +24,8 @@
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/generated_drawing_mode.h"
+#include "support/drawing_save.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
@@ -234,9 +236,9 @@ TEST_F(DrawingFilesTest, DrawingCommands) {
     enter_drawing_state(state, default_drawing_mode_state(), std::nullopt);
     // An empty sheet takes no annotation tool; Model View needs no views and says what to do.
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
-    cmd_choose_drawing_tool(state, K::Note);
+    cmd_choose_drawing_tool(DrawingContext{state}, K::Note);
     EXPECT_EQ(state.drawing_mode->active_tool, K::Select);
-    cmd_choose_drawing_tool(state, K::ModelView);
+    cmd_choose_drawing_tool(DrawingContext{state}, K::ModelView);
     EXPECT_EQ(state.drawing_mode->active_tool, K::ModelView);
     EXPECT_EQ(state.status_text,
               "Model View: choose the orientation and scale, then click the sheet where the view goes");

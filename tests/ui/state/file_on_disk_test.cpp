@@ -29,6 +29,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
+#include "support/drawing_save.h"
 #include "support/scripted_dialogs.h"
 #include "support/stacked_planes.h"
 #include "support/temp_dir.h"

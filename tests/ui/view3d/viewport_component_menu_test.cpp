@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         titled("top.cadasm");
         const std::filesystem::path block = write_block("Block.cadpart");
-        for (int i = 0; i < 2; ++i) ids.push_back(insert_component_file(state, block, Vec3{30.0 * i, 0, 0}));
+        for (int i = 0; i < 2; ++i)
+            ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{30.0 * i, 0, 0}));
         state.assembly_history.undo_entries.clear();
     }
     std::vector<ComponentId> ids;
@@ -49,7 +50,7 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component", "show component"}));
 
     // Isolate takes the clicked component, not what was selected before.
-    select_component(state, ids[0]);
+    select_component(AssemblyContext{state}, ids[0]);
     run_component_menu_action(state, ids[1], A::Isolate);
     EXPECT_EQ(state.assembly_mode->selected_component, ids[1]);
     EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[1]}));
@@ -69,7 +70,7 @@ TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
     new_component_instance(inner, "Block", RelativePath{"Block.cadpart"});
     const std::filesystem::path frame = dir / "Frame.cadasm";
     ASSERT_TRUE(save_assembly_file(inner, frame));
-    const ComponentId sub = insert_component_file(state, frame, Vec3{0, 60, 0});
+    const ComponentId sub = insert_component_file(AssemblyContext{state}, frame, Vec3{0, 60, 0});
     ASSERT_TRUE(component_menu_inputs(state, sub)->sub_assembly);
     state.assembly_mode->selected_component.reset();
     run_component_menu_action(state, sub, ComponentMenuAction::EditPart);

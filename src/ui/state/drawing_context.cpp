@@ -1,0 +1,27 @@
+#include "ui/state/drawing_context.h"
+
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+DrawingContext::DrawingContext(AppState& state)
+    : session(state),
+      status_text(state.status_text),
+      theme(state.theme),
+      repaint_context(state.repaint_context),
+      services(state.services),
+      part_mode(*state.part_mode) {}
+
+DrawingModeState& DrawingContext::drawing() const { return *session.drawing_mode; }
+
+ConstDrawingContext::ConstDrawingContext(const AppState& state)
+    : session(state),
+      status_text(state.status_text),
+      theme(state.theme),
+      repaint_context(state.repaint_context),
+      services(state.services),
+      part_mode(*state.part_mode) {}
+
+const DrawingModeState& ConstDrawingContext::drawing() const { return *session.drawing_mode; }
+
+}  // namespace cad::ui

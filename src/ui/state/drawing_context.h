@@ -1,0 +1,67 @@
+#pragma once
+// What a function of drawing mode reaches: the tab's documents (the drawing it edits, in its
+// `drawing_mode`, and the part or assembly the drawing is made from), the status line, the theme
+// the canvas is painted in, the kernel that projects the views, the window's repaint that a
+// projection job wakes, and, to read, whether part mode has a command open (a model with an open
+// command is not ready to be drawn). The other tabs, the settings, the chrome's windows and the
+// other modes' state stay out of reach.
+//
+// A context is a few references, passed by value, made explicitly from the application state
+// where drawing mode's frame starts and where a command, the shell or the test mode calls into
+// the wing: `DrawingContext{state}`. `ConstDrawingContext` is the same for the functions that only
+// read; a `DrawingContext` converts to it. A function that needs only the tab takes
+// `DocumentSession&` instead.
+//
+// The tab's drawing is reached through `drawing()` rather than held: opening or generating a
+// drawing replaces the tab's drawing record.
+
+#include <cstdint>
+#include <string>
+
+#include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_mailbox.h"
+
+namespace cad::ui {
+
+struct AppState;                      // app_state.h
+struct DocumentSession;               // document_session.h
+struct DrawingModeState;              // drawing_mode_state.h
+struct PartModeState;                 // part_mode_state.h
+enum class ThemeMode : std::uint8_t;  // ui_settings.h
+
+struct DrawingContext {
+    DocumentSession& session;  // the active tab
+    std::string& status_text;  // the status line, AppState::status_text
+    const ThemeMode& theme;
+    const RepaintHandle& repaint_context;
+    const WorkerServices& services;
+    const PartModeState& part_mode;
+
+    GeometryKernel& kernel() const { return *services.kernel; }
+    DrawingModeState& drawing() const;  // *session.drawing_mode
+
+    explicit DrawingContext(AppState& state);
+};
+
+struct ConstDrawingContext {
+    const DocumentSession& session;
+    const std::string& status_text;
+    const ThemeMode& theme;
+    const RepaintHandle& repaint_context;
+    const WorkerServices& services;
+    const PartModeState& part_mode;
+
+    GeometryKernel& kernel() const { return *services.kernel; }
+    const DrawingModeState& drawing() const;
+
+    explicit ConstDrawingContext(const AppState& state);
+    ConstDrawingContext(const DrawingContext& context)  // NOLINT: a writer passes its context to a reader
+        : session(context.session),
+          status_text(context.status_text),
+          theme(context.theme),
+          repaint_context(context.repaint_context),
+          services(context.services),
+          part_mode(context.part_mode) {}
+};
+
+}  // namespace cad::ui

@@ -1,0 +1,186 @@
+#include "support/hole_table.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <compare>
+#include <string_view>
+
+#include "cad_core/format.h"
+#include "cad_core/unicode.h"
+#include "document/feature_deps.h"
+#include "drawing/drawing_geometry.h"
+#include "drawing/drawing_layout.h"
+
+namespace cad {
+
+namespace {
+
+bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+CadError not_finite(std::string_view what) {
+    return CadError::other(fmt::format("hole table: {} is not finite", what));
+}
+
+// Three decimals, minus zero written without its sign.
+std::string fixed3(double value) {
+    std::string text = format_fixed(value, 3);
+    if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+    return text;
+}
+
+std::string size_from_diameter(double diameter) {
+    if (auto name = clearance_size_name(diameter)) return *name;
+    return "D" + fixed3(diameter);
+}
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
+
+std::string counterbore_size(double diameter, double cb_diameter, double cb_depth) {
+    struct Row {
+        double diameter, cb_diameter, cb_depth;
+        std::string_view name;
+    };
+    static constexpr std::array<Row, 9> kRows{{{2.2, 4, 2, "M2"},
+                                               {2.9, 5, 2.5, "M2.5"},
+                                               {3.4, 6, 3, "M3"},
+                                               {4.5, 8, 4, "M4"},
+                                               {5.5, 10, 5, "M5"},
+                                               {6.6, 11, 6, "M6"},
+                                               {9, 15, 8, "M8"},
+                                               {11, 18, 10, "M10"},
+                                               {13.5, 22, 12, "M12"}}};
+    for (const Row& row : kRows) {
+        if (near(diameter, row.diameter) && near(cb_diameter, row.cb_diameter) && near(cb_depth, row.cb_depth))
+            return std::string(row.name);
+    }
+    return "D" + fixed3(diameter);
+}
+
+}  // namespace
+
+std::optional<std::string> clearance_size_name(double diameter) {
+    struct Row {
+        double diameter;
+        std::string_view name;
+    };
+    static constexpr std::array<Row, 9> kRows{{{2.2, "M2"},
+                                               {2.9, "M2.5"},
+                                               {3.4, "M3"},
+                                               {4.5, "M4"},
+                                               {5.5, "M5"},
+                                               {6.6, "M6"},
+                                               {9.0, "M8"},
+                                               {11.0, "M10"},
+                                               {13.5, "M12"}}};
+    for (const Row& row : kRows) {
+        if (near(diameter, row.diameter)) return std::string(row.name);
+    }
+    return std::nullopt;
+}
+
+std::string hole_table_number_text(double value) { return format_trimmed_number(value); }
+
+std::string hole_kind_text(const HoleKind& kind) {
+    return std::visit(
+        [](const auto& k) -> std::string {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, hole_kind::Through>) {
+                return size_from_diameter(k.diameter) + " THRU";
+            } else if constexpr (std::is_same_v<K, hole_kind::Blind>) {
+                return size_from_diameter(k.diameter) + " BLIND";
+            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore>) {
+                return counterbore_size(k.diameter, k.cb_diameter, k.cb_depth) + " CBORE";
+            } else if constexpr (std::is_same_v<K, hole_kind::Countersink>) {
+                // The head diameter is never a size: a countersink head can equal a larger
+                // size's clearance hole (an M5 head is 11 wide, the M10 clearance), so only the
+                // hole itself names the size.
+                return size_from_diameter(k.diameter) + " CSINK";
+            } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
+                return fmt::format("{} TAP (DRILL D{})", k.thread.designation, fixed3(k.tap_drill));
+            } else if constexpr (std::is_same_v<K, hole_kind::Slot>) {
+                return fmt::format("SLOT {} x {}", fixed3(k.width), fixed3(k.length));
+            } else {
+                std::string text = hole_kind_text(normalize_hole_kind(HoleKind{k}));
+                constexpr std::string_view kThru = " THRU";
+                if (text.ends_with(kThru)) text.erase(text.size() - kThru.size());
+                return text + " UP TO NEXT";
+            }
+        },
+        kind);
+}
+
+std::expected<HoleTable, CadError> hole_table_from_part(const Document& document, std::uint64_t reference,
+                                                        Point2 datum) {
+    std::vector<HoleTableHole> holes;
+    for (const FeatureNode& node : document.features) {
+        if (node.suppressed) continue;
+        const Hole* hole = std::get_if<Hole>(&node.def);
+        if (!hole) continue;
+        auto sketch = document.sketches.find(hole->sketch);
+        if (sketch == document.sketches.end())
+            return std::unexpected(
+                CadError::other(fmt::format("sketch SketchId({}) not found", hole->sketch.to_string())));
+        std::vector<Point2> points;
+        for (const auto& [id, entity] : sketch->second.sketch.entities) {
+            if (entity.construction) continue;
+            if (const auto* point = std::get_if<sketch::Point>(&entity.geo))
+                points.push_back({point->pos[0], point->pos[1]});
+        }
+        std::ranges::stable_sort(points, [](Point2 a, Point2 b) {
+            auto by_x = std::strong_order(a.x, b.x);
+            if (by_x != 0) return by_x < 0;
+            return std::strong_order(a.y, b.y) < 0;
+        });
+        const std::string size = hole_kind_text(hole->kind);
+        for (Point2 p : points) holes.push_back(HoleTableHole{size, p});
+    }
+
+    if (!finite(datum)) return std::unexpected(not_finite("hole table datum"));
+    HoleTable table;
+    table.reference = reference;
+    table.datum = datum;
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        const HoleTableHole& hole = holes[i];
+        if (!finite(hole.center)) return std::unexpected(not_finite("hole table center"));
+        if (trim_unicode_whitespace(hole.size).empty())
+            return std::unexpected(CadError::other("hole table: hole specification cannot be empty"));
+        table.rows.push_back(HoleTableRow{fmt::format("A{}", i + 1), hole.size, hole.center,
+                                          Point2{hole.center.x - datum.x, hole.center.y - datum.y}});
+    }
+    return table;
+}
+
+std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin) {
+    if (!finite(origin)) return std::unexpected(not_finite("hole table origin"));
+    auto text = [](double x, double y, std::string value, double height) {
+        return drawing_entity::Text{Point2{x, y}, std::move(value), height, 0.0, TextRole::Auto};
+    };
+    Layer& layer = sheet_layer_mut(sheet, "HOLE_TABLE");
+    for (const HoleTableRow& row : table.rows) {
+        if (!finite(row.center)) return std::unexpected(not_finite("hole table row center"));
+        if (!finite(row.position) || trim_unicode_whitespace(row.size).empty())
+            return std::unexpected(CadError::other("hole table: invalid row"));
+        push_entity(layer, text(row.center.x, row.center.y, row.tag, 2.5));
+    }
+    const double x = origin.x;
+    const double y = origin.y;
+    push_entity(layer, text(x, y, "HOLE TABLE", 3.0));
+    push_entity(layer, text(x, y - 6, "TAG", 2.0));
+    push_entity(layer, text(x + 16, y - 6, "X", 2.0));
+    push_entity(layer, text(x + 36, y - 6, "Y", 2.0));
+    push_entity(layer, text(x + 56, y - 6, "SIZE", 2.0));
+    for (std::size_t j = 0; j < table.rows.size(); ++j) {
+        const HoleTableRow& row = table.rows[j];
+        const double row_y = y - 12 - 5.0 * static_cast<double>(j);
+        push_entity(layer, text(x, row_y, row.tag, 2.0));
+        push_entity(layer, text(x + 16, row_y, hole_table_number_text(row.position.x), 2.0));
+        push_entity(layer, text(x + 36, row_y, hole_table_number_text(row.position.y), 2.0));
+        push_entity(layer, text(x + 56, row_y, row.size, 2.0));
+    }
+    return {};
+}
+
+}  // namespace cad

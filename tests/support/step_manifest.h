@@ -1,0 +1,102 @@
+#pragma once
+// A STEP assembly manifest: an assembly split into one STEP file per distinct part, beside a
+// small JSON file that lists every component with its id, name, part key, part file and
+// placement. Writing exports the part files and then the manifest; reading imports each
+// component's part file into the kernel. The program never splits an assembly this way: the
+// tests write and read manifests to check the STEP writer's names and colours. Runs on the
+// calling thread.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "cad_core/ids.h"
+#include "document/assembly_doc.h"
+#include "document/assembly_doc_json.h"
+#include "file_io/step_conversion.h"
+#include "geometry/kernel.h"
+#include "json/describe.h"
+
+namespace cad {
+
+// The manifest's file form.
+struct StepAssemblyManifestComponent {
+    ComponentId id;
+    std::string name;
+    std::string part_key;             // components with equal keys share one part file
+    std::filesystem::path part_file;  // the file name alone, relative to the manifest's folder
+    Transform transform;
+    friend bool operator==(const StepAssemblyManifestComponent&, const StepAssemblyManifestComponent&) = default;
+};
+
+struct StepAssemblyManifest {
+    std::uint32_t format_version = 0;
+    std::vector<StepAssemblyManifestComponent> components;
+    friend bool operator==(const StepAssemblyManifest&, const StepAssemblyManifest&) = default;
+};
+
+template <int = 0>
+constexpr auto json_description(json::Tag<StepAssemblyManifestComponent>) {
+    using namespace json;
+    return record<StepAssemblyManifestComponent>("StepAssemblyManifestComponent",
+                                                 required("id", &StepAssemblyManifestComponent::id),
+                                                 required("name", &StepAssemblyManifestComponent::name),
+                                                 required("part_key", &StepAssemblyManifestComponent::part_key),
+                                                 required("part_file", &StepAssemblyManifestComponent::part_file),
+                                                 required("transform", &StepAssemblyManifestComponent::transform));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<StepAssemblyManifest>) {
+    using namespace json;
+    return record<StepAssemblyManifest>("StepAssemblyManifest",
+                                        required("format_version", &StepAssemblyManifest::format_version),
+                                        required("components", &StepAssemblyManifest::components));
+}
+
+inline constexpr std::uint32_t kStepManifestVersion = 1;
+
+// One component to write: its body lives in the kernel.
+struct StepAssemblyComponent {
+    ComponentId id;
+    std::string name;
+    std::string part_key;
+    ShapeHandle shape;
+    std::optional<Rgb> colour;
+    Transform transform;
+};
+
+// One component read back; the caller owns `shape`.
+struct LoadedStepComponent {
+    ComponentId id;
+    std::string name;  // the part file's product name when it has one, else the manifest's
+    std::string part_key;
+    ShapeHandle shape;
+    std::optional<std::string> product_name;  // as the part file holds it
+    std::optional<Rgb> colour;                // as the part file holds it
+    Transform transform;
+};
+
+// Writes "{stem}.part-{key}.step" once per distinct key into the manifest's folder ("assembly"
+// when the manifest path has no usable stem), then the manifest. Refuses an empty list, an empty
+// key and a key that is not a plain file name (a separator, NUL, "." or "..", a root); part files
+// written before a failure stay, and no manifest is written then.
+std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
+                                                  const std::vector<StepAssemblyComponent>& components,
+                                                  const std::filesystem::path& manifest_path);
+
+// The kernel's STEP import with names and colours; a kernel failure is a Kernel error with the
+// kernel's text.
+std::expected<StepImport, CadError> import_step_file_with_metadata(GeometryKernel& kernel,
+                                                                   const std::filesystem::path& path);
+
+// The manifest's components in order, each part file imported as exactly one shape. A part file
+// that is not a plain file name in the manifest's folder refuses the manifest before any import.
+// On failure every shape imported so far is released again.
+std::expected<std::vector<LoadedStepComponent>, CadError> read_step_manifest(
+    GeometryKernel& kernel, const std::filesystem::path& manifest_path);
+
+}  // namespace cad

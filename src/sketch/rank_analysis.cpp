@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
+
+#include <Eigen/SparseCholesky>
 
 #include "sketch/dense_svd.h"
 #include "sketch/union_find.h"
@@ -382,9 +385,10 @@ struct SparseRankAnalysis::Work {
 
     // Bounds on the null-space weight that the columns of block i put on each column group
     // (the caller's column blocks; `group[c]` names the group of column c, or `groups` for none).
-    // Stage 0 bounds from below only, by the null spaces of small neighbourhoods; stage 1 by the
-    // whole basis the factorisation gives, from both sides. A block whose basis is cheap gives
-    // the weights themselves at either stage.
+    // Stage 0 bounds from below only, by the null spaces of small neighbourhoods; stage 1 from
+    // below too, by a few random vectors of the whole null space; stage 2 by the whole basis the
+    // factorisation gives, from both sides. A block whose basis is cheap gives the weights
+    // themselves at any stage.
     struct WeightBounds {
         std::vector<std::size_t> groups;   // those with columns in the block
         std::vector<double> lower, upper;  // per entry of groups; upper is +inf when unknown
@@ -595,6 +599,43 @@ Eigen::Index local_rank(const Eigen::ColPivHouseholderQR<Eigen::MatrixXd>& qr, d
     return r;
 }
 
+// Uniform numbers in [-1, 1] from a fixed seed, the same on every platform and run.
+class SpreadNumbers {
+public:
+    double next() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * 0x1.0p-52 - 1.0;
+    }
+
+private:
+    std::uint64_t state_ = 0x5eed;
+};
+
+// `count` orthonormal vectors near the null space of `a` (whose rows are independent): random
+// vectors with their row-space part taken off through the normal equations, twice over to make
+// up for what the first pass leaves. Spread over the whole null space, they weigh every column
+// about as the null space does, scaled by count over its dimension; how far they still lie from
+// it the caller measures. None when the normal equations do not factorise.
+std::optional<Eigen::MatrixXd> projected_null_vectors(const SparseJacobian& a, Eigen::Index count) {
+    const SparseJacobian gram = a * a.transpose();
+    const Eigen::SimplicialLDLT<SparseJacobian> ldlt(gram);
+    if (ldlt.info() != Eigen::Success) return std::nullopt;
+    Eigen::MatrixXd v(a.cols(), count);
+    SpreadNumbers numbers;
+    for (Eigen::Index k = 0; k < count; ++k)
+        for (Eigen::Index c = 0; c < a.cols(); ++c) v(c, k) = numbers.next();
+    for (int pass = 0; pass < 2; ++pass) {
+        const Eigen::MatrixXd y = ldlt.solve(Eigen::MatrixXd(a * v));
+        if (ldlt.info() != Eigen::Success || !y.allFinite()) return std::nullopt;
+        v -= a.transpose() * y;
+    }
+    return Eigen::MatrixXd(Eigen::HouseholderQR<Eigen::MatrixXd>(v).householderQ() *
+                           Eigen::MatrixXd::Identity(a.cols(), count));
+}
+
 }  // namespace
 
 std::optional<SparseRankAnalysis::Work::WeightBounds> SparseRankAnalysis::Work::weight_bounds(
@@ -717,6 +758,24 @@ std::optional<SparseRankAnalysis::Work::WeightBounds> SparseRankAnalysis::Work::
         return out;
     }
 
+    if (stage == 1) {
+        // Any orthonormal vectors V of the null space bound each group's weight from below by
+        // their squared norm on it (the projector onto the whole space is at least V Vᵀ), and a
+        // few random ones spread over it weigh every group that moves with the rest. The
+        // neighbourhoods miss those (a closed chain whose every length is given moves only as a
+        // whole), and the factorisation's basis costs a triangular solve per direction.
+        constexpr Eigen::Index kSpreadVectors = 24;
+        if (r < p.sparse.rows()) return out;  // dependent rows: the normal equations are singular
+        const std::optional<Eigen::MatrixXd> V = projected_null_vectors(p.sparse, std::min(d, kSpreadVectors));
+        if (!V) return out;
+        // As for the neighbourhoods: ‖A V‖ = ρ thr leaves at most ρ of V outside the null space.
+        const double rho = (p.sparse * *V).norm() / thr;
+        if (!std::isfinite(rho)) return out;
+        const std::vector<double> sums = row_sums(*V);
+        for (std::size_t g = 0; g < n_groups; ++g) out.lower[g] = std::pow(std::max(std::sqrt(sums[g]) - rho, 0.0), 2);
+        return out;
+    }
+
     // The basis N = [-R11⁻¹ R12; I] in the factorised order: each column bounds every group's
     // weight from below by its share of the column's squared length, and since NᵀN = I + XᵀX is
     // at least the identity, each row's squared norm bounds its column's weight from above.
@@ -754,7 +813,7 @@ std::vector<bool> SparseRankAnalysis::null_weight_exceeds(const std::vector<Colu
         // The best lower bound of each block over the stages, each stage's a sum over the
         // independent blocks.
         std::vector<double> best_lower(blocks.size(), 0.0);
-        for (const int stage : {0, 1}) {
+        for (const int stage : {0, 1, 2}) {
             std::vector<double> lower(blocks.size(), 0.0), upper(blocks.size(), 0.0);
             std::vector<char> exact_only(blocks.size(), 1);
             for (std::size_t i = 0; i < w.blocks.size(); ++i) {

@@ -211,7 +211,16 @@ TEST(SparseAlgebra, NonFiniteNumbersSolveAsTheDenseReference) {
 
 // A polygon of `sides` lines, each corner rounded by a tangent arc held by its radius: one
 // cluster of 10 parameters and 2 freedoms a side. `extra` ties some of it down.
-enum class Held { Nothing, OnePinnedSide, HalfThePolygon, FixedLine, RepeatedLength, BesideADeterminedRow };
+enum class Held {
+    Nothing,
+    OnePinnedSide,
+    HalfThePolygon,
+    FixedLine,
+    RepeatedLength,
+    BesideADeterminedRow,
+    EveryLength,
+    EveryLengthOnePinnedSide
+};
 
 Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
     // The row draws its identifiers first, from a scope of its own.
@@ -250,7 +259,17 @@ Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
         add_constraint(s, Tangent{next, arcs[k]});
         add_constraint(s, Radius{arcs[k], r[(k + 1) % r.size()]});
     }
+    if (extra == Held::EveryLength || extra == Held::EveryLengthOnePinnedSide) {
+        // Every line's length as well: no corner moves without the whole polygon, so a
+        // neighbourhood of a few entities has no freedom of its own. A pinned side takes none.
+        for (const SketchEntityId l : lines) {
+            if (extra == Held::EveryLengthOnePinnedSide && l == lines[3]) continue;
+            const auto& g = std::get<Line>(s.entities.at(l).geo);
+            add_constraint(s, Distance{start(l), end(l), std::hypot(g.end[0] - g.start[0], g.end[1] - g.start[1])});
+        }
+    }
     switch (extra) {
+        case Held::EveryLengthOnePinnedSide:
         case Held::OnePinnedSide: {
             // Both ends of one line on fixed points: that line and nothing else is held.
             const auto& l = std::get<Line>(s.entities.at(lines[3]).geo);
@@ -288,8 +307,9 @@ Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
 // their weights and only near the limit from the weights; on every kind of cluster it names the
 // same freedoms, relations and free entities as the dense decomposition of the whole matrix.
 TEST(SparseAlgebra, AnalysisOfLargeFreeClustersMatchesTheDenseReference) {
-    const Held kinds[] = {Held::Nothing,   Held::OnePinnedSide,  Held::HalfThePolygon,
-                          Held::FixedLine, Held::RepeatedLength, Held::BesideADeterminedRow};
+    const Held kinds[] = {Held::Nothing,     Held::OnePinnedSide,           Held::HalfThePolygon,
+                          Held::FixedLine,   Held::RepeatedLength,          Held::BesideADeterminedRow,
+                          Held::EveryLength, Held::EveryLengthOnePinnedSide};
     for (std::uint32_t seed = 1; seed <= 2; ++seed)
         for (const Held kind : kinds) {
             // Enough sides that even half the polygon held leaves a null space too large for
@@ -314,7 +334,7 @@ TEST(SparseAlgebra, AnalysisOfLargeFreeClustersMatchesTheDenseReference) {
                 continue;
             }
             // The kinds hold some entities and leave others free.
-            if (kind != Held::Nothing) {
+            if (kind != Held::Nothing && kind != Held::EveryLength) {
                 EXPECT_LT(a.free_entities.size(), s.entities.size());
             }
             EXPECT_GT(a.free_entities.size(), static_cast<std::size_t>(sides));

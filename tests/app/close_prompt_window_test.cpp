@@ -22,10 +22,7 @@ const ui::AccessNode* node_labelled(ui::UiContext& ctx, std::string_view label) 
 
 TEST_F(MainWindow, CloseAsksAndDontSaveClosesAndRemovesTheBackups) {
     shell->ui().access().set_enabled(true);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     ui::AppState& state = app->state;
 
     ui::change_document_units(state, UnitSystem::Inches);

@@ -38,10 +38,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XZ}), 5.0}});
     ui::request_rebuild(state);
 
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     state.selection = {ui::SelectionItem::feature(second)};
 
     x.tap(*found, XK_Delete);

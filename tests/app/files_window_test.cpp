@@ -57,10 +57,7 @@ protected:
 };
 
 TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     ui::AppState& state = app->state;
     fs::create_directories(dir / "docs");
 
@@ -95,10 +92,7 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
 }
 
 TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     ui::AppState& state = app->state;
     fs::create_directories(dir / "docs");
 

@@ -212,10 +212,7 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
 }
 
 TEST_F(MainWindow, TheStandardViewKeyRunsItsCommand) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;
     ASSERT_EQ(state.camera.projection, Projection::Perspective);
     x.key(*found, XK_F5, true);

@@ -45,10 +45,7 @@ protected:
 };
 
 TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     add_block_and_rebuild();
     ui::AppState& state = app->state;
     ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
@@ -104,10 +101,7 @@ TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
 }
 
 TEST_F(SelectionWindow, AClickOnAShownPlaneSelectsIt) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ToggleReferencePlanes));
     ASSERT_TRUE(state.part.standard_plane_visibility.xy);

@@ -36,10 +36,7 @@ protected:
 };
 
 TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     const std::optional<SketchId> sketch = ui::cmd_new_3d_sketch(state);
     ASSERT_TRUE(sketch);

@@ -40,10 +40,7 @@ protected:
 };
 
 TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     shell->ui().access().set_enabled(true);
     const SketchEntityId line = open_sketch_with_level_line();
     ui::AppState& state = app->state;
@@ -106,10 +103,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
 }
 
 TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     shell->ui().access().set_enabled(true);
     add_block_and_rebuild();
     ui::AppState& state = app->state;

@@ -43,10 +43,7 @@ protected:
 };
 
 TEST_F(SketchEntryWindow, SketchOnTopAndFinish) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     state.camera.projection = Projection::Perspective;
 

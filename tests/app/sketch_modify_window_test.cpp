@@ -80,10 +80,7 @@ protected:
 };
 
 TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{-100, 0}, {100, 0}}, {{0, -100}, {0, 100}}}, ui::SketchTool::Trim);
     const SketchEntityId across = lines[0], up = lines[1];
     ui::AppState& state = app->state;
@@ -117,10 +114,7 @@ TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
 }
 
 TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{20, 20}, {100, 20}}, {{20, 20}, {20, 100}}}, ui::SketchTool::Fillet);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -147,10 +141,7 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
 }
 
 TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{0, -60}, {0, 60}}, {{20, 10}, {50, 40}}}, ui::SketchTool::Mirror);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -180,10 +171,7 @@ TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
 }
 
 TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -218,10 +206,7 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
 }
 
 TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{10, 0}, {40, 0}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -254,10 +239,7 @@ TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
 }
 
 TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     // Drawn right to left, so its own left is below it: the copy must still land above, where the
     // pointer goes.
     const auto lines = open_sketch({{{60, 0}, {-60, 0}}}, ui::SketchTool::Offset);

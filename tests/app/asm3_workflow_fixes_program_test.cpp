@@ -119,7 +119,7 @@ protected:
         parts = test::saved_plate_shaft_bushing(dir.path());
         bench = save_seated_bushing(dir.path(), parts);
         run.emplace(dir, parts.plate);
-        ASSERT_TRUE(run->ready()) << "no ready.json; log:\n" << run->log();
+        ASSERT_TRUE(test::came_up(*run));
     }
 
     test::PlateShaftBushing parts;

@@ -69,7 +69,7 @@ void switch_units(QaRun& qa, const std::string& from, const std::string& to) {
 
 // The program on the saved block, showing the saved pair in a window tall enough for the panel.
 void open_pair(QaRun& qa, const fs::path& assembly) {
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ASSERT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "open", {{"path", assembly.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});

@@ -61,7 +61,7 @@ protected:
         test::ProgramTest::SetUp();
         if (IsSkipped()) return;
         qa.emplace(dir, test::saved_bracket_part(dir.path()));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ok(*qa, "resize", {{"width", 1280}, {"height", 800}});
         ASSERT_EQ(test::settled_state(*qa)["rebuild_errors"], 0);
         const Json made = ok(*qa, "command", {{"name", "New Drawing"}});

@@ -19,9 +19,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class CameraWindow : public MainWindow {
 protected:
     // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.

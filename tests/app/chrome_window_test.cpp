@@ -15,9 +15,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class ChromeWindow : public MainWindow {
 protected:
     void SetUp() override {

@@ -13,9 +13,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 const ui::AccessNode* node_labelled(ui::UiContext& ctx, std::string_view label) {
     return ctx.access().find_by_label(label);
 }

@@ -19,9 +19,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 std::vector<std::string> feature_names(const Document& doc) {
     std::vector<std::string> names;
     for (const FeatureNode& n : doc.features) names.push_back(n.name);

@@ -41,7 +41,7 @@ constexpr double kM6Cylinder = std::numbers::pi * 3.3 * 3.3 * 40.0;
 
 // The part opened in the program at the size the runs use, with its volume.
 void open_part(QaRun& qa, double volume_expected) {
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ASSERT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     const Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), volume_expected, 1e-2) << state.dump(2);

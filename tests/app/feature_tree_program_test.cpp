@@ -66,7 +66,7 @@ double volume(const Json& state) {
 // The fixture as the program opens it: built without errors, the fillet and the hole taking
 // material away; its volume.
 double opened_volume(QaRun& qa) {
-    EXPECT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    EXPECT_TRUE(test::came_up(qa));
     // The tree and the view are all the checks look at; a smaller window draws its frames faster.
     EXPECT_EQ(qa.call("resize", {{"width", 1024}, {"height", 720}})["ok"], true);
     const Json state = settled_state(qa);

@@ -32,8 +32,6 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::MainWindow;
-using test::X11Client;
 
 class FilesWindow : public MainWindow {
 protected:

@@ -61,7 +61,7 @@ fs::path save_fixture(const fs::path& path) {
 
 // The part opened at the size the runs use: the plate with its hole.
 void open_plate(QaRun& qa) {
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ASSERT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     EXPECT_NEAR(volume(settled_state(qa)), kPlate - kHole, 1e-3);
 }

@@ -165,3 +165,12 @@ protected:
 };
 
 }  // namespace cad::test
+
+namespace cad {
+
+// The names the window tests use unqualified.
+using test::AccessibleMainWindow;
+using test::MainWindow;
+using test::X11Client;
+
+}  // namespace cad

@@ -30,9 +30,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 std::map<std::string, std::string> window_env(const test::TempDir& dir) {
     std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
                                            {"LOCALAPPDATA", (dir / "local").string()},

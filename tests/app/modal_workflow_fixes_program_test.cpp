@@ -192,9 +192,6 @@ TEST_F(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsF
     qa.finish();
 }
 
-using test::MainWindow;
-using test::X11Client;
-
 TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
     ui::AppState& state = app->state;
     const FeatureId plane =

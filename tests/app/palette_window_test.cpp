@@ -17,9 +17,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
     OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;

@@ -58,7 +58,7 @@ fs::path save_fixture(const fs::path& path) {
 
 // The part opened at the size the runs use; its volume, the block and the peg.
 double opened_volume(QaRun& qa) {
-    EXPECT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    EXPECT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const double start = volume(settled_state(qa));
     EXPECT_NEAR(start, 50000.0 + 2500.0, 1e-3);

@@ -136,7 +136,7 @@ protected:
         test::ProgramTest::SetUp();
         if (IsSkipped()) return;
         qa.emplace(dir, save_cylinder(dir / "cylinder.cadpart"));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ASSERT_NEAR(volume(settled_state(*qa)), kCylinderVolume, 1e-2);
     }
     Json pick(double x, double y, double z) { return ok(*qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}}); }

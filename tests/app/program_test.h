@@ -24,6 +24,12 @@ protected:
     }
 };
 
+// Whether the run came up ready; the run's log when it did not.
+inline ::testing::AssertionResult came_up(QaRun& qa) {
+    if (qa.ready()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no ready.json; log:\n" << qa.log();
+}
+
 }  // namespace test
 }  // namespace cad
 
@@ -31,4 +37,4 @@ protected:
 // and stops the test, with the run's log, when it does not come up ready.
 #define START_PROGRAM(qa, ...)          \
     ::cad::test::QaRun qa(__VA_ARGS__); \
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log()
+    ASSERT_TRUE(::cad::test::came_up(qa))

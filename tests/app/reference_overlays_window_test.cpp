@@ -18,9 +18,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class OverlayWindow : public MainWindow {
 protected:
     void SetUp() override {

@@ -49,7 +49,7 @@ protected:
         test::ProgramTest::SetUp();
         if (IsSkipped()) return;
         qa.emplace(dir, save_fixture(dir / "block.cadpart"));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ok(*qa, "resize", {{"width", 1280}, {"height", 800}});
         settled_state(*qa);
     }

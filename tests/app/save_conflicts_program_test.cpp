@@ -117,8 +117,8 @@ TEST_F(SaveConflictsProgram, TwoInstancesSavingOneFileAtOnceNeverBothSayTheySave
     fs::create_directory(docs);
     QaRun a(dir_a, test::saved_block_part(dir_a.path()));
     QaRun b(dir_b, test::saved_block_part(dir_b.path()));
-    ASSERT_TRUE(a.ready()) << "no ready.json; log:\n" << a.log();
-    ASSERT_TRUE(b.ready()) << "no ready.json; log:\n" << b.log();
+    ASSERT_TRUE(test::came_up(a));
+    ASSERT_TRUE(test::came_up(b));
 
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);

@@ -34,7 +34,7 @@ protected:
         test::ProgramTest::SetUp();
         if (IsSkipped()) return;
         qa.emplace(dir, test::saved_box_part(dir.path(), "block.cadpart", 120, 80, 40, /*symmetric=*/true));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ok(*qa, "resize", {{"width", 1024}, {"height", 720}});
         const Json state = settled_state(*qa);
         const Json& bounds = state["data"]["part"]["bounds_mm"];

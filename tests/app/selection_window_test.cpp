@@ -21,9 +21,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 // The face colour of the hovered face (the renderer draws it unlit).
 constexpr int kHover[3] = {247, 181, 106};
 

@@ -13,9 +13,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 class Sketch3dWindow : public AccessibleMainWindow {
 protected:
     // The selectable with that label whose middle lies closest to the view's top-left corner: the

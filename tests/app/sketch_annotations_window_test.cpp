@@ -24,9 +24,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class SketchAnnotationsWindow : public MainWindow {
 protected:
     SketchEntityId open_sketch_with_level_line() {

@@ -32,9 +32,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class SketchDimensionWindow : public MainWindow {
 protected:
     void SetUp() override {

@@ -13,9 +13,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 class SketchEntryWindow : public AccessibleMainWindow {
 protected:
     // The widget of that label and role in the last frame.

@@ -15,9 +15,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 using SketchModeWindow = MainWindow;
 
 TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {

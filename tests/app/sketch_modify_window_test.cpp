@@ -27,9 +27,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 struct Pixel {
     int x = 0, y = 0;
 };

@@ -18,9 +18,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     shell->ui().access().set_enabled(true);
     OPEN_WINDOW_FOR_KEYS(x, w);

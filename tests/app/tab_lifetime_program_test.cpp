@@ -53,7 +53,7 @@ protected:
     // The program started on `fixture` at the size the runs use, settled.
     QaRun& started(const fs::path& fixture) {
         qa_.emplace(dir, fixture);
-        EXPECT_TRUE(qa_->ready()) << "no ready.json; log:\n" << qa_->log();
+        EXPECT_TRUE(test::came_up(*qa_));
         ok(*qa_, "resize", {{"width", 1280}, {"height", 800}});
         settled_state(*qa_);
         return *qa_;

@@ -9,9 +9,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 using TreeMenusWindow = AccessibleMainWindow;
 
 TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {

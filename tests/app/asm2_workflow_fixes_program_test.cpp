@@ -27,8 +27,6 @@
 namespace cad {
 namespace {
 
-using test::X11Client;
-
 class AssemblyInWindow : public test::AccessibleMainWindow {
 protected:
     ComponentId plate, cover;

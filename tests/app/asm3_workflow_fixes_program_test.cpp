@@ -25,8 +25,8 @@
 #include "file_io/assembly_file.h"
 #include "mate_faces.h"
 #include "plate_shaft_bushing.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -34,11 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace p = test::psb;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
 
 Json point(double x, double y, double z) { return {{"x", x}, {"y", y}, {"z", z}}; }
 
@@ -116,17 +111,17 @@ void open_assembly(QaRun& qa, const fs::path& assembly, int width, int height) {
 
 // Each run: the three parts and the assembly of the seated bushing saved in a folder of its own,
 // and the program started on the plate.
-class Asm3WorkflowFixesProgram : public ::testing::Test {
+class Asm3WorkflowFixesProgram : public test::ProgramTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+        test::ProgramTest::SetUp();
+        if (IsSkipped()) return;
         parts = test::saved_plate_shaft_bushing(dir.path());
         bench = save_seated_bushing(dir.path(), parts);
         run.emplace(dir, parts.plate);
-        ASSERT_TRUE(run->ready()) << "no ready.json; log:\n" << run->log();
+        ASSERT_TRUE(test::came_up(*run));
     }
 
-    test::TempDir dir;
     test::PlateShaftBushing parts;
     fs::path bench;
     std::optional<QaRun> run;

@@ -30,8 +30,8 @@
 #include "file_io/drawing_file.h"
 #include "mate_faces.h"
 #include "plate_shaft_bushing.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/export_validators.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -40,14 +40,9 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::status_of;
+using AssemblyDrawingProgram = test::ProgramTest;
 
-TEST(AssemblyDrawingProgram, AutoBalloonNumbersEveryBomItemOnTheIsometricView) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyDrawingProgram, AutoBalloonNumbersEveryBomItemOnTheIsometricView) {
     fs::create_directory(dir / "start");
     const fs::path start = test::saved_block_part(dir / "start");
     fs::create_directory(dir / "asm");
@@ -62,8 +57,7 @@ TEST(AssemblyDrawingProgram, AutoBalloonNumbersEveryBomItemOnTheIsometricView) {
     const fs::path rig = dir / "asm" / "rig.cadasm";
     ASSERT_TRUE(save_assembly_file(assembly, rig));
 
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", rig.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
@@ -242,10 +236,8 @@ std::multiset<std::uint64_t> balloon_items(const DrawingSheetPage& page) {
     return out;
 }
 
-TEST(AssemblyDrawingProgram, ABomAndBalloonsThroughExportAndAChangedAssembly) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(AssemblyDrawingProgram, ABomAndBalloonsThroughExportAndAChangedAssembly) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
     fs::create_directory(dir / "start");
     const fs::path start = test::saved_block_part(dir / "start");
     fs::create_directory(dir / "rig");
@@ -254,8 +246,7 @@ TEST(AssemblyDrawingProgram, ABomAndBalloonsThroughExportAndAChangedAssembly) {
     const fs::path rig = save_plate_rig(dir / "rig", parts);
     if (HasFailure()) return;
 
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     ok(qa, "open", {{"path", rig.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});

@@ -18,18 +18,15 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "mate_faces.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
+using AssemblyMatesProgram = test::ProgramTest;
 
 AssemblyDoc load(const fs::path& path) {
     auto assembly = load_assembly_file(path);
@@ -82,14 +79,11 @@ void save_mated_assembly(const fs::path& path, const fs::path& block) {
     EXPECT_TRUE(saved) << saved.error().to_string();
 }
 
-TEST(AssemblyMatesProgram, TwoBlocksInsertedMatedAndSaved) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyMatesProgram, TwoBlocksInsertedMatedAndSaved) {
     const fs::path block = test::saved_block_part(dir.path());
     const fs::path saved = dir / "Assembly1.cadasm";
 
-    QaRun qa(dir, block);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, block);
     ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
 
@@ -132,9 +126,7 @@ TEST(AssemblyMatesProgram, TwoBlocksInsertedMatedAndSaved) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(AssemblyMatesProgram, ReopenedTheMateHoldsThroughADragAndEditPart) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyMatesProgram, ReopenedTheMateHoldsThroughADragAndEditPart) {
     const fs::path block = test::saved_block_part(dir.path());
     const fs::path saved = dir / "Assembly1.cadasm";
     save_mated_assembly(saved, block);
@@ -142,8 +134,7 @@ TEST(AssemblyMatesProgram, ReopenedTheMateHoldsThroughADragAndEditPart) {
     ASSERT_EQ(solved.components.size(), 2u);
     expect_front_on_top_of_base(solved.components[1].transform);
 
-    QaRun qa(dir, block);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, block);
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "standard_view", {{"name", "isometric"}});

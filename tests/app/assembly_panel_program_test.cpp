@@ -13,17 +13,15 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using AssemblyPanelProgram = test::ProgramTest;
 
 // The block is 120 mm along x with an 80 x 40 section: shifted this far, the two copies share
 // 12345.6789 mm³.
@@ -71,15 +69,13 @@ void switch_units(QaRun& qa, const std::string& from, const std::string& to) {
 
 // The program on the saved block, showing the saved pair in a window tall enough for the panel.
 void open_pair(QaRun& qa, const fs::path& assembly) {
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ASSERT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "open", {{"path", assembly.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
 }
 
-TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits) {
     const fs::path part = test::saved_block_part(dir.path());
     const fs::path assembly = save_assembly(dir.path());
 
@@ -115,9 +111,7 @@ TEST(AssemblyPanelProgram, TheLeftPanelListsTheAssemblyAndItsTextsFollowTheUnits
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(AssemblyPanelProgram, ANewMatesKindListOffersEachKindWithItsDefaultValue) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyPanelProgram, ANewMatesKindListOffersEachKindWithItsDefaultValue) {
     const fs::path part = test::saved_block_part(dir.path());
     const fs::path assembly = save_assembly(dir.path());
     QaRun qa(dir, part);

@@ -15,20 +15,17 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using AssemblyViewProgram = test::ProgramTest;
 using test::colour_difference;
-using test::Json;
-using test::ok;
 using test::pixel_at;
-using test::QaRun;
-using test::settled_state;
 using test::window_point;
 
 fs::path save_assembly(const fs::path& dir) {
@@ -50,12 +47,9 @@ std::vector<std::string> selected(QaRun& qa) {
     return state["data"]["assembly"]["selected"].get<std::vector<std::string>>();
 }
 
-TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
     const fs::path assembly = save_assembly(dir.path());
-    QaRun qa(dir, dir / "block.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, dir / "block.cadpart");
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", assembly.string()}});
     Json state = settled_state(qa);
@@ -91,9 +85,7 @@ TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
 // The faces a Mate would take are drawn in the selection colour, flat and unlit, over the lit
 // tint of their selected component: the one clicked, then with Ctrl the other block's, and still
 // both in the editor the Mate command opens on them. A click on nothing forgets them.
-TEST(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
     const fs::path assembly = save_assembly(dir.path());
     QaRun qa(dir, dir / "block.cadpart");
     ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));

@@ -30,8 +30,8 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "mate_faces.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -39,10 +39,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
+using AssemblyWorkflowProgram = test::ProgramTest;
 
 // A plate `x` by `y` by 10 mm centred on the z axis, standing on z = 0, saved as `name`.cadpart.
 fs::path save_plate(const fs::path& dir, const std::string& name, double x, double y) {
@@ -111,15 +108,12 @@ std::optional<Vec3> face_origin(const Json& answer, const Vec3& normal) {
 
 const Json& assembly_of(const Json& state) { return state["data"]["assembly"]; }
 
-TEST(AssemblyWorkflowProgram, TwoPlatesInsertedAndMatedByPicks) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyWorkflowProgram, TwoPlatesInsertedAndMatedByPicks) {
     const fs::path plate = save_plate(dir.path(), "plate", 100, 60);
     const fs::path bar = save_plate(dir.path(), "bar", 60, 40);
     const fs::path saved = dir / "Assembly1.cadasm";
 
-    QaRun qa(dir, plate);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, plate);
     ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "command", {{"name", "New Assembly"}});
@@ -160,17 +154,14 @@ TEST(AssemblyWorkflowProgram, TwoPlatesInsertedAndMatedByPicks) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(AssemblyWorkflowProgram, MatedByTheEntitiesTheTestModeReports) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyWorkflowProgram, MatedByTheEntitiesTheTestModeReports) {
     const fs::path plate = save_plate(dir.path(), "plate", 100, 60);
     const fs::path bar = save_plate(dir.path(), "bar", 60, 40);
     const fs::path saved = dir / "Assembly1.cadasm";
     save_mated_assembly(saved, plate, bar, 1);
     if (HasFailure()) return;
 
-    QaRun qa(dir, plate);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, plate);
     ok(qa, "resize", {{"width", 1024}, {"height", 1000}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});
@@ -200,17 +191,14 @@ TEST(AssemblyWorkflowProgram, MatedByTheEntitiesTheTestModeReports) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(AssemblyWorkflowProgram, MatedPlatesMovedCheckedSavedAndReopened) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(AssemblyWorkflowProgram, MatedPlatesMovedCheckedSavedAndReopened) {
     const fs::path plate = save_plate(dir.path(), "plate", 100, 60);
     const fs::path bar = save_plate(dir.path(), "bar", 60, 40);
     const fs::path saved = dir / "Assembly1.cadasm";
     save_mated_assembly(saved, plate, bar, 2);
     if (HasFailure()) return;
 
-    QaRun qa(dir, plate);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, plate);
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "block_drawing.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/bracket_part.h"
 #include "support/export_validators.h"
 #include "support/process.h"
@@ -29,9 +29,6 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
 using test::status_when;
 
 struct Box {
@@ -58,12 +55,13 @@ std::string placed_status(QaRun& qa) {
     return status_when(qa, [](const std::string& s) { return !s.starts_with("Projecting"); });
 }
 
-class BracketSectionProgram : public ::testing::Test {
+class BracketSectionProgram : public test::ProgramTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+        test::ProgramTest::SetUp();
+        if (IsSkipped()) return;
         qa.emplace(dir, test::saved_bracket_part(dir.path()));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ok(*qa, "resize", {{"width", 1280}, {"height", 800}});
         ASSERT_EQ(test::settled_state(*qa)["rebuild_errors"], 0);
         const Json made = ok(*qa, "command", {{"name", "New Drawing"}});
@@ -92,7 +90,6 @@ protected:
         EXPECT_TRUE(test::qa_shows(*qa, "Label", "click beside the line where the section goes"));
     }
 
-    test::TempDir dir;
     std::optional<QaRun> qa;
     Box top{}, front{};
 };

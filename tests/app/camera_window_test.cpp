@@ -19,9 +19,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class CameraWindow : public MainWindow {
 protected:
     // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.
@@ -49,10 +46,7 @@ protected:
 
 TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     shell->ui().access().set_enabled(true);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     ASSERT_NO_FATAL_FAILURE(add_rebuilt_block());
     ui::AppState& state = app->state;
     const ui::Rect view = view_rect();

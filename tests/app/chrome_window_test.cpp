@@ -15,9 +15,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class ChromeWindow : public MainWindow {
 protected:
     void SetUp() override {
@@ -42,10 +39,7 @@ protected:
 };
 
 TEST_F(ChromeWindow, CtrlNShowsNewDocumentAndEscapeOrCancelCloseIt) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const ui::AppState& state = app->state;
     ASSERT_FALSE(node("New Document"));
 
@@ -72,10 +66,7 @@ TEST_F(ChromeWindow, CtrlNShowsNewDocumentAndEscapeOrCancelCloseIt) {
 }
 
 TEST_F(ChromeWindow, OptionsConfirmDeleteIsSavedAtOnce) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     app->state.options_open = true;
     frames(3);
     ASSERT_TRUE(node("Options"));

@@ -11,8 +11,8 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/png_image.h"
 #include "support/temp_dir.h"
 
@@ -20,10 +20,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
+using ClearanceOverlayProgram = test::ProgramTest;
 
 constexpr std::array<int, 3> kClearanceYellow{255, 210, 60};
 
@@ -35,9 +32,7 @@ std::size_t yellow_pixels(QaRun& qa, const std::string& label) {
     return png ? png->count_near(kClearanceYellow, 4) : 0;
 }
 
-TEST(ClearanceOverlayProgram, MeasureClearanceDrawsTheGapInTheView) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ClearanceOverlayProgram, MeasureClearanceDrawsTheGapInTheView) {
     fs::create_directory(dir / "asm");
     test::saved_block_part(dir / "asm");
     AssemblyDoc assembly = new_assembly_document("Pair");
@@ -49,8 +44,7 @@ TEST(ClearanceOverlayProgram, MeasureClearanceDrawsTheGapInTheView) {
     ASSERT_TRUE(save_assembly_file(assembly, pair));
 
     fs::create_directory(dir / "start");
-    QaRun qa(dir, test::saved_block_part(dir / "start"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", pair.string()}});
     ok(qa, "standard_view", {{"name", "top"}});

@@ -13,19 +13,13 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 const ui::AccessNode* node_labelled(ui::UiContext& ctx, std::string_view label) {
     return ctx.access().find_by_label(label);
 }
 
 TEST_F(MainWindow, CloseAsksAndDontSaveClosesAndRemovesTheBackups) {
     shell->ui().access().set_enabled(true);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     ui::AppState& state = app->state;
 
     ui::change_document_units(state, UnitSystem::Inches);

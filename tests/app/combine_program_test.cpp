@@ -20,8 +20,8 @@
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "json/io.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -29,13 +29,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::settled_state;
-using test::volume;
+using CombineProgram = test::ProgramTest;
 
 fs::path save_fixture(const fs::path& path) {
     Document part = new_part_document("Blocks");
@@ -59,12 +53,9 @@ fs::path save_fixture(const fs::path& path) {
 
 bool combine_open(const Json& state) { return test::modal_open(state, "combine"); }
 
-TEST(CombineProgram, AddTwoOverlappingBodiesSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(CombineProgram, AddTwoOverlappingBodiesSaveReopen) {
     const fs::path fixture = save_fixture(dir / "blocks.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     Json state = settled_state(qa);

@@ -10,8 +10,8 @@
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
@@ -19,15 +19,9 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::volume;
+using ConvertedSheetProgram = test::ProgramTest;
 
-TEST(ConvertedSheetProgram, SavedInsertBendsBoxOpensWithoutRebuildErrors) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ConvertedSheetProgram, SavedInsertBendsBoxOpensWithoutRebuildErrors) {
     fs::create_directories(dir / "parts");
     const fs::path path = dir / "parts" / "box.cadpart";
     {
@@ -44,8 +38,7 @@ TEST(ConvertedSheetProgram, SavedInsertBendsBoxOpensWithoutRebuildErrors) {
     ASSERT_EQ(saved->bends.size(), 4u);
     const double headless_volume = test::total_volume(*kernel, headless.state);
 
-    QaRun qa(dir, path);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, path);
     const Json state = settled_state(qa);
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_EQ(state["data"]["body_count"], 1);

@@ -19,8 +19,8 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/hole_bracket.h"
 #include "support/temp_dir.h"
 
@@ -28,12 +28,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::volume;
+using DeleteReferencesProgram = test::ProgramTest;
 
 // Hole2's two bores of diameter 6 through the 20 mm block.
 const double kHole2Volume = 2 * std::numbers::pi * 9 * 20;
@@ -53,11 +48,8 @@ std::vector<std::string> feature_states(const Json& state) {
     return out;
 }
 
-TEST(DeleteReferencesProgram, DeletingHole2KeepsTheRoundAndThePocketThatUsedNothingOfIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, saved_bracket(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(DeleteReferencesProgram, DeletingHole2KeepsTheRoundAndThePocketThatUsedNothingOfIt) {
+    START_PROGRAM(qa, dir, saved_bracket(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), test::kBracketWithoutHole2Volume - kHole2Volume, 0.01) << state.dump(2);
@@ -80,11 +72,8 @@ TEST(DeleteReferencesProgram, DeletingHole2KeepsTheRoundAndThePocketThatUsedNoth
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(DeleteReferencesProgram, DeleteWaitsWhileTheFeatureIsOpenForEditing) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, saved_bracket(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(DeleteReferencesProgram, DeleteWaitsWhileTheFeatureIsOpenForEditing) {
+    START_PROGRAM(qa, dir, saved_bracket(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     settled_state(qa);
 
@@ -101,9 +90,7 @@ TEST(DeleteReferencesProgram, DeleteWaitsWhileTheFeatureIsOpenForEditing) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(DeleteReferencesProgram, DeleteInAnAssemblyDeletesThePickedComponent) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DeleteReferencesProgram, DeleteInAnAssemblyDeletesThePickedComponent) {
     const fs::path part = test::saved_box_part(dir.path(), "box.cadpart", 40, 40, 20);
     AssemblyDoc assembly = new_assembly_document("Pair");
     const ComponentId left = new_component_instance(assembly, "Left", RelativePath{"box.cadpart"});

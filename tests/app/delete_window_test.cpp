@@ -19,9 +19,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 std::vector<std::string> feature_names(const Document& doc) {
     std::vector<std::string> names;
     for (const FeatureNode& n : doc.features) names.push_back(n.name);
@@ -38,10 +35,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XZ}), 5.0}});
     ui::request_rebuild(state);
 
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     state.selection = {ui::SelectionItem::feature(second)};
 
     x.tap(*found, XK_Delete);

@@ -14,8 +14,8 @@
 #include "features/eval_utils.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -23,11 +23,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::volume;
+using DerivedBodyProgram = test::ProgramTest;
 
 void save(const Document& part, const fs::path& path) {
     auto saved = save_part_file(part, path);
@@ -54,9 +50,7 @@ Document single_feature_part(std::string name, FeatureDef def) {
     return part;
 }
 
-TEST(DerivedBodyProgram, DerivedAndImportedBodiesOpenWithTheirSourcesVolume) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DerivedBodyProgram, DerivedAndImportedBodiesOpenWithTheirSourcesVolume) {
     fs::create_directories(dir / "parts" / "sources");
     save(block_part(), dir / "parts" / "sources" / "block.cadpart");
     save(single_feature_part("Derived", DerivedBody{.path = "sources/block.cadpart", .mirror = RefPlane::YZ}),
@@ -75,8 +69,7 @@ TEST(DerivedBodyProgram, DerivedAndImportedBodiesOpenWithTheirSourcesVolume) {
 
     // The test mode moves the part it starts on to its own folder (a save must not write over
     // the fixture), so the parts naming others relative to their folder come in through open.
-    QaRun qa(dir, dir / "parts" / "sources" / "block.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, dir / "parts" / "sources" / "block.cadpart");
     Json state = settled_state(qa);
     EXPECT_NEAR(volume(state), 1000.0, 1e-6) << state.dump(2);
 

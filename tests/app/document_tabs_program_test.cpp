@@ -16,25 +16,21 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using DocumentTabsProgram = test::ProgramTest;
 
 Json sessions(QaRun& qa) { return ok(qa, "sessions")["data"]; }
 
 void click_button(QaRun& qa, const std::string& name) { ok(qa, "click", {{"role", "Button"}, {"name", name}}); }
 
-TEST(DocumentTabsProgram, StripAppearsSwitchesTellsFoldersApartAndGoesWithTheLastClose) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DocumentTabsProgram, StripAppearsSwitchesTellsFoldersApartAndGoesWithTheLastClose) {
     Document part = new_part_document("Block");
     test::add_block(part, "Extrude1");
     ASSERT_TRUE(save_part_file(part, dir / "block.cadpart"));
@@ -43,8 +39,7 @@ TEST(DocumentTabsProgram, StripAppearsSwitchesTellsFoldersApartAndGoesWithTheLas
         ASSERT_TRUE(save_part_file(part, dir / folder / "bracket.cadpart"));
     }
     // The test mode works on its own copy of the file it starts on: that tab reads "native-ui-qa".
-    QaRun qa(dir, dir / "block.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, dir / "block.cadpart");
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     Json s = sessions(qa);

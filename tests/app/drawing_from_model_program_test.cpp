@@ -25,8 +25,8 @@
 #include "block_drawing.h"
 #include "block_part.h"
 #include "plate_drawing.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/export_validators.h"
 #include "support/holed_plate.h"
 #include "support/process.h"
@@ -36,10 +36,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::status_of;
+using DrawingFromModelProgram = test::ProgramTest;
 
 Json drawing_of(QaRun& qa) { return test::settled_state(qa)["data"]["drawing"]; }
 
@@ -98,11 +95,8 @@ Json add_top_edge_dimension(QaRun& qa, const Json& drawing) {
     return after;
 }
 
-TEST(DrawingFromModelProgram, PlateToStandardDrawingWithABomAndADimensionSavedAndReopened) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_holed_plate(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(DrawingFromModelProgram, PlateToStandardDrawingWithABomAndADimensionSavedAndReopened) {
+    START_PROGRAM(qa, dir, test::saved_holed_plate(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const Json rebuilt = test::settled_state(qa);
     EXPECT_EQ(rebuilt["rebuild_errors"], 0) << rebuilt.dump(2);
@@ -174,13 +168,10 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingWithABomAndADimensionSavedAn
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(DrawingFromModelProgram, TheSavedStandardDrawingExportsAPdfAndADxfThatOtherProgramsRead) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(DrawingFromModelProgram, TheSavedStandardDrawingExportsAPdfAndADxfThatOtherProgramsRead) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
     const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const Json opened = ok(qa, "open", {{"path", plate.drawing.string()}});
     ASSERT_EQ(status_of(opened), "Opened drawing " + plate.drawing.string()) << opened.dump(2);
@@ -208,13 +199,10 @@ TEST(DrawingFromModelProgram, TheSavedStandardDrawingExportsAPdfAndADxfThatOther
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(DrawingFromModelProgram, ThePartEditedAndSavedUnderItsOpenDrawingLeavesTheDrawingStale) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DrawingFromModelProgram, ThePartEditedAndSavedUnderItsOpenDrawingLeavesTheDrawingStale) {
     const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
     const fs::path part = plate.part, drawing_file = plate.drawing;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const Json opened = ok(qa, "open", {{"path", drawing_file.string()}});
     ASSERT_EQ(status_of(opened), "Opened drawing " + drawing_file.string()) << opened.dump(2);
@@ -243,14 +231,11 @@ TEST(DrawingFromModelProgram, ThePartEditedAndSavedUnderItsOpenDrawingLeavesTheD
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(DrawingFromModelProgram, AStaleDrawingRefreshedFromTheThickerPartKeepsEveryDimensionAttached) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DrawingFromModelProgram, AStaleDrawingRefreshedFromTheThickerPartKeepsEveryDimensionAttached) {
     const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
     test::save_plate_thickness(plate.part, 12);
     const fs::path drawing_file = plate.drawing;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const Json stale = ok(qa, "open", {{"path", drawing_file.string()}});
     EXPECT_EQ(status_of(stale), "Opened drawing " + drawing_file.string() +

@@ -17,7 +17,7 @@
 #include "block_drawing.h"
 #include "block_part.h"
 #include "file_io/drawing_file.h"
-#include "qa_run.h"
+#include "program_test.h"
 #include "support/temp_dir.h"
 #include "ui/state/drawing_mode_state.h"
 #include "x11_client.h"
@@ -26,10 +26,9 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using DrawingModeProgram = test::ProgramTest;
 using test::BlockDrawing;
-using test::Json;
 using test::make_block_drawing;
-using test::QaRun;
 using test::SheetEdge;
 using test::status_when;
 using namespace std::chrono_literals;
@@ -55,9 +54,7 @@ std::size_t notes_in(const DrawingDocument& d) {
     });
 }
 
-TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
     const BlockDrawing made = make_block_drawing(dir.path());
     ASSERT_FALSE(HasFailure());
     QaRun qa(dir, made.part, {{"CAD_QA_REAL_INPUT", "1"}});
@@ -154,12 +151,9 @@ TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(DrawingModeProgram, NewDrawingMakesTheStandardDrawingOfARebuiltPart) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DrawingModeProgram, NewDrawingMakesTheStandardDrawingOfARebuiltPart) {
     const fs::path part = test::saved_block_part(dir.path());
-    QaRun qa(dir, part);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, part);
     Json settle = qa.call("settle", {{"timeout_ms", 20000}});
     ASSERT_EQ(settle["ok"], true) << settle.dump(2);
     ASSERT_EQ(qa.call("state")["data"]["body_count"], 1);

@@ -13,14 +13,13 @@
 
 #include "block_drawing.h"
 #include "drawing/dimension_render.h"
-#include "qa_run.h"
+#include "program_test.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
-using test::Json;
-using test::QaRun;
+using DrawingPanelsProgram = test::ProgramTest;
 using test::status_when;
 
 // The index of the view's longest straight visible edge.
@@ -56,9 +55,7 @@ Json ok(QaRun& qa, const std::string& verb, Json args = Json::object()) {
     return answer;
 }
 
-TEST(DrawingPanelsProgram, BannerTreeFitAndScale) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    cad::test::TempDir dir;
+TEST_F(DrawingPanelsProgram, BannerTreeFitAndScale) {
     const test::BlockDrawing made = test::make_block_drawing(dir.path(), [](DrawingSheetPage& page) {
         page.source_stale = true;
         const std::uint64_t edge = longest_edge_index(page.views.at(0));
@@ -72,8 +69,7 @@ TEST(DrawingPanelsProgram, BannerTreeFitAndScale) {
     const std::optional<Point2> label = label_point(page, page.dimensions.at(0));
     ASSERT_TRUE(label);
 
-    QaRun qa(dir, made.part, {{"CAD_QA_REAL_INPUT", "1"}});
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, made.part, {{"CAD_QA_REAL_INPUT", "1"}});
     EXPECT_TRUE(ok(qa, "state")["data"]["drawing"].is_null()) << "the part is open";
     Json opened = ok(qa, "open", {{"path", made.drawing.string()}});
     ASSERT_EQ(opened["mode"], "Drawing") << opened.dump(2);

@@ -22,8 +22,8 @@
 #include "block_drawing.h"
 #include "block_part.h"
 #include "plate_drawing.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/export_validators.h"
 #include "support/holed_plate.h"
 #include "support/temp_dir.h"
@@ -33,10 +33,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::status_of;
+using DrawingSheetTextsProgram = test::ProgramTest;
 
 // The status line once an export has reported.
 std::string export_status(QaRun& qa) {
@@ -64,15 +61,12 @@ std::uint64_t active_tab(QaRun& qa) { return ok(qa, "sessions")["data"]["session
 
 void click_button(QaRun& qa, const std::string& name) { ok(qa, "click", {{"role", "Button"}, {"name", name}}); }
 
-TEST(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
     const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
     test::save_plate_thickness(plate.part, 12);
     fs::create_directory(dir / "start");
-    QaRun qa(dir, test::saved_block_part(dir / "start"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     ok(qa, "open", {{"path", plate.part.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
@@ -134,14 +128,11 @@ TEST(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(DrawingSheetTextsProgram, AHoleEditedUnderItsDrawingExportsTheOldDrawingAndSaysSo) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(DrawingSheetTextsProgram, AHoleEditedUnderItsDrawingExportsTheOldDrawingAndSaysSo) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
     const fs::path part = test::saved_holed_plate(dir.path());
     fs::create_directory(dir / "start");
-    QaRun qa(dir, test::saved_block_part(dir / "start"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     ok(qa, "open", {{"path", part.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});

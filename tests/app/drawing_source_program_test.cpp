@@ -5,22 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "block_drawing.h"
-#include "qa_run.h"
+#include "program_test.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
-using test::Json;
-using test::QaRun;
+using DrawingSourceProgram = test::ProgramTest;
 
-TEST(DrawingSourceProgram, LoadSourceModelMakesAReopenedDrawingLive) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DrawingSourceProgram, LoadSourceModelMakesAReopenedDrawingLive) {
     const test::BlockDrawing made = test::make_block_drawing(dir.path());
     ASSERT_FALSE(HasFailure());
-    QaRun qa(dir, made.part);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, made.part);
 
     Json opened = qa.call("open", {{"path", made.drawing.string()}});
     ASSERT_EQ(opened["ok"], true) << opened.dump(2);

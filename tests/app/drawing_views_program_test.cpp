@@ -7,15 +7,14 @@
 
 #include "block_drawing.h"
 #include "block_part.h"
-#include "qa_run.h"
+#include "program_test.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::QaRun;
+using DrawingViewsProgram = test::ProgramTest;
 using test::status_when;
 
 double width(const Json& view) {
@@ -25,12 +24,9 @@ double height(const Json& view) {
     return view["bounds"]["max"][1].get<double>() - view["bounds"]["min"][1].get<double>();
 }
 
-TEST(DrawingViewsProgram, AProjectedViewOfTheLivePartGoesBesideItsParent) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(DrawingViewsProgram, AProjectedViewOfTheLivePartGoesBesideItsParent) {
     const fs::path part = test::saved_block_part(dir.path());  // 120 x 80 x 40
-    QaRun qa(dir, part);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, part);
     ASSERT_EQ(qa.call("settle", {{"timeout_ms", 20000}})["ok"], true);
     ASSERT_EQ(qa.call("command", {{"name", "New Drawing"}})["ok"], true);
     ASSERT_TRUE(status_when(qa, [](const std::string& s) {

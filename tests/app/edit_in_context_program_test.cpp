@@ -15,21 +15,17 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using EditInContextProgram = test::ProgramTest;
 using test::colour_difference;
-using test::Json;
-using test::ok;
 using test::pixel_at;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
 using test::window_point;
 
 // Two occurrences of the 120 x 80 x 40 block, "Left" at the origin and "Right" 200 along x,
@@ -51,9 +47,7 @@ fs::path save_assembly(const fs::path& dir) {
     return path;
 }
 
-TEST(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
     const fs::path assembly = save_assembly(dir.path());
     QaRun qa(dir, dir / "block.cadpart");
     ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));

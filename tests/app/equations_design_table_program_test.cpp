@@ -20,8 +20,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
@@ -30,12 +30,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::settled_state;
-using test::volume;
+using EquationsDesignTableProgram = test::ProgramTest;
 
 constexpr double kDepth = 40, kHeight = 80;
 
@@ -62,12 +57,9 @@ fs::path save_fixture(const fs::path& path, bool with_global = false) {
     return path;
 }
 
-TEST(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows) {
     const fs::path fixture = save_fixture(dir / "block.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     settled_state(qa);
 
@@ -87,11 +79,8 @@ TEST(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows
 // whole value and commits it; New Configuration opens the Configurations tab, whose tab, name
 // field and Create button are reachable, and the Tree tab takes the panel back; a part opened
 // from the Configurations tab shows its Tree tab.
-TEST(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_fixture(dir / "block.cadpart", true));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
+    START_PROGRAM(qa, dir, save_fixture(dir / "block.cadpart", true));
     ok(qa, "resize", {{"width", 1440}, {"height", 900}});
     ASSERT_NEAR(volume(settled_state(qa)), 100 * kHeight * kDepth, 1e-3);
 
@@ -120,12 +109,9 @@ TEST(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
     EXPECT_FALSE(test::qa_shows(qa, "Button", "+New configuration"));
 }
 
-TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
     const fs::path fixture = save_fixture(dir / "block.cadpart", true);
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), 100 * kHeight * kDepth, 1e-3) << state.dump(2);

@@ -13,8 +13,8 @@
 
 #include "block_part.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/admesh.h"
 #include "support/temp_dir.h"
 
@@ -22,18 +22,13 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using ExchangeProgram = test::ProgramTest;
 
 std::string status_after(QaRun& qa) { return test::status_of(test::settled_state(qa)); }
 
-TEST(ExchangeProgram, StlAndStepOfTheRebuiltBlockAndImportsBack) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ExchangeProgram, StlAndStepOfTheRebuiltBlockAndImportsBack) {
     const fs::path fixture = test::saved_block_part(dir.path());
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "settle", {{"timeout_ms", 20000}});
 
     // STL through the export verb, and through the menu command with the dialog answered.
@@ -109,9 +104,7 @@ TEST(ExchangeProgram, StlAndStepOfTheRebuiltBlockAndImportsBack) {
 
 // A DXF file that takes a second or so to read, and is then refused (it ends inside its header):
 // the window draws on meanwhile, so no frame of the command waits for the read.
-TEST(ExchangeProgram, ALargeDxfIsReadWhileTheWindowDraws) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ExchangeProgram, ALargeDxfIsReadWhileTheWindowDraws) {
     const fs::path dxf = dir / "large.dxf";
     {
         std::string header = "0\nSECTION\n2\nHEADER\n";
@@ -120,8 +113,7 @@ TEST(ExchangeProgram, ALargeDxfIsReadWhileTheWindowDraws) {
         for (std::size_t k = 0; k < kGroups; ++k) header += "9\n$\n";
         std::ofstream(dxf, std::ios::binary) << header;
     }
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "settle", {{"timeout_ms", 20000}});
 
     ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", dxf.string()}});

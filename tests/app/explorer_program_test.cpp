@@ -16,20 +16,15 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::volume;
+using ExplorerProgram = test::ProgramTest;
 
 using test::kBlockVolume;
 
@@ -46,9 +41,7 @@ fs::path save_bracket(const fs::path& path) {
     return path;
 }
 
-TEST(ExplorerProgram, HistoryJumpAndANewPartFromATemplate) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ExplorerProgram, HistoryJumpAndANewPartFromATemplate) {
     const fs::path bracket = save_bracket(dir / "bracket.cadpart");
     Document plate = new_part_document("Plate");
     test::add_block(plate, "PlateBlock");
@@ -56,8 +49,7 @@ TEST(ExplorerProgram, HistoryJumpAndANewPartFromATemplate) {
     fs::create_directories(templates);
     ASSERT_TRUE(save_part_file(plate, templates / "plate.cadpart"));
 
-    QaRun qa(dir, bracket);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, bracket);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     const double full = volume(state);

@@ -23,8 +23,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
@@ -33,11 +33,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::volume;
+using FeatWorkflowFixesProgram = test::ProgramTest;
 
 PlaneRef above_top(double distance) {
     return plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), distance};
@@ -58,9 +54,7 @@ void open_edit_from_tree(QaRun& qa, const std::string& feature) {
 Json body_size(const Json& state) { return state["data"]["part"]["bounds_mm"]["size"]; }
 double body_min(const Json& state, int axis) { return state["data"]["part"]["bounds_mm"]["min"][axis]; }
 
-TEST(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsEdit) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsEdit) {
     // Plane1 60 above Top; a circle of radius 10 on it extruded 10 along its normal.
     Document part = new_part_document("Datum");
     const FeatureId plane = insert_feature_node(part, "Plane1", ReferencePlane{above_top(60)});
@@ -70,8 +64,7 @@ TEST(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsE
     boss.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Datum{plane}, true});
     boss.distance = 10;
     insert_feature_node(part, "Extrude1", std::move(boss));
-    QaRun qa(dir, save(part, dir / "datum.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save(part, dir / "datum.cadpart"));
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     Json state = settled_state(qa);
     ASSERT_NEAR(body_min(state, 2), 60, 1e-3) << state.dump(2);
@@ -96,9 +89,7 @@ TEST(FeatWorkflowFixesProgram, TheDatumPlaneMovesToTheStandardPlaneClickedInItsE
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FeatWorkflowFixesProgram, EditFeatureOnARibOpensItsPageWhereTheHeightApplies) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatWorkflowFixesProgram, EditFeatureOnARibOpensItsPageWhereTheHeightApplies) {
     // A block 40 x 30 x 20 and a rib 3 thick on its top face along the line y = 15, x 5..35.
     Document part = new_part_document("Ribbed");
     sketch::Sketch block = sketch::new_sketch();
@@ -111,8 +102,7 @@ TEST(FeatWorkflowFixesProgram, EditFeatureOnARibOpensItsPageWhereTheHeightApplie
     sketch::entities_from_segments(line, {{5, 15}, {35, 15}});
     const SketchId chain = add_sketch(part, SketchNode{"Sketch2", std::move(line), above_top(20), false});
     insert_feature_node(part, "Rib1", Rib{.sketch = chain, .thickness_mm = 3, .height_mm = 10, .flip = false});
-    QaRun qa(dir, save(part, dir / "ribbed.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save(part, dir / "ribbed.cadpart"));
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     constexpr double kBlock = 40.0 * 30.0 * 20.0;
     ASSERT_NEAR(volume(settled_state(qa)), kBlock + 30 * 3 * 10, 1e-2);
@@ -146,9 +136,7 @@ double right_edge_bound(QaRun& qa, const std::string& text) {
     return x.is_number() ? 2 * x.get<double>() : 1e9;
 }
 
-TEST(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
     // A cylinder for the Mirror and Circular Pattern pages to take as their seed.
     Document part = new_part_document("Pages");
     sketch::Sketch s = sketch::new_sketch();
@@ -157,8 +145,7 @@ TEST(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
     boss.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
     boss.distance = 10;
     insert_feature_node(part, "Extrude1", std::move(boss));
-    QaRun qa(dir, save(part, dir / "pages.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save(part, dir / "pages.cadpart"));
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     const double panel_right = settled_state(qa)["data"]["viewport"]["rect"]["x"];
 
@@ -204,17 +191,14 @@ TEST(FeatWorkflowFixesProgram, PagePromptsAndHintsStayInsideTheSidePanel) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FeatWorkflowFixesProgram, ALongRevolveAxisKeepsItsRemoveButtonInsideThePanel) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatWorkflowFixesProgram, ALongRevolveAxisKeepsItsRemoveButtonInsideThePanel) {
     // A rectangle beside a centerline on the sketch's Y axis, which Revolve pre-selects.
     Document part = new_part_document("Ring");
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {10, 0}, {20, 30});
     sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 30}}, true, false});
     add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
-    QaRun qa(dir, save(part, dir / "ring.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save(part, dir / "ring.cadpart"));
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     const double panel_right = settled_state(qa)["data"]["viewport"]["rect"]["x"];
 
@@ -231,9 +215,7 @@ TEST(FeatWorkflowFixesProgram, ALongRevolveAxisKeepsItsRemoveButtonInsideThePane
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FeatWorkflowFixesProgram, TheCircularPatternEditKeepsItsAxisFieldsInsideThePanel) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatWorkflowFixesProgram, TheCircularPatternEditKeepsItsAxisFieldsInsideThePanel) {
     // A cylinder of radius 5 at x = 20, patterned four times about the Z axis.
     Document part = new_part_document("Pins");
     sketch::Sketch s = sketch::new_sketch();
@@ -247,8 +229,7 @@ TEST(FeatWorkflowFixesProgram, TheCircularPatternEditKeepsItsAxisFieldsInsideThe
     pattern.count = 4;
     pattern.total_angle = 2 * std::numbers::pi;
     insert_feature_node(part, "CircularPattern1", pattern);
-    QaRun qa(dir, save(part, dir / "pins.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save(part, dir / "pins.cadpart"));
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     Json state = settled_state(qa);
     const double panel_right = state["data"]["viewport"]["rect"]["x"];

@@ -14,20 +14,15 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using FeatureHandlesProgram = test::ProgramTest;
 
 using test::kBlockVolume;
 
@@ -44,12 +39,9 @@ void double_click_at(QaRun& qa, double x, double y, double z) {
     ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}, {"clicks", 2}});
 }
 
-TEST(FeatureHandlesProgram, DragTheDepthArrowAsOneUndoStep) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatureHandlesProgram, DragTheDepthArrowAsOneUndoStep) {
     const fs::path fixture = test::saved_block_part(dir.path());
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
@@ -81,12 +73,9 @@ TEST(FeatureHandlesProgram, DragTheDepthArrowAsOneUndoStep) {
     EXPECT_NEAR(volume(state), 2 * kBlockVolume, 0.01 * kBlockVolume);
 }
 
-TEST(FeatureHandlesProgram, TheDepthArrowsValueBoxSetsTheDepthAndRefusesANonNumber) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatureHandlesProgram, TheDepthArrowsValueBoxSetsTheDepthAndRefusesANonNumber) {
     const fs::path fixture = test::saved_block_part(dir.path());
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);

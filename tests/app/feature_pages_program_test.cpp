@@ -17,8 +17,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "support/temp_dir.h"
@@ -27,14 +27,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using FeaturePagesProgram = test::ProgramTest;
 
 // Sketch1 on Top: a 100 x 50 rectangle with its bottom left corner on the origin, level and
 // plumb, its width and height dimensioned: nothing in it moves.
@@ -63,12 +56,9 @@ fs::path save_fixture(const fs::path& path) {
     return path;
 }
 
-TEST(FeaturePagesProgram, ExtrudeEditUndoCutCancelSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeaturePagesProgram, ExtrudeEditUndoCutCancelSaveReopen) {
     const fs::path fixture = save_fixture(dir / "plate.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     // With Sketch1 selected, Extrude opens the page of a new feature at its defaults.

@@ -22,8 +22,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -31,14 +31,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
 using test::rebuilt_volume;
-using test::settled_state;
-using test::status_of;
-using test::volume;
 
 using test::kBlockVolume;
 
@@ -48,7 +41,7 @@ constexpr double kM6Cylinder = std::numbers::pi * 3.3 * 3.3 * 40.0;
 
 // The part opened in the program at the size the runs use, with its volume.
 void open_part(QaRun& qa, double volume_expected) {
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ASSERT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     const Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), volume_expected, 1e-2) << state.dump(2);
@@ -82,11 +75,8 @@ void save_and_reopen(QaRun& qa, const test::TempDir& dir, std::size_t features) 
 }
 
 // Each case a program of its own, on a part written into the case's own folder.
-class FeaturePagesTourProgram : public ::testing::Test {
+class FeaturePagesTourProgram : public test::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    }
     // The program started on `part`.
     QaRun& start(const fs::path& part) { return qa_.emplace(dir, part); }
     // The program on the saved block, shown as it opens.
@@ -95,8 +85,6 @@ protected:
         open_block(qa);
         return qa;
     }
-
-    test::TempDir dir;
 
 private:
     std::optional<QaRun> qa_;  // after `dir`, so that the program ends before its folder goes

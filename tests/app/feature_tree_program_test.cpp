@@ -13,7 +13,7 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
-#include "qa_run.h"
+#include "program_test.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -21,9 +21,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::QaRun;
-
+using FeatureTreeProgram = test::ProgramTest;
 using test::kBlockVolume;
 
 // Extrude1: a 120 x 80 x 40 block standing on the top plane; Fillet1 rounds its top edge at
@@ -68,7 +66,7 @@ double volume(const Json& state) {
 // The fixture as the program opens it: built without errors, the fillet and the hole taking
 // material away; its volume.
 double opened_volume(QaRun& qa) {
-    EXPECT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    EXPECT_TRUE(test::came_up(qa));
     // The tree and the view are all the checks look at; a smaller window draws its frames faster.
     EXPECT_EQ(qa.call("resize", {{"width", 1024}, {"height", 720}})["ok"], true);
     const Json state = settled_state(qa);
@@ -102,9 +100,7 @@ void quit(QaRun& qa) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(FeatureTreeProgram, RollbackHideSuppressRenameSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatureTreeProgram, RollbackHideSuppressRenameSaveReopen) {
     const fs::path fixture = save_fixture(dir / "bracket.cadpart");
     QaRun qa(dir, fixture);
     const double full = opened_volume(qa);
@@ -160,9 +156,7 @@ TEST(FeatureTreeProgram, RollbackHideSuppressRenameSaveReopen) {
     quit(qa);
 }
 
-TEST(FeatureTreeProgram, DeleteThroughConfirmDeleteUndoSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FeatureTreeProgram, DeleteThroughConfirmDeleteUndoSaveReopen) {
     const fs::path fixture = save_fixture(dir / "bracket.cadpart");
     QaRun qa(dir, fixture);
     const double full = opened_volume(qa);

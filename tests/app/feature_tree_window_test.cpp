@@ -12,9 +12,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     X11Client x;
     ASSERT_TRUE(x);

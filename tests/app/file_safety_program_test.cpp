@@ -30,8 +30,8 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/process.h"
 #include "support/stacked_planes.h"
 #include "support/temp_dir.h"
@@ -41,8 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::Json;
-using test::QaRun;
 
 // The file's text once it exists, or nothing after `limit`.
 std::optional<std::string> wait_for_file(const fs::path& path, std::chrono::milliseconds limit) {
@@ -92,8 +90,7 @@ TEST(FileSafetyProgram, StartUpRefusesADirectoryInAFolderOthersMayWrite) {
 TEST(FileSafetyProgram, AMovedDirectoryTakesTheRunAlongAndItsReplacementIsNeverRead) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
 
     // The directory moved aside and another put in its place, with a command in it.
     const fs::path moved = dir / "qa-moved";
@@ -127,8 +124,7 @@ TEST(FileSafetyProgram, FileVerbsWriteNothingIntoTheSharedRootNorThroughANul) {
     test::TempDir dir;
     const fs::path docs = dir / "docs";
     fs::create_directory(docs);
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     const Json before = test::settled_state(qa);
 
     const fs::path root = fs::canonical(fs::temp_directory_path());
@@ -192,8 +188,7 @@ TEST(FileSafetyProgram, APartReplacedByAnotherProgramIsNotSavedOverWithoutAWord)
     fs::create_directory(docs);
     const fs::path p = test::saved_block_part(docs);
     const std::size_t block_features = features_on_disk(p);
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     test::ok(qa, "open", {{"path", p.string()}});
     const auto status = [](const Json& answer) { return test::status_of(answer); };
 

@@ -32,8 +32,6 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::MainWindow;
-using test::X11Client;
 
 class FilesWindow : public MainWindow {
 protected:
@@ -57,10 +55,7 @@ protected:
 };
 
 TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     ui::AppState& state = app->state;
     fs::create_directories(dir / "docs");
 
@@ -95,10 +90,7 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
 }
 
 TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     ui::AppState& state = app->state;
     fs::create_directories(dir / "docs");
 

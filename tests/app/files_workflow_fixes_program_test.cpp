@@ -19,8 +19,8 @@
 #include "block_part.h"
 #include "document/document.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/png_image.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
@@ -34,9 +34,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using FilesWorkflowFixesProgram = test::ProgramTest;
 
 // A block part saved under `file`, named "Block" inside whatever the file is called.
 fs::path saved_block(const test::TempDir& dir, const std::string& file) {
@@ -62,13 +60,10 @@ bool extrude_suppressed_on_disk(const fs::path& path) {
     return part && !part->features.empty() && part->features.front().suppressed;
 }
 
-TEST(FilesWorkflowFixesProgram, ClosingATabLeavesNoneOfItsMessagesOnTheNextTabsStatusLine) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FilesWorkflowFixesProgram, ClosingATabLeavesNoneOfItsMessagesOnTheNextTabsStatusLine) {
     const fs::path a = saved_block(dir, "a.cadpart");
     const fs::path b = saved_block(dir, "b.cadpart");
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", a.string()}});
     const std::string b_before = test::read_all(b);
@@ -105,14 +100,11 @@ TEST(FilesWorkflowFixesProgram, ClosingATabLeavesNoneOfItsMessagesOnTheNextTabsS
     qa.finish();
 }
 
-TEST(FilesWorkflowFixesProgram, SaveOnTheWindowsClosePromptLeavesCleanTabsFilesAlone) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FilesWorkflowFixesProgram, SaveOnTheWindowsClosePromptLeavesCleanTabsFilesAlone) {
     const fs::path clean = saved_block(dir, "clean.cadpart");
     const fs::path edited = saved_block(dir, "edited.cadpart");
     const std::string clean_before = test::read_all(clean);
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", clean.string()}});
     ok(qa, "open", {{"path", edited.string()}});
@@ -130,11 +122,8 @@ TEST(FilesWorkflowFixesProgram, SaveOnTheWindowsClosePromptLeavesCleanTabsFilesA
     EXPECT_FALSE(fs::exists(qa.dir() / "native-ui-qa.cadpart")) << "nor is the clean tab the run started on";
 }
 
-TEST(FilesWorkflowFixesProgram, AnImportedReferenceMeshIsDrawnInTheView) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(FilesWorkflowFixesProgram, AnImportedReferenceMeshIsDrawnInTheView) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "settle", {{"timeout_ms", 20000}});
     const fs::path stl = dir / "block.stl";
     ok(qa, "export", {{"format", "stl"}, {"path", stl.string()}});
@@ -165,11 +154,8 @@ TEST(FilesWorkflowFixesProgram, AnImportedReferenceMeshIsDrawnInTheView) {
     qa.finish();
 }
 
-TEST(FilesWorkflowFixesProgram, TheActiveTabStaysInViewWhenTheTabsOutgrowTheWindow) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(FilesWorkflowFixesProgram, TheActiveTabStaysInViewWhenTheTabsOutgrowTheWindow) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     const std::vector<std::string> names{"mounting plate for the left side",

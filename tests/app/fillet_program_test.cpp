@@ -19,8 +19,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "support/temp_dir.h"
@@ -29,13 +29,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using FilletProgram = test::ProgramTest;
 
 fs::path save_block(const fs::path& path) {
     using R = sketch::PointRoleKind;
@@ -67,12 +61,9 @@ fs::path save_block(const fs::path& path) {
     return path;
 }
 
-TEST(FilletProgram, FilletChamferShellSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FilletProgram, FilletChamferShellSaveReopen) {
     const fs::path fixture = save_block(dir / "block.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), 125000.0, 1e-3) << state.dump(2);

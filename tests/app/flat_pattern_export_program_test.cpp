@@ -9,8 +9,8 @@
 
 #include "document/document.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/export_validators.h"
 #include "support/process.h"
 #include "support/sheet_part.h"
@@ -20,23 +20,18 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using FlatPatternExportProgram = test::ProgramTest;
 
-TEST(FlatPatternExportProgram, TheBarePatternAndTheTitledSheet) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(FlatPatternExportProgram, TheBarePatternAndTheTitledSheet) {
     if (!fs::exists("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
     if (!test::have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
-    test::TempDir dir;
     const fs::path part_path = dir / "plate.cadpart";
     {
         Document part = new_part_document("Plate");
         test::add_flanged_plate(part, 2, 4);
         ASSERT_TRUE(save_part_file(part, part_path));
     }
-    QaRun qa(dir, part_path);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, part_path);
     const Json state = test::settled_state(qa);
     ASSERT_EQ(state["rebuild_errors"], 0) << state.dump(2);
 

@@ -15,18 +15,15 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
+using FlexibleSubassemblyProgram = test::ProgramTest;
 
 // The component origin's XY plane, which every component offers to mates.
 EntityRef origin_xy_plane() {
@@ -42,9 +39,7 @@ Json json_point(const Vec3& p) { return {{"x", p[0]}, {"y", p[1]}, {"z", p[2]}};
 
 Json selected(QaRun& qa) { return settled_state(qa)["data"]["assembly"]["selected"]; }
 
-TEST(FlexibleSubassemblyProgram, FlexibleBoxLetsTheParentsMateMoveTheInside) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FlexibleSubassemblyProgram, FlexibleBoxLetsTheParentsMateMoveTheInside) {
     const fs::path block = test::saved_block_part(dir.path());
 
     // Inside: one free block lifted 100 mm. Outside: a grounded block at the origin and the
@@ -69,8 +64,7 @@ TEST(FlexibleSubassemblyProgram, FlexibleBoxLetsTheParentsMateMoveTheInside) {
     const fs::path saved = dir / "top.cadasm";
     ASSERT_TRUE(save_assembly_file(top, saved).has_value());
 
-    QaRun qa(dir, block);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, block);
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});
@@ -147,9 +141,7 @@ HeldInner save_held_inner_scene(const fs::path& dir) {
     return {inner, lid, saved};
 }
 
-TEST(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
     const fs::path block = test::saved_block_part(dir.path());
 
     const HeldInner scene = save_held_inner_scene(dir.path());
@@ -157,8 +149,7 @@ TEST(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
     const ComponentId lid = scene.lid;
     const fs::path saved = scene.saved;
 
-    QaRun qa(dir, block);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, block);
     ok(qa, "resize", {{"width", 1280}, {"height", 1060}});  // room for the mate editor's Apply
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});
@@ -188,9 +179,7 @@ TEST(FlexibleSubassemblyProgram, AFacePickedInsideIsMatedWhereItIsDrawn) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(FlexibleSubassemblyProgram, AnEdgePickedInsideIsMatedWhereItIsDrawn) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(FlexibleSubassemblyProgram, AnEdgePickedInsideIsMatedWhereItIsDrawn) {
     const fs::path block = test::saved_block_part(dir.path());
 
     const HeldInner scene = save_held_inner_scene(dir.path());
@@ -198,8 +187,7 @@ TEST(FlexibleSubassemblyProgram, AnEdgePickedInsideIsMatedWhereItIsDrawn) {
     const ComponentId lid = scene.lid;
     const fs::path saved = scene.saved;
 
-    QaRun qa(dir, block);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, block);
     ok(qa, "resize", {{"width", 1280}, {"height", 1060}});  // room for the mate editor's Apply
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});

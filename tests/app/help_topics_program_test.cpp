@@ -11,17 +11,15 @@
 
 #include "document/document.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using HelpTopicsProgram = test::ProgramTest;
 
 void choose_topic(QaRun& qa, const std::string& topic) {
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Help"}});
@@ -44,8 +42,7 @@ struct Topic {
     std::string status;  // the status line the command leaves; empty: the palette opens instead
 };
 
-TEST(HelpTopicsProgram, EachTopicShowsItsWindowAndItsButtonRunsItsCommand) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(HelpTopicsProgram, EachTopicShowsItsWindowAndItsButtonRunsItsCommand) {
     const Topic topics[] = {
         {"Create your first part", "Extrude Boss/Base is one guided command from plane to solid.",
          "Start Extrude Boss/Base", "Extruded Boss/Base: select a plane, face or sketch"},
@@ -59,8 +56,7 @@ TEST(HelpTopicsProgram, EachTopicShowsItsWindowAndItsButtonRunsItsCommand) {
         // A run of its own for each topic: nothing the one before did stands in its way.
         test::TempDir dir;
         ASSERT_TRUE(save_part_file(new_part_document("Part1"), dir / "part.cadpart"));
-        QaRun qa(dir, dir / "part.cadpart");
-        ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+        START_PROGRAM(qa, dir, dir / "part.cadpart");
         ok(qa, "resize", {{"width", 1280}, {"height", 800}});
         test::settled_state(qa);
 
@@ -79,12 +75,9 @@ TEST(HelpTopicsProgram, EachTopicShowsItsWindowAndItsButtonRunsItsCommand) {
     }
 }
 
-TEST(HelpTopicsProgram, ASecondTopicTakesTheOpenWindowsPlace) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(HelpTopicsProgram, ASecondTopicTakesTheOpenWindowsPlace) {
     ASSERT_TRUE(save_part_file(new_part_document("Part1"), dir / "part.cadpart"));
-    QaRun qa(dir, dir / "part.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, dir / "part.cadpart");
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     test::settled_state(qa);
 

@@ -18,8 +18,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/png_image.h"
 #include "support/temp_dir.h"
 
@@ -27,25 +27,16 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using HoleWizardProgram = test::ProgramTest;
 
 using test::kBlockVolume;
 
-TEST(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
     Document part = new_part_document("Block");
     test::add_block(part);
     const fs::path fixture = dir / "block.cadpart";
     ASSERT_TRUE(save_part_file(part, fixture));
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);

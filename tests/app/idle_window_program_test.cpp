@@ -20,15 +20,14 @@
 #include <thread>
 
 #include "block_part.h"
-#include "qa_run.h"
+#include "program_test.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::QaRun;
+using IdleWindowProgram = test::ProgramTest;
 using namespace std::chrono_literals;
 
 // User plus system CPU seconds the process has used, from /proc/{pid}/stat.
@@ -63,9 +62,7 @@ Json ping_after_start_up_frames(QaRun& qa) {
     return before;
 }
 
-TEST(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
     QaRun qa(dir, test::saved_block_part(dir.path()));
     const auto ready = qa.ready();
     ASSERT_TRUE(ready) << "no ready.json; log:\n" << qa.log();
@@ -98,11 +95,8 @@ TEST(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
     qa.call("quit", {{"discard", true}});
 }
 
-TEST(IdleWindowProgram, AnswersTheRecoveryPathsOfTheFolderProtocolAtOnce) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(IdleWindowProgram, AnswersTheRecoveryPathsOfTheFolderProtocolAtOnce) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ASSERT_EQ(qa.call("resize", {{"width", 640}, {"height", 400}})["ok"], true);
     ASSERT_EQ(qa.call("settle", {{"timeout_ms", 20000}})["ok"], true);
     ASSERT_EQ(ping_after_start_up_frames(qa)["ok"], true);

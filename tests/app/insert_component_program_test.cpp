@@ -13,21 +13,17 @@
 #include "document/document.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using InsertComponentProgram = test::ProgramTest;
 
-TEST(InsertComponentProgram, NewAssemblyInsertsASavedBlockAndSavesIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(InsertComponentProgram, NewAssemblyInsertsASavedBlockAndSavesIt) {
     fs::create_directories(dir / "project");
     Document part = new_part_document("Block");
     test::add_block(part, "Extrude1");
@@ -35,8 +31,7 @@ TEST(InsertComponentProgram, NewAssemblyInsertsASavedBlockAndSavesIt) {
     ASSERT_TRUE(save_part_file(part, block));
     ASSERT_TRUE(save_part_file(part, dir / "start.cadpart"));
 
-    QaRun qa(dir, dir / "start.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, dir / "start.cadpart");
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
 

@@ -11,17 +11,15 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using InterferenceProgram = test::ProgramTest;
 
 // Two components of block.cadpart (120 x 80 x 40, centred), the second moved along x.
 fs::path save_pair(const fs::path& dir, const std::string& file, double offset) {
@@ -35,15 +33,12 @@ fs::path save_pair(const fs::path& dir, const std::string& file, double offset) 
     return path;
 }
 
-TEST(InterferenceProgram, CheckInterferenceReportsTheOverlapOfTwoSavedBlocks) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(InterferenceProgram, CheckInterferenceReportsTheOverlapOfTwoSavedBlocks) {
     const fs::path part = test::saved_block_part(dir.path());
     const fs::path overlapping = save_pair(dir.path(), "overlap.cadasm", 60);
     const fs::path apart = save_pair(dir.path(), "apart.cadasm", 200);
 
-    QaRun qa(dir, part);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, part);
     ok(qa, "open", {{"path", overlapping.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     EXPECT_EQ(ok(qa, "command", {{"name", "Interference Detection"}})["status"], "1 interference found");

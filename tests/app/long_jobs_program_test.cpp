@@ -35,8 +35,8 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/holed_plate.h"
 #include "support/one_hole_plate.h"
 #include "support/temp_dir.h"
@@ -47,12 +47,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::volume;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kPlate = 100.0 * 100.0 * 10.0;
@@ -67,26 +61,20 @@ fs::path save_fixture(const fs::path& path) {
 
 // The part opened at the size the runs use: the plate with its hole.
 void open_plate(QaRun& qa) {
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ASSERT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     EXPECT_NEAR(volume(settled_state(qa)), kPlate - kHole, 1e-3);
 }
 
 // Every run needs a display and starts from the program on the saved plate, opened at that size.
-class LongJobsProgram : public ::testing::Test {
+class LongJobsProgram : public test::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    }
-
     // `extra_env` as QaRun takes it; the test returns on a failure here.
     QaRun& plate_opened(const std::map<std::string, std::string>& extra_env = {}) {
         qa_.emplace(dir, save_fixture(dir / "plate.cadpart"), extra_env);
         open_plate(*qa_);
         return *qa_;
     }
-
-    test::TempDir dir;
 
 private:
     std::optional<QaRun> qa_;

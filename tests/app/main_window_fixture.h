@@ -40,6 +40,15 @@ namespace cad::test {
 #define SKIP_WITHOUT_DISPLAY() \
     if (!cad::test::display_expected()) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)"
 
+// A connection to the X server as `x` and this process's main window, raised and focused with the
+// pointer over the view, as `w` (a MainWindow test's opening); the test stops when either is
+// missing.
+#define OPEN_WINDOW_FOR_KEYS(x, w)           \
+    ::cad::test::X11Client x;                \
+    ASSERT_TRUE(x);                          \
+    const auto w = window_ready_for_keys(x); \
+    ASSERT_TRUE(w)
+
 // The application in this process, in its own main window.
 class MainWindow : public ::testing::Test {
 protected:
@@ -156,3 +165,12 @@ protected:
 };
 
 }  // namespace cad::test
+
+namespace cad {
+
+// The names the window tests use unqualified.
+using test::AccessibleMainWindow;
+using test::MainWindow;
+using test::X11Client;
+
+}  // namespace cad

@@ -30,9 +30,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 std::map<std::string, std::string> window_env(const test::TempDir& dir) {
     std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
                                            {"LOCALAPPDATA", (dir / "local").string()},
@@ -212,10 +209,7 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
 }
 
 TEST_F(MainWindow, TheStandardViewKeyRunsItsCommand) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;
     ASSERT_EQ(state.camera.projection, Projection::Perspective);
     x.key(*found, XK_F5, true);

@@ -12,18 +12,15 @@
 #include "block_part.h"
 #include "document/document.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
+using MeasureProgram = test::ProgramTest;
 
 fs::path save_block(const fs::path& path) {
     Document part = new_part_document("Block");
@@ -44,11 +41,8 @@ bool shows(QaRun& qa, const std::string& text) {
     return found;
 }
 
-TEST(MeasureProgram, ParallelFacesOfABlock) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_block(dir / "block.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(MeasureProgram, ParallelFacesOfABlock) {
+    START_PROGRAM(qa, dir, save_block(dir / "block.cadpart"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(test::volume(state), 120.0 * 80 * 40, 1e-3) << state.dump(2);

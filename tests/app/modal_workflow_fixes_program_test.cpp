@@ -25,8 +25,8 @@
 #include "document/history.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/close_prompts.h"
@@ -43,9 +43,8 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using ModalWorkflowFixesProgram = test::ProgramTest;
+using RecoveryWorkflowFixesProgram = test::ProgramTest;
 
 bool lists(const Json& names, const std::string& name) {
     for (const Json& n : names)
@@ -80,11 +79,8 @@ void suppress_extrude(QaRun& qa) {
     ASSERT_EQ(state["data"]["selection"]["count"], 0) << state.dump(2);
 }
 
-TEST(ModalWorkflowFixesProgram, ASavePromptTakesNoClicksMeantForTheWindowUnderIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(ModalWorkflowFixesProgram, ASavePromptTakesNoClicksMeantForTheWindowUnderIt) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "settle", {{"timeout_ms", 20000}});
     suppress_extrude(qa);
 
@@ -126,9 +122,7 @@ TEST(ModalWorkflowFixesProgram, ASavePromptTakesNoClicksMeantForTheWindowUnderIt
     qa.finish();
 }
 
-TEST(ModalWorkflowFixesProgram, SavePartChangesIsListedAndHoldsTheWindow) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ModalWorkflowFixesProgram, SavePartChangesIsListedAndHoldsTheWindow) {
     const fs::path block = test::saved_block_part(dir.path());
     AssemblyDoc assembly = new_assembly_document("Assembly1");
     const ComponentId only = new_component_instance(assembly, "block-1", RelativePath{block.filename().string()});
@@ -136,8 +130,7 @@ TEST(ModalWorkflowFixesProgram, SavePartChangesIsListedAndHoldsTheWindow) {
     const fs::path saved = dir / "Assembly1.cadasm";
     ASSERT_TRUE(save_assembly_file(assembly, saved));
 
-    QaRun qa(dir, block);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, block);
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "open", {{"path", saved.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
@@ -168,13 +161,10 @@ TEST(ModalWorkflowFixesProgram, SavePartChangesIsListedAndHoldsTheWindow) {
     qa.finish();
 }
 
-TEST(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsFile) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsFile) {
     const std::vector<fs::path> files = untitled_block_backups(dir);
 
-    QaRun qa(dir, test::saved_block_part(dir.path()), {{"CAD_QA_ALLOW_RECOVERY", "1"}});
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()), {{"CAD_QA_ALLOW_RECOVERY", "1"}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     Json offered = test::settled_state(qa);
     ASSERT_TRUE(lists(offered["data"]["open_dialogs"], "Crash Recovery")) << offered.dump(2);
@@ -202,19 +192,13 @@ TEST(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsFil
     qa.finish();
 }
 
-using test::MainWindow;
-using test::X11Client;
-
 TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
     ui::AppState& state = app->state;
     const FeatureId plane =
         insert_feature_node(state.part, "Plane1",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
     ui::request_rebuild(state);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
 
     enum class Prompt { UnsavedChanges, Close };
     for (Prompt prompt : {Prompt::UnsavedChanges, Prompt::Close}) {
@@ -251,13 +235,10 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
     }
 }
 
-TEST(RecoveryWorkflowFixesProgram, CrashRecoveryHoldsTheWindowUntilAnswered) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(RecoveryWorkflowFixesProgram, CrashRecoveryHoldsTheWindowUntilAnswered) {
     untitled_block_backups(dir);
 
-    QaRun qa(dir, test::saved_block_part(dir.path()), {{"CAD_QA_ALLOW_RECOVERY", "1"}});
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()), {{"CAD_QA_ALLOW_RECOVERY", "1"}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     const Json offered = test::settled_state(qa);
     ASSERT_TRUE(lists(offered["data"]["open_dialogs"], "Crash Recovery")) << offered.dump(2);

@@ -31,8 +31,8 @@
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "json/io.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
@@ -41,17 +41,10 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using ModellingPathProgram = test::ProgramTest;
 using test::active_session;
-using test::feature_names;
 using test::file_text;
-using test::Json;
-using test::ok;
-using test::QaRun;
 using test::rebuilt_volume;
-using test::saved_part;
-using test::settled_state;
-using test::status_of;
-using test::volume;
 
 constexpr double kWidth = 100, kHeight = 50, kDepth = 10;
 constexpr double kNarrowWidth = 80;
@@ -257,14 +250,11 @@ fs::path save_bracket(const fs::path& path) {
 
 // ---- the path ------------------------------------------------------------------------------------
 
-TEST(ModellingPathProgram, SketchAndExtrudeANewPartAndSaveIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ModellingPathProgram, SketchAndExtrudeANewPartAndSaveIt) {
     // The program starts on a saved empty part; New Part opens the part modelled here beside it.
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     ok(qa, "command", {{"name", "New Part"}});
@@ -317,12 +307,9 @@ TEST(ModellingPathProgram, SketchAndExtrudeANewPartAndSaveIt) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(ModellingPathProgram, TheDepthHandleDraggedAndTypedOnTheBlock) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ModellingPathProgram, TheDepthHandleDraggedAndTypedOnTheBlock) {
     const fs::path block = save_block(dir / "block.cadpart");
-    QaRun qa(dir, block);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, block);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kWidth * kHeight * kDepth, 1e-3) << state.dump(2);
@@ -336,15 +323,12 @@ TEST(ModellingPathProgram, TheDepthHandleDraggedAndTypedOnTheBlock) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(ModellingPathProgram, FilletAndHoleWizardOnTheBlock) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ModellingPathProgram, FilletAndHoleWizardOnTheBlock) {
     // The program starts on a saved empty part; the block opens beside it.
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     const fs::path block = save_block(dir / "block.cadpart");
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json sessions = ok(qa, "open", {{"path", block.string()}});
     ASSERT_EQ(sessions["data"]["session_count"], 2) << sessions.dump(2);
@@ -384,15 +368,12 @@ TEST(ModellingPathProgram, FilletAndHoleWizardOnTheBlock) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(ModellingPathProgram, ConfigurationSaveAsCloseReopenOfTheBracket) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ModellingPathProgram, ConfigurationSaveAsCloseReopenOfTheBracket) {
     // The program starts on a saved empty part; the bracket opens beside it.
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     const fs::path bracket_file = save_bracket(dir / "bracket.cadpart");
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json sessions = ok(qa, "open", {{"path", bracket_file.string()}});
     ASSERT_EQ(sessions["data"]["session_count"], 2) << sessions.dump(2);

@@ -17,8 +17,8 @@
 #include "block_drawing.h"
 #include "document/document.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/export_validators.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
@@ -27,14 +27,8 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using NamesWorkflowProgram = test::ProgramTest;
 using test::active_session;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
 
 Json pick(QaRun& qa, double x, double y, double z = 0.0) {
     return ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}});
@@ -69,14 +63,11 @@ void expect_named(QaRun& qa, const std::string& name) {
     EXPECT_FALSE(test::qa_shows(qa, "TreeItem", "Part1"));
 }
 
-TEST(NamesWorkflowProgram, SaveAsNamesThePartEverywhere) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(NamesWorkflowProgram, SaveAsNamesThePartEverywhere) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     // ---- New Part: a rectangle on Top, extruded 10
@@ -113,10 +104,8 @@ TEST(NamesWorkflowProgram, SaveAsNamesThePartEverywhere) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(NamesWorkflowProgram, OpenKeepsTheNameTheFileGaveThePart) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(NamesWorkflowProgram, OpenKeepsTheNameTheFileGaveThePart) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     // The part as Save As plate.cadpart leaves it: named by its file.
@@ -129,8 +118,7 @@ TEST(NamesWorkflowProgram, OpenKeepsTheNameTheFileGaveThePart) {
     boss.distance = 10;
     insert_feature_node(part, "Extrude1", std::move(boss));
     ASSERT_TRUE(save_part_file(part, plate));
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     // ---- Closed and opened again: still plate

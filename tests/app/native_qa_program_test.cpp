@@ -19,7 +19,7 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
-#include "qa_run.h"
+#include "program_test.h"
 #include "sketch/builders.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-using test::QaRun;
+using NativeQaProgram = test::ProgramTest;
 using test::read_file;
 using namespace std::chrono_literals;
 
@@ -62,9 +62,7 @@ std::optional<Png> read_png(const fs::path& p) {
     return out;
 }
 
-TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     const fs::path fixture = save_block(dir / "block.cadpart");
     QaRun qa(dir, fixture);
 

@@ -17,8 +17,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-
 class NewDrawingWindow : public MainWindow {
 protected:
     // The plate as the open part, rebuilt by the worker (at most a minute).

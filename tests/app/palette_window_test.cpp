@@ -17,14 +17,8 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;
     ASSERT_NE(state.display_mode, DisplayMode::Wireframe);
 
@@ -48,10 +42,7 @@ TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
 
 TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
     shell->ui().access().set_enabled(true);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;
 
     x.tap(*found, XK_s);
@@ -91,10 +82,7 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
 
 TEST_F(MainWindow, TheBarsRightClickMenuOpensTheCustomiser) {
     shell->ui().access().set_enabled(true);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto found = window_ready_for_keys(x);
-    ASSERT_TRUE(found);
+    OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;
 
     x.tap(*found, XK_s);

@@ -25,8 +25,8 @@
 
 #include "block_drawing.h"
 #include "block_part.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/export_validators.h"
 #include "support/temp_dir.h"
 
@@ -34,12 +34,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using PartDrawingWorkflowProgram = test::ProgramTest;
 
 constexpr double kBlock = 120.0 * 80.0 * 40.0;
 constexpr double kFillet = 5;
@@ -107,11 +102,8 @@ void edit_from_tree(QaRun& qa, const std::string& row) {
     ok(qa, "click", {{"role", "Button"}, {"name", "Edit feature"}});
 }
 
-TEST(PartDrawingWorkflowProgram, TheBlockFilletedAndHoledFromTheirPages) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(PartDrawingWorkflowProgram, TheBlockFilletedAndHoledFromTheirPages) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kBlock, 1e-3) << state.dump(2);
@@ -142,12 +134,9 @@ TEST(PartDrawingWorkflowProgram, TheBlockFilletedAndHoledFromTheirPages) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(PartDrawingWorkflowProgram, HoleEditedUnderItsDrawingShowsTheNewHoleEverywhere) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(PartDrawingWorkflowProgram, HoleEditedUnderItsDrawingShowsTheNewHoleEverywhere) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
-    QaRun qa(dir, save_filleted_holed_block(dir / "holed.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save_filleted_holed_block(dir / "holed.cadpart"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     const double filleted = kBlock - fillet_removes(kFillet, 120);

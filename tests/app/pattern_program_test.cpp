@@ -23,8 +23,8 @@
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -32,14 +32,8 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using PatternProgram = test::ProgramTest;
 using test::rebuilt_volume;
-using test::settled_state;
-using test::status_of;
-using test::volume;
 
 FeatureId add_extrude(Document& part, std::string name, Vec2 a, Vec2 b, double height) {
     sketch::Sketch s = sketch::new_sketch();
@@ -64,7 +58,7 @@ fs::path save_fixture(const fs::path& path) {
 
 // The part opened at the size the runs use; its volume, the block and the peg.
 double opened_volume(QaRun& qa) {
-    EXPECT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    EXPECT_TRUE(test::came_up(qa));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const double start = volume(settled_state(qa));
     EXPECT_NEAR(start, 50000.0 + 2500.0, 1e-3);
@@ -81,9 +75,7 @@ void save_and_reopen(QaRun& qa, std::size_t features, double shown) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(PatternProgram, LinearPatternAndCircularRefusalSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(PatternProgram, LinearPatternAndCircularRefusalSaveReopen) {
     const fs::path fixture = save_fixture(dir / "pegs.cadpart");
     QaRun qa(dir, fixture);
     const double start = opened_volume(qa);
@@ -128,9 +120,7 @@ TEST(PatternProgram, LinearPatternAndCircularRefusalSaveReopen) {
     save_and_reopen(qa, 3, volume(state));
 }
 
-TEST(PatternProgram, MirrorAboutTheRightPlaneSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(PatternProgram, MirrorAboutTheRightPlaneSaveReopen) {
     const fs::path fixture = save_fixture(dir / "pegs.cadpart");
     QaRun qa(dir, fixture);
     const double start = opened_volume(qa);
@@ -155,9 +145,7 @@ TEST(PatternProgram, MirrorAboutTheRightPlaneSaveReopen) {
 // The peg's top face picked in the view becomes the mirror plane and the features' box takes the
 // picks; the block's top face picked next leaves the plane alone, so the mirrored peg stands on
 // top of the peg, not under the block.
-TEST(PatternProgram, AFacePickedForTheFeaturesLeavesTheMirrorPlane) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(PatternProgram, AFacePickedForTheFeaturesLeavesTheMirrorPlane) {
     QaRun qa(dir, save_fixture(dir / "pegs.cadpart"));
     const double start = opened_volume(qa);
     if (HasFailure()) return;

@@ -31,8 +31,8 @@
 #include "features/plane_eval.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "viewport/camera.h"
@@ -41,13 +41,6 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::settled_state;
-using test::status_of;
-using test::volume;
 
 constexpr double kRadius = 10, kHeight = 15;
 const double kCylinderVolume = std::numbers::pi * kRadius * kRadius * kHeight;
@@ -137,17 +130,17 @@ Vec3 on_its_plane(Document part, const std::string& sketch, Vec2 p) {
     return {NAN, NAN, NAN};
 }
 
-class PickWorkflowProgram : public ::testing::Test {
+class PickWorkflowProgram : public test::ProgramTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+        test::ProgramTest::SetUp();
+        if (IsSkipped()) return;
         qa.emplace(dir, save_cylinder(dir / "cylinder.cadpart"));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ASSERT_NEAR(volume(settled_state(*qa)), kCylinderVolume, 1e-2);
     }
     Json pick(double x, double y, double z) { return ok(*qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}}); }
 
-    test::TempDir dir;
     std::optional<QaRun> qa;
 };
 

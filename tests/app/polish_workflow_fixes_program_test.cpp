@@ -56,10 +56,7 @@ protected:
 };
 
 TEST_F(PolishWindow, AppearanceMenusKeepTheirLabelsAndControlsApart) {
-    test::X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     add_block_and_rebuild();
     frames(3);
     const std::string feature = app->state.part.features.back().name;

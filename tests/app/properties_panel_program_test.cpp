@@ -19,19 +19,15 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
+using PropertiesPanelProgram = test::ProgramTest;
 
 // Whether the window shows the control now, asked by clicking it: the ones asked about here do
 // nothing the run reads when clicked, and a plain label is found but takes no click.
@@ -46,16 +42,13 @@ bool shown(QaRun& qa, const std::string& role, const std::string& name) {
 
 std::uint64_t edits(const Json& answer) { return answer["edit_counter"].get<std::uint64_t>(); }
 
-TEST(PropertiesPanelProgram, SketchStatusFaceSectionAndATitleSaved) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(PropertiesPanelProgram, SketchStatusFaceSectionAndATitleSaved) {
     Document part = new_part_document("Block");
     test::add_block(part, "Boss-Extrude1");
     add_sketch(part, SketchNode{"Sketch2", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
     const fs::path fixture = dir / "block.cadpart";
     ASSERT_TRUE(save_part_file(part, fixture));
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     settled_state(qa);
 

@@ -11,25 +11,20 @@
 #include "block_drawing.h"
 #include "block_part.h"
 #include "plate_drawing.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using QaClickReachProgram = test::ProgramTest;
 
-TEST(QaClickReachProgram, AControlBelowThePanelsFoldIsScrolledToAndClicked) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(QaClickReachProgram, AControlBelowThePanelsFoldIsScrolledToAndClicked) {
     const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
     test::save_plate_thickness(plate.part, 12);
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", plate.drawing.string()}});
     EXPECT_EQ(test::settled_state(qa)["data"]["drawing"]["source_stale"], true);

@@ -76,3 +76,15 @@ std::array<int, 3> pixel_at(const PngImage& image, const std::array<double, 2>& 
 int colour_difference(const std::array<int, 3>& a, const std::array<int, 3>& b);
 
 }  // namespace cad::test
+
+namespace cad {
+
+// The checks the tests of the program use unqualified.
+using test::feature_names;
+using test::ok;
+using test::saved_part;
+using test::settled_state;
+using test::status_of;
+using test::volume;
+
+}  // namespace cad

@@ -15,8 +15,8 @@
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -24,9 +24,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using ReferenceGeometryProgram = test::ProgramTest;
 
 SketchId rectangle(Document& doc, std::string name, PlaneRef plane, Vec2 a, Vec2 b) {
     sketch::Sketch s = sketch::new_sketch();
@@ -81,17 +79,14 @@ fs::path save_fixture(const fs::path& path) {
     return path;
 }
 
-TEST(ReferenceGeometryProgram, APartOnAThreePointPlaneOpensAsItRebuilds) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ReferenceGeometryProgram, APartOnAThreePointPlaneOpensAsItRebuilds) {
     const fs::path fixture = save_fixture(dir / "three_point.cadpart");
     auto loaded = load_part_file(fixture);
     ASSERT_TRUE(loaded) << loaded.error().to_string();
     const double expected = rebuilt_volume(std::move(*loaded));
     EXPECT_NEAR(expected, 40 * 20 * 10 + 10 * 10 * 5, 1e-6);
 
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "settle", {{"timeout_ms", 20000}});
     const Json state = ok(qa, "state");
     const Json& volume = state["data"]["volume"];

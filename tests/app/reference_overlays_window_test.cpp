@@ -18,9 +18,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class OverlayWindow : public MainWindow {
 protected:
     void SetUp() override {
@@ -52,10 +49,7 @@ protected:
 };
 
 TEST_F(OverlayWindow, CtrlDragOnTheTopPlaneMakesAnOffsetPlane) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ToggleReferencePlanes));
     const auto at = point_over_top(x, *w);
@@ -91,10 +85,7 @@ TEST_F(OverlayWindow, CtrlDragOnTheTopPlaneMakesAnOffsetPlane) {
 }
 
 TEST_F(OverlayWindow, ACoordinateSystemIsDrawnAsItsAxes) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     constexpr int kRed[3] = {230, 70, 70}, kGreen[3] = {90, 200, 90}, kBlue[3] = {80, 130, 235};
     auto before = capture();

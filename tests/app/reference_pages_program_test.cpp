@@ -18,21 +18,14 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::settled_state;
-using test::status_of;
 
 fs::path save_fixture(const fs::path& path) {
     Document part = new_part_document("Block");
@@ -48,15 +41,15 @@ const FeatureNode* named(const Document& part, std::string_view name) {
     return nullptr;
 }
 
-class ReferencePagesProgram : public ::testing::Test {
+class ReferencePagesProgram : public test::ProgramTest {
 protected:
-    test::TempDir dir;
     std::optional<QaRun> qa;
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+        test::ProgramTest::SetUp();
+        if (IsSkipped()) return;
         qa.emplace(dir, save_fixture(dir / "block.cadpart"));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ok(*qa, "resize", {{"width", 1280}, {"height", 800}});
         settled_state(*qa);
     }

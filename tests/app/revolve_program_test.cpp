@@ -21,8 +21,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
@@ -31,14 +31,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using RevolveProgram = test::ProgramTest;
 
 fs::path save_fixture(const fs::path& path) {
     Document part = new_part_document("Ring");
@@ -52,12 +45,9 @@ fs::path save_fixture(const fs::path& path) {
     return path;
 }
 
-TEST(RevolveProgram, ChooseTheAxisRevolveHalfATurnSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(RevolveProgram, ChooseTheAxisRevolveHalfATurnSaveReopen) {
     const fs::path fixture = save_fixture(dir / "ring.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}});
@@ -95,9 +85,7 @@ TEST(RevolveProgram, ChooseTheAxisRevolveHalfATurnSaveReopen) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(RevolveProgram, EditFeatureShowsItsAxisCancelKeepsTheRingAcceptIsOneStep) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(RevolveProgram, EditFeatureShowsItsAxisCancelKeepsTheRingAcceptIsOneStep) {
     auto fixture = load_part_file(save_fixture(dir / "ring.cadpart"));
     ASSERT_TRUE(fixture) << fixture.error().to_string();
     Document part = std::move(*fixture);
@@ -108,8 +96,7 @@ TEST(RevolveProgram, EditFeatureShowsItsAxisCancelKeepsTheRingAcceptIsOneStep) {
     revolve.angle = std::numbers::pi;
     insert_feature_node(part, "Revolve1", revolve);
     ASSERT_TRUE(save_part_file(part, dir / "half.cadpart"));
-    QaRun qa(dir, dir / "half.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, dir / "half.cadpart");
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     const double half_ring = std::numbers::pi * (30.0 * 30.0 - 20.0 * 20.0) * 30.0 / 2.0;
     ASSERT_NEAR(volume(settled_state(qa)), half_ring, half_ring * 1e-6);

@@ -27,10 +27,7 @@ namespace {
 class RowsWindow : public test::AccessibleMainWindow {};
 
 TEST_F(RowsWindow, ComponentAppearanceMenuKeepsItsLabelsAndControlsApart) {
-    test::X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     test::saved_box_part(dir.path(), "plate.cadpart", 100, 60, 10);
     ui::dispatch_app_command(app->state, ui::CommandKind::NewAssembly);
     frames(3);

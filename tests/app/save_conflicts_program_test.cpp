@@ -18,18 +18,15 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::status_of;
+using SaveConflictsProgram = test::ProgramTest;
 
 const FeatureNode* extrude_of(const Document& part) {
     const auto it = std::find_if(part.features.begin(), part.features.end(),
@@ -42,14 +39,11 @@ bool dialogs_show(QaRun& qa, const std::string& title) {
     return std::find(dialogs.begin(), dialogs.end(), title) != dialogs.end();
 }
 
-TEST(SaveConflictsProgram, SaveAsOntoTheFileAnotherTabHoldsIsRefusedAlsoOnceItWasMovedAway) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SaveConflictsProgram, SaveAsOntoTheFileAnotherTabHoldsIsRefusedAlsoOnceItWasMovedAway) {
     const fs::path docs = dir / "docs";
     fs::create_directory(docs);
     const fs::path p = test::saved_block_part(docs);
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "open", {{"path", p.string()}});  // a tab of its own, after the fixture's
 
     // Another program moves the file away; a new part in another tab is saved under its name.
@@ -76,9 +70,7 @@ TEST(SaveConflictsProgram, SaveAsOntoTheFileAnotherTabHoldsIsRefusedAlsoOnceItWa
     qa.finish();
 }
 
-TEST(SaveConflictsProgram, APartEditedInItsAssemblyIsBackedUpBesideItsOwnFile) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SaveConflictsProgram, APartEditedInItsAssemblyIsBackedUpBesideItsOwnFile) {
     const fs::path docs = dir / "docs";
     fs::create_directory(docs);
     const fs::path block = test::saved_block_part(docs);
@@ -86,8 +78,7 @@ TEST(SaveConflictsProgram, APartEditedInItsAssemblyIsBackedUpBesideItsOwnFile) {
     new_component_instance(rig, "Block", RelativePath{"block.cadpart"});
     const fs::path rig_path = docs / "rig.cadasm";
     ASSERT_TRUE(save_assembly_file(rig, rig_path));
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
 
     ok(qa, "open", {{"path", rig_path.string()}});
     ok(qa, "standard_view", {{"name", "isometric"}});
@@ -120,15 +111,14 @@ TEST(SaveConflictsProgram, APartEditedInItsAssemblyIsBackedUpBesideItsOwnFile) {
 
 // One instance suppresses Extrude1, the other makes it 30 mm tall; both save at once. Each round
 // works on a file of its own, opened fresh by both.
-TEST(SaveConflictsProgram, TwoInstancesSavingOneFileAtOnceNeverBothSayTheySaved) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(SaveConflictsProgram, TwoInstancesSavingOneFileAtOnceNeverBothSayTheySaved) {
     test::TempDir dir_a, dir_b;
     const fs::path docs = dir_a / "docs";
     fs::create_directory(docs);
     QaRun a(dir_a, test::saved_block_part(dir_a.path()));
     QaRun b(dir_b, test::saved_block_part(dir_b.path()));
-    ASSERT_TRUE(a.ready()) << "no ready.json; log:\n" << a.log();
-    ASSERT_TRUE(b.ready()) << "no ready.json; log:\n" << b.log();
+    ASSERT_TRUE(test::came_up(a));
+    ASSERT_TRUE(test::came_up(b));
 
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);

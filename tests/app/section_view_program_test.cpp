@@ -15,18 +15,12 @@
 #include <vector>
 
 #include "block_part.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
-
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
 
 struct Picked {
     std::optional<std::uint64_t> face;  // the selected face's index; none when nothing is selected
@@ -34,12 +28,13 @@ struct Picked {
     std::string summary;  // the status bar's "Selected: ..." text
 };
 
-class SectionViewProgram : public ::testing::Test {
+class SectionViewProgram : public test::ProgramTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+        test::ProgramTest::SetUp();
+        if (IsSkipped()) return;
         qa.emplace(dir, test::saved_box_part(dir.path(), "block.cadpart", 120, 80, 40, /*symmetric=*/true));
-        ASSERT_TRUE(qa->ready()) << "no ready.json; log:\n" << qa->log();
+        ASSERT_TRUE(test::came_up(*qa));
         ok(*qa, "resize", {{"width", 1024}, {"height", 720}});
         const Json state = settled_state(*qa);
         const Json& bounds = state["data"]["part"]["bounds_mm"];
@@ -63,7 +58,6 @@ protected:
         return out;
     }
 
-    test::TempDir dir;
     std::optional<QaRun> qa;
     double bottom = 0;
 };

@@ -21,9 +21,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 // The face colour of the hovered face (the renderer draws it unlit).
 constexpr int kHover[3] = {247, 181, 106};
 
@@ -45,10 +42,7 @@ protected:
 };
 
 TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     add_block_and_rebuild();
     ui::AppState& state = app->state;
     ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
@@ -104,10 +98,7 @@ TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
 }
 
 TEST_F(SelectionWindow, AClickOnAShownPlaneSelectsIt) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ToggleReferencePlanes));
     ASSERT_TRUE(state.part.standard_plane_visibility.xy);

@@ -21,8 +21,8 @@
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "support/flat_loop_checks.h"
 #include "support/sheet_part.h"
@@ -32,13 +32,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using SheetMetalProgram = test::ProgramTest;
 
 // What the saved file rebuilds to outside the program: its volume and its bend records.
 struct Headless {
@@ -65,9 +59,7 @@ void expect_opens_folded(QaRun& qa, const Headless& headless) {
     EXPECT_EQ(state["data"]["part"]["bends"].size(), headless.bends);
 }
 
-TEST(SheetMetalProgram, SavedSheetMetalPartsOpenFolded) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SheetMetalProgram, SavedSheetMetalPartsOpenFolded) {
     fs::create_directories(dir / "parts");
     const fs::path folded = dir / "parts" / "folded.cadpart";
     const fs::path open_chain = dir / "parts" / "open_chain.cadpart";
@@ -83,8 +75,7 @@ TEST(SheetMetalProgram, SavedSheetMetalPartsOpenFolded) {
     const Headless chain_headless = rebuild_saved(open_chain);
     ASSERT_GT(folded_headless.bends, 0u);
 
-    QaRun qa(dir, folded);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, folded);
     {
         SCOPED_TRACE("every fold");
         expect_opens_folded(qa, folded_headless);
@@ -121,12 +112,9 @@ test::Bounds material_bounds(const FlatPattern& pattern) {
     return box;
 }
 
-TEST(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
     fs::create_directories(dir / "parts");
-    QaRun qa(dir, save_plate(dir));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save_plate(dir));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), 100.0 * 60 * 2, 1e-6) << state.dump(2);
@@ -197,13 +185,10 @@ TEST(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(SheetMetalProgram, SheetMetalTablesOnlyInASheetMetalPart) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SheetMetalProgram, SheetMetalTablesOnlyInASheetMetalPart) {
     fs::create_directories(dir / "parts");
     const fs::path plate = save_plate(dir);
-    QaRun qa(dir, test::saved_block_part(dir / "parts"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, test::saved_block_part(dir / "parts"));
     settled_state(qa);
 
     const Json refused = qa.call("command", {{"name", "Sheet Metal Tables"}});

@@ -23,8 +23,8 @@
 
 #include "document/document.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/export_validators.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
@@ -33,13 +33,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using SheetMetalWorkflowProgram = test::ProgramTest;
 
 constexpr double kThickness = 3;
 
@@ -94,13 +88,10 @@ fs::path save_plate(const fs::path& path) {
     return path;
 }
 
-TEST(SheetMetalWorkflowProgram, BaseFlangeCancelsKeepTheSketch) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SheetMetalWorkflowProgram, BaseFlangeCancelsKeepTheSketch) {
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "command", {{"name", "New Part"}});
 
@@ -132,13 +123,10 @@ TEST(SheetMetalWorkflowProgram, BaseFlangeCancelsKeepTheSketch) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageMakesThePartSheetMetalInOneStep) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SheetMetalWorkflowProgram, BaseFlangeFromItsPageMakesThePartSheetMetalInOneStep) {
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(kept_sketches(), start));
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     Json state = settled_state(qa);
     ASSERT_TRUE(feature_names(state).empty()) << state.dump(2);
@@ -173,12 +161,9 @@ TEST(SheetMetalWorkflowProgram, BaseFlangeFromItsPageMakesThePartSheetMetalInOne
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(SheetMetalWorkflowProgram, EdgeFlangeCancelsThenOneBendAndItsFlatPatternDxf) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+TEST_F(SheetMetalWorkflowProgram, EdgeFlangeCancelsThenOneBendAndItsFlatPatternDxf) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
-    test::TempDir dir;
-    QaRun qa(dir, save_plate(dir / "bracket.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, save_plate(dir / "bracket.cadpart"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"}) << state.dump(2);
@@ -241,13 +226,10 @@ TEST(SheetMetalWorkflowProgram, EdgeFlangeCancelsThenOneBendAndItsFlatPatternDxf
 // +483.29 mm^3 without reliefs. The sheet's 2 x 2 bend reliefs at the edge's two ends cut what
 // lies in them of the bend (its ring of radii 2 to 4 about the axis 4 in and 4 up):
 // (4 pi/3 - 4 sqrt 3 + 4) mm^2 over 2 mm of the edge each, 5.04 mm^3 together: +478.25 mm^3.
-TEST(SheetMetalWorkflowProgram, MiterFlangePickTakesThePlateEdgeUnderThePointer) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SheetMetalWorkflowProgram, MiterFlangePickTakesThePlateEdgeUnderThePointer) {
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1440}, {"height", 900}});
 
     base_flange_sketch_on_top(qa, 60, 40);

@@ -13,9 +13,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 class Sketch3dWindow : public AccessibleMainWindow {
 protected:
     // The selectable with that label whose middle lies closest to the view's top-left corner: the
@@ -36,10 +33,7 @@ protected:
 };
 
 TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     const std::optional<SketchId> sketch = ui::cmd_new_3d_sketch(state);
     ASSERT_TRUE(sketch);

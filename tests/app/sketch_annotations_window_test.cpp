@@ -24,9 +24,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class SketchAnnotationsWindow : public MainWindow {
 protected:
     SketchEntityId open_sketch_with_level_line() {
@@ -40,10 +37,7 @@ protected:
 };
 
 TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     shell->ui().access().set_enabled(true);
     const SketchEntityId line = open_sketch_with_level_line();
     ui::AppState& state = app->state;
@@ -106,10 +100,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
 }
 
 TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     shell->ui().access().set_enabled(true);
     add_block_and_rebuild();
     ui::AppState& state = app->state;

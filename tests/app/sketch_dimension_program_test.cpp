@@ -29,8 +29,8 @@
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "json/value.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "support/temp_dir.h"
@@ -40,11 +40,8 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using SketchDimensionProgram = test::ProgramTest;
 using test::file_text;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
 
 Json pick(QaRun& qa, double x, double y, double z = 0.0) {
     return ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}});
@@ -223,13 +220,10 @@ void edit_sketch1(QaRun& qa) {
     ASSERT_EQ(click(qa, "MenuItem", "Edit Sketch")["mode"], "SketchEdit");
 }
 
-TEST(SketchDimensionProgram, SmartDimensionFullyDefinesTheProfileSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SketchDimensionProgram, SmartDimensionFullyDefinesTheProfileSaveReopen) {
     const fs::path fixture = dir / "profile.cadpart";
     const Profile p = save_fixture(fixture);
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 800}, {"height", 600}});
 
     edit_sketch1(qa);
@@ -284,13 +278,10 @@ TEST(SketchDimensionProgram, SmartDimensionFullyDefinesTheProfileSaveReopen) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(SketchDimensionProgram, TrimFilletMirrorCopyFullyDefineSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SketchDimensionProgram, TrimFilletMirrorCopyFullyDefineSaveReopen) {
     const fs::path fixture = dir / "profile.cadpart";
     const Profile p = save_fixture(fixture, true);
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 800}, {"height", 600}});
     edit_sketch1(qa);
     if (HasFatalFailure()) return;
@@ -373,13 +364,10 @@ TEST(SketchDimensionProgram, TrimFilletMirrorCopyFullyDefineSaveReopen) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST(SketchDimensionProgram, A3dSketchLineFromTwoClicksSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SketchDimensionProgram, A3dSketchLineFromTwoClicksSaveReopen) {
     const fs::path fixture = dir / "profile.cadpart";
     save_fixture(fixture);
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 800}, {"height", 600}});
     Document part;
 

@@ -33,9 +33,6 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 class SketchDimensionWindow : public MainWindow {
 protected:
     void SetUp() override {
@@ -123,10 +120,7 @@ protected:
 };
 
 TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const SketchEntityId line = open_sketch_with_line();
     ui::AppState& state = app->state;
     ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Dimension);
@@ -163,10 +157,7 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
 }
 
 TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     // 110 x 55, close enough to 100 x 50 that the view does not follow the edits.
     const SketchEntityId bottom = open_rectangle(110, 55, false)[0];
@@ -224,10 +215,7 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
 }
 
 TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     open_rectangle(100, 50, true);
     ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Dimension);

@@ -13,9 +13,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 class SketchEntryWindow : public AccessibleMainWindow {
 protected:
     // The widget of that label and role in the last frame.
@@ -43,10 +40,7 @@ protected:
 };
 
 TEST_F(SketchEntryWindow, SketchOnTopAndFinish) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     state.camera.projection = Projection::Perspective;
 

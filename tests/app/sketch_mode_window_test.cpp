@@ -15,16 +15,10 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 using SketchModeWindow = MainWindow;
 
 TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const SketchEntityId line = open_line_sketch_on_top().line;
     ui::AppState& state = app->state;
     frames(3);

@@ -27,9 +27,6 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 struct Pixel {
     int x = 0, y = 0;
 };
@@ -82,10 +79,7 @@ protected:
 };
 
 TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{-100, 0}, {100, 0}}, {{0, -100}, {0, 100}}}, ui::SketchTool::Trim);
     const SketchEntityId across = lines[0], up = lines[1];
     ui::AppState& state = app->state;
@@ -119,10 +113,7 @@ TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
 }
 
 TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{20, 20}, {100, 20}}, {{20, 20}, {20, 100}}}, ui::SketchTool::Fillet);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -149,10 +140,7 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
 }
 
 TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{0, -60}, {0, 60}}, {{20, 10}, {50, 40}}}, ui::SketchTool::Mirror);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -182,10 +170,7 @@ TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
 }
 
 TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -220,10 +205,7 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
 }
 
 TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{10, 0}, {40, 0}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
@@ -256,10 +238,7 @@ TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
 }
 
 TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     // Drawn right to left, so its own left is below it: the copy must still land above, where the
     // pointer goes.
     const auto lines = open_sketch({{{60, 0}, {-60, 0}}}, ui::SketchTool::Offset);

@@ -24,19 +24,16 @@
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "json/value.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using SketchProgram = test::ProgramTest;
 using test::file_text;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
 
 Json pick(QaRun& qa, double x, double y, int clicks = 1) {
     Json args{{"x", x}, {"y", y}, {"z", 0.0}};
@@ -94,13 +91,10 @@ std::optional<sketch::Circle> only_circle(const sketch::Sketch& s) {
     return std::nullopt;
 }
 
-TEST(SketchProgram, DrawDragExitSaveReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SketchProgram, DrawDragExitSaveReopen) {
     const fs::path fixture = dir / "plate.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Plate"), fixture));
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     // A small window draws fast enough under software rendering that the two clicks of a double
     // click stay well inside the multi-click delay, even on a busy machine.
     ok(qa, "resize", {{"width", 800}, {"height", 600}});
@@ -235,16 +229,13 @@ int line_joints(const sketch::Sketch& s) {
 // while it waits: a click where Top lies opens Sketch1 on it, and Top stays hidden. There a
 // polyline double-clicked back on its start closes on the first of the two clicks, into the way
 // out and back joined at both ends; one double-clicked elsewhere stays open with every segment.
-TEST(SketchProgram, NewSketchOnAHiddenPlaneAndPolylinesClosedOrLeftOpen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SketchProgram, NewSketchOnAHiddenPlaneAndPolylinesClosedOrLeftOpen) {
     const fs::path fixture = dir / "plate.cadpart";
     const Document fresh = new_part_document("Plate");
     ASSERT_FALSE(fresh.standard_plane_visibility.xy || fresh.standard_plane_visibility.yz ||
                  fresh.standard_plane_visibility.xz);
     ASSERT_TRUE(save_part_file(fresh, fixture));
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 800}, {"height", 600}});
     ok(qa, "standard_view", {{"name", "top"}});
 

@@ -18,15 +18,9 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
-using test::X11Client;
-
 TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     shell->ui().access().set_enabled(true);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     sketch::Sketch s = sketch::new_sketch();
     const SketchEntityId a = SketchEntityId::new_id(), b = SketchEntityId::new_id();
@@ -62,10 +56,7 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
 
 TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     shell->ui().access().set_enabled(true);
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
     sketch::Sketch s = sketch::new_sketch();
     s.entities[SketchEntityId::new_id()] = {sketch::Line{{10, 5}, {40, 5}}};

@@ -20,8 +20,8 @@
 #include "document/document_json.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "support/temp_dir.h"
@@ -30,12 +30,8 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using SketchWorkflowFixesProgram = test::ProgramTest;
 using test::file_text;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::saved_part;
-using test::status_of;
 
 const SketchNode* sketch_named(const Document& part, const std::string& name) {
     for (const auto& [id, node] : part.sketches)
@@ -77,12 +73,9 @@ fs::path save_pinned_fixture(const fs::path& path) {
     return path;
 }
 
-TEST(SketchWorkflowFixesProgram, ReopenedSketchKnowsWhatCanMoveAndSaysWhy) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SketchWorkflowFixesProgram, ReopenedSketchKnowsWhatCanMoveAndSaysWhy) {
     const fs::path fixture = save_pinned_fixture(dir / "pinned.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}, {"button", "secondary"}});
     ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
@@ -126,12 +119,9 @@ double right_edge_of(QaRun& qa, const std::string& label, const std::string& bes
     return 2 * on_label["data"]["x"].get<double>() - left;
 }
 
-TEST(SketchWorkflowFixesProgram, RelationsSectionTextsStayInThePanel) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SketchWorkflowFixesProgram, RelationsSectionTextsStayInThePanel) {
     const fs::path fixture = save_pinned_fixture(dir / "pinned.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}, {"button", "secondary"}});
     const Json entered = ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}});
     ASSERT_EQ(entered["mode"], "SketchEdit");

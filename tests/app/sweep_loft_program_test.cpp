@@ -19,8 +19,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
@@ -32,13 +32,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using SweepLoftProgram = test::ProgramTest;
 
 using cad::test::kPi;
 // The circle of radius 5 swept 40 up; the ruled loft from radius 10 at 60 to radius 6 at 90.
@@ -86,12 +80,9 @@ double rebuilt_volume(const fs::path& file, const fs::path& appdata) {
     return total;
 }
 
-TEST(SweepLoftProgram, SweepAndLoftFromTheirPagesThenSaveAndReopen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(SweepLoftProgram, SweepAndLoftFromTheirPagesThenSaveAndReopen) {
     const fs::path fixture = save_fixture(dir / "tube.cadpart");
-    QaRun qa(dir, fixture);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, fixture);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
 
     const Json sweep = ok(qa, "command", {{"name", "Sweep"}});

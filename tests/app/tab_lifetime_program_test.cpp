@@ -19,8 +19,8 @@
 
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/one_hole_plate.h"
 #include "support/temp_dir.h"
 
@@ -28,14 +28,8 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
 using test::modal_open;
-using test::ok;
 using test::qa_shows;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
 
 constexpr double kPlate = 100.0 * 100.0 * 10.0;
 const double kHole = std::numbers::pi * 3.0 * 3.0 * 10.0;
@@ -54,22 +48,16 @@ fs::path save_plate(const fs::path& path, bool suppressed = false, bool rolled_b
 // The work state the status bar shows once the program has settled.
 bool work_state_shows(QaRun& qa, const std::string& text) { return qa_shows(qa, "Label", text); }
 
-class TabLifetimeProgram : public ::testing::Test {
+class TabLifetimeProgram : public test::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    }
-
     // The program started on `fixture` at the size the runs use, settled.
     QaRun& started(const fs::path& fixture) {
         qa_.emplace(dir, fixture);
-        EXPECT_TRUE(qa_->ready()) << "no ready.json; log:\n" << qa_->log();
+        EXPECT_TRUE(test::came_up(*qa_));
         ok(*qa_, "resize", {{"width", 1280}, {"height", 800}});
         settled_state(*qa_);
         return *qa_;
     }
-
-    test::TempDir dir;
 
 private:
     std::optional<QaRun> qa_;

@@ -9,19 +9,13 @@
 namespace cad {
 namespace {
 
-using test::AccessibleMainWindow;
-using test::X11Client;
-
 using TreeMenusWindow = AccessibleMainWindow;
 
 TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {
     ui::AppState& state = app->state;
     const FeatureId extrude = insert_feature_node(state.part, "Extrude1", ExtrudeBoss{});
     insert_feature_node(state.part, "Fillet1", Fillet{});
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
 
     // The row is not selected yet: the right click selects it and its menu stays open (the
     // properties panel appearing with the selection once closed it).
@@ -36,10 +30,7 @@ TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {
 }
 
 TEST_F(TreeMenusWindow, TheConfigurationDropDownListsDefault) {
-    X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
-    ASSERT_TRUE(w);
+    OPEN_WINDOW_FOR_KEYS(x, w);
     ASSERT_TRUE(click(x, *w, "Configurations"));
     ASSERT_NE(node("+New configuration"), nullptr);
     const ui::AccessNode* combo = node("Configuration");

@@ -19,8 +19,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -28,13 +28,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::feature_names;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::status_of;
-using test::volume;
+using TreeWorkflowProgram = test::ProgramTest;
 
 constexpr double kBlock = 120.0 * 80.0 * 40.0;
 constexpr double kFilletRadius = 5, kHoleDiameter = 10;
@@ -61,11 +55,8 @@ Json from_menu(QaRun& qa, const std::string& row, const std::string& entry) {
 
 bool lists(const Json& names, const std::string& name) { return std::ranges::find(names, Json(name)) != names.end(); }
 
-TEST(TreeWorkflowProgram, SuppressDeleteUndoSaveReopenFromTheTreeMenus) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, save_fixture(dir / "bracket.cadpart"));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(TreeWorkflowProgram, SuppressDeleteUndoSaveReopenFromTheTreeMenus) {
+    START_PROGRAM(qa, dir, save_fixture(dir / "bracket.cadpart"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_EQ(state["rebuild_errors"], 0) << state.dump(2);

@@ -11,25 +11,19 @@
 #include <string>
 
 #include "block_part.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::status_of;
+using UndoProfileSketchProgram = test::ProgramTest;
 
 using test::kBlockVolume;
 
-TEST(UndoProfileSketchProgram, TheCommandWaitingOnTheSketchEndsWithIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(UndoProfileSketchProgram, TheCommandWaitingOnTheSketchEndsWithIt) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1440}, {"height", 900}});
     ASSERT_NEAR(test::volume(test::settled_state(qa)), kBlockVolume, 1e-3);
     ok(qa, "standard_view", {{"name", "isometric"}});

@@ -17,8 +17,8 @@
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 
@@ -26,11 +26,7 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
-using test::volume;
+using UpstreamEditsProgram = test::ProgramTest;
 
 constexpr double kPi = std::numbers::pi;
 // The plate's volume per millimetre of thickness: the rounds take (25 - 25π/4) off each corner.
@@ -71,12 +67,9 @@ fs::path saved_plate(const fs::path& dir) {
     return path;
 }
 
-TEST(UpstreamEditsProgram, AThickerPlateKeepsItsHolesAndRounds) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(UpstreamEditsProgram, AThickerPlateKeepsItsHolesAndRounds) {
     const fs::path file = saved_plate(dir.path());
-    QaRun qa(dir, file);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, file);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kPerMm * 10, 1e-3) << state.dump(2);

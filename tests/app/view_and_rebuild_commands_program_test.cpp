@@ -21,8 +21,8 @@
 #include "document/document_json.h"
 #include "file_io/assembly_file.h"
 #include "json/io.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 #include "x11_client.h"
 
@@ -30,16 +30,11 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
+using ViewAndRebuildCommandsProgram = test::ProgramTest;
 using namespace std::chrono_literals;
 
-TEST(ViewAndRebuildCommandsProgram, NewConfigurationOpensTheNameRowAndCreateMakesTheConfiguration) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(ViewAndRebuildCommandsProgram, NewConfigurationOpensTheNameRowAndCreateMakesTheConfiguration) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "settle", {{"timeout_ms", 20000}});
 
     const Json opened = ok(qa, "command", {{"name", "New Configuration"}});
@@ -55,9 +50,7 @@ TEST(ViewAndRebuildCommandsProgram, NewConfigurationOpensTheNameRowAndCreateMake
 
 Json canvas_of(QaRun& qa) { return test::settled_state(qa)["data"]["drawing"]["canvas"]; }
 
-TEST(ViewAndRebuildCommandsProgram, ZoomToFitGivesTheWholeSheetBackAfterTheWheelZoomedIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ViewAndRebuildCommandsProgram, ZoomToFitGivesTheWholeSheetBackAfterTheWheelZoomedIt) {
     QaRun qa(dir, test::saved_block_part(dir.path()), {{"CAD_QA_REAL_INPUT", "1"}});
     const auto ready = qa.ready();
     ASSERT_TRUE(ready) << "no ready.json; log:\n" << qa.log();
@@ -93,9 +86,7 @@ TEST(ViewAndRebuildCommandsProgram, ZoomToFitGivesTheWholeSheetBackAfterTheWheel
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(ViewAndRebuildCommandsProgram, RebuildInAnAssemblyRereadsAPartFileGrownOnDisk) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ViewAndRebuildCommandsProgram, RebuildInAnAssemblyRereadsAPartFileGrownOnDisk) {
     // The program starts on a part of its own, in another folder, so that no tab holds the
     // assembly's part.
     fs::create_directory(dir / "start");
@@ -109,8 +100,7 @@ TEST(ViewAndRebuildCommandsProgram, RebuildInAnAssemblyRereadsAPartFileGrownOnDi
     const fs::path pair = dir / "asm" / "pair.cadasm";
     ASSERT_TRUE(save_assembly_file(assembly, pair));
 
-    QaRun qa(dir, start);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, start);
     ok(qa, "open", {{"path", pair.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     EXPECT_EQ(ok(qa, "command", {{"name", "Interference Detection"}})["status"], "No interferences found");
@@ -124,11 +114,8 @@ TEST(ViewAndRebuildCommandsProgram, RebuildInAnAssemblyRereadsAPartFileGrownOnDi
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(ViewAndRebuildCommandsProgram, SketchOnThisFaceFromTheFaceMenuOpensASketchOnTheFace) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+TEST_F(ViewAndRebuildCommandsProgram, SketchOnThisFaceFromTheFaceMenuOpensASketchOnTheFace) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "standard_view", {{"name", "isometric"}});

@@ -15,18 +15,15 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
+#include "program_test.h"
 #include "qa_part_checks.h"
-#include "qa_run.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Json;
-using test::ok;
-using test::QaRun;
-using test::settled_state;
+using ViewportWindowsProgram = test::ProgramTest;
 
 std::vector<std::string> open_windows(const Json& state) {
     std::vector<std::string> out;
@@ -46,12 +43,9 @@ void click_orientation_menu(QaRun& qa, int row, double from_right) {
     ok(qa, "click_viewport", {{"x", (px - x) / w}, {"y", (py - y) / h}});
 }
 
-TEST(ViewportWindowsProgram, SaveAndRenameANamedViewThroughTheirWindows) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ViewportWindowsProgram, SaveAndRenameANamedViewThroughTheirWindows) {
     const fs::path part = test::saved_block_part(dir.path());
-    QaRun qa(dir, part);
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, part);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     settled_state(qa);
 
@@ -81,9 +75,7 @@ TEST(ViewportWindowsProgram, SaveAndRenameANamedViewThroughTheirWindows) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
+TEST_F(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
     test::saved_block_part(dir.path());
     AssemblyDoc pair = new_assembly_document("Pair");
     for (double x : {-100.0, 100.0}) {
@@ -92,8 +84,7 @@ TEST(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
     }
     const fs::path assembly = dir / "pair.cadasm";
     ASSERT_TRUE(save_assembly_file(pair, assembly));
-    QaRun qa(dir, dir / "block.cadpart");
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    START_PROGRAM(qa, dir, dir / "block.cadpart");
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", assembly.string()}});
     ASSERT_EQ(settled_state(qa)["mode"], "Assembly");

@@ -178,8 +178,9 @@ std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, cons
     LabelRectGrid placed;
     for (const Entry& e : order) {
         const bool driven = sketch->driven.contains(*e.id);
-        std::optional<std::string> text = format_dimension_value(
-            *e.relation, state.session.part.units, has_dimension_equation(state.session.part, sketch_id, *e.id), driven);
+        std::optional<std::string> text =
+            format_dimension_value(*e.relation, state.session.part.units,
+                                   has_dimension_equation(state.session.part, sketch_id, *e.id), driven);
         if (!text) continue;
         const std::optional<Vec2> anchor = dimension_anchor_points(*sketch, *e.relation);
         if (!anchor) continue;

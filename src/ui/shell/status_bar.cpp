@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "document/history.h"
 #include "assembly/assembly_edits.h"
+#include "document/history.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_selection_rows.h"

@@ -31,7 +31,7 @@ bool label_drawn(QaRun& qa, const std::string& name) {
 TEST(StatusLinesProgram, TheRowShowsTheSketchPromptAndTheHoveredItem) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir));
+    QaRun qa(dir, test::saved_block_part(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     ok(qa, "resize", {{"width", 1600}, {"height", 900}});
     test::settled_state(qa);

@@ -26,7 +26,10 @@ struct SketchRow {
 
 // The number of closed contours `sketch_profile` finds in the document's sketch with the default
 // options (the sketch's own coordinates, no offsets); none when the id names no 2D sketch or the
-// conversion fails.
+// conversion fails. Building a profile runs the loop search over the sketch's curves, which a page
+// drawn every frame cannot afford for every sketch of a large part; so each count is kept and used
+// again for as long as the sketch's entities are what they were (the profile depends on nothing
+// else). UI thread only: the kept counts are the thread's own.
 std::optional<std::size_t> sketch_contour_count(const Document& part, const SketchId& sketch);
 
 // Each id with the name the feature tree shows for its sketch (2D or 3D); an id that names no

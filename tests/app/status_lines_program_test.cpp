@@ -34,6 +34,8 @@ TEST(StatusLinesProgram, TheRowShowsTheSketchPromptAndTheHoveredItem) {
     QaRun qa(dir, test::saved_block_part(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "standard_view", {{"name", "top"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
     test::settled_state(qa);
 
     // Part mode: the pointer over the block's top face names it after "Hover: ".
@@ -44,7 +46,7 @@ TEST(StatusLinesProgram, TheRowShowsTheSketchPromptAndTheHoveredItem) {
         if (label_drawn(qa, "Hover: Face " + std::to_string(face) + " of Extrude1")) ++hovered_faces;
     }
     EXPECT_EQ(hovered_faces, 1) << "one face of the block is named as hovered";
-    ok(qa, "hover_world", {{"x", 0.0}, {"y", 400.0}, {"z", 400.0}});
+    ok(qa, "hover_world", {{"x", 0.0}, {"y", 60.0}, {"z", 40.0}});
     test::settled_state(qa);
     for (int face = 1; face <= 6; ++face)
         EXPECT_FALSE(label_drawn(qa, "Hover: Face " + std::to_string(face) + " of Extrude1")) << "away from the block";

@@ -107,21 +107,4 @@ std::vector<SketchRow> loft_profile_sketches(std::vector<SketchRow> rows, const 
     return keep_by_contours(std::move(rows), part, [](std::size_t n) { return n == 1; });
 }
 
-std::vector<SketchId> collect_feature_sketch_ids(std::vector<SketchId> sketches, const Document& part) {
-    std::erase_if(sketches,
-                  [&](const SketchId& id) { return !part.sketches.contains(id) || !consumed_by_history(part, id); });
-    return sketches;
-}
-
-std::vector<SketchId> collect_feature_sketch_ids_b(std::vector<SketchId> sketches, const Document& part) {
-    std::erase_if(sketches, [&](const SketchId& id) { return consumed_by_history(part, id); });
-    return sketches;
-}
-
-std::optional<std::string> first_sketch_name(const std::vector<SketchId>& sketches, const Document& part) {
-    for (const SketchId& id : sketches)
-        if (const auto it = part.sketches.find(id); it != part.sketches.end()) return it->second.name;
-    return std::nullopt;
-}
-
 }  // namespace cad::ui

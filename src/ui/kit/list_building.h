@@ -1,9 +1,8 @@
 #pragma once
 // Small list rules the panels and pages share, so that every caller filters alike: the sketches
-// a property page may offer as a profile, the sketches the feature tree draws under a feature or
-// at top level, and the id lists of deletions and selections. Each takes its input list by value
-// and returns what it keeps in input order; the document is only read. Pure functions, called on
-// the user-interface thread.
+// a property page may offer as a profile and the id lists of deletions and selections. Each takes
+// its input list by value and returns what it keeps in input order; the document is only read.
+// Called on the user-interface thread.
 
 #include <cstdint>
 #include <optional>
@@ -56,16 +55,6 @@ std::vector<SketchRow> revolve_profile_sketches(std::vector<SketchRow> rows, con
 // The Loft page's list: none of the loft's profiles yet, exactly one contour.
 std::vector<SketchRow> loft_profile_sketches(std::vector<SketchRow> rows, const std::vector<SketchId>& profiles,
                                              const Document& part);
-
-// ---- the feature tree's sketch lists
-
-// The ids that name a 2D sketch of the document that some feature of the history consumes (drawn
-// under their feature's row).
-std::vector<SketchId> collect_feature_sketch_ids(std::vector<SketchId> sketches, const Document& part);
-// The ids no feature of the history consumes (drawn as top-level rows).
-std::vector<SketchId> collect_feature_sketch_ids_b(std::vector<SketchId> sketches, const Document& part);
-// The name of the first id, in list order, that names a 2D sketch of the document.
-std::optional<std::string> first_sketch_name(const std::vector<SketchId>& sketches, const Document& part);
 
 // ---- id lists of deletions and selections
 

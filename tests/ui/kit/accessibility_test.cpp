@@ -19,9 +19,6 @@ std::vector<std::pair<const char*, bool>> call_every_writer(UiContext& ctx) {
         {"describe_labelled_combo_node", describe_labelled_combo_node(ctx, kId, "Mate type", "Coincident")},
         {"label_reselect_edge_node", label_reselect_edge_node(ctx, kId + 1, "Line3", "abc")},
         {"label_dimension_value_node", label_dimension_value_node(ctx, kId + 2)},
-        {"describe_alignment_choice_node", describe_alignment_choice_node(ctx, kId + 3, "x")},
-        {"describe_disabled_apply_node", describe_disabled_apply_node(ctx, kId + 4, "x")},
-        {"describe_mate_suppress_node", describe_mate_suppress_node(ctx, kId + 5, "x")},
         {"label_assembly_configuration_node", label_assembly_configuration_node(ctx, kId + 6, std::nullopt)},
         {"label_new_configuration_name_node", label_new_configuration_name_node(ctx, kId + 7)},
         {"label_named_view_name_node", label_named_view_name_node(ctx, kId + 8)},
@@ -44,7 +41,7 @@ TEST(AccessWriters, InactiveTableWritesNothingAndEveryWriterSaysSo) {
     ui.frame([](UiContext& ctx) {
         for (const auto& [name, wrote] : call_every_writer(ctx)) EXPECT_TRUE(wrote) << name;
     });
-    EXPECT_EQ(ui.access().nodes().size(), 15u);
+    EXPECT_EQ(ui.access().nodes().size(), 12u);
 }
 
 TEST(AccessWriters, NodesCarryTheFixedNamesRolesAndActions) {

@@ -1,4 +1,5 @@
 #include "ui/kit/access_writers.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 
@@ -65,6 +66,24 @@ TEST(AccessWriters, NodesCarryTheFixedNamesRolesAndActions) {
     EXPECT_EQ(at(kId + 11).description, "Long");
     EXPECT_EQ(at(kId + 13).bounds, (AccessBounds{1, 2, 3, 4}));
     EXPECT_EQ(at(kId + 14).label, "Heads-up Section View");
+}
+
+// The hover text of a choice, of a disabled Apply and of a row's check box is the node's
+// description, written by the row helpers that show it.
+TEST(AccessWriters, HoverTextsDescribeTheirWidgets) {
+    TestUi ui;
+    ui.frame([](UiContext& ctx) {
+        ImGui::Begin("Mate");
+        const Response aligned = selectable(ctx, "Aligned", false);
+        widget_hover_text(ctx, aligned, "Both face normals point the same way (flush)");
+        button_with_hover(ctx, "Apply", false, "Complete the mate form before applying");
+        ImGui::End();
+    });
+    ASSERT_NE(ui.access().find_by_label("Aligned"), nullptr);
+    EXPECT_EQ(ui.access().find_by_label("Aligned")->description, "Both face normals point the same way (flush)");
+    ASSERT_NE(ui.access().find_by_label("Apply"), nullptr);
+    EXPECT_EQ(ui.access().find_by_label("Apply")->description, "Complete the mate form before applying");
+    EXPECT_TRUE(ui.access().find_by_label("Apply")->disabled);
 }
 
 TEST(AccessWriters, ComboPlaceholderGivesNoDescription) {

@@ -11,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/frame_captures.h"
+
 namespace cad::ui {
 namespace {
+
+using cad::test::ChannelScreenshotTag;
+using cad::test::collect_channel_screenshots;
+using cad::test::CollectedScreenshots;
 
 bool env_set(const char* name) {
     const char* v = std::getenv(name);

@@ -20,6 +20,16 @@ namespace cad {
 namespace {
 
 TEST(FastenerNames, NumberTextAndFileNames) {
+    // The names the Toolbox window's drop-downs show, in their order.
+    std::vector<std::string_view> kinds, sizes;
+    for (FastenerKind k : {FastenerKind::Bolt, FastenerKind::Nut, FastenerKind::Washer})
+        kinds.push_back(fastener_kind_name(k));
+    for (FastenerSize z : {FastenerSize::M3, FastenerSize::M4, FastenerSize::M5, FastenerSize::M6, FastenerSize::M8,
+                           FastenerSize::M10, FastenerSize::M12})
+        sizes.push_back(fastener_size_name(z));
+    EXPECT_EQ(kinds, (std::vector<std::string_view>{"Bolt", "Nut", "Washer"}));
+    EXPECT_EQ(sizes, (std::vector<std::string_view>{"M3", "M4", "M5", "M6", "M8", "M10", "M12"}));
+
     struct NumberCase {
         double value;
         const char* text;

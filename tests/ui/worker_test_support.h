@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the rebuild-worker, mailbox, session and request tests: a gate that holds a job, a
-// repaint counter, an empty section clip, waiting for results, and a real box from the kernel.
+// repaint counter, an empty section clip, waiting for results, the generation a result answers,
+// and a real box from the kernel.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <variant>
 
 #include "geometry/kernel.h"
 #include "geometry/profile.h"
 #include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_messages.h"
 
 namespace cad::ui::test {
 
@@ -89,6 +92,11 @@ inline ShapeHandle make_box(GeometryKernel& kernel) {
         return ShapeHandle{};
     }
     return *shape;
+}
+
+// The generation of the request a worker result answers, whatever its kind.
+inline std::uint64_t result_generation(const WorkerResult& result) {
+    return std::visit([](const auto& r) { return r.generation; }, result);
 }
 
 }  // namespace cad::ui::test

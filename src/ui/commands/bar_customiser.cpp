@@ -12,6 +12,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/access_descriptions.h"
+#include "ui/kit/choice_lists.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 
@@ -210,10 +211,8 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     const bool open = combo_begin(ctx, "##customize_add_to_row", preview, &box);
     label_control_by(ctx, box.id, caption.id);
     if (open) {
-        for (std::size_t r = 0; r < f.rows.size(); ++r) {
-            if (selectable(ctx, fmt::format("Row {}", r + 1), c.target_row == r).clicked) c.target_row = r;
-        }
-        if (selectable(ctx, "New row", !c.target_row).clicked) c.target_row.reset();
+        const auto rows = shortcut_row_choices(f.rows.size());
+        choice_list(ctx, c.target_row, std::span<const Choice<std::optional<std::size_t>>>(rows));
         combo_end();
     }
 

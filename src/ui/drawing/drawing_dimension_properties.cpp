@@ -14,6 +14,7 @@
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_panel_texts.h"
 #include "ui/drawing/drawing_text_fields.h"
+#include "ui/kit/choice_lists.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -135,14 +136,11 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
     Response kind_box;
     if (combo_begin(ctx, fmt::format("##dimension-tolerance{}", index), tolerance_kind_text(dimension.tolerance),
                     &kind_box)) {
-        static constexpr std::array<std::pair<ToleranceKind, std::string_view>, 4> kKinds{{
-            {ToleranceKind::None, "None"},
-            {ToleranceKind::Symmetric, "Symmetric"},
-            {ToleranceKind::Bilateral, "Bilateral"},
-            {ToleranceKind::Limit, "Limit"},
-        }};
-        for (const auto& [kind, text] : kKinds)
-            if (selectable(ctx, text, w.kind == kind).clicked) w.kind = kind;
+        // The list's values are the kinds' numbers; Fit is set elsewhere and shows nothing selected.
+        std::int32_t kind = static_cast<std::int32_t>(w.kind);
+        const auto kinds = tolerance_kind_choices();
+        if (choice_list(ctx, kind, std::span<const Choice<std::int32_t>>(kinds)))
+            w.kind = static_cast<ToleranceKind>(kind);
         combo_end();
     }
     name_last_node(ctx, kind_box.id, "Tolerance");

@@ -55,15 +55,6 @@ static bool describe_only(UiContext& ctx, WidgetId id, std::string_view text) {
     return true;
 }
 
-bool describe_alignment_choice_node(UiContext& ctx, WidgetId id, std::string_view explanation) {
-    return describe_only(ctx, id, explanation);
-}
-bool describe_disabled_apply_node(UiContext& ctx, WidgetId id, std::string_view reason) {
-    return describe_only(ctx, id, reason);
-}
-bool describe_mate_suppress_node(UiContext& ctx, WidgetId id, std::string_view hover_text) {
-    return describe_only(ctx, id, hover_text);
-}
 bool describe_hover_node(UiContext& ctx, WidgetId id, std::string_view text) { return describe_only(ctx, id, text); }
 
 bool label_assembly_configuration_node(UiContext& ctx, WidgetId id, std::optional<std::string_view> active) {

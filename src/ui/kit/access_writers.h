@@ -17,9 +17,6 @@ inline constexpr std::string_view kChoosePlaceholder = "\u2014 choose \u2014";
 bool describe_labelled_combo_node(UiContext& ctx, WidgetId id, std::string_view label, std::string_view closed_text);
 bool label_reselect_edge_node(UiContext& ctx, WidgetId id, std::string_view entity_name, std::string_view entity_id);
 bool label_dimension_value_node(UiContext& ctx, WidgetId id);
-bool describe_alignment_choice_node(UiContext& ctx, WidgetId id, std::string_view explanation);
-bool describe_disabled_apply_node(UiContext& ctx, WidgetId id, std::string_view reason);
-bool describe_mate_suppress_node(UiContext& ctx, WidgetId id, std::string_view hover_text);
 // `active_configuration` is the name the box shows; "Default" is written when there is none.
 bool label_assembly_configuration_node(UiContext& ctx, WidgetId id,
                                        std::optional<std::string_view> active_configuration);

@@ -29,23 +29,11 @@ std::vector<Choice<std::int32_t>> tolerance_kind_choices() {
     return numbered<std::int32_t>(std::array<std::string_view, 4>{"None", "Symmetric", "Bilateral", "Limit"});
 }
 
-std::vector<Choice<std::uint8_t>> section_plane_choices() {
-    return numbered<std::uint8_t>(std::array<std::string_view, 3>{"XY", "YZ", "ZX"});
-}
-
 std::vector<Choice<std::optional<std::size_t>>> shortcut_row_choices(std::size_t rows) {
     std::vector<Choice<std::optional<std::size_t>>> out;
     for (std::size_t i = 0; i < rows; ++i) out.push_back({i, fmt::format("Row {}", i + 1)});
     out.push_back({std::nullopt, "New row"});
     return out;
-}
-
-std::vector<Choice<std::uint8_t>> fastener_kind_choices() {
-    return numbered<std::uint8_t>(std::array<std::string_view, 3>{"Bolt", "Nut", "Washer"});
-}
-
-std::vector<Choice<std::uint8_t>> fastener_size_choices() {
-    return numbered<std::uint8_t>(std::array<std::string_view, 7>{"M3", "M4", "M5", "M6", "M8", "M10", "M12"});
 }
 
 std::vector<Choice<UnitSystem>> default_unit_choices() {

@@ -28,13 +28,8 @@ struct Choice {
 
 // Tolerance kind of a drawing dimension: None, Symmetric, Bilateral, Limit = 0 to 3.
 std::vector<Choice<std::int32_t>> tolerance_kind_choices();
-// Section plane: XY, YZ, ZX = 0 to 2.
-std::vector<Choice<std::uint8_t>> section_plane_choices();
 // Target row of a shortcut bar with `rows` rows: "Row 1" ... "Row n", then "New row" (none).
 std::vector<Choice<std::optional<std::size_t>>> shortcut_row_choices(std::size_t rows);
-// Toolbox fastener kind (Bolt, Nut, Washer) and size (M3 to M12).
-std::vector<Choice<std::uint8_t>> fastener_kind_choices();
-std::vector<Choice<std::uint8_t>> fastener_size_choices();
 // The default length unit of new documents: Millimeters and Inches only.
 std::vector<Choice<UnitSystem>> default_unit_choices();
 // Every unit, for a document's own units.

@@ -19,17 +19,6 @@ float width_in(UiContext& ctx, std::string_view text, const FontRequest& font) {
     return ctx_text_size(ctx, text, font).x;
 }
 
-template <class Tag>
-CollectedScreenshots collect(UiContext& ctx) {
-    CollectedScreenshots out;
-    out.reserve(4);
-    for (const auto& ev : ctx.input().events()) {
-        const auto* s = std::get_if<ScreenshotEvent>(&ev);
-        if (!s || !s->user_data.has_value()) continue;
-        if (const auto* tag = std::any_cast<Tag>(&s->user_data)) out.emplace_back(tag->request, s->image);
-    }
-    return out;
-}
 }  // namespace
 
 float ctx_text_width(UiContext& ctx, std::string_view text, float size) {
@@ -48,14 +37,6 @@ float widest_end_condition(UiContext& ctx, std::span<const int> choices, const F
         if (!std::isnan(w) && w > widest) widest = w;
     }
     return widest;
-}
-
-CollectedScreenshots collect_hook_screenshots(UiContext& ctx) { return collect<HookScreenshotTag>(ctx); }
-CollectedScreenshots collect_channel_screenshots(UiContext& ctx) { return collect<ChannelScreenshotTag>(ctx); }
-
-bool probe_widget_rects(UiContext& ctx, bool previous_frame, const ProbeRect& rect, float margin,
-                        const WidgetRectProbe& probe) {
-    return probe && probe(ctx.widget_rects(previous_frame), rect, margin);
 }
 
 }  // namespace cad::ui

@@ -1,6 +1,5 @@
 #pragma once
-// Services that read the toolkit context for things other than input: text widths in the UI
-// fonts, the screenshots the shell delivered, and the widget rectangles recorded per frame.
+// Services that read the toolkit context for things other than input: text widths in the UI fonts.
 #include "ui/kit/context.h"
 #include "ui/kit/geometry.h"
 
@@ -30,25 +29,5 @@ inline constexpr std::array<std::string_view, 8> kEndConditionNames{
 float ctx_layout_text_c(UiContext& ctx, int choice, const FontRequest& font);
 // The widest of the offered choices, starting from 0 and ignoring a NaN width.
 float widest_end_condition(UiContext& ctx, std::span<const int> choices, const FontRequest& font);
-
-// Request tags of the test mode's screenshots: its frame hook and its command channel.
-struct HookScreenshotTag {
-    std::uint32_t request = 0;
-};
-struct ChannelScreenshotTag {
-    std::uint32_t request = 0;
-};
-using CollectedScreenshots = std::vector<std::pair<std::uint32_t, std::shared_ptr<const ColorImage>>>;
-CollectedScreenshots collect_hook_screenshots(UiContext& ctx);
-CollectedScreenshots collect_channel_screenshots(UiContext& ctx);
-
-struct ProbeRect {
-    double x = 0, y = 0, width = 0, height = 0;
-};
-using WidgetRectProbe = std::function<bool(const std::vector<WidgetRect>&, const ProbeRect&, float margin)>;
-// Hands the recorded widget rectangles (of the previous frame, or so far in this one) to the
-// probe and returns its answer.
-bool probe_widget_rects(UiContext& ctx, bool previous_frame, const ProbeRect& rect, float margin,
-                        const WidgetRectProbe& probe);
 
 }  // namespace cad::ui

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/kit/access_writers.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -34,7 +35,7 @@ bool labelled_combo_begin(UiContext& ctx, std::string_view label, std::string_vi
     fit_next_field_to_row();
     Response r;
     const bool open = combo_begin(ctx, fmt::format("##{}", id), preview, &r, enabled);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(label);
+    describe_labelled_combo_node(ctx, r.id, label, preview);
     return open;
 }
 

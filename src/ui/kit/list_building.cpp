@@ -1,6 +1,8 @@
 #include "ui/kit/list_building.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 #include "document/feature_deps.h"
 #include "sketch/profile_extract.h"
@@ -8,6 +10,20 @@
 namespace cad::ui {
 
 namespace {
+
+// The kept contour count of a sketch, valid while its entities are what they were.
+struct ContourEntry {
+    std::map<SketchEntityId, sketch::Entity> entities;
+    std::optional<std::size_t> contours;
+};
+
+// Entries of sketches that are gone stay behind until the cache is full, then all go at once.
+constexpr std::size_t kMaxContourEntries = 4096;
+
+std::unordered_map<SketchId, ContourEntry>& contour_cache() {
+    thread_local std::unordered_map<SketchId, ContourEntry> entries;
+    return entries;
+}
 
 // Some feature of the history consumes the sketch; the scan stops at the first consumer.
 bool consumed_by_history(const Document& part, const SketchId& sketch) {
@@ -35,11 +51,18 @@ void drop_sketch(std::vector<SketchRow>& rows, const std::optional<SketchId>& sk
 }  // namespace
 
 std::optional<std::size_t> sketch_contour_count(const Document& part, const SketchId& sketch) {
-    const auto it = part.sketches.find(sketch);
-    if (it == part.sketches.end()) return std::nullopt;
-    const auto profile = sketch::sketch_profile(it->second.sketch, Plane::xy());
-    if (!profile) return std::nullopt;
-    return profile->contours.size();
+    const auto found = part.sketches.find(sketch);
+    if (found == part.sketches.end()) return std::nullopt;
+    const sketch::Sketch& s = found->second.sketch;
+    auto& entries = contour_cache();
+    if (auto it = entries.find(sketch); it != entries.end() && it->second.entities == s.entities)
+        return it->second.contours;
+    if (entries.size() >= kMaxContourEntries) entries.clear();
+    ContourEntry& entry = entries[sketch];
+    entry.entities = s.entities;
+    const auto profile = sketch::sketch_profile(s, Plane::xy());
+    entry.contours = profile ? std::optional<std::size_t>(profile->contours.size()) : std::nullopt;
+    return entry.contours;
 }
 
 std::vector<SketchRow> sketch_rows_with_labels(std::vector<SketchId> sketches, const Document& part) {
@@ -82,23 +105,6 @@ std::vector<SketchRow> loft_profile_sketches(std::vector<SketchRow> rows, const 
     std::erase_if(rows,
                   [&](const SketchRow& row) { return std::ranges::find(profiles, row.sketch) != profiles.end(); });
     return keep_by_contours(std::move(rows), part, [](std::size_t n) { return n == 1; });
-}
-
-std::vector<SketchId> collect_feature_sketch_ids(std::vector<SketchId> sketches, const Document& part) {
-    std::erase_if(sketches,
-                  [&](const SketchId& id) { return !part.sketches.contains(id) || !consumed_by_history(part, id); });
-    return sketches;
-}
-
-std::vector<SketchId> collect_feature_sketch_ids_b(std::vector<SketchId> sketches, const Document& part) {
-    std::erase_if(sketches, [&](const SketchId& id) { return consumed_by_history(part, id); });
-    return sketches;
-}
-
-std::optional<std::string> first_sketch_name(const std::vector<SketchId>& sketches, const Document& part) {
-    for (const SketchId& id : sketches)
-        if (const auto it = part.sketches.find(id); it != part.sketches.end()) return it->second.name;
-    return std::nullopt;
 }
 
 }  // namespace cad::ui

@@ -1,9 +1,8 @@
 #pragma once
 // Small list rules the panels and pages share, so that every caller filters alike: the sketches
-// a property page may offer as a profile, the sketches the feature tree draws under a feature or
-// at top level, and the id lists of deletions and selections. Each takes its input list by value
-// and returns what it keeps in input order; the document is only read. Pure functions, called on
-// the user-interface thread.
+// a property page may offer as a profile and the id lists of deletions and selections. Each takes
+// its input list by value and returns what it keeps in input order; the document is only read.
+// Called on the user-interface thread.
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +25,10 @@ struct SketchRow {
 
 // The number of closed contours `sketch_profile` finds in the document's sketch with the default
 // options (the sketch's own coordinates, no offsets); none when the id names no 2D sketch or the
-// conversion fails.
+// conversion fails. Building a profile runs the loop search over the sketch's curves, which a page
+// drawn every frame cannot afford for every sketch of a large part; so each count is kept and used
+// again for as long as the sketch's entities are what they were (the profile depends on nothing
+// else). UI thread only: the kept counts are the thread's own.
 std::optional<std::size_t> sketch_contour_count(const Document& part, const SketchId& sketch);
 
 // Each id with the name the feature tree shows for its sketch (2D or 3D); an id that names no
@@ -53,16 +55,6 @@ std::vector<SketchRow> revolve_profile_sketches(std::vector<SketchRow> rows, con
 // The Loft page's list: none of the loft's profiles yet, exactly one contour.
 std::vector<SketchRow> loft_profile_sketches(std::vector<SketchRow> rows, const std::vector<SketchId>& profiles,
                                              const Document& part);
-
-// ---- the feature tree's sketch lists
-
-// The ids that name a 2D sketch of the document that some feature of the history consumes (drawn
-// under their feature's row).
-std::vector<SketchId> collect_feature_sketch_ids(std::vector<SketchId> sketches, const Document& part);
-// The ids no feature of the history consumes (drawn as top-level rows).
-std::vector<SketchId> collect_feature_sketch_ids_b(std::vector<SketchId> sketches, const Document& part);
-// The name of the first id, in list order, that names a 2D sketch of the document.
-std::optional<std::string> first_sketch_name(const std::vector<SketchId>& sketches, const Document& part);
 
 // ---- id lists of deletions and selections
 

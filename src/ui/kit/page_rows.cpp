@@ -107,35 +107,6 @@ std::optional<double> parse_scaled_number(std::string_view text, double factor) 
     return stored;
 }
 
-bool point_row(UiContext& ctx, std::string_view label_text, double& x, double& y, double& z, std::string_view suffix) {
-    label(ctx, label_text);
-    bool changed = false;
-    const std::string tail(suffix);
-    constexpr std::array<const char*, 3> letters{"X", "Y", "Z"};
-    std::array<double*, 3> values{&x, &y, &z};
-    ImGui::PushID(std::string(label_text).c_str());
-    for (std::size_t i = 0; i < 3; ++i) {
-        std::string format = fmt::format("{} %.3f", letters[i]);
-        for (char c : tail) format += c == '%' ? std::string("%%") : std::string(1, c);
-        const std::string id = fmt::format("##{}", letters[i]);
-        const bool moved =
-            ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, values[i], 1.0f, nullptr, nullptr, format.c_str());
-        Response r = last_item_response(ctx, true, true);
-        r.changed = moved;
-        changed = changed || moved;
-        if (ctx.access().active()) {
-            AccessNode& n = ctx.access().node(r.id, current_window_id());
-            n.role = AccessRole::Slider;
-            n.label = fmt::format("{} {}", label_text, letters[i]);
-            n.value = fmt::format("{} {}{}", letters[i], *values[i], tail);
-            n.bounds = AccessBounds::from(r.rect);
-            n.add_action(AccessAction::Focus);
-        }
-    }
-    ImGui::PopID();
-    return changed;
-}
-
 // ---- the panes' small rows ----------------------------------------------------------------------
 
 void labelled_value_row(UiContext& ctx, std::string_view label_text, std::string_view value) {

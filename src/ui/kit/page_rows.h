@@ -57,10 +57,6 @@ std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext
 // is not finite.
 std::optional<double> parse_scaled_number(std::string_view text, double factor);
 
-// The label, then three drag fields "X ", "Y ", "Z " with the suffix (possibly empty), changing by
-// 1 per point, without limits; true when any changed.
-bool point_row(UiContext& ctx, std::string_view label, double& x, double& y, double& z, std::string_view suffix);
-
 // ---- the panes' small rows ----------------------------------------------------------------------
 
 // A label and then the value text, in one row.

@@ -112,24 +112,6 @@ bool angle_field(UiContext& ctx, std::string_view label_text, double& angle_deg)
     return angle_deg != before;
 }
 
-bool bounded_angle_field(UiContext& ctx, std::string_view id, double& angle_deg, double min_deg, double max_deg) {
-    const double before = angle_deg;
-    const std::string owned = fmt::format("##{}", id);
-    ImGui::DragScalar(owned.c_str(), ImGuiDataType_Double, &angle_deg, 1.0f, &min_deg, &max_deg, "%.6g°",
-                      ImGuiSliderFlags_AlwaysClamp);
-    const Response r = last_item_response(ctx, true, true);
-    angle_deg = std::clamp(angle_deg, min_deg, max_deg);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = std::string(id);
-        n.value = fmt::format("{}°", angle_deg);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-    }
-    return angle_deg != before;
-}
-
 // ---- the selection frame of a page command ------------------------------------------------------
 
 FrameColors selection_frame_colors(bool dark, bool active) {

@@ -35,8 +35,6 @@ bool length_field(UiContext& ctx, std::string_view label, double& length_mm, Uni
 std::string length_field_text(double length_mm, UnitSystem units);
 // The label and an angle in degrees ("°") within 0 to 360, 1 per point.
 bool angle_field(UiContext& ctx, std::string_view label, double& angle_deg);
-// The field alone, within the caller's bounds.
-bool bounded_angle_field(UiContext& ctx, std::string_view id, double& angle_deg, double min_deg, double max_deg);
 
 // ---- the selection frame of a page command ------------------------------------------------------
 

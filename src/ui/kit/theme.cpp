@@ -49,12 +49,4 @@ void apply_fonts_and_style(bool dark, UiContext& ctx) {
     if (previous) ImGui::SetCurrentContext(previous);
 }
 
-Pos2 layout_named_family_text(std::string_view family, std::string_view text, UiContext& ctx) {
-    const float size = ctx.style().text_font(kBodyStyle).size;
-    const FontSystem::Resolved f = ctx.font(FontRequest{size, FontFamily::named(std::string(family))});
-    if (!f.font) return {0.0f, 0.0f};
-    const ImVec2 s = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
-    return {s.x, s.y};
-}
-
 }  // namespace cad::ui

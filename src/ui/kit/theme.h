@@ -22,8 +22,4 @@ void apply_text_styles(Style& style);
 // frame), both styles get the text styles, and the heading-family hook is registered once.
 void apply_fonts_and_style(bool dark, UiContext& ctx);
 
-// The size of `text` laid out on one line in the named font family at the body size. Only
-// inside a frame: fonts exist after the first frame has started.
-Pos2 layout_named_family_text(std::string_view family, std::string_view text, UiContext& ctx);
-
 }  // namespace cad::ui

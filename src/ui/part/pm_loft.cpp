@@ -19,6 +19,7 @@
 #include "document/document.h"
 #include "document/feature_def.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/list_building.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
@@ -163,10 +164,10 @@ void loft_page(UiContext& ctx, AppState& state) {
 
     std::vector<SketchId> candidates;
     std::vector<std::string> labels;
-    for (const SketchId& id : sketch_tree_order(part)) {
-        if (std::ranges::find(loft.sketches, id) != loft.sketches.end() || !one_contour(part, id)) continue;
-        candidates.push_back(id);
-        labels.push_back(tree_row_label(part, id));
+    for (SketchRow& row :
+         loft_profile_sketches(sketch_rows_with_labels(sketch_tree_order(part), part), loft.sketches, part)) {
+        candidates.push_back(row.sketch);
+        labels.push_back(std::move(row.label));
     }
     std::vector<SelectionItem> picks;
     if (auto clicked = pm_choice_list(ctx, "Sketches:", labels))

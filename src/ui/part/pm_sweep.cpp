@@ -252,11 +252,9 @@ void sweep_path_page(UiContext& ctx, AppState& state) {
         ctx, "Profile", "Select a sketch with one closed contour.", !sweep.path_box_active, profile_rows, false);
     if (!sweep.path_box_active) {
         std::vector<std::pair<SelectionItem, std::string>> rows;
-        for (const SketchId& id : sketch_tree_order(part)) {
-            if (id == sweep.profile || (path.kind == SweepPathKind::Sketch && id == path.sketch)) continue;
-            if (profile_contour_count(part, id) != std::optional<std::size_t>(1)) continue;
-            rows.emplace_back(SelectionItem::sketch(id), tree_row_label(part, id));
-        }
+        for (SketchRow& row :
+             sweep_profile_sketches(sketch_rows_with_labels(sketch_tree_order(part), part), sweep.profile, path, part))
+            rows.emplace_back(SelectionItem::sketch(row.sketch), std::move(row.label));
         for (const SelectionItem& pick : choice_column(ctx, "Sketches:", rows)) picks.push_back(pick);
     }
     ImGui::Dummy(ImVec2(0, 4));

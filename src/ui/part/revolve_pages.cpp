@@ -19,6 +19,7 @@
 #include "document/feature_def.h"
 #include "document/history.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/list_building.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
@@ -28,6 +29,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
+#include "ui/part/feature_tree.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
@@ -145,11 +147,13 @@ void revolve_page(UiContext& ctx, AppState& state) {
     const SelectionFrameResult profile_box = pm_selection_frame(
         ctx, "Profile", "Select a sketch with a closed profile.", !pm.axis_box_active, profile_rows, false);
     if (!pm.axis_box_active) {
-        std::vector<SketchId> sketches = closed_profile_sketches(document);
-        std::erase_if(sketches, [&](const SketchId& s) { return pm.profile == s; });
+        std::vector<SketchId> sketches;
         std::vector<std::string> labels;
-        labels.reserve(sketches.size());
-        for (const SketchId& s : sketches) labels.push_back(tree_row_label(document, s));
+        for (SketchRow& row : revolve_profile_sketches(sketch_rows_with_labels(sketch_tree_order(document), document),
+                                                       pm.profile, document)) {
+            sketches.push_back(row.sketch);
+            labels.push_back(std::move(row.label));
+        }
         if (auto clicked = pm_choice_list(ctx, "Sketches:", labels))
             queued.push_back(SelectionItem::sketch(sketches[*clicked]));
     }
@@ -247,16 +251,17 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
     }
     ImGui::PopID();
 
-    const std::vector<SketchId> sketches = unused_closed_profile_sketches(state.part);
+    const std::vector<SketchRow> sketches =
+        unused_closed_sketches(sketch_rows_with_labels(sketch_tree_order(state.part), state.part), state.part);
     if (!sketches.empty()) {
         ImGui::Dummy(ImVec2(0, 8));
         label(ctx, "Or use a closed sketch", kHeadingStyle);
         ImGui::PushID("revolve-closed-sketches");
-        for (const SketchId& sketch : sketches) {
+        for (const SketchRow& row : sketches) {
+            const SketchId& sketch = row.sketch;
             ImGui::PushID(reinterpret_cast<const char*>(sketch.bytes().data()),
                           reinterpret_cast<const char*>(sketch.bytes().data()) + sketch.bytes().size());
-            if (button(ctx, "Use " + tree_row_label(state.part, sketch)).clicked)
-                pending = SelectionItem::sketch(sketch);
+            if (button(ctx, "Use " + row.label).clicked) pending = SelectionItem::sketch(sketch);
             ImGui::PopID();
         }
         ImGui::PopID();

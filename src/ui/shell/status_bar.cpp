@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "assembly/assembly_edits.h"
 #include "document/history.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/model_drawing.h"
@@ -251,12 +253,21 @@ StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& s
     return {std::move(shown.display), std::move(shown.full), 0};
 }
 
+std::string status_selection_text(const AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly)
+        return selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
+    // The primary pick and the further picks are kept apart, so each component is listed once.
+    const std::vector<ComponentId> ids = selected_component_ids(state);
+    if (ids.empty()) return "Selection: none";
+    if (ids.size() == 1)
+        return "Selected: " + component_instance_label(state.assembly, ids.front()).value_or(std::string("component"));
+    return fmt::format("Selected: {} components", ids.size());
+}
+
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
     std::vector<ModeStatusLine> lines;
     const bool part_mode = state.editor_mode == EditorMode::Part;
-    if (part_mode) {
-        lines.push_back({selection_summary_text(state.part, state.rebuild_result.bodies, state.selection)});
-    }
+    if (part_mode || state.editor_mode == EditorMode::Assembly) lines.push_back({status_selection_text(state)});
     StatusLine status = status_message_line(state, snapshot);
     if (!status.text.empty()) {
         lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});

@@ -132,9 +132,12 @@ struct StatusLine {
 };
 StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& snapshot);
 
-// The prompt and status lines at the foot of the left panel, top to bottom: the selection in part
-// mode, the status message (as the status line words it), then the mode's own line: the 3D
-// sketch's prompt, the sketch tool's prompt, or what the pointer hovers in part mode. The caller puts separators
+// What is selected in the active mode: the assembly's components in Assembly mode, the part's
+// items otherwise.
+std::string status_selection_text(const AppState& state);
+// The lines of the row's left group, left to right: the selection in part and assembly mode, the
+// status message (as the status line words it), then the mode's own line: the 3D sketch's prompt,
+// the sketch tool's prompt, or what the pointer hovers in part mode. The row puts separators
 // between.
 enum class ModeLineRole : std::uint8_t { Prompt = 0, Status = 1 };
 struct ModeStatusLine {

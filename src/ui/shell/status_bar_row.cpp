@@ -2,14 +2,11 @@
 // laid out right to left from the centring gap (banner, units, work state, errors, warnings, a
 // failed save, a drawing's dimension and annotation counts), with the selection summary and the
 // status line in what is left on the left.
-#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <string>
 
-#include "assembly/assembly_edits.h"
-#include "ui/assembly/component_commands.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/shell/editing_banner.h"
@@ -65,19 +62,6 @@ void units_menu(UiContext& ctx, AppState& state) {
     ImGui::EndPopup();
 }
 
-// What is selected in the active mode: the assembly's components in Assembly mode, the part's
-// items otherwise.
-std::string status_selection_text(const AppState& state) {
-    if (state.editor_mode != EditorMode::Assembly)
-        return selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
-    // The primary pick and the further picks are kept apart, so each component is listed once.
-    const std::vector<ComponentId> ids = selected_component_ids(state);
-    if (ids.empty()) return "Selection: none";
-    if (ids.size() == 1)
-        return "Selected: " + component_instance_label(state.assembly, ids.front()).value_or(std::string("component"));
-    return fmt::format("Selected: {} components", ids.size());
-}
-
 void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& palette, const Rect& row,
                     const StatusBarSnapshot& snapshot, SteadyTime now) {
     const Color32 text = palette[palette_entry::kPrimaryText];
@@ -86,7 +70,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     const Color32 warning = palette[palette_entry::kWarning];
     const bool dark = state.theme == ThemeMode::dark;
 
-    const std::string selection = status_selection_text(state);
+    const std::vector<ModeStatusLine> lines = mode_status_lines(state, snapshot);
     const std::optional<RunningJobLine> job = running_job_line(state, now);
     std::optional<StatusStateLine> work = status_state_line(state);
     if (job) work = StatusStateLine{job->text, static_cast<std::uint8_t>(DocumentStatus::Rebuilding)};
@@ -99,7 +83,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     // the pill's margins, the icon, the separators and the spacing.
     const float estimate =
         status_text_width(ctx, editing_banner_text(state)) + work_width + status_text_width(ctx, units) + 64.0f;
-    const float gap = status_row_gap(row.width(), status_text_width(ctx, selection), estimate);
+    const float first_width = lines.empty() ? 0.0f : status_text_width(ctx, lines.front().text);
+    const float gap = status_row_gap(row.width(), first_width, estimate);
 
     RightToLeft cursor(row.max.x - gap, row.min.y);
 
@@ -165,27 +150,31 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         cursor.space();
     }
 
-    // The left group: the selection summary, then the status line, clipped to what is left.
+    // The left group: the selection summary, the status line and the mode's prompt, each after a
+    // rule, clipped to what is left.
     const float left_end = std::max(row.min.x, cursor.right());
     ImGui::PushClipRect({row.min.x, row.min.y}, {left_end, row.max.y}, true);
     ImGui::SetCursorScreenPos({row.min.x + 4.0f, row.min.y + (kStatusRowHeight - ImGui::GetTextLineHeight()) * 0.5f});
-    status_label(ctx, selection, text);
-    const StatusLine line = status_message_line(state, snapshot);
-    if (!line.text.empty()) {
-        ImGui::SameLine(0.0f, kItemSpacing);
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::GetWindowDrawList()->AddLine({at.x + 0.5f, row.min.y + 4.0f}, {at.x + 0.5f, row.max.y - 4.0f},
-                                            IM_COL32(weak.r, weak.g, weak.b, weak.a));
-        ImGui::SetCursorScreenPos({at.x + 1.0f + kItemSpacing, at.y});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ModeStatusLine& line = lines[i];
+        if (i > 0) {
+            ImGui::SameLine(0.0f, kItemSpacing);
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            ImGui::GetWindowDrawList()->AddLine({at.x + 0.5f, row.min.y + 4.0f}, {at.x + 0.5f, row.max.y - 4.0f},
+                                                IM_COL32(weak.r, weak.g, weak.b, weak.a));
+            ImGui::SetCursorScreenPos({at.x + 1.0f + kItemSpacing, at.y});
+        }
         // The whole line when it fits in what the row leaves; otherwise as much of it as fits,
         // ended at a word, with the whole of it on hover. Never cut by the clip in mid-word. A
         // line with details of its own (the rebuild's timings) keeps them as its hover text.
-        const float room = left_end - (at.x + 1.0f + kItemSpacing);
+        const float room = left_end - ImGui::GetCursorScreenPos().x;
+        if (room <= 0.0f) break;
         const std::string shown = fitted_text(line.text, room);
         const bool cut = shown != line.text;
         std::string hover = line.hover_text.value_or(std::string());
         if (cut && !line.hover_text) hover = line.text;
-        status_label(ctx, shown, line.tone == 1 ? palette[palette_entry::kSuccess] : text, hover);
+        const bool success = line.role == ModeLineRole::Status && line.tone == 1;
+        status_label(ctx, shown, success ? palette[palette_entry::kSuccess] : text, hover);
     }
     ImGui::PopClipRect();
 }

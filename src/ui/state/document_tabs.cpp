@@ -191,14 +191,6 @@ bool cmd_cycle_document_tab(AppState& state, int step) {
     return true;
 }
 
-DocumentSession take_active_session(AppState& state) {
-    return capture_active_session(state, new_document_session(state.services, DisplayMode::ShadedWithEdges));
-}
-
-void replace_active_session(AppState& state, DocumentSession session) {
-    DocumentSession dropped = capture_active_session(state, std::move(session));
-}
-
 void queue_recovery_candidates(AppState& state, const std::vector<std::filesystem::path>& recent_documents) {
     std::vector<RecoveryCandidate> found = recovery_candidates(state.autosave_dir, recent_documents);
     state.recovery_candidate.reset();

@@ -75,11 +75,6 @@ std::string next_document_name(const AppState& state, std::string_view base);
 // NextDocument (+1) and PreviousDocument (-1), wrapping; false with fewer than two tabs.
 bool cmd_cycle_document_tab(AppState& state, int step);
 
-// Exchanges a fresh session (shaded with edges) in and returns the live one.
-DocumentSession take_active_session(AppState& state);
-// Exchanges `session` in and drops the live one.
-void replace_active_session(AppState& state, DocumentSession session);
-
 // Start-up: the autosave backups to offer for recovery, the first now and the rest queued.
 void queue_recovery_candidates(AppState& state, const std::vector<std::filesystem::path>& recent_documents);
 

@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "ui/kit/access_writers.h"
 #include "ui/kit/context.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
@@ -72,7 +73,7 @@ void named_view_name_body(UiContext& ctx, DocumentSession& state) {
     // edited would select its text on every frame.
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     const Response field = text_field(ctx, "##named-view-name", *name);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = "Named view name";
+    label_named_view_name_node(ctx, field.id);
 }
 
 void named_view_window(UiContext& ctx, ViewContext state) {

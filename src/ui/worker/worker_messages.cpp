@@ -59,8 +59,4 @@ JobHandle request_job(const WorkerRequest& request) {
         request);
 }
 
-std::uint64_t result_generation(const WorkerResult& result) {
-    return std::visit([](const auto& r) { return r.generation; }, result);
-}
-
 }  // namespace cad::ui

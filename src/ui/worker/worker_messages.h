@@ -222,6 +222,4 @@ struct WorkerFailure {
 
 using WorkerResult = std::variant<RebuildResult, PreviewResult, LodResult, SectionClipResult, WorkerFailure>;
 
-std::uint64_t result_generation(const WorkerResult& result);
-
 }  // namespace cad::ui

@@ -1,4 +1,5 @@
 #include "ui/kit/access_writers.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 
@@ -19,9 +20,6 @@ std::vector<std::pair<const char*, bool>> call_every_writer(UiContext& ctx) {
         {"describe_labelled_combo_node", describe_labelled_combo_node(ctx, kId, "Mate type", "Coincident")},
         {"label_reselect_edge_node", label_reselect_edge_node(ctx, kId + 1, "Line3", "abc")},
         {"label_dimension_value_node", label_dimension_value_node(ctx, kId + 2)},
-        {"describe_alignment_choice_node", describe_alignment_choice_node(ctx, kId + 3, "x")},
-        {"describe_disabled_apply_node", describe_disabled_apply_node(ctx, kId + 4, "x")},
-        {"describe_mate_suppress_node", describe_mate_suppress_node(ctx, kId + 5, "x")},
         {"label_assembly_configuration_node", label_assembly_configuration_node(ctx, kId + 6, std::nullopt)},
         {"label_new_configuration_name_node", label_new_configuration_name_node(ctx, kId + 7)},
         {"label_named_view_name_node", label_named_view_name_node(ctx, kId + 8)},
@@ -44,7 +42,7 @@ TEST(AccessWriters, InactiveTableWritesNothingAndEveryWriterSaysSo) {
     ui.frame([](UiContext& ctx) {
         for (const auto& [name, wrote] : call_every_writer(ctx)) EXPECT_TRUE(wrote) << name;
     });
-    EXPECT_EQ(ui.access().nodes().size(), 15u);
+    EXPECT_EQ(ui.access().nodes().size(), 12u);
 }
 
 TEST(AccessWriters, NodesCarryTheFixedNamesRolesAndActions) {
@@ -68,6 +66,24 @@ TEST(AccessWriters, NodesCarryTheFixedNamesRolesAndActions) {
     EXPECT_EQ(at(kId + 11).description, "Long");
     EXPECT_EQ(at(kId + 13).bounds, (AccessBounds{1, 2, 3, 4}));
     EXPECT_EQ(at(kId + 14).label, "Heads-up Section View");
+}
+
+// The hover text of a choice, of a disabled Apply and of a row's check box is the node's
+// description, written by the row helpers that show it.
+TEST(AccessWriters, HoverTextsDescribeTheirWidgets) {
+    TestUi ui;
+    ui.frame([](UiContext& ctx) {
+        ImGui::Begin("Mate");
+        const Response aligned = selectable(ctx, "Aligned", false);
+        widget_hover_text(ctx, aligned, "Both face normals point the same way (flush)");
+        button_with_hover(ctx, "Apply", false, "Complete the mate form before applying");
+        ImGui::End();
+    });
+    ASSERT_NE(ui.access().find_by_label("Aligned"), nullptr);
+    EXPECT_EQ(ui.access().find_by_label("Aligned")->description, "Both face normals point the same way (flush)");
+    ASSERT_NE(ui.access().find_by_label("Apply"), nullptr);
+    EXPECT_EQ(ui.access().find_by_label("Apply")->description, "Complete the mate form before applying");
+    EXPECT_TRUE(ui.access().find_by_label("Apply")->disabled);
 }
 
 TEST(AccessWriters, ComboPlaceholderGivesNoDescription) {

@@ -19,10 +19,6 @@ using Labels = std::vector<std::string>;
 TEST(ChoiceLists, EntriesInDisplayOrderWithTheirValues) {
     EXPECT_EQ(labels(tolerance_kind_choices()), (Labels{"None", "Symmetric", "Bilateral", "Limit"}));
     EXPECT_EQ(tolerance_kind_choices()[3].value, 3);
-    EXPECT_EQ(labels(section_plane_choices()), (Labels{"XY", "YZ", "ZX"}));
-    EXPECT_EQ(labels(fastener_kind_choices()), (Labels{"Bolt", "Nut", "Washer"}));
-    EXPECT_EQ(labels(fastener_size_choices()), (Labels{"M3", "M4", "M5", "M6", "M8", "M10", "M12"}));
-    EXPECT_EQ(fastener_size_choices()[6].value, 6);
     EXPECT_EQ(labels(autosave_minutes_choices()),
               (Labels{"1 minutes", "2 minutes", "5 minutes", "10 minutes", "15 minutes", "30 minutes"}));
     EXPECT_EQ(autosave_minutes_choices()[5].value, 30);

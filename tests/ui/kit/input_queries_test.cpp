@@ -122,14 +122,6 @@ TEST(InputQueries, UndoRedoSaveAndBarKeys) {
         EXPECT_EQ(u.redo, c.want.redo) << c.name;
         EXPECT_EQ(u.save, c.want.save) << c.name;
     }
-    EXPECT_TRUE(with_presses({{Key::S, {}}}, [](UiContext& ctx) { return ctx_shortcut_bar_key(ctx, false); }));
-    EXPECT_FALSE(with_presses({{Key::S, kShift}}, [](UiContext& ctx) { return ctx_shortcut_bar_key(ctx, false); }));
-    EXPECT_FALSE(with_presses({{Key::S, {}}}, [](UiContext& ctx) { return ctx_shortcut_bar_key(ctx, true); }));
-    EXPECT_TRUE(with_presses({{Key::K, kCtrlShift}}, [](UiContext& ctx) { return ctx_palette_key(ctx, false); }));
-    EXPECT_FALSE(with_presses({{Key::K, kCtrl}}, [](UiContext& ctx) { return ctx_palette_key(ctx, true); }));
-    EXPECT_TRUE(with_presses({{Key::Backspace, {}}}, [](UiContext& ctx) { return ctx_delete_key(ctx); }));
-    EXPECT_TRUE(with_presses({{Key::F12, {}}}, [](UiContext& ctx) { return ctx_capture_key(ctx); }));
-    EXPECT_FALSE(with_presses({{Key::F12, kShift}}, [](UiContext& ctx) { return ctx_capture_key(ctx); }));
 }
 
 TEST(InputQueries, TabCycleTakesCtrlShiftTabFirst) {
@@ -161,15 +153,15 @@ TEST(InputQueries, TakenEscapeIsGoneForLaterQueriesOfTheFrame) {
     ui.key(Key::Escape).key(Key::Escape, kCtrl);
     bool taken = false, still = false;
     ui.frame([&](UiContext& ctx) {
-        taken = ctx_consume_escape(ctx, 0);
-        still = ctx_escape_pressed(ctx);
+        taken = ctx.take_key(Modifiers{}, Key::Escape);
+        still = ctx.input().key_pressed(Key::Escape);
     });
     EXPECT_TRUE(taken);
     EXPECT_TRUE(still) << "the Ctrl+Escape press does not match the pattern without Ctrl";
     ui.key(Key::Escape);
     ui.frame([&](UiContext& ctx) {
-        ctx_consume_escape(ctx, 0);
-        still = ctx_escape_pressed(ctx);
+        ctx.take_key(Modifiers{}, Key::Escape);
+        still = ctx.input().key_pressed(Key::Escape);
     });
     EXPECT_FALSE(still);
 }
@@ -190,67 +182,31 @@ TEST(InputQueries, PointerSnapshots) {
         .press({100, 50}, PointerButton::Primary, kCtrl)
         .release({102, 51}, PointerButton::Primary, kCtrl)
         .press({200, 80}, PointerButton::Primary, {});
-    ViewportClickInput v;
-    PointerActivity a;
+    bool pressed = false, released = false, down = false, any_pressed = false, any_released = false, any_click = false;
+    std::optional<Pos2> hover;
     ui.frame([&](UiContext& ctx) {
-        v = ctx_viewport_click_input(ctx);
-        a = ctx_pointer_activity(ctx);
+        const InputState& in = ctx.input();
+        const auto& p = in.button(PointerButton::Primary);
+        pressed = p.pressed;
+        released = p.released;
+        down = p.down;
+        hover = in.hover_pos();
+        any_pressed = in.any_pressed();
+        any_released = in.any_released();
+        any_click = in.any_click();
     });
-    ASSERT_TRUE(v.ctrl_click);
-    EXPECT_EQ(v.ctrl_click->pos, (Pos2{102, 51})) << "the last Ctrl event wins";
-    EXPECT_FALSE(v.ctrl_click->pressed);
-    EXPECT_TRUE(v.primary_pressed && v.primary_released && v.primary_down);
-    EXPECT_EQ(v.pointer, (Pos2{200, 80}));
-    EXPECT_TRUE(a.any_pressed && a.any_released && a.any_click);
+    EXPECT_TRUE(pressed && released && down);
+    EXPECT_EQ(hover, (Pos2{200, 80}));
+    EXPECT_TRUE(any_pressed && any_released && any_click);
 
     ui.release({200, 80}).press({200, 80}, PointerButton::Secondary).release({200, 80}, PointerButton::Secondary);
     bool secondary = false, primary = false;
     ui.frame([&](UiContext& ctx) {
-        secondary = ctx_button_clicked(ctx, PointerButton::Secondary);
-        primary = ctx_primary_clicked(ctx);
+        secondary = ctx.input().button(PointerButton::Secondary).clicked;
+        primary = ctx.input().button(PointerButton::Primary).clicked;
     });
     EXPECT_TRUE(secondary);
     EXPECT_TRUE(primary);
-}
-
-TEST(InputQueries, CloseRequestIsReportedForItsFrameOnly) {
-    TestUi ui(false);
-    bool closing = false;
-    ui.request_close().frame([&](UiContext& ctx) { closing = ctx_viewport_check(ctx); });
-    EXPECT_TRUE(closing);
-    ui.frame([&](UiContext& ctx) { closing = ctx_viewport_check(ctx); });
-    EXPECT_FALSE(closing);
-}
-
-// A text field drawn after a query took its key must not see the press either.
-TEST(InputQueries, TakenKeyNeverReachesALaterTextField) {
-    TestUi ui(false);
-    std::string text = "abc";
-    auto body = [&](UiContext& ctx, bool take) {
-        ImGui::Begin("w");
-        if (take) ctx.take_key(Modifiers{}, Key::Backspace);
-        text_field(ctx, "Field", text);
-        ImGui::End();
-    };
-    // Focus the field through the table, then press Backspace while a query takes it.
-    ui.access().set_enabled(true);
-    ui.frame([&](UiContext& ctx) { body(ctx, false); });
-    const AccessNode* n = ui.access().find_by_label("Field");
-    ASSERT_NE(n, nullptr);
-    ui.access().push_request({n->id, AccessAction::Focus, {}});
-    ui.frame([&](UiContext& ctx) { body(ctx, false); });
-    ui.frame([&](UiContext& ctx) { body(ctx, false); });
-    ui.key(Key::Backspace);
-    ui.frame([&](UiContext& ctx) { body(ctx, true); });
-    ui.key_release(Key::Backspace);
-    ui.frame([&](UiContext& ctx) { body(ctx, true); });
-    EXPECT_EQ(text, "abc");
-    ui.key(Key::Backspace);
-    ui.frame([&](UiContext& ctx) { body(ctx, false); });
-    ui.key_release(Key::Backspace);
-    ui.frame([&](UiContext& ctx) { body(ctx, false); });
-    // Without the take the field deletes its text (focusing it selected all of it).
-    EXPECT_EQ(text, "");
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // contours), an unused single rectangle and an open polyline (no contour):
 // - the page lists: which sketches "Or use a closed sketch", Sweep, Revolve and Loft offer, the
 //   chosen profile and path dropped, a helix path dropping nothing;
-// - the feature tree's lists: consumed sketches under features, the others at top level, the
-//   first sketch name, an empty sketch map;
 // - the id lists: set membership, the hash-set extension and the row pairing.
 #include <gtest/gtest.h>
 
@@ -91,20 +89,6 @@ TEST(ListBuilding, PageListsByContoursChoicesAndUse) {
         {"loft: no profiles yet", loft_profile_sketches(f.rows(), {}, f.part), {f.used, f.single}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids_of(c.got), c.want) << c.what;
-}
-
-TEST(ListBuilding, FeatureTreeSketchLists) {
-    const Fixture f;
-    const std::vector<SketchId> all{f.twin, f.used, f.missing, f.open};
-    EXPECT_EQ(collect_feature_sketch_ids(all, f.part), (std::vector<SketchId>{f.used}));
-    EXPECT_EQ(collect_feature_sketch_ids_b(all, f.part), (std::vector<SketchId>{f.twin, f.missing, f.open}));
-    EXPECT_EQ(first_sketch_name({f.missing, f.single, f.twin}, f.part), "Single");
-    EXPECT_EQ(first_sketch_name({f.missing}, f.part), std::nullopt);
-
-    Document empty = f.part;
-    empty.sketches.clear();
-    EXPECT_TRUE(collect_feature_sketch_ids(all, empty).empty()) << "no sketch map, nothing under features";
-    EXPECT_EQ(first_sketch_name(all, empty), std::nullopt);
 }
 
 TEST(ListBuilding, IdLists) {

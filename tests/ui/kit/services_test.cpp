@@ -14,8 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/frame_captures.h"
+
 namespace cad::ui {
 namespace {
+
+using cad::test::ChannelScreenshotTag;
+using cad::test::collect_channel_screenshots;
+using cad::test::collect_hook_screenshots;
+using cad::test::CollectedScreenshots;
+using cad::test::HookScreenshotTag;
+using cad::test::probe_widget_rects;
+using cad::test::ProbeRect;
 
 TEST(TextWidths, ComboIsSizedToTheWidestOfferedChoiceInAnyOrder) {
     TestUi ui(false);

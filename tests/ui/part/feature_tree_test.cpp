@@ -17,6 +17,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "sketch/builders.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_tree.h"
@@ -35,6 +36,30 @@ T with(F set) {
     T value{};
     set(value);
     return value;
+}
+
+// The tree's sketch lists: the sketches a feature consumes go under it (in history order), the
+// others are top-level rows by name; a consumer naming a sketch the map lacks lists nothing.
+TEST(TreeSketchLists, ConsumedUnderFeaturesTheOthersAtTopLevel) {
+    Document part = new_part_document("Part1");
+    const auto add = [&](std::string name) {
+        return add_sketch(part,
+                          SketchNode{std::move(name), sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+    };
+    const SketchId twin = add("Twin"), used = add("Used"), open = add("Open");
+    const SketchId missing = SketchId::new_id();
+    insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = used});
+    insert_feature_node(part, "Extrude2", ExtrudeBoss{.sketch = missing});
+
+    const std::unordered_set<SketchId> consumed = sketches_used_by_features(part);
+    EXPECT_TRUE(consumed.contains(used));
+    EXPECT_FALSE(consumed.contains(twin) || consumed.contains(open));
+    EXPECT_EQ(sketch_tree_order(part), (std::vector<SketchId>{used, open, twin}))
+        << "the consumed sketch first, then the others by name; the missing one nowhere";
+
+    Document empty = part;
+    empty.sketches.clear();
+    EXPECT_TRUE(sketch_tree_order(empty).empty()) << "no sketch map, no sketch rows";
 }
 
 TEST(TreeFilter, MatchesCharactersInOrderIgnoringCase) {

@@ -1,11 +1,14 @@
 // The sketches the profile pages offer: closed ones only, in feature-tree order (the sketches
 // features use first, in history order, then the others by name), with or without the used
-// ones; a kept contour count follows every edit of the sketch's entities.
+// ones, as the pages build them from the tree's order; a kept contour count follows every edit
+// of the sketch's entities.
 #include <gtest/gtest.h>
 
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "ui/kit/list_building.h"
+#include "ui/part/feature_tree.h"
 #include "ui/part/profile_candidates.h"
 
 namespace cad::ui {
@@ -16,6 +19,22 @@ SketchId add(Document& part, std::string name, bool closed) {
     if (closed) sketch::add_corner_rectangle(s, {0, 0}, {10, 5});
     else sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {10, 0}}, false, false});
     return add_sketch(part, SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+}
+
+std::vector<SketchId> ids(const std::vector<SketchRow>& rows) {
+    std::vector<SketchId> out;
+    for (const SketchRow& row : rows) out.push_back(row.sketch);
+    return out;
+}
+
+// The Revolve page's list with no profile chosen yet: every closed sketch.
+std::vector<SketchId> closed_profile_sketches(const Document& part) {
+    return ids(revolve_profile_sketches(sketch_rows_with_labels(sketch_tree_order(part), part), std::nullopt, part));
+}
+
+// The "Or use a closed sketch" list.
+std::vector<SketchId> unused_closed_profile_sketches(const Document& part) {
+    return ids(unused_closed_sketches(sketch_rows_with_labels(sketch_tree_order(part), part), part));
 }
 
 TEST(ProfileCandidates, ClosedSketchesInTreeOrder) {

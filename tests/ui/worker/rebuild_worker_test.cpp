@@ -27,6 +27,7 @@ using test::clip;
 using test::CountingRepaint;
 using test::Gate;
 using test::next_result;
+using test::result_generation;
 
 // ---- the worker with a scripted rebuild --------------------------------------------------
 

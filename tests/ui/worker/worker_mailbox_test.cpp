@@ -25,6 +25,7 @@ namespace cad::ui {
 namespace {
 
 using test::clip;
+using test::result_generation;
 
 std::unique_ptr<RebuildRequest> rebuild(std::uint64_t generation) {
     auto r = std::make_unique<RebuildRequest>();

@@ -52,6 +52,8 @@ void prepare_display_mesh(const std::shared_ptr<const BodyMesh>& mesh) {
 std::optional<DisplayMeshData> take_prepared_display_mesh(const std::shared_ptr<const BodyMesh>& mesh) {
     if (!mesh) return std::nullopt;
     std::lock_guard lock(g_prepared_mutex);
+    // What was made for meshes dropped undrawn (a result that came too late) goes here too.
+    std::erase_if(g_prepared, [](const auto& kv) { return kv.second.mesh.expired(); });
     auto it = g_prepared.find(mesh.get());
     if (it == g_prepared.end()) return std::nullopt;
     std::optional<DisplayMeshData> out;

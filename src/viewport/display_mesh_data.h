@@ -3,8 +3,8 @@
 // edge vertices and the silhouette layout. A new mesh's first frame would otherwise build all
 // three on the interface thread; the thread that made the mesh (the rebuild worker) prepares them
 // instead, and the renderer takes them here when it first draws that mesh. The cache holds each
-// mesh weakly: an entry whose mesh is gone is dropped at the next preparation, and one for a new
-// mesh at a freed mesh's address never matches. Safe to call from any thread.
+// mesh weakly: an entry whose mesh is gone is dropped at the next preparation or hand-over, and
+// one for a new mesh at a freed mesh's address never matches. Safe to call from any thread.
 
 #include <memory>
 #include <optional>

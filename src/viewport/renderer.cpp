@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "cad_core/log.h"
+#include "viewport/display_mesh_data.h"
 #include "viewport/warm_up_target.h"
 
 namespace cad {
@@ -198,15 +199,18 @@ MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const Bod
     if (it != meshes_.end() && it->second.validity.matches(mesh)) return it->second;
     MeshCacheEntry e;
     // Indexed, so that a corner shared by neighbouring triangles is shaded once, not per triangle.
-    auto faces = build_indexed_face_vertices(*mesh);
-    auto edges = build_indexed_edge_vertices(*mesh);
+    // The thread that made the mesh has most often built these already.
+    std::optional<DisplayMeshData> prepared = take_prepared_display_mesh(mesh);
+    if (!prepared) prepared = build_display_mesh_data(*mesh);
+    const FaceVertices& faces = prepared->faces;
+    const EdgeVertices& edges = prepared->edges;
     e.face_vertices = buffer_holding(faces.vertices, "viewport_body_face_vertices");
     e.face_indices = buffer_holding(faces.indices, "viewport_body_face_indices");
     e.edge_vertices = buffer_holding(edges.vertices, "viewport_body_edge_vertices");
     e.edge_indices = buffer_holding(edges.indices, "viewport_body_edge_indices");
     e.face_array = vertex_array_for(VertexFormat::Face, e.face_vertices.id(), e.face_indices.id());
     e.edge_array = vertex_array_for(VertexFormat::Edge, e.edge_vertices.id(), e.edge_indices.id());
-    e.silhouette = upload_silhouettes(*mesh);
+    e.silhouette = upload_silhouettes(std::move(prepared->silhouette));
     e.validity = MeshValidity::of(mesh);
     e.face_vertex_count = static_cast<std::uint32_t>(faces.indices.size());
     e.edge_vertex_count = static_cast<std::uint32_t>(edges.indices.size());

@@ -48,9 +48,8 @@ std::size_t silhouette_buffer_bytes(std::size_t bytes, std::size_t row) {
     return size;
 }
 
-SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh) {
+SilhouetteBuffers upload_silhouettes(SilhouetteLayout layout) {
     SilhouetteBuffers out;
-    SilhouetteLayout layout = silhouette_layout(build_silhouette_data(mesh));
     if (layout.candidates.empty()) return out;
     GLint limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &limit);

@@ -43,9 +43,10 @@ std::size_t silhouette_buffer_bytes(std::size_t bytes, std::size_t row);
 // Buffers of the smallest padded size holding only zero rows, with their buffer textures: what the
 // renderer's warm-up binds to draw the silhouette pass once before any mesh has candidates.
 SilhouetteBuffers stand_in_silhouette_buffers();
-// Builds the candidates and their layout and uploads them. A mesh without candidates, or one whose
-// lists do not fit the device's buffer textures, gets no buffers and no clusters.
-SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh);
+// Uploads a mesh's candidates in their layout (build_display_mesh_data builds it). A mesh without
+// candidates, or one whose lists do not fit the device's buffer textures, gets no buffers and no
+// clusters.
+SilhouetteBuffers upload_silhouettes(SilhouetteLayout layout);
 
 // Binds the three buffer textures to the silhouette program's texture units.
 void bind_silhouette_buffers(const SilhouetteBuffers& buffers);

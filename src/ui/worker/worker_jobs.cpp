@@ -15,6 +15,7 @@
 #include "cad_core/log.h"
 #include "document/history.h"
 #include "document/rebuild_release.h"
+#include "viewport/display_mesh_data.h"
 #include "viewport/section_clip.h"
 
 namespace cad::ui {
@@ -120,6 +121,7 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     const double rebuild_ms = elapsed_ms(start);
     cache.meshes_by_body.clear();
     cache.state.meshes.clear();
+    double display_ms = 0;
     for (const BodyEntry& entry : cache.state.bodies) {
         const std::optional<FeatureId> owner = feature_owning_body(cache.state, document, entry.body);
         if (!owner) continue;
@@ -128,13 +130,22 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
             worker_log()->debug("background tessellation unavailable error={}", mesh.error().to_string());
             continue;
         }
-        result.meshes.push_back({entry.key, *owner, std::make_shared<const BodyMesh>(*mesh)});
+        auto shared = std::make_shared<const BodyMesh>(*mesh);
+        // Its vertex lists and silhouette layout here too, so that the frame that first shows the
+        // body only uploads them.
+        const auto display_start = std::chrono::steady_clock::now();
+        prepare_display_mesh(shared);
+        display_ms += elapsed_ms(display_start);
+        result.meshes.push_back({entry.key, *owner, std::move(shared)});
         cache.meshes_by_body.insert_or_assign(entry.key, *mesh);
         cache.state.meshes.insert_or_assign(*owner, std::move(*mesh));
     }
+    const double mesh_ms = elapsed_ms(start) - rebuild_ms - display_ms;
     worker_log()->info(
-        "background rebuild completed generation={} thread_name={} thread_id={} duration_ms={} rebuild_ms={} bodies={}",
-        request.generation, thread_name, thread_id, elapsed_ms(start), rebuild_ms, result.meshes.size());
+        "background rebuild completed generation={} thread_name={} thread_id={} duration_ms={} "
+        "rebuild_ms={} mesh_ms={} display_ms={} bodies={}",
+        request.generation, thread_name, thread_id, elapsed_ms(start), rebuild_ms, mesh_ms, display_ms,
+        result.meshes.size());
 
     for (auto& [id, sent] : before) {
         auto it = document.sketches.find(id);
@@ -225,6 +236,7 @@ LodResult run_lod_job(const LodRequest& request, GeometryKernel& kernel) {
         result.triangles = mesh->indices.size() / 3;
         for (const EdgePolyline& edge : mesh->edges) edge_points += edge.points.size();
         result.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
+        prepare_display_mesh(result.mesh);
     }
     result.duration_ms = elapsed_ms(start);
     worker_log()->debug(

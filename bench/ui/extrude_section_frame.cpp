@@ -37,7 +37,7 @@ void BM_extrude_section_frame(benchmark::State& state) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(260, 800));
             ImGui::Begin("page");
-            changed = extrude_page_section(ctx, app, def).changed || changed;
+            changed = extrude_page_section(ctx, PartContext{app}, def).changed || changed;
             ImGui::End();
         });
     };

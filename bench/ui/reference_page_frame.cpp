@@ -41,7 +41,7 @@ void BM_reference_plane_page_frame(benchmark::State& bench) {
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
         show_pm_command_page(ctx, state);
         ImGui::End();
-        benchmark::DoNotOptimize(reference_geometry_preview(state));
+        benchmark::DoNotOptimize(reference_geometry_preview(ConstPartContext{state}));
     };
     ui.frame(body);
     ui.frame(body);

@@ -79,7 +79,7 @@ public:
 
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, T& /*kind*/) const override {
-        frame.changed |= convert_to_sheet_metal_section(ctx, state, frame.definition,
+        frame.changed |= convert_to_sheet_metal_section(ctx, PartContext{state}, frame.definition,
                                                         SheetMetalKindPage::typed_sheet(ConstPartContext{state}, frame),
                                                         *frame.relief, frame.position);
     }

@@ -129,22 +129,22 @@ bool end_conditions_in(UiContext& ctx, ConstPartContext state, ExtrudeFields f, 
 // The end reference box of a direction. The boxes work on a whole definition, so the record is
 // lent to one for the frame and taken back when the box changed it. A click that makes the box
 // the one taking picks is reported like the pick of an up-to condition.
-bool end_reference_box(UiContext& ctx, AppState& state, const ExtrudeFields& f, int direction,
+bool end_reference_box(UiContext& ctx, PartContext state, const ExtrudeFields& f, int direction,
                        std::optional<std::uint8_t>* pick_box) {
     const SelectionBox box = direction == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
-    const auto target = selection_box_target(PartContext{state});
+    const auto target = selection_box_target(state);
     FeatureDef definition = std::visit([](const auto* d) -> FeatureDef { return *d; }, f.owner);
-    const SelectionBox active_before = state.part_mode->active_box;
-    const bool changed = selection_box_section(ctx, PartContext{state},
-                                               BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
-    if (pick_box && state.part_mode->active_box == box && active_before != box)
+    const SelectionBox active_before = state.part_mode.active_box;
+    const bool changed =
+        selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
+    if (pick_box && state.part_mode.active_box == box && active_before != box)
         *pick_box = static_cast<std::uint8_t>(direction);
     if (!changed) return false;
     std::visit([&](auto* d) { *d = std::get<std::remove_pointer_t<decltype(d)>>(std::move(definition)); }, f.owner);
     return true;
 }
 
-bool offset_fields_in(UiContext& ctx, AppState& state, ExtrudeFields f, int direction,
+bool offset_fields_in(UiContext& ctx, PartContext state, ExtrudeFields f, int direction,
                       std::optional<std::uint8_t>* pick_box) {
     if (!end_needs_reference(direction == 0 ? f.end : f.end_2)) return false;
     bool changed = end_reference_box(ctx, state, f, direction, pick_box);
@@ -154,7 +154,8 @@ bool offset_fields_in(UiContext& ctx, AppState& state, ExtrudeFields f, int dire
     const bool second = direction != 0;
     double magnitude = std::abs(offset->offset);
     bool reversed = offset->offset < 0;
-    bool edited = pm_length_row(ctx, second ? "Surface offset 2" : "Surface offset", magnitude, state.part.units);
+    bool edited =
+        pm_length_row(ctx, second ? "Surface offset 2" : "Surface offset", magnitude, state.session.part.units);
     edited = checkbox(ctx, second ? "Reverse offset 2" : "Reverse offset", reversed).changed || edited;
     if (ImGui::IsItemHovered()) show_hover_text("Stop past the surface instead of short of it.");
     if (edited) {
@@ -264,17 +265,17 @@ bool uses_distance(const ExtrudeEnd& end) {
     return holds<extrude_end::Blind>(end) || holds<extrude_end::MidPlane>(end);
 }
 
-ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f) {
+ExtrudeSectionResult section_in(UiContext& ctx, PartContext state, ExtrudeFields f) {
     ExtrudeSectionResult result;
     bool& changed = result.changed;
-    const UnitSystem units = state.part.units;
+    const UnitSystem units = state.session.part.units;
     label(ctx, f.cut ? "Extrude Cut" : "Extrude Boss");
     changed = extrude_start_section(ctx, f.start) || changed;
     if (auto* offset = std::get_if<extrude_start::Offset>(&f.start))
         changed = pm_length_row(ctx, "Start offset", offset->value, units) || changed;
 
     label(ctx, "Direction 1");
-    changed = end_conditions_in(ctx, ConstPartContext{state}, f, 0, &result.pick_box) || changed;
+    changed = end_conditions_in(ctx, state, f, 0, &result.pick_box) || changed;
     changed = offset_fields_in(ctx, state, f, 0, &result.pick_box) || changed;
     extrude_distance_row(ctx, uses_distance(f.end), &f.distance, changed, units);
     if (const auto hint = distance_hint(f.end); !hint.empty()) weak_label(ctx, hint);
@@ -290,7 +291,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
     direction_two_check(ctx, !mid_plane || f.direction_2, &f.direction_2, changed);
     if (mid_plane) weak_label(ctx, "Direction 2 is unavailable for the Mid Plane end condition.");
     if (f.direction_2) {
-        changed = end_conditions_in(ctx, ConstPartContext{state}, f, 1, &result.pick_box) || changed;
+        changed = end_conditions_in(ctx, state, f, 1, &result.pick_box) || changed;
         changed = offset_fields_in(ctx, state, f, 1, &result.pick_box) || changed;
         const bool distance_2 = uses_distance(f.end_2);
         extrude_distance_two_row(ctx, distance_2, &f.distance_2, changed, units);
@@ -307,11 +308,11 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
         if (ImGui::IsItemHovered())
             show_hover_text("Unchecked: always start a brand new body here, even if one already exists.");
     }
-    changed = contour_list(ctx, ConstPartContext{state}, f) || changed;
+    changed = contour_list(ctx, state, f) || changed;
     result.edit_sketch = button(ctx, "Edit Sketch").clicked;
     // An up-to condition just chosen makes its end reference the box that takes the next picks.
     if (result.pick_box)
-        state.part_mode->active_box = *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
+        state.part_mode.active_box = *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
     return result;
 }
 
@@ -366,13 +367,13 @@ bool apply_end_reference_pick(ConstPartContext state, ExtrudeEnd& end, const Sel
     return true;
 }
 
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, ExtrudeBoss& def) {
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeBoss& def) {
     return section_in(ctx, state, fields_of(def));
 }
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, ExtrudeCut& def) {
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeCut& def) {
     return section_in(ctx, state, fields_of(def));
 }
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, FeatureDef& def) {
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, FeatureDef& def) {
     if (auto* boss = std::get_if<ExtrudeBoss>(&def)) return extrude_page_section(ctx, state, *boss);
     if (auto* cut = std::get_if<ExtrudeCut>(&def)) return extrude_page_section(ctx, state, *cut);
     fatal("extrude_page_section: the definition is neither an extruded boss nor an extruded cut");
@@ -386,11 +387,11 @@ bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeCut& def, 
                             std::optional<std::uint8_t>* pick_box) {
     return end_conditions_in(ctx, state, fields_of(def), direction, pick_box);
 }
-bool surface_offset_fields(UiContext& ctx, AppState& state, ExtrudeBoss& def, int direction,
+bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
                            std::optional<std::uint8_t>* pick_box) {
     return offset_fields_in(ctx, state, fields_of(def), direction, pick_box);
 }
-bool surface_offset_fields(UiContext& ctx, AppState& state, ExtrudeCut& def, int direction,
+bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
                            std::optional<std::uint8_t>* pick_box) {
     return offset_fields_in(ctx, state, fields_of(def), direction, pick_box);
 }

@@ -38,9 +38,9 @@ struct ExtrudeSectionResult {
 };
 
 // The extrude section of a boss or a cut. The FeatureDef form takes only those two kinds.
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, ExtrudeBoss& def);
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, ExtrudeCut& def);
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, AppState& state, FeatureDef& def);
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeBoss& def);
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeCut& def);
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, FeatureDef& def);
 
 // The end condition row of one direction (0 first, 1 second); applies a picked choice to `end`
 // or `end_2`, taking an up-to reference from the viewport selection. `pick_box` is set when the
@@ -51,9 +51,9 @@ bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeCut& def, 
                             std::optional<std::uint8_t>* pick_box = nullptr);
 
 // The end reference box and the surface offset rows of one direction.
-bool surface_offset_fields(UiContext& ctx, AppState& state, ExtrudeBoss& def, int direction,
+bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
                            std::optional<std::uint8_t>* pick_box = nullptr);
-bool surface_offset_fields(UiContext& ctx, AppState& state, ExtrudeCut& def, int direction,
+bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
                            std::optional<std::uint8_t>* pick_box = nullptr);
 
 // The condition a picked choice code makes of `current`, taking an up-to reference from the

@@ -140,7 +140,7 @@ void sync_pm_draft(AppState& state) {
     const ActivePmCommand* open = state.part_mode->new_command();
     if (!open) return;
     const std::string name = open->feature_name;
-    if (pm_command_displaced(state)) {
+    if (pm_command_displaced(ConstPartContext{state})) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
         state.part_mode->close_command();

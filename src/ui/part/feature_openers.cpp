@@ -93,23 +93,22 @@ void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::op
                                             .origin = std::nullopt});
 }
 
-void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, SelectionBox edge_box) {
+void prefill_sheet_metal_boxes(ConstPartContext state, FeatureDef& def, SelectionBox edge_box) {
     std::vector<SelectionItem> faces, edges;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : state.session.selection) {
         if (item.kind == SelectionKind::Face) faces.push_back(item);
         if (item.kind == SelectionKind::Edge) edges.push_back(item);
     }
     if (!std::holds_alternative<Rip>(def)) {
         for (const SelectionItem& face : faces) {
-            if (auto ref = box_entry(state, def, SelectionBox::FixedFace, face)) {
-                add_box_entry(ConstPartContext{state}, def, SelectionBox::FixedFace, *ref);
+            if (auto ref = box_entry(state.session, def, SelectionBox::FixedFace, face)) {
+                add_box_entry(state, def, SelectionBox::FixedFace, *ref);
                 break;
             }
         }
     }
     for (const SelectionItem& edge : edges)
-        if (auto ref = box_entry(state, def, edge_box, edge))
-            add_box_entry(ConstPartContext{state}, def, edge_box, *ref);
+        if (auto ref = box_entry(state.session, def, edge_box, edge)) add_box_entry(state, def, edge_box, *ref);
 }
 
 void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view prefix, std::string_view title,
@@ -138,12 +137,12 @@ void begin_sheet_metal(AppState& state, FeatureDef def, std::string_view title, 
         state.status_text = *refusal;
         return;
     }
-    prefill_sheet_metal_boxes(state, def, edge_box);
+    prefill_sheet_metal_boxes(ConstPartContext{state}, def, edge_box);
     open_sheet_metal_page(state, std::move(def), prefix, title, boxes);
 }
 
-bool refused(AppState& state, std::string_view title) {
-    auto refusal = feature_command_ready(ConstPartContext{state}, title);
+bool refused(PartContext state, std::string_view title) {
+    auto refusal = feature_command_ready(state, title);
     if (refusal) state.status_text = *refusal;
     return refusal.has_value();
 }
@@ -224,7 +223,7 @@ void sync_insert_bends_thickness(PartContext state) {
 }
 
 void begin_fillet(AppState& state) {
-    if (refused(state, "Fillet")) return;
+    if (refused(PartContext{state}, "Fillet")) return;
     std::vector<SelectionItem> model;
     for (const SelectionItem& item : state.selection)
         if (is_topology_pick(item)) model.push_back(item);
@@ -250,7 +249,7 @@ void begin_fillet(AppState& state) {
 }
 
 void begin_chamfer(AppState& state) {
-    if (refused(state, "Chamfer")) return;
+    if (refused(PartContext{state}, "Chamfer")) return;
     FeatureDef def = Chamfer{.edges = {}, .distance = 1.0, .angle = std::nullopt};
     prefill_boxes_from_selection(ConstPartContext{state}, SelectionBox::ItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
@@ -262,7 +261,7 @@ void begin_chamfer(AppState& state) {
 }
 
 void begin_shell(AppState& state) {
-    if (refused(state, "Shell")) return;
+    if (refused(PartContext{state}, "Shell")) return;
     FeatureDef def = Shell{.faces = {}, .thickness = state.tool_memory.shell_thickness_mm, .outward = false};
     for (const SelectionItem& item : state.selection) {
         if (!is_topology_pick(item)) continue;
@@ -275,7 +274,7 @@ void begin_shell(AppState& state) {
 }
 
 void begin_draft(AppState& state) {
-    if (refused(state, "Draft")) return;
+    if (refused(PartContext{state}, "Draft")) return;
     FeatureDef def = Draft{.faces = {},
                            .pull_direction = {0, 0, 1},
                            .angle = state.tool_memory.draft_angle_deg * kDegToRad,
@@ -313,7 +312,7 @@ void begin_draft(AppState& state) {
 }
 
 void begin_split_line(AppState& state) {
-    if (refused(state, "Split Line")) return;
+    if (refused(PartContext{state}, "Split Line")) return;
     std::optional<SketchId> sketch;
     for (const SelectionItem& item : state.selection) {
         if (item.kind == SelectionKind::Sketch) {

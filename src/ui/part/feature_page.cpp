@@ -153,9 +153,9 @@ FeatureEdit as_edit(const WorkingCopy& w) {
 }
 
 // Keeps the edit of this feature open with the working copy, as the panel's target.
-void open_edit(AppState& state, FeatureEdit edit) {
-    edit.sheet_before = state.part.sheet_params;
-    keep_feature_edit(PartContext{state}, std::move(edit));
+void open_edit(PartContext state, FeatureEdit edit) {
+    edit.sheet_before = state.session.part.sheet_params;
+    keep_feature_edit(state, std::move(edit));
 }
 
 void drop_edit_of(PartContext state, const FeatureId& feature) {
@@ -166,7 +166,7 @@ void drop_edit_of(PartContext state, const FeatureId& feature) {
 void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
     const FeatureEdit* open = state.part_mode->open_edit();
     const bool editing = open && open->feature == w.id;
-    if (w.name != node.name || w.changed || editing) open_edit(state, as_edit(w));
+    if (w.name != node.name || w.changed || editing) open_edit(PartContext{state}, as_edit(w));
     if (w.edit_sketch) {
         edit_feature_sketch(state, w.id, *w.edit_sketch);
         return;
@@ -187,12 +187,12 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
 
 // One undo step per committed change: while a field of the page is still being typed into or
 // dragged, the change waits in the open edit.
-void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& w,
+void apply_at_once(PartContext state, const FeatureNode& node, const WorkingCopy& w,
                    const std::optional<std::string>& error, bool interacting) {
     const bool renamed = w.name != node.name;
     const bool redefined = !feature_defs_equal(w.definition, node.def);
     if (!renamed && !redefined) {
-        drop_edit_of(PartContext{state}, w.id);
+        drop_edit_of(state, w.id);
         return;
     }
     if (interacting) {
@@ -203,13 +203,13 @@ void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& 
     }
     const FeatureId id = w.id;
     if (renamed || (redefined && !error))
-        record_feature_page_change(state, id, w.name, error ? std::nullopt : std::optional(w.definition));
+        record_feature_page_change(state.session, id, w.name, error ? std::nullopt : std::optional(w.definition));
     if (redefined && error) {
         FeatureEdit parked = as_edit(w);
         parked.sheet_working.reset();
         open_edit(state, std::move(parked));
     } else {
-        drop_edit_of(PartContext{state}, id);
+        drop_edit_of(state, id);
     }
 }
 
@@ -270,7 +270,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
 
     // Both read the node before the apply step may replace it, never after.
     if (edited_in_place(w.definition)) apply_in_place(state, *found, w, error);
-    else apply_at_once(state, *found, w, error, interacting);
+    else apply_at_once(PartContext{state}, *found, w, error, interacting);
     // Adding a feature moves the nodes `found` points into: the trim waits until the page is done.
     if (trim) add_trim_surface(state, std::move(*trim));
 }

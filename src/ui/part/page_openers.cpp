@@ -26,15 +26,15 @@ namespace cad::ui {
 namespace {
 
 // Both pages close the in-view handle drag and dimension box and drop the preview.
-void drop_transient_edits(AppState& state) {
-    state.part_mode->feature_drag.reset();
-    state.part_mode->dimension_edit.reset();
-    cancel_feature_preview(state);
+void drop_transient_edits(PartContext state) {
+    state.part_mode.feature_drag.reset();
+    state.part_mode.dimension_edit.reset();
+    cancel_feature_preview(state.session);
 }
 
 bool open_new_feature(AppState& state, NewFeaturePage page) {
     if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
-    drop_transient_edits(state);
+    drop_transient_edits(PartContext{state});
     FeatureDraft draft;
     draft.name = std::move(page.name);
     draft.definition = std::move(page.definition);
@@ -48,13 +48,12 @@ bool open_new_feature(AppState& state, NewFeaturePage page) {
     return true;
 }
 
-bool open_feature_edit(AppState& state, const FeatureId& feature) {
-    if (state.part_mode->draft() || profile_feature_pending(ConstPartContext{state}) || state.part_mode->new_command())
-        return false;
-    const FeatureNode* node = find_feature(state.part, feature);
+bool open_feature_edit(PartContext state, const FeatureId& feature) {
+    if (state.part_mode.draft() || profile_feature_pending(state) || state.part_mode.new_command()) return false;
+    const FeatureNode* node = find_feature(state.session.part, feature);
     if (!node) return false;
-    if (const FeatureEdit* other = state.part_mode->open_edit(); other && other->feature != feature) {
-        const FeatureNode* open = find_feature(state.part, other->feature);
+    if (const FeatureEdit* other = state.part_mode.open_edit(); other && other->feature != feature) {
+        const FeatureNode* open = find_feature(state.session.part, other->feature);
         state.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : other->name) +
                             " edit before editing " + node->name;
         return false;
@@ -66,14 +65,14 @@ bool open_feature_edit(AppState& state, const FeatureId& feature) {
     edit.feature = feature;
     edit.name = node->name;
     edit.definition = node->def;
-    if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state, edit);
+    if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state.session, edit);
     drop_transient_edits(state);
-    keep_feature_edit(PartContext{state}, std::move(edit));
+    keep_feature_edit(state, std::move(edit));
 
-    state.selection = {SelectionItem::feature(feature)};
-    state.hovered.reset();
-    state.part_mode->tree.current_key = TreeKey::feature(feature);
-    state.part_mode->tree.scroll_to_key.reset();
+    state.session.selection = {SelectionItem::feature(feature)};
+    state.session.hovered.reset();
+    state.part_mode.tree.current_key = TreeKey::feature(feature);
+    state.part_mode.tree.scroll_to_key.reset();
     state.status_text = "Edit Feature: preview changes, then accept or cancel";
     return true;
 }
@@ -167,7 +166,7 @@ bool open_feature_page(AppState& state, PageOpening opening) {
         Overloaded{
             [&](NewFeaturePage& page) { return open_new_feature(state, std::move(page)); },
             [&](NewCommandPage& page) { return begin_pm_command(state, std::move(page.command), page.origin); },
-            [&](FeatureEditPage& page) { return open_feature_edit(state, page.feature); },
+            [&](FeatureEditPage& page) { return open_feature_edit(PartContext{state}, page.feature); },
         },
         opening);
 }

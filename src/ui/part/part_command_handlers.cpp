@@ -26,16 +26,16 @@ namespace cad::ui {
 namespace {
 
 // The configuration at that place in name order; nothing beyond the end.
-void switch_configuration(AppState& state, std::uint64_t index) {
-    if (index >= state.part.configurations.size()) return;
-    auto it = state.part.configurations.begin();
+void switch_configuration(PartContext state, std::uint64_t index) {
+    if (index >= state.session.part.configurations.size()) return;
+    auto it = state.session.part.configurations.begin();
     std::advance(it, static_cast<std::ptrdiff_t>(index));
-    cmd_switch_to_base_configuration(PartContext{state}, it->first);
+    cmd_switch_to_base_configuration(state, it->first);
 }
 
-void delete_active_configuration(AppState& state) {
-    if (const std::optional<std::string> active = state.part.active_config)
-        cmd_delete_active_configuration(PartContext{state}, *active);
+void delete_active_configuration(PartContext state) {
+    if (const std::optional<std::string> active = state.session.part.active_config)
+        cmd_delete_active_configuration(state, *active);
 }
 
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it
@@ -59,10 +59,11 @@ void register_part_command_handlers(CommandHandlerTable& table) {
     table.add(K::SwitchToBaseConfiguration, [](AppState& state, const AppCommand&) {
         cmd_switch_to_base_configuration(PartContext{state}, std::nullopt);
     });
-    table.add(K::SwitchConfiguration,
-              [](AppState& state, const AppCommand& command) { switch_configuration(state, command.index); });
+    table.add(K::SwitchConfiguration, [](AppState& state, const AppCommand& command) {
+        switch_configuration(PartContext{state}, command.index);
+    });
     table.add(K::DeleteActiveConfiguration,
-              [](AppState& state, const AppCommand&) { delete_active_configuration(state); });
+              [](AppState& state, const AppCommand&) { delete_active_configuration(PartContext{state}); });
     table.add(K::NewConfiguration, [](AppState& state, const AppCommand&) { open_new_configuration(state); });
 
     // ---- feature commands that open their page on the selection

@@ -74,7 +74,9 @@ public:
         resume_sheet_metal_pick(state);
     }
 
-    void face_clicked(AppState& state, const PickHit& hit) override { sheet_metal_side_prompt(state, hit); }
+    void face_clicked(AppState& state, const PickHit& hit) override {
+        sheet_metal_side_prompt(PartContext{state}, hit);
+    }
 
     void add_feature(AppState& state, FeatureDef definition, std::string_view name) override {
         cad::ui::add_feature(state, std::move(definition), name);

@@ -316,8 +316,8 @@ namespace {
 // The Edit Feature sections of an existing Circular Pattern: its axis (its own, a Reference Axis
 // it follows, or a world axis), count, total angle and skipped instances. A Reference Axis the
 // part no longer has is dropped first.
-bool circular_pattern_edit_rows(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
-    const Document& part = state.part;
+bool circular_pattern_edit_rows(UiContext& ctx, PartContext state, const FeatureId& feature, FeatureDef& definition) {
+    const Document& part = state.session.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<CircularPattern>(&definition);
     if (!d) return c;
@@ -371,7 +371,7 @@ protected:
             family_sections(ctx, state, frame);
             return;
         }
-        frame.changed |= circular_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
+        frame.changed |= circular_pattern_edit_rows(ctx, PartContext{state}, *frame.edited, frame.definition);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const CircularPattern& p) const override {

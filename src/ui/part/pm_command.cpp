@@ -19,8 +19,8 @@ namespace cad::ui {
 
 namespace {
 
-std::optional<std::string> miter_or_hem_pending(const AppState& state) {
-    switch (state.part_mode->panel_edit.pending_sheet_metal.value_or(SheetMetalPickKind::Jog)) {
+std::optional<std::string> miter_or_hem_pending(ConstPartContext state) {
+    switch (state.part_mode.panel_edit.pending_sheet_metal.value_or(SheetMetalPickKind::Jog)) {
         case SheetMetalPickKind::MiterFlange: return "Miter Flange";
         case SheetMetalPickKind::Hem: return "Hem";
         case SheetMetalPickKind::Jog:
@@ -35,22 +35,22 @@ PmPickContext pm_pick_context(DocumentSession& state) {
     return PmPickContext{state, state.rebuild_result, state.part.units};
 }
 
-std::optional<std::string> pm_excluding_activity(const AppState& state) {
-    if (const ActivePmCommand* open = state.part_mode->new_command()) return open->command->display_name();
-    if (profile_feature_pending(ConstPartContext{state})) return "profile command";
-    if (state.part_mode->draft()) return "feature creation";
-    if (state.part_mode->open_edit()) return "feature edit";
-    if (state.part_mode->panel_edit.edge_flange_waiting) return "Edge Flange";
+std::optional<std::string> pm_excluding_activity(ConstPartContext state) {
+    if (const ActivePmCommand* open = state.part_mode.new_command()) return open->command->display_name();
+    if (profile_feature_pending(state)) return "profile command";
+    if (state.part_mode.draft()) return "feature creation";
+    if (state.part_mode.open_edit()) return "feature edit";
+    if (state.part_mode.panel_edit.edge_flange_waiting) return "Edge Flange";
     return miter_or_hem_pending(state);
 }
 
-bool pm_command_displaced(const AppState& state) {
-    return profile_feature_pending(ConstPartContext{state}) || state.part_mode->open_edit() ||
-           state.part_mode->panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
+bool pm_command_displaced(ConstPartContext state) {
+    return profile_feature_pending(state) || state.part_mode.open_edit() ||
+           state.part_mode.panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
 }
 
 bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::optional<std::uint64_t> origin) {
-    if (auto active = pm_excluding_activity(state)) {
+    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
         state.status_text = fmt::format("{}: finish or cancel the active {} before starting another feature",
                                         command->display_name(), *active);
         return false;

@@ -41,10 +41,10 @@ bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command,
 // The label of the activity that keeps a command from opening now, in the fixed order: the open
 // command, "profile command", "feature creation", "feature edit", "Edge Flange", "Miter Flange" or
 // "Hem"; none when nothing stands in the way.
-std::optional<std::string> pm_excluding_activity(const AppState& state);
+std::optional<std::string> pm_excluding_activity(ConstPartContext state);
 // Whether an activity that ends an open command is active: a profile command waiting for its
 // plane or sketch, a feature edit, Edge Flange waiting for its pick, Miter Flange or Hem pending.
-bool pm_command_displaced(const AppState& state);
+bool pm_command_displaced(ConstPartContext state);
 // Draws the open command's page between two preview syncs (the second previews what the page
 // changed in the same frame). Once per frame while a command is open.
 void show_pm_command_page(UiContext& ctx, AppState& state);

@@ -355,8 +355,8 @@ namespace {
 // The Edit Feature sections of an existing Linear Pattern: its direction (its own or a Reference
 // Axis it follows), count, spacing, skipped instances and Direction 2. A Reference Axis the
 // part no longer has is dropped first.
-bool linear_pattern_edit_rows(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
-    const Document& part = state.part;
+bool linear_pattern_edit_rows(UiContext& ctx, PartContext state, const FeatureId& feature, FeatureDef& definition) {
+    const Document& part = state.session.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<LinearPattern>(&definition);
     if (!d) return c;
@@ -368,7 +368,7 @@ bool linear_pattern_edit_rows(UiContext& ctx, AppState& state, const FeatureId& 
     c |= instances_row(ctx, d->count);
     c |= pm_positive_length_row(ctx, "Spacing", d->spacing, part.units);
     c |= skip_instances_field(ctx, feature, d->count, d->skipped);
-    c |= direction_two_section(ctx, state, d->direction_2, d->extra_features);
+    c |= direction_two_section(ctx, state.session, d->direction_2, d->extra_features);
     return c;
 }
 
@@ -442,7 +442,7 @@ protected:
             family_sections(ctx, state, frame);
             return;
         }
-        frame.changed |= linear_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
+        frame.changed |= linear_pattern_edit_rows(ctx, PartContext{state}, *frame.edited, frame.definition);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const LinearPattern& p) const override {

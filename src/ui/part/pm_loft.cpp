@@ -89,7 +89,7 @@ bool begin_loft(AppState& state) {
 }
 
 bool begin_loft_with_sketches(AppState& state, const std::vector<SketchId>& sketches) {
-    if (auto active = pm_excluding_activity(state)) {
+    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
         state.status_text =
             fmt::format("Loft: finish or cancel the active {} before starting another feature", *active);
         return false;

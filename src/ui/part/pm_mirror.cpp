@@ -260,13 +260,13 @@ namespace {
 
 // The Edit Feature sections of an existing Mirror: a face it mirrors about, or else the Reference
 // Plane or standard plane it uses. A Reference Plane the part no longer has is dropped first.
-bool mirror_edit_rows(UiContext& ctx, AppState& state, const FeatureId& /*feature*/, FeatureDef& definition) {
-    const Document& part = state.part;
+bool mirror_edit_rows(UiContext& ctx, PartContext state, const FeatureId& /*feature*/, FeatureDef& definition) {
+    const Document& part = state.session.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<Mirror>(&definition);
     if (!d) return c;
     label(ctx, "Mirror", kHeadingStyle);
-    c |= mirror_face_section(ctx, state, d->plane_face);
+    c |= mirror_face_section(ctx, state.session, d->plane_face);
     mirror_plane_ref(ctx, reference_plane_candidates(part), d->plane_ref, c);
     if (!d->plane_ref) {
         // The choice's index is the standard plane's (0 Top, 1 Right, 2 Front).
@@ -327,7 +327,7 @@ protected:
             family_sections(ctx, state, frame);
             return;
         }
-        frame.changed |= mirror_edit_rows(ctx, state, *frame.edited, frame.definition);
+        frame.changed |= mirror_edit_rows(ctx, PartContext{state}, *frame.edited, frame.definition);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Mirror& m) const override {

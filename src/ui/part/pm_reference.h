@@ -153,6 +153,6 @@ AxisCommandState* open_axis_command(PartModeState& part_mode);
 const AxisCommandState* open_axis_command(const PartModeState& part_mode);
 
 // What the 3D view previews while a Plane or Axis command is open and resolves.
-std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& state);
+std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartContext state);
 
 }  // namespace cad::ui

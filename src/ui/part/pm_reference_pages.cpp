@@ -249,7 +249,7 @@ const AxisCommandState* open_axis_command(const PartModeState& part_mode) {
     return open_axis_command(const_cast<PartModeState&>(part_mode));
 }
 
-std::optional<ReferenceGeometryPreview> reference_geometry_preview(const AppState& app) {
+std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartContext app) {
     // The overlay hook hands the whole state; the preview reads only part mode's.
     const ConstPartContext state{app};
     if (!state.part_mode.new_command()) return std::nullopt;

@@ -117,7 +117,7 @@ bool begin_revolve(AppState& state, bool cut) {
     const std::string name = revolve_display_name(cut);
     // A plain new sketch waiting for its plane gives way to the feature command.
     if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
-    if (auto active = pm_excluding_activity(state)) {
+    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
         state.status_text =
             fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);
         return false;
@@ -125,7 +125,7 @@ bool begin_revolve(AppState& state, bool cut) {
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
         const SketchId sketch = *state.active_sketch;
         exit_sketch(state);
-        if (pm_excluding_activity(state)) return false;
+        if (pm_excluding_activity(ConstPartContext{state})) return false;
         return open_revolve_for_sketch(state, sketch, cut);
     }
     if (state.editor_mode == EditorMode::Sketch3d) {

@@ -113,7 +113,7 @@ SweepPathChoice sweep_path_choice(const SweepPath& path) {
 }
 
 std::optional<std::vector<SelectionItem>> start_profile_command(AppState& state, std::string_view name) {
-    if (auto active = pm_excluding_activity(state)) {
+    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
         state.status_text =
             fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);
         return std::nullopt;
@@ -123,7 +123,7 @@ std::optional<std::vector<SelectionItem>> start_profile_command(AppState& state,
         const SketchId edited = *state.active_sketch;
         exit_sketch(state);
         // Leaving the sketch may have opened something of its own (a profile command's page).
-        if (pm_excluding_activity(state)) return std::nullopt;
+        if (pm_excluding_activity(ConstPartContext{state})) return std::nullopt;
         items.push_back(SelectionItem::sketch(edited));
     } else if (state.editor_mode == EditorMode::Sketch3d) {
         state.status_text = fmt::format("{}: exit the 3D sketch first", name);

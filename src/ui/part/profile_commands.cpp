@@ -221,7 +221,7 @@ std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandK
     if (panel.profile_step) {
         active = std::string(profile_command_name(panel.profile_step->kind));
     } else {
-        active = pm_excluding_activity(state);
+        active = pm_excluding_activity(ConstPartContext{state});
     }
     if (!active) return std::nullopt;
     return fmt::format("{}: finish or cancel the active {} before starting another feature", profile_command_name(kind),
@@ -546,9 +546,9 @@ std::string pm_title(ConstPartContext state) {
     return "Feature";
 }
 
-std::optional<std::string> active_command_label(const AppState& state) {
+std::optional<std::string> active_command_label(ConstPartContext state) {
     // A plain Sketch command waiting for its plane counts here, though it gives way to a new command.
-    if (!state.part_mode->new_command() && state.part_mode->panel_edit.profile_step) return "profile command";
+    if (!state.part_mode.new_command() && state.part_mode.panel_edit.profile_step) return "profile command";
     return pm_excluding_activity(state);
 }
 

@@ -86,7 +86,7 @@ bool profile_feature_pending(ConstPartContext state);
 // The title of the open page command, "Feature" when none is open.
 std::string pm_title(ConstPartContext state);
 // The activity that occupies the left panel, by the name refusals give it; none when idle.
-std::optional<std::string> active_command_label(const AppState& state);
+std::optional<std::string> active_command_label(ConstPartContext state);
 
 // A waiting command keeps its prompt on the status line through rebuilds.
 void install_profile_command_hooks(AppState& state);

@@ -431,18 +431,16 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
     if (auto text = bend_rip_text(answer, mode)) weak_text(ctx, *text);
 }
 
-bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
+bool convert_to_sheet_metal_section(UiContext& ctx, PartContext state, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index, SheetEdgeCache& cache) {
-    const UnitSystem units = state.part.units;
-    const auto target = selection_box_target(PartContext{state});
+    const UnitSystem units = state.session.part.units;
+    const auto target = selection_box_target(state);
     const BoxTarget boxes{&definition, target ? target->edited : std::nullopt};
     bool changed = false;
-    const auto box = [&](SelectionBox which) {
-        changed = selection_box_section(ctx, PartContext{state}, boxes, which) || changed;
-    };
+    const auto box = [&](SelectionBox which) { changed = selection_box_section(ctx, state, boxes, which) || changed; };
     // The edge line reads the definition after this frame's edits.
     const auto edge_line = [&](const SheetParams& used, std::string_view mode) {
-        bend_rip_labels(ctx, cache.answer(state, definition, used, history_index), mode);
+        bend_rip_labels(ctx, cache.answer(state.session, definition, used, history_index), mode);
     };
 
     if (std::holds_alternative<ConvertToSheetMetal>(definition)) {
@@ -464,7 +462,7 @@ bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef&
     if (std::holds_alternative<InsertBends>(definition)) {
         if (!params) return false;
         box(SelectionBox::FixedFace);
-        changed = sync_measured_thickness(state, definition, *params, history_index, cache) || changed;
+        changed = sync_measured_thickness(state.session, definition, *params, history_index, cache) || changed;
         changed = sheet_metal_setup_section(ctx, *params, relief_flag, units, false) || changed;
         ImGui::Separator();
         box(SelectionBox::EdgesToRip);
@@ -478,7 +476,7 @@ bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef&
     if (std::holds_alternative<Rip>(definition)) {
         box(SelectionBox::EdgesToRip);
         changed = pm_length_row(ctx, "Rip gap", std::get<Rip>(definition).gap_mm, units) || changed;
-        edge_line(effective_sheet_params(state.part, std::nullopt), "rip");
+        edge_line(effective_sheet_params(state.session.part, std::nullopt), "rip");
         weak_text(ctx,
                   "Each edge opens into a gap this wide, halfway between its two walls, so Insert Bends can "
                   "unfold the part.");

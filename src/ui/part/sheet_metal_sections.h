@@ -117,7 +117,7 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
 // The Convert to Sheet Metal, Insert Bends and Rip block; false for every other kind, and for a
 // conversion without parameters. An Insert Bends with its fixed face set takes the thickness of
 // the walls behind it into `params` (with the sizes that follow the thickness) and reports it.
-bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
+bool convert_to_sheet_metal_section(UiContext& ctx, PartContext state, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index,
                                     SheetEdgeCache& cache = sheet_edge_cache());
 

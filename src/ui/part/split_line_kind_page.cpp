@@ -58,7 +58,7 @@ std::string projected_sketch_name(const Document& part, const SketchId& id) {
     return found == part.sketches.end() ? std::string() : found->second.name;
 }
 
-bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::optional<FeatureId>& edited) {
+bool split_line_section(UiContext& ctx, PartContext state, FeatureDef& def, const std::optional<FeatureId>& edited) {
     bool changed = false;
     label(ctx, "Type of Split", kHeadingStyle);
     std::uint8_t mode = split_mode_index(std::get<SplitLine>(def).mode);
@@ -67,7 +67,7 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
     if (mode != mode_before) {
         SplitLine& s = std::get<SplitLine>(def);
         s.mode = fresh_split_mode(mode);
-        split_line_sketch_plane(state, s, false);
+        split_line_sketch_plane(state.session, s, false);
         changed = true;
     }
     ImGui::Dummy(ImVec2(0, 6));
@@ -80,7 +80,7 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
             cut->plane = standard_plane_ref(picked);
             changed = true;
         }
-        changed |= selection_box_section(ctx, PartContext{state}, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        changed |= selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
     } else if (auto* sil = std::get_if<split_line_mode::Silhouette>(&split.mode)) {
         label(ctx, "Direction of pull");
         std::optional<Vec3> picked;
@@ -89,20 +89,20 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
             sil->direction = *picked;
             changed = true;
         }
-        changed |= selection_box_section(ctx, PartContext{state}, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        changed |= selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
     } else {
-        const bool reversed = split_line_direction_reversed(state, split);
+        const bool reversed = split_line_direction_reversed(state.session, split);
         auto& projection = std::get<split_line_mode::Projection>(split.mode);
         const bool has_sketch = projection.sketch != SketchId{};
         label(ctx, "Sketch to Project");
         const std::string shown =
-            has_sketch ? projected_sketch_name(state.part, projection.sketch) : "Choose a closed sketch below";
+            has_sketch ? projected_sketch_name(state.session.part, projection.sketch) : "Choose a closed sketch below";
         bool sketch_changed = false;
         if (selectable(ctx, fmt::format("{}##sketch-to-project", shown), has_sketch).clicked && has_sketch) {
             projection.sketch = SketchId{};
             sketch_changed = true;
         }
-        const std::vector<SketchCandidate> candidates = closed_sketch_candidates(state);
+        const std::vector<SketchCandidate> candidates = closed_sketch_candidates(state.session);
         if (candidates.empty()) {
             weak_text(ctx, "No closed sketch to project. Sketch the split outline first.");
         } else {
@@ -115,16 +115,15 @@ bool split_line_section(UiContext& ctx, AppState& state, FeatureDef& def, const 
                 sketch_changed = true;
             }
         }
-        const bool box_changed =
-            selection_box_section(ctx, PartContext{state}, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        const bool box_changed = selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
         SplitLine& after = std::get<SplitLine>(def);
-        if (sketch_changed || box_changed) split_line_sketch_plane(state, after, reversed);
+        if (sketch_changed || box_changed) split_line_sketch_plane(state.session, after, reversed);
         changed |= sketch_changed || box_changed;
-        bool reverse = split_line_direction_reversed(state, after);
+        bool reverse = split_line_direction_reversed(state.session, after);
         const bool reverse_before = reverse;
         checkbox(ctx, "Reverse direction", reverse);
         if (reverse != reverse_before) {
-            split_line_sketch_plane(state, after, reverse);
+            split_line_sketch_plane(state.session, after, reverse);
             changed = true;
         }
     }
@@ -153,7 +152,7 @@ public:
 
 protected:
     void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, SplitLine& /*kind*/) const override {
-        frame.changed |= split_line_section(ctx, state, frame.definition, frame.edited);
+        frame.changed |= split_line_section(ctx, PartContext{state}, frame.definition, frame.edited);
     }
 };
 

@@ -58,7 +58,7 @@ protected:
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(420, 780));
             ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            result = extrude_page_section(ctx, state(), def);
+            result = extrude_page_section(ctx, PartContext{state()}, def);
             changes += result.changed ? 1 : 0;
             ImGui::End();
         };

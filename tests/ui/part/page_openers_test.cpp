@@ -191,7 +191,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
             EXPECT_FALSE(state.part_mode->command());
             EXPECT_EQ(edit, &*state.part_mode->record_edit());
         }
-        EXPECT_EQ(pm_excluding_activity(state), std::optional<std::string>("feature edit"));
+        EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), std::optional<std::string>("feature edit"));
         EXPECT_FALSE(open_feature_page(state, FeatureEditPage{other}));
         EXPECT_EQ(state.status_text, "Edit Feature: finish or cancel the open Old1 edit before editing Other1");
 

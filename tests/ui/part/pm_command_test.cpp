@@ -115,7 +115,7 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         AppState s = test::test_app_state(dir);
         s.part_mode->panel_edit.pending_sheet_metal = kind;
         s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
-        EXPECT_FALSE(pm_excluding_activity(s));
+        EXPECT_FALSE(pm_excluding_activity(ConstPartContext{s}));
     }
 }
 

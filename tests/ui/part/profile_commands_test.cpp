@@ -404,7 +404,7 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
     EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(boss->end));
     EXPECT_EQ(state.status_text, "Extruded Boss/Base: set the depth, then accept the preview");
     EXPECT_TRUE(selected_only(state, SelectionItem::sketch(profile)));
-    EXPECT_EQ(active_command_label(state), "feature creation");
+    EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature creation");
 }
 
 TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnAStandardPlane) {
@@ -726,20 +726,20 @@ TEST_F(ProfileCommands, EditProfileFromTheOpenPage) {
 
 TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(pm_title(ConstPartContext{state}), "Feature");
-    EXPECT_FALSE(active_command_label(state));
+    EXPECT_FALSE(active_command_label(ConstPartContext{state}));
     begin_extrude_feature(state, Kind::Revolve);
-    EXPECT_EQ(active_command_label(state), "profile command");
+    EXPECT_EQ(active_command_label(ConstPartContext{state}), "profile command");
     cancel_profile_feature(state);
 
     state.part_mode->set_draft(boss_draft());
-    EXPECT_EQ(active_command_label(state), "feature creation");
+    EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature creation");
     state.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
-    EXPECT_EQ(active_command_label(state), "feature edit");
+    EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature edit");
     state.part_mode->close_record_edit();
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
-    EXPECT_FALSE(active_command_label(state));
+    EXPECT_FALSE(active_command_label(ConstPartContext{state}));
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
-    EXPECT_EQ(active_command_label(state), "Hem");
+    EXPECT_EQ(active_command_label(ConstPartContext{state}), "Hem");
     state.part_mode->panel_edit.pending_sheet_metal.reset();
 
     const FeatureId body = block();

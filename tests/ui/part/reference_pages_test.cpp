@@ -145,23 +145,23 @@ TEST_F(ReferencePages, StandardPlaneOffsetsByTheDistanceAndFlips) {
 }
 
 TEST_F(ReferencePages, ViewPreviewsWhatThePageResolves) {
-    EXPECT_FALSE(reference_geometry_preview(state)) << "no page open";
+    EXPECT_FALSE(reference_geometry_preview(ConstPartContext{state})) << "no page open";
     PlaneCommandState& plane = open_plane();
-    EXPECT_FALSE(reference_geometry_preview(state)) << "nothing picked yet";
+    EXPECT_FALSE(reference_geometry_preview(ConstPartContext{state})) << "nothing picked yet";
     plane_pick(SelectionItem::reference_plane(0));
-    auto preview = reference_geometry_preview(state);
+    auto preview = reference_geometry_preview(ConstPartContext{state});
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->label, "Plane1");
     ASSERT_TRUE(preview->plane);
     EXPECT_NEAR(preview->plane->origin[2], 20, 1e-9);
     EXPECT_FALSE(preview->axis);
     plane.offset_mm = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(reference_geometry_preview(state));
+    EXPECT_FALSE(reference_geometry_preview(ConstPartContext{state}));
     cancel_property_manager(PartContext{state});
 
     open_axis();
     axis_pick(SelectionItem::edge(block.bytes(), edge_along({1, 0, 0})));
-    preview = reference_geometry_preview(state);
+    preview = reference_geometry_preview(ConstPartContext{state});
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->label, "Axis1");
     ASSERT_TRUE(preview->axis);

@@ -308,7 +308,7 @@ TEST_F(ConversionBlock, EdgeCheckRunsOncePerDefinitionParametersAndGeneration) {
     SheetParams p = params_with(2, 2);
     bool relief = false;
     const auto body = [&](UiContext& ctx) {
-        return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache);
+        return convert_to_sheet_metal_section(ctx, PartContext{state}, def, &p, relief, 0, cache);
     };
     for (int i = 0; i < 3; ++i) frame(body);
     EXPECT_EQ(runs, 1) << "the frames share one answer";
@@ -334,7 +334,7 @@ TEST_F(ConversionBlock, RipShowsItsCountOrNothingWhenAnEdgeIsLost) {
     FeatureDef def = one_edge;
     bool relief = false;
     const auto body = [&](UiContext& ctx) {
-        return convert_to_sheet_metal_section(ctx, state, def, nullptr, relief, 0, cache);
+        return convert_to_sheet_metal_section(ctx, PartContext{state}, def, nullptr, relief, 0, cache);
     };
     frame(body);
     EXPECT_TRUE(node("Rips 1 edge"));
@@ -354,8 +354,9 @@ TEST_F(ConversionBlock, OtherKindsAndConversionsWithoutParametersAreNotApplicabl
     bool relief = false;
     FeatureDef kinds[] = {FeatureDef{EdgeFlange{}}, FeatureDef{ConvertToSheetMetal{}}, FeatureDef{InsertBends{}}};
     for (FeatureDef& def : kinds) {
-        frame(
-            [&](UiContext& ctx) { return convert_to_sheet_metal_section(ctx, state, def, nullptr, relief, 0, cache); });
+        frame([&](UiContext& ctx) {
+            return convert_to_sheet_metal_section(ctx, PartContext{state}, def, nullptr, relief, 0, cache);
+        });
         EXPECT_FALSE(changed);
         EXPECT_FALSE(node("Rip gap")) << def.index();
     }
@@ -366,7 +367,9 @@ TEST_F(ConversionBlock, InsertBendsShowsTheThicknessReadOnly) {
     FeatureDef def = InsertBends{};
     SheetParams p = params_with(1.5, 1.5);
     bool relief = false;
-    frame([&](UiContext& ctx) { return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache); });
+    frame([&](UiContext& ctx) {
+        return convert_to_sheet_metal_section(ctx, PartContext{state}, def, &p, relief, 0, cache);
+    });
     EXPECT_TRUE(node("1.5 mm"));
     EXPECT_TRUE(node("Rip gap"));
     EXPECT_TRUE(node("3 bends, 1 rip edge found"));
@@ -378,7 +381,7 @@ TEST_F(ConversionBlock, InsertBendsTakesTheMeasuredWallOncePerDefinitionAndGener
     SheetParams p = params_with(1.5, 1.5);
     bool relief = false;
     const auto body = [&](UiContext& ctx) {
-        return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache);
+        return convert_to_sheet_metal_section(ctx, PartContext{state}, def, &p, relief, 0, cache);
     };
     frame(body);
     EXPECT_EQ(walls, 0) << "nothing to measure before the fixed face is picked";

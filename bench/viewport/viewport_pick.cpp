@@ -23,7 +23,7 @@ void BM_pick_any(benchmark::State& state) {
     double x = w / 2;
     for (auto _ : state) {
         x = x > w / 2 + 20 ? w / 2 - 20 : x + 1;  // a moving hover
-        benchmark::DoNotOptimize(pick_any(scene, cam, x, h / 2, w, h, tolerance));
+        benchmark::DoNotOptimize(pick_filtered(scene, cam, x, h / 2, w, h, tolerance, PickFilter::All));
     }
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3);
 }
@@ -49,7 +49,8 @@ void BM_pick_any_unindexed(benchmark::State& state) {
     std::vector<SceneInstance> scene{inst};
     Camera cam = default_camera();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pick_any(scene, cam, 640, 360, 1280, 720, 6 * camera_world_pixel(cam, 720)));
+        benchmark::DoNotOptimize(
+            pick_filtered(scene, cam, 640, 360, 1280, 720, 6 * camera_world_pixel(cam, 720), PickFilter::All));
     }
     set_triangle_index_threshold(4096);
 }

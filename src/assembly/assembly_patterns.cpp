@@ -103,11 +103,6 @@ std::vector<PatternInstanceId> pattern_instance_indices(const ComponentPattern& 
     return out;
 }
 
-std::vector<PatternInstanceId> pattern_instances_by_id(const AssemblyDoc& document, const PatternId& id) {
-    const ComponentPattern* pattern = find_component_pattern(document, id);
-    return pattern ? pattern_instance_indices(*pattern) : std::vector<PatternInstanceId>{};
-}
-
 ComponentId pack_ref_key(const PatternInstanceId& instance) {
     return ComponentId(with_instance_index(instance.pattern.bytes(), instance.index));
 }

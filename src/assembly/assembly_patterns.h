@@ -37,8 +37,6 @@ Matrix4 pattern_instance_transform(const ComponentPatternKind& kind, std::uint32
 std::optional<PatternInstanceId> pattern_instance_id(const ComponentPattern& pattern, std::uint32_t k);
 // The instances k = 1 … n − 1 in increasing order; empty for fewer than 2 occurrences.
 std::vector<PatternInstanceId> pattern_instance_indices(const ComponentPattern& pattern);
-// The same for the pattern with that id; empty when there is none.
-std::vector<PatternInstanceId> pattern_instances_by_id(const AssemblyDoc& document, const PatternId& id);
 
 // The component id an instance is addressed by: the pattern id with its last four bytes
 // exclusive-ored with the index (little-endian).

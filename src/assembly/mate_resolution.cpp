@@ -4,6 +4,8 @@
 #include <type_traits>
 
 #include "assembly/assembly_lists.h"
+#include "assembly/assembly_queries.h"
+#include "assembly/coupled_mates.h"
 #include "assembly/placement.h"
 #include "cad_core/fatal.h"
 #include "cad_core/variant.h"
@@ -270,8 +272,7 @@ private:
         if (mate.hinge_reference) {
             reference.relative_rotation = normalized_quaternion(mate.hinge_reference->relative_rotation);
         } else {
-            reference.relative_rotation = normalized_quaternion(
-                quaternion_multiply(quaternion_conjugate(rotation_of(*axis_a)), rotation_of(*axis_b)));
+            reference.relative_rotation = solver::relative_orientation(rotation_of(*axis_a), rotation_of(*axis_b));
         }
         return {sm::Hinge{*axis_a, *axis_b, *plane_a, *plane_b, to_radians(mate.min), to_radians(mate.max), reference}};
     }
@@ -306,8 +307,8 @@ void resolve_mates(solver::AssemblySolver& solver, std::span<const MateDef> mate
                    const std::map<ids::ComponentId, std::vector<EntityHandle>>& entity_handles,
                    MateResolutionOutput& output) {
     Resolver resolver(solver, parts, component_ids, entity_handles);
-    for (const MateDef& mate : mates) {
-        if (mate.suppressed) continue;
+    for (const MateDef* active : active_mates(mates)) {
+        const MateDef& mate = *active;
         const std::vector<SolverMate> relations = resolver.relations(mate);
         if (relations.empty()) {
             output.unresolved_names.push_back(mate.name);

@@ -178,8 +178,9 @@ void classify_dense(const AssemblyProblem& problem, AssemblySolveResult& result,
             const auto found = groups.find(relation);
             return found == groups.end() ? relation : found->second;
         };
+        const std::vector<MateId> active_owners = select_row_owners(owners, all_active);
         std::map<MateId, std::vector<std::uint64_t>> group_rows;
-        for (std::size_t i = 0; i < all_active.size(); ++i) group_rows[group_of(owners[all_active[i]])].push_back(i);
+        for (std::size_t i = 0; i < active_owners.size(); ++i) group_rows[group_of(active_owners[i])].push_back(i);
         std::set<MateId> redundant;
         for (const auto& [group, positions] : group_rows)
             if (rows_add_no_rank(range, positions)) redundant.insert(group);
@@ -297,9 +298,9 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
         result.remaining_dof = n - std::min(rank, n);
 
         if (all && all->rank < all_active.size()) {
+            const std::vector<MateId> active_owners = select_row_owners(owners, all_active);
             std::map<MateId, std::vector<std::uint64_t>> group_rows;
-            for (std::size_t i = 0; i < all_active.size(); ++i)
-                group_rows[group_of(owners[all_active[i]])].push_back(i);
+            for (std::size_t i = 0; i < active_owners.size(); ++i) group_rows[group_of(active_owners[i])].push_back(i);
             std::vector<std::vector<std::uint64_t>> rows_per_group;
             for (auto& [group, positions] : group_rows) rows_per_group.push_back(std::move(positions));
             const std::vector<bool> redundant_flags = redundant_groups(all->left_null_basis, rows_per_group);

@@ -113,12 +113,4 @@ std::vector<double> jacobian_row_weights(const AssemblyProblem& problem, const M
     return out;
 }
 
-std::vector<Eigen::VectorXd> matrix_columns(const Matrix& m, std::uint64_t first, std::uint64_t last) {
-    if (last > static_cast<std::uint64_t>(m.cols()) && first < last)
-        fatal("columns up to " + std::to_string(last) + " of a matrix with " + std::to_string(m.cols()));
-    std::vector<Eigen::VectorXd> out;
-    for (std::uint64_t j = first; j < last; ++j) out.push_back(m.col(static_cast<Eigen::Index>(j)));
-    return out;
-}
-
 }  // namespace cad::solver

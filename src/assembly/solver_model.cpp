@@ -579,15 +579,6 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
         mate);
 }
 
-void evaluate_mate_residual_with_reference(const ComponentMap& components, const SolverMate& mate,
-                                           std::vector<double>& rows, const ComponentMap& reference) {
-    evaluate_mate_residual(components, mate, rows, reference, LimitBranch::Automatic);
-}
-
-void evaluate_mate_residual_current(const ComponentMap& components, const SolverMate& mate, std::vector<double>& rows) {
-    evaluate_mate_residual(components, mate, rows, components, LimitBranch::Automatic);
-}
-
 std::optional<LimitBranch> mate_limit_branch(const ComponentMap& components, const SolverMate& mate, bool snap) {
     if (const auto* m = std::get_if<mates::DistanceLimits>(&mate))
         return snapped_branch(signed_distance(components, m->a, m->b), ordered(m->min, m->max), snap);

@@ -322,9 +322,6 @@ void coaxial_rows(const ComponentMap& components, const SolverEntityRef& axis_a,
 // stable perpendicular take it; `branch` only matters to the limited relations.
 void evaluate_mate_residual(const ComponentMap& components, const SolverMate& mate, std::vector<double>& rows,
                             const ComponentMap& reference, LimitBranch branch);
-void evaluate_mate_residual_with_reference(const ComponentMap& components, const SolverMate& mate,
-                                           std::vector<double>& rows, const ComponentMap& reference);
-void evaluate_mate_residual_current(const ComponentMap& components, const SolverMate& mate, std::vector<double>& rows);
 
 // The limit row of a value with optional bounds (given the wrong way round they swap).
 double limit_row(double x, std::optional<double> min, std::optional<double> max, LimitBranch branch);

@@ -256,6 +256,5 @@ std::vector<double> jacobian_row_weights(const AssemblyProblem& problem, const M
                                          std::uint64_t last, double w);
 std::vector<double> jacobian_row_weights(const AssemblyProblem& problem, const SparseMatrix& jacobian,
                                          std::uint64_t first, std::uint64_t last, double w);
-std::vector<Eigen::VectorXd> matrix_columns(const Matrix& m, std::uint64_t first, std::uint64_t last);
 
 }  // namespace cad::solver

@@ -222,13 +222,4 @@ bool constraint_within_set(const std::set<SketchEntityId>& ids, const Constraint
     return true;
 }
 
-std::optional<std::pair<SketchEntityId, SketchEntityId>> map_id_pair(
-    const std::map<SketchEntityId, SketchEntityId>& first, const std::map<SketchEntityId, SketchEntityId>& second,
-    const std::pair<SketchEntityId, SketchEntityId>& ids) {
-    auto a = first.find(ids.first);
-    auto b = second.find(ids.second);
-    if (a == first.end() || b == second.end()) return std::nullopt;
-    return std::make_pair(a->second, b->second);
-}
-
 }  // namespace cad::sketch

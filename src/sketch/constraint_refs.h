@@ -38,8 +38,5 @@ std::optional<ConstraintId> dangling_constraint_id(const EntityMap& entities, co
                                                    const Constraint& c);
 // Whether every entity of the relation is in `ids`.
 bool constraint_within_set(const std::set<SketchEntityId>& ids, const Constraint& c);
-std::optional<std::pair<SketchEntityId, SketchEntityId>> map_id_pair(
-    const std::map<SketchEntityId, SketchEntityId>& first, const std::map<SketchEntityId, SketchEntityId>& second,
-    const std::pair<SketchEntityId, SketchEntityId>& ids);
 
 }  // namespace cad::sketch

@@ -114,10 +114,6 @@ SolutionScales solution_scales(const SolverSystem& system, const Eigen::VectorXd
     return out;
 }
 
-std::vector<SignedMeasure> signed_dimension_measures(const SolverSystem& system, const Eigen::VectorXd& x) {
-    Evaluator ev(system, std::nullopt);
-    return ev.measures(x);
-}
 // ---- equations ---------------------------------------------------------------------------
 
 Eigen::VectorXd constraint_equations(const SolverSystem& system, const Eigen::VectorXd& x,

@@ -97,13 +97,13 @@ struct SolutionScales {
 };
 SolutionScales solution_scales(const SolverSystem& system, const Eigen::VectorXd& x);
 
+// The signed measure of one relation, as the solver's evaluator gives it per relation in map
+// order: the signed angle or offset of Angle, HorizontalDistance and VerticalDistance; does not
+// apply to the others.
 struct SignedMeasure {
     bool applies = false;
     double value = 0.0;
 };
-// One per relation in map order: the signed angle or offset of Angle, HorizontalDistance and
-// VerticalDistance; does not apply to the others.
-std::vector<SignedMeasure> signed_dimension_measures(const SolverSystem& system, const Eigen::VectorXd& x);
 
 // ---- equations ---------------------------------------------------------------------------
 

@@ -127,16 +127,6 @@ ScopedGuiPaint::~ScopedGuiPaint() { t_target = outer_; }
 
 const GuiPaintTarget* current_gui_paint_target() { return t_target; }
 
-void prepare_viewport_frame(const ViewportPaintCallback& payload, CallbackResources& resources) {
-    std::unique_lock lock(resources.lock);
-    if (resources.viewport) resources.viewport->prepare(payload);
-}
-
-void paint_viewport(const ViewportPaintCallback& payload, CallbackResources& resources) {
-    std::shared_lock lock(resources.lock);
-    if (resources.viewport) resources.viewport->paint(payload);
-}
-
 void add_viewport_callback(ImDrawList* painter, ImVec2 min, ImVec2 max, const ViewportScene& scene,
                            const Camera& camera, DisplayMode default_mode, const ViewportAppearance& appearance,
                            std::span<const ScenePlane> planes) {

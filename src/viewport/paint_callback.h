@@ -47,12 +47,6 @@ const GuiPaintTarget* current_gui_paint_target();
 // the same pixels, given the same textures behind the same texture ids.
 std::optional<std::uint64_t> settled_paint_signature(const ImDrawData& draw_data, CallbackResources& resources);
 
-// The two steps of the callback for callers that drive them directly into a framebuffer of their
-// own (4 samples, 32-bit float depth, already bound and cleared): uploads, then draws. Without a
-// renderer in the resources both do nothing.
-void prepare_viewport_frame(const ViewportPaintCallback& payload, CallbackResources& resources);
-void paint_viewport(const ViewportPaintCallback& payload, CallbackResources& resources);
-
 // Adds the viewport's callback for the rectangle (GUI points) to the painter; the payload is kept
 // until two frames later, so the draw data stays renderable after the panel has moved on.
 // `planes` are the shown reference planes, drawn behind the solids they cross.

@@ -254,11 +254,6 @@ std::optional<PickHit> pick_scene(std::span<const SceneInstance> instances, cons
     return std::nullopt;
 }
 
-std::optional<PickHit> pick_any(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
-                                double width, double height, double tolerance) {
-    return pick_scene(instances, camera, x, y, width, height, tolerance, PickFilter::All, false);
-}
-
 std::optional<PickHit> pick_filtered(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
                                      double width, double height, double tolerance, PickFilter mode) {
     return pick_scene(instances, camera, x, y, width, height, tolerance, mode, false);

@@ -35,8 +35,6 @@ struct PickHit {
 std::optional<PickHit> pick_scene(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
                                   double width, double height, double tolerance, PickFilter mode,
                                   bool sharp_edges_only);
-std::optional<PickHit> pick_any(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
-                                double width, double height, double tolerance);
 std::optional<PickHit> pick_filtered(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
                                      double width, double height, double tolerance, PickFilter mode);
 std::optional<PickHit> pick_filtered_sharp(std::span<const SceneInstance> instances, const Camera& camera, double x,

@@ -1,8 +1,7 @@
 #pragma once
 // Small geometry shared by the view operations of the application: the frame of a standard plane
-// moved along its normal, a 2D bounding box that grows over point lists and polylines, and the
-// display name of a model file. Plain values on any thread. Matrices and rotations are in
-// cad_core/mat4.h and cad_core/rotation.h.
+// moved along its normal and the display name of a model file. Plain values on any thread. Matrices and rotations are
+// in cad_core/mat4.h and cad_core/rotation.h.
 
 #include <array>
 #include <filesystem>
@@ -27,15 +26,6 @@ struct PlaneFrame {
 // 0 the XY plane (normal +Z), 1 the YZ plane (normal +X), 2 the XZ plane (normal -Y), moved by
 // `offset` millimetres along the normal. Any other kind is the XY plane.
 PlaneFrame standard_plane_at(int kind, double offset);
-
-struct Box2 {
-    double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-    friend bool operator==(const Box2&, const Box2&) = default;
-};
-
-// Widens the box over the points, then every polyline, then the second point list.
-void extend_bounds_2d(Box2& box, const std::optional<std::vector<Vec2>>& points,
-                      std::span<const std::vector<Vec2>> polylines, const std::optional<std::vector<Vec2>>& more);
 
 // The file name of a model path with characters that are not valid UTF-8 replaced; the whole
 // path when it has no file name.

@@ -13,12 +13,14 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "support/fixed_ids.h"
+#include "support/pattern_instances.h"
 #include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using test::fixed_id;
+using test::pattern_instances_by_id;
 
 using cad::test::kNaN;
 

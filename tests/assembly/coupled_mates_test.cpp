@@ -9,9 +9,12 @@
 
 #include "assembly/coupled_mates.h"
 #include "solver_test_support.h"
+#include "support/solver_rows.h"
 
 namespace cad::solver {
 namespace {
+
+using test::evaluate_mate_residual_current;
 
 using test::deg;
 using test::quat_about;

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "assembly/mate_rows.h"
+#include "support/solver_rows.h"
 
 namespace cad::solver {
 namespace {
+
+using test::evaluate_mate_residual_current;
 
 TEST(MateRows, CountMatchesTheEvaluatedRows) {
     SolverComponent a = new_solver_component();

@@ -11,10 +11,13 @@
 #include "assembly/solver_problem.h"
 #include "solver_test_support.h"
 #include "support/fixed_ids.h"
+#include "support/solver_rows.h"
 #include "support/special_values.h"
 
 namespace cad::solver {
 namespace {
+
+using test::matrix_columns;
 
 using test::component;
 using test::mate_id;

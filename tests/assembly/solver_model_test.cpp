@@ -13,9 +13,13 @@
 #include "solver_test_support.h"
 #include "support/fixed_ids.h"
 #include "support/seeded_ids.h"
+#include "support/solver_rows.h"
 
 namespace cad::solver {
 namespace {
+
+using test::evaluate_mate_residual_current;
+using test::evaluate_mate_residual_with_reference;
 
 using test::deg;
 using test::quat_about;

@@ -8,6 +8,7 @@
 #include "sketch/solve_entry.h"
 #include "sketch/solver.h"
 #include "sketch_test_util.h"
+#include "support/signed_measures.h"
 
 namespace cad::sketch {
 namespace {

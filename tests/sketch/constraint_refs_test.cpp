@@ -4,6 +4,7 @@
 
 #include "sketch/constraint_refs.h"
 #include "sketch_test_util.h"
+#include "support/entity_id_pairs.h"
 
 namespace cad::sketch {
 namespace {

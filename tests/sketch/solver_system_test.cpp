@@ -7,6 +7,7 @@
 #include "sketch/entities.h"
 #include "sketch/solver.h"
 #include "sketch_test_util.h"
+#include "support/signed_measures.h"
 
 namespace cad::sketch {
 namespace {

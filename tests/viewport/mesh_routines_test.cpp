@@ -13,9 +13,15 @@
 #include "geometry/profile.h"
 #include "scene_fixtures.h"
 #include "support/counting_kernel.h"
+#include "support/mesh_pieces.h"
 
 namespace cad {
 namespace {
+
+using test::edge_polyline;
+using test::face_triangles;
+using test::plane_points_to_world;
+using test::scale_polylines;
 
 TEST(MeshRoutines, FaceTrianglesAndEdgePolylines) {
     auto mesh = std::make_shared<BodyMesh>(*test::box_mesh({0, 0, 0}, {1, 2, 3}));

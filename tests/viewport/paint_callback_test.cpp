@@ -6,6 +6,7 @@
 
 #include "gl_context.h"
 #include "support/top_view_camera.h"
+#include "support/viewport_frame_steps.h"
 
 #if KORVEX_TEST_IMGUI_GL3_BACKEND
 // The extension prototypes first: GLFW's own GL header would otherwise hide them from the units
@@ -126,8 +127,8 @@ TEST(PaintCallback, PrepareAndPaintIntoTheCallersTarget) {
         glViewport(0, 0, w, h);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        prepare_viewport_frame(payload, resources);
-        paint_viewport(payload, resources);
+        test::prepare_viewport_frame(payload, resources);
+        test::paint_viewport(payload, resources);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -74,13 +74,13 @@ TEST(PickFaces, EqualDistanceGoesToFirstInstanceAndUnpickableAreSkipped) {
     Camera cam = pick_camera();
     auto mesh = square_mesh(50, 0);
     std::vector<SceneInstance> scene{instance_of(mesh, 1), instance_of(mesh, 2)};
-    EXPECT_EQ(pick_any(scene, cam, W / 2 + 30, H / 2, W, H, 0.01)->key, key_of(1));
+    EXPECT_EQ(pick_filtered(scene, cam, W / 2 + 30, H / 2, W, H, 0.01, PickFilter::All)->key, key_of(1));
     std::swap(scene[0], scene[1]);
-    EXPECT_EQ(pick_any(scene, cam, W / 2 + 30, H / 2, W, H, 0.01)->key, key_of(2));
+    EXPECT_EQ(pick_filtered(scene, cam, W / 2 + 30, H / 2, W, H, 0.01, PickFilter::All)->key, key_of(2));
     for (std::uint8_t flag : {0, 2}) {
         scene[0].pickable = flag;
         scene[1].pickable = flag;
-        EXPECT_FALSE(pick_any(scene, cam, W / 2 + 30, H / 2, W, H, 5)) << int(flag);
+        EXPECT_FALSE(pick_filtered(scene, cam, W / 2 + 30, H / 2, W, H, 5, PickFilter::All)) << int(flag);
     }
     // A nearer body wins over an earlier one.
     std::vector<SceneInstance> stacked{instance_of(mesh, 1), instance_of(square_mesh(50, 10), 2)};
@@ -196,12 +196,12 @@ TEST(PickAll, PrecedenceOfVertexEdgeAndFace) {
         scene[0].vertex_points = std::make_shared<std::vector<Vec3f>>(verts);
         if (scene.size() > 1)
             scene[1].vertex_points = std::make_shared<std::vector<Vec3f>>(std::vector<Vec3f>{{-50, 40, 0}});
-        auto hit = pick_any(scene, cam, W / 2, H / 2, W, H, c.tolerance);
+        auto hit = pick_filtered(scene, cam, W / 2, H / 2, W, H, c.tolerance, PickFilter::All);
         ASSERT_TRUE(hit) << c.name;
         EXPECT_EQ(hit->element, c.expected) << c.name;
     }
     std::vector<SceneInstance> scene{instance_of(face, 1)};
-    EXPECT_FALSE(pick_any(scene, cam, 5, 5, W, H, 1.0));
+    EXPECT_FALSE(pick_filtered(scene, cam, 5, 5, W, H, 1.0, PickFilter::All));
 }
 
 }  // namespace

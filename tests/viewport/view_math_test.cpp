@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "support/bounds_2d.h"
+
 namespace cad {
 namespace {
 
@@ -29,6 +31,8 @@ TEST(ViewMath, StandardPlanesAtAnOffset) {
 }
 
 TEST(ViewMath, BoxGrowsOverPointsPolylinesAndMorePoints) {
+    using test::Box2;
+    using test::extend_bounds_2d;
     Box2 box{INFINITY, INFINITY, -INFINITY, -INFINITY};
     const std::vector<std::vector<Vec2>> polylines{{{-3, 1}, {0, 0}}, {{2, 9}}};
     extend_bounds_2d(box, std::vector<Vec2>{{1, 1}}, polylines, std::vector<Vec2>{{4, -2}});

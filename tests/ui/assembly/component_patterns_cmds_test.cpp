@@ -16,6 +16,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
+#include "support/pattern_instances.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -24,6 +25,8 @@
 
 namespace cad::ui {
 namespace {
+
+using cad::test::pattern_instances_by_id;
 
 class ComponentPatternsTest : public cad::test::AssemblySessionTest {
 protected:

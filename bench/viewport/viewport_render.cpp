@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "sphere_mesh.h"
@@ -54,17 +55,24 @@ GLFWwindow* context() {
     return window;
 }
 
-void run(benchmark::State& state, const std::shared_ptr<const BodyMesh>& mesh, int instances, bool orbit,
-         DisplayMode mode = DisplayMode::ShadedWithEdges) {
+// The renderer on the bench's context; none, with the benchmark skipped, where it cannot be made.
+std::unique_ptr<ViewportRenderer> bench_renderer(benchmark::State& state) {
     if (!context()) {
         state.SkipWithError("no OpenGL 3.3 core context (no display?)");
-        return;
+        return nullptr;
     }
     auto renderer = ViewportRenderer::create();
     if (!renderer) {
         state.SkipWithError(renderer.error().c_str());
-        return;
+        return nullptr;
     }
+    return std::move(*renderer);
+}
+
+void run(benchmark::State& state, const std::shared_ptr<const BodyMesh>& mesh, int instances, bool orbit,
+         DisplayMode mode = DisplayMode::ShadedWithEdges) {
+    std::unique_ptr<ViewportRenderer> renderer = bench_renderer(state);
+    if (!renderer) return;
     ViewportScene scene;
     for (int i = 0; i < instances; ++i) {
         SceneInstance inst;
@@ -82,20 +90,20 @@ void run(benchmark::State& state, const std::shared_ptr<const BodyMesh>& mesh, i
     ViewportAppearance look{{0.2f, 0.2f, 0.2f}, {0.6f, 0.6f, 0.6f}, 0.3f, {0.3f, 0.3f, 0.3f, 0.5f}};
     if (instances > 1) camera_fit_bounds_aspect(cam, {-60, -60, -60}, {120 * 19 + 60, 120 * 9 + 60, 60}, 16.0 / 9);
     // The first frame builds the mesh entry; the loop measures frames after it.
-    renderer.value()->render_view(
-        build_viewport_frame(scene, cam, 16.0 / 9, mode, look, {float(kWidth), float(kHeight)}), kWidth, kHeight);
+    renderer->render_view(build_viewport_frame(scene, cam, 16.0 / 9, mode, look, {float(kWidth), float(kHeight)}),
+                          kWidth, kHeight);
     glFinish();
     const double cpu_start = process_cpu_ms();
     for (auto _ : state) {
         if (orbit) camera_orbit(cam, 2, 0);
         ViewportPaintCallback frame =
             build_viewport_frame(scene, cam, 16.0 / 9, mode, look, {float(kWidth), float(kHeight)});
-        benchmark::DoNotOptimize(renderer.value()->render_view(frame, kWidth, kHeight));
+        benchmark::DoNotOptimize(renderer->render_view(frame, kWidth, kHeight));
         glFinish();
     }
     count_process_cpu(state, cpu_start);
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3 * scene.instances.size());
-    renderer->reset();
+    renderer.reset();
 }
 
 // The floor: one program that only transforms positions and writes a constant colour.
@@ -198,15 +206,8 @@ void bare_draw(benchmark::State& state, const std::shared_ptr<const BodyMesh>& m
 // The first frame of a new body: its face and edge vertex lists and silhouette layout built and
 // uploaded, then the frame drawn, as when a rebuilt or opened part first shows.
 void BM_viewport_first_frame(benchmark::State& state) {
-    if (!context()) {
-        state.SkipWithError("no OpenGL 3.3 core context (no display?)");
-        return;
-    }
-    auto renderer = ViewportRenderer::create();
-    if (!renderer) {
-        state.SkipWithError(renderer.error().c_str());
-        return;
-    }
+    std::unique_ptr<ViewportRenderer> renderer = bench_renderer(state);
+    if (!renderer) return;
     const auto body = bench::patched_sphere_mesh(static_cast<std::size_t>(state.range(0)), 32);
     const Camera cam = default_camera();
     ViewportAppearance look;
@@ -221,12 +222,12 @@ void BM_viewport_first_frame(benchmark::State& state) {
         scene.instances.push_back(inst);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
-            renderer.value()->render_view(build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
-                                                               {float(kWidth), float(kHeight)}),
-                                          kWidth, kHeight));
+            renderer->render_view(build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
+                                                       {float(kWidth), float(kHeight)}),
+                                  kWidth, kHeight));
         glFinish();
     }
-    renderer->reset();
+    renderer.reset();
 }
 BENCHMARK(BM_viewport_first_frame)->ArgName("triangles")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

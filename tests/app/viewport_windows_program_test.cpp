@@ -4,7 +4,9 @@
 // - the rename spot of that view's row opens "Rename Named View"; an empty name keeps the window
 //   open, a new one and OK renames the view;
 // - in an assembly a right click on a component opens its menu: Hide hides that component as
-//   one "hide component" step, Isolate selects and isolates the other one.
+//   one "hide component" step, Isolate selects and isolates the other one;
+// - in an assembly the named view saved is the assembly's, and History on the explorer's rail
+//   lists the assembly's steps: a click on the earlier one takes the assembly back there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -102,6 +104,55 @@ TEST_F(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
     state = settled_state(qa);
     EXPECT_EQ(state["data"]["assembly"]["selected"], Json::array({"Block<1>"})) << state.dump(2);
     EXPECT_TRUE(test::status_of(state).starts_with("Isolated 1 component")) << state.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(ViewportWindowsProgram, AnAssemblysNamedViewAndHistoryAreItsOwn) {
+    test::saved_block_part(dir.path());
+    AssemblyDoc pair = new_assembly_document("Pair");
+    for (double x : {-100.0, 100.0}) {
+        const ComponentId id = new_component_instance(pair, "Block", RelativePath{"block.cadpart"});
+        find_component(pair, id)->transform.translation = {x, 0, 0};
+    }
+    const fs::path assembly = dir / "pair.cadasm";
+    ASSERT_TRUE(save_assembly_file(pair, assembly));
+    START_PROGRAM(qa, dir, dir / "block.cadpart");
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ok(qa, "open", {{"path", assembly.string()}});
+    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
+    ok(qa, "standard_view", {{"name", "top"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "Heads-up View Orientation"}});
+    click_orientation_menu(qa, 8, 100);  // "Save Current View..."
+    ok(qa, "set_value", {{"name", "Named view name"}, {"value", "Both"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "OK"}});
+    Json state = settled_state(qa);
+    EXPECT_EQ(state["data"]["named_views"], Json::array({"Both"})) << state.dump(2);
+    EXPECT_EQ(state["data"]["assembly"]["undo_label"], "save named view 'Both'") << state.dump(2);
+
+    ok(qa, "pick_world", {{"x", 100}, {"y", 0}, {"z", 40}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Hide"}});
+    state = settled_state(qa);
+    ASSERT_EQ(state["data"]["assembly"]["undo_label"], "hide component") << state.dump(2);
+    const auto visible = [](const Json& s) {
+        std::vector<bool> out;
+        for (const Json& c : s["data"]["assembly"]["components"]) out.push_back(c["visible"].get<bool>());
+        return out;
+    };
+    EXPECT_EQ(visible(state), (std::vector<bool>{true, false})) << state.dump(2);
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "History"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "save named view 'Both'"}});
+    state = settled_state(qa);
+    EXPECT_EQ(test::status_of(state), "History position changed") << state.dump(2);
+    EXPECT_EQ(visible(state), (std::vector<bool>{true, true})) << "the Hide is undone";
+    EXPECT_EQ(state["data"]["named_views"], Json::array({"Both"})) << "the view saved before it stays";
+    EXPECT_EQ(state["data"]["assembly"]["undo_label"], "save named view 'Both'");
+
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "hide component"}});
+    EXPECT_EQ(visible(settled_state(qa)), (std::vector<bool>{true, false})) << "and forward again";
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -5,6 +5,8 @@
 // its front face lies on the first one's top; the saved .cadasm holds that solved placement. On
 // such an assembly as written by the libraries, reopened: the mate already holds, a drag of the
 // second block in the view keeps it, and Edit Part then Exit Edit Part leaves the block unchanged.
+// A tangent mate of a shaft and a bushing's outside, left to the closest sense: Flip on its row
+// takes the bushing from touching the shaft outside to holding it inside, one undo step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "mate_faces.h"
+#include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "support/temp_dir.h"
@@ -169,6 +172,45 @@ TEST_F(AssemblyMatesProgram, ReopenedTheMateHoldsThroughADragAndEditPart) {
     const Json back = ok(qa, "command", {{"name", "Edit Part"}});
     EXPECT_EQ(back["status"], "Back in Assembly1; " + label + " unchanged") << back.dump(2);
     EXPECT_EQ(back["mode"], "Assembly");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(AssemblyMatesProgram, FlipTakesATangentPairToTheOtherSideOfTheContact) {
+    namespace p = test::psb;
+    const test::PlateShaftBushing parts = test::saved_plate_shaft_bushing(dir.path());
+    AssemblyDoc assembly = new_assembly_document("Pair");
+    const ComponentId shaft = new_component_instance(assembly, "shaft", RelativePath{"shaft.cadpart"});
+    const ComponentId bushing = new_component_instance(assembly, "bushing", RelativePath{"bushing.cadpart"});
+    find_component(assembly, shaft)->fixed = true;
+    const double outside = p::kShaftRadius + p::kBushingOuterRadius;
+    find_component(assembly, bushing)->transform.translation = {outside, 0, 0};
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Tangent1";
+    mate.kind = mate_kind::Tangent{};
+    mate.a = {shaft, EntityRef{MateEntityKind::Cylinder, test::cylinder_key(parts.shaft, p::kShaftRadius)}};
+    mate.b = {bushing, EntityRef{MateEntityKind::Cylinder, test::cylinder_key(parts.bushing, p::kBushingOuterRadius)}};
+    assembly.mates.push_back(std::move(mate));
+    const fs::path saved = dir / "pair.cadasm";
+    ASSERT_TRUE(save_assembly_file(assembly, saved));
+
+    START_PROGRAM(qa, dir, parts.shaft);
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "open", {{"path", saved.string()}});
+    const auto axis_distance = [&] {
+        const Json state = settled_state(qa);
+        for (const Json& c : state["data"]["assembly"]["components"])
+            if (c["name"] == "bushing")
+                return std::hypot(c["translation"][0].get<double>(), c["translation"][1].get<double>());
+        ADD_FAILURE() << state.dump(2);
+        return 0.0;
+    };
+    EXPECT_NEAR(axis_distance(), outside, 1e-6) << "the mate holds as saved";
+
+    const Json flipped = ok(qa, "click", {{"role", "Button"}, {"name", "Flip"}});
+    EXPECT_EQ(flipped["status"], "Flipped Tangent1") << flipped.dump(2);
+    EXPECT_NEAR(axis_distance(), p::kBushingOuterRadius - p::kShaftRadius, 1e-6) << "the shaft inside the bushing";
+    EXPECT_EQ(settled_state(qa)["data"]["assembly"]["undo_label"], "flip mate");
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "assembly/mate_entities.h"
 #include "document/rebuild.h"
 #include "features/evaluator.h"
@@ -10,7 +13,10 @@
 
 namespace cad::test {
 
-std::string face_key(const std::filesystem::path& part_file, const Vec3& normal) {
+namespace {
+
+// The part rebuilt on the kernel and its faces listed as mate entities, as the program keys them.
+std::vector<MateEntityGeometry> mate_entities_of(const std::filesystem::path& part_file) {
     auto part = load_part_file(part_file);
     EXPECT_TRUE(part) << part.error().to_string();
     if (!part) return {};
@@ -22,11 +28,25 @@ std::string face_key(const std::filesystem::path& part_file, const Vec3& normal)
     auto topology = kernel->topology(rebuilt.body_shapes.front());
     EXPECT_TRUE(topology);
     if (!topology) return {};
-    for (const MateEntityGeometry& e : list_mate_entities(*topology))
+    return list_mate_entities(*topology);
+}
+
+}  // namespace
+
+std::string face_key(const std::filesystem::path& part_file, const Vec3& normal) {
+    for (const MateEntityGeometry& e : mate_entities_of(part_file))
         if (e.kind == MateEntityKind::Plane && e.plane && norm(e.plane->normal - normal) < 1e-9 &&
             e.signature.starts_with("plane:"))
             return e.signature;
     ADD_FAILURE() << "no planar face of " << part_file << " faces that way";
+    return {};
+}
+
+std::string cylinder_key(const std::filesystem::path& part_file, double radius) {
+    for (const MateEntityGeometry& e : mate_entities_of(part_file))
+        if (e.kind == MateEntityKind::Cylinder && e.cylinder && std::abs(e.cylinder->radius - radius) < 1e-9)
+            return e.signature;
+    ADD_FAILURE() << "no cylindrical face of " << part_file << " has radius " << radius;
     return {};
 }
 

@@ -12,4 +12,7 @@ namespace cad::test {
 // rebuilt on the kernel and its faces listed as mate entities.
 std::string face_key(const std::filesystem::path& part_file, const Vec3& normal);
 
+// The key of the part's cylindrical face of radius `radius`.
+std::string cylinder_key(const std::filesystem::path& part_file, double radius);
+
 }  // namespace cad::test

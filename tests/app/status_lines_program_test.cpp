@@ -1,6 +1,7 @@
 // The status bar's mode line in the real program, driven through the test mode's verbs only: in a
 // sketch the row shows what the active tool wants next and follows the tool; in a 3D sketch it
-// shows how to place; in part mode it names what the pointer hovers.
+// shows how to place; in part mode it names what the pointer hovers; over the Hole Wizard's
+// positions it counts the centres placed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +61,33 @@ TEST(StatusLinesProgram, TheRowShowsTheSketchPromptAndTheHoveredItem) {
     ok(qa, "command", {{"name", "Rect"}});
     test::settled_state(qa);
     EXPECT_FALSE(label_drawn(qa, "Circle: click the center")) << "the prompt follows the tool";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(StatusLinesProgram, TheHoleWizardsPositionsAreCounted) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "standard_view", {{"name", "top"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    test::settled_state(qa);
+
+    ok(qa, "pick_world", {{"x", 30.0}, {"y", 10.0}, {"z", 40.0}});
+    ASSERT_EQ(ok(qa, "command", {{"name", "Hole Wizard"}})["mode"], "SketchEdit");
+    test::settled_state(qa);
+    const auto placed = [](int n) {
+        return std::to_string(n) + (n == 1 ? " hole center" : " hole centers") +
+               " placed \u2014 Apply in the Hole Wizard creates the holes";
+    };
+    EXPECT_FALSE(label_drawn(qa, placed(0))) << "nothing placed yet";
+    ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
+    test::settled_state(qa);
+    EXPECT_TRUE(label_drawn(qa, placed(1)));
+    ok(qa, "pick_world", {{"x", -20.0}, {"y", -10.0}, {"z", 40.0}});
+    test::settled_state(qa);
+    EXPECT_TRUE(label_drawn(qa, placed(2)));
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -12,8 +12,10 @@
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/sketch/sketch_prompts.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/sketch_facts.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {
@@ -264,6 +266,16 @@ std::string status_selection_text(const AppState& state) {
     return fmt::format("Selected: {} components", ids.size());
 }
 
+std::optional<std::string> hole_centers_placed_line(const AppState& state) {
+    if (!hole_positions_mode(*state.part_mode)) return std::nullopt;
+    const SketchId& positions = state.part_mode->panel_edit.profile_step->sketch;
+    if (state.active_sketch != positions) return std::nullopt;
+    const std::size_t count = count_sketch_points(state.part, positions);
+    if (count == 0) return std::nullopt;
+    return fmt::format("{} {} placed \u2014 Apply in the Hole Wizard creates the holes", count,
+                       count == 1 ? "hole center" : "hole centers");
+}
+
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
     std::vector<ModeStatusLine> lines;
     const bool part_mode = state.editor_mode == EditorMode::Part;
@@ -277,6 +289,7 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
     } else if (state.editor_mode == EditorMode::Sketch) {
         // What the active sketch tool wants next.
         lines.push_back({sketch_tool_prompt(ConstSketchContext{state})});
+        if (const auto placed = hole_centers_placed_line(state)) lines.push_back({*placed, {}, ModeLineRole::Note});
     } else if (auto hover = part_mode ? hover_status_text(state) : std::nullopt) {
         lines.push_back({std::move(*hover)});
     }

@@ -137,9 +137,10 @@ StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& s
 std::string status_selection_text(const AppState& state);
 // The lines of the row's left group, left to right: the selection in part and assembly mode, the
 // status message (as the status line words it), then the mode's own line: the 3D sketch's prompt,
-// the sketch tool's prompt, or what the pointer hovers in part mode. The row puts separators
-// between.
-enum class ModeLineRole : std::uint8_t { Prompt = 0, Status = 1 };
+// the sketch tool's prompt (and, over the Hole Wizard's positions, how many centres are placed),
+// or what the pointer hovers in part mode. The row puts separators between; a note is drawn in the
+// weaker text colour.
+enum class ModeLineRole : std::uint8_t { Prompt = 0, Status = 1, Note = 2 };
 struct ModeStatusLine {
     std::string text;
     std::optional<std::string> hover_text{};
@@ -148,6 +149,9 @@ struct ModeStatusLine {
     friend bool operator==(const ModeStatusLine&, const ModeStatusLine&) = default;
 };
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot);
+// "3 hole centers placed — Apply in the Hole Wizard creates the holes" while the sketch being
+// edited is the Hole Wizard's positions sketch and holds a point; nothing otherwise.
+std::optional<std::string> hole_centers_placed_line(const AppState& state);
 
 // "1 error: Boss-Extrude2", "3 errors"; "1 warning", "2 warnings".
 std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem);

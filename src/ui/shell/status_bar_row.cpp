@@ -174,7 +174,10 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         std::string hover = line.hover_text.value_or(std::string());
         if (cut && !line.hover_text) hover = line.text;
         const bool success = line.role == ModeLineRole::Status && line.tone == 1;
-        status_label(ctx, shown, success ? palette[palette_entry::kSuccess] : text, hover);
+        const Color32 colour = success                           ? palette[palette_entry::kSuccess]
+                               : line.role == ModeLineRole::Note ? weak
+                                                                 : text;
+        status_label(ctx, shown, colour, hover);
     }
     ImGui::PopClipRect();
 }

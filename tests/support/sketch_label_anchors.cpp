@@ -1,8 +1,19 @@
 #include "support/sketch_label_anchors.h"
 
+#include <unordered_map>
+
 namespace cad::test {
 
 using cad::operator+;
+
+std::vector<std::uint64_t> coincident_point_numbers(std::span<const Vec2> points) {
+    std::unordered_map<PointKey, std::uint64_t, ui::PointKeyHash> seen;
+    seen.reserve(points.size());
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(points.size());
+    for (const Vec2& p : points) numbers.push_back(seen[ui::point_key(p)]++);
+    return numbers;
+}
 
 AnchorDirectionTables anchor_direction_tables(std::span<const LabelAnchor> anchors) {
     AnchorDirectionTables tables;

@@ -1,7 +1,9 @@
 #pragma once
-// Label anchors of sketch points for the tests: the sharing of label directions at coincident
-// anchors, and the projection of label points that is all or nothing.
+// Labels at sketch points for the tests: the numbering of coincident points, the sharing of
+// label directions at coincident anchors, and the projection of label points that is all or
+// nothing.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,6 +25,9 @@ namespace cad::test {
 using ui::PointKey;
 using ui::Pos2;
 using ui::Rect;
+
+// For each point, how many earlier points of the list share its key (0 for the first at a spot).
+std::vector<std::uint64_t> coincident_point_numbers(std::span<const Vec2> points);
 
 // A label's anchor and, when it has one, the side its label is pushed towards.
 struct LabelAnchor {

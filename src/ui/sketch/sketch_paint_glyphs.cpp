@@ -1,6 +1,5 @@
 #include "ui/sketch/sketch_paint_glyphs.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -19,16 +18,20 @@ std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch
 }
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_stack_positions(std::span<const Vec2> positions) {
-    const std::vector<std::uint64_t> numbers = coincident_point_numbers(positions);
+    // One count per spot; each glyph keeps where its spot's count stands (the map's values stay
+    // put as it grows), so the totals are read back without hashing again.
     std::unordered_map<PointKey, std::uint64_t, PointKeyHash> sizes;
     sizes.reserve(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        std::uint64_t& size = sizes[point_key(positions[i])];
-        size = std::max(size, numbers[i] + 1);
-    }
+    std::vector<const std::uint64_t*> totals;
+    totals.reserve(positions.size());
     std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
     out.reserve(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) out.emplace_back(numbers[i], sizes.at(point_key(positions[i])));
+    for (const Vec2& p : positions) {
+        std::uint64_t& size = sizes[point_key(p)];
+        out.emplace_back(size++, 0);
+        totals.push_back(&size);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].second = *totals[i];
     return out;
 }
 

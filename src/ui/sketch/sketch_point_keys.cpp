@@ -27,15 +27,6 @@ std::int64_t key_component(double v) {
 
 PointKey point_key(double x, double y) { return {key_component(x), key_component(y)}; }
 
-std::vector<std::uint64_t> coincident_point_numbers(std::span<const Vec2> points) {
-    std::unordered_map<PointKey, std::uint64_t, PointKeyHash> seen;
-    seen.reserve(points.size());
-    std::vector<std::uint64_t> numbers;
-    numbers.reserve(points.size());
-    for (const Vec2& p : points) numbers.push_back(seen[point_key(p)]++);
-    return numbers;
-}
-
 std::vector<sketch::PointRole> entity_point_roles(const sketch::EntityGeo& geo) {
     using sketch::PointRole;
     using sketch::PointRoleKind;

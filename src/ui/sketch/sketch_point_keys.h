@@ -38,9 +38,6 @@ struct PointKeyHash {
     }
 };
 
-// For each point, how many earlier points of the list share its key (0 for the first at a spot).
-std::vector<std::uint64_t> coincident_point_numbers(std::span<const Vec2> points);
-
 // The candidate points of an entity: Start, End, Center and Position, then TextTop of a text, the
 // interior control points of a spline, the four axis ends of an ellipse, the control of a conic.
 std::vector<sketch::PointRole> entity_point_roles(const sketch::EntityGeo& geo);

@@ -19,6 +19,7 @@ namespace cad::ui {
 namespace {
 
 using cad::test::anchor_direction_tables;
+using cad::test::coincident_point_numbers;
 using cad::test::fixed_id;
 using cad::test::LabelAnchor;
 using cad::test::project_label_points;

@@ -11,7 +11,6 @@
 #include "sketch/labels.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/symbol_assets.h"
-#include "ui/kit/text_lines.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relation_list_row.h"
 #include "ui/sketch/relations_panel_rows.h"

@@ -7,6 +7,7 @@
 
 #include "bench_app_state.h"
 #include "ui/sketch/sketch_measures.h"
+#include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
 namespace {
@@ -49,10 +50,15 @@ void BM_screen_directions(benchmark::State& st) {
     const Rect view{{0, 0}, {1600, 900}};
     const Plane frame = Plane::xy();
     for (auto _ : st) {
+        // As the badges are placed: one projector for the frame, each start point projected once.
+        const ViewProjector project(state.camera, view);
+        const double step = screen_direction_step(ConstSketchContext{state});
         float total = 0;
         for (int i = 0; i < count; ++i) {
-            if (auto v = screen_direction_at(ConstSketchContext{state}, view, frame, 0.1 * i, 0.05 * i, 0.6, 0.8))
-                total += v->x;
+            const Vec2 p{0.1 * i, 0.05 * i};
+            const std::optional<Pos2> at = project(frame.to_3d(p));
+            if (!at) continue;
+            if (auto v = screen_direction_at(project, frame, step, *at, p, {0.6, 0.8})) total += v->x;
         }
         benchmark::DoNotOptimize(total);
     }

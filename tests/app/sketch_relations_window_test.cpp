@@ -1,6 +1,6 @@
 // The relations panel in the real window, clicked through the X server:
 // - in sketch mode with two lines selected, the panel's Parallel button adds the relation, its
-//   row shows in the panel and the lines end up parallel; Coincident on the two ends of one line
+//   row shows in the panel with its hover text and the lines end up parallel; Coincident on the two ends of one line
 //   is refused with its message and no undo step;
 // - on a free line, "Remaining freedom" opens on its motions, Fully Define proposes, Apply lands
 //   one undo step and leaves the sketch fully defined, and Fully Define then refuses.
@@ -36,7 +36,13 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     const sketch::Sketch& sk = state.part.sketches.at(id).sketch;
     ASSERT_EQ(sk.constraints.size(), 1u);
     frames(2);
-    EXPECT_TRUE(node(sketch::constraint_label(sk, sk.constraints.begin()->first))) << "the row shows";
+    const std::string label = sketch::constraint_label(sk, sk.constraints.begin()->first);
+    const ui::AccessNode* row = node(label);
+    ASSERT_TRUE(row) << "the row shows";
+    // Beside its badge, the row says what the relation is and what its badge means.
+    EXPECT_EQ(row->description, label +
+                                    "\nParallel relation\nthe two lines keep the same direction\n\nClick to select "
+                                    "it; Delete removes it.");
     const auto& la = std::get<sketch::Line>(sk.entities.at(a).geo);
     const auto& lb = std::get<sketch::Line>(sk.entities.at(b).geo);
     const Vec2 da = la.end - la.start, db = lb.end - lb.start;

@@ -9,6 +9,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/view3d/viewport_routines.h"
 
 namespace cad::ui {
 
@@ -23,23 +24,9 @@ std::u32string lower_code_points(std::string_view s) {
     return out;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::vector<std::string_view> runs(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const bool digits = is_digit(s[i]);
-        std::size_t j = i;
-        while (j < s.size() && is_digit(s[j]) == digits) ++j;
-        out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
-std::strong_ordering compare_runs(std::string_view a, std::string_view b) {
-    if (is_digit(a.front()) && is_digit(b.front())) {
+std::strong_ordering compare_runs(const NameRun& x, const NameRun& y) {
+    std::string_view a = x.text, b = y.text;
+    if (x.digits && y.digits) {
         a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
         b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
         if (a.size() != b.size()) return a.size() <=> b.size();
@@ -74,7 +61,7 @@ bool filter_text_matches(std::string_view filter, std::string_view label) {
 }
 
 std::strong_ordering natural_name_order(std::string_view a, std::string_view b) {
-    const auto ra = runs(a), rb = runs(b);
+    const auto ra = name_runs(a), rb = name_runs(b);
     const std::size_t common = std::min(ra.size(), rb.size());
     for (std::size_t i = 0; i < common; ++i)
         if (auto c = compare_runs(ra[i], rb[i]); c != 0) return c;

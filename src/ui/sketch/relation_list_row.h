@@ -1,8 +1,8 @@
 #pragma once
-// One row of a sketch's relations list: the relation's badge, its label as a selectable button
+// One row of a sketch's relations list: the relation's badge, its label as a selectable list item
 // (in the warning colour for a relation in trouble) and the hover text that explains the relation
-// and names the entities it holds. The row only answers its button's response; the list acts on
-// it. UI thread, except the pure hover text.
+// and names what the row tags it with. The row only answers its label's response; the list acts
+// on it. UI thread, except the pure hover text.
 
 #include <cstdint>
 #include <optional>
@@ -23,9 +23,11 @@ struct RelationListRow {
 // First line: the label and the entity labels, space separated; then the detail; then, for a
 // known badge, its name with " relation", its explanation, an empty line and the click hint.
 std::string relation_row_hover_text(const RelationListRow& row, std::span<const std::string> entity_labels);
-// The badge (when known), the label as a selectable button in the selected state the list
-// gives, with the hover text; the button's response.
+// The badge (when known) in a 16-point square, then the label as a selectable list item in the
+// selected state the list gives, with the hover text. The badge and the label share `width`
+// points; a label longer than its part goes on at its spaces on the lines below, so the row shows
+// what it relates in full. The label's response.
 Response relation_row(UiContext& ctx, const RelationListRow& row, std::span<const std::string> entity_labels,
-                      bool selected);
+                      bool selected, float width);
 
 }  // namespace cad::ui

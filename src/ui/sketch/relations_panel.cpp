@@ -11,8 +11,8 @@
 #include "sketch/labels.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/symbol_assets.h"
-#include "ui/kit/text_lines.h"
 #include "ui/kit/widgets.h"
+#include "ui/sketch/relation_list_row.h"
 #include "ui/sketch/relations_panel_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_selection.h"
@@ -44,8 +44,8 @@ std::vector<SketchEntityId> selection_ids(const SketchModeState& m) {
 }
 
 // One relation row, laid out from the right: delete icon, Make Driven/Driving, the tags that
-// leave the label at least 48 points, then the label over what remains.
-void relation_row(UiContext& ctx, SketchContext state, const RelationRow& row, RelationsPanelRequests& rq) {
+// leave the label at least 48 points, then the badge and label over what remains.
+void relation_panel_row(UiContext& ctx, SketchContext state, const RelationRow& row, RelationsPanelRequests& rq) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float spacing = style.ItemSpacing.x;
     const float height = ImGui::GetFrameHeight();
@@ -67,34 +67,18 @@ void relation_row(UiContext& ctx, SketchContext state, const RelationRow& row, R
         rest -= w;
         shown.push_back(t);
     }
-    std::string tip =
-        row.glyph == 255 ? row.label : relation_glyph_hover_text(static_cast<RelationGlyphKind>(row.glyph));
-    for (auto it = tags.rbegin(); it != tags.rend(); ++it) tip += " " + *it;
-    if (row.dangling_note) tip += *row.dangling_note;
+    // The tooltip names every tag, also one left out for width, in the order the row shows them.
+    const std::vector<std::string> tag_labels(tags.rbegin(), tags.rend());
+    std::optional<std::string> note;
+    if (row.dangling_note)
+        note = row.dangling_note->starts_with('\n') ? row.dangling_note->substr(1) : *row.dangling_note;
 
     ImGui::PushID(row.id.to_string().c_str());
     ImGui::BeginGroup();
     const bool selected = state.sketch_mode.selected_relation == row.id;
-    if (row.status)
-        ImGui::PushStyleColor(
-            ImGuiCol_Text, is_dark_style(ctx) ? ImVec4(0.957f, 0.627f, 0.592f, 1) : ImVec4(0.639f, 0.149f, 0.106f, 1));
-    // A label longer than the row goes on at its spaces on the lines below: the row shows what it
-    // relates in full, never cut by the row's edge or shortened to an ellipsis.
-    const float label_width = std::max(rest, 1.0f);
-    const bool pressed = ImGui::Selectable((text_broken_at_spaces(row.label, label_width) + "###row").c_str(), selected,
-                                           ImGuiSelectableFlags_None, ImVec2(label_width, 0));
-    if (row.status) ImGui::PopStyleColor();
-    Response text = last_item_response(ctx, true);
-    text.clicked = pressed || ctx.access().take_request(text.id, AccessAction::Click);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(text.id, current_window_id());
-        n.role = AccessRole::ListItem;
-        n.label = row.label;
-        n.bounds = AccessBounds::from(text.rect);
-        n.add_action(AccessAction::Click);
-        n.selected = selected;
-    }
-    tooltip(text, tip);
+    const Response text =
+        ui::relation_row(ctx, RelationListRow{row.label, std::move(note), row.status.has_value(), row.glyph},
+                         tag_labels, selected, rest);
     if (text.clicked) rq.select_relation = row.id;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         ImGui::SameLine();
@@ -199,7 +183,7 @@ void relations_section(UiContext& ctx, SketchContext state, const SketchId& sket
     if (!m.sketch_selection.empty() && button(ctx, "Show all relations").clicked) rq.show_all = true;
     if (relations_panel::fix_rows(ctx, state, sketch, rq) && !rows.empty()) separator();
     for (const RelationRow& row : rows) {
-        relation_row(ctx, state, row, rq);
+        relation_panel_row(ctx, state, row, rq);
         if (m.selected_relation == row.id) selected_row_buttons(ctx, live, row, rq);
     }
     if (rows.empty())

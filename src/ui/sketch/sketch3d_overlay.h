@@ -1,7 +1,7 @@
 #pragma once
 // 3D sketches over the view: adding a line as one undo step, painting a sketch's points and lines
-// and the rubber band of the line being drawn, projecting model points into the view rectangle,
-// and the small boxed label the view puts beside measures and values. The 3D sketch frame step
+// and the rubber band of the line being drawn, and projecting model points into the view
+// rectangle. The 3D sketch frame step
 // (ui/sketch3d_input.h) and part mode's overlays call these on the user-interface thread.
 
 #include <functional>
@@ -47,14 +47,5 @@ void draw_3d_sketch_overlay(Painter& painter, const Rect& canvas, const Camera& 
 // The segment from `start` to `end` in the rubber band's stroke, when both ends project.
 void draw_3d_line_preview(Painter& painter, const Rect& canvas, const Camera& camera, const Vec3& start,
                           const Vec3& end);
-
-// The laid-out size of a text in a font; the painter's toolkit knows it.
-using TextMeasure = std::function<Pos2(std::string_view, const FontRequest&)>;
-
-// A boxed label whose bottom-left corner is the anchor: the box is 8 points wider and 4 higher
-// than the text, rounded by 3, and the text sits 4 in and 2 down. Nothing for an empty text but
-// its box.
-void draw_viewport_label(Painter& painter, bool dark, Pos2 anchor, std::string_view text, const FontRequest& font,
-                         const TextMeasure& measure);
 
 }  // namespace cad::ui

@@ -8,6 +8,7 @@
 #include "sketch/edit.h"
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_paint_points.h"
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/reference_planes.h"
@@ -174,8 +175,6 @@ struct SketchPen {
     }
 };
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 }  // namespace
 
 std::optional<std::pair<Vec2, Vec2>> dimension_measure_points(const sketch::Sketch& sketch,
@@ -295,23 +294,17 @@ std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centr
     const double r = shape.diameter * 0.5;
     if (!(r > 1e-9) || !std::isfinite(r)) return {};
     std::vector<Vec2> out;
-    const auto ring = [&](Vec2 c, double from, std::size_t count, double step) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const double t = from + step * static_cast<double>(i);
-            out.push_back(c + Vec2{std::cos(t), std::sin(t)} * r);
-        }
-    };
     const bool slot = shape.slot_length && std::isfinite(*shape.slot_length) && *shape.slot_length >= 0.0 &&
                       std::isfinite(shape.slot_angle);
     if (!slot) {
-        ring(centre, 0.0, 32, kTwoPi / 32.0);
+        circle_points_open_32(out, centre, r);
         return out;
     }
+    // Two half circles of 17 points, each turned by the slot's angle.
     const double th = shape.slot_angle;
     const Vec2 along = Vec2{std::cos(th), std::sin(th)} * (*shape.slot_length * 0.5);
-    const double step = std::numbers::pi / 16.0;
-    ring(centre + along, th - std::numbers::pi / 2, 17, step);
-    ring(centre - along, th + std::numbers::pi / 2, 17, step);
+    append_arc_steps(out, centre + along, r, th - std::numbers::pi / 2, std::numbers::pi, 16, 0, 16);
+    append_arc_steps(out, centre - along, r, th + std::numbers::pi / 2, std::numbers::pi, 16, 0, 16);
     return out;
 }
 

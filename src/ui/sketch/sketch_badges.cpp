@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -69,11 +70,10 @@ struct KindSpotHash {
 };
 
 std::optional<SpotKey> spot_of(Vec2 p) {
-    const double x = std::round(p[0] * 1e6);
-    const double y = std::round(p[1] * 1e6);
-    // Beyond this the rounded value no longer fits the key; such a spot is as good as unknown.
-    if (!(std::abs(x) < 9e18) || !(std::abs(y) < 9e18)) return std::nullopt;
-    return SpotKey{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
+    // Beyond this the key is pinned at the end of its range; such a spot is as good as unknown.
+    if (!(std::abs(p[0] * 1e6) < 9e18) || !(std::abs(p[1] * 1e6) < 9e18)) return std::nullopt;
+    const PointKey key = point_key(p);
+    return SpotKey{key.first, key.second};
 }
 
 std::optional<Vec2> point_of(const sketch::Sketch& sketch, const PointRef& ref) {
@@ -295,13 +295,16 @@ BadgeLayout relation_badge_layout(const sketch::Sketch& sketch) {
         layout.fixed.push_back({id, *at, entity_anchor_tangent(sketch, id)});
     }
 
-    // One pass numbers the badges of each spot, a second gives each the spot's total.
-    std::unordered_map<SpotKey, std::size_t, SpotHash> count;
-    count.reserve(layout.groups.size() + layout.fixed.size());
-    for (BadgeGroup& g : layout.groups) g.slot = count[g.key]++;
-    for (FixedBadge& f : layout.fixed) f.slot = count[*spot_of(f.position)]++;
-    for (BadgeGroup& g : layout.groups) g.stack = count[g.key];
-    for (FixedBadge& f : layout.fixed) f.stack = count[*spot_of(f.position)];
+    // The badges of one spot stand side by side: each takes its place in the stack of its spot.
+    std::vector<Vec2> positions;
+    positions.reserve(layout.groups.size() + layout.fixed.size());
+    for (const BadgeGroup& g : layout.groups) positions.push_back(g.position);
+    for (const FixedBadge& f : layout.fixed) positions.push_back(f.position);
+    const auto stacks = glyph_stack_positions(positions);
+    for (std::size_t i = 0; i < layout.groups.size(); ++i)
+        std::tie(layout.groups[i].slot, layout.groups[i].stack) = stacks[i];
+    for (std::size_t i = 0; i < layout.fixed.size(); ++i)
+        std::tie(layout.fixed[i].slot, layout.fixed[i].stack) = stacks[layout.groups.size() + i];
     return layout;
 }
 

@@ -84,14 +84,6 @@ std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plan
     return v;
 }
 
-std::optional<Pos2> screen_direction_at(ConstSketchContext state, const Rect& viewport, const Plane& frame, double x,
-                                        double y, double dx, double dy) {
-    const ViewProjector project(state.session.camera, viewport);
-    const auto a = project(frame.to_3d({x, y}));
-    if (!a) return std::nullopt;
-    return screen_direction_at(project, frame, screen_direction_step(state), *a, {x, y}, {dx, dy});
-}
-
 std::optional<double> entity_size(const sketch::EntityGeo& geo) {
     return std::visit(
         [](const auto& g) -> std::optional<double> {

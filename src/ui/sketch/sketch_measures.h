@@ -23,12 +23,9 @@ std::vector<Vec2> sketch_fit_points(ConstSketchContext state);
 // A circle as 32 points, an arc as 33 from its start to its end; other kinds their sample points.
 std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo);
 
-// The screen vector of a step along (dx, dy) from the sketch point (x, y); none when either point
-// is not visible or the vector is 0.001 points or shorter.
-std::optional<Pos2> screen_direction_at(ConstSketchContext state, const Rect& viewport, const Plane& frame, double x,
-                                        double y, double dx, double dy);
-// The same with the frame's projector made once by the caller, the step the camera's (see
-// `screen_direction_step`) and the start point already projected to `at`.
+// The screen vector of a step along d from the sketch point p, through the frame's projector made
+// once by the caller, the step the camera's (see `screen_direction_step`) and p already projected
+// to `at`; none when the end point is not visible or the vector is 0.001 points or shorter.
 std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at, Vec2 p,
                                         Vec2 d);
 // The sketch length of the step: a hundredth of the camera's distance.

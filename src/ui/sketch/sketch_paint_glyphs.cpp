@@ -3,17 +3,13 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/sketch/sketch_relations.h"
 #include "ui/sketch/sketch_selection.h"
 
 namespace cad::ui {
-
-std::string_view relation_glyph_kind_name(std::uint8_t kind) {
-    return relation_glyph_name(static_cast<RelationGlyphKind>(kind));
-}
 
 std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch, std::uint8_t kind,
                                                     std::span<const ConstraintId> relations) {
@@ -22,13 +18,20 @@ std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch
 }
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_stack_positions(std::span<const Vec2> positions) {
-    std::map<PointKey, std::uint64_t> sizes;
-    std::vector<std::uint64_t> numbers;
-    numbers.reserve(positions.size());
-    for (const Vec2& p : positions) numbers.push_back(sizes[point_key(p)]++);
+    // One count per spot; each glyph keeps where its spot's count stands (the map's values stay
+    // put as it grows), so the totals are read back without hashing again.
+    std::unordered_map<PointKey, std::uint64_t, PointKeyHash> sizes;
+    sizes.reserve(positions.size());
+    std::vector<const std::uint64_t*> totals;
+    totals.reserve(positions.size());
     std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
     out.reserve(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) out.emplace_back(numbers[i], sizes.at(point_key(positions[i])));
+    for (const Vec2& p : positions) {
+        std::uint64_t& size = sizes[point_key(p)];
+        out.emplace_back(size++, 0);
+        totals.push_back(&size);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].second = *totals[i];
     return out;
 }
 

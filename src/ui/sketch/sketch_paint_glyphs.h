@@ -20,9 +20,6 @@
 
 namespace cad::ui {
 
-// "Horizontal", "Vertical", ... "Symmetric" by glyph kind 0 to 13; empty beyond.
-std::string_view relation_glyph_kind_name(std::uint8_t kind);
-
 // None for fewer than two relations; else "{n} {kind} relations here:" and a "- {label}" line
 // per relation, in order.
 std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch, std::uint8_t kind,

@@ -27,30 +27,12 @@ void append_arc_steps(std::vector<Vec2>& out, const Vec2& centre, double radius,
         out.push_back(circle_point(centre, radius, start + static_cast<double>(k) * sweep / count));
 }
 
-void arc_points_32(std::vector<Vec2>& out, const Vec2& centre, double radius, double start, double end) {
-    append_arc_steps(out, centre, radius, start, end - start, 32, 0, 32);
-}
-
 void circle_points_32(std::vector<Vec2>& out, double cx, double cy, double radius) {
     append_arc_steps(out, {cx, cy}, radius, 0.0, kTurn, 32, 0, 32);
 }
 
 void circle_points_open_32(std::vector<Vec2>& out, const Vec2& centre, double radius) {
     append_arc_steps(out, centre, radius, 0.0, kTurn, 32, 0, 31);
-}
-
-void circle_points_3d(std::vector<Vec3>& out, const Vec3& centre, double radius, const Vec3& u, const Vec3& v,
-                      std::size_t count) {
-    const std::size_t m = std::max<std::size_t>(count, 3);
-    for (std::size_t k = 0; k < m; ++k) {
-        const double t = static_cast<double>(k) / static_cast<double>(m) * kTurn;
-        out.push_back(centre + radius * (std::cos(t) * u + std::sin(t) * v));
-    }
-}
-
-void rotate_about_centre(std::span<Vec2> points, const Vec2& centre, double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    for (Vec2& p : points) p = {centre[0] + p[0] * c - p[1] * s, centre[1] + p[0] * s + p[1] * c};
 }
 
 std::array<sketch::Line, 4> rectangle_preview_sides(const Vec2& a, const Vec2& b) {

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "cad_core/vec.h"
@@ -22,17 +21,10 @@ Vec2 circle_point(const Vec2& centre, double radius, double angle);
 // Steps first..=last (none when last < first) at start + k * sweep / n.
 void append_arc_steps(std::vector<Vec2>& out, const Vec2& centre, double radius, double start, double sweep,
                       std::size_t n, std::size_t first, std::size_t last);
-// 33 points from the start to the end angle.
-void arc_points_32(std::vector<Vec2>& out, const Vec2& centre, double radius, double start, double end);
 // 33 points round the circle, the last one repeating the first.
 void circle_points_32(std::vector<Vec2>& out, double cx, double cy, double radius);
 // 32 points round the circle, none repeated.
 void circle_points_open_32(std::vector<Vec2>& out, const Vec2& centre, double radius);
-// `count` points (at least 3) round a circle in space spanned by u (cosine) and v (sine).
-void circle_points_3d(std::vector<Vec3>& out, const Vec3& centre, double radius, const Vec3& u, const Vec3& v,
-                      std::size_t count);
-// Each point p becomes centre + p turned by `angle`.
-void rotate_about_centre(std::span<Vec2> points, const Vec2& centre, double angle);
 
 // The four sides of the rectangle two points span, from (min x, min y) anticlockwise; a NaN
 // coordinate of one point gives way to the other's.

@@ -23,63 +23,9 @@ std::int64_t key_component(double v) {
     return static_cast<std::int64_t>(r);
 }
 
-struct PointKeyHash {
-    std::size_t operator()(const PointKey& k) const noexcept {
-        const auto a = static_cast<std::uint64_t>(k.first);
-        const auto b = static_cast<std::uint64_t>(k.second);
-        return static_cast<std::size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)));
-    }
-};
-
 }  // namespace
 
 PointKey point_key(double x, double y) { return {key_component(x), key_component(y)}; }
-
-std::vector<std::uint64_t> coincident_point_numbers(std::span<const Vec2> points) {
-    std::unordered_map<PointKey, std::uint64_t, PointKeyHash> seen;
-    seen.reserve(points.size());
-    std::vector<std::uint64_t> numbers;
-    numbers.reserve(points.size());
-    for (const Vec2& p : points) numbers.push_back(seen[point_key(p)]++);
-    return numbers;
-}
-
-AnchorDirectionTables anchor_direction_tables(std::span<const LabelAnchor> anchors) {
-    AnchorDirectionTables tables;
-    for (const LabelAnchor& a : anchors) {
-        const PointKey key = point_key(a.position);
-        if (a.has_direction) {
-            tables.first_direction.try_emplace(key, a.direction);
-        } else {
-            tables.without_direction.insert(key);
-        }
-    }
-    return tables;
-}
-
-std::vector<std::pair<bool, Vec2>> share_anchor_directions(std::span<const LabelAnchor> anchors,
-                                                           const AnchorDirectionTables& tables) {
-    std::vector<std::pair<bool, Vec2>> out;
-    out.reserve(anchors.size());
-    for (const LabelAnchor& a : anchors) {
-        const PointKey key = point_key(a.position);
-        if (!tables.without_direction.contains(key)) {
-            out.emplace_back(a.has_direction, a.direction);
-        } else if (const auto it = tables.first_direction.find(key); it != tables.first_direction.end()) {
-            out.emplace_back(true, it->second);
-        } else {
-            out.emplace_back(false, Vec2{});
-        }
-    }
-    return out;
-}
-
-std::vector<std::tuple<SketchEntityId, float, float>> sketch_point_list(const std::map<SketchEntityId, Vec2>& points) {
-    std::vector<std::tuple<SketchEntityId, float, float>> out;
-    out.reserve(points.size());
-    for (const auto& [id, p] : points) out.emplace_back(id, static_cast<float>(p[0]), static_cast<float>(p[1]));
-    return out;
-}
 
 std::vector<sketch::PointRole> entity_point_roles(const sketch::EntityGeo& geo) {
     using sketch::PointRole;
@@ -135,18 +81,6 @@ std::optional<Pos2> sketch_to_screen(const Camera& camera, const Rect& view, con
     const auto s = camera_world_to_screen(camera, frame.to_3d(point), view.width(), view.height());
     if (!s) return std::nullopt;
     return Pos2{view.min.x + static_cast<float>((*s)[0]), view.min.y + static_cast<float>((*s)[1])};
-}
-
-std::optional<std::vector<Pos2>> project_label_points(std::span<const Vec2> points, Vec2 offset, const Plane& frame,
-                                                      const Camera& camera, const Rect& view) {
-    std::vector<Pos2> out;
-    out.reserve(points.size());
-    for (const Vec2& p : points) {
-        const std::optional<Pos2> s = sketch_to_screen(camera, view, frame, p + offset);
-        if (!s) return std::nullopt;
-        out.push_back(*s);
-    }
-    return out;
 }
 
 }  // namespace cad::ui

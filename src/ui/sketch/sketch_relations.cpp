@@ -12,6 +12,7 @@
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
 #include "sketch/solver_system.h"
+#include "ui/sketch/sketch_measures.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_selection.h"
 #include "ui/sketch/sketch_tools.h"
@@ -256,8 +257,11 @@ bool collapses(double before, double after) {
 std::size_t collapsed_entities(const Sketch& before, const Sketch& after) {
     std::size_t n = 0;
     for (const auto& [id, e] : before.entities) {
-        if (!after.entities.contains(id)) continue;
-        if (collapses(sketch::entity_size(before.entities, id), sketch::entity_size(after.entities, id))) ++n;
+        const auto later = after.entities.find(id);
+        if (later == after.entities.end()) continue;
+        // A point has no size, so it cannot collapse.
+        const std::optional<double> was = entity_size(e.geo), is = entity_size(later->second.geo);
+        if (was && is && collapses(*was, *is)) ++n;
     }
     return n;
 }

@@ -1,6 +1,7 @@
 // The drawing tools that go on from click to click: chained lines and tangent arcs, polylines
 // and splines, their double-click finish, and the rubber band of the two-click tools.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,7 @@
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/shapes.h"
+#include "ui/sketch/sketch_paint_points.h"
 #include "ui/sketch/sketch_snap.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/state/app_state.h"
@@ -308,10 +310,8 @@ std::vector<sketch::EntityGeo> two_click_tool_preview(SketchTool tool, SketchPoi
                                                       double slot_width, int polygon_sides) {
     if (norm(cursor - first) <= 1e-9) return {};
     auto box = [](SketchPoint a, SketchPoint b) {
-        const double x0 = std::fmin(a[0], b[0]), y0 = std::fmin(a[1], b[1]);
-        const double x1 = std::fmax(a[0], b[0]), y1 = std::fmax(a[1], b[1]);
-        return std::vector<sketch::EntityGeo>{sketch::Line{{x0, y0}, {x1, y0}}, sketch::Line{{x1, y0}, {x1, y1}},
-                                              sketch::Line{{x1, y1}, {x0, y1}}, sketch::Line{{x0, y1}, {x0, y0}}};
+        const std::array<sketch::Line, 4> sides = rectangle_preview_sides(a, b);
+        return std::vector<sketch::EntityGeo>(sides.begin(), sides.end());
     };
     switch (tool) {
         case SketchTool::Line:
@@ -327,15 +327,9 @@ std::vector<sketch::EntityGeo> two_click_tool_preview(SketchTool tool, SketchPoi
         }
         case SketchTool::Polygon: {
             const int sides = std::clamp(polygon_sides, 3, static_cast<int>(sketch::kMaxPolygonSides));
-            const double r = norm(cursor - first);
-            const double theta0 = std::atan2(cursor[1] - first[1], cursor[0] - first[0]);
-            auto vertex = [&](int k) {
-                const double t = theta0 + k * 2.0 * std::numbers::pi / sides;
-                return first + SketchPoint{r * std::cos(t), r * std::sin(t)};
-            };
-            std::vector<sketch::EntityGeo> out;
-            for (int k = 0; k < sides; ++k) out.push_back(sketch::Line{vertex(k), vertex(k + 1)});
-            return out;
+            const double start = std::atan2(cursor[1] - first[1], cursor[0] - first[0]);
+            const std::vector<sketch::Line> lines = polygon_preview_sides(first, norm(cursor - first), start, sides);
+            return std::vector<sketch::EntityGeo>(lines.begin(), lines.end());
         }
         default: return {};
     }

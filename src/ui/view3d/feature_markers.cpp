@@ -6,6 +6,7 @@
 
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
+#include "ui/view3d/viewport_routines.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -36,13 +37,10 @@ double distance_to_segment(Screen p, Screen a, Screen b) {
     return distance(p, {a.x + s * dx, a.y + s * dy});
 }
 
-// The resolved result of a shown marker feature of kind T.
+// Whether a marker feature of kind T is shown in the view.
 template <class T>
-const FeatureOutcome* shown_marker(const DocumentSession& state, const FeatureNode& node) {
-    if (node.suppressed || !std::holds_alternative<T>(node.def) || !is_datum_visible(state.part, node.id))
-        return nullptr;
-    const auto found = state.rebuild_result.feature_results.find(node.id);
-    return found == state.rebuild_result.feature_results.end() ? nullptr : &found->second;
+bool marker_shown(const DocumentSession& state, const FeatureNode& node) {
+    return !node.suppressed && std::holds_alternative<T>(node.def) && is_datum_visible(state.part, node.id);
 }
 
 }  // namespace
@@ -58,15 +56,18 @@ std::optional<FeatureId> pick_feature_marker(const DocumentSession& state, const
             best_distance = d;
         }
     };
+    const FeatureOutcomes& results = state.rebuild_result.feature_results;
     for (const FeatureNode& node : state.part.features) {
-        const FeatureOutcome* result = shown_marker<ReferencePoint>(state, node);
-        if (!result || !result->point) continue;
-        if (auto p = project(state, view, *result->point)) offer(node.id, distance(at, *p));
+        if (!marker_shown<ReferencePoint>(state, node)) continue;
+        const auto marker = reference_point_overlay(node, results, state.selection);
+        if (!marker) continue;
+        if (auto p = project(state, view, marker->point)) offer(node.id, distance(at, *p));
     }
     for (const FeatureNode& node : state.part.features) {
-        const FeatureOutcome* result = shown_marker<CoordinateSystem>(state, node);
-        if (!result || !result->frame) continue;
-        const CoordinateSystemValue& frame = *result->frame;
+        if (!marker_shown<CoordinateSystem>(state, node)) continue;
+        const auto marker = reference_frame_overlay(node, results, state.selection);
+        if (!marker) continue;
+        const CoordinateSystemValue& frame = marker->frame;
         const std::optional<Screen> origin = project(state, view, frame.origin);
         if (!origin) continue;
         offer(node.id, distance(at, *origin));

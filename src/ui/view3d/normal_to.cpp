@@ -106,12 +106,12 @@ bool normal_to_selection(ViewContext state) {
             const auto* plane_feature = node ? std::get_if<ReferencePlane>(&node->def) : nullptr;
             if (!plane_feature) break;
             if (auto frame = reference_plane_frame(state.session, plane_feature->plane)) {
-                turned = turn_to_plane(state.session, *frame, frame->origin);
+                turned = view_normal_to_plane(state.session, *frame);
             }
             break;
         }
         case SelectionKind::ReferencePlane:
-            if (item.plane <= 2) turned = turn_to_plane(state.session, standard_plane(item.plane), {0, 0, 0});
+            if (item.plane <= 2) turned = view_normal_to_plane(state.session, standard_plane(item.plane));
             break;
         case SelectionKind::Face: {
             const FaceTurn t = turn_to_face(state.session, item);

@@ -62,29 +62,6 @@ Response show_floating_overlay(UiContext& ctx, const OverlayArea& area, OverlayF
     return r;
 }
 
-Pos2 sized_list_overlay_size(const Rect& anchor, float base, float factor, float extra) {
-    return {base + factor * extra, std::max(anchor.height(), 1.0f)};
-}
-
-Response show_sized_list_overlay(UiContext& ctx, const OverlayArea& area, const Rect& anchor, float base, float factor,
-                                 float extra, const std::function<void(UiContext&)>& body) {
-    const Pos2 size = sized_list_overlay_size(anchor, base, factor, extra);
-    ImGui::SetNextWindowPos(ImVec2(area.position.x, area.position.y), ImGuiCond_Always,
-                            ImVec2(area.pivot.x, area.pivot.y));
-    ImGui::SetNextWindowContentSize(ImVec2(size.x, size.y));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    Response r;
-    if (ImGui::Begin(area.id.c_str(), nullptr, kOverlayFlags | ImGuiWindowFlags_NoBackground)) {
-        if (ImGui::BeginChild("##sized_list", ImVec2(size.x, size.y), false)) body(ctx);
-        ImGui::EndChild();
-        r = current_window_response();
-    }
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-    return r;
-}
-
 Pos2 quick_mate_bar_anchor(const Rect& viewport) { return {viewport.center().x, viewport.min.y + 10.0f}; }
 
 Pos2 finish_sketch_bar_anchor(const Rect& viewport) { return {viewport.max.x - 12.0f, viewport.min.y + 132.0f}; }

@@ -35,14 +35,6 @@ float overlay_inner_margin(OverlayFrame frame);
 Response show_floating_overlay(UiContext& ctx, const OverlayArea& area, OverlayFrame frame,
                                const std::function<void(UiContext&)>& body);
 
-// A list overlay beside an anchor (the explorer's): its content is max(anchor height, 1) points
-// high and base + factor x extra points wide.
-Pos2 sized_list_overlay_size(const Rect& anchor, float base, float factor, float extra);
-// Shows the area with the list's fixed size and no frame; the body runs inside a vertical scroll
-// area of its own, so a taller body scrolls instead of growing the overlay.
-Response show_sized_list_overlay(UiContext& ctx, const OverlayArea& area, const Rect& anchor, float base, float factor,
-                                 float extra, const std::function<void(UiContext&)>& body);
-
 // The Quick Mate bar's top centre: the view's horizontal centre, 10 points below its top.
 Pos2 quick_mate_bar_anchor(const Rect& viewport);
 // The Finish Sketch and Exit Edit Part bars' top-right corner: 12 points in from the right edge,

@@ -129,13 +129,6 @@ std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const Pl
     return resolve_depth(state, plane, 0);
 }
 
-std::optional<PlaneRefPick> pick_reference_plane(const DocumentSession& state, std::span<const SceneInstance> instances,
-                                                 Pos2 pointer, Pos2 view_size) {
-    const auto hit = face_hit_at(instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
-    if (!hit) return std::nullopt;
-    return face_pick(state, *hit);
-}
-
 std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<const SceneInstance> instances,
                                               Pos2 pointer, Pos2 view_size) {
     const auto hit = face_hit_at(instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);

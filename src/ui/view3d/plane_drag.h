@@ -47,12 +47,6 @@ PlaneResolution rebuild_plane_resolution(const DocumentSession& state);
 // rebuild resolves it. None when a face does not resolve or is not planar.
 std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const PlaneRef& plane);
 
-// The planar face under the pointer (relative to the view's top-left corner) in the drawn
-// instances, as a face reference with its resolved plane through the hit point; none over
-// empty space, a curved face or a face no feature result lists.
-std::optional<PlaneRefPick> pick_reference_plane(const DocumentSession& state, std::span<const SceneInstance> instances,
-                                                 Pos2 pointer, Pos2 view_size);
-
 // Where a Ctrl-drag pressed at `pointer` starts: the selected plane or planar face under the
 // press first, then any planar face, then any shown plane there.
 std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<const SceneInstance> instances,

@@ -82,21 +82,6 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
 
 }  // namespace
 
-bool viewport_pointer_blocked(const PointerBlockInput& in, bool otherwise) {
-    auto contains = [&](const Rect& r) {
-        return in.pointer.x >= r.min.x && in.pointer.x <= r.max.x && in.pointer.y >= r.min.y && in.pointer.y <= r.max.y;
-    };
-    if (in.hint_rect && contains(*in.hint_rect)) return true;
-    if (in.over_view_cube) return true;
-    if (contains(in.viewport)) {
-        const float band = explorer_band_width(in.pixels_per_point, in.viewport.width());
-        const float strip = explorer_hover_width(band, in.explorer_open, in.explorer_width);
-        if (in.pointer.x >= in.viewport.max.x - strip) return true;
-    }
-    if (in.other_layer_on_top) return true;
-    return otherwise;
-}
-
 void route_part_pointer(AppState& state, std::span<const SceneInstance> instances, const PartPointerInput& in) {
     BoxDragInput box_input = in.box;
     if (in.blocked) box_input.drag_started = false;

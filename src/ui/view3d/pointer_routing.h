@@ -36,22 +36,6 @@ struct PartPointerInput {
     bool holds_pointer = false;  // navigation or another in-view drag holds the pointer: no hover
 };
 
-// What may lie over the view and take the pointer from it.
-struct PointerBlockInput {
-    Pos2 pointer;                     // window coordinates
-    Rect viewport;                    // the view's rectangle
-    std::optional<Rect> hint_rect{};  // the hint text of the view, while shown
-    bool over_view_cube = false;      // as the view cube reports it
-    float pixels_per_point = 1.0f;    // the GUI zoom factor
-    bool explorer_open = false;
-    float explorer_width = 0.0f;
-    bool other_layer_on_top = false;  // the topmost GUI layer under the pointer is not the view's
-};
-
-// True when the hint, the view cube, the explorer's strip along the right edge of the view or
-// another GUI layer takes the pointer (tested in that order); otherwise the caller's answer.
-bool viewport_pointer_blocked(const PointerBlockInput& input, bool otherwise);
-
 // Hover, click and window selection of one frame, in that order of the frame's work. A window
 // that stops short of 3 points counts as a click where it started.
 void route_part_pointer(AppState& state, std::span<const SceneInstance> instances, const PartPointerInput& input);

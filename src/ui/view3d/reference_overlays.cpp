@@ -7,6 +7,7 @@
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/plane_drag.h"
 #include "ui/view3d/viewport_mode.h"
+#include "ui/view3d/viewport_routines.h"
 
 namespace cad::ui {
 
@@ -104,9 +105,8 @@ void draw_reference_overlays(Painter& painter, const AppState& state, const Rect
             if (node.suppressed || !std::holds_alternative<CoordinateSystem>(node.def) ||
                 !is_datum_visible(state.part, node.id))
                 continue;
-            const auto found = state.rebuild_result.feature_results.find(node.id);
-            if (found == state.rebuild_result.feature_results.end() || !found->second.frame) continue;
-            paint_coordinate_triad(painter, state.camera, viewport, *found->second.frame);
+            if (auto shown = reference_frame_overlay(node, state.rebuild_result.feature_results, state.selection))
+                paint_coordinate_triad(painter, state.camera, viewport, shown->frame);
         }
     }
     viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, state);

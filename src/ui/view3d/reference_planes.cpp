@@ -223,19 +223,6 @@ std::optional<PlanePick> pick_plane_overlay(std::span<const PlaneCandidate> cand
     return best;
 }
 
-std::optional<ScreenArrow> offset_plane_arrow(const Camera& camera, const Rect& viewport, std::uint8_t base,
-                                              double offset) {
-    const PlaneFrame frame = standard_plane_at(std::min<int>(base, 2), offset);
-    const Vec3 n = normalized(frame.normal());
-    const Vec3 p = frame.origin;
-    const auto a = view_point(camera, viewport, p);
-    const auto b = view_point(camera, viewport, p + n);
-    if (!a || !b) return std::nullopt;
-    const Pos2 d = *b - *a;
-    if (!(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y > 1e-6)) return std::nullopt;
-    return ScreenArrow{*a, d};
-}
-
 std::vector<ScenePlane> reference_plane_scene(const AppState& state) {
     std::vector<ScenePlane> out;
     for (const PlaneCandidate& c : plane_candidates(state)) out.push_back(scene_plane(c.overlay));

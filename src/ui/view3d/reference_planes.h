@@ -1,8 +1,8 @@
 #pragma once
 // The planes of the 3D view: the standard planes (Top, Right, Front) and the part's reference
-// planes drawn as translucent squares in the scene with their names painted over the view, the plane under a pointer
-// ray, and the on-screen arrow of an offset plane being placed. The viewport panel calls these each frame on the
-// user-interface thread; everything is projected through the camera for the view rectangle.
+// planes drawn as translucent squares in the scene with their names painted over the view, and the plane under a
+// pointer ray. The viewport panel calls these each frame on the user-interface thread; everything is projected
+// through the camera for the view rectangle.
 
 #include <array>
 #include <cstdint>
@@ -87,15 +87,6 @@ void draw_reference_plane_label(Painter& painter, const Camera& camera, const Re
 std::vector<PlaneCandidate> plane_candidates(const AppState& state);
 // The nearest candidate the ray meets inside its square; the earlier one on equal distance.
 std::optional<PlanePick> pick_plane_overlay(std::span<const PlaneCandidate> candidates, const Ray& ray);
-
-// The screen start and direction of the arrow along the normal of standard plane `base` (0, 1,
-// 2) moved by `offset`; none when it collapses on screen.
-struct ScreenArrow {
-    Pos2 start;
-    Pos2 direction;
-};
-std::optional<ScreenArrow> offset_plane_arrow(const Camera& camera, const Rect& viewport, std::uint8_t base,
-                                              double offset);
 
 // The squares of the planes shown this frame, in candidate order, for the view's scene.
 std::vector<ScenePlane> reference_plane_scene(const AppState& state);

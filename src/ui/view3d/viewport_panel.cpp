@@ -147,11 +147,6 @@ float explorer_band_width(float pixels_per_point, float view_width) {
     return std::min(band, std::max(view_width, 0.0f));
 }
 
-float explorer_hover_width(float band, bool expanded, float explorer_width) {
-    if (!expanded) return band;
-    return band + std::min(std::max(explorer_width - band, 0.0f), 330.0f);
-}
-
 double viewport_fit_aspect(float width, float height, float explorer_width) {
     const double free_width = std::max<double>(width - 2.0 * explorer_width, 0.4 * width);
     return std::max(free_width, 1.0) / std::max<double>(height, 1.0);

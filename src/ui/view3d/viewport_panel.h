@@ -92,8 +92,6 @@ ViewportCursor viewport_cursor(ViewportActivity activity, bool over_controls);
 // 44 physical pixels in points (pixels per point at least 0.25, 1 when not finite), never below
 // 32 points, never wider than the view.
 float explorer_band_width(float pixels_per_point, float view_width);
-// The band plus, while the explorer is expanded, its panel of at most 330 points.
-float explorer_hover_width(float band, bool expanded, float explorer_width);
 // Width over height of the part of the view that the explorer leaves free on both sides.
 double viewport_fit_aspect(float width, float height, float explorer_width);
 

@@ -7,8 +7,8 @@
 //   Make Driving, Replace with Vertical, Fully Define from proposal to a fully defined sketch
 //   (and its refusal and a stale preview), a conic weight the relations cannot hold;
 // - the panel drawn headless: its texts, Parallel added from its button, the commands that do
-//   not apply under "Other relations", the revolve axis buttons, a conic weight landing and a
-//   row label too long for a narrow panel ending in an ellipsis.
+//   not apply under "Other relations", the revolve axis buttons, a conic weight landing, a row
+//   label too long for a narrow panel going on below in full, and a row's badge and hover text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -379,6 +379,32 @@ TEST_F(RelationsPanelFrame, ALabelLongerThanItsRowGoesOnBelowInFull) {
         ++glyph_corners;
     }
     EXPECT_GE(glyph_corners, 4u * 38u) << "the 38 letters and signs of the label are drawn";
+}
+
+TEST_F(RelationsPanelFrame, ARowShowsItsBadgeAndSaysWhatItIsAndWhatItIsTaggedWith) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 0}});
+    const ConstraintId level = sketch::add_constraint(sk(), sketch::Horizontal{start(a), end(a)});
+    const ConstraintId length = sketch::add_constraint(sk(), sketch::Distance{start(a), end(a), 10});
+    sk().driven.insert(length);
+    solve();
+    frame(600);
+    const auto row = [&](const ConstraintId& relation) -> const AccessNode* {
+        const std::string label = sketch::constraint_label(sk(), relation);
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.role == AccessRole::ListItem && n.label == label) return &n;
+        return nullptr;
+    };
+    const AccessNode* geometric = row(level);
+    const AccessNode* dimension = row(length);
+    ASSERT_TRUE(geometric && geometric->bounds && dimension && dimension->bounds);
+
+    // The hover text names the relation, then explains its badge; a dimension has no badge.
+    EXPECT_EQ(geometric->description, sketch::constraint_label(sk(), level) +
+                                          "\nHorizontal relation\nthe line stays level with the sketch X axis\n\n"
+                                          "Click to select it; Delete removes it.");
+    EXPECT_EQ(dimension->description, sketch::constraint_label(sk(), length) + " (driven)");
+    // The badge stands in a 16-point square before the label, which starts that much further in.
+    EXPECT_NEAR(geometric->bounds->left - dimension->bounds->left, 16.0 + ImGui::GetStyle().ItemSpacing.x, 0.5);
 }
 
 TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {

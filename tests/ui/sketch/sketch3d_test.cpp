@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "support/viewport_label.h"
 #include "ui/sketch/sketch3d_input.h"
 #include "ui/sketch/sketch3d_overlay.h"
 #include "ui/sketch/sketch3d_panel.h"
@@ -22,6 +23,8 @@
 namespace cad::ui {
 namespace {
 
+using cad::test::draw_viewport_label;
+using cad::test::TextMeasure;
 using sketch::ActivePlane;
 using cad::operator+;
 using cad::operator-;

@@ -8,7 +8,9 @@
 //   items whose entity is gone;
 // - the double-click rule (0.3 s, the tolerance, the tools that chain), the anchor of each tool
 //   and the tools that snap;
-// - hover under a real pointer ray: the line lights, a point wins over it.
+// - hover under a real pointer ray: the line lights, a point wins over it;
+// - Delete and Backspace alike remove the selection; the frame's last click gives the point a
+//   drawing tool places and, with its own Ctrl, whether it snaps.
 #include "ui/sketch/sketch_input.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,52 @@ TEST_F(SketchInput_, HoverUnderThePointer) {
     response.hovered = true;
     frame();
     EXPECT_FALSE(m().hover);
+}
+
+TEST_F(SketchInput_, DeleteAndBackspaceBothRemoveTheSelection) {
+    for (const Key key : {Key::Delete, Key::Backspace}) {
+        const SketchEntityId doomed = sketch::add_entity(sketch(), {sketch::Line{{0, 20}, {50, 20}}});
+        m().sketch_selection = {doomed};
+        ui.key(key);
+        frame();
+        EXPECT_FALSE(sketch().entities.contains(doomed)) << (key == Key::Delete ? "Delete" : "Backspace");
+        EXPECT_TRUE(sketch().entities.contains(line)) << "only the selection goes";
+    }
+}
+
+TEST_F(SketchInput_, TheFramesLastClickPlacesThePointWithItsOwnCtrl) {
+    // The line ends at (250, 100) on screen; (252, 102) lies within its snap reach.
+    const Pos2 far{300, 20}, beside{252, 102};
+    struct Case {
+        Modifiers first, last;
+        Vec2 end;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Modifiers::with_ctrl(), {}, {100, 0}, "a plain click last: snapped to the line's end"},
+        {{}, Modifiers::with_ctrl(), {104, -4}, "a Ctrl-click last: placed where it was clicked, unsnapped"},
+    };
+    for (const Case& c : cases) {
+        state.active_tool = SketchTool::Line;
+        state.first_point = SketchPoint{0, 50};
+        const auto before = sketch().entities;
+        ui.press(far, PointerButton::Primary, c.first)
+            .release(far, PointerButton::Primary, c.first)
+            .press(beside, PointerButton::Primary, c.last)
+            .release(beside, PointerButton::Primary, c.last);
+        response.hovered = true;
+        response.clicked = true;
+        frame();
+        std::optional<sketch::Line> added;
+        for (const auto& [id, e] : sketch().entities)
+            if (!before.contains(id) && std::holds_alternative<sketch::Line>(e.geo))
+                added = std::get<sketch::Line>(e.geo);
+        ASSERT_TRUE(added) << c.what;
+        EXPECT_NEAR(added->end[0], c.end[0], 1e-3) << c.what;
+        EXPECT_NEAR(added->end[1], c.end[1], 1e-3) << c.what;
+        escape();
+        escape();
+    }
 }
 
 }  // namespace

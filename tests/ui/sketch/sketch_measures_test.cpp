@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "app_fixture.h"
+#include "support/sketch_screen_direction.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/sketch/sketch_commands.h"
@@ -20,6 +21,7 @@ namespace cad::ui {
 namespace {
 
 using cad::operator+;
+using cad::test::screen_direction_at;
 using cad::operator-;
 
 void expect_near(const Vec2& got, const Vec2& want, const char* what) {

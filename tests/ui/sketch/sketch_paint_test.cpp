@@ -29,6 +29,7 @@
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
+#include "support/space_circle_points.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/sketch/relations_panel_edits.h"
 #include "ui/sketch/sketch_badges.h"
@@ -315,8 +316,9 @@ TEST(SnapMarkers, ShapeByKind) {
 }
 
 TEST(PointSequences, ArcsAndCircles) {
+    // A sketch arc of 32 steps: 33 points from its start to its end angle.
     std::vector<Vec2> arc;
-    arc_points_32(arc, {1, 2}, 3, 0.0, std::numbers::pi / 2);
+    append_arc_steps(arc, {1, 2}, 3, 0.0, std::numbers::pi / 2, 32, 0, 32);
     ASSERT_EQ(arc.size(), 33u);
     EXPECT_NEAR(arc.front()[0], 4, 1e-12);
     EXPECT_NEAR(arc.front()[1], 2, 1e-12);
@@ -332,7 +334,7 @@ TEST(PointSequences, ArcsAndCircles) {
     EXPECT_NEAR(norm(closed.back() - closed.front()), 0.0, 1e-12);
 
     std::vector<Vec3> triangle;
-    circle_points_3d(triangle, {0, 0, 0}, 1, {1, 0, 0}, {0, 1, 0}, 2);
+    cad::test::circle_points_3d(triangle, {0, 0, 0}, 1, {1, 0, 0}, {0, 1, 0}, 2);
     EXPECT_EQ(triangle.size(), 3u) << "at least three points";
 
     std::vector<Vec2> none;

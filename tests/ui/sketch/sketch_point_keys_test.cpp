@@ -12,12 +12,18 @@
 #include <limits>
 
 #include "support/fixed_ids.h"
+#include "support/sketch_label_anchors.h"
 #include "support/top_view_camera.h"
 
 namespace cad::ui {
 namespace {
 
+using cad::test::anchor_direction_tables;
+using cad::test::coincident_point_numbers;
 using cad::test::fixed_id;
+using cad::test::LabelAnchor;
+using cad::test::project_label_points;
+using cad::test::share_anchor_directions;
 using sketch::PointRole;
 using sketch::PointRoleKind;
 constexpr auto kMax = std::numeric_limits<std::int64_t>::max();

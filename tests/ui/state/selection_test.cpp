@@ -8,7 +8,7 @@
 // - the frame's routing: hover, click, Shift-click, a click on empty space, window drags of 2 and
 //   3 points, and the body filter; a shown plane picked and hovered beside the model, never over
 //   it; the hit of the last plain face click kept for Normal To; Escape and focus loss cancel a
-//   window; what takes the pointer from the view;
+//   window;
 // - a rebuild whose tessellation fails leaves the body undrawn and unpickable, not drawn with
 //   the mesh of the rebuild before.
 #include "ui/state/selection.h"
@@ -471,36 +471,6 @@ TEST_F(SelectionState, EscapeAndFocusLossCancelTheWindow) {
         EXPECT_FALSE(state.box_selection.active);
         EXPECT_EQ(state.status_text, "Selection cancelled");
     }
-}
-
-TEST(ViewportPointerBlocked, HintCubeExplorerStripAndOtherLayers) {
-    const Rect view{{100, 50}, {900, 650}};
-    struct Case {
-        const char* what;
-        PointerBlockInput input;
-        bool blocked;
-    };
-    const Case cases[] = {
-        {"the open middle of the view", {.pointer = {500, 300}, .viewport = view}, false},
-        {"over the hint", {.pointer = {500, 300}, .viewport = view, .hint_rect = Rect{{450, 280}, {550, 320}}}, true},
-        {"the view cube says so", {.pointer = {500, 300}, .viewport = view, .over_view_cube = true}, true},
-        {"within 44 points of the right edge", {.pointer = {857, 300}, .viewport = view}, true},
-        {"just left of the strip", {.pointer = {855, 300}, .viewport = view}, false},
-        {"at zoom 2 the strip is 32 points, not 22",
-         {.pointer = {869, 300}, .viewport = view, .pixels_per_point = 2},
-         true},
-        {"at zoom 2, 33 points in", {.pointer = {867, 300}, .viewport = view, .pixels_per_point = 2}, false},
-        {"an open explorer widens it by at most 330 points",
-         {.pointer = {530, 300}, .viewport = view, .explorer_open = true, .explorer_width = 500},
-         true},
-        {"but no further",
-         {.pointer = {520, 300}, .viewport = view, .explorer_open = true, .explorer_width = 500},
-         false},
-        {"the strip only inside the view", {.pointer = {880, 700}, .viewport = view}, false},
-        {"another window on top", {.pointer = {500, 300}, .viewport = view, .other_layer_on_top = true}, true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(viewport_pointer_blocked(c.input, false), c.blocked) << c.what;
-    EXPECT_TRUE(viewport_pointer_blocked({.pointer = {500, 300}, .viewport = view}, true)) << "the caller's default";
 }
 
 // ---- a failed tessellation after a good rebuild ----------------------------------------------------

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/ring_measure.h"
 #include "support/special_values.h"
 #include "ui/view3d/circle_projection.h"
 
@@ -19,6 +20,10 @@ namespace {
 
 using cad::test::kInf;
 using cad::test::kNaN;
+using cad::test::measure_ring;
+using cad::test::ring_metrics_text;
+using cad::test::RingMetrics;
+using cad::test::RingProbe;
 const ScreenEdges kCircleView{100, 50, 900, 650};
 
 Camera ortho_front() {

@@ -175,8 +175,9 @@ TEST_F(RebuiltBlock, ResolvesPlaneReferences) {
 }
 
 TEST_F(RebuiltBlock, PicksThePlanarFaceAndWhereADragStarts) {
+    // No plane shown: the planar face under the press is where a drag starts.
     const Pos2 on_top = pixel({10, 10, 40});
-    const auto pick = pick_reference_plane(*state, instances, on_top, kViewSize);
+    const auto pick = plane_drag_source(*state, instances, on_top, kViewSize);
     ASSERT_TRUE(pick);
     const auto* face = std::get_if<plane_ref::Face>(&pick->ref);
     ASSERT_TRUE(face);
@@ -186,8 +187,8 @@ TEST_F(RebuiltBlock, PicksThePlanarFaceAndWhereADragStarts) {
     EXPECT_NEAR(pick->plane.origin[0], 10.0, 0.5);
 
     const Pos2 beside = pixel({150, 0, 0});
-    EXPECT_FALSE(pick_reference_plane(*state, instances, beside, kViewSize)) << "nothing of the model there";
-    EXPECT_FALSE(plane_drag_source(*state, instances, beside, kViewSize)) << "and no plane shown";
+    EXPECT_FALSE(plane_drag_source(*state, instances, beside, kViewSize))
+        << "nothing of the model there, no plane shown";
 
     // The Top plane shown, beside the block: the plane starts the drag.
     state->part.standard_plane_visibility.xy = true;

@@ -9,7 +9,7 @@
 //   dashed in 5 mm pieces, the origin and hidden sketches left out, the sketch being edited left
 //   to sketch mode, nothing while sketches are hidden;
 // - which floating bar shows for the mode and the hooks, none while a dialog is open; Finish
-//   Sketch without a hook returns to the part; the sized list is never less than 1 point high;
+//   Sketch without a hook returns to the part;
 // - the view cube stands in the part of the view the explorer leaves.
 #include "ui/view3d/reference_overlays.h"
 #include "ui/state/delete_targets.h"
@@ -261,9 +261,6 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
     finish_sketch(state);
     EXPECT_EQ(hooked, 1);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << "the hook decides";
-
-    EXPECT_EQ(sized_list_overlay_size(Rect{{0, 0}, {10, -5}}, 200, 1, 130), (Pos2{330, 1}));
-    EXPECT_EQ(sized_list_overlay_size(Rect{{0, 0}, {10, 300}}, 200, 0, 130), (Pos2{200, 300}));
 }
 
 // The view cube stands clear of the explorer: in the part of the view the explorer leaves, so the

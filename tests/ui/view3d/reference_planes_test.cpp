@@ -13,6 +13,9 @@
 #include <cmath>
 
 #include "app_fixture.h"
+#include "document/bodies.h"
+#include "document/history.h"
+#include "support/offset_plane_arrow.h"
 #include "support/temp_dir.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_commands.h"
@@ -21,6 +24,7 @@
 namespace cad::ui {
 namespace {
 
+using cad::test::offset_plane_arrow;
 using cad::test::TempDir;
 using cad::operator-;
 using cad::operator*;
@@ -179,6 +183,27 @@ TEST(PlaneCandidates, ShownOrSelectedStandardPlanes) {
     EXPECT_EQ(planes[0].overlay.name, "Top");
     EXPECT_EQ(planes[1].standard, 2);
     EXPECT_FALSE(planes[1].overlay.highlighted);
+}
+
+TEST(PlaneCandidates, AReferencePlaneFeatureOnceTheRebuildBuiltIt) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    const FeatureId plane =
+        insert_feature_node(state.part, "Plane1",
+                            ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
+    const FeatureId other = insert_feature_node(state.part, "Point1", ReferencePoint{});
+    EXPECT_TRUE(plane_candidates(state).empty()) << "not built by the last rebuild";
+
+    state.rebuild_result.feature_results[plane].plane = Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}};
+    state.rebuild_result.feature_results[other].plane = Plane{};
+    const auto planes = plane_candidates(state);
+    ASSERT_EQ(planes.size(), 1u) << "only reference plane features";
+    EXPECT_EQ(planes[0].feature, plane);
+    EXPECT_EQ(planes[0].overlay.name, "Plane1");
+    EXPECT_EQ(planes[0].overlay.origin, (Vec3{0, 0, 10}));
+
+    set_datum_visible(state.part, plane, false);
+    EXPECT_TRUE(plane_candidates(state).empty()) << "a hidden plane is no candidate";
 }
 
 TEST(PlaneCandidates, AllThreeWhileASketchWaitsForItsPlane) {

@@ -189,11 +189,6 @@ TEST(ViewportBand, ExplorerBandAndFitAspect) {
     const float odd = explorer_band_width(3.0f / 1.1f, 800);
     EXPECT_GE(odd * (3.0f / 1.1f), 44.0f) << "never short of 44 pixels";
 
-    EXPECT_FLOAT_EQ(explorer_hover_width(44, false, 500), 44);
-    EXPECT_FLOAT_EQ(explorer_hover_width(44, true, 200), 200);
-    EXPECT_FLOAT_EQ(explorer_hover_width(44, true, 600), 44 + 330) << "a wide explorer counts 330";
-    EXPECT_FLOAT_EQ(explorer_hover_width(44, true, 10), 44);
-
     EXPECT_DOUBLE_EQ(viewport_fit_aspect(1000, 500, 0), 2.0);
     EXPECT_DOUBLE_EQ(viewport_fit_aspect(1000, 500, 100), 1.6);
     EXPECT_DOUBLE_EQ(viewport_fit_aspect(1000, 500, 400), 0.8) << "at least 0.4 of the width";

@@ -1,8 +1,6 @@
-// The small routines of the view: the solve status texts, the reference point, frame and plane
-// records (the plane from the edited definition while it is edited, else only when the rebuild
-// built it; the selected flag), the alignment search (strictly within the tolerance, ties by x
-// then y), face correspondence at its tolerances, name runs, the test mode's click point and its
-// three refusals in order, and the sketch entity lookups.
+// The small routines of the view: the reference point and frame records (the selected flag),
+// the alignment search (strictly within the tolerance, ties by x then y), face correspondence at
+// its tolerances, name runs, and the sketch entity lookups.
 #include "ui/view3d/viewport_routines.h"
 #include "ui/state/selection.h"
 
@@ -10,24 +8,16 @@
 
 #include "document/history.h"
 #include "sketch/edit.h"
+#include "support/point_alignment.h"
+#include "support/sketch_entity_lookups.h"
 
 namespace cad::ui {
 namespace {
 
-TEST(SketchStatusText, EveryStatus) {
-    const std::vector<std::pair<sketch::ConstraintState, std::string>> cases{
-        {sketch::UnderConstrained{3}, "UnderConstrained { dof: 3 }"},
-        {sketch::UnderConstrained{0}, "UnderConstrained { dof: 0 }"},
-        {sketch::FullyConstrained{}, "FullyConstrained"},
-        {sketch::OverConstrained{}, "OverConstrained"},
-        {sketch::Inconsistent{}, "Inconsistent"},
-    };
-    for (const auto& [status, text] : cases) EXPECT_EQ(sketch_status_text(status), text);
-}
-
-PlaneRef offset_from_xy(double distance) {
-    return plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), distance};
-}
+using cad::test::AlignedPoint;
+using cad::test::alignment_candidate;
+using cad::test::sketch_entity_changed;
+using cad::test::sketch_entity_geometry;
 
 TEST(ReferenceOverlays, PointAndFrameFromTheResultWithTheSelectedFlag) {
     const FeatureNode node{.id = FeatureId::new_id(), .name = "Point1", .def = {}, .suppressed = false, .status = {}};
@@ -46,34 +36,6 @@ TEST(ReferenceOverlays, PointAndFrameFromTheResultWithTheSelectedFlag) {
     const CoordinateSystemValue frame{{5, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
     results[node.id].frame = frame;
     EXPECT_EQ(reference_frame_overlay(node, results, {}), (ReferenceFrameOverlay{"Point1", node.id, frame, false}));
-}
-
-TEST(ReferenceOverlays, PlaneFollowsTheEditElseNeedsTheBuiltPlane) {
-    Document part = new_part_document("P");
-    const FeatureId id = insert_feature_node(part, "Plane1", ReferencePlane{offset_from_xy(10)});
-    const FeatureNode& node = part.features.back();
-    FeatureOutcomes results;
-
-    EXPECT_FALSE(reference_plane_overlay(part, results, node, {})) << "not built by the last rebuild";
-    const ReferencePlane edited{offset_from_xy(25)};
-    const auto preview = reference_plane_overlay(part, results, node, {}, &edited);
-    ASSERT_TRUE(preview) << "the edited definition needs no rebuild";
-    EXPECT_EQ(preview->point, (Vec3{0, 0, 25}));
-
-    results[id].plane = Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}};
-    const std::vector<SelectionItem> selected{SelectionItem::feature(id)};
-    const auto built = reference_plane_overlay(part, results, node, selected);
-    ASSERT_TRUE(built);
-    EXPECT_EQ(*built, (ReferencePlaneOverlay{"Plane1", id, {0, 0, 10}, {0, 0, 1}, true}));
-    EXPECT_EQ(reference_plane_overlay(part, results, node, {}, &edited)->point, (Vec3{0, 0, 25}))
-        << "the edit wins over the last rebuild";
-
-    const FeatureNode other{.id = FeatureId::new_id(), .name = "Other", .def = {}, .suppressed = false, .status = {}};
-    results[other.id].plane = Plane{};
-    EXPECT_FALSE(reference_plane_overlay(part, results, other, {})) << "only reference plane features";
-
-    const ReferencePlane dangling{plane_ref::Datum{FeatureId::new_id()}};
-    EXPECT_FALSE(reference_plane_overlay(part, results, node, {}, &dangling)) << "a plane that cannot be resolved";
 }
 
 TEST(AlignmentCandidate, NearestStrictlyWithinTheToleranceTiesBySmallerXThenY) {
@@ -149,30 +111,6 @@ TEST(NameRuns, DigitAndOtherRuns) {
         {"", {}},
     };
     for (const auto& [text, runs] : cases) EXPECT_EQ(name_runs(text), runs) << text;
-}
-
-TEST(AccessibleClickPoint, CentreOrTheFirstRefusal) {
-    const Rect visible{{0, 0}, {800, 600}};
-    AccessNode node;
-    node.id = 42;
-    node.role = AccessRole::Button;
-    node.bounds = AccessBounds{100, 50, 141, 70};
-    EXPECT_EQ(accessible_click_point(node, visible), (Pos2{120.5f, 60.0f}));
-
-    AccessNode outside = node;
-    outside.bounds = AccessBounds{900, 50, 950, 70};
-    const std::string role(access_role_name(AccessRole::Button));
-    EXPECT_EQ(accessible_click_point(outside, visible).error(),
-              "accessible target " + role + " 42 is scrolled or clipped out of view");
-
-    AccessNode unbounded = node;
-    unbounded.bounds.reset();
-    EXPECT_EQ(accessible_click_point(unbounded, visible).error(), "accessible target " + role + " 42 has no bounds");
-
-    AccessNode disabled = outside;
-    disabled.disabled = true;
-    EXPECT_EQ(accessible_click_point(disabled, visible).error(), "accessible target " + role + " 42 is disabled")
-        << "disabled goes first, even with bounds";
 }
 
 TEST(SketchEntityLookups, CopyAndChangeTest) {

@@ -7,7 +7,7 @@
 
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/kit/menu_items.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_rows.h"
@@ -42,9 +42,17 @@ void reverse_direction_check(UiContext& ctx, bool enabled, bool* value, bool& ch
 }
 
 void revolve_direction_two_check(UiContext& ctx, bool enabled, bool* value, bool& changed) {
-    scoped_check(ctx, "Direction 2", enabled, value, changed);
-    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        show_hover_text("Mid-Plane already spans both sides of the sketch plane");
+    // Mid-Plane has no second direction: the greyed box shows none, whatever the flag holds.
+    bool shown = enabled && *value;
+    const Response r = checkbox(ctx, "Direction 2", shown, enabled);
+    if (!enabled) {
+        widget_hover_text(ctx, r, "Mid-Plane already spans both sides of the sketch plane");
+        return;
+    }
+    if (r.changed && shown != *value) {
+        *value = shown;
+        changed = true;
+    }
 }
 
 void axis_direction_body(UiContext& ctx, bool enabled, Vec3* direction, bool& changed) {

@@ -168,7 +168,7 @@ void drag_feature_handle(PartContext state, double x, double y) {
     if (!moved) return;
     drag.working = *moved;
     if (drag.existing) {
-        update_feature_preview(state, PreviewTarget{true, drag.feature}, std::move(*moved));
+        preview_feature_edit(state, drag.feature, std::move(*moved));
     } else if (state.part_mode.draft()) {
         state.part_mode.draft()->definition = *moved;
         update_feature_preview(state, PreviewTarget{}, std::move(*moved));

@@ -6,9 +6,8 @@
 // highlighted, writes the clicked value and answers whether it changed, so that the editor commits
 // the edit as one undoable step. UI thread only.
 //
-// The extrude and flange pages draw their own entries (extrude_sections.cpp, feature_rows.cpp);
-// the sketched bend and jog sections (sheet_metal_sections.h) use the bend position and offset
-// measure lists.
+// The flange pages' "Length from" box (feature_rows.cpp) uses the length list; the sketched bend
+// and jog sections (sheet_metal_sections.h) use the bend position and offset measure lists.
 
 #include <span>
 

@@ -218,8 +218,7 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorCommand* open = open_command<MirrorCommand>(*state.part_mode, PmCommandKind::Mirror))
-        open->state_ = std::move(copy);
+    if (MirrorPm* open = open_mirror_state(*state.part_mode)) *open = std::move(copy);
     apply_queued(state, picks);
 }
 

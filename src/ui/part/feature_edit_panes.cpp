@@ -95,28 +95,6 @@ void plane_choice(UiContext& ctx, std::string_view heading, bool with_plane_word
     ImGui::PopID();
 }
 
-// One unbounded drag field of a vector row, "X ", "Y " or "Z " before the number.
-bool vector_component_field(UiContext& ctx, std::size_t axis, double& value, float speed) {
-    static constexpr std::array<std::string_view, 3> kPrefixes{"X ", "Y ", "Z "};
-    if (axis > 0) ImGui::SameLine();
-    ImGui::PushID(static_cast<int>(axis));
-    ImGui::SetNextItemWidth(90);
-    const std::string format = fmt::format("{}%.4g", kPrefixes[axis]);
-    const bool moved =
-        ImGui::DragScalar("##component", ImGuiDataType_Double, &value, speed, nullptr, nullptr, format.c_str());
-    const Response r = last_item_response(ctx, true, true);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = std::string(kPrefixes[axis].substr(0, 1));
-        n.value = fmt::format("{}{}", kPrefixes[axis], value);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-    }
-    ImGui::PopID();
-    return moved;
-}
-
 }  // namespace
 
 bool feature_name_row(UiContext& ctx, std::string& name) { return labelled_text_field(ctx, "Name", name); }
@@ -292,22 +270,6 @@ std::string split_plane_text(const PlaneRef& plane, UnitSystem units) {
 
 void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units) {
     labelled_value_row(ctx, "Plane", split_plane_text(plane, units));
-}
-
-void vector_length_fields(UiContext& ctx, Vec3& vector_mm, UnitSystem units, bool& changed) {
-    const double factor = mm_per_unit(units);
-    for (std::size_t i = 0; i < 3; ++i) {
-        double shown = vector_mm[i] / factor;
-        if (vector_component_field(ctx, i, shown, 1.0f)) {
-            vector_mm[i] = shown * factor;
-            changed = true;
-        }
-    }
-}
-
-void vector_unitless_fields(UiContext& ctx, Vec3& vector, bool& changed) {
-    for (std::size_t i = 0; i < 3; ++i)
-        if (vector_component_field(ctx, i, vector[i], 0.05f)) changed = true;
 }
 
 }  // namespace cad::ui

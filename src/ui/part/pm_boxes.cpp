@@ -247,11 +247,6 @@ std::optional<PickFilter> active_box_pick_filter(ConstPartContext state) {
     return std::nullopt;
 }
 
-bool has_active_selection_box(ConstPartContext state) {
-    const std::optional<BoxTarget> target = selection_box_target(state);
-    return target && active_selection_box(*target->definition, state.part_mode.active_box) != SelectionBox::None;
-}
-
 // ---- the missing selection ----------------------------------------------------------------------
 
 std::optional<std::string> missing_selection_prompt(const FeatureDef& def) {

@@ -340,11 +340,6 @@ protected:
 
     [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const Sweep& s,
                                                 const FeatureCheckServices& /*services*/) const override {
-        return sweep_profile_rule(document, s);
-    }
-
-public:
-    static CheckMessage sweep_profile_rule(const Document& document, const Sweep& s) {
         return check_sweep_profile(document, s.profile_sketch, s.path_sketch.has_value(),
                                    s.path_sketch.value_or(SketchId{}));
     }
@@ -372,12 +367,6 @@ CheckMessage check_sweep_profile(const Document& document, const SketchId& profi
                            *count);
     }
     return std::nullopt;
-}
-
-CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def) {
-    const auto* sweep = std::get_if<Sweep>(&def);
-    if (!sweep) return std::nullopt;
-    return SweepKindPage::sweep_profile_rule(document, *sweep);
 }
 
 }  // namespace cad::ui

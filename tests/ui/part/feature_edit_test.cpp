@@ -163,7 +163,7 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         ASSERT_TRUE(edit_feature_from_tree(state(), id));
         state().part_mode->record_edit()->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id))
-            << check_feature_edit_state_default(state().part, *state().part_mode->record_edit()).value_or("");
+            << check_feature_edit_state(state().part, *state().part_mode->record_edit(), std::nullopt).value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
     }

@@ -152,7 +152,6 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
     for (const auto& f : filters) {
         draft(f.def);
         EXPECT_EQ(active_box_pick_filter(ConstPartContext{state}), f.filter) << feature_kind_name(f.def);
-        EXPECT_EQ(has_active_selection_box(ConstPartContext{state}), f.filter.has_value());
     }
     state.editor_mode = EditorMode::Sketch;
     EXPECT_FALSE(active_box_pick_filter(ConstPartContext{state})) << "the boxes work in part mode only";

@@ -11,6 +11,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/hole_panes.h"
 
 namespace cad::ui {
 
@@ -67,20 +68,10 @@ bool direction_thickness_section(UiContext& ctx, bool open_profile, FlangeDirect
         changed = true;
     }
     if (open_profile) label(ctx, "Direction 1");
-    static constexpr std::array<std::pair<FlangeDirection, std::string_view>, 3> kDirections{{
-        {FlangeDirection::Up, "Up"},
-        {FlangeDirection::Down, "Down"},
-        {FlangeDirection::Mid, "Mid"},
-    }};
-    for (std::size_t i = 0; i < kDirections.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const auto& [value, text] = kDirections[i];
-        const Pos2 size{ImGui::CalcTextSize(std::string(text).c_str()).x, 0};
-        if (selectable(ctx, text, direction == value, true, size).clicked && direction != value) {
-            direction = value;
-            changed = true;
-        }
-    }
+    // The buttons' indices are the direction's own order: Up, Down, Mid.
+    auto index = static_cast<std::uint8_t>(direction);
+    up_down_mid_choice(ctx, changed, index);
+    direction = static_cast<FlangeDirection>(index);
     if (!open_profile) return changed;
     changed = pm_length_row(ctx, "Depth", open->depth_mm, units) || changed;
     changed = checkbox(ctx, "Reverse thickness", open->reverse_thickness).changed || changed;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "document/history.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
@@ -130,6 +132,14 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     state().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0.5");
+    state().part_mode->record_edit()->allowance_text = "-0";
+    ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
+    ASSERT_TRUE(state().part.bends.back().allowance_override_mm);
+    EXPECT_FALSE(std::signbit(*state().part.bends.back().allowance_override_mm)) << "-0 is stored as 0";
+    EXPECT_TRUE(state().rebuild_pending);
+
+    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0");
     state().part_mode->record_edit()->allowance_text = "";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");

@@ -277,7 +277,7 @@ bool mirror_edit_rows(UiContext& ctx, PartContext state, const FeatureId& /*feat
     }
     name_row(ctx, "Plane",
              d->plane_face  ? std::string("(face)")
-             : d->plane_ref ? feature_name_or(part, *d->plane_ref, "(deleted feature)")
+             : d->plane_ref ? feature_name_or_placeholder(part, *d->plane_ref, MissingItem::DeletedFeature)
                             : standard_plane_label(d->plane));
     body_target_note(ctx, d->target_body);
     return c;

@@ -29,7 +29,6 @@ void BM_extrude_section_frame(benchmark::State& state) {
     ExtrudeBoss boss;
     boss.sketch = id;
     boss.distance = 10;
-    FeatureDef def = boss;
     TestUi ui(false);
     install_fonts(ui.ctx());
     bool changed = false;
@@ -37,7 +36,7 @@ void BM_extrude_section_frame(benchmark::State& state) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(260, 800));
             ImGui::Begin("page");
-            changed = extrude_page_section(ctx, PartContext{app}, def).changed || changed;
+            changed = extrude_page_section(ctx, PartContext{app}, boss).changed || changed;
             ImGui::End();
         });
     };

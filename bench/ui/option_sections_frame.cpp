@@ -13,7 +13,9 @@
 #include "sketch/builders.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/feature_options.h"
+#include "ui/part/create_page.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 
 namespace {
 
@@ -39,7 +41,10 @@ void BM_option_sections_frame(benchmark::State& state) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(260, 800));
             ImGui::Begin("page");
-            changed = feature_option_sections(ctx, app, def) == OptionSectionsAnswer::Changed || changed;
+            // The new Split Line page's section, drawn through its page object as the page does.
+            KindPageFrame section(def, std::nullopt, insertion_index(app.part));
+            record_kind_page(def)->sections(ctx, app, section);
+            changed = section.changed || changed;
             ImGui::End();
         });
     };

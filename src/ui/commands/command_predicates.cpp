@@ -15,6 +15,7 @@
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/part/feature_openers.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_dxf_export.h"
@@ -108,12 +109,7 @@ bool has_exportable_bodies(const AppState& s) {
     });
 }
 
-bool sheet_body_pending(const AppState& s) {
-    return std::ranges::any_of(s.part.features, [](const FeatureNode& node) {
-        return !node.suppressed &&
-               (std::holds_alternative<ConvertToSheetMetal>(node.def) || std::holds_alternative<InsertBends>(node.def));
-    });
-}
+bool sheet_body_pending(const AppState& s) { return sheet_from_conversion(s); }
 
 std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
     return delete_unavailable_reason_text(s);

@@ -19,6 +19,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/drawing/page_view_projection.h"
+#include "ui/part/model_lookups.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
@@ -190,9 +191,7 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
                             lossy_path_text(component_model_key(state.session.file_path, component).path)));
         }
         const std::vector<Matrix4> placements = component_world_transforms(state.session.assembly, component.id);
-        for (const PlacedShape& item : model_shapes(loaded))
-            for (const Matrix4& placement : placements)
-                out.push_back({item.shape, multiply_transforms(placement, item.transform)});
+        for (const PlacedShape& item : model_shapes(loaded)) place_nested_bodies(placements, item, out);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -108,7 +109,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
 
 std::string accept_reason_display(const EditTarget& target, const std::string& reason) {
     if (target.kind != EditTargetKind::FeaturePage && target.kind != EditTargetKind::FeatureEdit) return reason;
-    if (reason.starts_with("Select ") || reason.find(": select ") != std::string::npos) return reason;
+    if (is_selection_prompt(reason)) return reason;
     return "Value error: " + reason;
 }
 

@@ -68,13 +68,6 @@ std::optional<int> end_condition_choice_list(UiContext& ctx, std::span<const int
     return picked;
 }
 
-bool end_condition_list(UiContext& ctx, std::span<const int> offered, int& current) {
-    const std::optional<int> picked = end_condition_choice_list(ctx, offered, current);
-    if (!picked) return false;
-    current = *picked;
-    return true;
-}
-
 bool start_condition_choice_list(UiContext& ctx, ExtrudeStart& start) {
     const bool on_plane = std::holds_alternative<extrude_start::SketchPlane>(start);
     bool changed = false;

@@ -43,10 +43,6 @@ std::vector<int> extrude_direction_options(bool cut, int direction, int current)
 // The picked code when it differs from the current one.
 std::optional<int> end_condition_choice_list(UiContext& ctx, std::span<const int> offered, int current);
 
-// The same list writing the pick into `current`: true when a click changed it, so that the
-// caller commits the change as one edit; a click on the current entry writes and reports nothing.
-bool end_condition_list(UiContext& ctx, std::span<const int> offered, int& current);
-
 // The entries of an open Start popup, "Sketch Plane" and "Offset". Picking "Offset" while the
 // start is on the sketch plane starts it at 0 mm; picking the current entry changes nothing.
 bool start_condition_choice_list(UiContext& ctx, ExtrudeStart& start);

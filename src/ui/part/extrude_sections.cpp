@@ -10,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-#include "cad_core/fatal.h"
 #include "document/rebuild_planes.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
@@ -350,50 +349,11 @@ ExtrudeEnd end_condition_for_choice(ConstPartContext state, const ExtrudeEnd& cu
     return current;
 }
 
-bool apply_end_reference_pick(ConstPartContext state, ExtrudeEnd& end, const SelectionItem& pick) {
-    if (auto* vertex = std::get_if<extrude_end::UpToVertex>(&end)) {
-        auto ref = vertex_ref_of(state.session, pick);
-        if (!ref) return false;
-        vertex->value = *ref;
-        return true;
-    }
-    GeometryRef* face = nullptr;
-    if (auto* f = std::get_if<extrude_end::UpToFace>(&end)) face = &f->value;
-    if (auto* o = std::get_if<extrude_end::OffsetFromSurface>(&end)) face = &o->face;
-    if (!face || pick.kind != SelectionKind::Face) return false;
-    auto ref = selected_face_plane(state.session, FeatureId(pick.id), pick.index);
-    if (!ref) return false;
-    *face = *ref;
-    return true;
-}
-
 ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeBoss& def) {
     return section_in(ctx, state, fields_of(def));
 }
 ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeCut& def) {
     return section_in(ctx, state, fields_of(def));
-}
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, FeatureDef& def) {
-    if (auto* boss = std::get_if<ExtrudeBoss>(&def)) return extrude_page_section(ctx, state, *boss);
-    if (auto* cut = std::get_if<ExtrudeCut>(&def)) return extrude_page_section(ctx, state, *cut);
-    fatal("extrude_page_section: the definition is neither an extruded boss nor an extruded cut");
-}
-
-bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
-                            std::optional<std::uint8_t>* pick_box) {
-    return end_conditions_in(ctx, state, fields_of(def), direction, pick_box);
-}
-bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
-                            std::optional<std::uint8_t>* pick_box) {
-    return end_conditions_in(ctx, state, fields_of(def), direction, pick_box);
-}
-bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
-                           std::optional<std::uint8_t>* pick_box) {
-    return offset_fields_in(ctx, state, fields_of(def), direction, pick_box);
-}
-bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
-                           std::optional<std::uint8_t>* pick_box) {
-    return offset_fields_in(ctx, state, fields_of(def), direction, pick_box);
 }
 
 }  // namespace cad::ui

@@ -37,24 +37,9 @@ struct ExtrudeSectionResult {
     explicit operator bool() const { return changed; }
 };
 
-// The extrude section of a boss or a cut. The FeatureDef form takes only those two kinds.
+// The extrude section of a boss or a cut.
 ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeBoss& def);
 ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeCut& def);
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, FeatureDef& def);
-
-// The end condition row of one direction (0 first, 1 second); applies a picked choice to `end`
-// or `end_2`, taking an up-to reference from the viewport selection. `pick_box` is set when the
-// new condition asks for a reference.
-bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
-                            std::optional<std::uint8_t>* pick_box = nullptr);
-bool extrude_end_conditions(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
-                            std::optional<std::uint8_t>* pick_box = nullptr);
-
-// The end reference box and the surface offset rows of one direction.
-bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeBoss& def, int direction,
-                           std::optional<std::uint8_t>* pick_box = nullptr);
-bool surface_offset_fields(UiContext& ctx, PartContext state, ExtrudeCut& def, int direction,
-                           std::optional<std::uint8_t>* pick_box = nullptr);
 
 // The condition a picked choice code makes of `current`, taking an up-to reference from the
 // viewport selection: a vertex or a planar face of a rebuilt body, else an empty reference.
@@ -64,10 +49,6 @@ ExtrudeEnd end_condition_for_choice(ConstPartContext state, const ExtrudeEnd& cu
 // Offset From Surface), and whether that reference is still empty.
 bool end_needs_reference(const ExtrudeEnd& end);
 bool end_reference_empty(const ExtrudeEnd& end);
-
-// Puts a viewport pick into the reference of an up-to condition: a vertex for Up To Vertex, a
-// planar face for the surface conditions. False when the pick does not fit (nothing changes).
-bool apply_end_reference_pick(ConstPartContext state, ExtrudeEnd& end, const SelectionItem& pick);
 
 // The Base Flange page's direction and depth: "Up"/"Down"/"Mid", and for an open profile its
 // depth (20 mm when first shown) and "Reverse thickness".

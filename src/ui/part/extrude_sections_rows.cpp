@@ -7,10 +7,11 @@
 
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/kit/menu_items.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/hole_panes.h"
 
 namespace cad::ui {
 
@@ -42,9 +43,17 @@ void reverse_direction_check(UiContext& ctx, bool enabled, bool* value, bool& ch
 }
 
 void revolve_direction_two_check(UiContext& ctx, bool enabled, bool* value, bool& changed) {
-    scoped_check(ctx, "Direction 2", enabled, value, changed);
-    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        show_hover_text("Mid-Plane already spans both sides of the sketch plane");
+    // Mid-Plane has no second direction: the greyed box shows none, whatever the flag holds.
+    bool shown = enabled && *value;
+    const Response r = checkbox(ctx, "Direction 2", shown, enabled);
+    if (!enabled) {
+        widget_hover_text(ctx, r, "Mid-Plane already spans both sides of the sketch plane");
+        return;
+    }
+    if (r.changed && shown != *value) {
+        *value = shown;
+        changed = true;
+    }
 }
 
 void axis_direction_body(UiContext& ctx, bool enabled, Vec3* direction, bool& changed) {
@@ -59,20 +68,10 @@ bool direction_thickness_section(UiContext& ctx, bool open_profile, FlangeDirect
         changed = true;
     }
     if (open_profile) label(ctx, "Direction 1");
-    static constexpr std::array<std::pair<FlangeDirection, std::string_view>, 3> kDirections{{
-        {FlangeDirection::Up, "Up"},
-        {FlangeDirection::Down, "Down"},
-        {FlangeDirection::Mid, "Mid"},
-    }};
-    for (std::size_t i = 0; i < kDirections.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const auto& [value, text] = kDirections[i];
-        const Pos2 size{ImGui::CalcTextSize(std::string(text).c_str()).x, 0};
-        if (selectable(ctx, text, direction == value, true, size).clicked && direction != value) {
-            direction = value;
-            changed = true;
-        }
-    }
+    // The buttons' indices are the direction's own order: Up, Down, Mid.
+    auto index = static_cast<std::uint8_t>(direction);
+    up_down_mid_choice(ctx, changed, index);
+    direction = static_cast<FlangeDirection>(index);
     if (!open_profile) return changed;
     changed = pm_length_row(ctx, "Depth", open->depth_mm, units) || changed;
     changed = checkbox(ctx, "Reverse thickness", open->reverse_thickness).changed || changed;

@@ -1,9 +1,11 @@
 // The page object of Face Fillet: its section of both pages (the two face sets and the radius;
-// the new page under its heading, the edit page with a label over each set) and the value rules
-// of the sets and the radius.
+// the new page under its heading, the edit page with a label over each set and an "Add selected
+// face" button under it) and the value rules of the sets and the radius.
 
 #include <optional>
 #include <variant>
+
+#include <imgui.h>
 
 #include "document/feature_def.h"
 #include "ui/kit/style.h"
@@ -31,10 +33,22 @@ protected:
         const bool edit = frame.is_edit();
         bool changed = false;
         if (!edit) label(ctx, "Face Fillet", kHeadingStyle);
+        // The edit page grows a set from the viewport selection; the new page fills its sets from
+        // the picks of the graphics area.
         if (edit) label(ctx, "Face set 1");
         changed |= face_reference_list(ctx, state, frame.edited, "Face set 1", d.face_set1).changed;
-        if (edit) label(ctx, "Face set 2");
+        if (edit) {
+            ImGui::PushID("face-set-1");
+            changed |= add_selected_face_button(ctx, state, d.face_set1);
+            ImGui::PopID();
+            label(ctx, "Face set 2");
+        }
         changed |= face_reference_list(ctx, state, frame.edited, "Face set 2", d.face_set2).changed;
+        if (edit) {
+            ImGui::PushID("face-set-2");
+            changed |= add_selected_face_button(ctx, state, d.face_set2);
+            ImGui::PopID();
+        }
         changed |= pm_length_row(ctx, "Radius", d.radius, state.part.units);
         frame.changed |= changed;
     }

@@ -152,10 +152,6 @@ CheckMessage check_feature_edit_state(const Document& document, const FeatureEdi
     return std::nullopt;
 }
 
-CheckMessage check_feature_edit_state_default(const Document& document, const FeatureEdit& edit) {
-    return check_feature_edit_state(document, edit, std::nullopt);
-}
-
 std::optional<SheetSide> sheet_side_from_pick(const Document& document, const PlaneResolution& planes,
                                               const SketchId& sketch, const Vec3& picked) {
     const auto line = sketch_single_line(document, sketch);

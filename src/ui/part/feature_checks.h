@@ -96,7 +96,6 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
 CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
                                       const std::optional<SheetParams>& typed,
                                       const FeatureCheckServices& services = feature_check_services());
-CheckMessage check_feature_edit_state_default(const Document& document, const FeatureEdit& edit);
 
 // A non-blank allowance-override text must read as a finite number of at least 0, else
 // "Allowance override must be blank or a finite non-negative value". The value, or none when
@@ -129,8 +128,6 @@ std::optional<std::size_t> closed_contour_count(const Document& document, const 
 // The sketch holds at least one closed contour, else "A closed sketch profile is required".
 CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);
 
-// A Sweep's profile (other kinds pass). In pm_sweep.cpp, with the rest of Sweep's checks.
-CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def);
 // The profile sketch exists, is not the path sketch and holds exactly one closed contour.
 CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
                                  const SketchId& path);
@@ -164,11 +161,6 @@ SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef
                                       std::size_t position,
                                       const FeatureCheckServices& services = feature_check_services());
 
-// "{kind label}: {complaint}" when sheet_edge_candidates fails, else none.
-CheckMessage sheet_conversion_message(const Document& document, const FeatureDef& def, const SheetParams& params,
-                                      std::size_t position,
-                                      const FeatureCheckServices& services = feature_check_services());
-
 // What a Convert to Sheet Metal, Insert Bends or Rip in the draft (a new feature) or else in the
 // open edit (of a feature still in the history) is checked with; none outside part mode and for
 // every other kind.
@@ -181,11 +173,9 @@ std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, co
                                                              const FeatureDraft* draft, const FeatureEdit* edit);
 
 // The draft (a new feature) or else the open edit (of a feature still in the history) of a
-// Convert to Sheet Metal, Insert Bends or Rip, checked at its history position; passes outside
-// part mode and for every other kind.
-CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
-                                    const std::optional<FeatureEdit>& edit,
-                                    const FeatureCheckServices& services = feature_check_services());
+// Convert to Sheet Metal, Insert Bends or Rip, checked at its history position through the
+// pages' edge cache ("{kind label}: {complaint}"); passes outside part mode and for every other
+// kind.
 CheckMessage check_sheet_conversion_draft(ConstPartContext state);
 
 }  // namespace cad::ui

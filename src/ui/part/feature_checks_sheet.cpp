@@ -7,8 +7,6 @@
 #include <numbers>
 #include <system_error>
 
-#include <fmt/format.h>
-
 #include "cad_core/unicode.h"
 #include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
@@ -95,15 +93,6 @@ SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef
     return std::monostate{};
 }
 
-CheckMessage sheet_conversion_message(const Document& document, const FeatureDef& def, const SheetParams& params,
-                                      std::size_t position, const FeatureCheckServices& services) {
-    const SheetEdgeAnswer answer = sheet_edge_candidates(document, def, params, position, services);
-    if (const auto* failure = std::get_if<SheetEdgeFailure>(&answer)) {
-        return fmt::format("{}: {}", feature_def_label(def), failure->message);
-    }
-    return std::nullopt;
-}
-
 std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
                                                              const FeatureDraft* draft, const FeatureEdit* edit) {
     if (mode != EditorMode::Part) return std::nullopt;
@@ -124,13 +113,6 @@ std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, co
                                      *position};
     }
     return std::nullopt;
-}
-
-CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
-                                    const std::optional<FeatureEdit>& edit, const FeatureCheckServices& services) {
-    const auto target = sheet_conversion_target(mode, document, draft ? &*draft : nullptr, edit ? &*edit : nullptr);
-    if (!target) return std::nullopt;
-    return sheet_conversion_message(document, *target->definition, target->params, target->position, services);
 }
 
 }  // namespace cad::ui

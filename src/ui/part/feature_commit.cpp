@@ -210,11 +210,12 @@ bool accept_property_manager(AppState& state) {
 
 void cancel_property_manager(PartContext state) {
     if (!state.part_mode.new_command()) return;
+    const std::string title = pm_title(ConstPartContext{state});
     std::optional<ActivePmCommand> taken = state.part_mode.take_command();
     close_new_feature_page(state, taken->draft);
     if (taken->origin) return_part_to_revision(state, *taken->origin);
     state.part_mode.panel_edit.properties_dismissed = false;
-    state.status_text = taken->command->display_name() + " cancelled";
+    state.status_text = title + " cancelled";
 }
 
 bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,

@@ -46,8 +46,12 @@ std::optional<double> read_decimal(std::string_view text) {
 }
 
 // The override an allowance text stands for: blank is none. The page's check has passed it, so
-// anything else is a finite length of at least 0.
-std::optional<double> allowance_of(const std::string& text) { return read_decimal(trimmed(text)); }
+// anything else is a finite length of at least 0; a typed -0 is stored as 0.
+std::optional<double> allowance_of(const std::string& text) {
+    std::optional<double> value = read_decimal(trimmed(text));
+    if (value && *value == 0) value = 0.0;
+    return value;
+}
 
 std::string_view dimension_name(std::uint8_t dimension) {
     return dimension < kFeatureDimensionNames.size() ? kFeatureDimensionNames[dimension] : "dimension";
@@ -168,7 +172,7 @@ void drag_feature_handle(PartContext state, double x, double y) {
     if (!moved) return;
     drag.working = *moved;
     if (drag.existing) {
-        update_feature_preview(state, PreviewTarget{true, drag.feature}, std::move(*moved));
+        preview_feature_edit(state, drag.feature, std::move(*moved));
     } else if (state.part_mode.draft()) {
         state.part_mode.draft()->definition = *moved;
         update_feature_preview(state, PreviewTarget{}, std::move(*moved));

@@ -13,6 +13,7 @@
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/hole_lists.h"
 #include "ui/part/option_panes.h"
 
 namespace cad::ui {
@@ -34,37 +35,39 @@ bool labelled_text_field(UiContext& ctx, std::string_view label_text, std::strin
     return r.changed;
 }
 
-template <class Id>
-void push_id_of(const Id& id) {
-    const auto& bytes = id.bytes();
-    ImGui::PushID(reinterpret_cast<const char*>(bytes.data()),
-                  reinterpret_cast<const char*>(bytes.data()) + bytes.size());
+// The entries of a reference list: each candidate's identifier and name.
+template <class Candidate>
+std::vector<ChoiceCandidate> choice_candidates(std::span<const Candidate> candidates) {
+    std::vector<ChoiceCandidate> out;
+    out.reserve(candidates.size());
+    for (const Candidate& c : candidates) out.push_back({c.id.bytes(), c.name});
+    return out;
 }
 
 void reference_drop_down(UiContext& ctx, std::string_view id, std::string_view label_text, std::string_view none_text,
                          std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref, bool& changed) {
     const std::string shown = reference_shown_text(candidates, ref, none_text);
     if (!labelled_combo_begin(ctx, label_text, id, shown)) return;
-    if (selectable(ctx, none_text, !ref).clicked) {
-        close_current_popup();
-        if (ref) {
-            ref.reset();
-            changed = true;
-        }
-    }
-    for (const FeatureCandidate& c : candidates) {
-        push_id_of(c.id);
-        const bool current = ref == c.id;
-        if (selectable(ctx, c.name, current).clicked) {
-            close_current_popup();
-            if (!current) {
-                ref = c.id;
-                changed = true;
-            }
-        }
-        ImGui::PopID();
+    std::optional<UuidBytes> value;
+    if (ref) value = ref->bytes();
+    bool picked = false;
+    optional_reference_list(ctx, none_text, choice_candidates(candidates), value, picked);
+    if (picked) {
+        ref = value ? std::optional(FeatureId(*value)) : std::nullopt;
+        changed = true;
     }
     combo_end();
+}
+
+// A reference that is always set: the list writes a newly picked candidate into it.
+template <class Id, class Candidate>
+void required_reference_list(UiContext& ctx, std::span<const Candidate> candidates, Id& ref, bool& changed) {
+    UuidBytes value = ref.bytes();
+    bool picked = false;
+    reference_list(ctx, choice_candidates(candidates), value, true, picked);
+    if (!picked) return;
+    ref = Id(value);
+    changed = true;
 }
 
 template <class Kind>
@@ -93,28 +96,6 @@ void plane_choice(UiContext& ctx, std::string_view heading, bool with_plane_word
         }
     }
     ImGui::PopID();
-}
-
-// One unbounded drag field of a vector row, "X ", "Y " or "Z " before the number.
-bool vector_component_field(UiContext& ctx, std::size_t axis, double& value, float speed) {
-    static constexpr std::array<std::string_view, 3> kPrefixes{"X ", "Y ", "Z "};
-    if (axis > 0) ImGui::SameLine();
-    ImGui::PushID(static_cast<int>(axis));
-    ImGui::SetNextItemWidth(90);
-    const std::string format = fmt::format("{}%.4g", kPrefixes[axis]);
-    const bool moved =
-        ImGui::DragScalar("##component", ImGuiDataType_Double, &value, speed, nullptr, nullptr, format.c_str());
-    const Response r = last_item_response(ctx, true, true);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = std::string(kPrefixes[axis].substr(0, 1));
-        n.value = fmt::format("{}{}", kPrefixes[axis], value);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-    }
-    ImGui::PopID();
-    return moved;
 }
 
 }  // namespace
@@ -172,17 +153,7 @@ void sketch_pattern_pane(UiContext& ctx, const Document& part, const FeatureId& 
     for (const FeatureCandidate& c : candidates)
         if (c.id == source) shown = c.name;
     if (!labelled_combo_begin(ctx, "Feature", "edit-sketch-pattern-feature", shown)) return;
-    for (const FeatureCandidate& c : candidates) {
-        push_id_of(c.id);
-        if (selectable(ctx, c.name, c.id == source).clicked) {
-            close_current_popup();
-            if (c.id != source) {
-                source = c.id;
-                changed = true;
-            }
-        }
-        ImGui::PopID();
-    }
+    required_reference_list(ctx, std::span<const FeatureCandidate>(candidates), source, changed);
     combo_end();
 }
 
@@ -197,17 +168,8 @@ std::vector<SketchRefCandidate> sweep_profile_candidates(const Document& part, b
 void sweep_profile_pane(UiContext& ctx, std::string_view shown, const Document& part, bool path_is_sketch,
                         const SketchId& path, bool& changed, SketchId& profile) {
     if (!labelled_combo_begin(ctx, "Profile sketch", "edit-sweep-profile-sketch", shown)) return;
-    for (const SketchRefCandidate& c : sweep_profile_candidates(part, path_is_sketch, path)) {
-        push_id_of(c.id);
-        if (selectable(ctx, c.name, c.id == profile).clicked) {
-            close_current_popup();
-            if (c.id != profile) {
-                profile = c.id;
-                changed = true;
-            }
-        }
-        ImGui::PopID();
-    }
+    const std::vector<SketchRefCandidate> candidates = sweep_profile_candidates(part, path_is_sketch, path);
+    required_reference_list(ctx, std::span<const SketchRefCandidate>(candidates), profile, changed);
     combo_end();
 }
 
@@ -292,22 +254,6 @@ std::string split_plane_text(const PlaneRef& plane, UnitSystem units) {
 
 void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units) {
     labelled_value_row(ctx, "Plane", split_plane_text(plane, units));
-}
-
-void vector_length_fields(UiContext& ctx, Vec3& vector_mm, UnitSystem units, bool& changed) {
-    const double factor = mm_per_unit(units);
-    for (std::size_t i = 0; i < 3; ++i) {
-        double shown = vector_mm[i] / factor;
-        if (vector_component_field(ctx, i, shown, 1.0f)) {
-            vector_mm[i] = shown * factor;
-            changed = true;
-        }
-    }
-}
-
-void vector_unitless_fields(UiContext& ctx, Vec3& vector, bool& changed) {
-    for (std::size_t i = 0; i < 3; ++i)
-        if (vector_component_field(ctx, i, vector[i], 0.05f)) changed = true;
 }
 
 }  // namespace cad::ui

@@ -2,14 +2,14 @@
 // The single rows the feature page of a selected feature is built from: the name field, the
 // reference drop-downs of patterns and mirrors, the sweep's profile and the sketch pattern's
 // source feature, short choices (handedness, mirror plane, reference-plane base, Combine's
-// operation), the imported body's label and path, Combine's tools, Split's plane and the X/Y/Z
-// fields of a vector. Each draws into the current layout and touches only the values it is
-// handed; a change is reported through the page's changed flag or by the page comparing values.
-// UI thread only, except the pure list and text builders.
+// operation), the imported body's label and path, Combine's tools and Split's plane. Each draws into the current layout
+// and touches only the values it is handed; a change is reported through the page's changed flag or by the page
+// comparing values. UI thread only, except the pure list and text builders.
 //
 // The feature page (feature_page.h), which both the left panel and the Properties panel show,
-// draws the name row; the Edit Feature sections of each kind draw its other panes.
-// STAND-IN: the X/Y/Z vector fields wait for the Move/Copy Body section, which draws rows of its own.
+// draws the name row; the Edit Feature sections of each kind draw its other panes. Vectors are
+// drawn by pm_vector_row (feature_rows.h), whose fields carry the row's name ("Translation X"), so
+// that two vectors on one page stay apart for the test mode and assistive tools.
 
 #include <cstdint>
 #include <optional>
@@ -99,12 +99,5 @@ void combine_tools_row(UiContext& ctx, std::span<const std::string> tools);
 // description.
 std::string split_plane_text(const PlaneRef& plane, UnitSystem units);
 void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units);
-
-// ---- vectors ------------------------------------------------------------------------------------
-
-// "X ", "Y ", "Z " drag fields showing millimetres in the display unit, 1 per point, unbounded.
-void vector_length_fields(UiContext& ctx, Vec3& vector_mm, UnitSystem units, bool& changed);
-// The same over the raw components, 0.05 per point.
-void vector_unitless_fields(UiContext& ctx, Vec3& vector, bool& changed);
 
 }  // namespace cad::ui

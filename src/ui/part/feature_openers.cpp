@@ -22,6 +22,7 @@
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
+#include "ui/part/pm_reference.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
@@ -94,11 +95,7 @@ void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::op
 }
 
 void prefill_sheet_metal_boxes(ConstPartContext state, FeatureDef& def, SelectionBox edge_box) {
-    std::vector<SelectionItem> faces, edges;
-    for (const SelectionItem& item : state.session.selection) {
-        if (item.kind == SelectionKind::Face) faces.push_back(item);
-        if (item.kind == SelectionKind::Edge) edges.push_back(item);
-    }
+    const auto [faces, others] = split_face_items(state.session.selection);
     if (!std::holds_alternative<Rip>(def)) {
         for (const SelectionItem& face : faces) {
             if (auto ref = box_entry(state.session, def, SelectionBox::FixedFace, face)) {
@@ -107,8 +104,10 @@ void prefill_sheet_metal_boxes(ConstPartContext state, FeatureDef& def, Selectio
             }
         }
     }
-    for (const SelectionItem& edge : edges)
+    for (const SelectionItem& edge : others) {
+        if (edge.kind != SelectionKind::Edge) continue;
         if (auto ref = box_entry(state.session, def, edge_box, edge)) add_box_entry(state, def, edge_box, *ref);
+    }
 }
 
 void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view prefix, std::string_view title,

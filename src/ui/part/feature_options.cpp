@@ -7,12 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "cad_core/variant.h"
 #include "cad_core/vec_checks.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/create_page.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
@@ -28,13 +26,6 @@ namespace cad::ui {
 using cad::operator-;
 
 namespace {
-
-// The kinds whose whole page is their option section.
-bool options_section_kind(const FeatureDef& definition) {
-    return std::visit(
-        [](const auto& d) { return is_one_of<std::decay_t<decltype(d)>, Fillet, Chamfer, Draft, Shell, SplitLine>; },
-        definition);
-}
 
 // Whether an edge found by propagation is already in the list.
 bool already_listed(const DocumentSession& state, std::span<const GeometryRef> list, const GeometryRef& found,
@@ -54,17 +45,6 @@ bool already_listed(const DocumentSession& state, std::span<const GeometryRef> l
 }
 
 }  // namespace
-
-OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, FeatureDef& definition,
-                                             const std::optional<FeatureId>& edited) {
-    const FeatureKindPage* kind = options_section_kind(definition) ? record_kind_page(definition) : nullptr;
-    if (!kind) return OptionSectionsAnswer::NotHandled;
-    const std::size_t position =
-        edited ? history_position(state, *edited).value_or(state.part.features.size()) : insertion_index(state.part);
-    KindPageFrame frame(definition, edited, position);
-    kind->sections(ctx, state, frame);
-    return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
-}
 
 bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& definition, std::uint8_t) {
     const bool before = state.part_mode.tangent_propagation;

@@ -1,10 +1,9 @@
 #pragma once
 // What the pages of the Fillet, Chamfer, Draft, Shell and Split Line kinds share or hand to
 // their openers. Each kind's section lives in its page object (fillet_kind_page.cpp, ...); here
-// are the one entry that draws it alone (for a frame without the rest of the page), the
-// tangent-propagation row Fillet and Chamfer both draw over their edge boxes, the fillet's edge
-// count, the split line's projection direction that points from its sketch towards its faces,
-// and the face references an opener takes from the selection.
+// are the tangent-propagation row Fillet and Chamfer both draw over their edge boxes, the
+// fillet's edge count, the split line's projection direction that points from its sketch towards
+// its faces, and the face references an opener takes from the selection.
 //
 // The sections keep nothing between frames except two values of the application state: the
 // shared tangent-propagation flag and the remembered chamfer type. UI thread only.
@@ -26,15 +25,6 @@ struct AppState;
 struct DocumentSession;
 struct SelectionItem;
 class UiContext;
-
-enum class OptionSectionsAnswer : std::uint8_t { Changed = 0, Unchanged = 1, NotHandled = 2 };
-
-// Draws the section of a Fillet, Chamfer, Draft, Shell or Split Line definition through the
-// kind's page object and answers whether it changed this frame; any other kind draws nothing and
-// is not handled. `edited` is the
-// feature whose edit page this is, none on the new-feature page.
-OptionSectionsAnswer feature_option_sections(UiContext& ctx, AppState& state, FeatureDef& definition,
-                                             const std::optional<FeatureId>& edited = std::nullopt);
 
 // The "Tangent propagation" check box of box 2 or 3. Turning it on extends every listed edge along
 // the edges that continue it tangentially in the last rebuild; true when the box gained items.
@@ -59,8 +49,6 @@ std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& sta
 void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, bool reverse);
 // Whether the stored projection direction points against the unreversed one.
 bool split_line_direction_reversed(const DocumentSession& state, const SplitLine& split);
-// Recomputes a split line's projection direction keeping its reversal; other kinds are untouched.
-void refresh_split_line_direction(const DocumentSession& state, FeatureDef& definition);
 
 // The faces among the selected items as references into the last rebuild; items that are not
 // faces or do not resolve are left out.

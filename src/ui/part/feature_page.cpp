@@ -182,7 +182,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
     const PreviewTarget target{true, w.id};
     const bool same = state.preview_source && state.preview_source->target == target &&
                       feature_defs_equal(state.preview_source->definition, w.definition);
-    if (!same) update_feature_preview(PartContext{state}, target, w.definition);
+    if (!same) preview_feature_edit(PartContext{state}, w.id, w.definition);
 }
 
 // One undo step per committed change: while a field of the page is still being typed into or

@@ -21,6 +21,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_ref_lists.h"
+#include "ui/part/option_lists.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -222,17 +223,12 @@ bool length_reference_help(UiContext& ctx, FlangeLengthReference& value, std::st
         {FlangeLengthReference::TangentBend, "Tangent Bend"},
         {FlangeLengthReference::StraightWall, "Straight wall (legacy)"},
     }};
-    std::vector<Choice<FlangeLengthReference>> choices;
     std::string_view preview;
-    for (const Entry& e : kEntries) {
-        // The legacy measure is kept for old files but never offered to a new choice.
-        if (e.value != FlangeLengthReference::StraightWall || value == e.value)
-            choices.push_back({e.value, std::string(e.label)});
+    for (const Entry& e : kEntries)
         if (e.value == value) preview = e.label;
-    }
     bool changed = false;
     if (labelled_combo_begin(ctx, "Length from", id, preview)) {
-        changed = choice_list(ctx, value, std::span<const Choice<FlangeLengthReference>>(choices));
+        changed = flange_length_reference_list(ctx, value);
         combo_end();
     } else if (ImGui::IsItemHovered()) {
         show_hover_text(

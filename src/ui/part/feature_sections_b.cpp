@@ -25,6 +25,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes_support.h"
@@ -35,7 +36,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/plane_summary.h"
-#include "ui/state/status_texts.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
@@ -130,7 +130,8 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 name_row(ctx, "Body", result_body_name(part, state.rebuild_result.bodies, d.body));
                 // A datum plane goes by its name; the others as the pane writes them.
                 if (const auto* datum = std::get_if<plane_ref::Datum>(&d.plane.as_variant()))
-                    name_row(ctx, "Plane", feature_name_or(part, datum->value, "(deleted feature)"));
+                    name_row(ctx, "Plane",
+                             feature_name_or_placeholder(part, datum->value, MissingItem::DeletedFeature));
                 else split_plane_row(ctx, d.plane, units);
                 weak_text(ctx, "The positive side keeps the body's identity; the other side becomes a new body.");
             } else if constexpr (std::is_same_v<T, OffsetSurface>) {
@@ -141,13 +142,15 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 label(ctx, "Trim Surface", kHeadingStyle);
                 const PlaneRef::Variant& v = d.plane.as_variant();
                 if (const auto* datum = std::get_if<plane_ref::Datum>(&v)) {
-                    label(ctx, fmt::format("Tool plane: {}", feature_name_or(part, datum->value, "(deleted feature)")));
+                    label(ctx, fmt::format("Tool plane: {}", feature_name_or_placeholder(part, datum->value,
+                                                                                         MissingItem::DeletedFeature)));
                 } else if (std::holds_alternative<plane_ref::Face>(v)) {
                     label(ctx, "Tool plane: (face)");
                 } else if (auto* offset = std::get_if<plane_ref::Offset>(&d.plane)) {
                     const auto* base = std::get_if<plane_ref::Datum>(&offset->base->as_variant());
-                    label(ctx, base ? fmt::format("Tool plane: {} offset",
-                                                  feature_name_or(part, base->value, "(deleted feature)"))
+                    label(ctx, base ? fmt::format(
+                                          "Tool plane: {} offset",
+                                          feature_name_or_placeholder(part, base->value, MissingItem::DeletedFeature))
                                     : std::string("Tool plane: offset"));
                     c |= pm_signed_length_row(ctx, "Plane offset", offset->distance, units);
                 } else {

@@ -59,45 +59,6 @@ std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem uni
                        length_text(origin[1], units), six_decimals(degrees));
 }
 
-std::uint8_t hole_kind_class(const HoleKind& kind) {
-    const HoleKind built = normalize_hole_kind(kind);
-    if (std::holds_alternative<hole_kind::Blind>(built)) return 1;
-    if (std::holds_alternative<hole_kind::Counterbore>(built)) return 2;
-    if (std::holds_alternative<hole_kind::Countersink>(built)) return 3;
-    if (std::holds_alternative<hole_kind::Tapped>(built)) return 4;
-    if (std::holds_alternative<hole_kind::Slot>(built)) return 5;
-    return 0;
-}
-
-HoleKind hole_kind_with_end(const HoleKind& kind, std::uint8_t end, double depth_mm) {
-    if (std::holds_alternative<hole_kind::Tapped>(kind) || end > 2) return kind;
-    if (std::holds_alternative<hole_kind::Slot>(kind) && end == 2) return kind;
-    HoleKind h = normalize_hole_kind(kind);
-    // The depth the hole keeps: its own when it has one.
-    double depth = depth_mm;
-    if (const auto* b = std::get_if<hole_kind::Blind>(&h)) depth = b->depth;
-    else if (const auto* cb = std::get_if<hole_kind::Counterbore>(&h); cb && cb->depth_or_through)
-        depth = *cb->depth_or_through;
-    else if (const auto* cs = std::get_if<hole_kind::Countersink>(&h); cs && cs->depth_or_through)
-        depth = *cs->depth_or_through;
-    else if (const auto* sl = std::get_if<hole_kind::Slot>(&h); sl && sl->depth_or_through)
-        depth = *sl->depth_or_through;
-
-    const std::optional<double> depth_or_through = end == 0 ? std::optional<double>(depth) : std::nullopt;
-    if (auto* t = std::get_if<hole_kind::Through>(&h)) {
-        if (end == 0) h = hole_kind::Blind{t->diameter, depth};
-    } else if (auto* b = std::get_if<hole_kind::Blind>(&h)) {
-        if (end != 0) h = hole_kind::Through{b->diameter};
-    } else if (auto* cb = std::get_if<hole_kind::Counterbore>(&h)) {
-        cb->depth_or_through = depth_or_through;
-    } else if (auto* cs = std::get_if<hole_kind::Countersink>(&h)) {
-        cs->depth_or_through = depth_or_through;
-    } else if (auto* sl = std::get_if<hole_kind::Slot>(&h)) {
-        sl->depth_or_through = depth_or_through;
-    }
-    return end == 2 ? hole_kind_from_ui(h) : h;
-}
-
 void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionItem> edges, bool chamfer) {
     // The picked edge indices per body, in pick order.
     std::vector<std::pair<FeatureId, std::vector<std::uint32_t>>> bodies;

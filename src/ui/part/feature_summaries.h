@@ -20,14 +20,6 @@ namespace cad::ui {
 // lengths in the display unit, up to 6 decimals.
 std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units);
 
-// The class a hole's kind shows as: 0 through, 1 blind, 2 counterbore, 3 countersink, 4 tapped,
-// 5 slot; an up-to-next hole is classed by the form it is built as.
-std::uint8_t hole_kind_class(const HoleKind& kind);
-// The kind re-shaped for an end choice (0 Blind, 1 Through All, 2 Up to Next), keeping its own
-// depth when it has one, else taking `depth_mm`. A tapped hole, and a slot offered Up to Next,
-// come back unchanged.
-HoleKind hole_kind_with_end(const HoleKind& kind, std::uint8_t end, double depth_mm);
-
 struct AppState;
 
 // Opens the page of a new Fillet (radius 3 mm) or Chamfer (1 mm) on the selected edges that the

@@ -15,6 +15,7 @@
 #include "ui/part/create_page.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/state/app_state.h"
 
@@ -59,6 +60,9 @@ protected:
         label(ctx, "Hole", kHeadingStyle);
         if (button(ctx, "Edit Positions").clicked) frame.edit_sketch = hole.sketch;
         frame.changed |= hole_edit_rows(ctx, state, hole);
+        // The standard size the stored hole is made to ("Custom size" once its values left it),
+        // as this frame's edits leave it.
+        label(ctx, hole_spec_text(hole.wizard));
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Hole& hole) const override { return check_hole_kind(hole.kind); }

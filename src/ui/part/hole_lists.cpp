@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ui/kit/choice_lists.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/hole_sizes.h"
 
@@ -9,11 +10,13 @@ namespace cad::ui {
 
 namespace {
 
-// One entry; true when it was clicked.
+// One entry; true when it was clicked. A click closes the popup, also one the keyboard or an
+// assistive tool made.
 bool entry(UiContext& ctx, std::string_view text, bool current, int id) {
     ImGui::PushID(id);
     const bool clicked = selectable(ctx, text, current).clicked;
     ImGui::PopID();
+    if (clicked) close_current_popup();
     return clicked;
 }
 

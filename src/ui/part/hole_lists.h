@@ -1,8 +1,8 @@
 #pragma once
 // The popup lists behind the Hole Wizard's combo boxes ("Hole standard", "Hole
 // size", "Hole fit", "Thread series") and behind the reference combo boxes of the pattern,
-// mirror and sweep panes. The page opens the combo box (its label, id and closed text are the
-// page's); these draw its entries, each a selectable label that writes its value when clicked
+// mirror, sketch pattern and sweep profile panes (feature_edit_panes.h). The page opens the combo box (its label, id
+// and closed text are the page's); these draw its entries, each a selectable label that writes its value when clicked
 // and shows the current one highlighted. Every list reports a pick through `changed`, so the
 // page commits it like any other edit. UI thread only.
 

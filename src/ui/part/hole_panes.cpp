@@ -159,12 +159,6 @@ void hole_standard_fields(UiContext& ctx, HoleStandardFields& f) {
 
 // ---- recess and short choices
 
-void recess_kind_choice(UiContext& ctx, std::uint8_t& recess) {
-    static constexpr std::array<std::string_view, 3> kKinds{"None", "Counterbore", "Countersink"};
-    label(ctx, "Recess");
-    if (auto clicked = choice_row(ctx, "recess-kind", kKinds, recess)) recess = static_cast<std::uint8_t>(*clicked);
-}
-
 void hole_recess_choice(UiContext& ctx, double cb_diameter, double cb_depth, double cs_diameter, double cs_angle,
                         HoleRecess& recess) {
     static constexpr std::array<std::string_view, 3> kKinds{"None", "Counterbore", "Countersink"};
@@ -232,43 +226,6 @@ bool optional_depth_row(UiContext& ctx, std::optional<double>& depth, bool zero_
         changed |=
             length_field_row(ctx, text, *depth, units, zero_allowed ? LengthRange::NonNegative : LengthRange::Positive);
     ImGui::PopID();
-    return changed;
-}
-
-HoleRecess switch_recess_kind(const HoleRecess& from, std::uint8_t to_kind, double hole_diameter) {
-    double width = 1.8 * hole_diameter;
-    double depth = hole_diameter / 2;
-    double angle = 90 * kDegToRad;
-    if (const auto* cs = std::get_if<hole_recess::Countersink>(&from)) {
-        width = cs->diameter;
-        angle = cs->angle;
-    } else if (const auto* cb = std::get_if<hole_recess::Counterbore>(&from)) {
-        width = cb->diameter;
-        depth = cb->depth;
-    }
-    switch (to_kind) {
-        case 1: return hole_recess::Counterbore{width, depth};
-        case 2: return hole_recess::Countersink{width, angle};
-        default: return hole_recess::None{};
-    }
-}
-
-bool recess_fields(UiContext& ctx, HoleRecess& recess, double hole_diameter, UnitSystem units) {
-    bool changed = false;
-    std::uint8_t kind = static_cast<std::uint8_t>(recess.index());
-    const std::uint8_t before = kind;
-    recess_kind_choice(ctx, kind);
-    if (kind != before) {
-        recess = switch_recess_kind(recess, kind, hole_diameter);
-        changed = true;
-    }
-    if (auto* cb = std::get_if<hole_recess::Counterbore>(&recess)) {
-        changed |= length_field_row(ctx, "Recess width", cb->diameter, units, LengthRange::NonNegative);
-        changed |= length_field_row(ctx, "Recess depth", cb->depth, units, LengthRange::NonNegative);
-    } else if (auto* cs = std::get_if<hole_recess::Countersink>(&recess)) {
-        changed |= length_field_row(ctx, "Recess width", cs->diameter, units, LengthRange::NonNegative);
-        changed |= radian_angle_field(ctx, "recess-angle", "Recess angle ", "\u00b0", cs->angle, 1, 179);
-    }
     return changed;
 }
 

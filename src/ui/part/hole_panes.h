@@ -1,10 +1,10 @@
 #pragma once
 // The small panes of the hole pages and a few rows other pages share: the hole type row, the
-// wizard's two step tabs, the standard/size/fit/series rows, the recess choices, the
+// wizard's two step tabs, the standard/size/fit/series rows, the recess choice, the
 // through-or-blind and up/down/mid rows, the positions prompt that starts the placing tools, the
-// optional depth row, the recess editor of a stored hole and the labelled length row in its
-// three ranges. Each draws into the current layout on the UI thread, edits only what it is
-// handed and reports a change; the owning page decides what the change means.
+// optional depth row and the labelled length row in its three ranges. A stored hole is edited
+// on the wizard's own type page (hole_wizard.h), recess rows included. Each draws into the current layout on the UI
+// thread, edits only what it is handed and reports a change; the owning page decides what the change means.
 
 #include <cstdint>
 #include <optional>
@@ -73,8 +73,6 @@ void hole_standard_fields(UiContext& ctx, HoleStandardFields& fields);
 
 // ---- recess and short choices
 
-// "Recess" with "None" (0), "Counterbore" (1), "Countersink" (2).
-void recess_kind_choice(UiContext& ctx, std::uint8_t& recess);
 // "Recess" with the three buttons building the recess from the page's values as they stand; a
 // button is shown selected when the recess equals what it would set.
 void hole_recess_choice(UiContext& ctx, double cb_diameter, double cb_depth, double cs_diameter, double cs_angle,
@@ -103,14 +101,6 @@ bool length_field_row(UiContext& ctx, std::string_view label, double& length_mm,
 // length field with the label follows, 0.1 mm and up, or 0 and up with `zero_allowed`.
 bool optional_depth_row(UiContext& ctx, std::optional<double>& depth, bool zero_allowed, UnitSystem units,
                         std::string_view label);
-
-// The recess of a stored hole: the "Recess" row, carrying values over when the kind changes, and
-// its width, depth or angle fields.
-bool recess_fields(UiContext& ctx, HoleRecess& recess, double hole_diameter, UnitSystem units);
-// The values a recess takes when its kind changes: from a countersink the width stays and the
-// depth is half the hole; from a counterbore width and depth stay at 90 degrees; from none the
-// width is 1.8 holes, the depth half a hole, 90 degrees.
-HoleRecess switch_recess_kind(const HoleRecess& from, std::uint8_t to_kind, double hole_diameter);
 
 // An angle held in radians edited as degrees ("{prefix}" value "{suffix}"), clamped when lo < hi;
 // written back only when it changed.

@@ -51,30 +51,4 @@ std::vector<PlaneFrame> loft_profile_frames(std::span<const SketchNode* const> p
     return frames;
 }
 
-void place_nested_bodies(std::span<const Matrix4> placements, const BodyPlacement& body,
-                         std::vector<BodyPlacement>& out) {
-    for (const Matrix4& m : placements) out.push_back({body.shape, multiply_transforms(m, body.transform)});
-}
-
-std::vector<Vec3> sketch3d_candidate_points(const std::map<SketchEntityId, sketch::Entity3d>& entities) {
-    std::vector<Vec3> points;
-    points.reserve(entities.size() * 2);
-    for (const auto& [id, entity] : entities) {
-        if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
-            points.push_back(p->position);
-        } else if (const auto* l = std::get_if<sketch::Line3d>(&entity)) {
-            points.push_back(l->start);
-            points.push_back(l->end);
-        }
-    }
-    return points;
-}
-
-bool has_non_finite_vertex(std::span<const std::span<const Vec3f>> chain) {
-    for (const std::span<const Vec3f>& list : chain)
-        for (const Vec3f& v : list)
-            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return true;
-    return false;
-}
-
 }  // namespace cad::ui

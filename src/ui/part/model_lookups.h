@@ -20,6 +20,7 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "sketch/sketch.h"
+#include "ui/sketch/sketch3d_placement.h"
 
 namespace cad::ui {
 
@@ -54,9 +55,11 @@ struct BodyPlacement {
 };
 
 // Appends the body once per placement of the nested source, in placement order, with the
-// placement applied after the body's own transform.
-void place_nested_bodies(std::span<const Matrix4> placements, const BodyPlacement& body,
-                         std::vector<BodyPlacement>& out);
+// placement applied after the body's own transform. Any body of a shape and a transform will do.
+template <class Body>
+void place_nested_bodies(std::span<const Matrix4> placements, const Body& body, std::vector<Body>& out) {
+    for (const Matrix4& m : placements) out.push_back({body.shape, multiply_transforms(m, body.transform)});
+}
 
 // ---- moved components ---------------------------------------------------------------------------
 
@@ -85,8 +88,8 @@ std::unordered_map<ComponentId, std::vector<UuidBytes>> fresh_body_ids_for_moved
 
 // ---- picking 3D sketch entities ------------------------------------------------------------------
 
-// A point yields its position, a line its start and then its end; entities in id order.
-std::vector<Vec3> sketch3d_candidate_points(const std::map<SketchEntityId, sketch::Entity3d>& entities);
+// The candidate points are sketch3d_candidate_points (sketch3d_placement.h), which the 3D sketch
+// snap offers to the pointer.
 // Every candidate point folded into the running best hit by `keep_nearer` (best, point) -> best:
 // the viewport passes `pick_point_near_ray` with its ray search.
 template <class Best, class KeepNearer>
@@ -116,9 +119,6 @@ std::vector<Key> stale_cache_entries(const std::unordered_map<Key, Entry, Hash, 
         if (!current.contains(key)) stale.push_back(key);
     return stale;
 }
-
-// True at the first vertex of the chain with a NaN or infinite coordinate.
-bool has_non_finite_vertex(std::span<const std::span<const Vec3f>> chain);
 
 // The first id of `ids` that `before` does not hold.
 template <class Id>

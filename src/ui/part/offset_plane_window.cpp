@@ -6,9 +6,9 @@
 
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/feature_ref_lists.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
 
@@ -20,13 +20,9 @@ constexpr std::array<const char*, 4> kBaseLabels{"XY", "YZ", "XZ", "Selected pla
 
 std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& state, std::uint8_t base) {
     if (base < kOffsetBaseFace) return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(base)});
-    for (const SelectionItem& item : state.selection) {
-        if (item.kind != SelectionKind::Face) continue;
-        auto face = selected_face_plane(state, FeatureId(item.id), item.index);
-        if (!face) return std::nullopt;
-        return PlaneRef(plane_ref::Face{std::move(*face)});
-    }
-    return std::nullopt;
+    auto face = selected_planar_face_ref(state);
+    if (!face) return std::nullopt;
+    return PlaneRef(plane_ref::Face{std::move(*face)});
 }
 
 bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm) {

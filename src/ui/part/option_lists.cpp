@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ui/kit/choice_lists.h"
-#include "ui/part/end_conditions.h"
 
 namespace cad::ui {
 
@@ -16,10 +15,6 @@ bool bend_position_list(UiContext& ctx, JogPosition& position) {
         {JogPosition::BendOutside, "Bend outside"},
     }};
     return choice_list(ctx, position, std::span<const Choice<JogPosition>>(kEntries));
-}
-
-bool extrude_end_condition_list(UiContext& ctx, std::span<const int> allowed, int& condition) {
-    return end_condition_list(ctx, allowed, condition);
 }
 
 bool jog_offset_measure_list(UiContext& ctx, JogOffsetMeasure& measure) {

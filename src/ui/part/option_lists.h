@@ -1,14 +1,13 @@
 #pragma once
 // The popup lists of the property editor's small option combo boxes: the bend line position of
-// sketched bends and jogs, the end condition of extrude-type features, how a jog's offset is
-// measured and what a flange's length is measured from. The combo box (its label, id and closed
+// sketched bends and jogs, how a jog's offset is measured and what a flange's length is measured
+// from. The combo box (its label, id and closed
 // text) belongs to the editor; each list draws its entries inside the open popup, the current one
 // highlighted, writes the clicked value and answers whether it changed, so that the editor commits
 // the edit as one undoable step. UI thread only.
 //
-// The extrude and flange pages draw their own entries (extrude_sections.cpp, feature_rows.cpp);
-// the sketched bend and jog sections (sheet_metal_sections.h) use the bend position and offset
-// measure lists.
+// The flange pages' "Length from" box (feature_rows.cpp) uses the length list; the sketched bend
+// and jog sections (sheet_metal_sections.h) use the bend position and offset measure lists.
 
 #include <span>
 
@@ -20,10 +19,6 @@ class UiContext;
 
 // "Bend centerline", "Material inside", "Material outside", "Bend outside".
 bool bend_position_list(UiContext& ctx, JogPosition& position);
-
-// The allowed end conditions in the editor's order (end-condition codes of end_conditions.h:
-// Blind, Through All and, where the feature offers it, Up to Next).
-bool extrude_end_condition_list(UiContext& ctx, std::span<const int> allowed, int& condition);
 
 // "Outside offset", "Inside offset", "Overall dimension".
 bool jog_offset_measure_list(UiContext& ctx, JogOffsetMeasure& measure);

@@ -1,8 +1,11 @@
 #include "ui/part/plane_pages.h"
 
-#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include <imgui.h>
 
@@ -32,14 +35,6 @@ bool open_flange_analysis_fails(const Document& part, const SketchId& sketch) {
     return !open_flange_profile(part.sketches.at(sketch).sketch).has_value();
 }
 
-// The standard planes by their selection codes (0 XY Top, 1 YZ Right, 2 XZ Front).
-struct StandardPlaneButton {
-    std::string_view label;
-    std::uint8_t plane;
-};
-constexpr std::array<StandardPlaneButton, 3> kStandardPlanes{
-    {{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
-
 struct PageTexts {
     std::string_view instruction;
     std::string_view hint;
@@ -54,20 +49,17 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     label(ctx, texts.instruction);
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 6));
-    ImGui::PushID("standard-planes");
-    for (const StandardPlaneButton& b : kStandardPlanes)
-        if (button(ctx, b.label).clicked) pick = SelectionItem::reference_plane(b.plane);
-    ImGui::PopID();
-    if (texts.reference_planes) {
-        ImGui::PushID("reference-planes");
-        for (const FeatureId& plane : offerable_reference_planes(state.part)) {
-            ImGui::PushID(reinterpret_cast<const char*>(plane.bytes().data()),
-                          reinterpret_cast<const char*>(plane.bytes().data()) + plane.bytes().size());
-            if (button(ctx, find_feature(state.part, plane)->name).clicked) pick = SelectionItem::feature(plane);
-            ImGui::PopID();
-        }
-        ImGui::PopID();
+    std::vector<std::pair<std::string, FeatureId>> planes;
+    if (texts.reference_planes)
+        for (const FeatureId& plane : offerable_reference_planes(state.part))
+            planes.emplace_back(find_feature(state.part, plane)->name, plane);
+    ImGui::PushID("plane-buttons");
+    if (const std::optional<PlaneChoice> choice = sketch_plane_section(ctx, planes)) {
+        if (const auto* standard = std::get_if<RefPlane>(&*choice))
+            pick = SelectionItem::reference_plane(static_cast<std::uint8_t>(*standard));
+        else pick = SelectionItem::feature(std::get<FeatureId>(*choice));
     }
+    ImGui::PopID();
     if (texts.sketches) {
         const std::vector<SketchId> sketches = offerable_profile_sketches(state.part);
         if (!sketches.empty()) {

@@ -14,8 +14,10 @@
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes_support.h"
+#include "ui/part/sweep_candidates.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/status_texts.h"
@@ -202,20 +204,16 @@ void show_active_box_selection(PartContext state) {
     if (!target) return;
     const FeatureDef& def = *target->definition;
     const SelectionBox box = active_selection_box(def, state.part_mode.active_box);
+    // An entry that no longer resolves in the last rebuild is left out rather than shown on a
+    // face it may no longer name.
+    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
     std::vector<SelectionItem> shown;
-    for (const BoxItem& item : selection_box_items(def, box)) {
-        if (const GeometryRef* g = item.geometry()) {
-            if (auto s = selection_item_of_ref(state.session, *g)) shown.push_back(*s);
-        } else if (const auto* std_plane = std::get_if<plane_ref::Reference>(&item.plane()->as_variant())) {
-            shown.push_back(SelectionItem::reference_plane(static_cast<std::uint8_t>(std_plane->value)));
-        } else if (const auto* face = std::get_if<plane_ref::Face>(&item.plane()->as_variant())) {
-            if (auto s = selection_item_of_ref(state.session, face->value)) shown.push_back(*s);
-        }
-    }
+    for (const BoxItem& item : selection_box_items(def, box))
+        if (auto s = selection_box_entry_item(item, results)) shown.push_back(*s);
     // The sheet-metal boxes that grow from the fixed face keep it in view.
     if (box != SelectionBox::FixedFace)
         if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
-            if (auto s = selection_item_of_ref(state.session, *fixed)) shown.push_back(*s);
+            if (auto s = selection_box_entry_item(BoxItem{*fixed}, results)) shown.push_back(*s);
     state.session.selection = std::move(shown);
 }
 
@@ -245,11 +243,6 @@ std::optional<PickFilter> active_box_pick_filter(ConstPartContext state) {
         case SelectionBox::EdgesToRip: return PickFilter::Edges;
     }
     return std::nullopt;
-}
-
-bool has_active_selection_box(ConstPartContext state) {
-    const std::optional<BoxTarget> target = selection_box_target(state);
-    return target && active_selection_box(*target->definition, state.part_mode.active_box) != SelectionBox::None;
 }
 
 // ---- the missing selection ----------------------------------------------------------------------
@@ -296,7 +289,7 @@ std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTa
             const std::optional<SelectionItem> shown = selection_item_of_ref(state, *g);
             std::string text =
                 fmt::format("{} {} of {}", topo_word(g->kind), std::uint64_t{shown ? shown->index : 0} + 1,
-                            feature_name_or(state.part, g->owning_feature, "(deleted feature)"));
+                            feature_name_or_placeholder(state.part, g->owning_feature, MissingItem::DeletedFeature));
             if (whole_faces && g->kind == TopoKind::Face) text += " (all edges)";
             rows.push_back({std::move(text), box_item_is_stale(state, target, *g)});
         } else {

@@ -94,7 +94,6 @@ void show_active_box_selection(PartContext state);
 // The filter the view must use while a box is active; none: the user's filter applies. Read
 // afresh by `effective_pick_filter`, so it never outlives the page that asked for it.
 std::optional<PickFilter> active_box_pick_filter(ConstPartContext state);
-bool has_active_selection_box(ConstPartContext state);
 
 // Checks one pick against a box and makes its entry, or says why not.
 std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,

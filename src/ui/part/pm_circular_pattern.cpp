@@ -23,6 +23,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/extrude_sections.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
@@ -294,8 +295,7 @@ void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
         message =
             set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
-    if (auto* open = open_command<CircularPatternCommand>(*state.part_mode, PmCommandKind::CircularPattern))
-        open->state_ = std::move(copy);
+    if (CircularPatternPm* open = open_circular_pattern_state(*state.part_mode)) *open = std::move(copy);
     if (message) state.status_text = std::move(*message);
     apply_queued(state, picks);
 }
@@ -324,7 +324,7 @@ bool circular_pattern_edit_rows(UiContext& ctx, PartContext state, const Feature
     label(ctx, "Circular Pattern", kHeadingStyle);
     c |= circular_axis_chooser(ctx, features_of_kind<ReferenceAxis>(part), *d);
     c |= pm_vector_row(ctx, "Axis point", d->axis_origin, part.units);
-    c |= pm_vector_row(ctx, "Axis direction", d->axis_dir, std::nullopt, !d->axis_ref);
+    axis_direction_body(ctx, !d->axis_ref, &d->axis_dir, c);
     if (d->axis_ref) weak_text(ctx, "Axis direction follows the selected Reference Axis.");
     body_target_note(ctx, d->target_body);
     c |= instances_row(ctx, d->count);

@@ -335,8 +335,7 @@ void LinearPatternCommand::page(UiContext& ctx, AppState& state) {
     if (seed_removed) copy.active_box = 2;
     if (!seed_removed && !copy.direction_2_enabled && copy.active_box == 1) copy.active_box = 0;
 
-    if (auto* open = open_command<LinearPatternCommand>(*state.part_mode, PmCommandKind::LinearPattern))
-        open->state_ = std::move(copy);
+    if (LinearPatternPm* open = open_linear_pattern_state(*state.part_mode)) *open = std::move(copy);
     apply_queued(state, picks);
 }
 

@@ -66,12 +66,6 @@ public:
     LoftPm loft_;
 };
 
-LoftCommand* open_loft(PartModeState& part_mode) {
-    const ActivePmCommand* open = part_mode.new_command();
-    if (!open || !open->command) return nullptr;
-    return dynamic_cast<LoftCommand*>(open->command.get());
-}
-
 bool open_loft_command(AppState& state, LoftPm loft) {
     return open_feature_page(state, NewCommandPage{std::make_unique<LoftCommand>(std::move(loft)), std::nullopt});
 }
@@ -134,15 +128,16 @@ void prune_loft_state(LoftPm& loft, const PmPickContext& context) {
     std::erase_if(loft.sketches, [&](const SketchId& s) { return !part.sketches.contains(s); });
 }
 
-const LoftPm* open_loft_state(const PartModeState& part_mode) {
-    const LoftCommand* command = open_loft(const_cast<PartModeState&>(part_mode));
+LoftPm* open_loft_state(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
+    auto* command = open && open->command ? dynamic_cast<LoftCommand*>(open->command.get()) : nullptr;
     return command ? &command->loft_ : nullptr;
 }
 
 void loft_page(UiContext& ctx, AppState& state) {
-    LoftCommand* command = open_loft(*state.part_mode);
-    if (!command) return;
-    LoftPm loft = command->loft_;
+    LoftPm* open = open_loft_state(*state.part_mode);
+    if (!open) return;
+    LoftPm loft = *open;
     const Document& part = state.part;
 
     std::vector<ListEntry> rows;
@@ -177,7 +172,7 @@ void loft_page(UiContext& ctx, AppState& state) {
     const Response ruled = checkbox(ctx, "Ruled", loft.ruled);
     widget_hover_text(ctx, ruled, "Straight faces between the profiles instead of a smooth blend");
 
-    command->loft_ = std::move(loft);
+    *open = std::move(loft);
     // Last: a pick may close the command (and this page with it).
     if (!picks.empty()) apply_pm_command_picks(state, picks);
 }
@@ -259,12 +254,14 @@ CheckMessage check_loft_profiles(const Document& document, const std::vector<Ske
         Vec3 origin;
         Vec3 normal;
     };
+    std::vector<const SketchNode*> nodes;
+    nodes.reserve(profiles.size());
+    for (const SketchId& id : profiles) nodes.push_back(find_sketch(document, id));
+    const std::vector<PlaneFrame> frames = loft_profile_frames(nodes);
     std::vector<Placed> placed;
-    for (const SketchId& id : profiles) {
-        const SketchNode* node = find_sketch(document, id);
-        if (const PlaneFrame frame = sketch_plane_frame(node->plane); frame.valid)
-            placed.push_back({&node->name, frame.origin, cross(frame.x_direction, frame.y_direction)});
-    }
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (frames[i].valid)
+            placed.push_back({&nodes[i]->name, frames[i].origin, cross(frames[i].x_direction, frames[i].y_direction)});
     for (std::size_t i = 0; i < placed.size(); ++i) {
         for (std::size_t j = i + 1; j < placed.size(); ++j) {
             const bool same_level = std::abs(dot(placed[j].origin - placed[i].origin, placed[i].normal)) <= 1e-6;

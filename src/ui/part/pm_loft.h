@@ -43,7 +43,7 @@ void prune_loft_state(LoftPm& loft, const PmPickContext& context);
 void loft_page(UiContext& ctx, AppState& state);
 
 // The state of the open Loft command; none when no Loft is open.
-const LoftPm* open_loft_state(const PartModeState& part_mode);
+LoftPm* open_loft_state(PartModeState& part_mode);
 
 // The command opened on an existing Loft, for its Edit Feature page.
 std::unique_ptr<PmCommand> edit_command_for(const Loft& existing);

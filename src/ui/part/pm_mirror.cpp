@@ -218,8 +218,7 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorCommand* open = open_command<MirrorCommand>(*state.part_mode, PmCommandKind::Mirror))
-        open->state_ = std::move(copy);
+    if (MirrorPm* open = open_mirror_state(*state.part_mode)) *open = std::move(copy);
     apply_queued(state, picks);
 }
 
@@ -278,7 +277,7 @@ bool mirror_edit_rows(UiContext& ctx, PartContext state, const FeatureId& /*feat
     }
     name_row(ctx, "Plane",
              d->plane_face  ? std::string("(face)")
-             : d->plane_ref ? feature_name_or(part, *d->plane_ref, "(deleted feature)")
+             : d->plane_ref ? feature_name_or_placeholder(part, *d->plane_ref, MissingItem::DeletedFeature)
                             : standard_plane_label(d->plane));
     body_target_note(ctx, d->target_body);
     return c;

@@ -19,6 +19,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/pm_boxes.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
 #include "ui/sketch/sketch_commands.h"
@@ -250,8 +251,7 @@ std::string reference_plane_hint(const PlaneCommandState& state) {
     std::expected<PlaneRef, std::string> plane = build_plane_ref(state);
     if (!plane) {
         const std::string& text = plane.error();
-        if (text.starts_with("Select ") || text.find(": select ") != std::string::npos)
-            return fmt::format("Plane: {}", lowercase_first(text));
+        if (is_selection_prompt(text)) return fmt::format("Plane: {}", lowercase_first(text));
     }
     return "Plane: check the preview, then OK";
 }

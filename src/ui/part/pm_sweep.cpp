@@ -31,7 +31,6 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/status_texts.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
@@ -87,12 +86,6 @@ public:
 
     SweepPm sweep_;
 };
-
-SweepCommand* open_sweep(PartModeState& part_mode) {
-    const ActivePmCommand* open = part_mode.new_command();
-    if (!open || !open->command) return nullptr;
-    return dynamic_cast<SweepCommand*>(open->command.get());
-}
 
 std::vector<SelectionItem> choice_column(UiContext& ctx, std::string_view title,
                                          const std::vector<std::pair<SelectionItem, std::string>>& rows) {
@@ -233,15 +226,16 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context) {
         sweep.path = std::monostate{};
 }
 
-const SweepPm* open_sweep_state(const PartModeState& part_mode) {
-    const SweepCommand* command = open_sweep(const_cast<PartModeState&>(part_mode));
+SweepPm* open_sweep_state(PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
+    auto* command = open && open->command ? dynamic_cast<SweepCommand*>(open->command.get()) : nullptr;
     return command ? &command->sweep_ : nullptr;
 }
 
 void sweep_path_page(UiContext& ctx, AppState& state) {
-    SweepCommand* command = open_sweep(*state.part_mode);
-    if (!command) return;
-    SweepPm sweep = command->sweep_;
+    SweepPm* open = open_sweep_state(*state.part_mode);
+    if (!open) return;
+    SweepPm sweep = *open;
     const Document& part = state.part;
     const SweepPathChoice path = sweep_path_choice(sweep.path);
     std::vector<SelectionItem> picks;
@@ -290,7 +284,7 @@ void sweep_path_page(UiContext& ctx, AppState& state) {
     spaced_separator(6.0f);
     checkbox(ctx, "Merge result", sweep.merge_result);
 
-    command->sweep_ = std::move(sweep);
+    *open = std::move(sweep);
     // Last: a pick may close the command (and this page with it).
     if (!picks.empty()) apply_pm_command_picks(state, picks);
 }
@@ -333,7 +327,7 @@ protected:
         if (s.path_sketch) {
             name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *s.path_sketch));
         } else if (s.helix_path) {
-            name_row(ctx, "Path helix", feature_name_or(part, *s.helix_path, "(missing helix)"));
+            name_row(ctx, "Path helix", feature_name_or_placeholder(part, *s.helix_path, MissingItem::Helix));
         } else {
             value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
         }
@@ -346,11 +340,6 @@ protected:
 
     [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const Sweep& s,
                                                 const FeatureCheckServices& /*services*/) const override {
-        return sweep_profile_rule(document, s);
-    }
-
-public:
-    static CheckMessage sweep_profile_rule(const Document& document, const Sweep& s) {
         return check_sweep_profile(document, s.profile_sketch, s.path_sketch.has_value(),
                                    s.path_sketch.value_or(SketchId{}));
     }
@@ -378,12 +367,6 @@ CheckMessage check_sweep_profile(const Document& document, const SketchId& profi
                            *count);
     }
     return std::nullopt;
-}
-
-CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def) {
-    const auto* sweep = std::get_if<Sweep>(&def);
-    if (!sweep) return std::nullopt;
-    return SweepKindPage::sweep_profile_rule(document, *sweep);
 }
 
 }  // namespace cad::ui

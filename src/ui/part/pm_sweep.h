@@ -61,9 +61,8 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context);
 // The page of the open Sweep command; nothing when the open command is no Sweep.
 void sweep_path_page(UiContext& ctx, AppState& state);
 
-// The state of the open Sweep command of a new feature, for the page and for tests; none when no
-// Sweep is open.
-const SweepPm* open_sweep_state(const PartModeState& part_mode);
+// The state of the open Sweep command of a new feature; none when no Sweep is open.
+SweepPm* open_sweep_state(PartModeState& part_mode);
 
 // The command opened on an existing Sweep, for its Edit Feature page.
 std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing);

@@ -524,14 +524,6 @@ void preview_feature_edit(PartContext state, const FeatureId& feature, FeatureDe
     update_feature_preview(state, PreviewTarget{.existing = true, .feature = feature}, std::move(definition));
 }
 
-std::optional<FeatureId> live_preview_feature(ConstPartContext state) {
-    const FeatureEdit* open = state.part_mode.open_edit();
-    if (!open || !state.session.preview_source) return std::nullopt;
-    const PreviewTarget& target = state.session.preview_source->target;
-    if (!target.existing || target.feature != open->feature) return std::nullopt;
-    return target.feature;
-}
-
 // ---- what occupies the panel
 
 bool profile_command_waiting(ConstPartContext state) { return state.part_mode.panel_edit.profile_step.has_value(); }
@@ -544,12 +536,6 @@ std::string pm_title(ConstPartContext state) {
     if (const ActivePmCommand* open = state.part_mode.new_command(); open && open->command)
         return open->command->display_name();
     return "Feature";
-}
-
-std::optional<std::string> active_command_label(ConstPartContext state) {
-    // A plain Sketch command waiting for its plane counts here, though it gives way to a new command.
-    if (!state.part_mode.new_command() && state.part_mode.panel_edit.profile_step) return "profile command";
-    return pm_excluding_activity(state);
 }
 
 void install_profile_command_hooks(AppState& state) {

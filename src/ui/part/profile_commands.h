@@ -74,8 +74,6 @@ void return_to_hole_positions(AppState& state, const SketchId& sketch);
 
 // Previews `definition` as an edit of an existing feature.
 void preview_feature_edit(PartContext state, const FeatureId& feature, FeatureDef definition);
-// The feature whose edit is being previewed live, if any.
-std::optional<FeatureId> live_preview_feature(ConstPartContext state);
 
 // A profile command waits for a pick or for its profile.
 bool profile_command_waiting(ConstPartContext state);
@@ -85,8 +83,6 @@ bool profile_feature_pending(ConstPartContext state);
 
 // The title of the open page command, "Feature" when none is open.
 std::string pm_title(ConstPartContext state);
-// The activity that occupies the left panel, by the name refusals give it; none when idle.
-std::optional<std::string> active_command_label(ConstPartContext state);
 
 // A waiting command keeps its prompt on the status line through rebuilds.
 void install_profile_command_hooks(AppState& state);

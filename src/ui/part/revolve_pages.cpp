@@ -25,6 +25,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
+#include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
@@ -62,19 +63,6 @@ bool end_condition_combo(UiContext& ctx, std::uint8_t& end_condition) {
         combo_end();
     }
     ImGui::PopID();
-    return changed;
-}
-
-// "Direction 2", greyed out under Mid-Plane with the reason as its hover text.
-bool direction_two_box(UiContext& ctx, bool& value, bool mid_plane) {
-    bool shown = mid_plane ? false : value;
-    const Response r = checkbox(ctx, "Direction 2", shown, !mid_plane);
-    if (mid_plane) {
-        widget_hover_text(ctx, r, "Mid-Plane already spans both sides of the sketch plane");
-        return false;
-    }
-    const bool changed = r.changed && shown != value;
-    value = shown;
     return changed;
 }
 
@@ -120,8 +108,9 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
     const bool blind = pm.end_condition == 0;
     if (blind) checkbox(ctx, "Reverse Direction", pm.reverse);
     pm_angle_row(ctx, "Angle", pm.angle, 0, 360);
-    if (direction_two_box(ctx, pm.direction_2, !blind) && pm.direction_2 && pm.angle + pm.angle_2 > 360.0)
-        pm.angle = std::max(360.0 - pm.angle_2, 1.0);
+    bool second_changed = false;
+    revolve_direction_two_check(ctx, blind, &pm.direction_2, second_changed);
+    if (second_changed && pm.direction_2 && pm.angle + pm.angle_2 > 360.0) pm.angle = std::max(360.0 - pm.angle_2, 1.0);
     if (pm.direction_2 && blind) pm_angle_row(ctx, "Angle 2", pm.angle_2, 0, 360);
     if (!pm.cut) checkbox(ctx, "Merge result", pm.merge_result);
 }
@@ -220,7 +209,7 @@ bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {
     bool changed = false;
     ImGui::PushID("revolve-angle-section");
     changed |= end_condition_combo(ctx, end_condition);
-    changed |= direction_two_box(ctx, second, end_condition == 1);
+    revolve_direction_two_check(ctx, end_condition != 1, &second, changed);
     if (second && end_condition == 0) changed |= pm_angle_row(ctx, "Angle 2", angle_2, 0, 360);
     ImGui::PopID();
     if (!changed) return false;

@@ -380,22 +380,4 @@ void begin_sketched_bend_side(AppState& state, const SketchId& sketch) {
               "Sketched Bend: click the sheet on the side that stays fixed, set the angle, then accept");
 }
 
-bool edit_bend_allowance_override(PartContext state, const FeatureId& feature, std::optional<double> override_mm) {
-    if (override_mm && (!std::isfinite(*override_mm) || *override_mm < 0)) {
-        state.status_text = "Allowance override must be a finite non-negative value";
-        return false;
-    }
-    // Looked for before the step is recorded, so that a refusal leaves no empty step to undo.
-    if (std::ranges::find(state.session.part.bends, feature, &BendRecord::feature) == state.session.part.bends.end()) {
-        state.status_text = "Selected feature has no bend record";
-        return false;
-    }
-    if (override_mm && *override_mm == 0) override_mm = 0.0;  // -0.0 is stored as 0
-    bool changed = false;
-    undo_edit_bend_allowance_override(state.session.part_history, state.session.part, feature, override_mm, changed);
-    request_rebuild(state.session);
-    drop_flat_pattern_display(state.session);
-    return true;
-}
-
 }  // namespace cad::ui

@@ -55,9 +55,4 @@ void base_flange_prompt(AppState& state, const SketchId& sketch);
 void begin_jog_feature(AppState& state, const SketchId& sketch);
 void begin_sketched_bend_side(AppState& state, const SketchId& sketch);
 
-// Sets (or, with none, clears) the allowance override of the feature's bend as one undo step.
-// Refused, with nothing recorded, for a value that is not finite or is negative, and for a feature
-// without a bend record.
-bool edit_bend_allowance_override(PartContext state, const FeatureId& feature, std::optional<double> override_mm);
-
 }  // namespace cad::ui

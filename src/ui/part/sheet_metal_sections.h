@@ -102,8 +102,8 @@ private:
 // The one the pages share (UI thread).
 SheetEdgeCache& sheet_edge_cache();
 
-// sheet_conversion_message through the cache: the page's check line and the edge line ask the
-// same question on the same frame.
+// "{kind label}: {complaint}" when sheet_edge_candidates fails, through the cache: the page's
+// check line and the edge line ask the same question on the same frame.
 CheckMessage cached_sheet_conversion_message(const DocumentSession& state, const FeatureDef& definition,
                                              const SheetParams& params, std::size_t position,
                                              SheetEdgeCache& cache = sheet_edge_cache());

@@ -13,6 +13,7 @@
 #include "ui/kit/multiline_text_field.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/flat_pattern_display.h"
 #include "ui/part/sheet_table_grids.h"
 #include "ui/state/app_state.h"
 #include "ui/state/message_texts.h"
@@ -152,15 +153,9 @@ bool import_sheet_metal_table(PartContext state) {
     undo_import_sheet_metal_table(state.session.part_history, state.session.part,
                                   *sheet_metal_tables_state(state).parsed);
     request_rebuild(state.session);
+    // The tables change how the part unfolds: the flat sheet shown now is stale.
+    drop_flat_pattern_display(state.session);
     return true;
-}
-
-bool import_sheet_metal_table_from_text(PartContext state, SheetTableKind kind, std::string_view text) {
-    sheet_metal_tables_state(state).kind = kind;
-    sheet_metal_tables_state(state).csv_text = std::string(text);
-    import_sheet_metal_tables_csv(state);
-    finish_sheet_table_parse(state, true);
-    return import_sheet_metal_table(state);
 }
 
 void load_sheet_metal_tables_file(AppState& state) {
@@ -243,7 +238,7 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
     if (button(ctx, "Close").clicked) close_requested = true;
 
     const bool dark = is_dark_style(ctx);
-    if (tables.parsing.active()) label(ctx, "Reading the CSV text\u2026");
+    if (sheet_table_parse_running(ConstPartContext{state})) label(ctx, "Reading the CSV text\u2026");
     if (!tables.error_lines.empty()) {
         // The rows' lines scroll in a box a few rows high: a hundred of them would grow the
         // window, placed when it opened, past the screen's edge with the tables below them. The

@@ -51,10 +51,6 @@ bool sheet_table_parse_running(ConstPartContext state);
 // rebuild. False, changing nothing, without parsed rows.
 bool import_sheet_metal_table(PartContext state);
 
-// Sets the kind and the text, parses, and applies when the text is valid. False, with the
-// errors stored and the part untouched, otherwise.
-bool import_sheet_metal_table_from_text(PartContext state, SheetTableKind kind, std::string_view text);
-
 // The Load button: asks for a .csv file, which is read and parsed on a thread of its own
 // ("Loading {path}"); once done its text replaces the window's text ("Loaded {path}"). An
 // unreadable file gives "CSV load failed: {error}" and keeps the text; a cancelled dialog changes

@@ -12,8 +12,8 @@
 #include "ui/part/create_page.h"
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_value_checks.h"
 #include "ui/state/app_state.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 
@@ -31,8 +31,8 @@ protected:
         const auto sketch = part.sketches.find(d.sketch);
         name_row(ctx, "Driving sketch", sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");
         // The source feature can be chosen again among the features the pattern can repeat.
-        sketch_pattern_pane(ctx, part, *frame.edited, d.feature, feature_name_or(part, d.feature, "(missing feature)"),
-                            frame.changed);
+        sketch_pattern_pane(ctx, part, *frame.edited, d.feature,
+                            feature_name_or_placeholder(part, d.feature, MissingItem::Feature), frame.changed);
     }
 
     [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const SketchPattern& pattern,

@@ -193,12 +193,6 @@ bool split_line_direction_reversed(const DocumentSession& state, const SplitLine
     return dot(projection->direction, std::get<split_line_mode::Projection>(copy.mode).direction) < 0;
 }
 
-void refresh_split_line_direction(const DocumentSession& state, FeatureDef& definition) {
-    auto* split = std::get_if<SplitLine>(&definition);
-    if (!split) return;
-    split_line_sketch_plane(state, *split, split_line_direction_reversed(state, *split));
-}
-
 const FeatureKindPage& kind_page(KindTag<SplitLine>) {
     static const SplitLineKindPage page;
     return page;

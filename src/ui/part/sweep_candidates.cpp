@@ -38,11 +38,6 @@ bool path_candidate(const std::optional<SketchId>& profile, const SweepPathChoic
 
 }  // namespace
 
-bool is_sweep_path_candidate(const std::optional<SketchId>& profile, const SweepPathChoice& path, const Document& part,
-                             const SketchId& sketch) {
-    return path_candidate(profile, path, part, sketch, sketch_contour_count);
-}
-
 bool is_sweep_path_candidate_cached(const std::optional<SketchId>& profile, const SweepPathChoice& path,
                                     const Document& part, const SketchId& sketch) {
     return path_candidate(profile, path, part, sketch, profile_contour_count);

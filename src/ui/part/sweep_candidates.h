@@ -17,11 +17,8 @@ namespace cad::ui {
 
 // Whether the Sweep page offers `sketch` as a path: never the profile nor the current sketch
 // path; a sketch the document does not hold, or one whose profile fails to build or has no
-// closed contour, is offered; a sketch with a closed contour is a profile, not a path.
-bool is_sweep_path_candidate(const std::optional<SketchId>& profile, const SweepPathChoice& path, const Document& part,
-                             const SketchId& sketch);
-
-// The same decision as `is_sweep_path_candidate` on the remembered contour counts.
+// closed contour, is offered; a sketch with a closed contour is a profile, not a path. The
+// contours are counted once per sketch revision.
 bool is_sweep_path_candidate_cached(const std::optional<SketchId>& profile, const SweepPathChoice& path,
                                     const Document& part, const SketchId& sketch);
 

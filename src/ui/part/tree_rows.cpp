@@ -36,23 +36,11 @@ float hue_to_rgb(float p, float q, float t) {
     return p;
 }
 
-// The registry and the index of its previous list, kept across frames in the context.
-struct HitRegistryStore {
-    RowHitRegistry registry;
-    std::unordered_map<WidgetId, std::size_t> previous_index;
-};
-
 constexpr WidgetId kRegistryKey = 0x7472'6565;  // one fixed key for the whole tree
 
-std::size_t find_previous(const RowHitRegistry& r, const std::unordered_map<WidgetId, std::size_t>* index,
-                          WidgetId id) {
-    if (index) {
-        auto it = index->find(id);
-        return it == index->end() ? r.previous.size() : it->second;
-    }
-    for (std::size_t i = 0; i < r.previous.size(); ++i)
-        if (r.previous[i].first == id) return i;
-    return r.previous.size();
+std::size_t find_previous(const RowHitRegistry& r, WidgetId id) {
+    auto it = r.previous_index.find(id);
+    return it == r.previous_index.end() ? r.previous.size() : it->second;
 }
 
 bool holds(const Rect& r, float c) { return r.min.y <= c && r.max.y > c; }
@@ -84,22 +72,22 @@ std::size_t row_under(const RowHitRegistry& r, std::size_t hint, float c) {
     return best;
 }
 
-Rect hit_target(RowHitRegistry& r, std::unordered_map<WidgetId, std::size_t>* index, std::uint64_t pass, WidgetId id,
-                const Rect& band) {
+}  // namespace
+
+Rect tree_row_hit_target(RowHitRegistry& r, std::uint64_t pass, WidgetId id, const Rect& band) {
     if (r.pass != pass) {
         r.previous = std::move(r.current);
         r.current.clear();
         r.pass = pass;
-        if (index) {
-            index->clear();
-            for (std::size_t i = 0; i < r.previous.size(); ++i) index->emplace(r.previous[i].first, i);
-        }
+        // The first row of an id wins, as a walk in drawing order would find it.
+        r.previous_index.clear();
+        for (std::size_t i = 0; i < r.previous.size(); ++i) r.previous_index.emplace(r.previous[i].first, i);
     }
     r.current.emplace_back(id, band);
     Rect hit = band;
     hit.min.y -= kHitMargin;
     hit.max.y += kHitMargin;
-    const std::size_t i = find_previous(r, index, id);
+    const std::size_t i = find_previous(r, id);
     if (i == r.previous.size()) return hit;
     const float c = band.center().y;
     if (row_under(r, i, c) != i) return hit;  // the row moved: no stale neighbours
@@ -113,6 +101,8 @@ Rect hit_target(RowHitRegistry& r, std::unordered_map<WidgetId, std::size_t>* in
     }
     return hit;
 }
+
+namespace {
 
 float snap(float x) { return std::round(x * 32.0f) / 32.0f; }
 
@@ -175,13 +165,8 @@ Color32 lighten_colour(Color32 c) {
     return Color32::from_straight(byte(nr), byte(ng), byte(nb), c.a);
 }
 
-Rect tree_row_hit_target(RowHitRegistry& registry, std::uint64_t pass, WidgetId id, const Rect& band) {
-    return hit_target(registry, nullptr, pass, id, band);
-}
-
 Rect tree_row_hit_target(UiContext& ctx, WidgetId id, const Rect& band) {
-    auto& store = ctx.storage().get_or_insert<HitRegistryStore>(kRegistryKey);
-    return hit_target(store.registry, &store.previous_index, ctx.frame_number(), id, band);
+    return tree_row_hit_target(ctx.storage().get_or_insert<RowHitRegistry>(kRegistryKey), ctx.frame_number(), id, band);
 }
 
 // ---- icons -------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,11 +29,13 @@ class Painter;
 // premultiplied as the toolkit stores it. Transparent stays transparent.
 Color32 lighten_colour(Color32 straight);
 
-// The row bands of the last frame and of this one, in drawing order.
+// The row bands of the last frame and of this one, in drawing order, and where each id stands
+// in the last frame's list.
 struct RowHitRegistry {
     std::uint64_t pass = 0;
     std::vector<std::pair<WidgetId, Rect>> previous;
     std::vector<std::pair<WidgetId, Rect>> current;
+    std::unordered_map<WidgetId, std::size_t> previous_index;
 };
 // The hit rectangle of a row band: 2 points taller on both sides, cut back to the midpoint of a
 // gap shared with a neighbour of the last frame while the row stands where it stood.

@@ -9,6 +9,7 @@
 #include "document/part_edits.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/feature_tree.h"
+#include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_command_dispatch.h"
@@ -128,8 +129,7 @@ void reference_mesh_rows(TreeFrame& frame, AppState& state) {
             end_row_menu();
         }
         tree_row_end(frame, row);
-        if (eye && state.part.reference_meshes.contains(id))
-            undo_toggle_reference_mesh_visibility(state.part_history, state.part, id, mesh.visible);
+        if (eye) toggle_reference_mesh_visibility(state, id);
     }
 }
 

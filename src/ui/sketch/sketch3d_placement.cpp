@@ -63,17 +63,24 @@ std::optional<Vec3> ray_plane_point(const Ray& ray, const Vec3& n) {
     return p;
 }
 
+std::vector<Vec3> sketch3d_candidate_points(const std::map<SketchEntityId, sketch::Entity3d>& entities) {
+    std::vector<Vec3> points;
+    points.reserve(entities.size() * 2);
+    for (const auto& [id, entity] : entities) {
+        if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
+            points.push_back(p->position);
+        } else if (const auto* l = std::get_if<sketch::Line3d>(&entity)) {
+            points.push_back(l->start);
+            points.push_back(l->end);
+        }
+    }
+    return points;
+}
+
 std::optional<Vec3> sketch3d_snap_pick(const Camera& camera, const Rect& view, Pos2 pointer,
                                        const sketch::Sketch3d& sketch, float tolerance) {
     NearestScreenPoint nearest(camera, view, pointer, tolerance);
-    for (const auto& [id, entity] : sketch.entities) {
-        if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
-            nearest.offer(p->position);
-        } else if (const auto* l = std::get_if<sketch::Line3d>(&entity)) {
-            nearest.offer(l->start);
-            nearest.offer(l->end);
-        }
-    }
+    for (const Vec3& p : sketch3d_candidate_points(sketch.entities)) nearest.offer(p);
     return nearest.best();
 }
 

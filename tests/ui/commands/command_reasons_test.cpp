@@ -145,7 +145,12 @@ TEST_F(Availability, ConvertedSheetBodiesHoldFlangesBack) {
     FeatureNode convert;
     convert.id = FeatureId::new_id();
     convert.def = ConvertToSheetMetal{};
+    const FeatureId converted = convert.id;
     state.part.features.push_back(std::move(convert));
+    EXPECT_TRUE(available(K::BeginEdgeFlange)) << "the conversion has made no sheet body yet";
+    const BodyId sheet = BodyId::new_id();
+    state.part.sheet_bodies.insert(sheet);
+    state.rebuild_result.feature_results[converted].body_id = sheet;
     EXPECT_FALSE(available(K::BeginEdgeFlange));
     EXPECT_EQ(reason(K::BeginEdgeFlange), "Not available yet on a part made by Convert to Sheet Metal or Insert Bends");
     EXPECT_FALSE(available(K::BeginJog));

@@ -58,7 +58,9 @@ protected:
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(420, 780));
             ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            result = extrude_page_section(ctx, PartContext{state()}, def);
+            if (auto* cut = std::get_if<ExtrudeCut>(&def))
+                result = extrude_page_section(ctx, PartContext{state()}, *cut);
+            else result = extrude_page_section(ctx, PartContext{state()}, std::get<ExtrudeBoss>(def));
             changes += result.changed ? 1 : 0;
             ImGui::End();
         };
@@ -188,16 +190,11 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
     EXPECT_EQ(offset->face, face ? face->value : GeometryRef{});
     EXPECT_EQ(offset->offset, 5.0);
 
-    // A vertex with nothing selected starts empty; a later pick fills it.
+    // A vertex with nothing selected starts empty and points the next picks at its box, which
+    // takes the vertex (Boxes.UpToVertexTakesAVertexAndRefusesAFace).
     pick(ui, body, "End condition", "Up To Vertex");
     EXPECT_EQ(state().part_mode->active_box, SelectionBox::EndFace);
-    ExtrudeEnd& end = std::get<ExtrudeBoss>(def).end;
-    EXPECT_TRUE(end_reference_empty(end));
-    EXPECT_FALSE(apply_end_reference_pick(ConstPartContext{state()}, end, SelectionItem::face(block.bytes(), top)));
-    ASSERT_TRUE(apply_end_reference_pick(ConstPartContext{state()}, end, SelectionItem::vertex(block.bytes(), 0)));
-    const auto& vertex = std::get<extrude_end::UpToVertex>(end).value;
-    EXPECT_EQ(vertex.kind, TopoKind::Vertex);
-    EXPECT_EQ(vertex.hint.point, state().rebuild_result.feature_results.at(block).topology->vertices[0]);
+    EXPECT_TRUE(end_reference_empty(std::get<ExtrudeBoss>(def).end));
 }
 
 TEST_F(ExtrudeSection, ANegativeSurfaceOffsetShowsItsMagnitudeReversed) {

@@ -17,15 +17,18 @@
 #include "../support/fixed_ids.h"
 #include "document/document.h"
 #include "document/edge_refs.h"
+#include "support/sheet_conversion_checks.h"
 #include "support/special_values.h"
 #include "ui/part/feature_checks.h"
 
 namespace cad::ui {
 namespace {
 
+using cad::test::check_sheet_conversion;
 using cad::test::fixed_id;
 
 using cad::test::kNaN;
+using cad::test::sheet_conversion_message;
 
 sketch::Entity line(Vec2 a, Vec2 b, bool construction = false) {
     sketch::Entity e;
@@ -324,7 +327,6 @@ TEST(FeatureEditChecks, SweepAndSketchPatternSources) {
               "Sweep profile 'Two' has 2 closed contours; a sweep profile needs exactly one");
     sweep.profile_sketch = fixed_id<SketchId>(9);
     EXPECT_EQ(check_feature_edit(p.doc, sweep, {}), "Sweep profile sketch no longer exists");
-    EXPECT_EQ(check_sweep_feature(p.doc, Loft{}), std::nullopt);
 
     const FeatureId source = p.feature(1, ExtrudeBoss{});
     EXPECT_EQ(check_feature_edit(p.doc, SketchPattern{source, path}, {}), std::nullopt);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "document/history.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
@@ -130,6 +132,14 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     state().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
     ASSERT_TRUE(edit_feature_from_tree(state(), flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0.5");
+    state().part_mode->record_edit()->allowance_text = "-0";
+    ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
+    ASSERT_TRUE(state().part.bends.back().allowance_override_mm);
+    EXPECT_FALSE(std::signbit(*state().part.bends.back().allowance_override_mm)) << "-0 is stored as 0";
+    EXPECT_TRUE(state().rebuild_pending);
+
+    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0");
     state().part_mode->record_edit()->allowance_text = "";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
@@ -163,7 +173,7 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         ASSERT_TRUE(edit_feature_from_tree(state(), id));
         state().part_mode->record_edit()->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id))
-            << check_feature_edit_state_default(state().part, *state().part_mode->record_edit()).value_or("");
+            << check_feature_edit_state(state().part, *state().part_mode->record_edit(), std::nullopt).value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
     }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+#include "support/option_sections.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
@@ -32,6 +33,9 @@
 
 namespace cad::ui {
 namespace {
+
+using cad::test::feature_option_sections;
+using cad::test::OptionSectionsAnswer;
 
 constexpr double kRadPerDeg = 0.017453292519943295;
 
@@ -278,9 +282,6 @@ TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces
     click(def, "Reverse direction");
     EXPECT_EQ(projection().direction, (Vec3{0, 0, 1}));
     EXPECT_TRUE(split_line_direction_reversed(*state, s));
-    // A refresh keeps the reversal.
-    refresh_split_line_direction(*state, def);
-    EXPECT_EQ(projection().direction, (Vec3{0, 0, 1}));
 
     // Silhouette and back: a fresh projection without a sketch.
     click(def, "Silhouette");

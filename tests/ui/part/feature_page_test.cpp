@@ -13,6 +13,7 @@
 //   second feature is refused while one is being edited;
 // - a Sketch Pattern's edit names its driving sketch and source feature, with placeholders and
 //   the refusal once either is gone;
+// - a Face Fillet's edit takes the selected face into either set with its "Add selected face";
 // - a feature that is gone shows only that it is gone.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_page.h"
 #include "ui/part/feature_page_hooks.h"
+#include "ui/part/feature_ref_lists.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
@@ -304,6 +306,58 @@ TEST_F(FeaturePage, ASketchPatternEditChoosesItsSourceAmongTheFeaturesBeforeIt) 
     frames(2);
     ASSERT_TRUE(app.state.part_mode->record_edit());
     EXPECT_EQ(std::get<SketchPattern>(app.state.part_mode->record_edit()->definition).feature, cut);
+}
+
+TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
+    // The block's faces by their outward normals, as references made from a viewport pick.
+    const auto face_ref = [&](Vec3 normal) {
+        const auto& faces = app.state.rebuild_result.feature_results.at(block).topology->faces;
+        for (std::uint32_t i = 0; i < faces.size(); ++i) {
+            if (norm(faces[i].normal - normal) > 1e-6) continue;
+            app.state.selection = {SelectionItem::face(block.bytes(), i)};
+            if (auto ref = pm_pick_validation(app.state, {}, TopoKind::Face)) return std::pair(i, *ref);
+        }
+        ADD_FAILURE() << "no face";
+        return std::pair(std::uint32_t{0}, GeometryRef{});
+    };
+    const auto [top, top_ref] = face_ref({0, 0, 1});
+    const auto [right, right_ref] = face_ref({1, 0, 0});
+    const auto [left, left_ref] = face_ref({-1, 0, 0});
+    const auto [front, front_ref] = face_ref({0, -1, 0});
+    const FeatureId fillet = insert_feature_node(
+        app.state.part, "FaceFillet1", FaceFillet{.face_set1 = {top_ref}, .face_set2 = {right_ref}, .radius = 1});
+    frame();
+
+    // With the fillet and a face of its body selected, each set offers the face.
+    app.state.selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), left)};
+    frames(2);
+    EXPECT_EQ(nodes_labelled("Add selected face"), 2u);
+    ASSERT_TRUE(ui.request_click("Add selected face"));
+    frames(2);
+    const auto edited = [&]() -> const FaceFillet& {
+        return std::get<FaceFillet>(app.state.part_mode->record_edit()->definition);
+    };
+    ASSERT_TRUE(app.state.part_mode->record_edit()) << "the face opens the edit";
+    ASSERT_EQ(edited().face_set1.size(), 2u);
+    EXPECT_EQ(edited().face_set1[1].hint.index_at_creation, left);
+
+    app.state.selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), front)};
+    frames(2);
+    const AccessNode* second = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.label == "Add selected face") second = &n;
+    ASSERT_NE(second, nullptr);
+    ui.access().push_request({second->id, AccessAction::Click, {}});
+    frames(2);
+    ASSERT_EQ(edited().face_set2.size(), 2u);
+    EXPECT_EQ(edited().face_set2[1].hint.index_at_creation, front);
+    EXPECT_EQ(edited().face_set1.size(), 2u);
+
+    ASSERT_TRUE(ui.request_click("Accept feature"));
+    frames(2);
+    const FaceFillet& accepted = std::get<FaceFillet>(stored(fillet).def);
+    EXPECT_EQ(accepted.face_set1.size(), 2u);
+    EXPECT_EQ(accepted.face_set2.size(), 2u);
 }
 
 TEST_F(FeaturePage, AFeatureThatIsGoneShowsOnlyThat) {

@@ -17,6 +17,7 @@
 #include "sheet_metal/flat_pattern_outputs.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
+#include "support/sheet_table_import.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_predicates.h"
 #include "ui/part/flat_pattern_display.h"
@@ -98,12 +99,21 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     EXPECT_EQ(state->flat_pattern.unfolds, 3u);
     EXPECT_TRUE(state->flat_pattern.mesh);
 
+    // Applying a sheet-metal table drops it the same way.
+    ASSERT_TRUE(cad::test::import_sheet_metal_table_from_text(PartContext{*state}, SheetTableKind::Gauge, "10,3.4\n"));
+    EXPECT_FALSE(state->flat_pattern.mesh);
+    EXPECT_TRUE(flat_pattern_shown(*state));
+    ASSERT_TRUE(cad::test::settle(*state)) << "the rebuild the table asked for";
+    refresh_flat_pattern_display(PartContext{*state});
+    EXPECT_EQ(state->flat_pattern.unfolds, 4u);
+    EXPECT_TRUE(state->flat_pattern.mesh);
+
     toggle_flat_pattern(PartContext{*state});
     EXPECT_FALSE(flat_pattern_shown(*state));
     EXPECT_FALSE(state->flat_pattern.mesh);
     apply_newer_rebuild();
     refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_EQ(state->flat_pattern.unfolds, 3u);
+    EXPECT_EQ(state->flat_pattern.unfolds, 4u);
     for (const SceneInstance& instance : part_viewport_scene(*state).instances)
         EXPECT_NE(instance.key, state->instance_key) << "the flat sheet is still drawn";
 }

@@ -3,8 +3,9 @@
 // - the draft the finished positions open follows the wizard's state every frame: a size picked
 //   on the Type step becomes the draft's kind and wizard, and OK adds the hole;
 // - "Edit Positions" on the Positions step goes back to the positions sketch;
-// - an existing hole's page: a fit picked in its list opens the edit with the new clearance, the
-//   part waits for Accept, which records one "edit feature" step.
+// - an existing hole's page: it names the hole's specification; a fit picked in its list opens
+//   the edit with the new clearance and a new specification line, the part waits for Accept,
+//   which records one "edit feature" step.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -125,8 +126,10 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     frames(2);
     ASSERT_NE(node("Hole size"), nullptr) << "the selected hole shows its page";
     EXPECT_EQ(node("Hole size")->value, "M3");
+    EXPECT_NE(node("ISO metric M3 Normal fit"), nullptr) << "the hole's specification";
     const std::size_t before = undo_count();
     pick("Hole fit", "Loose");
+    EXPECT_NE(node("ISO metric M3 Loose fit"), nullptr) << "the specification follows the edit";
     ASSERT_TRUE(app.state.part_mode->record_edit());
     const Hole& edited = std::get<Hole>(app.state.part_mode->record_edit()->definition);
     EXPECT_EQ(edited.kind, HoleKind(hole_kind::Through{3.6}));

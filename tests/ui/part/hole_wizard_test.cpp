@@ -251,11 +251,6 @@ TEST(HolePanes, StepTabs) {
 }
 
 TEST(HolePanes, RecessChoicesCarryTheirValues) {
-    EXPECT_EQ(switch_recess_kind(hole_recess::None{}, 1, 6), HoleRecess(hole_recess::Counterbore{10.8, 3}));
-    EXPECT_EQ(switch_recess_kind(hole_recess::Counterbore{10, 4}, 2, 6),
-              HoleRecess(hole_recess::Countersink{10, std::numbers::pi / 2}));
-    EXPECT_EQ(switch_recess_kind(hole_recess::Countersink{12, 1.0}, 1, 6), HoleRecess(hole_recess::Counterbore{12, 3}));
-
     TestUi ui;
     HoleRecess recess = hole_recess::Counterbore{9, 9};
     const auto body = [&](UiContext& ctx) {

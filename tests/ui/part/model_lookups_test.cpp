@@ -12,10 +12,13 @@
 #include <limits>
 
 #include "profile_sketch_fixture.h"
+#include "support/non_finite_vertices.h"
 #include "ui/part/feature_checks.h"
 
 namespace cad::ui {
 namespace {
+
+using cad::test::has_non_finite_vertex;
 
 PlaneRef offsets(PlaneRef base, const std::vector<double>& distances) {
     for (double d : distances) base = plane_ref::Offset{Box<PlaneRef>(std::move(base)), d};

@@ -160,7 +160,10 @@ TEST_F(OptionPanes, ListsReportAChangeOnlyWhenTheValueChanges) {
     JogOffsetMeasure measure = JogOffsetMeasure::Outside;
     bool end_changed = false, position_changed = false, measure_changed = false;
     const auto body = [&](UiContext& ctx) {
-        end_changed = extrude_end_condition_list(ctx, allowed, condition) || end_changed;
+        if (const auto picked = end_condition_choice_list(ctx, allowed, condition)) {
+            condition = *picked;
+            end_changed = true;
+        }
         position_changed = bend_position_list(ctx, position) || position_changed;
         measure_changed = jog_offset_measure_list(ctx, measure) || measure_changed;
     };

@@ -403,28 +403,5 @@ TEST(Summaries, PlaneDefinitions) {
 
 // ---- hole kinds and their end choices -----------------------------------------------------
 
-TEST(HoleEnds, KindsReshapeForTheEndChoice) {
-    const hole_kind::Counterbore cb{6.6, 12.0, 11.0, 6.5};
-    const HoleKind up = hole_kind_with_end(cb, 2, 5.0);
-    ASSERT_TRUE(std::holds_alternative<hole_kind::UpToNext>(up));
-    const auto& recess = std::get<hole_kind::UpToNext>(up).recess;
-    ASSERT_TRUE(std::holds_alternative<hole_recess::Counterbore>(recess));
-    EXPECT_EQ(std::get<hole_recess::Counterbore>(recess).diameter, 11.0);
-    EXPECT_EQ(hole_kind_class(up), 2) << "classed by the form it is built as";
-
-    const hole_kind::Slot slot{5, 20, 0, 8.0, hole_recess::None{}};
-    EXPECT_EQ(hole_kind_with_end(slot, 2, 5.0), HoleKind(slot)) << "a slot is never up to next";
-    EXPECT_FALSE(std::get<hole_kind::Slot>(hole_kind_with_end(slot, 1, 5.0)).depth_or_through);
-    const hole_kind::Tapped tapped{};
-    EXPECT_EQ(hole_kind_with_end(tapped, 0, 5.0), HoleKind(tapped));
-
-    // A blind hole sent through all has no depth to keep when it comes back.
-    const HoleKind through = hole_kind_with_end(hole_kind::Blind{6, 12}, 1, 5.0);
-    EXPECT_EQ(through, HoleKind(hole_kind::Through{6}));
-    EXPECT_EQ(hole_kind_with_end(through, 0, 5.0), HoleKind(hole_kind::Blind{6, 5}));
-    EXPECT_EQ(hole_kind_with_end(cb, 0, 5.0), HoleKind(cb)) << "a counterbore keeps its own depth";
-    EXPECT_EQ(hole_kind_class(hole_kind::UpToNext{6, hole_recess::None{}}), 0);
-}
-
 }  // namespace
 }  // namespace cad::ui

@@ -152,7 +152,6 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
     for (const auto& f : filters) {
         draft(f.def);
         EXPECT_EQ(active_box_pick_filter(ConstPartContext{state}), f.filter) << feature_kind_name(f.def);
-        EXPECT_EQ(has_active_selection_box(ConstPartContext{state}), f.filter.has_value());
     }
     state.editor_mode = EditorMode::Sketch;
     EXPECT_FALSE(active_box_pick_filter(ConstPartContext{state})) << "the boxes work in part mode only";
@@ -239,6 +238,29 @@ TEST_F(Boxes, CurvedGeometryIsRefusedWhereStraightOrPlanarIsWanted) {
         ASSERT_FALSE(result.has_value()) << c.message;
         EXPECT_EQ(result.error(), c.message);
     }
+}
+
+TEST_F(Boxes, TheActiveBoxShowsTheEntriesThatStillResolve) {
+    const FeatureId block = h.block({0, 0}, {10, 10}, 5);
+    publish();
+    draft(Draft{});
+    state.part_mode->active_box = SelectionBox::FacesToDraft;
+    ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
+    GeometryRef gone = as<Draft>().faces.at(0);
+    gone.owning_feature = FeatureId::new_id();  // a feature the last rebuild did not make
+    as<Draft>().faces.insert(as<Draft>().faces.begin(), gone);
+    const FeatureId datum = FeatureId::new_id();
+    as<Draft>().neutral_plane = PlaneRef(plane_ref::Datum{datum});
+
+    activate_selection_box(PartContext{state}, def(), SelectionBox::FacesToDraft);
+    ASSERT_EQ(state.selection.size(), 1u) << "the entry that no longer resolves is not shown";
+    EXPECT_EQ(state.selection[0].kind, SelectionKind::Face);
+    EXPECT_EQ(state.selection[0].id, block.bytes());
+    EXPECT_EQ(state.selection[0].index, face_up(block));
+    activate_selection_box(PartContext{state}, def(), SelectionBox::NeutralPlane);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature) << "a datum plane shows as its feature";
+    EXPECT_EQ(state.selection[0].id, datum.bytes());
 }
 
 TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {

@@ -26,12 +26,14 @@
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/live_preview_feature.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/pm_command.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
@@ -44,6 +46,7 @@
 namespace cad::ui {
 namespace {
 
+using cad::test::live_preview_feature;
 using cad::test::TempDir;
 using Kind = ProfileCommandKind;
 using Phase = PanelEditState::ProfileStep::Phase;
@@ -404,7 +407,7 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
     EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(boss->end));
     EXPECT_EQ(state.status_text, "Extruded Boss/Base: set the depth, then accept the preview");
     EXPECT_TRUE(selected_only(state, SelectionItem::sketch(profile)));
-    EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature creation");
+    EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature creation");
 }
 
 TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnAStandardPlane) {
@@ -726,20 +729,20 @@ TEST_F(ProfileCommands, EditProfileFromTheOpenPage) {
 
 TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(pm_title(ConstPartContext{state}), "Feature");
-    EXPECT_FALSE(active_command_label(ConstPartContext{state}));
+    EXPECT_FALSE(pm_excluding_activity(ConstPartContext{state}));
     begin_extrude_feature(state, Kind::Revolve);
-    EXPECT_EQ(active_command_label(ConstPartContext{state}), "profile command");
+    EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "profile command");
     cancel_profile_feature(state);
 
     state.part_mode->set_draft(boss_draft());
-    EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature creation");
+    EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature creation");
     state.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
-    EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature edit");
+    EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature edit");
     state.part_mode->close_record_edit();
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
-    EXPECT_FALSE(active_command_label(ConstPartContext{state}));
+    EXPECT_FALSE(pm_excluding_activity(ConstPartContext{state}));
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
-    EXPECT_EQ(active_command_label(ConstPartContext{state}), "Hem");
+    EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "Hem");
     state.part_mode->panel_edit.pending_sheet_metal.reset();
 
     const FeatureId body = block();

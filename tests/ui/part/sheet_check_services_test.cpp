@@ -8,6 +8,7 @@
 
 #include "document/history.h"
 #include "support/rebuilt_block.h"
+#include "support/sheet_conversion_checks.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/create_page.h"
@@ -20,6 +21,8 @@
 
 namespace cad::ui {
 namespace {
+
+using cad::test::sheet_conversion_message;
 
 GeometryRef face_hint(const FeatureId& owner, const Vec3& centroid, const Vec3& normal, double area) {
     return GeometryRef{.owning_feature = owner,

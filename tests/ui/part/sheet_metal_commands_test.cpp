@@ -333,29 +333,5 @@ TEST_F(SheetMetalCommands, BaseFlangeOnAnOpenChainStartsWithItsDepth) {
               "Base Flange: open profile; set the depth, thickness side and sheet parameters, then accept");
 }
 
-TEST_F(SheetMetalCommands, AllowanceOverrideRefusalsRecordNothing) {
-    const std::size_t steps = state->part_history.undo_entries.size();
-    const double refused[] = {-0.1, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
-    for (double value : refused) {
-        state->status_text.clear();
-        EXPECT_FALSE(edit_bend_allowance_override(PartContext{*state}, holes, value)) << value;
-        EXPECT_EQ(state->status_text, "Allowance override must be a finite non-negative value");
-    }
-    // A feature without a bend record is refused before any step is recorded.
-    EXPECT_FALSE(edit_bend_allowance_override(PartContext{*state}, plate, 1.0));
-    EXPECT_EQ(state->status_text, "Selected feature has no bend record");
-    EXPECT_EQ(state->part_history.undo_entries.size(), steps);
-
-    const FeatureId bent = FeatureId::new_id();
-    state->part.bends.push_back(BendRecord{.feature = bent});
-    ASSERT_TRUE(edit_bend_allowance_override(PartContext{*state}, bent, -0.0));
-    EXPECT_EQ(state->part_history.undo_entries.size(), steps + 1);
-    ASSERT_TRUE(state->part.bends.back().allowance_override_mm);
-    EXPECT_FALSE(std::signbit(*state->part.bends.back().allowance_override_mm));
-    EXPECT_TRUE(state->rebuild_pending);
-    ASSERT_TRUE(edit_bend_allowance_override(PartContext{*state}, bent, std::nullopt));
-    EXPECT_FALSE(state->part.bends.back().allowance_override_mm);
-}
-
 }  // namespace
 }  // namespace cad::ui

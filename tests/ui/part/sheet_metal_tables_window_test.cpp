@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "support/sheet_table_import.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/sheet_table_grids.h"
@@ -124,8 +125,8 @@ TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
     EXPECT_TRUE(node("Apply to document")->disabled);
 
     // The same text through the import entry point: refused, the part and its history untouched.
-    EXPECT_FALSE(import_sheet_metal_table_from_text(PartContext{state}, SheetTableKind::Gauge,
-                                                    sheet_metal_tables_state(PartContext{state}).csv_text));
+    EXPECT_FALSE(cad::test::import_sheet_metal_table_from_text(PartContext{state}, SheetTableKind::Gauge,
+                                                               sheet_metal_tables_state(PartContext{state}).csv_text));
     EXPECT_EQ(state.part.gauge_table, (std::vector<GaugeRow>{{16, 1.5}}));
     EXPECT_TRUE(state.part_history.undo_entries.empty());
     EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).error_rows, 3u);

@@ -46,7 +46,6 @@ TEST(SweepPathCandidates, OpenSketchesOnlyAndNeverTheProfileOrThePath) {
         {"a helix path, the profile still excluded", empty, helix, empty, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(is_sweep_path_candidate(c.profile, c.path, part, c.sketch), c.offered) << c.what;
         EXPECT_EQ(is_sweep_path_candidate_cached(c.profile, c.path, part, c.sketch), c.offered) << c.what;
     }
 }

@@ -27,6 +27,7 @@
 #include "sheet_metal/flat_pattern_hem_jog_cuts.h"
 #include "sheet_metal/flat_pattern_open.h"
 #include "sheet_metal/flat_pattern_wall_cuts.h"
+#include "sheet_metal/sheet_sampling.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
@@ -323,10 +324,14 @@ std::expected<void, CadError> develop_base_panel_cut(DevelopState& state, const 
     } else if (kind.hole) {
         auto holes = develop_hole_outline(sketch.sketch, kind.radius);
         if (!holes) return std::unexpected(holes.error());
-        for (std::size_t j = 0; j < holes->size(); ++j) {
-            const std::vector<Vec2>& points = (*holes)[j].points;
-            const Vec2 mid = (points[0] + points[32]) * 0.5;
-            out.holes.push_back(FlatHole{.center = flat_image(mid), .loop_index = k0 + j, .radius_mm = kind.radius});
+        std::vector<std::vector<Vec2>> outlines;
+        outlines.reserve(holes->size());
+        for (const FlatLoop& hole : *holes) outlines.push_back(hole.points);
+        auto centres = sheet::cutout_centres(outlines, kind.radius);
+        if (!centres) return std::unexpected(centres.error());
+        for (std::size_t j = 0; j < centres->size(); ++j) {
+            const auto& [mid, radius] = (*centres)[j];
+            out.holes.push_back(FlatHole{.center = flat_image(mid), .loop_index = k0 + j, .radius_mm = radius});
         }
         loops = std::move(*holes);
     } else {

@@ -148,8 +148,9 @@ std::vector<MarkedRing> marked_rings(const PolygonSet& region) {
 std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pattern) {
     std::vector<PolygonSet> polygons;
     polygons.reserve(pattern.loops.size());
-    // The check below goes contour by contour; an open loop is still reported first even when an
-    // earlier loop also crosses itself.
+    // Every loop must be a closed finite contour before any is checked as a polygon (the polygon
+    // check goes contour by contour), so an open loop is reported even when an earlier loop also
+    // crosses itself.
     for (const FlatLoop& loop : pattern.loops)
         if (!loop.closed || loop.points.size() < 3 ||
             !std::ranges::all_of(loop.points, [](const Vec2& p) { return finite(p); }))

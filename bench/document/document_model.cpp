@@ -10,6 +10,7 @@
 #include "document/document.h"
 #include "document/feature_deps.h"
 #include "document/format_version.h"
+#include "document/rebuild_plan.h"
 
 namespace cad {
 namespace {
@@ -97,15 +98,16 @@ void BM_document_copy(benchmark::State& state) {
 }
 BENCHMARK(BM_document_copy)->ArgName("features")->Arg(100)->Arg(1000);
 
-void BM_feature_dependency_ids(benchmark::State& state) {
+// The rebuild planner's dependency list of every feature.
+void BM_feature_dependencies(benchmark::State& state) {
     const Document doc = sample_part(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) {
         std::size_t total = 0;
-        for (const auto& node : doc.features) total += feature_dependency_ids(node.def).size();
+        for (const auto& node : doc.features) total += feature_dependencies(doc, node).size();
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_feature_dependency_ids)->ArgName("features")->Arg(100)->Arg(1000);
+BENCHMARK(BM_feature_dependencies)->ArgName("features")->Arg(100)->Arg(1000);
 
 void BM_choose_part_format_version(benchmark::State& state) {
     const Document doc = sample_part(static_cast<std::uint32_t>(state.range(0)));

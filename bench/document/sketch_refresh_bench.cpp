@@ -66,7 +66,9 @@ void BM_sketch_refresh(benchmark::State& state) {
     bool at_home = true;
     for (auto _ : state) {
         if (moving) at_home = !at_home;
-        auto report = resolve_sketch_plane(doc, at_home ? home : away);
+        const FeatureOutcomes& outcomes = at_home ? home : away;
+        auto report = resolve_sketch_plane(
+            doc, outcomes, PlaneResolution{.outcome = plane_outcome_lookup(outcomes), .constructed = {}});
         if (!report.problems.empty()) state.SkipWithError(report.problems.front().message.c_str());
         benchmark::DoNotOptimize(report.changed.size());
     }

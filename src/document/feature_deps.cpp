@@ -125,13 +125,6 @@ const PlaneRef& plane_ref_root(const PlaneRef& plane) {
     return *current;
 }
 
-std::optional<FeatureId> plane_ref_base_face_owner(const PlaneRef& plane) {
-    if (const auto* f = std::get_if<plane_ref::Face>(&plane_ref_root(plane).as_variant())) {
-        return f->value.owning_feature;
-    }
-    return std::nullopt;
-}
-
 void visit_feature_reads(const FeatureDef& def, FeatureReads& reads) {
     const auto owners = [&](const std::vector<GeometryRef>& refs, Listing listing) {
         for (const auto& ref : refs) reads.id(ref.owning_feature, listing);
@@ -299,43 +292,14 @@ void visit_feature_reads(const FeatureDef& def, FeatureReads& reads) {
 
 namespace {
 
-template <class Id>
-void take(std::vector<Id>& out, const Id& id, Listing listing) {
-    switch (listing) {
-        case Listing::Each: out.push_back(id); return;
-        case Listing::Once: push_unique(out, id); return;
-        case Listing::NotRepeated:
-            if (out.empty() || !(out.back() == id)) out.push_back(id);
-            return;
-        case Listing::Ascending: {
-            const auto at = std::lower_bound(out.begin(), out.end(), id);
-            if (at == out.end() || !(*at == id)) out.insert(at, id);
-            return;
-        }
-        case Listing::Unnamed: return;
-    }
-}
-
-// The named lists: sketches or ids, as the walk's listings say.
+// The named list of sketches, as the walk's listings say.
 class SketchList final : public FeatureReads {
 public:
     std::vector<SketchId> out;
-    void sketch(const SketchId& sketch, Listing listing) override { take(out, sketch, listing); }
+    void sketch(const SketchId& sketch, Listing listing) override { take_listed(out, sketch, listing); }
     void id(const FeatureId&, Listing) override {}
     void seed(const FeatureId&) override {}
     void plane(const PlaneRef&, Listing) override {}
-};
-
-class IdList final : public FeatureReads {
-public:
-    std::vector<FeatureId> out;
-    void sketch(const SketchId&, Listing) override {}
-    void id(const FeatureId& id, Listing listing) override { take(out, id, listing); }
-    void seed(const FeatureId& id) override { take(out, id, Listing::Each); }
-    void plane(const PlaneRef& plane, Listing listing) override {
-        if (listing == Listing::Unnamed) return;
-        for (const auto& id : plane_ref_ids(plane)) take(out, id, listing);
-    }
 };
 
 }  // namespace
@@ -346,11 +310,6 @@ std::vector<SketchId> feature_sketch_ids(const FeatureDef& def) {
     return std::move(list.out);
 }
 
-std::vector<FeatureId> feature_dependency_ids(const FeatureDef& def) {
-    IdList list;
-    visit_feature_reads(def, list);
-    return std::move(list.out);
-}
 HoleKind hole_kind_from_ui(const HoleKind& kind) {
     return std::visit(
         Overloaded{[](const hole_kind::Through& h) -> HoleKind {
@@ -380,58 +339,6 @@ HoleKind normalize_hole_kind(const HoleKind& kind) {
                                      return hole_kind::Countersink{up->diameter, std::nullopt, r.diameter, r.angle};
                                  }},
                       up->recess);
-}
-
-void for_each_face_edge_ref(FeatureDef& def, const std::function<void(GeometryRef&)>& visit) {
-    const auto each = [&](std::vector<GeometryRef>& refs) {
-        for (GeometryRef& ref : refs) visit(ref);
-    };
-    std::visit(
-        [&](auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
-                visit(k.edge);
-            } else if constexpr (is_one_of<K, MiterFlange, Rip, Fillet, Chamfer>) {
-                each(k.edges);
-            } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
-                visit(k.fixed_face);
-                each(k.bend_edges);
-            } else if constexpr (std::is_same_v<K, InsertBends>) {
-                visit(k.fixed_face);
-                each(k.rip_edges);
-            } else if constexpr (std::is_same_v<K, FaceFillet>) {
-                each(k.face_set1);
-                each(k.face_set2);
-            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
-                visit(k.side_face1);
-                visit(k.center_face);
-                visit(k.side_face2);
-            } else if constexpr (is_one_of<K, MoveFace, Dome>) {
-                visit(k.face);
-            } else if constexpr (is_one_of<K, Draft, Shell, SplitLine>) {
-                each(k.faces);
-            } else {
-                static_assert(
-                    is_one_of<K, BaseFlange, SketchedJog, SketchedBend, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
-                              Helix, Weldment, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern,
-                              CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
-                              SplitBody, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
-                              MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint,
-                              CoordinateSystem>,
-                    "decide what this walk does for the new feature kind");
-            }
-        },
-        def);
-}
-
-bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const GeometryRef& new_ref) {
-    bool replaced = false;
-    for_each_face_edge_ref(def, [&](GeometryRef& ref) {
-        if (replaced || ref != old_ref) return;
-        ref = new_ref;
-        replaced = true;
-    });
-    return replaced;
 }
 
 void edit_each_plane_ref(FeatureDef& def, const std::function<void(PlaneRef&)>& visit) {

@@ -1,14 +1,14 @@
 #pragma once
-// What a feature definition refers to: the sketches it consumes, every other id it depends on
-// (features, bodies, the owners of referenced faces, edges and vertices, reference axes, points
-// and datum planes, also through nested plane references), the plane-reference walks behind
-// them, the two conversions of the up-to-next hole form and the re-targeting of a reference.
-// One walk over the feature kinds (visit_feature_reads) reports what a definition reads; the
-// lists here and the rebuild's dependency list (document/rebuild_plan.h) are readers of it, so a
-// new kind's references are written down once. All are pure functions; only
-// replace_geometry_ref and the walks that edit (for_each_face_edge_ref, edit_each_plane_ref)
-// change their argument.
+// What a feature definition refers to: the sketches it consumes, the walk over every other id it
+// reads (features, bodies, the owners of referenced faces, edges and vertices, reference axes,
+// points and datum planes, also through nested plane references), the plane-reference walks
+// behind them and the two conversions of the up-to-next hole form. One walk over the feature
+// kinds (visit_feature_reads) reports what a definition reads; the sketch list here and the
+// rebuild's dependency list (document/rebuild_plan.h) are readers of it, so a new kind's
+// references are written down once. All are pure functions; only edit_each_plane_ref changes its
+// argument.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -24,8 +24,8 @@ namespace cad {
 
 // ---- the one walk over what a feature reads ----------------------------------------------
 
-// How the list of named ids (feature_dependency_ids, feature_sketch_ids) takes an id the walk
-// reports. The rebuild's list is a set and takes every id whatever its listing.
+// How a named list of ids (feature_sketch_ids) takes an id the walk reports. The rebuild's
+// list is a set and takes every id whatever its listing.
 enum class Listing : std::uint8_t {
     Each,         // appended, repeats kept
     Once,         // left out when the list holds it already
@@ -52,6 +52,26 @@ protected:
     ~FeatureReads() = default;
 };
 
+// Adds `id` to a named list as `listing` says.
+template <class Id>
+void take_listed(std::vector<Id>& out, const Id& id, Listing listing) {
+    switch (listing) {
+        case Listing::Each: out.push_back(id); return;
+        case Listing::Once:
+            if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+            return;
+        case Listing::NotRepeated:
+            if (out.empty() || !(out.back() == id)) out.push_back(id);
+            return;
+        case Listing::Ascending: {
+            const auto at = std::lower_bound(out.begin(), out.end(), id);
+            if (at == out.end() || !(*at == id)) out.insert(at, id);
+            return;
+        }
+        case Listing::Unnamed: return;
+    }
+}
+
 // Reports everything the definition reads to `reads`. The walk ends in a compile-time check, so
 // a new feature kind cannot be added without deciding what it reads.
 void visit_feature_reads(const FeatureDef& def, FeatureReads& reads);
@@ -60,10 +80,6 @@ void visit_feature_reads(const FeatureDef& def, FeatureReads& reads);
 
 // The sketches the feature consumes, in a fixed order per kind.
 std::vector<SketchId> feature_sketch_ids(const FeatureDef& def);
-
-// Every other id the feature refers to, in a fixed order per kind. Body ids share the id space
-// of the features that made them, so they are listed as FeatureIds with the same bytes.
-std::vector<FeatureId> feature_dependency_ids(const FeatureDef& def);
 
 // Appends the ids of the plane tree depth first (bases before the ids of their own level),
 // skipping ids already anywhere in `out`. Planes below level 64 contribute nothing.
@@ -76,21 +92,10 @@ bool plane_ref_uses_datum(const PlaneRef& plane);
 bool plane_ref_is_constructed(const PlaneRef& plane);
 // The first plane below the Offset bases (without a limit).
 const PlaneRef& plane_ref_root(const PlaneRef& plane);
-// The owner of the root plane when that root is a Face.
-std::optional<FeatureId> plane_ref_base_face_owner(const PlaneRef& plane);
 
 // The up-to-next form of a plain hole (diameter and recess kept) and the way back.
 HoleKind hole_kind_from_ui(const HoleKind& kind);
 HoleKind normalize_hole_kind(const HoleKind& kind);
-
-// Calls `visit` for every reference of the face and edge lists a definition holds (the edges of
-// fillets, chamfers, flanges and rips, the faces of drafts, shells, domes and face fillets), in
-// the kind's fixed field order; nothing for the kinds that hold none.
-void for_each_face_edge_ref(FeatureDef& def, const std::function<void(GeometryRef&)>& visit);
-
-// Overwrites the first face or edge reference equal to `old_ref` (in the kind's fixed field
-// order) with `new_ref`; false when there is none or the kind holds no such fields.
-bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const GeometryRef& new_ref);
 
 // Calls `visit` for every plane reference a definition holds at its top level (nested planes
 // are reached through these); edit_each_plane_ref lets `visit` change them.

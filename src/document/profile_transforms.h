@@ -1,9 +1,8 @@
 #pragma once
 // Changes of form and direction of planar profiles and loops that the sheet-metal code needs
 // between its steps: open-profile pieces as counter-clockwise curve segments, chains and loops
-// walked backwards, open profiles offset sideways, contours turned counter-clockwise, polygons
-// as closed point loops and 3D points mapped into a plane. Every operation is a pure list-to-list
-// copy that allocates its result once and never fails; NaN stays NaN.
+// walked backwards, open profiles offset sideways, rings closed and 3D points mapped into a plane. Every operation is a
+// pure list-to-list copy that allocates its result once and never fails; NaN stays NaN.
 
 #include <cstdint>
 #include <variant>
@@ -89,16 +88,8 @@ std::vector<FaceSegment> offset_open_profile(const std::vector<FaceSegment>& seg
 // right edges; its points are reversed and its tags dropped.
 EdgeLoop reverse_edge_loop(const EdgeLoop& loop);
 
-// Each contour as a polygon without holes, its points counter-clockwise (a negative shoelace sum
-// reverses them) and its ring closed: the first point repeated at the end.
-std::vector<Polygon> contours_to_ccw_polygons(const std::vector<std::vector<Vec2>>& contours);
-
 // Closes a ring: its first point appended when the last one differs (NaN counts as different).
 std::vector<Vec2> close_ring(std::vector<Vec2> ring);
-
-// The exterior, then every hole, each without its last point (the repeated closing point).
-std::vector<ClosedPointLoop> polygon_to_closed_loops(const Polygon& polygon);
-std::vector<ClosedPointLoop> drop_closing_points(const std::vector<std::vector<Vec2>>& rings);
 
 // Each point as the plane coordinates of its orthogonal projection onto the frame's plane.
 std::vector<Vec2> project_to_plane_frame(const std::vector<Vec3>& points, const Plane& frame);

@@ -354,11 +354,6 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
         node.def);
 }
 
-TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
-                               const OutcomeBodies& outcomes) {
-    return resolve_target_body(document, node, bodies, outcome_body_lookup(outcomes));
-}
-
 BodyId weldment_member_body_id(const FeatureId& weldment, std::size_t k) {
     if (k == 0) return body_id_of(weldment);
     // splitmix64 over the weldment's bytes and k: the id is spread over all 16 bytes, then marked

@@ -101,8 +101,6 @@ using TargetBody = std::expected<std::optional<BodyId>, CadError>;
 // `bodies` is the list of live bodies, oldest first.
 TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
                                const OutcomeBodyLookup& body_of);
-TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
-                               const OutcomeBodies& outcomes);
 
 // The body the outcome of `feature` produced.
 std::expected<BodyId, CadError> resolve_feature_body(const Document& document, const OutcomeBodyLookup& body_of,

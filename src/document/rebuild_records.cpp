@@ -267,11 +267,6 @@ std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Do
     return std::nullopt;
 }
 
-std::optional<FeatureId> feature_owning_last_body(const RebuildState& state, const Document& document) {
-    if (state.bodies.empty()) return std::nullopt;
-    return feature_owning_body(state, document, state.bodies.back().body);
-}
-
 OutcomeBodies outcome_bodies(const FeatureOutcomes& outcomes) {
     OutcomeBodies out;
     out.reserve(outcomes.size());

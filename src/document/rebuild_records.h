@@ -294,7 +294,6 @@ BodyId extra_shape_body_id(const FeatureNode& node, std::size_t k);
 
 // The feature that made the current shape of a live body, for mapping a picked body back.
 std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document, const BodyId& body);
-std::optional<FeatureId> feature_owning_last_body(const RebuildState& state, const Document& document);
 
 // A copy that shares nothing mutable: the topology is immutable and stays shared.
 FeatureOutcome clone_feature_outcome(const FeatureOutcome& outcome);

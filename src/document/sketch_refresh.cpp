@@ -302,9 +302,4 @@ SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcom
     return report;
 }
 
-SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcomes& outcomes) {
-    const PlaneResolution planes{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
-    return resolve_sketch_plane(document, outcomes, planes);
-}
-
 }  // namespace cad

@@ -43,10 +43,8 @@ std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const 
                                                                           const VertexRef& vertex);
 
 // Brings every sketch with model links up to date with `outcomes`. Placements are resolved
-// through `planes`, which must read the same outcomes; the two-argument form resolves faces,
-// datums and offsets only and refuses constructed planes.
+// through `planes`, which must read the same outcomes.
 SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcomes& outcomes,
                                          const PlaneResolution& planes);
-SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcomes& outcomes);
 
 }  // namespace cad

@@ -91,13 +91,4 @@ TextRole effective_text_role(TextRole role, std::string_view layer_name) {
 
 Layer& ensure_sheet_layer(DrawingSheet& sheet, std::string_view name) { return sheet_layer_mut(sheet, name); }
 
-std::optional<std::vector<std::pair<Point2, Point2>>> entity_segments(const DrawingEntity& entity) {
-    if (!std::holds_alternative<drawing_entity::Line>(entity) &&
-        !std::holds_alternative<drawing_entity::Polyline>(entity))
-        return std::nullopt;
-    std::vector<std::pair<Point2, Point2>> segments;
-    for (const SheetSegment& s : polyline_from_edge(entity)) segments.emplace_back(s.a, s.b);
-    return segments;
-}
-
 }  // namespace cad

@@ -48,8 +48,4 @@ TextRole effective_text_role(TextRole role, std::string_view layer_name);
 // layer is drawn above all existing ones.
 Layer& ensure_sheet_layer(DrawingSheet& sheet, std::string_view name);
 
-// The straight segments of an entity: a line's one, a polyline's consecutive pairs and, closed
-// with more than two points, its closing pair. None for arcs, circles and texts.
-std::optional<std::vector<std::pair<Point2, Point2>>> entity_segments(const DrawingEntity& entity);
-
 }  // namespace cad

@@ -1,6 +1,6 @@
 #pragma once
-// The bend records a sheet-metal build leaves for each bend it made, and the hints by which later
-// features find a base flange's faces again.
+// The bend records a sheet-metal build leaves for each bend it made, and those records' hints
+// written in another frame.
 
 #include <array>
 #include <cstdint>
@@ -39,17 +39,5 @@ struct HintFrame {
 // The records with their hints' points and directions written in the frame's (x, y, 0); measure
 // and index stay.
 std::vector<BendRecord> bend_records_into_frame(std::span<const BendRecord> records, const HintFrame& frame);
-
-// A point of a base-flange profile's plane standing for one face of the flange.
-struct FaceSample {
-    Vec2 uv{};
-    UuidBytes face{};
-};
-
-// One hint per sample: the sample's point on the frame, moved `offset` along the normal, the
-// normal as direction, `measure` as measure and index 0; each with the sample's face.
-std::vector<std::pair<TopoHint, UuidBytes>> base_flange_face_hints(std::span<const FaceSample> samples,
-                                                                   const HintFrame& frame, const Vec3& normal,
-                                                                   double offset, double measure);
 
 }  // namespace cad

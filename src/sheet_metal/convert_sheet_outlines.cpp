@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "cad_core/format.h"
+#include "document/profile_transforms.h"
 #include "sheet_metal/convert_sheet_internal.h"
 #include "sheet_metal/convert_sheet_messages_internal.h"
 
@@ -97,15 +98,17 @@ std::expected<ConvertedPanel, CadError> converted_panel(const Classification& wo
     std::vector<std::uint32_t> edges = face.outline_edges;
     const std::size_t n = points.size();
     if (dot(face.normal, material) < 0) {
-        for (std::size_t k = 0; k < n; ++k) {
-            points[k] = face.outline[n - 1 - k];
-            edges[k] = face.outline_edges[(2 * n - 2 - k) % n];
-        }
+        // The edge ids ride as the loop's tags, so each stays with its edge; their bits pass
+        // through the signed tags unchanged.
+        EdgeLoop loop{.points = std::move(points), .tags = {}};
+        loop.tags.reserve(edges.size());
+        for (const std::uint32_t edge : edges) loop.tags.push_back(static_cast<std::int32_t>(edge));
+        EdgeLoop reversed = reverse_edge_loop(loop);
+        points = std::move(reversed.points);
+        for (std::size_t k = 0; k < reversed.tags.size(); ++k) edges[k] = static_cast<std::uint32_t>(reversed.tags[k]);
     }
 
-    std::vector<Vec2> outline;
-    outline.reserve(n);
-    for (const Vec3& p : points) outline.push_back(frame_coordinates(frame, p));
+    const std::vector<Vec2> outline = project_to_plane_frame(points, frame);
 
     std::vector<double> offsets(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "cad_core/fatal.h"
+#include "document/profile_transforms.h"
 #include "geometry/polygon.h"
 
 namespace cad {
@@ -170,9 +171,7 @@ std::optional<WallBehind> wall_behind(PanelFaceCache& cache, std::uint32_t face)
     const PanelFace& panel = own->get();
     const Vec3 p0 = panel.outline[0];
     const PlaneFrame frame = plane_frame(panel.normal, p0, panel.outline[1] - p0);
-    PolygonRing own_ring;
-    own_ring.reserve(panel.outline.size());
-    for (const Vec3& p : panel.outline) own_ring.push_back(frame_coordinates(frame, p));
+    const PolygonRing own_ring = project_to_plane_frame(panel.outline, frame);
     const double own_area = std::abs(shoelace(own_ring));
     const Bounds own_box = bounds_of(own_ring);
     const PolygonSet own_set{polygon_from_ring(own_ring)};
@@ -208,9 +207,7 @@ std::optional<WallBehind> wall_behind(PanelFaceCache& cache, std::uint32_t face)
     auto overlaps = [&](Candidate& c) {
         if (c.overlaps) return *c.overlaps;
         c.overlaps = false;
-        PolygonRing ring;
-        ring.reserve(c.panel->outline.size());
-        for (const Vec3& p : c.panel->outline) ring.push_back(frame_coordinates(frame, p));
+        const PolygonRing ring = project_to_plane_frame(c.panel->outline, frame);
         const double area = std::abs(shoelace(ring));
         const double threshold = std::max(std::min(own_area, area), 1e-12) * 1e-6;
         // The overlap is at most the overlap of the two bounding boxes.

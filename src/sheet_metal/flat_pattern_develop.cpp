@@ -20,6 +20,7 @@
 #include "document/rebuild_planes.h"
 #include "document/sheet_params.h"
 #include "geometry/contour.h"
+#include "sheet_metal/bend_records.h"
 #include "sheet_metal/flat_pattern_bends.h"
 #include "sheet_metal/flat_pattern_cuts.h"
 #include "sheet_metal/flat_pattern_develop_internal.h"
@@ -27,6 +28,7 @@
 #include "sheet_metal/flat_pattern_hem_jog_cuts.h"
 #include "sheet_metal/flat_pattern_open.h"
 #include "sheet_metal/flat_pattern_wall_cuts.h"
+#include "sheet_metal/sheet_sampling.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
@@ -323,10 +325,14 @@ std::expected<void, CadError> develop_base_panel_cut(DevelopState& state, const 
     } else if (kind.hole) {
         auto holes = develop_hole_outline(sketch.sketch, kind.radius);
         if (!holes) return std::unexpected(holes.error());
-        for (std::size_t j = 0; j < holes->size(); ++j) {
-            const std::vector<Vec2>& points = (*holes)[j].points;
-            const Vec2 mid = (points[0] + points[32]) * 0.5;
-            out.holes.push_back(FlatHole{.center = flat_image(mid), .loop_index = k0 + j, .radius_mm = kind.radius});
+        std::vector<std::vector<Vec2>> outlines;
+        outlines.reserve(holes->size());
+        for (const FlatLoop& hole : *holes) outlines.push_back(hole.points);
+        auto centres = sheet::cutout_centres(outlines, kind.radius);
+        if (!centres) return std::unexpected(centres.error());
+        for (std::size_t j = 0; j < centres->size(); ++j) {
+            const auto& [mid, radius] = (*centres)[j];
+            out.holes.push_back(FlatHole{.center = flat_image(mid), .loop_index = k0 + j, .radius_mm = radius});
         }
         loops = std::move(*holes);
     } else {
@@ -426,15 +432,11 @@ bool zero_radius_allowed(const FeatureDef& def) {
 }
 
 BendRecord project_bend(const DevelopState& state, const BendRecord& record) {
-    BendRecord out = record;
-    TopoHint& hint = out.edge_ref.hint;
-    const Vec2 p = state.flat_point(record.edge_ref.hint.point);
-    hint.point = {p[0], p[1], 0};
-    if (record.edge_ref.hint.direction) {
-        const Vec2 d = state.flat_vector(*record.edge_ref.hint.direction);
-        hint.direction = Vec3{d[0], d[1], 0};
-    }
-    return out;
+    return bend_records_into_frame(std::span(&record, 1), base_hint_frame(state)).front();
+}
+
+HintFrame base_hint_frame(const DevelopState& state) {
+    return HintFrame{.origin = state.frame.origin, .x_axis = state.frame.x_axis, .y_axis = state.frame.y_axis};
 }
 
 }  // namespace flat_develop
@@ -469,8 +471,7 @@ std::expected<FlatPattern, CadError> develop_sheet_metal(const Document& documen
                        .feature_index = std::move(index),
                        .frame = *frame,
                        .normal = frame->normal()};
-    state.projected_bends.reserve(document.bends.size());
-    for (const BendRecord& bend : document.bends) state.projected_bends.push_back(project_bend(state, bend));
+    state.projected_bends = bend_records_into_frame(document.bends, base_hint_frame(state));
 
     auto base_loops = flat_profile_from_sketch(sketch.sketch, *frame);
     if (!base_loops) return std::unexpected(base_loops.error());

@@ -14,6 +14,7 @@
 
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "sheet_metal/bend_records.h"
 #include "sheet_metal/flat_pattern.h"
 #include "sheet_metal/flat_pattern_cuts.h"
 #include "sheet_metal/flat_pattern_frames.h"
@@ -63,5 +64,7 @@ bool zero_radius_allowed(const FeatureDef& def);
 
 // A bend record with its hint point (height dropped) and hint direction in flat coordinates.
 BendRecord project_bend(const DevelopState& state, const BendRecord& record);
+// The base frame as the frame bend records are written into.
+HintFrame base_hint_frame(const DevelopState& state);
 
 }  // namespace cad::flat_develop

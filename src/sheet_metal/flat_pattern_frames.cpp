@@ -75,11 +75,6 @@ std::optional<bool> sketched_bend_flips(const FeatureDef& def, const std::map<Sk
     return side * dot(sketch_normal, base_normal) < 0;
 }
 
-std::optional<bool> sketched_bend_flips(const FeatureDef& def, const std::map<SketchId, SketchNode>& sketches,
-                                        const PlaneFrame& base_frame) {
-    return sketched_bend_flips(def, sketches, base_frame, document_plane_resolver());
-}
-
 bool vector_in_plane(const PlaneFrame& frame, const Vec3& v) {
     if (!finite(v)) return false;
     const double length_sq = dot(v, v);

@@ -38,8 +38,6 @@ std::expected<PlaneFrame, CadError> finite_frame(const PlaneFrame& frame);
 // or the sketch's frame fails; the caller decides what an unknown side means.
 std::optional<bool> sketched_bend_flips(const FeatureDef& def, const std::map<SketchId, SketchNode>& sketches,
                                         const PlaneFrame& base_frame, const PlaneResolver& resolve);
-std::optional<bool> sketched_bend_flips(const FeatureDef& def, const std::map<SketchId, SketchNode>& sketches,
-                                        const PlaneFrame& base_frame);
 
 // Whether v is a finite, non-zero direction lying in the frame's plane: |n . v| <= 1e-7 |v|.
 bool vector_in_plane(const PlaneFrame& frame, const Vec3& v);

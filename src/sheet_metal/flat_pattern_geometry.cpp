@@ -60,18 +60,9 @@ std::expected<std::vector<Vec2>, CadError> segment_points(const CurveSeg& seg) {
 }
 
 std::expected<FlatLoop, CadError> contour_loop(const Contour& contour) {
-    FlatLoop loop;
-    for (const CurveSeg& seg : contour.segments) {
-        auto points = segment_points(seg);
-        if (!points) return std::unexpected(points.error());
-        auto first = points->begin();
-        if (!loop.points.empty() && first != points->end() && within(*first, loop.points.back(), 1e-7)) ++first;
-        loop.points.insert(loop.points.end(), first, points->end());
-    }
-    if (loop.points.size() > 1 && within(loop.points.back(), loop.points.front(), 1e-7)) loop.points.pop_back();
-    if (loop.points.size() < 3) return std::unexpected(error("flat pattern outline needs at least three points"));
-    loop.closed = true;
-    return loop;
+    auto loops = chain_outline_points({contour.segments}, segment_points);
+    if (!loops) return std::unexpected(std::move(loops.error()));
+    return FlatLoop{std::move(loops->front().points), true};
 }
 
 std::expected<std::vector<FlatLoop>, CadError> loops_from_contours(std::span<const Contour> contours) {
@@ -99,9 +90,12 @@ std::expected<CutProfile, CadError> read_cut_profile(const sketch::Sketch& sketc
     if (hole_mode) {
         auto holes = develop_hole_outline(sketch, hole_size);
         if (!holes) return std::unexpected(holes.error());
-        for (const FlatLoop& hole : *holes) {
-            out.circles.push_back({(hole.points[0] + hole.points[32]) * 0.5, hole_size});
-        }
+        std::vector<std::vector<Vec2>> outlines;
+        outlines.reserve(holes->size());
+        for (const FlatLoop& hole : *holes) outlines.push_back(hole.points);
+        auto centres = sheet::cutout_centres(outlines, hole_size);
+        if (!centres) return std::unexpected(centres.error());
+        for (const auto& [centre, radius] : *centres) out.circles.push_back({centre, radius});
         out.loops = std::move(*holes);
         out.separate_circles = true;
         return out;
@@ -264,24 +258,24 @@ std::optional<FlatSegment> find_outline_edge(std::span<const Vec2> outline, Vec2
 }
 
 FlatSegment edge_span(Vec2 s, Vec2 e, const TopoHint& hint) {
-    const double l = norm(e - s);
-    if (!std::isfinite(l) || l <= 1e-9) return {s, e};
-    const Vec2 u = (e - s) * (1.0 / l);
-    const double h = dot(flat(hint.point) - s, u);
-    const double half = std::min(std::max(hint.measure / 2, 0.0), l / 2);
-    return {s + u * std::clamp(h - half, 0.0, l), s + u * std::clamp(h + half, 0.0, l)};
+    // The edge is given, so the mapping cannot fail.
+    auto pieces =
+        miter_cut_segment({MiterCutRecord{0, flat(hint.point), hint.measure}}, [&](std::uint64_t, Vec2, double) {
+            return std::optional(FlatSegment{s, e});
+        });
+    return pieces->front();
 }
 
 std::expected<std::vector<FlatSegment>, CadError> miter_chain_segments(std::span<const Vec2> outline,
                                                                        std::span<const TopoHint> edge_hints) {
-    std::vector<FlatSegment> segments;
-    segments.reserve(edge_hints.size());
-    for (const TopoHint& hint : edge_hints) {
-        auto edge = find_outline_edge(outline, flat(hint.point), hint.measure, hint.direction);
-        if (!edge) return std::unexpected(error("flat pattern miter edge is unresolved"));
-        segments.push_back(edge_span(edge->start, edge->end, hint));
-    }
-    return segments;
+    // A record's edge key is its hint's place in the chain.
+    std::vector<MiterCutRecord> records;
+    records.reserve(edge_hints.size());
+    for (std::size_t i = 0; i < edge_hints.size(); ++i)
+        records.push_back(MiterCutRecord{i, flat(edge_hints[i].point), edge_hints[i].measure});
+    return miter_cut_segment(records, [&](std::uint64_t key, Vec2 point, double width) {
+        return find_outline_edge(outline, point, width, edge_hints[key].direction);
+    });
 }
 
 std::expected<MiterSegmentInfo, CadError> miter_segment_info(std::span<const FlatSegment> segments, std::size_t index) {
@@ -389,11 +383,8 @@ Vec2 corner_trace_point(const CornerTraceBend& bend, Vec2 base, Vec2 along, Vec2
 std::vector<Vec2> corner_trace(const CornerTraceBend& bend, Vec2 base, Vec2 along, Vec2 across_dir,
                                const std::optional<Vec2>& neighbour) {
     if (!neighbour) return {base, base + along * bend.total_length};
-    std::vector<Vec2> raw;
-    raw.reserve(26);
-    for (int i = 0; i <= 24; ++i) {
-        raw.push_back(corner_trace_point(bend, base, along, across_dir, neighbour, bend.arc_length * i / 24));
-    }
+    std::vector<Vec2> raw =
+        sheet::flange_side_points({bend.arc_length, bend.angle, bend.gap}, base, along, across_dir, neighbour, 0, 24);
     if (bend.arc_length < bend.total_length)
         raw.push_back(corner_trace_point(bend, base, along, across_dir, neighbour, bend.total_length));
     drop_repeated_points(raw);

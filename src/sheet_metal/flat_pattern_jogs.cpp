@@ -12,6 +12,7 @@
 #include "document/rebuild_planes.h"
 #include "document/sheet_params.h"
 #include "sheet_metal/flat_pattern_corners.h"
+#include "sheet_metal/flat_pattern_outline.h"
 #include "sheet_metal/hem_jog_rules.h"
 
 namespace cad {
@@ -81,29 +82,20 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
 
 std::expected<std::vector<BendLine>, CadError> jog_bend_lines(const SketchedJogFlat& jog,
                                                               std::span<const Vec2> outline) {
+    // The kind byte of each line is its side: the first line turns down, the second up.
+    JogBendLineRequest request{.offsets = {jog.first_offset, jog.second_offset},
+                               .kinds = {std::uint8_t{jog.down}, std::uint8_t{jog.up}},
+                               .base = jog.line_start,
+                               .step = jog.line_normal,
+                               .line_dir = jog.line_dir,
+                               .value = {jog.angle_deg, jog.radius_mm},
+                               .base_outline = {outline.begin(), outline.end()}};
+    auto clipped = clip_jog_bend_line(request);
+    if (!clipped) return std::unexpected(std::move(clipped.error()));
     std::vector<BendLine> lines;
-    for (const double offset : {jog.first_offset, jog.second_offset}) {
-        const Vec2 q = jog.line_start + jog.line_normal * offset;
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -std::numeric_limits<double>::infinity();
-        bool crossed = false;
-        for (std::size_t i = 0; i < outline.size(); ++i) {
-            const Vec2& h = outline[i];
-            const Vec2& g = outline[(i + 1) % outline.size()];
-            const double fh = cross(h - q, jog.line_dir);
-            const double fg = cross(g - q, jog.line_dir);
-            if ((fh > 0 && fg > 0) || (fh < 0 && fg < 0) || std::abs(fh - fg) < 1e-15) continue;
-            const Vec2 crossing = h + (g - h) * (fh / (fh - fg));
-            const double along = dot(crossing - q, jog.line_dir);
-            lo = std::min(lo, along);
-            hi = std::max(hi, along);
-            crossed = true;
-        }
-        if (!crossed || !(hi - lo > 1e-7))
-            return refuse("flat pattern: the jog's bend line does not cross the base outline");
-        lines.push_back(BendLine{q + jog.line_dir * lo, q + jog.line_dir * hi, jog.angle_deg, jog.radius_mm,
-                                 lines.empty() ? jog.down : jog.up});
-    }
+    lines.reserve(clipped->size());
+    for (const JogBendLine& line : *clipped)
+        lines.push_back(BendLine{line.start, line.end, line.value.angle_deg, line.value.radius_mm, line.kind != 0});
     return lines;
 }
 

@@ -11,40 +11,14 @@
 #include <fmt/format.h>
 
 #include "cad_core/vec_checks.h"
+#include "sheet_metal/flat_pattern_outline.h"
 
 namespace cad {
 namespace {
 
-constexpr double kMatchTol = 1e-6;
 constexpr double kOverlapArea = 1e-12;
-constexpr std::size_t kHolePoints = 64;
 
 CadError message(std::string text) { return CadError::other(std::move(text)); }
-
-double segment_distance(const Vec2& p, const Vec2& a, const Vec2& b) {
-    const Vec2 ab{b[0] - a[0], b[1] - a[1]};
-    const double len2 = dot(ab, ab);
-    double t = len2 > 0 ? ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return distance(p, Vec2{a[0] + t * ab[0], a[1] + t * ab[1]});
-}
-
-// Whether `ring` holds the points of `loop` in order (either direction) from some start.
-bool ring_matches(const std::vector<Vec2>& loop, const std::vector<Vec2>& ring, double tol) {
-    const std::size_t n = ring.size();
-    if (n == 0 || loop.size() != n) return false;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (distance(loop[0], ring[k]) > tol) continue;
-        bool forward = true;
-        bool backward = true;
-        for (std::size_t j = 1; j < n && (forward || backward); ++j) {
-            if (forward && distance(loop[j], ring[(k + j) % n]) > tol) forward = false;
-            if (backward && distance(loop[j], ring[(k + n - j) % n]) > tol) backward = false;
-        }
-        if (forward || backward) return true;
-    }
-    return false;
-}
 
 struct Roles {
     std::vector<bool> cutout;   // by loop index
@@ -169,73 +143,24 @@ std::vector<MarkedRing> marked_rings(const PolygonSet& region) {
     return rings;
 }
 
-bool in_list(const std::vector<std::size_t>& list, std::size_t value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-bool matches_slot(const FlatPattern& pattern, const FlatSlot& slot, const std::vector<Vec2>& ring) {
-    const std::size_t v = slot.loop_index;
-    if (!in_list(pattern.cutout_loops, v) || v >= pattern.loops.size()) return false;
-    return ring_matches(pattern.loops[v].points, ring, kMatchTol);
-}
-
-bool matches_hole(const FlatPattern& pattern, const FlatHole& hole, const std::vector<MarkedRing>& rings,
-                  std::size_t ring_index) {
-    const Vec2 c = hole.center;
-    const double r = hole.radius_mm;
-    const double tol = kMatchTol + 1e-12 * std::max(std::abs(c[0]), std::abs(c[1]));
-    if (!finite(c) || !std::isfinite(r) || !(r > tol)) return false;
-    const std::size_t v = hole.loop_index;
-    if (!in_list(pattern.cutout_loops, v)) return false;
-    for (const auto& group : pattern.cut_groups)
-        if (in_list(group, v)) return false;
-    if (v >= pattern.loops.size()) return false;
-    const FlatLoop& loop = pattern.loops[v];
-    const std::vector<Vec2>& ring = rings[ring_index].points;
-    if (!loop.closed || loop.points.size() != kHolePoints || ring.size() != kHolePoints) return false;
-    if (!ring_matches(loop.points, ring, tol)) return false;
-    for (const Vec2& p : loop.points)
-        if (!(std::abs(distance(p, c) - r) <= tol)) return false;
-
-    // A ring matching two loops, or standing close to other geometry, could be drawn as a circle
-    // that is not the cut the user made: only an unambiguous, free-standing ring is a hole.
-    std::size_t matching = 0;
-    for (const MarkedRing& other : rings)
-        if (other.interior && other.points.size() == kHolePoints && ring_matches(loop.points, other.points, tol))
-            ++matching;
-    if (matching != 1) return false;
-    const double clearance = r + 10 * tol;
-    for (std::size_t i = 0; i < rings.size(); ++i) {
-        if (i == ring_index) continue;
-        const auto& pts = rings[i].points;
-        for (std::size_t j = 0; j < pts.size(); ++j)
-            if (!(segment_distance(c, pts[j], pts[(j + 1) % pts.size()]) > clearance)) return false;
-    }
-    for (const FlatHole& other : pattern.holes) {
-        const double gap = distance(other.center, c);
-        const bool same = gap <= tol && std::abs(other.radius_mm - r) <= tol;
-        if (!same && !(gap > other.radius_mm + r + 10 * tol)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pattern) {
     std::vector<PolygonSet> polygons;
     polygons.reserve(pattern.loops.size());
-    // Every loop must be a closed finite contour before any is checked as a polygon, so an open
-    // loop is reported even when an earlier loop also crosses itself.
+    // Every loop must be a closed finite contour before any is checked as a polygon (the polygon
+    // check goes contour by contour), so an open loop is reported even when an earlier loop also
+    // crosses itself.
     for (const FlatLoop& loop : pattern.loops)
         if (!loop.closed || loop.points.size() < 3 ||
             !std::ranges::all_of(loop.points, [](const Vec2& p) { return finite(p); }))
             return std::unexpected(message("flat pattern requires finite closed contours"));
-    for (const FlatLoop& loop : pattern.loops) {
-        Polygon polygon = polygon_from_ring(loop.points);
-        if (auto reason = polygon_invalid_reason(polygon))
-            return std::unexpected(message(fmt::format("invalid flat-pattern contour: {}", *reason)));
-        polygons.push_back(PolygonSet{std::move(polygon)});
-    }
+    std::vector<FlatContour> contours;
+    contours.reserve(pattern.loops.size());
+    for (const FlatLoop& loop : pattern.loops) contours.push_back(FlatContour{loop.points, 0, loop.closed});
+    auto checked = validate_flat_contours(contours);
+    if (!checked) return std::unexpected(checked.error());
+    for (Polygon& polygon : *checked) polygons.push_back(PolygonSet{std::move(polygon)});
     auto roles = check_roles(pattern);
     if (!roles) return std::unexpected(roles.error());
 
@@ -319,26 +244,43 @@ std::expected<std::vector<FlatLoop>, CadError> flat_pattern_rings(const FlatPatt
 std::expected<std::vector<FlatViewItem>, CadError> flat_pattern_view_geometry(const FlatPattern& pattern) {
     auto region = flat_pattern_material(pattern);
     if (!region) return std::unexpected(region.error());
-    const std::vector<MarkedRing> rings = marked_rings(*region);
+    // Only interior rings may be drawn as holes or slots: the exterior rings go in open, which
+    // keeps them from matching while they still count as geometry near a hole.
+    std::vector<FlatContour> contours;
+    for (MarkedRing& ring : marked_rings(*region))
+        contours.push_back(FlatContour{std::move(ring.points), 0, ring.interior});
+    std::vector<ReferenceContour> references;
+    references.reserve(pattern.loops.size());
+    for (const FlatLoop& loop : pattern.loops) references.push_back(ReferenceContour{loop.points, loop.closed});
+    // A slot's record carries its index in the pattern's slots; its values are read back from there.
+    std::vector<ViewCutoutRecord> slots;
+    slots.reserve(pattern.slots.size());
+    for (std::size_t i = 0; i < pattern.slots.size(); ++i)
+        slots.push_back(ViewCutoutRecord{.words = {i, 0}, .reference_index = pattern.slots[i].loop_index});
+    std::vector<ViewCircleRecord> holes;
+    holes.reserve(pattern.holes.size());
+    for (const FlatHole& hole : pattern.holes)
+        holes.push_back(ViewCircleRecord{hole.center, hole.loop_index, hole.radius_mm});
+
+    const auto classified =
+        classify_view_contours(contours, references, slots, holes, pattern.cutout_loops, pattern.cut_groups);
     std::vector<FlatViewItem> items;
-    items.reserve(rings.size());
-    for (std::size_t i = 0; i < rings.size(); ++i) {
-        const MarkedRing& ring = rings[i];
-        if (ring.interior) {
-            const auto slot = std::find_if(pattern.slots.begin(), pattern.slots.end(),
-                                           [&](const FlatSlot& s) { return matches_slot(pattern, s, ring.points); });
-            if (slot != pattern.slots.end()) {
-                items.push_back({FlatViewItem::SlotCutout{slot->length_mm, slot->width_mm, slot->angle, slot->center}});
-                continue;
+    items.reserve(classified.size());
+    for (std::size_t i = 0; i < classified.size(); ++i) {
+        const ClassifiedContour& contour = classified[i];
+        switch (contour.kind) {
+            case ViewContourKind::Cutout: {
+                const FlatSlot& slot = pattern.slots[contour.words[0]];
+                items.push_back({FlatViewItem::SlotCutout{slot.length_mm, slot.width_mm, slot.angle, slot.center}});
+                break;
             }
-            const auto hole = std::find_if(pattern.holes.begin(), pattern.holes.end(),
-                                           [&](const FlatHole& h) { return matches_hole(pattern, h, rings, i); });
-            if (hole != pattern.holes.end()) {
-                items.push_back({FlatViewItem::RoundHole{hole->radius_mm, hole->center}});
-                continue;
-            }
+            case ViewContourKind::Circle:
+                items.push_back({FlatViewItem::RoundHole{contour.radius, contour.center}});
+                break;
+            case ViewContourKind::Polyline:
+                items.push_back({FlatViewItem::Ring{FlatLoop{std::move(contours[i].points), true}}});
+                break;
         }
-        items.push_back({FlatViewItem::Ring{FlatLoop{ring.points, true}}});
     }
     return items;
 }

@@ -14,6 +14,7 @@
 #include "document/sheet_params.h"
 #include "sheet_metal/flange_rules.h"
 #include "sheet_metal/flat_cut_mapping.h"
+#include "sheet_metal/sheet_sampling.h"
 
 namespace cad {
 namespace {
@@ -271,7 +272,8 @@ std::expected<DevelopedCut, CadError> develop_bend_crossing_cut(const FlangeWall
     const double v_in = v[*enter].along;
     FlatLoop band{.points = {}, .closed = true};
     band.points.push_back(at(v_in, -far));
-    for (int k4 = 0; k4 <= 4; ++k4) band.points.push_back(at(v_in, k4 * ba / 4));
+    const std::vector<Vec2> run_in = sheet::bend_crossing_points(f.flat_corner, f.edge_dir, f.edge_out, v_in, ba, 0, 4);
+    band.points.insert(band.points.end(), run_in.begin(), run_in.end());
     std::size_t j = *enter;
     double v_out = v_in;
     while (v[j].side == 1) {
@@ -279,7 +281,9 @@ std::expected<DevelopedCut, CadError> develop_bend_crossing_cut(const FlangeWall
         v_out = v[j].along;
         j = (j + 1) % n;
     }
-    for (int k4 = 4; k4 >= 0; --k4) band.points.push_back(at(v_out, k4 * ba / 4));
+    const std::vector<Vec2> run_out =
+        sheet::bend_crossing_points(f.flat_corner, f.edge_dir, f.edge_out, v_out, ba, 0, 4);
+    band.points.insert(band.points.end(), run_out.rbegin(), run_out.rend());
     band.points.push_back(at(v_out, -far));
     if (std::abs(v_out - v_in) <= 1e-6) return fail("band has no width");
     for (const Vec2& p : band.points) {

@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "support/feature_reference_lists.h"
 
 namespace cad {
 namespace {
+
+using test::feature_dependency_ids;
+using test::plane_ref_base_face_owner;
+using test::replace_geometry_ref;
 
 using test::datum_plane;
 using test::id_n;

@@ -5,10 +5,15 @@
 #include <numbers>
 
 #include "document/profile_transforms.h"
+#include "support/closed_ring_loops.h"
 #include "support/special_values.h"
 
 namespace cad {
 namespace {
+
+using test::contours_to_ccw_polygons;
+using test::drop_closing_points;
+using test::polygon_to_closed_loops;
 
 using cad::test::kNaN;
 using face_segment::Arc;

@@ -32,6 +32,12 @@ const SketchId S2 = id_n<SketchId>(2);
 
 BodyId body(const FeatureId& f) { return body_id_of(f); }
 
+// The target body with the outcomes' bodies looked up the way a rebuild pass looks them up.
+TargetBody target_of(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
+                     const OutcomeBodies& outcomes) {
+    return resolve_target_body(document, node, bodies, outcome_body_lookup(outcomes));
+}
+
 // A part built up feature by feature, with sketches on given planes.
 struct Part {
     Document doc = new_part_document("plan");
@@ -185,25 +191,25 @@ TEST(TargetBodyTest, SketchPlaneRule) {
     const auto outcomes = outcomes_with({{F1, body(F1)}});
 
     // Without merging there is no target; merged on a standard plane: the latest body.
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F2], bodies, outcomes)), std::optional<BodyId>{});
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F1], bodies, outcomes)), std::optional<BodyId>(body(F5)));
+    EXPECT_EQ(value(target_of(part.doc, part[F2], bodies, outcomes)), std::optional<BodyId>{});
+    EXPECT_EQ(value(target_of(part.doc, part[F1], bodies, outcomes)), std::optional<BodyId>(body(F5)));
     // 64 offsets over a face still reach the face's feature; 65 give up and take the latest.
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F1)));
+    EXPECT_EQ(value(target_of(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F1)));
     part.sketch(S2, offset_chain(65, face_of(F1)));
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F5)));
+    EXPECT_EQ(value(target_of(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F5)));
 
     // A datum naming a missing feature, or one that is no reference plane, ends the chain.
     part.sketch(S2, plane_ref::Datum{Missing});
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F5)));
+    EXPECT_EQ(value(target_of(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F5)));
     part.sketch(S2, plane_ref::Datum{F1});
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F5)));
+    EXPECT_EQ(value(target_of(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F5)));
     // A datum plane resting on a face leads to that face's feature.
     part.add(F4, ReferencePlane{face_of(F1)});
     part.sketch(S2, plane_ref::Datum{F4});
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F1)));
+    EXPECT_EQ(value(target_of(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F1)));
 
     part.doc.sketches.erase(S2);
-    EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F3], bodies, outcomes)),
+    EXPECT_EQ(error_text(target_of(part.doc, part[F3], bodies, outcomes)),
               "reference could not be resolved: sketch " + S2.debug() + " not found");
 }
 
@@ -213,14 +219,14 @@ TEST(TargetBodyTest, LatestBodySkipsCurveBodies) {
     part.doc.curve_bodies = {body(F5), body(F6)};
     for (const auto& bodies : {std::vector<BodyId>{}, std::vector<BodyId>{body(F5), body(F6)}}) {
         for (const auto& id : {F1, F2, F3, F4}) {
-            EXPECT_EQ(value(resolve_target_body(part.doc, part[id], bodies, OutcomeBodies{})), std::optional<BodyId>{});
+            EXPECT_EQ(value(target_of(part.doc, part[id], bodies, OutcomeBodies{})), std::optional<BodyId>{});
         }
     }
     const std::vector<BodyId> bodies{body(F6), body(F1), body(F5)};
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F1], bodies, OutcomeBodies{})), std::optional<BodyId>(body(F1)));
+    EXPECT_EQ(value(target_of(part.doc, part[F1], bodies, OutcomeBodies{})), std::optional<BodyId>(body(F1)));
     // An empty Move/Copy Body has no target; an empty Knit takes the latest body.
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F3], bodies, OutcomeBodies{})), std::optional<BodyId>{});
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F4], bodies, OutcomeBodies{})), std::optional<BodyId>(body(F1)));
+    EXPECT_EQ(value(target_of(part.doc, part[F3], bodies, OutcomeBodies{})), std::optional<BodyId>{});
+    EXPECT_EQ(value(target_of(part.doc, part[F4], bodies, OutcomeBodies{})), std::optional<BodyId>(body(F1)));
 }
 
 TEST(TargetBodyTest, ReferencedFeatureErrors) {
@@ -234,23 +240,23 @@ TEST(TargetBodyTest, ReferencedFeatureErrors) {
     const auto outcomes = outcomes_with({{F1, body(F1)}, {F6, std::nullopt}});
     const std::vector<BodyId> bodies{body(F1)};
 
-    EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F4], bodies, outcomes)),
+    EXPECT_EQ(error_text(target_of(part.doc, part[F4], bodies, outcomes)),
               "reference could not be resolved: referenced feature " + Missing.debug() + " does not exist");
-    EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F5], bodies, outcomes)),
+    EXPECT_EQ(error_text(target_of(part.doc, part[F5], bodies, outcomes)),
               "reference could not be resolved: referenced feature '" + part[F6].name + "' has no rebuilt body");
-    EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F5], bodies, OutcomeBodies{})),
+    EXPECT_EQ(error_text(target_of(part.doc, part[F5], bodies, OutcomeBodies{})),
               "reference could not be resolved: referenced feature '" + part[F6].name + "' has no rebuilt body");
 
     // A face owner in an error state is refused although its old outcome still has a body;
     // an edge-owner target does not look at the status.
     part.node(F1).status = feature_status::Error{"boom"};
-    EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F3], bodies, outcomes)),
+    EXPECT_EQ(error_text(target_of(part.doc, part[F3], bodies, outcomes)),
               "reference could not be resolved: referenced feature 'Flange' is in a rebuild error state");
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F2], bodies, outcomes)), std::optional<BodyId>(body(F1)));
+    EXPECT_EQ(value(target_of(part.doc, part[F2], bodies, outcomes)), std::optional<BodyId>(body(F1)));
 
     part.node(F1).status = feature_status::Ok{};
     part.node(F1).suppressed = true;
-    EXPECT_EQ(error_text(resolve_target_body(part.doc, part[F3], bodies, outcomes)),
+    EXPECT_EQ(error_text(target_of(part.doc, part[F3], bodies, outcomes)),
               "reference could not be resolved: referenced feature 'Flange' is suppressed");
 }
 
@@ -266,10 +272,10 @@ TEST(TargetBodyTest, FirstReferenceOrBodyField) {
     const auto outcomes = outcomes_with({{F2, body(F2)}, {F5, body(F5)}});
     const std::vector<BodyId> bodies{body(F2), body(F5)};
     // Mirror with a target body and no seeds builds on that body, yet may take the newest.
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F1], bodies, outcomes)), std::optional<BodyId>(body(F2)));
+    EXPECT_EQ(value(target_of(part.doc, part[F1], bodies, outcomes)), std::optional<BodyId>(body(F2)));
     // FaceFillet without a first set takes the first face of the second.
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F2)));
-    EXPECT_EQ(value(resolve_target_body(part.doc, part[F4], bodies, outcomes)), std::optional<BodyId>(body(F5)));
+    EXPECT_EQ(value(target_of(part.doc, part[F3], bodies, outcomes)), std::optional<BodyId>(body(F2)));
+    EXPECT_EQ(value(target_of(part.doc, part[F4], bodies, outcomes)), std::optional<BodyId>(body(F5)));
     const auto plan = build_dependency_plan(part.doc, outcomes, std::vector<bool>(5, true));
     EXPECT_EQ(plan.fallback, (std::vector<bool>{false, false, true, true, false}));
 }

@@ -16,10 +16,13 @@
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "support/counting_kernel.h"
+#include "support/last_body_owner.h"
 #include "support/seeded_ids.h"
 
 namespace cad {
 namespace {
+
+using test::feature_owning_last_body;
 
 using test::CountingKernel;
 

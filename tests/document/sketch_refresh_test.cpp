@@ -35,6 +35,12 @@ using test::id_n;
 
 using cad::test::kNaN;
 
+// The refresh with placements resolved from the outcomes alone (faces, datums and offsets).
+SketchRefreshReport refresh(Document& doc, const FeatureOutcomes& outcomes) {
+    return resolve_sketch_plane(doc, outcomes,
+                                PlaneResolution{.outcome = plane_outcome_lookup(outcomes), .constructed = {}});
+}
+
 const SketchEntityId E1 = id_n<SketchEntityId>(1);
 const SketchEntityId E2 = id_n<SketchEntityId>(2);
 const SketchEntityId E3 = id_n<SketchEntityId>(3);
@@ -180,7 +186,7 @@ TEST_F(SketchRefresh, ConvertedLinesCirclesAndArcsFollowTheirEdges) {
     ASSERT_TRUE(std::holds_alternative<Arc>(sk.entities.at(E3).geo));
 
     // Nothing moved yet: nothing is rewritten.
-    auto report = resolve_sketch_plane(doc, outcomes);
+    auto report = refresh(doc, outcomes);
     EXPECT_TRUE(report.changed.empty());
     EXPECT_TRUE(report.problems.empty()) << messages(report).front();
 
@@ -188,7 +194,7 @@ TEST_F(SketchRefresh, ConvertedLinesCirclesAndArcsFollowTheirEdges) {
     record(block, box(12, 12));
     record(pin, cylinder({20, 0}, 3.5, 5));
     record(dome, half_disc(40, 4.5, 5));
-    report = resolve_sketch_plane(doc, outcomes);
+    report = refresh(doc, outcomes);
     EXPECT_EQ(report.changed, std::vector<SketchId>{s});
     EXPECT_TRUE(report.problems.empty()) << messages(report).front();
 
@@ -205,7 +211,7 @@ TEST_F(SketchRefresh, ConvertedLinesCirclesAndArcsFollowTheirEdges) {
     EXPECT_TRUE(sk.entities.at(E1).fixed);
 
     // Once the sketch has caught up, the next call changes nothing.
-    EXPECT_TRUE(resolve_sketch_plane(doc, outcomes).changed.empty());
+    EXPECT_TRUE(refresh(doc, outcomes).changed.empty());
 }
 
 TEST_F(SketchRefresh, SketchGeometryThatMovedByAtMostOneNanometreStays) {
@@ -226,7 +232,7 @@ TEST_F(SketchRefresh, SketchGeometryThatMovedByAtMostOneNanometreStays) {
         add_projected(sk, E1, Line{c.current_start, {10, 0}}, edge_ref(block, first, edge_at(first, {5, 0, 10})));
 
         record(block, moved(original, {c.shift, 0, 0}));
-        const auto report = resolve_sketch_plane(doc, outcomes);
+        const auto report = refresh(doc, outcomes);
         EXPECT_TRUE(report.problems.empty());
         EXPECT_EQ(report.changed.size(), c.rewritten ? 1u : 0u);
         const auto& line = std::get<Line>(sk.entities.at(E1).geo);
@@ -258,7 +264,7 @@ TEST_F(SketchRefresh, ChangedSketchesAreReSolvedAndListedInIdOrder) {
         sketch::Coincident{sketch::PointRef{E2, sketch::role::Start{}}, sketch::PointRef{E1, sketch::role::End{}}};
 
     record(block, box(12, 10));
-    const auto report = resolve_sketch_plane(doc, outcomes);
+    const auto report = refresh(doc, outcomes);
     std::vector<SketchId> moved_ones{sketches[0], sketches[1]};
     std::sort(moved_ones.begin(), moved_ones.end());
     EXPECT_EQ(report.changed, moved_ones);
@@ -278,7 +284,7 @@ TEST_F(SketchRefresh, LinkedPointsFollowTheirVertexOrthogonally) {
     add_vertex_link(sk, E2, {0, 0}, *make_vertex_ref(block, first, vertex_at(first, {0, 0, 0})));
 
     record(block, box(12, 20));
-    const auto report = resolve_sketch_plane(doc, outcomes);
+    const auto report = refresh(doc, outcomes);
     EXPECT_EQ(report.changed, std::vector<SketchId>{s});
     EXPECT_TRUE(report.problems.empty());
     expect_near(std::get<Point>(sk.entities.at(E1).geo).pos, {12, 12});
@@ -397,7 +403,7 @@ TEST_F(SketchRefresh, ConvertedEntitiesThatCannotFollowTheirEdgeAreReported) {
         c.edit(setup);
         const EntityGeo before = sk.entities.at(E1).geo;
 
-        const auto report = resolve_sketch_plane(doc, outcomes);
+        const auto report = refresh(doc, outcomes);
         ASSERT_EQ(report.problems.size(), 1u);
         EXPECT_EQ(report.problems[0], (SketchLinkProblem{c.expected, id, E1}));
         EXPECT_TRUE(report.changed.empty());
@@ -414,7 +420,7 @@ TEST_F(SketchRefresh, ASourceBelowAConsumerIsNotFollowed) {
     add_projected(sk, E1, Line{{0, 0}, {9, 0}}, edge_ref(block, topology, edge_at(topology, {5, 0, 10})));
     add_vertex_link(sk, E2, {0, 0}, *make_vertex_ref(block, topology, vertex_at(topology, {10, 10, 10})));
 
-    const auto report = resolve_sketch_plane(doc, outcomes);
+    const auto report = refresh(doc, outcomes);
     EXPECT_EQ(
         messages(report),
         (std::vector<std::string>{"the projected source is not upstream of every sketch consumer",
@@ -470,7 +476,7 @@ TEST_F(SketchRefresh, VertexLinksThatCannotBeFollowedAreReported) {
         const auto direct = resolve_vertex_ref_checked(doc, outcomes, s, c.link);
         ASSERT_FALSE(direct.has_value());
         EXPECT_EQ(direct.error(), c.expected);
-        const auto report = resolve_sketch_plane(doc, outcomes);
+        const auto report = refresh(doc, outcomes);
         ASSERT_EQ(report.problems.size(), 1u);
         EXPECT_EQ(report.problems[0], (SketchLinkProblem{c.expected, s, E1}));
         EXPECT_TRUE(report.changed.empty());
@@ -485,7 +491,7 @@ TEST_F(SketchRefresh, VertexLinksThatCannotBeFollowedAreReported) {
     sketch_of(s).vertex_links.clear();
     outcomes[datum].plane = Plane{{0, 0, 0}, {1e308, 0, 0}, {0, 1e308, 0}};
     add_vertex_link(sketch_of(on_datum), E1, {1, 1}, corner);
-    const auto report = resolve_sketch_plane(doc, outcomes);
+    const auto report = refresh(doc, outcomes);
     EXPECT_EQ(report.problems,
               (std::vector<SketchLinkProblem>{{"the vertex lies out of range of the sketch plane", on_datum, E1}}));
 }
@@ -506,7 +512,7 @@ TEST_F(SketchRefresh, APlaneThatFailsGivesOneProblemPerLinkAndChangesNothing) {
     sk.vertex_links[E1] = sk.vertex_links.at(E3);
     const auto before = sk.entities;
 
-    const auto report = resolve_sketch_plane(doc, outcomes);
+    const auto report = refresh(doc, outcomes);
     const std::string text =
         "sketch plane could not be resolved: reference could not be resolved: face reference: "
         "feature " +
@@ -530,7 +536,7 @@ TEST_F(SketchRefresh, OneBrokenLinkLeavesTheOthersFollowing) {
 
     node(pin).status = feature_status::Error{"boom"};
     record(block, box(11, 10));
-    const auto report = resolve_sketch_plane(doc, outcomes);
+    const auto report = refresh(doc, outcomes);
     EXPECT_EQ(report.problems,
               (std::vector<SketchLinkProblem>{{"source feature 'Boss2' is in an error state", s, E2}}));
     EXPECT_EQ(report.changed, std::vector<SketchId>{s});
@@ -549,7 +555,7 @@ TEST_F(SketchRefresh, TheSourceRecordFollowsABodyWhoseDepthKeepsChanging) {
 
     for (const double depth : {16.0, 22.0, 28.0, 34.0}) {
         const auto& now = record(block, box(10, depth));
-        const auto report = resolve_sketch_plane(doc, outcomes);
+        const auto report = refresh(doc, outcomes);
         ASSERT_TRUE(report.problems.empty()) << "depth " << depth << ": " << messages(report).front();
         // The top edge only rose: the line seen from above stays, so nothing is re-solved.
         EXPECT_TRUE(report.changed.empty()) << "depth " << depth;

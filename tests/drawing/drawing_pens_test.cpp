@@ -2,6 +2,7 @@
 
 #include "drawing/drawing_pens.h"
 #include "support/drawing_layer_ink.h"
+#include "support/entity_segments.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace cad {
 namespace {
+
+using test::entity_segments;
 
 TEST(DrawingPens, PensAreFoundByUpperCasedNameOnly) {
     struct Case {

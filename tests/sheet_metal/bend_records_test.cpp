@@ -8,8 +8,13 @@
 #include <cmath>
 #include <vector>
 
+#include "support/base_flange_face_hints.h"
+
 namespace cad {
 namespace {
+
+using test::base_flange_face_hints;
+using test::FaceSample;
 
 TEST(BendEdgeRecords, OneRecordPerEdgeNumberedFromTheFirstIndex) {
     const FeatureId feature = FeatureId::new_id();

@@ -140,11 +140,12 @@ TEST(FlatPatternFrames, SketchedBendSides) {
         {"plane offset too far", false, offset(standard(RefPlane::XY), std::numeric_limits<double>::infinity()), up,
          std::nullopt},
     };
+    const PlaneResolver alone = document_plane_resolver();  // no rebuild results
     for (const Case& c : cases) {
-        EXPECT_EQ(sketched_bend_flips(bend(c.reverse), sketches_on(c.plane), c.base), c.flips) << c.name;
+        EXPECT_EQ(sketched_bend_flips(bend(c.reverse), sketches_on(c.plane), c.base, alone), c.flips) << c.name;
     }
-    EXPECT_EQ(sketched_bend_flips(bend(false), {}, up), std::nullopt) << "sketch missing";
-    EXPECT_EQ(sketched_bend_flips(FeatureDef{}, sketches_on(standard(RefPlane::XY)), up), std::nullopt)
+    EXPECT_EQ(sketched_bend_flips(bend(false), {}, up, alone), std::nullopt) << "sketch missing";
+    EXPECT_EQ(sketched_bend_flips(FeatureDef{}, sketches_on(standard(RefPlane::XY)), up, alone), std::nullopt)
         << "not a sketched bend";
 
     // With rebuild results the resolver places the datum; its frame must still be orthonormal.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "drawing/drawing_pens.h"
+#include "support/entity_segments.h"
 
 namespace cad::ui {
 
@@ -26,7 +26,7 @@ std::vector<SheetSegment> annotation_layer_segments(const DrawingSheet& sheet) {
     for (const Layer& layer : sheet.layers) {
         if (std::ranges::find(kAnnotationLayers, std::string_view(layer.name)) == kAnnotationLayers.end()) continue;
         for (const DrawingEntity& entity : layer.entities) {
-            const auto segments = entity_segments(entity);
+            const auto segments = test::entity_segments(entity);
             if (!segments) continue;
             for (const auto& [a, b] : *segments) {
                 const SheetSegment s{a, b};

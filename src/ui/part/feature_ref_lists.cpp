@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "features/eval_utils.h"
 #include "geometry/reference_resolve.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
@@ -78,6 +79,9 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
             continue;
         }
         GeometryRef candidate{.owning_feature = feature, .kind = kind, .hint = *hint};
+        // An element a later feature removed or split is no longer on the model: the feature
+        // would be made with a reference that names nothing.
+        if (!reference_resolves(state.part, state.rebuild_result.feature_results, candidate)) continue;
         if (is_duplicate(state, list, candidate)) {
             met_duplicate = true;
             continue;

@@ -12,6 +12,8 @@
 
 #include "document/bodies.h"
 #include "document/part_edits.h"
+#include "features/eval_utils.h"
+#include "features/reference_eval.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/choice_lists.h"
@@ -123,10 +125,12 @@ ImVec4 warning_colour(UiContext& ctx) {
     return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a == 0 ? 1.0f : c.a / 255.0f);
 }
 
-// STAND-IN: reference_removed_before (document history queries): whether a feature between the
-// reference's owner and the edited feature removed the referenced face. Until that query exists
-// every entry that resolves counts as current.
-bool reference_removed_before(const DocumentSession&, const GeometryRef&, const FeatureId&) { return false; }
+// Whether a feature between the reference's owner and the edited feature removed the referenced
+// face: the edited feature receives the body as those features left it.
+bool reference_removed_before(const DocumentSession& state, const GeometryRef& ref, const FeatureId& editing) {
+    return trace_geometry_ref(state.part, state.rebuild_result.feature_results, editing, ref).kind ==
+           TracedReference::Kind::GeometryRemoved;
+}
 
 struct SelectableRowItem {
     std::string_view label;
@@ -250,13 +254,16 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
         if (auto it = state.rebuild_result.feature_results.find(ref.owning_feature);
             it != state.rebuild_result.feature_results.end() && it->second.body && it->second.topology)
             resolved = resolve_geometry_ref(ref, *it->second.topology);
+        // A new feature comes after the whole active history, so its references must still be
+        // on the model as the last rebuild left it.
+        const bool on_model = editing || reference_resolves(state.part, state.rebuild_result.feature_results, ref);
         const bool stale = editing && reference_removed_before(state, ref, *editing);
         ImGui::PushID(static_cast<int>(i));
         std::string text;
         if (stale) text = fmt::format("{} {} — Missing, reselect", list_label, i + 1);
-        else if (!resolved) text = fmt::format("{} {} — MISSING", list_label, i + 1);
+        else if (!resolved || !on_model) text = fmt::format("{} {} — MISSING", list_label, i + 1);
         else text = fmt::format("{} {} — resolves @ {}", list_label, i + 1, *resolved);
-        const bool warn = stale || !resolved;
+        const bool warn = stale || !resolved || !on_model;
         if (warn) ImGui::PushStyleColor(ImGuiCol_Text, warning_colour(ctx));
         ImGui::AlignTextToFramePadding();
         label(ctx, text);

@@ -2,8 +2,9 @@
 // OpenCASCADE kernel: the answer for an empty list (the body is taken from the pick), the
 // precedence duplicate, different body, nothing suitable; passing over listed picks, picks of
 // the other kind and indices past the end; a face that moved a hair still counts as listed;
-// where a reference lies; the first selected planar face as a sketch-plane reference; and the
-// face list rows with their "X" and "Reselect" buttons.
+// where a reference lies; the first selected planar face as a sketch-plane reference; the face
+// list rows with their "X" and "Reselect" buttons; and a face a later feature removed, which is
+// neither taken as a pick nor kept as a row that resolves.
 #include "ui/part/feature_ref_lists.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cmath>
 
 #include "document/history.h"
+#include "geometry/reference_resolve.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
@@ -215,6 +217,78 @@ TEST_F(TwoBlocks, FaceListRowsAndTheirButtons) {
     EXPECT_EQ(result.removed, std::optional<std::size_t>(0));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].hint.index_at_creation, a_side);
+}
+
+// Block a (5 high) and, merged onto it, block c on the same footprint but 8 high: the union
+// leaves no face where a's top was. Then block d, a body of its own, so that an edit can come
+// after c.
+class BuriedFace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Document part = new_part_document("Part1");
+        a = cad::test::add_block(part, {0, 0}, {10, 10}, 5);
+        c = cad::test::add_block(part, {0, 0}, {10, 10}, 8);
+        d = cad::test::add_block(part, {20, 0}, {30, 10}, 5);
+        std::get<ExtrudeBoss>(find_feature(part, d)->def).merge_result = false;
+        rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        ASSERT_TRUE(rebuilt);
+        a_top = face_with_normal(*rebuilt, a, {0, 0, 1});
+        c_top = face_with_normal(*rebuilt, c, {0, 0, 1});
+    }
+    AppState& state() { return *rebuilt; }
+    // The reference a pick of that face would have made when the face was still on the model.
+    GeometryRef stored(const FeatureId& f, std::uint32_t i) {
+        const auto& topology = *state().rebuild_result.feature_results.at(f).topology;
+        return GeometryRef{
+            .owning_feature = f, .kind = TopoKind::Face, .hint = *topology_hint(topology, TopoKind::Face, i)};
+    }
+
+    TempDir dir;
+    std::optional<AppState> rebuilt;
+    FeatureId a, c, d;
+    std::uint32_t a_top = 0, c_top = 0;
+};
+
+TEST_F(BuriedFace, APickOfTheBuriedFaceIsPassedOver) {
+    state().selection = {SelectionItem::face(a.bytes(), a_top)};
+    EXPECT_EQ(pm_pick_validation(state(), {}, TopoKind::Face).error(), "Select a face on this body in the viewport.");
+    // The viewport names a face by the feature that last wrote its body; d made a body of its own.
+    state().selection = {SelectionItem::face(a.bytes(), a_top), SelectionItem::face(c.bytes(), c_top)};
+    const auto pick = pm_pick_validation(state(), {}, TopoKind::Face);
+    ASSERT_TRUE(pick) << pick.error();
+    EXPECT_EQ(pick->owning_feature, c);
+}
+
+TEST_F(BuriedFace, RowsOfTheBuriedFaceAskForAnotherPick) {
+    std::vector<GeometryRef> list{stored(a, a_top)};
+    std::optional<FeatureId> editing;
+    TestUi ui;
+    const auto body = [&](UiContext& ctx) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(500, 600));
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        face_reference_list(ctx, state(), editing, "Face", list);
+        ImGui::End();
+    };
+    const std::string resolves = fmt::format("Face 1 — resolves @ {}", a_top);
+    struct Case {
+        const char* name;
+        std::optional<FeatureId> editing;
+        std::string row;
+    };
+    const Case cases[] = {
+        // A new feature comes after c, which buried the face.
+        {"new feature", std::nullopt, "Face 1 — MISSING"},
+        {"editing a feature after c", d, "Face 1 — Missing, reselect"},
+        // c itself receives a's body before the union.
+        {"editing c", c, resolves},
+    };
+    for (const Case& k : cases) {
+        editing = k.editing;
+        ui.frame(body);
+        EXPECT_TRUE(ui.access().find_by_label(k.row)) << k.name;
+        EXPECT_EQ(ui.access().find_by_label("Reselect") != nullptr, k.row != resolves) << k.name;
+    }
 }
 
 }  // namespace

@@ -241,17 +241,6 @@ void undo_import_sheet_metal_table(PartUndoStack& stack, Document& document, She
     });
 }
 
-void undo_edit_bend_allowance_override(PartUndoStack& stack, Document& document, const FeatureId& feature,
-                                       std::optional<double> allowance_mm, bool& changed) {
-    record_undo_and_apply(stack, "edit bend allowance override", document, [&](Document& d) {
-        BendRecord* bend = first_bend_of(d, feature);
-        if (!bend) return;
-        bend->allowance_override_mm = allowance_mm;
-        invalidate_all_features(d);
-        changed = true;
-    });
-}
-
 // ---- globals, materials, bodies and datums
 
 void undo_edit_global(PartUndoStack& stack, Document& document, std::string_view name, std::string expression) {

@@ -109,10 +109,6 @@ void undo_set_sheet_params(PartUndoStack& stack, Document& document, const Sheet
 using SheetMetalTableRows =
     std::variant<std::vector<GaugeRow>, std::vector<BendAllowanceRow>, std::vector<BendDeductionRow>>;
 void undo_import_sheet_metal_table(PartUndoStack& stack, Document& document, SheetMetalTableRows rows);
-// Sets (or, with none, clears) the override and `changed` only when the feature has a bend record
-// to carry it.
-void undo_edit_bend_allowance_override(PartUndoStack& stack, Document& document, const FeatureId& feature,
-                                       std::optional<double> allowance_mm, bool& changed);
 
 // ---- globals, materials, bodies and datums ----------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "document/history.h"
 #include "document/sheet_tables.h"
 #include "history_fixtures.h"
+#include "support/bend_allowance_override_edit.h"
 
 namespace cad {
 namespace {
@@ -105,7 +106,7 @@ std::vector<EditCase> every_edit() {
         {"edit bend allowance override",
          [](S& s, F& f) {
              bool changed = false;
-             undo_edit_bend_allowance_override(s, f.doc, f.a, 0.7, changed);
+             test::undo_edit_bend_allowance_override(s, f.doc, f.a, 0.7, changed);
              EXPECT_TRUE(changed);
          }},
         {"edit global", [](S& s, F& f) { undo_edit_global(s, f.doc, "h", "w/2"); }},
@@ -196,7 +197,7 @@ TEST(PartEdits, EditsOfMissingThingsRecordTheirStepAndChangeOnlyWhatTheyMark) {
     const Document start = f.doc;
 
     bool changed = false;
-    undo_edit_bend_allowance_override(stack, f.doc, f.b, 0.5, changed);  // B has no bend record
+    test::undo_edit_bend_allowance_override(stack, f.doc, f.b, 0.5, changed);  // B has no bend record
     EXPECT_FALSE(changed);
     EXPECT_TRUE(marked(f.doc).empty());
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "features/eval_utils.h"
+#include "features/reference_eval.h"
 #include "geometry/reference_resolve.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
@@ -41,7 +42,8 @@ bool is_duplicate(const DocumentSession& state, std::span<const GeometryRef> lis
 }  // namespace
 
 std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& state,
-                                                           std::span<const GeometryRef> list, TopoKind kind) {
+                                                           std::span<const GeometryRef> list, TopoKind kind,
+                                                           const std::optional<FeatureId>& editing) {
     constexpr std::string_view kNotRebuilt = "The feature's body has not been rebuilt yet.";
     const bool faces = kind == TopoKind::Face;
     if (state.rebuild_result.feature_results.empty()) return std::unexpected(std::string(kNotRebuilt));
@@ -80,8 +82,13 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
         }
         GeometryRef candidate{.owning_feature = feature, .kind = kind, .hint = *hint};
         // An element a later feature removed or split is no longer on the model: the feature
-        // would be made with a reference that names nothing.
-        if (!reference_resolves(state.part, state.rebuild_result.feature_results, candidate)) continue;
+        // would be made with a reference that names nothing. An edited feature takes the model
+        // as it stands before it.
+        const bool on_model =
+            editing ? trace_geometry_ref(state.part, state.rebuild_result.feature_results, *editing, candidate).kind ==
+                          TracedReference::Kind::IndexValid
+                    : reference_resolves(state.part, state.rebuild_result.feature_results, candidate);
+        if (!on_model) continue;
         if (is_duplicate(state, list, candidate)) {
             met_duplicate = true;
             continue;

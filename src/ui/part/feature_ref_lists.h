@@ -20,9 +20,12 @@ struct DocumentSession;
 // The next reference a list of `kind` (Face or Edge) takes from the viewport selection, or why
 // none: the list's body is that of its first rebuilt reference, or of the first usable pick when
 // the list has none yet; picks on another body, picks already listed and picks of another kind
-// are passed over.
+// are passed over, and so is a pick a later feature removed: on a new feature's page one not on the
+// model as the last rebuild left it, on the page of the feature `editing` one not on the model that
+// feature receives.
 std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& state,
-                                                           std::span<const GeometryRef> list, TopoKind kind);
+                                                           std::span<const GeometryRef> list, TopoKind kind,
+                                                           const std::optional<FeatureId>& editing = std::nullopt);
 
 // Where a reference lies in the last rebuild.
 struct ReferenceLocation {

@@ -272,7 +272,7 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
             // The pick replaces this entry, so the entry itself is no duplicate of it.
             std::vector<GeometryRef> others = list;
             others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
-            const auto pick = pm_pick_validation(state, others, kind);
+            const auto pick = pm_pick_validation(state, others, kind, editing);
             ImGui::SameLine();
             if (button(ctx, "Reselect", pick.has_value()).clicked && pick) replace.emplace(i, *pick);
             hover_text_when_disabled(
@@ -296,8 +296,9 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
     return result;
 }
 
-bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, std::vector<GeometryRef>& list) {
-    const auto pick = pm_pick_validation(state, list, TopoKind::Face);
+bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, const std::optional<FeatureId>& editing,
+                              std::vector<GeometryRef>& list) {
+    const auto pick = pm_pick_validation(state, list, TopoKind::Face, editing);
     const bool clicked = button(ctx, "Add selected face", pick.has_value()).clicked;
     hover_text_when_disabled(pick ? std::string_view("Append the viewport-selected face on this body to the feature.")
                                   : std::string_view(pick.error()));

@@ -184,7 +184,7 @@ TEST_F(TwoBlocks, FaceListRowsAndTheirButtons) {
         ImGui::SetNextWindowSize(ImVec2(500, 600));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
         result = face_reference_list(ctx, state(), std::nullopt, "Face set 1", list);
-        added = add_selected_face_button(ctx, state(), list);
+        added = add_selected_face_button(ctx, state(), std::nullopt, list);
         ImGui::End();
     };
     state().selection = {face(a, a_top)};

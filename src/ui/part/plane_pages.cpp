@@ -1,6 +1,5 @@
 #include "ui/part/plane_pages.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/rebuild_bookkeeping.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/extrude_sections.h"
@@ -32,14 +32,6 @@ bool open_flange_analysis_fails(const Document& part, const SketchId& sketch) {
     return !open_flange_profile(part.sketches.at(sketch).sketch).has_value();
 }
 
-// The standard planes by their selection codes (0 XY Top, 1 YZ Right, 2 XZ Front).
-struct StandardPlaneButton {
-    std::string_view label;
-    std::uint8_t plane;
-};
-constexpr std::array<StandardPlaneButton, 3> kStandardPlanes{
-    {{"Front Plane", 2}, {"Top Plane", 0}, {"Right Plane", 1}}};
-
 struct PageTexts {
     std::string_view instruction;
     std::string_view hint;
@@ -55,8 +47,9 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::PushID("standard-planes");
-    for (const StandardPlaneButton& b : kStandardPlanes)
-        if (button(ctx, b.label).clicked) pick = SelectionItem::reference_plane(b.plane);
+    std::optional<std::uint8_t> standard_plane;
+    sketch_plane_buttons(ctx, standard_plane);
+    if (standard_plane) pick = SelectionItem::reference_plane(*standard_plane);
     ImGui::PopID();
     if (texts.reference_planes) {
         ImGui::PushID("reference-planes");

@@ -735,7 +735,7 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature creation");
     state.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
     EXPECT_EQ(active_command_label(ConstPartContext{state}), "feature edit");
-    state.part_mode->close_record_edit();
+    state.part_mode->close_edit();
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_FALSE(active_command_label(ConstPartContext{state}));
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;

@@ -116,7 +116,7 @@ TEST_F(FeaturePagesTourProgram, HoleWizardSaveReopen) {
     ok(qa, "command", {{"name", "Hole Wizard"}});
     ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
-    ok(qa, "click", {{"role", "Tab"}, {"name", "1  Type"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Hole Wizard: Type page"}});
     ok(qa, "click", {{"role", "ComboBox"}, {"name", "Hole size"}});
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "M6"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});

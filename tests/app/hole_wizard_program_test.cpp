@@ -67,7 +67,7 @@ TEST_F(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
         << finished.dump(2);
 
     // The Type step: M6; the fit stays Normal and the end Through All.
-    ok(qa, "click", {{"role", "Tab"}, {"name", "1  Type"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Hole Wizard: Type page"}});
     ok(qa, "click", {{"role", "ComboBox"}, {"name", "Hole size"}});
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "M6"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});

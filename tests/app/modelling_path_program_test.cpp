@@ -356,7 +356,7 @@ TEST_F(ModellingPathProgram, FilletAndHoleWizardOnTheBlock) {
     ok(qa, "command", {{"name", "Hole Wizard"}});
     pick(qa, 30, 30, kDepth);
     click(qa, "Button", "Finish Positions");
-    click(qa, "Tab", "1  Type");
+    click(qa, "ListBoxOption", "Hole Wizard: Type page");
     click(qa, "ComboBox", "Hole size");
     click(qa, "ListBoxOption", "M6");
     click(qa, "Button", "Accept feature");

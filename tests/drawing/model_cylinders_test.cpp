@@ -153,9 +153,11 @@ TEST(ModelCylinders, SplitWallsMergeAndOpenEndsMustBeWhole) {
     expect_point(halves[0].start, {0, 0, 0});
     expect_point(halves[0].end, {0, 0, 10});
 
-    // A slot through the wall leaves only arcs of the rim: 99 % of the circle is still a hole,
-    // 90 % is not.
+    // A slot through the wall leaves only arcs of the rim: 98 % of the circle is still a hole,
+    // 97 % is not.
     EXPECT_EQ(cylinders_of(hole_wall(1, 0.99)).size(), 1u);
+    EXPECT_EQ(cylinders_of(hole_wall(1, 0.981)).size(), 1u);
+    EXPECT_TRUE(cylinders_of(hole_wall(1, 0.97)).empty());
     EXPECT_TRUE(cylinders_of(hole_wall(1, 0.9)).empty());
 
     // A wall bounded by one circle and its seam has no axis.

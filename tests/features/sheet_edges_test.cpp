@@ -117,6 +117,43 @@ TEST(SheetEdges, FrameRefusals) {
               CadError::feature(node.id, "flange edge reference no longer matches the model"));
 }
 
+TEST(SheetEdges, BroadFaceAmongTheFacesOfAnEdge) {
+    const auto face = [](SurfaceKind kind, double area) {
+        FaceInfo f;
+        f.surface = kind;
+        f.area = area;
+        f.normal = {0, 0, 1};
+        return f;
+    };
+    TopologyDescription t;
+    t.faces = {
+        face(SurfaceKind::Cylinder, 500.0), face(SurfaceKind::Plane, 10.0), face(SurfaceKind::Plane, 10.0),
+        face(SurfaceKind::Plane, 30.0),     face(SurfaceKind::Cone, 99.0),  face(SurfaceKind::Plane, -0.0),
+        face(SurfaceKind::Plane, 0.0),
+    };
+    struct Case {
+        std::vector<std::uint32_t> edge_faces;
+        std::optional<std::uint32_t> want;
+    };
+    const Case cases[] = {
+        {{0, 1}, 1},  // planar beats a larger cylinder
+        {{1, 2}, 2},  // equal areas: the one listed last
+        {{2, 1}, 1},
+        {{3, 1, 2}, 3},
+        {{1, 99, 3}, 3},  // an index beyond the table is passed over
+        {{99, 100}, std::nullopt},
+        {{0, 4}, std::nullopt},
+        {{}, std::nullopt},
+        {{6, 5}, 6},  // -0 orders below +0
+        {{5, 6}, 6},
+    };
+    for (const auto& c : cases) {
+        EdgeInfo edge;
+        edge.faces = c.edge_faces;
+        EXPECT_EQ(largest_planar_face(t, edge), c.want) << c.edge_faces.size();
+    }
+}
+
 TEST(SheetEdges, BroadFaceAndThicknessSideRules) {
     const Vec3 side{0, -1, 0};
     // Equal areas: the later face of the edge's list is the sheet face.

@@ -12,6 +12,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
@@ -155,8 +156,9 @@ void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern,
     label(ctx, text);
     // A long row text leaves both buttons on the line below rather than cut off at the panel's edge.
     same_line_if_fits(button_width("Edit") + ImGui::GetStyle().ItemSpacing.x + button_width("Delete"));
-    if (button_with_hover(ctx, "Edit", true, fmt::format("Edit pattern: {}", text)).clicked)
-        open_pattern_for_edit(AssemblyContext{state}, pattern);
+    const Response edit = button_with_hover(ctx, "Edit", true, fmt::format("Edit pattern: {}", text));
+    describe_widget(ctx, edit, [&] { return describe_pattern_edit(text); });
+    if (edit.clicked) open_pattern_for_edit(AssemblyContext{state}, pattern);
     same_line_if_fits(button_width("Delete"));
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target = DeleteTarget::component_pattern(pattern);

@@ -12,6 +12,7 @@
 #include "cad_core/unicode.h"
 #include "ui/drawing/drawing_text_fields.h"
 #include "ui/drawing/drawing_tools.h"
+#include "ui/kit/list_entries.h"
 
 namespace cad::ui {
 
@@ -156,7 +157,7 @@ bool apply_gdt_annotation_edit(DrawingModeState& state) {
     DrawingAnnotation& annotation = annotations[index];
     // The content is built in full before anything is replaced, so a refusal changes nothing.
     if (auto* frame = std::get_if<da::FeatureControlFrame>(&annotation)) {
-        auto cells = parse_frame_cells(state.frame_cells_text);
+        auto cells = parse_feature_control_frame(state.frame_cells_text);
         if (!cells) return false;
         frame->segments = std::move(*cells);
         return true;

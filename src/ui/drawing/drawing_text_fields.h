@@ -1,6 +1,7 @@
 #pragma once
-// The typed fields of the drawing tools and symbol editors read into values: the cells of a
-// feature control frame, an optional number, and the suffix of the precision field's label.
+// The typed fields of the drawing tools and symbol editors read into values: an optional number
+// and the suffix of the precision field's label (the cells of a feature control frame are
+// parse_feature_control_frame's).
 // Pure functions on the user-interface thread; a refusal is the text the caller shows as it is.
 
 #include <expected>
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace cad::ui {
-
-// The pieces between the "|" characters, trimmed of white space, empty ones dropped; "Feature
-// control frame: enter one or more cells separated by |" when none is left.
-std::expected<std::vector<std::string>, std::string> parse_frame_cells(std::string_view text);
 
 // The trimmed text as a number: none when it is empty, "{label} must be a finite number" when
 // it is not a decimal number or does not fit a finite double.

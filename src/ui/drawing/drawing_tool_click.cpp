@@ -21,9 +21,9 @@
 #include "ui/drawing/drawing_pick_utils.h"
 #include "ui/drawing/drawing_reattach.h"
 #include "ui/drawing/drawing_symbol_edit.h"
-#include "ui/drawing/drawing_text_fields.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/kit/list_entries.h"
 
 namespace cad::ui {
 
@@ -277,7 +277,7 @@ DrawingToolAnswer place_symbol(DrawingModeState& state, double x, double y, Poin
     std::string placed;
     switch (state.active_tool) {
         case K::FeatureControlFrame: {
-            auto cells = parse_frame_cells(state.frame_cells_text);
+            auto cells = parse_feature_control_frame(state.frame_cells_text);
             if (!cells) return drawing_error(cells.error());
             symbol = da::FeatureControlFrame{position, leader, std::move(*cells)};
             placed = "Placed feature control frame";

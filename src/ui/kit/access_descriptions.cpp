@@ -58,10 +58,6 @@ WidgetDescription describe_list_remove(std::string_view item, std::string_view l
 
 WidgetDescription describe_visibility_button(bool item_shown) { return button_named(item_shown ? "Hide" : "Show"); }
 
-WidgetDescription describe_shortcut_bar_button(std::optional<std::string_view> registry_title, bool available) {
-    return button_named(std::string(registry_title.value_or("Command")), available);
-}
-
 WidgetDescription describe_add_to_bar_button(std::string_view title, bool already_on_bar) {
     return button_named(fmt::format("Add {}", title), !already_on_bar);
 }
@@ -122,14 +118,6 @@ std::optional<WidgetDescription> describe_hole_wizard_step(int page, bool shown)
     WidgetDescription d =
         button_named(page == 0 ? "Hole Wizard: Type page" : "Hole Wizard: Positions page", true, shown);
     d.role = WidgetKind::SelectableLabel;
-    return d;
-}
-
-WidgetDescription describe_named_combo(std::string_view name, std::optional<std::string_view> current_choice,
-                                       bool enabled) {
-    WidgetDescription d = button_named(std::string(name), enabled);
-    d.role = WidgetKind::ComboBox;
-    if (current_choice) d.current_value = std::string(*current_choice);
     return d;
 }
 

@@ -36,8 +36,6 @@ WidgetDescription describe_list_remove(std::string_view item, std::string_view l
 // The visibility button of a tree row: "Hide" while the item is shown.
 WidgetDescription describe_visibility_button(bool item_shown);
 
-// A shortcut bar button; `registry_title` is absent when the registry has no row for the command.
-WidgetDescription describe_shortcut_bar_button(std::optional<std::string_view> registry_title, bool available);
 WidgetDescription describe_add_to_bar_button(std::string_view title, bool already_on_bar);
 WidgetDescription describe_bar_chip(std::string_view title, bool picked);
 
@@ -78,9 +76,6 @@ inline constexpr std::array<std::string_view, 7> kCommandManagerTabs{"Features",
 WidgetDescription describe_command_manager_tab(std::string_view label, bool current);
 // The two step tabs of the Hole Wizard header (page 0 type, 1 positions); nothing for others.
 std::optional<WidgetDescription> describe_hole_wizard_step(int page, bool shown);
-// A combo box with a fixed name and the text of its current choice.
-WidgetDescription describe_named_combo(std::string_view name, std::optional<std::string_view> current_choice,
-                                       bool enabled);
 // A full-area image such as the 3D viewport or the drawing canvas.
 WidgetDescription describe_area_image(std::string_view name);
 

@@ -104,15 +104,6 @@ bool label_component_configuration_node(UiContext& ctx, WidgetId id, std::string
     return true;
 }
 
-std::optional<std::string> accessibility_set_value_text(UiContext& ctx, WidgetId id) {
-    std::optional<std::string> kept;
-    for (const auto& r : ctx.access().inbox()) {
-        if (r.target != id || r.action != AccessAction::SetValue) continue;
-        if (const auto* text = std::get_if<std::string>(&r.data)) kept = *text;
-    }
-    return kept;
-}
-
 bool label_command_search_node(UiContext& ctx, WidgetId id) {
     AccessNode* n = writable(ctx, id);
     if (!n) return false;

@@ -27,10 +27,6 @@ bool label_mates_disclosure_node(UiContext& ctx, WidgetId id, bool mates_shown, 
 bool label_component_configuration_node(UiContext& ctx, WidgetId id, std::string_view component_name,
                                         std::string_view current_configuration);
 
-// The text of the last SetValue request with a text value for the widget this frame; the
-// requests stay in the inbox.
-std::optional<std::string> accessibility_set_value_text(UiContext& ctx, WidgetId id);
-
 bool label_command_search_node(UiContext& ctx, WidgetId id);
 bool label_command_button_node(UiContext& ctx, WidgetId id, std::string_view label, const Rect& rect, bool enabled);
 // Heads-up toolbar button `index` (0..5); `state` is written as expanded (1, 2, 5) or toggled (3, 4).

@@ -169,15 +169,17 @@ bool AccessTable::take_request(WidgetId id, AccessAction action) {
 }
 
 // A number (the test mode sends sliders one) comes back in its shortest exact text, so a field
-// that reads typed text takes it as if it had been typed.
+// that reads typed text takes it as if it had been typed. Of several values sent in one frame the
+// last one wins, as if each had replaced the one before; all of them are taken.
 std::optional<std::string> AccessTable::take_set_value_text(WidgetId id) {
-    auto it = std::ranges::find_if(inbox_, [&](const AccessRequest& r) {
-        return r.target == id && r.action == AccessAction::SetValue && !std::holds_alternative<std::monostate>(r.data);
+    std::optional<std::string> text;
+    std::erase_if(inbox_, [&](const AccessRequest& r) {
+        if (r.target != id || r.action != AccessAction::SetValue || std::holds_alternative<std::monostate>(r.data))
+            return false;
+        const auto* number = std::get_if<double>(&r.data);
+        text = number ? format_number(*number) : std::get<std::string>(r.data);
+        return true;
     });
-    if (it == inbox_.end()) return std::nullopt;
-    const auto* number = std::get_if<double>(&it->data);
-    std::string text = number ? format_number(*number) : std::get<std::string>(it->data);
-    inbox_.erase(it);
     return text;
 }
 

@@ -158,7 +158,7 @@ public:
     [[nodiscard]] const std::vector<AccessRequest>& inbox() const { return inbox_; }
     // Removes the first request of that action for the widget; true when there was one.
     bool take_request(WidgetId id, AccessAction action);
-    // Removes the first text SetValue request for the widget and returns its text.
+    // Removes the widget's SetValue requests that carry a value and returns the last one's text.
     std::optional<std::string> take_set_value_text(WidgetId id);
 
     void emit(AccessEvent event);

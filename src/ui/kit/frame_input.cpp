@@ -137,10 +137,6 @@ bool InputState::any_click() const {
     return std::ranges::any_of(buttons_, [](const ButtonFrame& b) { return b.clicked; });
 }
 
-bool InputState::is_decidedly_dragging() const {
-    return (any_down() || any_released()) && !any_pressed() && !could_be_click_ && !any_click();
-}
-
 bool InputState::toolkit_button_down(PointerButton b) const {
     const auto& f = button(b);
     return f.down || f.pressed;

@@ -122,9 +122,6 @@ public:
     [[nodiscard]] bool any_released() const;
     [[nodiscard]] bool any_down() const;
     [[nodiscard]] bool any_click() const;
-    // A button is down or was released, none was pressed, the press can no longer become a click,
-    // and no click happened this frame.
-    [[nodiscard]] bool is_decidedly_dragging() const;
     [[nodiscard]] Pos2 scroll_delta() const { return scroll_delta_; }
     [[nodiscard]] Pos2 pointer_delta() const { return pointer_delta_; }
 

@@ -56,18 +56,6 @@ TexturePoll ImageStore::texture(std::string_view uri, const TextureOptions& opti
     return t.ready;
 }
 
-void ImageStore::forget(std::string_view uri) {
-    for (auto& l : loaders_) l->forget(uri);
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->first.first == uri) {
-            texture_backend().destroy(it->second.ready.id);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void ImageStore::forget_all() {
     for (auto& l : loaders_) l->forget_all();
     for (auto& [key, tex] : textures_) texture_backend().destroy(tex.ready.id);

@@ -114,7 +114,6 @@ public:
     // The texture of a URI, uploaded on the first ready load.
     TexturePoll texture(std::string_view uri, const TextureOptions& options = {}, SizeHint hint = {});
 
-    void forget(std::string_view uri);
     void forget_all();
     void end_pass(std::uint64_t frame);
 

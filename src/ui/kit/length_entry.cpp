@@ -1,6 +1,5 @@
 #include "ui/kit/length_entry.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -61,24 +60,5 @@ std::optional<double> LengthEntry::operator()(std::string_view text) const {
 }
 
 std::optional<double> parse_length_in_units(std::string_view text, UnitSystem unit) { return LengthEntry(unit)(text); }
-
-namespace {
-// IEEE 754 totalOrder as an integer key: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN.
-std::int64_t total_order_key(double v) {
-    const auto bits = std::bit_cast<std::int64_t>(v);
-    return bits < 0 ? bits ^ INT64_MAX : bits;
-}
-}  // namespace
-
-const FaceInfo* largest_planar_face(std::span<const std::uint32_t> edge_faces, std::span<const FaceInfo> faces) {
-    const FaceInfo* best = nullptr;
-    for (const std::uint32_t index : edge_faces) {
-        if (index >= faces.size()) continue;
-        const FaceInfo& face = faces[index];
-        if (face.surface != SurfaceKind::Plane) continue;
-        if (!best || total_order_key(face.area) >= total_order_key(best->area)) best = &face;
-    }
-    return best;
-}
 
 }  // namespace cad::ui

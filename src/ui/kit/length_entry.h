@@ -1,5 +1,5 @@
 #pragma once
-// Reading a typed length, and the face an edge is turned from. The length fields show and take
+// Reading a typed length. The length fields show and take
 // numbers in the display unit while every length is kept in millimetres; `LengthEntry` is the
 // one reader of their typed text. Pure functions, callable from any thread.
 
@@ -35,10 +35,5 @@ struct LengthEntry {
 
 // The same reader as a plain call.
 std::optional<double> parse_length_in_units(std::string_view text, UnitSystem unit);
-
-// Among the faces meeting an edge, the planar one of greatest area (the last listed among equal
-// areas); indices beyond the table and faces that are not planar are passed over. None when no
-// face is left.
-const FaceInfo* largest_planar_face(std::span<const std::uint32_t> edge_faces, std::span<const FaceInfo> faces);
 
 }  // namespace cad::ui

@@ -97,16 +97,6 @@ std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext
     return action;
 }
 
-// ---- numbers shown in another unit --------------------------------------------------------------
-
-std::optional<double> parse_scaled_number(std::string_view text, double factor) {
-    const auto v = read_decimal(trim(text));
-    if (!v) return std::nullopt;
-    const double stored = *v * factor;
-    if (!std::isfinite(stored)) return std::nullopt;
-    return stored;
-}
-
 // ---- the panes' small rows ----------------------------------------------------------------------
 
 void labelled_value_row(UiContext& ctx, std::string_view label_text, std::string_view value) {

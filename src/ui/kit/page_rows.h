@@ -51,12 +51,6 @@ struct ListRowContext {
 // their accessible names.
 std::optional<RowAction> selection_list_row(UiContext& ctx, const ListRowContext& row);
 
-// ---- numbers shown in another unit --------------------------------------------------------------
-
-// A plain decimal number (no unit) times `factor`; none when the text is no number or the result
-// is not finite.
-std::optional<double> parse_scaled_number(std::string_view text, double factor);
-
 // ---- the panes' small rows ----------------------------------------------------------------------
 
 // A label and then the value text, in one row.

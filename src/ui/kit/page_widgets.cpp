@@ -87,10 +87,6 @@ bool count_field(UiContext& ctx, std::string_view label_text, std::uint32_t& val
     return value != before;
 }
 
-std::string length_field_text(double length_mm, UnitSystem units) {
-    return unit_field_text(length_mm, UnitFieldOptions{units, 4});
-}
-
 bool length_field(UiContext& ctx, std::string_view label_text, double& length_mm, UnitSystem units) {
     const std::string owned(label_text);
     const Response named = label(ctx, owned);

@@ -31,8 +31,6 @@ bool count_field(UiContext& ctx, std::string_view label, std::uint32_t& value);
 // suffix); typed text is a number in that unit; the stored millimetres stay within 0 to
 // 1,000,000.
 bool length_field(UiContext& ctx, std::string_view label, double& length_mm, UnitSystem units);
-// What the length field shows for a value.
-std::string length_field_text(double length_mm, UnitSystem units);
 // The label and an angle in degrees ("°") within 0 to 360, 1 per point.
 bool angle_field(UiContext& ctx, std::string_view label, double& angle_deg);
 

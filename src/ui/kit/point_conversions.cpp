@@ -4,13 +4,6 @@
 
 namespace cad::ui {
 
-std::vector<Vec2> offset_points(std::span<const Vec2> points, Vec2 offset) {
-    std::vector<Vec2> out;
-    out.reserve(points.size());
-    for (const Vec2& p : points) out.push_back({p[0] + offset[0], p[1] + offset[1]});
-    return out;
-}
-
 std::vector<PreviewPaintPrimitive> preview_primitives_for_paint(std::span<const SketchPreviewPrimitive> primitives) {
     std::vector<PreviewPaintPrimitive> out;
     out.reserve(primitives.size());

@@ -1,7 +1,6 @@
 #pragma once
-// Element-wise conversions of point lists on their way to the screen: points moved by an offset
-// and a sketch tool's preview handed to the painter. Each keeps its list's order and length; an empty input
-// gives an empty output. Plain functions over values; UI thread.
+// Element-wise conversion of a sketch tool's preview on its way to the painter: it keeps the
+// list's order and length; an empty input gives an empty output. Plain functions over values; UI thread.
 
 #include <span>
 #include <vector>
@@ -10,9 +9,6 @@
 #include "ui/kit/sketch_preview_primitives.h"
 
 namespace cad::ui {
-
-// Every point plus the offset.
-std::vector<Vec2> offset_points(std::span<const Vec2> points, Vec2 offset);
 
 // Texts keep their numbers and get a copy of their string, point lists are copied, every other
 // shape is copied unchanged; each keeps its style.

@@ -294,14 +294,6 @@ Response coloured_label(UiContext& ctx, std::string_view text, std::uint8_t r, s
     return out;
 }
 
-Response image(UiContext& ctx, ImTextureID texture, Pos2 size, std::string_view accessible_name) {
-    ImGui::Image(texture, ImVec2(size.x, size.y));
-    Response r = last_item_response(ctx, true);
-    r.id = ImGui::GetID(accessible_name.data(), accessible_name.data() + accessible_name.size());
-    register_node(ctx, r, AccessRole::Image, accessible_name, {});
-    return r;
-}
-
 bool combo_begin(UiContext& ctx, std::string_view label, std::string_view preview, Response* response, bool enabled) {
     const std::string l(label), p(preview);
     const WidgetId id = ImGui::GetID(l.c_str());

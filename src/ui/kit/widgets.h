@@ -107,7 +107,6 @@ public:
 private:
     FontSystem::Resolved font_;
 };
-Response image(UiContext& ctx, ImTextureID texture, Pos2 size, std::string_view accessible_name);
 
 // A combo box showing `preview`; returns true while its popup is open (then call combo_end).
 bool combo_begin(UiContext& ctx, std::string_view label, std::string_view preview, Response* response = nullptr,

@@ -146,7 +146,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     } else {
         const bool same = state.preview_source && !state.preview_source->target.existing &&
                           feature_defs_equal(state.preview_source->definition, work);
-        if (!same) update_feature_preview(PartContext{state}, PreviewTarget{}, work);
+        if (!same) preview_new_feature(PartContext{state}, work);
         if (auto error = new_feature_preview_failure(ConstPartContext{state}, work))
             failure = "the feature fails to build: " + *error;
     }

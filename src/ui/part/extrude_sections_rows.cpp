@@ -82,15 +82,9 @@ bool direction_thickness_section(UiContext& ctx, bool open_profile, FlangeDirect
 }
 
 void standard_plane_buttons(UiContext& ctx, std::optional<PlaneChoice>& choice) {
-    static constexpr std::array<std::pair<std::string_view, RefPlane>, 3> kPlanes{{
-        {"Front Plane", RefPlane::XZ},
-        {"Top Plane", RefPlane::XY},
-        {"Right Plane", RefPlane::YZ},
-    }};
-    for (std::size_t i = 0; i < kPlanes.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        if (button(ctx, kPlanes[i].first).clicked) choice = kPlanes[i].second;
-    }
+    std::optional<std::uint8_t> plane;
+    sketch_plane_buttons(ctx, plane);
+    if (plane) choice = static_cast<RefPlane>(*plane);
 }
 
 void reference_plane_buttons(UiContext& ctx, std::span<const std::pair<std::string, FeatureId>> planes,

@@ -2,14 +2,17 @@
 // the allowance override, and the conversions checked at their place in the history. The
 // process-wide check services live here too.
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
-#include <system_error>
+#include <type_traits>
+#include <variant>
 
 #include "cad_core/unicode.h"
+#include <fmt/format.h>
+
 #include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
+#include "ui/kit/page_text.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/pm_boxes.h"
@@ -53,15 +56,14 @@ SheetParams effective_sheet_params(const Document& document, const std::optional
 }
 
 std::expected<std::optional<double>, std::string> allowance_override_check(const FeatureEdit& edit) {
-    if (!edit.allowance_text) return std::nullopt;
-    const std::string_view text = trim_unicode_whitespace(*edit.allowance_text);
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
-        return std::unexpected(std::string("Allowance override must be blank or a finite non-negative value"));
-    }
-    return value;
+    return std::visit(
+        [](const auto& read) -> std::expected<std::optional<double>, std::string> {
+            using T = std::decay_t<decltype(read)>;
+            if constexpr (std::is_same_v<T, AllowanceValue>) return read.value;
+            else if constexpr (std::is_same_v<T, AllowanceError>) return std::unexpected(read.message);
+            else return std::nullopt;
+        },
+        parse_allowance_override(edit.allowance_text));
 }
 
 CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,

@@ -176,7 +176,7 @@ void sync_pm_draft(AppState& state) {
     if (source && !source->target.existing &&
         feature_defs_equal(source->definition, state.part_mode->draft()->definition))
         return;
-    update_feature_preview(PartContext{state}, PreviewTarget{}, state.part_mode->draft()->definition);
+    preview_new_feature(PartContext{state}, state.part_mode->draft()->definition);
 }
 
 void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {

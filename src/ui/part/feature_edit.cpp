@@ -175,7 +175,7 @@ void drag_feature_handle(PartContext state, double x, double y) {
         preview_feature_edit(state, drag.feature, std::move(*moved));
     } else if (state.part_mode.draft()) {
         state.part_mode.draft()->definition = *moved;
-        update_feature_preview(state, PreviewTarget{}, std::move(*moved));
+        preview_new_feature(state, std::move(*moved));
     }
 }
 
@@ -185,7 +185,7 @@ void cancel_feature_drag(PartContext state) {
     cancel_feature_preview(state.session);
     if (!drag->existing && state.part_mode.draft()) {
         state.part_mode.draft()->definition = drag->initial;
-        update_feature_preview(state, PreviewTarget{}, std::move(drag->initial));
+        preview_new_feature(state, std::move(drag->initial));
     }
 }
 
@@ -218,7 +218,7 @@ void edit_feature_from_viewport(PartContext state) {
     std::optional<FeatureDef> def = apply_handle_value(state.part_mode.draft()->definition, box->dimension, value_mm);
     if (!def) return;
     state.part_mode.draft()->definition = *def;
-    update_feature_preview(state, PreviewTarget{}, std::move(*def));
+    preview_new_feature(state, std::move(*def));
     state.status_text = "Dimension updated";
 }
 

@@ -430,7 +430,7 @@ void open_handle_value_entry(PartContext state, std::uint8_t dimension, double v
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.session.selection.front().id);
     }
-    const std::string text = format_number_trimmed(value_mm / mm_per_unit(state.session.part.units), 6);
+    const std::string text = format_length_in_unit_precise(value_mm, state.session.part.units);
     state.part_mode.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 

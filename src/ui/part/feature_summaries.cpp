@@ -11,6 +11,7 @@
 #include "cad_core/format.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/kit/page_text.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
@@ -20,19 +21,8 @@ namespace cad::ui {
 
 namespace {
 
-// Up to 6 decimals, trailing zeros and a bare point removed.
-std::string six_decimals(double value) {
-    std::string s = fmt::format("{:.6f}", value);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
-}
-
 std::string length_text(double mm, UnitSystem units) {
-    return six_decimals(mm / mm_per_unit(units)) + std::string(unit_suffix(units));
+    return format_length_in_unit_precise(mm, units) + std::string(unit_suffix(units));
 }
 
 }  // namespace
@@ -51,12 +41,12 @@ std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem uni
         if (std::abs(origin[0]) <= 1e-9) return "Axis: sketch Y axis (vertical through origin)";
         return fmt::format("Axis: vertical line at x = {}", length_text(origin[0], units));
     }
-    // A line has no sense of direction: fold the angle into [0, 180).
-    double degrees = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
-    if (degrees < 0) degrees += 180.0;
-    if (degrees >= 180.0) degrees -= 180.0;
-    return fmt::format("Axis: through ({}, {}) at {}° from sketch X", length_text(origin[0], units),
-                       length_text(origin[1], units), six_decimals(degrees));
+    // A line has no sense of direction: fold the angle into [0, 180) degrees.
+    double angle = std::atan2(dy, dx);
+    if (angle < 0) angle += std::numbers::pi;
+    if (angle >= std::numbers::pi) angle -= std::numbers::pi;
+    return fmt::format("Axis: through ({}, {}) at {} from sketch X", length_text(origin[0], units),
+                       length_text(origin[1], units), format_degrees_trimmed(angle, 6));
 }
 
 void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionItem> edges, bool chamfer) {

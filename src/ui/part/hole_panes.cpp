@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "cad_core/vec_checks.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_lists.h"
@@ -85,14 +86,9 @@ void hole_wizard_steps(UiContext& ctx, bool& positions_step, const HoleTabPalett
         pressed = pressed || ctx.access().take_request(r.id, AccessAction::Click);
         if (pressed) positions_step = tab_is_positions;
         const bool active = positions_step == tab_is_positions;
-        if (ctx.access().active()) {
-            AccessNode& n = ctx.access().node(r.id, current_window_id());
-            n.role = AccessRole::Tab;
-            n.label = text;
-            n.bounds = AccessBounds::from(r.rect);
-            n.selected = active;
-            n.add_action(AccessAction::Click);
-        }
+        describe_widget(ctx, r, [&] { return *describe_hole_wizard_step(tab_is_positions ? 1 : 0, active); });
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr)
+            n->add_action(AccessAction::Click);
         if (!ImGui::IsItemVisible()) continue;
         const HoleTabLook look = hole_tab_look(active, r.hovered, palette);
         ImDrawList* draw = ImGui::GetWindowDrawList();

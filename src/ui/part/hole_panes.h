@@ -51,7 +51,8 @@ inline constexpr float kHoleTabWidth = 92.0f;
 inline constexpr float kHoleTabHeight = 26.0f;
 
 // "1  Type" and "2  Positions", 92 x 26 points each, then a separator; a click sets the step
-// (false = Type, true = Positions).
+// (false = Type, true = Positions). They are named "Hole Wizard: Type page" and "Hole Wizard:
+// Positions page", the shown one selected.
 void hole_wizard_steps(UiContext& ctx, bool& positions_step, const HoleTabPalette& palette);
 
 // ---- standard rows

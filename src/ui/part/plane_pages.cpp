@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/rebuild_bookkeeping.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/extrude_sections.h"

@@ -419,9 +419,7 @@ bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::op
 }
 
 void also_patterns_row(UiContext& ctx, const Document& document, std::span<const FeatureId> extra_features) {
-    if (extra_features.empty()) return;
-    const std::vector<std::string> names = feature_names_or_deleted(document, extra_features);
-    label(ctx, fmt::format("Also patterns: {}", fmt::join(names, ", ")));
+    if (const std::string text = also_patterned_names(document, extra_features); !text.empty()) label(ctx, text);
 }
 
 // ---- the page object: the kind's value rules and checks

@@ -53,7 +53,7 @@ void open_named(AppState& state, FeatureDef def, std::string_view prefix) {
 void offer_feature_preview(PartContext state, FeatureDef definition) {
     const std::string key = feature_preview_key(state, definition, PreviewTarget{});
     if (state.last_closed_command_key == key) return;
-    update_feature_preview(state, PreviewTarget{}, std::move(definition));
+    preview_new_feature(state, std::move(definition));
 }
 
 bool new_feature_preview_live(const DocumentSession& state) {
@@ -89,7 +89,7 @@ void shell_row(UiContext& ctx, AppState& state, const Shell& shell) {
         const std::string key = feature_preview_key(ConstPartContext{state}, shell, PreviewTarget{});
         if (state.last_closed_command_key != key) {
             cancel_feature_preview(state);
-            update_feature_preview(PartContext{state}, PreviewTarget{}, shell);
+            preview_new_feature(PartContext{state}, shell);
         }
     }
     if (wrapped_button(ctx, "Create Shell").clicked) open_named(state, shell, "Shell");

@@ -81,7 +81,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     const Shell shell{refs, state.tool_memory.shell_thickness_mm, false};
     if (new_feature_preview_live(state) && std::holds_alternative<Shell>(state.preview_source->definition) &&
         state.preview_source->definition != FeatureDef(shell))
-        update_feature_preview(PartContext{state}, PreviewTarget{}, shell);
+        preview_new_feature(PartContext{state}, shell);
     ImGui::PushID("shell");
     shell_row(ctx, state, shell);
     ImGui::PopID();
@@ -128,7 +128,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     const double offset = state.part_mode->move_face_offset_mm;
     if (std::isfinite(offset) && std::abs(offset) >= kSmallestMoveMm) {
         const MoveFace move{refs.front(), offset};
-        if (previewing && changed) update_feature_preview(PartContext{state}, PreviewTarget{}, move);
+        if (previewing && changed) preview_new_feature(PartContext{state}, move);
         ImGui::PushID("move-face");
         move_face_row(ctx, state, move);
         ImGui::PopID();

@@ -221,7 +221,7 @@ bool sheet_metal_setup_section(UiContext& ctx, SheetParams& params, bool& relief
             sheet_params_follow_thickness(params, before);
     } else {
         const std::string shown =
-            fmt::format("{}{}", format_number_trimmed(mm_to_unit(params.thickness_mm, units), 6), unit_suffix(units));
+            fmt::format("{}{}", format_length_in_unit_precise(params.thickness_mm, units), unit_suffix(units));
         labelled_value_row(ctx, "Thickness", shown);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "The walls' thickness, measured behind the fixed face");
     }

@@ -15,6 +15,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
 #include "ui/kit/list_building.h"
+#include "ui/kit/pm_item_labels.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
@@ -176,8 +177,10 @@ void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, boo
     if (frame) {
         n = normalized(cross(frame->x_axis, frame->y_axis));
         if (!split.faces.empty()) {
+            // Where the faces are now, after the last rebuild; a face it lost counts where it was picked.
             Vec3 sum{0, 0, 0};
-            for (const GeometryRef& face : split.faces) sum = sum + face.hint.point;
+            for (const Vec3& p : face_reference_points(split.faces, &state.rebuild_result.feature_results))
+                sum = sum + p;
             const Vec3 centre = sum * (1.0 / static_cast<double>(split.faces.size()));
             if (dot(n, centre - frame->origin) < 0) n = -n;
         }

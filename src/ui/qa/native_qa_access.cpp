@@ -47,12 +47,6 @@ std::optional<UiAccessTree> accessibility_tree_snapshot(const AccessTable& table
     return tree;
 }
 
-void index_access_tree(UiAccessTree& tree) {
-    tree.index.clear();
-    tree.index.reserve(tree.nodes.size());
-    for (std::size_t i = 0; i < tree.nodes.size(); ++i) tree.index.emplace(tree.nodes[i].id, i);
-}
-
 const AccessNode* ui_node_by_id(const UiAccessTree& tree, WidgetId id) {
     if (tree.nodes.empty()) return nullptr;
     if (tree.index.size() == tree.nodes.size()) {

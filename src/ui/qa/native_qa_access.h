@@ -61,8 +61,6 @@ using QaAccessSource = std::function<std::optional<UiAccessTree>()>;
 // (a window that has no node of its own gets a bare one, which yields no record), a window below
 // the root, and a node's own `children` after those. Nothing when the table is off.
 std::optional<UiAccessTree> accessibility_tree_snapshot(const AccessTable& table);
-// Builds `index` for a tree whose nodes were put in place by hand.
-void index_access_tree(UiAccessTree& tree);
 
 // Depth first from the root, a node before its children, siblings last to first; every id once,
 // ids without a node (and what hangs only below them) left out.

@@ -68,10 +68,7 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
     QaInputState& input = channel.input;
     if (input.tracking.phase == QaClickTracking::Phase::None) return false;
     const QaClickTracking tracked = input.tracking;
-    json::JsonValue report = qa_end_click_tracking(input);
-    if (!tracked.dropped.empty() || !tracked.clicked)
-        qa_append_log(*channel.dir,
-                      fmt::format("command {:06} input: {}", command.sequence, json::to_compact_text(report)));
+    json::JsonValue report = qa_end_click_tracking(input, command.sequence, *channel.dir);
     if (command.outcome.data && command.outcome.data->is_object()) {
         (*command.outcome.data)["input"] = std::move(report);
     } else {

@@ -19,6 +19,7 @@
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/flat_pattern_exports.h"
 #include "ui/drawing/drawing_exports.h"
+#include "ui/qa/native_qa_access.h"
 #include "ui/qa/native_qa_folder.h"
 #include "ui/qa/native_qa_paths.h"
 #include "ui/qa/native_qa_verb_families.h"
@@ -196,13 +197,10 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Open& request) {
 
     // The active tab's own file: reopening it over unsaved changes needs the discard flag, and
     // with it the file is loaded again, so the answer never claims an open that kept the edits.
+    if (auto refusal = qa_reopen_guard(state, path, request.discard)) return std::unexpected(std::move(*refusal));
     const auto active_path = active_document_path(state);
     const bool own_file = active_path && tab_index_for_path(state, path) == state.active_tab;
     const bool dirty = own_file && active_document_is_dirty(state);
-    if (dirty && !request.discard) {
-        return std::unexpected("reopening " + qa_path_text(path) +
-                               " would discard the unsaved changes in that tab; save first or pass \"discard\": true");
-    }
     std::error_code ec;
     const fs::path wanted = fs::canonical(path, ec);
     const bool wanted_known = !ec;

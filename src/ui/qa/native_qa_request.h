@@ -242,6 +242,5 @@ private:
 
 // `Settle { then: Screenshot }`, `ScreenshotRequested { token: 3 }`, `Finish`.
 std::string qa_step_debug_text(const QaStep& step);
-std::string qa_settle_then_debug_text(const SettleThen& then);
 
 }  // namespace cad::ui

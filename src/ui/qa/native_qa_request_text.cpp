@@ -309,10 +309,4 @@ std::string qa_step_debug_text(const QaStep& step) {
     return out;
 }
 
-std::string qa_settle_then_debug_text(const SettleThen& then) {
-    std::string out;
-    settle_then_text(out, then);
-    return out;
-}
-
 }  // namespace cad::ui

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "sketch/labels.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
@@ -101,8 +102,7 @@ void relation_panel_row(UiContext& ctx, SketchContext state, const RelationRow& 
         paint_symbol_icon(ctx, painter, Rect::from_min_size({c.x - 8, c.y - 8}, {16, 16}), 27,
                           is_dark_style(ctx) ? 1 : 0, Color32{255, 255, 255, 255});
     }
-    if (auto* n = ctx.access().active() ? ctx.access().find(del.id) : nullptr)
-        n->label = "Delete relation " + row.label;
+    describe_widget(ctx, del, [&] { return describe_relation_delete(row.label); });
     tooltip(del, "Delete this relation");
     if (del.clicked) rq.delete_relation = row.id;
     ImGui::EndGroup();

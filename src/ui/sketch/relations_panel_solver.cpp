@@ -10,6 +10,7 @@
 
 #include "sketch/constraint_refs.h"
 #include "sketch/labels.h"
+#include "ui/kit/access_writers.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
@@ -82,8 +83,9 @@ void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId&
         hover_sets(state, title, {row.entity});
         hint(ctx, row.message);
         const Response reselect = button(ctx, "Reselect edge");
-        if (auto* n = ctx.access().active() ? ctx.access().find(reselect.id) : nullptr)
-            n->label = fmt::format("Reselect edge for {} SketchEntityId({})", row.kind, row.entity.to_string());
+        if (ctx.access().active())
+            label_reselect_edge_node(ctx, reselect.id, row.kind,
+                                     fmt::format("SketchEntityId({})", row.entity.to_string()));
         tooltip(reselect, "Start a repair command, then pick one replacement model edge in the viewport and Apply.");
         if (reselect.clicked) rq.reselect_edge = row.entity;
         ImGui::SameLine();

@@ -6,6 +6,7 @@
 #include "document/part_edits.h"
 #include "sketch/edit.h"
 #include "ui/kit/context_services.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/reference_planes.h"
 

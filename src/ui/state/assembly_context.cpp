@@ -13,8 +13,6 @@ AssemblyContext::AssemblyContext(AppState& state)
       theme(state.theme),
       services(state.services) {}
 
-AssemblyModeState& AssemblyContext::assembly_mode() const { return *session.assembly_mode; }
-
 ConstAssemblyContext::ConstAssemblyContext(const AppState& state)
     : session(state),
       status_text(state.status_text),
@@ -23,7 +21,5 @@ ConstAssemblyContext::ConstAssemblyContext(const AppState& state)
       viewport_aspect(state.viewport_aspect),
       theme(state.theme),
       services(state.services) {}
-
-const AssemblyModeState& ConstAssemblyContext::assembly_mode() const { return *session.assembly_mode; }
 
 }  // namespace cad::ui

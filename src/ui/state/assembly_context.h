@@ -1,6 +1,6 @@
 #pragma once
 // What a function of assembly mode reaches: the tab's documents (its assembly, the part beside it,
-// and assembly mode's kept state, reached through `assembly_mode()`), the status line and the
+// and assembly mode's kept state, `session.assembly_mode`), the status line and the
 // view's one-line hint it talks through, the pick filter the mate editor sets, the view's aspect
 // that framing fits, the theme, and the kernel its checks and exports measure with. The other
 // tabs, the settings, the chrome's windows and prompts and the other modes' state stay out of
@@ -38,7 +38,6 @@ struct AssemblyContext {
     const WorkerServices& services;
 
     GeometryKernel& kernel() const { return *services.kernel; }
-    AssemblyModeState& assembly_mode() const;  // *session.assembly_mode
 
     explicit AssemblyContext(AppState& state);
 };
@@ -53,7 +52,6 @@ struct ConstAssemblyContext {
     const WorkerServices& services;
 
     GeometryKernel& kernel() const { return *services.kernel; }
-    const AssemblyModeState& assembly_mode() const;
 
     explicit ConstAssemblyContext(const AppState& state);
     ConstAssemblyContext(const AssemblyContext& context)  // NOLINT: a writer passes its context to a reader

@@ -6,11 +6,6 @@
 
 namespace cad::ui {
 
-void set_exploded_view(DocumentSession& state, bool exploded) {
-    record_undo_and_apply(state.assembly_history, exploded ? "explode view" : "collapse view", state.assembly,
-                          [&](AssemblyDoc& a) { a.exploded_view.exploded = exploded; });
-}
-
 void set_part_material(DocumentSession& state, const Material& material) {
     // Variant equality compares a custom density as a double, so NaN differs from itself.
     if (material == state.part.material) return;

@@ -12,8 +12,6 @@ DrawingContext::DrawingContext(AppState& state)
       services(state.services),
       part_mode(*state.part_mode) {}
 
-DrawingModeState& DrawingContext::drawing() const { return *session.drawing_mode; }
-
 ConstDrawingContext::ConstDrawingContext(const AppState& state)
     : session(state),
       status_text(state.status_text),
@@ -21,7 +19,5 @@ ConstDrawingContext::ConstDrawingContext(const AppState& state)
       repaint_context(state.repaint_context),
       services(state.services),
       part_mode(*state.part_mode) {}
-
-const DrawingModeState& ConstDrawingContext::drawing() const { return *session.drawing_mode; }
 
 }  // namespace cad::ui

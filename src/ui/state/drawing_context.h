@@ -12,8 +12,8 @@
 // read; a `DrawingContext` converts to it. A function that needs only the tab takes
 // `DocumentSession&` instead.
 //
-// The tab's drawing is reached through `drawing()` rather than held: opening or generating a
-// drawing replaces the tab's drawing record.
+// The tab's drawing is reached through `session.drawing_mode` rather than held: opening or
+// generating a drawing replaces the tab's drawing record.
 
 #include <cstdint>
 #include <string>
@@ -38,7 +38,6 @@ struct DrawingContext {
     const PartModeState& part_mode;
 
     GeometryKernel& kernel() const { return *services.kernel; }
-    DrawingModeState& drawing() const;  // *session.drawing_mode
 
     explicit DrawingContext(AppState& state);
 };
@@ -52,7 +51,6 @@ struct ConstDrawingContext {
     const PartModeState& part_mode;
 
     GeometryKernel& kernel() const { return *services.kernel; }
-    const DrawingModeState& drawing() const;
 
     explicit ConstDrawingContext(const AppState& state);
     ConstDrawingContext(const DrawingContext& context)  // NOLINT: a writer passes its context to a reader

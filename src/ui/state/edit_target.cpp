@@ -89,11 +89,6 @@ bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target
     return open && open->feature.bytes() == target.id;
 }
 
-std::uint32_t KeyboardGate::bits() const {
-    return std::uint32_t{keyboard_focus} | std::uint32_t{plain_enter} << 8 | std::uint32_t{shortcuts_blocked} << 16 |
-           std::uint32_t{project_geometry_open} << 24;
-}
-
 bool hole_positions_mode(const PartModeState& part_mode) {
     const auto& step = part_mode.panel_edit.profile_step;
     return step && step->drawing() && step->kind == ProfileCommandKind::HoleWizard;

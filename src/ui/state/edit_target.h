@@ -138,8 +138,6 @@ struct KeyboardGate {
     bool plain_enter = false;
     bool shortcuts_blocked = false;
     bool project_geometry_open = false;
-    // Byte 0 focus, 1 plain Enter, 2 blocked, 3 Project Geometry.
-    [[nodiscard]] std::uint32_t bits() const;
     friend bool operator==(const KeyboardGate&, const KeyboardGate&) = default;
 };
 

@@ -1,16 +1,8 @@
 #include "ui/state/list_rows.h"
 
 #include "document/history.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
-
-std::vector<std::string> problem_status_texts(const Document& document, const std::vector<FeatureMessage>& problems) {
-    std::vector<std::string> texts;
-    texts.reserve(problems.size());
-    for (const FeatureMessage& p : problems) texts.push_back(feature_problem_text(document, p.feature, p.message));
-    return texts;
-}
 
 std::vector<ProblemRow> whats_wrong_rows(const Document& document, const std::vector<FeatureMessage>& problems) {
     std::vector<ProblemRow> rows;

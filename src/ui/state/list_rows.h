@@ -1,7 +1,7 @@
 #pragma once
 // Row builders of panel lists whose rows name features that may have gone since the list was
-// made: the rebuild problems as the status line words them and as the What's Wrong window lists
-// them. Each takes the panel's data as it is now and returns plain rows; none changes the
+// made: the rebuild problems as the What's Wrong window lists them (the status line words them
+// through worker_result_messages). Each takes the panel's data as it is now and returns plain rows; none changes the
 // document. Called on the user-interface thread, every frame the list is shown.
 
 #include <string>
@@ -20,10 +20,6 @@ struct ProblemRow {
     bool exists = false;  // the feature is still in the document
     friend bool operator==(const ProblemRow&, const ProblemRow&) = default;
 };
-
-// "{name}: {message}" per problem, with "(deleted feature)" for a feature that is gone and the
-// message's identifier tokens rewritten into names.
-std::vector<std::string> problem_status_texts(const Document& document, const std::vector<FeatureMessage>& problems);
 
 // One row per problem, in order.
 std::vector<ProblemRow> whats_wrong_rows(const Document& document, const std::vector<FeatureMessage>& problems);

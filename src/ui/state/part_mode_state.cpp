@@ -56,10 +56,6 @@ void PartModeState::close_draft() {
     else if (draft()) open_page.reset();
 }
 
-void PartModeState::close_record_edit() {
-    if (record_edit()) open_page.reset();
-}
-
 void PartModeState::close_edit() {
     if (open_edit()) open_page.reset();
 }

@@ -94,7 +94,6 @@ struct PartModeState {
     // of a new feature keeps its page when its draft closes.
     void close_command();
     void close_draft();
-    void close_record_edit();
     // Closes the open edit of an existing feature, whichever page holds it.
     void close_edit();
     // Closes whatever page is open.

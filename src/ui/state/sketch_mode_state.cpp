@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace cad::ui {
 
@@ -18,11 +17,6 @@ unsigned clamped_segments(double length) {
 unsigned arc_segment_count(double screen_radius, double sweep) {
     if (!std::isfinite(screen_radius) || !(screen_radius > 0.0) || !std::isfinite(sweep)) return 16;
     return clamped_segments(screen_radius * std::abs(sweep));
-}
-
-unsigned circle_segment_count(double screen_radius) {
-    if (!std::isfinite(screen_radius) || !(screen_radius > 0.0)) return 16;
-    return clamped_segments(screen_radius * 2.0 * std::numbers::pi);
 }
 
 }  // namespace cad::ui

@@ -179,8 +179,7 @@ struct SketchModeState {
 };
 
 // One segment per four screen points of curve length, 16 to 512; 16 for a radius that is not
-// finite and positive or a sweep that is not finite.
+// finite and positive or a sweep that is not finite. A whole circle is the sweep of two pi.
 unsigned arc_segment_count(double screen_radius, double sweep);
-unsigned circle_segment_count(double screen_radius);
 
 }  // namespace cad::ui

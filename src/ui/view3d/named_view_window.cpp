@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "ui/kit/access_descriptions.h"
 #include "ui/kit/access_writers.h"
 #include "ui/kit/context.h"
 #include "ui/kit/panels.h"
@@ -72,7 +73,13 @@ void named_view_name_body(UiContext& ctx, DocumentSession& state) {
     // The field keeps the keyboard while the window is open; asking again while it is being
     // edited would select its text on every frame.
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-    const Response field = text_field(ctx, "##named-view-name", *name);
+    const std::string before = *name;
+    Response field = text_field(ctx, "##named-view-name", *name);
+    // A name set from outside is reported as a change of the field, with the name it replaced.
+    if (field.value_set) {
+        field.changed = true;
+        describe_widget(ctx, field, [&] { return describe_named_view_name_change(*name, before); });
+    }
     label_named_view_name_node(ctx, field.id);
 }
 

@@ -69,11 +69,6 @@ void WorkerMailbox::job_done() {
     running_.reset();
 }
 
-void WorkerMailbox::stop_running_job() {
-    std::lock_guard lock(mutex_);
-    if (running_) running_->cancel();
-}
-
 std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> WorkerMailbox::pending() const {
     std::lock_guard lock(mutex_);
     std::optional<WorkerRequestKind> a, b;

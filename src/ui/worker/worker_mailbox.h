@@ -38,8 +38,6 @@ public:
     // job is the running one until job_done().
     WorkerRequest take();
     void job_done();
-    // Stops the job the worker is running, if any (closing the tab does, by Shutdown).
-    void stop_running_job();
     // For tests and checks: the kinds waiting now, slot_a then slot_b.
     [[nodiscard]] std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> pending() const;
 

@@ -197,10 +197,11 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
         });
     };
     row();
-    const AccessNode* edit = ui.access().find_by_label("Edit");
+    const AccessNode* edit = ui.access().find_by_label("Edit pattern: Ring — Circular ×5 of Bolt<1>");
     ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->role, AccessRole::Button);
     EXPECT_EQ(edit->description, "Edit pattern: Ring — Circular ×5 of Bolt<1>");
-    click("Edit", row);
+    click("Edit pattern: Ring — Circular ×5 of Bolt<1>", row);
     EXPECT_TRUE(dialog().open);
     EXPECT_EQ(dialog().editing, ring);
     EXPECT_EQ(dialog().kind, PatternDialogKind::Circular);
@@ -214,7 +215,7 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
     EXPECT_FALSE(dialog().open);
 
     // The edited pattern goes while the window is open: hint, and Apply is disabled.
-    click("Edit", row);
+    click("Edit pattern: Ring — Circular ×5 of Bolt<1>", row);
     (void)delete_component_pattern(state.assembly, ring);
     row();
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));

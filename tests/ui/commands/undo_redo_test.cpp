@@ -216,7 +216,7 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
         EXPECT_EQ(state.part.units, UnitSystem::Inches) << c.what;
         EXPECT_EQ(state.status_text, c.text) << c.what;
         state.part_mode->panel_edit.profile_step.reset();
-        state.part_mode->close_record_edit();
+        state.part_mode->close_edit();
         state.part_mode->close_draft();
     }
     // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.

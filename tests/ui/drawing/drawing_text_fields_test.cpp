@@ -1,5 +1,4 @@
-// The typed fields of the drawing tools: frame cells split at bars, trimmed (Unicode white space
-// too) and emptied ones dropped, with the refusal when nothing is left; optional numbers, blank
+// The typed fields of the drawing tools: optional numbers, blank
 // meaning none and anything not a finite decimal refused with the field's label; and the two
 // precision suffixes.
 
@@ -9,34 +8,6 @@
 
 namespace cad::ui {
 namespace {
-
-TEST(DrawingTextFields, FrameCells) {
-    const std::string refusal = "Feature control frame: enter one or more cells separated by |";
-    const struct {
-        const char* text;
-        std::vector<std::string> cells;
-    } cases[] = {
-        {"\xE2\x8C\x96 | 0.1 | A", {"\xE2\x8C\x96", "0.1", "A"}},
-        {"|a||b|", {"a", "b"}},
-        {"  x  ", {"x"}},
-        {"\xC2\xA0"
-         "A B\xE3\x80\x80|C",
-         {"A B", "C"}},  // no-break and ideographic spaces
-        {" | |", {}},
-        {"", {}},
-        {"|", {}},
-    };
-    for (const auto& c : cases) {
-        const auto got = parse_frame_cells(c.text);
-        if (c.cells.empty()) {
-            ASSERT_FALSE(got.has_value()) << c.text;
-            EXPECT_EQ(got.error(), refusal);
-        } else {
-            ASSERT_TRUE(got.has_value()) << c.text;
-            EXPECT_EQ(*got, c.cells);
-        }
-    }
-}
 
 TEST(DrawingTextFields, OptionalNumbers) {
     const struct {

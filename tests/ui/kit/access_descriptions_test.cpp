@@ -43,9 +43,6 @@ TEST(AccessDescriptions, ListRowButtonsAreDisabledAtTheEndsOnly) {
 TEST(AccessDescriptions, StateDependentNamesAndValues) {
     EXPECT_EQ(describe_visibility_button(true).name, "Hide");
     EXPECT_EQ(describe_visibility_button(false).name, "Show");
-    EXPECT_EQ(describe_shortcut_bar_button(std::nullopt, true).name, "Command");
-    EXPECT_EQ(describe_shortcut_bar_button("Extrude", false).name, "Extrude");
-    EXPECT_FALSE(describe_shortcut_bar_button("Extrude", false).enabled);
     EXPECT_FALSE(describe_add_to_bar_button("Fillet", true).enabled);
     EXPECT_EQ(describe_add_to_bar_button("Fillet", false).name, "Add Fillet");
     EXPECT_EQ(describe_bar_chip("Fillet", true).name, "Fillet on the bar");
@@ -78,13 +75,6 @@ TEST(AccessDescriptions, RolesOfTabsCombosAndAreas) {
     EXPECT_EQ(step->name, "Hole Wizard: Positions page");
     EXPECT_EQ(step->selected, false);
     EXPECT_FALSE(describe_hole_wizard_step(2, true).has_value());
-
-    const auto combo = describe_named_combo(kExtrudeStartName, "Sketch Plane", false);
-    EXPECT_EQ(combo.role, WidgetKind::ComboBox);
-    EXPECT_EQ(combo.current_value, "Sketch Plane");
-    EXPECT_FALSE(combo.enabled);
-    EXPECT_FALSE(combo.selected.has_value()) << "combo boxes have no selected state";
-    EXPECT_FALSE(describe_named_combo(kCenterMarkKindName, std::nullopt, true).current_value.has_value());
 
     EXPECT_EQ(describe_area_image(kViewportImageName).role, WidgetKind::Image);
     EXPECT_EQ(access_role_of(describe_area_image(kDrawingCanvasName).role), AccessRole::Image);

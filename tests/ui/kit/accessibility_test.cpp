@@ -181,7 +181,7 @@ TEST(AccessWriters, HeadsUpButtonsWriteExpandedOrToggledByIndex) {
     }
 }
 
-TEST(AccessWriters, SetValueTextIsTheLastTextRequestOfTheFrame) {
+TEST(AccessWriters, SetValueTextIsTheLastValueRequestOfTheFrame) {
     TestUi ui;
     ui.frame();
     ui.access().push_request({5, AccessAction::SetValue, std::string("Front detail")});
@@ -189,15 +189,41 @@ TEST(AccessWriters, SetValueTextIsTheLastTextRequestOfTheFrame) {
     ui.access().push_request({6, AccessAction::SetValue, std::string("other")});
     ui.access().push_request({5, AccessAction::SetValue, std::string("Top detail")});
     ui.access().push_request({5, AccessAction::Click, std::string("not a value")});
-    std::optional<std::string> got, again, none;
+    std::optional<std::string> got, again, none, other;
+    bool click_kept = false;
     ui.frame([&](UiContext& ctx) {
-        got = accessibility_set_value_text(ctx, 5);
-        again = accessibility_set_value_text(ctx, 5);
-        none = accessibility_set_value_text(ctx, 7);
+        got = ctx.access().take_set_value_text(5);
+        again = ctx.access().take_set_value_text(5);
+        none = ctx.access().take_set_value_text(7);
+        click_kept = ctx.access().take_request(5, AccessAction::Click);
+        other = ctx.access().take_set_value_text(6);
     });
     EXPECT_EQ(got, "Top detail");
-    EXPECT_EQ(again, "Top detail") << "reading leaves the requests with the table";
+    EXPECT_FALSE(again) << "every value of the frame was taken with the last one";
     EXPECT_FALSE(none);
+    EXPECT_TRUE(click_kept) << "requests of other actions stay with the table";
+    EXPECT_EQ(other, "other") << "another widget's value stays with the table";
+}
+
+// A combo box is named by its label and reports the text of its current choice as its value.
+TEST(AccessibilityTable, ComboBoxesCarryTheirNameAndCurrentChoice) {
+    TestUi ui;
+    ui.frame([](UiContext& ctx) {
+        ImGui::Begin("Extrude");
+        if (combo_begin(ctx, "Start", "Sketch Plane", nullptr, false)) combo_end();
+        if (combo_begin(ctx, "Hole standard", "ISO")) combo_end();
+        ImGui::End();
+    });
+    const AccessNode* start = ui.access().find_by_label("Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->role, AccessRole::ComboBox);
+    EXPECT_EQ(start->value, "Sketch Plane");
+    EXPECT_TRUE(start->disabled);
+    EXPECT_FALSE(start->selected.has_value()) << "combo boxes have no selected state";
+    const AccessNode* standard = ui.access().find_by_label("Hole standard");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(standard->value, "ISO");
+    EXPECT_FALSE(standard->disabled);
 }
 
 TEST(AccessibilityTable, WidgetsRegisterRealRectanglesAndHonourClicks) {

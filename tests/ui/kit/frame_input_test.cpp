@@ -38,22 +38,20 @@ TEST(FrameInput, PressAndReleaseInOneFrameIsAClickTheToolkitStillSeesHeld) {
 TEST(FrameInput, MovingPastTheThresholdTurnsThePressIntoADrag) {
     Frames f;
     f.run({press({10, 10})});
-    EXPECT_FALSE(f.in.is_decidedly_dragging()) << "a press frame is never decidedly dragging";
+    EXPECT_FALSE(f.in.button(PointerButton::Primary).dragging) << "a press frame is never a drag";
     f.run({PointerMovedEvent{{14, 10}}});
     EXPECT_FALSE(f.in.button(PointerButton::Primary).dragging) << "4 points is still a possible click";
     f.run({PointerMovedEvent{{20, 10}}});
     const auto& moved = f.in.button(PointerButton::Primary);
     EXPECT_TRUE(moved.drag_started);
     EXPECT_TRUE(moved.dragging);
-    EXPECT_TRUE(f.in.is_decidedly_dragging());
     EXPECT_EQ(f.in.interact_pos(), (Pos2{10, 10})) << "the press position while held";
     f.run({release({20, 10})});
     const auto& released = f.in.button(PointerButton::Primary);
     EXPECT_FALSE(released.clicked);
-    EXPECT_TRUE(released.drag_stopped);
-    EXPECT_TRUE(f.in.is_decidedly_dragging()) << "the release frame of a drag still counts";
+    EXPECT_TRUE(released.drag_stopped) << "the release frame ends the drag";
     f.run({});
-    EXPECT_FALSE(f.in.is_decidedly_dragging());
+    EXPECT_FALSE(f.in.button(PointerButton::Primary).drag_stopped);
     EXPECT_EQ(f.in.interact_pos(), (Pos2{20, 10}));
 }
 

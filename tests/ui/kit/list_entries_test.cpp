@@ -60,10 +60,12 @@ TEST(ListEntries, FeatureControlFrameCells) {
         {" | A |  | B", Cells{"A", "B"}},
         {"A", Cells{"A"}},
         {"A|", Cells{"A"}},
+        {"|a||b|", Cells{"a", "b"}},
         {"\u3000A\u00A0|B", Cells{"A", "B"}},
         {"0.1 M | A B", Cells{"0.1 M", "A B"}},
         {" | |  |", none},
         {"", none},
+        {"|", none},
         {"   ", none},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_feature_control_frame(c.text), c.want) << "'" << c.text << "'";

@@ -220,34 +220,6 @@ TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {
     }
 }
 
-TEST(LengthEntry, LargestPlanarFaceOfAnEdge) {
-    const auto face = [](SurfaceKind kind, double area) {
-        FaceInfo f;
-        f.surface = kind;
-        f.area = area;
-        return f;
-    };
-    const std::vector<FaceInfo> faces = {
-        face(SurfaceKind::Cylinder, 500.0), face(SurfaceKind::Plane, 10.0), face(SurfaceKind::Plane, 10.0),
-        face(SurfaceKind::Plane, 30.0),     face(SurfaceKind::Cone, 99.0),  face(SurfaceKind::Plane, -0.0),
-        face(SurfaceKind::Plane, 0.0),
-    };
-    struct Case {
-        std::vector<std::uint32_t> edge_faces;
-        const FaceInfo* want;
-    };
-    const Case cases[] = {
-        {{0, 1}, &faces[1]},  // planar beats a larger cylinder
-        {{1, 2}, &faces[2]},  // equal areas: the one listed last
-        {{2, 1}, &faces[1]},     {{3, 1, 2}, &faces[3]},
-        {{1, 99, 3}, &faces[3]},  // an index beyond the table is passed over
-        {{99, 100}, nullptr},    {{0, 4}, nullptr},
-        {{}, nullptr},           {{6, 5}, &faces[6]},  // -0 orders below +0
-        {{5, 6}, &faces[6]},
-    };
-    for (const auto& c : cases) EXPECT_EQ(largest_planar_face(c.edge_faces, faces), c.want) << c.edge_faces.size();
-}
-
 // The field shows its suffix but hands the bare number to the user: typing after the number and
 // pressing Enter reads the longer number, and a suffix typed by hand is not read.
 TEST(LengthEntry, TheFieldEditsTheBareNumber) {

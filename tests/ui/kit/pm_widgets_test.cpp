@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "support/length_field_text.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/style.h"
@@ -215,7 +216,7 @@ TEST(PmNumberFields, LengthsInDisplayUnits) {
                  {10, UnitSystem::Centimeters, "1 cm"},
                  {12.34567, UnitSystem::Meters, "0.0123 m"},
                  {2.5, UnitSystem::Millimeters, "2.5 mm"}};
-    for (const auto& s : shown) EXPECT_EQ(length_field_text(s.mm, s.units), s.text);
+    for (const auto& s : shown) EXPECT_EQ(cad::test::length_field_text(s.mm, s.units), s.text);
 
     TestUi ui(true);
     double length = 10;
@@ -270,15 +271,7 @@ TEST(PmNumberFields, CountsStopAtTheirLimits) {
     }
 }
 
-TEST(PmReaders, ScaledAndPercentNumbers) {
-    const struct {
-        std::string_view text;
-        double factor;
-        std::optional<double> value;
-    } scaled[] = {{"2.5", 10, 25},       {" 1 ", 25.4, 25.4},      {"12 mm", 1, std::nullopt},
-                  {"", 1, std::nullopt}, {"inf", 1, std::nullopt}, {"1e2", 1000, 100000}};
-    for (const auto& s : scaled) EXPECT_EQ(parse_scaled_number(s.text, s.factor), s.value) << s.text;
-
+TEST(PmReaders, PercentNumbers) {
     const struct {
         std::string_view text;
         std::optional<double> value;

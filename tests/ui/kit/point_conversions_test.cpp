@@ -1,6 +1,5 @@
-// Point conversions: points offset in order, and a tool's preview primitives turned into ones the
-// painter owns, then painted: shapes and point lists in the preview stroke, texts centred on
-// their point.
+// Point conversions: a tool's preview primitives turned into ones the painter owns, then painted: shapes and point
+// lists in the preview stroke, texts centred on their point.
 #include "ui/kit/point_conversions.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +11,6 @@ namespace cad::ui {
 namespace {
 
 using R = RecordingPainter;
-
-TEST(PointConversions, PointsMoveInOrder) {
-    const std::vector<Vec2> points = {{1, 2}, {3, -4}};
-    EXPECT_EQ(offset_points(points, {-1, 1}), (std::vector<Vec2>{{0, 3}, {2, -3}}));
-    EXPECT_TRUE(offset_points({}, {1, 1}).empty());
-}
 
 TEST(PointConversions, PreviewPrimitivesOwnTheirCopies) {
     std::string label = "12.5";

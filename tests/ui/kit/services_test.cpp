@@ -301,7 +301,7 @@ TEST(ImageStoreTextures, PendingLoadedFailedAndForgotten) {
     EXPECT_TRUE(std::holds_alternative<LoadError>(store.texture("ftp://nobody"))) << "no loader supports it";
     auto& backend = static_cast<HeadlessTextureBackend&>(store.texture_backend());
     EXPECT_EQ(backend.live(), 1);
-    store.forget("test://icon");
+    store.forget_all();
     EXPECT_EQ(backend.live(), 0);
     store.include_bytes("bytes://a", std::make_shared<std::vector<std::uint8_t>>(1, 1));
     store.include_bytes("bytes://a", std::make_shared<std::vector<std::uint8_t>>(2, 2));

@@ -449,6 +449,7 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
                         {" 0.5 ", std::nullopt},
                         {"0", std::nullopt},
                         {"-0", std::nullopt},
+                        {"+0.5", std::nullopt},
                         {"-1", refused},
                         {"abc", refused},
                         {"1,5", refused},

@@ -267,7 +267,7 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
     EXPECT_FALSE(state().part_mode->command());
     EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().preview_source);
-    state().part_mode->close_record_edit();
+    state().part_mode->close_edit();
 
     // A draft of something else ends the command but stays.
     open()->result = offset_plane(5);

@@ -264,8 +264,10 @@ TEST_F(FeatureOptions, ShellRowsAndKindsWithoutASection) {
 }
 
 TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces) {
-    // Faces below the Top plane: the projection from Sketch1 points down.
+    // A face below the Top plane (one the last rebuild no longer has, so it counts where it was
+    // picked): the projection from Sketch1 points down.
     GeometryRef below = face_ref(top_face());
+    below.owning_feature = FeatureId::new_id();
     below.hint.point = {5, 5, -5};
     FeatureDef def =
         SplitLine{.body = {}, .faces = {below}, .mode = split_line_mode::Projection{SketchId{}, {0, 0, 1}}};
@@ -291,6 +293,13 @@ TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces
     click(def, "Projection");
     EXPECT_EQ(projection().sketch, SketchId{});
     EXPECT_EQ(projection().direction, (Vec3{0, 0, 1}));
+
+    // A face the rebuild still has counts where it is now, whatever its pick remembers.
+    GeometryRef moved = face_ref(top_face());
+    moved.hint.point = {5, 5, -5};
+    SplitLine towards_the_top{.body = {}, .faces = {moved}, .mode = split_line_mode::Projection{sketch, {0, 0, -1}}};
+    split_line_sketch_plane(*state, towards_the_top, false);
+    EXPECT_EQ(std::get<split_line_mode::Projection>(towards_the_top.mode).direction, (Vec3{0, 0, 1}));
 
     click(def, "Intersection");
     EXPECT_EQ(std::get<split_line_mode::Intersection>(s.mode).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));

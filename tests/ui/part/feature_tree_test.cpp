@@ -256,7 +256,6 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
         accept_on_enter(state, c.gate, c.keyboard_taken);
         EXPECT_EQ(accepted, c.accepts ? 1 : 0) << c.why;
     }
-    EXPECT_EQ((KeyboardGate{.plain_enter = true, .project_geometry_open = true}.bits()), 0x01000100u);
 }
 
 TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {

@@ -91,7 +91,7 @@ TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
     frames(2);
     ASSERT_NE(node("1 hole center defined"), nullptr);
     ASSERT_NE(node("Edit Positions"), nullptr);
-    click("1  Type");
+    click("Hole Wizard: Type page");
     pick("Hole size", "M4");
     ASSERT_TRUE(app.state.part_mode->draft());
     const Hole& draft = std::get<Hole>(app.state.part_mode->draft()->definition);

@@ -238,16 +238,20 @@ TEST(HolePanes, StepTabs) {
         ImGui::End();
     };
     ui.frame(body);
-    const AccessNode* tab = ui.access().find_by_label("2  Positions");
+    const AccessNode* tab = ui.access().find_by_label("Hole Wizard: Positions page");
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(tab->bounds);
     EXPECT_DOUBLE_EQ(tab->bounds->right - tab->bounds->left, kHoleTabWidth);
-    ASSERT_TRUE(ui.request_click("1  Type"));
+    EXPECT_EQ(tab->role, AccessRole::SelectableLabel);
+    EXPECT_EQ(tab->selected, false);
+    EXPECT_EQ(ui.access().find_by_label("Hole Wizard: Type page")->selected, true);
+    ASSERT_TRUE(ui.request_click("Hole Wizard: Type page"));
     ui.frame(body);
     EXPECT_FALSE(positions) << "the active tab stays";
-    ASSERT_TRUE(ui.request_click("2  Positions"));
+    ASSERT_TRUE(ui.request_click("Hole Wizard: Positions page"));
     ui.frame(body);
     EXPECT_TRUE(positions);
+    EXPECT_EQ(ui.access().find_by_label("Hole Wizard: Positions page")->selected, true);
 }
 
 TEST(HolePanes, RecessChoicesCarryTheirValues) {
@@ -356,7 +360,7 @@ TEST_F(HolePositions, FinishWaitsForACentreAndTheHintNamesSlotsOnly) {
     ASSERT_TRUE(ui.request_click("Smart Dimension"));
     frame();
     EXPECT_EQ(state->status_text, "Smart Dimension: select a center and the Origin, then place the dimension");
-    ASSERT_TRUE(ui.request_click("1  Type"));
+    ASSERT_TRUE(ui.request_click("Hole Wizard: Type page"));
     frame();
     frame();
     EXPECT_NE(node("Back to Positions"), nullptr);

@@ -126,7 +126,7 @@ TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
               "Linear Pattern: finish or cancel the active feature edit before starting another feature");
     EXPECT_FALSE(state.part_mode->command());
 
-    state.part_mode->close_record_edit();
+    state.part_mode->close_edit();
     ASSERT_TRUE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
     ASSERT_TRUE(state.part_mode->command());
     EXPECT_EQ(state.part_mode->command()->origin, std::optional<std::uint64_t>(7));

@@ -438,6 +438,33 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
               (std::vector<BoxRow>{{"Face 2 of " + name + " (all edges)", false}, {"Edge 1 of " + name, false}}));
 }
 
+TEST_F(Boxes, APlaneEntryIsMissingOnlyWhenItsFaceIsGone) {
+    const FeatureId block = h.block({0, 0}, {10, 10}, 5);
+    publish();
+    GeometryRef face = cad::test::face_ref(block, topo(block), 1);
+    GeometryRef lost = face;
+    lost.owning_feature = FeatureId::new_id();
+    const PlaneRef top = plane_ref::Reference{RefPlane::XY};
+    const struct {
+        PlaneRef plane;
+        BoxRow row;
+    } cases[] = {
+        {plane_ref::Face{face}, {"Face 1 (planar)", false}},
+        {plane_ref::Face{lost}, {"Face 1 (planar)", true}},
+        {plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Face{lost})), 5.0},
+         {"Face 1 (planar) offset 5 mm", false}},
+        {plane_ref::MidPlane{Box<PlaneRef>(top), Box<PlaneRef>(top)}, {"Mid plane", false}},
+    };
+    for (const auto& c : cases) {
+        Draft d;
+        d.neutral_plane = c.plane;
+        draft(d);
+        EXPECT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
+                  std::vector<BoxRow>{c.row})
+            << c.row.label;
+    }
+}
+
 TEST_F(Boxes, ThePickHandlerOffersPicksToTheActiveBoxFirst) {
     const FeatureId block = h.block({0, 0}, {10, 10}, 5);
     publish();

@@ -112,7 +112,7 @@ TEST_F(SweepCommandTest, TheStartCheckRefusesWhileSomethingElseIsOpen) {
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active feature edit before starting another feature");
     EXPECT_FALSE(state.part_mode->command());
 
-    state.part_mode->close_record_edit();
+    state.part_mode->close_edit();
     ASSERT_TRUE(begin_sweep(state));
     state.status_text.clear();
     EXPECT_FALSE(start_profile_command(state, "Loft"));

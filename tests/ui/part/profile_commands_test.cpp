@@ -738,7 +738,7 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature creation");
     state.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature edit");
-    state.part_mode->close_record_edit();
+    state.part_mode->close_edit();
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_FALSE(pm_excluding_activity(ConstPartContext{state}));
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;

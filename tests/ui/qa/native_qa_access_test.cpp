@@ -12,6 +12,7 @@
 
 #include "app_fixture.h"
 #include "json/value.h"
+#include "support/access_tree_index.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
@@ -44,7 +45,7 @@ UiAccessTree tree_of(std::vector<AccessNode> nodes, bool indexed = true) {
     UiAccessTree t;
     t.root = 1;
     t.nodes = std::move(nodes);
-    if (indexed) index_access_tree(t);
+    if (indexed) cad::test::index_access_tree(t);
     return t;
 }
 

@@ -419,12 +419,12 @@ TEST(QaStepText, StepsAndFollowUps) {
         {QaStep::settle(then(K::MateEntities, 0, {}, "Shaft<2>")),
          "Settle { then: MateEntities { component: \"Shaft<2>\" } }"},
         {QaStep::settle(then(K::Sessions)), "Settle { then: Sessions }"},
+        {QaStep::settle(then(K::Rollback)), "Settle { then: Rollback }"},
         {QaStep::resize(1440, 900.5f), "Resize { size: [1440.0, 900.5] }"},
         {QaStep::await_files({"/tmp/a.cadpart", "/tmp/b \"q\".cadpart"}),
          "AwaitFiles { paths: [\"/tmp/a.cadpart\", \"/tmp/b \\\"q\\\".cadpart\"] }"},
     };
     for (const auto& [step, expected] : cases) EXPECT_EQ(qa_step_debug_text(step), expected);
-    EXPECT_EQ(qa_settle_then_debug_text(then(K::Rollback)), "Rollback");
 }
 
 }  // namespace

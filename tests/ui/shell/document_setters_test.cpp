@@ -1,6 +1,8 @@
 // The shared undoable settings: the exploded state of the assembly and the part's material.
 #include "ui/state/document_setters.h"
 
+#include "ui/assembly/component_patterns_cmds.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -13,9 +15,9 @@ namespace {
 TEST(DocumentSetters, ExplodedViewIsOneLabelledAssemblyStep) {
     AppState state;
     state.assembly = new_assembly_document("Assembly1");
-    set_exploded_view(state, true);
+    toggle_exploded_view(state);
     EXPECT_TRUE(state.assembly.exploded_view.exploded);
-    set_exploded_view(state, false);
+    toggle_exploded_view(state);
     EXPECT_FALSE(state.assembly.exploded_view.exploded);
     ASSERT_EQ(state.assembly_history.undo_entries.size(), 2u);
     EXPECT_EQ(state.assembly_history.undo_entries[0].label, "explode view");

@@ -436,7 +436,7 @@ TEST_F(SketchCommands, EditSketch) {
     EXPECT_FALSE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
-    state.part_mode->close_record_edit();
+    state.part_mode->close_edit();
     EXPECT_TRUE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(edit_sketch_command(state, sketch));

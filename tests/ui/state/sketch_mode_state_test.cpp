@@ -199,11 +199,12 @@ TEST_F(SketchModeState_, ProjectGeometrySessions) {
 TEST(SegmentCounts, OnePerFourPointsWithinBounds) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(circle_segment_count(0), 16u);
-    EXPECT_EQ(circle_segment_count(-3), 16u);
-    EXPECT_EQ(circle_segment_count(nan), 16u);
-    EXPECT_EQ(circle_segment_count(20), 32u);  // ceil(20 * 2 pi / 4) = 32
-    EXPECT_EQ(circle_segment_count(1e9), 512u);
+    const double circle = 2 * std::numbers::pi;  // how sketch mode paints a whole circle
+    EXPECT_EQ(arc_segment_count(0, circle), 16u);
+    EXPECT_EQ(arc_segment_count(-3, circle), 16u);
+    EXPECT_EQ(arc_segment_count(nan, circle), 16u);
+    EXPECT_EQ(arc_segment_count(20, circle), 32u);  // ceil(20 * 2 pi / 4) = 32
+    EXPECT_EQ(arc_segment_count(1e9, circle), 512u);
     EXPECT_EQ(arc_segment_count(100, std::numbers::pi), 79u);  // ceil(78.54)
     EXPECT_EQ(arc_segment_count(100, -std::numbers::pi), 79u) << "the sweep's sense does not matter";
     EXPECT_EQ(arc_segment_count(0, 1), 16u);

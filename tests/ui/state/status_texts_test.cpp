@@ -105,7 +105,6 @@ TEST(WorkerResultMessages, ARealFailedRebuildNamesTheFeatureUntilItIsDeleted) {
     EXPECT_TRUE(gone->starts_with("Rebuild errors \u2014 (deleted feature): ")) << *gone;
 
     const std::vector<FeatureMessage> problems{{failing, r.errors.front().message}};
-    EXPECT_EQ(problem_status_texts(part, problems).front(), gone->substr(std::string("Rebuild errors \u2014 ").size()));
     const std::vector<ProblemRow> rows = whats_wrong_rows(part, problems);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "(removed feature)") << "the window's word for the same case";

@@ -8,12 +8,15 @@
 // - in assembly mode the views are the assembly's and each change is a step of its history.
 #include "ui/view3d/named_view_window.h"
 
+#include <imgui.h>
+
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/heads_up_toolbar.h"
+#include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/named_views.h"
 #include "ui/view3d/normal_to.h"
@@ -41,6 +44,39 @@ TEST_F(NamedViewWindow, TheProposedNameIsTheFirstFreeOne) {
     EXPECT_EQ(free_named_view_name(state), "View2");
     ASSERT_TRUE(save_named_view(ViewContext{state}, "View2"));
     EXPECT_EQ(free_named_view_name(state), "View4");
+}
+
+// A name sent to the field replaces its text and is reported as a change with the name before;
+// of two names sent in one frame the second holds. A frame without one reports nothing.
+TEST_F(NamedViewWindow, ANameSentToTheFieldIsReportedAsAChange) {
+    ASSERT_TRUE(save_named_view(ViewContext{state}, "View1"));
+    named_view_name_at(state, 0);
+    TestUi ui;
+    const auto body = [&](UiContext& ctx) {
+        ImGui::Begin("Rename Named View");
+        named_view_name_body(ctx, state);
+        ImGui::End();
+    };
+    ui.frame(body);
+    ui.frame(body);  // the field takes the keyboard
+    EXPECT_TRUE(ui.access().events().empty());
+    ASSERT_TRUE(ui.request_set_value("Named view name", "Front detail"));
+    ASSERT_TRUE(ui.request_set_value("Named view name", "Top detail"));
+    ui.frame(body);
+    EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"View1", "Top detail", 0}));
+    ASSERT_EQ(ui.access().events().size(), 1u);
+    const AccessEvent& changed = ui.access().events()[0];
+    EXPECT_EQ(changed.kind, AccessEventKind::ValueChanged);
+    EXPECT_EQ(changed.description.current_value, "Top detail");
+    EXPECT_EQ(changed.description.previous_value, "View1");
+    EXPECT_EQ(ui.access().find_by_label("Named view name")->value, "Top detail");
+
+    ASSERT_TRUE(ui.request_set_value("Named view name", "Top detail"));
+    ui.frame(body);
+    ASSERT_EQ(ui.access().events().size(), 1u) << "the same name is still reported";
+    EXPECT_FALSE(ui.access().events()[0].description.previous_value.has_value());
+    ui.frame(body);
+    EXPECT_TRUE(ui.access().events().empty());
 }
 
 TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {

@@ -11,6 +11,15 @@
 
 namespace cad::test {
 
+// The label's box fill (translucent), border and text in either theme.
+struct OverlayLabelStyle {
+    ui::Color32 fill;
+    ui::Color32 border;
+    ui::Color32 text;
+    bool operator==(const OverlayLabelStyle&) const = default;
+};
+OverlayLabelStyle overlay_label_style(bool dark);
+
 // The laid-out size of a text in a font; the painter's toolkit knows it.
 using TextMeasure = std::function<ui::Pos2(std::string_view, const ui::FontRequest&)>;
 

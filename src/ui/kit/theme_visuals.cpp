@@ -236,11 +236,6 @@ void apply_visuals_to_toolkit(const Visuals& v, ImGuiStyle& style) {
 
 const TreePalette& tree_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
 
-OverlayLabelStyle overlay_label_style(bool dark) {
-    if (dark) return {rgba(32, 39, 51, 235), rgb(107, 114, 126), rgb(230, 233, 238)};
-    return {rgba(255, 255, 255, 235), rgb(115, 123, 137), rgb(17, 20, 25)};
-}
-
 Color32 accent_tint(const TreePalette& palette) {
     // The accent is opaque in both palettes; its straight channels at the tint's alpha.
     const Color32 a = palette[kTreeAccent];

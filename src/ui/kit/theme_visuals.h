@@ -78,14 +78,6 @@ using TreePalette = std::array<Color32, kTreePaletteSize>;
 const TreePalette& tree_palette(bool dark);
 inline constexpr std::size_t kTreeAccent = 8;
 
-// Labels drawn over the 3D view: box fill (translucent), border and text.
-struct OverlayLabelStyle {
-    Color32 fill;
-    Color32 border;
-    Color32 text;
-    bool operator==(const OverlayLabelStyle&) const = default;
-};
-OverlayLabelStyle overlay_label_style(bool dark);
 // The palette's accent at alpha 46, for tints over rows and faces.
 Color32 accent_tint(const TreePalette& palette);
 // The two deep background colours of a drop shadow, and the single one.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/viewport_label.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
@@ -166,8 +167,8 @@ TEST(TreePalette, TranslucentEntriesArePremultipliedAndOverlaysFollowTheTheme) {
     EXPECT_EQ(tree_palette(false)[18], Color32::from_straight(100, 105, 113, 160));
     EXPECT_EQ(accent_tint(tree_palette(true)), Color32::from_straight(169, 139, 255, 46));
     EXPECT_EQ(accent_tint(tree_palette(false)), Color32::from_straight(91, 31, 209, 46));
-    EXPECT_EQ(overlay_label_style(false).fill, Color32::from_straight(255, 255, 255, 235));
-    EXPECT_EQ(overlay_label_style(true).text, Color32::opaque(230, 233, 238));
+    EXPECT_EQ(cad::test::overlay_label_style(false).fill, Color32::from_straight(255, 255, 255, 235));
+    EXPECT_EQ(cad::test::overlay_label_style(true).text, Color32::opaque(230, 233, 238));
     EXPECT_EQ(shadow_pair(true), std::pair(Color32::opaque(4, 6, 11), Color32::opaque(0, 2, 7)));
     EXPECT_EQ(shadow_single(false), Color32::opaque(200, 207, 215));
 }

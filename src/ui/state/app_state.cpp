@@ -128,6 +128,26 @@ void set_section_offset(DocumentSession& state, double offset_mm) {
     state.section_offset = offset_mm;
 }
 
+void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm) {
+    reset_section_clip_cache(state);
+    state.section_plane = plane;
+    state.section_offset = offset_mm;
+    state.section_view_enabled = true;
+    state.section_status_text.reset();
+    state.section_drag_active = false;
+}
+
+bool sketch_shown(const AppState& state, const SketchId& sketch) {
+    const bool editing = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
+    if (editing && state.active_sketch == sketch) return true;
+    if (!state.show_sketches) return false;
+    if (const auto found = state.part.sketches.find(sketch); found != state.part.sketches.end())
+        return found->second.visible;
+    if (const auto found = state.part.sketches_3d.find(sketch); found != state.part.sketches_3d.end())
+        return found->second.visible;
+    return false;
+}
+
 void toggle_section_option(DocumentSession& state) {
     reset_section_clip_cache(state);
     state.section_flip = !state.section_flip;

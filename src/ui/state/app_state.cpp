@@ -116,12 +116,6 @@ std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
     return save_ui_settings(state.settings_path, current_ui_settings(state));
 }
 
-void change_section_plane(DocumentSession& state, RefPlane plane) {
-    if (plane == state.section_plane) return;
-    reset_section_clip_cache(state);
-    state.section_plane = plane;
-}
-
 void set_section_offset(DocumentSession& state, double offset_mm) {
     if (!std::isfinite(offset_mm) || std::abs(offset_mm - state.section_offset) <= 1e-12) return;
     reset_section_clip_cache(state);

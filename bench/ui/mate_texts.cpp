@@ -48,8 +48,7 @@ AppState bench_state(std::size_t components, std::size_t mates, std::size_t cand
     return app;
 }
 
-template <class Names>
-std::size_t name_every_mate(const Names& names, const AppState& app) {
+std::size_t name_every_mate(const MateTextIndex& names, const AppState& app) {
     std::size_t length = 0;
     for (const MateDef& mate : app.assembly.mates) {
         length += mate_name_text(names, mate.id, mate.name, mate.suppressed).size();
@@ -63,12 +62,6 @@ std::size_t name_every_mate(const Names& names, const AppState& app) {
 AppState bench_state(const benchmark::State& state) {
     return bench_state(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)),
                        static_cast<std::size_t>(state.range(2)));
-}
-
-// Each text straight from the state.
-void BM_mate_list_texts(benchmark::State& state) {
-    const AppState app = bench_state(state);
-    for (auto _ : state) benchmark::DoNotOptimize(name_every_mate(app, app));
 }
 
 // Through one index made for the frame.
@@ -97,7 +90,6 @@ void assembly_sizes(benchmark::internal::Benchmark* b) {
     }
     b->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_mate_list_texts)->Apply(assembly_sizes);
 BENCHMARK(BM_mate_list_texts_indexed)->Apply(assembly_sizes);
 BENCHMARK(BM_mate_list_texts_kept_index)->Apply(assembly_sizes);
 

@@ -6,6 +6,7 @@
 
 #include "assembly/assembly_lists.h"
 #include "assembly/assembly_solver.h"
+#include "assembly/coupled_mates.h"
 #include "assembly/mate_resolution.h"
 #include "assembly/mate_rules.h"
 #include "assembly/placement.h"
@@ -63,6 +64,41 @@ std::size_t active_count(std::span<const MateDef> mates) {
 
 void push_unique(std::vector<std::string>& names, const std::string& name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+bool has_stored_reference(const MateDef& mate) {
+    return mate.gear_reference || mate.rack_pinion_reference || mate.screw_reference;
+}
+
+// A coupled relation's reference taken again at the poses of `components`. Each solve then
+// measures the turns from the previous one, so a part that keeps turning over many solves (the
+// frames of a drag) never reaches the half turn where the measured angle wraps.
+std::optional<CoupledMateReference> rebased_reference(const solver::ComponentMap& components,
+                                                      const solver::SolverMate& relation) {
+    namespace sm = solver::mates;
+    const auto turn = [&](const solver::SolverEntityRef& axis) {
+        return solver::component_quaternion(solver::solver_component(components, axis.component));
+    };
+    const auto local_direction = [&](const solver::SolverEntityRef& axis) {
+        return solver::local_axis(components, axis).direction;
+    };
+    if (const auto* gear = std::get_if<sm::Gear>(&relation))
+        return solver::gear_mate_phase(gear->reference, turn(gear->a), turn(gear->b), local_direction(gear->a),
+                                       local_direction(gear->b), gear->ratio, gear->reverse);
+    if (const auto* rack = std::get_if<sm::RackPinion>(&relation)) {
+        const Vec3 origin = rack->rack.kind == solver::MateSideKind::Plane
+                                ? solver::world_plane(components, rack->rack.entity).origin
+                                : solver::world_axis(components, rack->rack.entity).origin;
+        return solver::rack_pinion_mate_phase(
+            rack->reference, turn(rack->pinion), origin, local_direction(rack->pinion),
+            solver::side_direction(components, rack->rack), rack->pitch_radius, rack->reverse);
+    }
+    if (const auto* screw = std::get_if<sm::Screw>(&relation))
+        return solver::screw_mate_phase(screw->reference, turn(screw->b),
+                                        solver::world_axis(components, screw->b).origin, local_direction(screw->b),
+                                        solver::world_axis(components, screw->a).direction, screw->pitch,
+                                        screw->left_hand);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -219,6 +255,15 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
     for (const SolverPart& part : parts) {
         const auto dof = result.component_dof.find(solver_id_of(component_ids, part.id));
         if (dof != result.component_dof.end()) report.component_dof.emplace_back(part.id, dof->second);
+    }
+    for (const auto& [id, relation] : solver.mates) {
+        const auto group = solver.groups.find(id);
+        if (group == solver.groups.end()) continue;
+        const auto mate =
+            std::find_if(mates.begin(), mates.end(), [&](const MateDef& m) { return m.id == group->second; });
+        if (mate == mates.end() || !has_stored_reference(*mate)) continue;
+        if (auto reference = rebased_reference(result.components, relation))
+            report.coupled_references.emplace_back(mate->id, std::move(*reference));
     }
     report.residual_norm = result.residual_norm;
     return report;

@@ -69,6 +69,9 @@ struct FlexiblePose {
     friend bool operator==(const FlexiblePose&, const FlexiblePose&) = default;
 };
 
+// The stored reference of a gear, rack-and-pinion or screw mate.
+using CoupledMateReference = std::variant<GearReference, RackPinionReference, ScrewReference>;
+
 struct AssemblySolveReport {
     AssemblySolveOutcome outcome;  // NothingSolvable (the first alternative)
     std::vector<std::string> failing_mate_names;
@@ -81,6 +84,9 @@ struct AssemblySolveReport {
     std::vector<FlexiblePose> flexible_poses;
     std::vector<ComponentId> thrown_components;
     std::vector<std::pair<ComponentId, std::uint64_t>> component_dof;
+    // Every coupled mate that came with a stored reference, that reference taken again at the
+    // solved poses (the coupling's value there unchanged), for the application to store.
+    std::vector<std::pair<MateId, CoupledMateReference>> coupled_references;
     double residual_norm = 0;
 };
 

@@ -7,6 +7,7 @@
 // second block in the view keeps it, and Edit Part then Exit Edit Part leaves the block unchanged.
 // A tangent mate of a shaft and a bushing's outside, left to the closest sense: Flip on its row
 // takes the bushing from touching the shaft outside to holding it inside, one undo step.
+// A screw mate dragged along its axis past half a turn keeps turning with its travel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "assembly/placement.h"
 #include "block_part.h"
+#include "cad_core/rotation.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "mate_faces.h"
@@ -211,6 +213,62 @@ TEST_F(AssemblyMatesProgram, FlipTakesATangentPairToTheOtherSideOfTheContact) {
     EXPECT_EQ(flipped["status"], "Flipped Tangent1") << flipped.dump(2);
     EXPECT_NEAR(axis_distance(), p::kBushingOuterRadius - p::kShaftRadius, 1e-6) << "the shaft inside the bushing";
     EXPECT_EQ(settled_state(qa)["data"]["assembly"]["undo_label"], "flip mate");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// A screw mate: the second block stands on the first one's axis and turns a whole turn for every
+// 40 mm it travels along it. Dragged up in the view by more than half a pitch, it keeps turning
+// with its travel: each frame measures the turn from where the last one left it.
+TEST_F(AssemblyMatesProgram, AScrewDraggedUpItsAxisPastHalfATurnKeepsItsPitch) {
+    const fs::path block = test::saved_block_part(dir.path());
+    const fs::path saved = dir / "Screw.cadasm";
+    {
+        AssemblyDoc assembly = new_assembly_document("Screw");
+        const RelativePath part{block.filename().string()};
+        const ComponentId first = new_component_instance(assembly, "block-1", part);
+        const ComponentId second = new_component_instance(assembly, "block-2", part);
+        find_component(assembly, first)->fixed = true;
+        find_component(assembly, second)->transform.translation = {0, 0, 60};
+        MateDef screw;
+        screw.id = MateId::new_id();
+        screw.name = "Screw1";
+        screw.kind = mate_kind::Screw{40, false};
+        screw.a = {first, EntityRef{MateEntityKind::Axis, "origin:z"}};
+        screw.b = {second, EntityRef{MateEntityKind::Axis, "origin:z"}};
+        screw.screw_reference = ScrewReference{kIdentityRotation, {0, 0, 60}, 0};
+        assembly.mates.push_back(std::move(screw));
+        ASSERT_TRUE(save_assembly_file(assembly, saved));
+    }
+
+    START_PROGRAM(qa, dir, block);
+    ok(qa, "resize", {{"width", 1024}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "open", {{"path", saved.string()}});
+    settled_state(qa);
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+
+    Json args = json_point({0, 0, 100});  // the middle of the second block's top
+    args["dx"] = 0;
+    args["dy"] = -200;
+    ok(qa, "drag_viewport", args);
+    const Json dragged = settled_state(qa);
+    EXPECT_EQ(dragged["data"]["assembly"]["undo_label"], "drag component") << dragged.dump(2);
+    ok(qa, "save", {});
+
+    const Transform moved = load(saved).components[1].transform;
+    const double travel = moved.translation[2] - 60;
+    EXPECT_GT(travel, 25) << "past half a pitch";
+    EXPECT_NEAR(std::hypot(moved.translation[0], moved.translation[1]), 0, 1e-6) << "still on the axis";
+    // The turn that belongs to the travel, one turn per 40 mm (a quaternion and its negative are
+    // the same turn).
+    const double turn = 2 * std::numbers::pi * travel / 40;
+    const Quat expected{0, 0, std::sin(turn / 2), std::cos(turn / 2)};
+    const Quat q = normalized_quaternion(moved.rotation);
+    double same = 0;
+    for (int i = 0; i < 4; ++i) same += q[i] * expected[i];
+    EXPECT_NEAR(std::abs(same), 1, 1e-6) << "travel " << travel;
     ok(qa, "quit", {{"discard", true}});
 }
 

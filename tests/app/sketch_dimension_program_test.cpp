@@ -285,6 +285,9 @@ TEST_F(SketchDimensionProgram, TrimFilletMirrorCopyFullyDefineSaveReopen) {
     ok(qa, "resize", {{"width", 800}, {"height", 600}});
     edit_sketch1(qa);
     if (HasFatalFailure()) return;
+    // Turned normal to the sketch the view looks at the sketch plane's origin, which lies at the
+    // profile's corner: the whole profile comes into view only once it is fitted.
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
     Document part;
     const sketch::Sketch* s = nullptr;
 

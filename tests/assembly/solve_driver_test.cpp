@@ -15,6 +15,7 @@
 #include "assembly/mate_rules.h"
 #include "assembly/placement.h"
 #include "assembly/solve_driver.h"
+#include "cad_core/rotation.h"
 #include "solver_test_support.h"
 #include "support/fixed_ids.h"
 #include "support/kernel_parts.h"
@@ -311,6 +312,69 @@ TEST_F(SolveDriver, DragRequestsMoveAKnownComponentAndIgnoreAnUnknownOne) {
     EXPECT_GT(moved.translation[0], 1.0) << text(moved);
     EXPECT_NEAR(moved.translation[2], 0, 1e-6);
     EXPECT_NEAR(placement_of(plain, kBlock).translation[0], 0, 1e-6);
+}
+
+// ---- coupled references --------------------------------------------------------------------------
+
+// A gear, rack-and-pinion or screw mate that came with a stored reference gets it back taken at
+// the solved poses: the solve made the coupling hold, so the new phase is 0 and the zero of the
+// measurement is where the free part now stands. A coupled mate without a stored reference gets
+// none: the next solve takes its reference from the poses anyway.
+TEST_F(SolveDriver, CoupledMatesGetTheirReferencesTakenAgainAtTheSolvedPoses) {
+    const SolverPart fixed_part{kBlock, {}, Transform{}, true};
+    const SolverPart free_part{kPin, {}, turned_and_moved({0, 0, 1}, 20, {0, 0, 4}), false};
+    const EntityRef z_axis{MateEntityKind::Axis, "origin:z"};
+    const EntityRef xy_plane{MateEntityKind::Plane, "origin:top"};
+    const Quat start = normalized_quaternion(free_part.placement.rotation);
+    struct Case {
+        const char* what;
+        MateDef stored;
+    };
+    const auto with = [](MateDef m, auto reference) {
+        using R = decltype(reference);
+        if constexpr (std::is_same_v<R, GearReference>) m.gear_reference = reference;
+        else if constexpr (std::is_same_v<R, RackPinionReference>) m.rack_pinion_reference = reference;
+        else m.screw_reference = reference;
+        return m;
+    };
+    const Case cases[] = {
+        {"gear", with(mate("Gear1", mate_kind::Gear{1.5, false}, {kBlock, z_axis}, {kPin, z_axis}),
+                      GearReference{kIdentityRotation, start, 0.3})},
+        {"rack", with(mate("Rack1", mate_kind::RackPinion{5, false}, {kBlock, z_axis}, {kPin, xy_plane}),
+                      RackPinionReference{kIdentityRotation, {0, 0, 4}, 2})},
+        {"screw", with(mate("Screw1", mate_kind::Screw{10, false}, {kBlock, z_axis}, {kPin, z_axis}),
+                       ScrewReference{start, {0, 0, 4}, 2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector parts{fixed_part, free_part};
+        const MateDef bare = mate("Bare", c.stored.kind, c.stored.a, c.stored.b);
+        EXPECT_TRUE(solve_assembly_mates_only(parts, std::vector{bare}).coupled_references.empty());
+        const AssemblySolveReport report = solve_assembly_mates_only(parts, std::vector{c.stored});
+        ASSERT_NE(report.outcome, AssemblySolveOutcome{solve_outcome::Inconsistent{}});
+        ASSERT_EQ(report.coupled_references.size(), 1u);
+        EXPECT_EQ(report.coupled_references[0].first, c.stored.id);
+        const Transform& solved = placement_of(report, kPin);
+        EXPECT_FALSE(near(solved, free_part.placement, 1e-3)) << "the stored phase moves the part";
+        const auto turned_as_solved = [&](const Quat& q) { return near({q, solved.translation}, solved, 1e-9); };
+        const auto at_solved_origin = [&](const Vec3& p) { return norm(p - solved.translation) < 1e-9; };
+        std::visit(
+            [&](const auto& r) {
+                using R = std::decay_t<decltype(r)>;
+                EXPECT_NEAR(r.phase, 0, 1e-6);
+                if constexpr (std::is_same_v<R, GearReference>) {
+                    EXPECT_EQ(r.rotation_a, kIdentityRotation);
+                    EXPECT_TRUE(turned_as_solved(r.rotation_b));
+                } else if constexpr (std::is_same_v<R, RackPinionReference>) {
+                    EXPECT_EQ(r.rotation_pinion, kIdentityRotation);
+                    EXPECT_TRUE(at_solved_origin(r.rack_origin));
+                } else {
+                    EXPECT_TRUE(turned_as_solved(r.rotation_b));
+                    EXPECT_TRUE(at_solved_origin(r.axis_origin_b));
+                }
+            },
+            report.coupled_references[0].second);
+    }
 }
 
 TEST(GroupFlexiblePoses, GroupsByInstanceAndLaterPosesWin) {

@@ -244,21 +244,6 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
     return faces;
 }
 
-std::optional<ComponentId> component_id_of_body(const DocumentSession& state, const BodyId& body) {
-    for (const auto& [pattern, instances] : component_session(state).pattern_instance_bodies) {
-        const bool shown = std::any_of(instances.begin(), instances.end(), [&](const std::vector<BodyId>& bodies) {
-            return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
-        });
-        if (!shown) continue;
-        const auto& patterns = state.assembly.patterns;
-        auto found =
-            std::find_if(patterns.begin(), patterns.end(), [&](const ComponentPattern& p) { return p.id == pattern; });
-        if (found == patterns.end()) return std::nullopt;
-        return found->seed;
-    }
-    return std::nullopt;
-}
-
 std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
                                                             const ComponentInstance& component) {
     auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
@@ -369,17 +354,6 @@ std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSessi
         it != state.rebuild_result.meshes_by_feature.end())
         return {entry.tag, usable(&it->second)};
     return {entry.tag, nullptr};
-}
-
-std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
-    const std::filesystem::path& assembly_folder,
-    const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
-    std::span<const std::uint64_t> model_references, const ComponentInstance& component) {
-    const ComponentModelKey key{resolve_relative_path(component.part_path.path.string(), assembly_folder),
-                                component.configuration};
-    auto found = model_index.find(key);
-    if (found == model_index.end() || found->second >= model_references.size()) return std::nullopt;
-    return std::pair{component.id, model_references[found->second]};
 }
 
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(

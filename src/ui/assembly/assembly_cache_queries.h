@@ -69,10 +69,6 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
 bool face_matches_wanted_entity(const DocumentSession& state, const ComponentId& pick_id,
                                 std::span<const MateSide> wanted, bool kind_decides, std::uint32_t face);
 
-// The seed component of the pattern whose generated instance shows `body`; none for a body no
-// pattern instance shows, or when that pattern is gone.
-std::optional<ComponentId> component_id_of_body(const DocumentSession& state, const BodyId& body);
-
 // A sub-assembly component as the mate solve takes it: its own components where its document
 // places them, with the entities their models offer, and a copy of its mates. None for a part
 // component or a component whose model is not loaded.
@@ -118,14 +114,6 @@ struct ExportableBody {
 // decides, and a mesh of fewer than 3 triangle indices counts as none. None for a body no
 // feature owns.
 std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSession& state, const ExportableBody& entry);
-
-// The source model a drawing of an assembly uses for a component: its path resolved against
-// `assembly_folder` with its configuration, looked up in `model_index`; the result pairs the
-// component with the reference kept for that model in `model_references`.
-std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
-    const std::filesystem::path& assembly_folder,
-    const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
-    std::span<const std::uint64_t> model_references, const ComponentInstance& component);
 
 // Every cached part's properties by resolved path, sub-assemblies left out. The cache's order
 // decides which configuration of a part used several ways speaks for it: the first key, an

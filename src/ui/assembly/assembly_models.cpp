@@ -21,6 +21,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
+#include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/app_state.h"
@@ -44,11 +45,11 @@ bool shows_part(EditorMode mode) {
 }
 
 FileSource file_source_of(const std::filesystem::path& path) {
-    std::error_code size_error, time_error;
+    std::error_code size_error;
     const auto size = std::filesystem::file_size(path, size_error);
-    const auto modified = std::filesystem::last_write_time(path, time_error);
-    if (size_error || time_error) return FileSource{};
-    return FileSource{FileStamp{static_cast<std::uint64_t>(size), modified}};
+    const auto modified = file_modified_time(path);
+    if (size_error || !modified) return FileSource{};
+    return FileSource{FileStamp{static_cast<std::uint64_t>(size), *modified}};
 }
 
 void add_session_pair(std::vector<std::pair<std::uint64_t, std::uint64_t>>& into,

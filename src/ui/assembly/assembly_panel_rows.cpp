@@ -83,25 +83,4 @@ ComponentPatternRow component_pattern_row(const AssemblyDoc& assembly, const Com
     return ComponentPatternRow{pattern.id, fmt::format("{} — {} of {}", pattern.name, kind, seed)};
 }
 
-std::vector<std::string> id_texts(const std::vector<ComponentId>& ids) {
-    std::vector<std::string> texts;
-    texts.reserve(ids.size());
-    for (const ComponentId& id : ids) texts.push_back(id.to_string());
-    return texts;
-}
-
-std::vector<Transform> compose_component_transforms(const std::vector<ComponentPlacementInParent>& placements) {
-    std::vector<Transform> world;
-    world.reserve(placements.size());
-    for (const ComponentPlacementInParent& p : placements) world.push_back(compose_transforms(p.parent, p.placement));
-    return world;
-}
-
-std::vector<ComponentId> component_ids_of_placements(const std::vector<ComponentPlacementInParent>& placements) {
-    std::vector<ComponentId> ids;
-    ids.reserve(placements.size());
-    for (const ComponentPlacementInParent& p : placements) ids.push_back(p.id);
-    return ids;
-}
-
 }  // namespace cad::ui

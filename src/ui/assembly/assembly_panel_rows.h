@@ -1,7 +1,5 @@
 #pragma once
-// The texts of the assembly panel's explode-step and component-pattern rows, and two small
-// conversions beside them: component ids as the text of a nested reference key, and component
-// placements composed with their parent's for measuring between components. Pure functions of
+// The texts of the assembly panel's explode-step and component-pattern rows. Pure functions of
 // the assembly document, callable from any thread.
 
 #include <string>
@@ -40,19 +38,5 @@ struct ComponentPatternRow {
     friend bool operator==(const ComponentPatternRow&, const ComponentPatternRow&) = default;
 };
 ComponentPatternRow component_pattern_row(const AssemblyDoc& assembly, const ComponentPattern& pattern);
-
-// The hyphenated lower-case text of each id, in order.
-std::vector<std::string> id_texts(const std::vector<ComponentId>& ids);
-
-// A component's placement in its parent assembly, with the parent's placement in the world.
-struct ComponentPlacementInParent {
-    ComponentId id;
-    Transform placement;
-    Transform parent;
-    friend bool operator==(const ComponentPlacementInParent&, const ComponentPlacementInParent&) = default;
-};
-// The world placement of each record (the parent's applied after the component's), in order.
-std::vector<Transform> compose_component_transforms(const std::vector<ComponentPlacementInParent>& placements);
-std::vector<ComponentId> component_ids_of_placements(const std::vector<ComponentPlacementInParent>& placements);
 
 }  // namespace cad::ui

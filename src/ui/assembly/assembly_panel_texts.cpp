@@ -4,8 +4,6 @@
 
 namespace cad::ui {
 
-std::string palette_term_text(const PaletteEntry& entry) { return entry.title + " " + entry.keywords; }
-
 ComponentMateRowTexts mate_row_texts(std::string_view mate_label, std::string_view value_text,
                                      std::string_view other_component) {
     ComponentMateRowTexts texts;

@@ -1,16 +1,10 @@
 #pragma once
-// Small texts several panels share: what the command palette searches an entry by, and the
-// three texts of one row in a component's list of mates. Pure functions of their inputs.
+// The three texts of one row in a component's list of mates. A pure function of its inputs.
 
 #include <string>
 #include <string_view>
 
-#include "ui/state/palette_entry.h"
-
 namespace cad::ui {
-
-// The entry's title, one space, then its keywords (the space stays when it has none).
-std::string palette_term_text(const PaletteEntry& entry);
 
 struct ComponentMateRowTexts {
     std::string title;     // "{mate} — {value}"

@@ -10,6 +10,7 @@
 #include "document/relative_paths.h"
 #include "features/evaluator.h"
 #include "platform/user_files.h"
+#include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_selection.h"
@@ -48,11 +49,11 @@ std::vector<LoadResult> load_parts(const AppState& state, const std::vector<Comp
 }
 
 std::optional<FileStamp> current_stamp(const std::filesystem::path& path) {
-    std::error_code size_error, time_error;
+    std::error_code size_error;
     const auto size = std::filesystem::file_size(path, size_error);
-    const auto modified = std::filesystem::last_write_time(path, time_error);
-    if (size_error || time_error) return std::nullopt;
-    return FileStamp{static_cast<std::uint64_t>(size), modified};
+    const auto modified = file_modified_time(path);
+    if (size_error || !modified) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(size), *modified};
 }
 
 }  // namespace

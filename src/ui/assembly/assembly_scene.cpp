@@ -141,9 +141,8 @@ std::set<ComponentId> interfering_components(const DocumentSession& state) {
 AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     AssemblyScene scene;
     const AssemblyDoc& assembly = state.session.assembly;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     const auto shown = [&](const ComponentId& id) {
-        return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
+        return component_is_visible(assembly, id) && component_visible_under_isolation(state.session, id);
     };
     const std::set<ComponentId> interfering = interfering_components(state.session);
     // While the mate editor waits for faces the hover tint would hide the picked faces.

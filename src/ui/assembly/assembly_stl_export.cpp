@@ -16,6 +16,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
@@ -80,14 +81,13 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(Const
                                                                            ExportQuality quality) {
     GeometryKernel& kernel = state.kernel();
     const AssemblyDoc& assembly = state.session.assembly;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     // One tessellation per model and body for this export, shared by every placement.
     std::map<ComponentModelKey, TessellatedBodies, ComponentModelKeyLess> made;
     std::vector<StlComponent> out;
 
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
-        if (isolated && !isolated->contains(component.id)) continue;
+        if (!component_visible_under_isolation(state.session, component.id)) continue;
         const ComponentModelKey key = component_model_key(state.session.file_path, component);
         const auto model = state.session.assembly_mode->component_model_cache.find(key);
         if (model == state.session.assembly_mode->component_model_cache.end()) continue;

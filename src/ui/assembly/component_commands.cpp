@@ -174,8 +174,6 @@ void delete_components_command(AssemblyContext state, const std::vector<Componen
     state.status_text = ids.size() == 1 ? "Deleted component" : fmt::format("Deleted {} components", ids.size());
 }
 
-void delete_component(AssemblyContext state, const ComponentId& id) { delete_components_command(state, {id}); }
-
 void duplicate_component(AssemblyContext state, const ComponentId& id) {
     const ComponentInstance* source = find_component(state.session.assembly, id);
     if (!source) return;

@@ -67,7 +67,6 @@ void set_flexible_subassembly(AssemblyContext state, const ComponentId& id, bool
 // "delete component(s)": "Deleted component" or "Deleted {n} components". The selection, hover
 // and isolated set let go of the deleted ids; deleting the last isolated one ends Isolate mode.
 void delete_components_command(AssemblyContext state, const std::vector<ComponentId>& ids);
-void delete_component(AssemblyContext state, const ComponentId& id);
 // "duplicate component": a copy 50 mm further along x, selected; "Duplicated {name}".
 void duplicate_component(AssemblyContext state, const ComponentId& id);
 // "rename component": "Renamed component". The same name again records nothing.

@@ -175,14 +175,6 @@ void begin_component_move(AssemblyContext state, const ComponentId& id, const Tr
     mark_assembly_changed(state.session);
 }
 
-void move_component_to(AssemblyContext state, const ComponentId& id, const Transform& placement) {
-    commit_pending_component_move(state);
-    const ComponentInstance* component = find_component(state.session.assembly, id);
-    if (!component || !numbers_differ(component->transform, placement)) return;
-    if (undo_move_component(state.session.assembly_history, state.session.assembly, id, placement))
-        mark_assembly_changed(state.session);
-}
-
 // ---- gizmo drags --------------------------------------------------------------------------------
 
 void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray) {

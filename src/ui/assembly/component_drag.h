@@ -44,8 +44,6 @@ void commit_pending_component_move(AssemblyContext state);
 // One frame of a drag that writes the placement straight into the component; the first frame
 // remembers where it started. A pending move of another component is committed first.
 void begin_component_move(AssemblyContext state, const ComponentId& component, const Transform& placement);
-// "move component", when the component exists and the placement differs.
-void move_component_to(AssemblyContext state, const ComponentId& component, const Transform& placement);
 
 // ---- gizmo drags of the selected components -----------------------------------------------------
 

@@ -118,6 +118,7 @@ void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const 
     ActiveBodyDrag drag;
     drag.report_before = state.session.assembly_mode->mate_solve_report;
     drag.poses_before = every_pose(state.session.assembly);
+    drag.mates_before = state.session.assembly.mates;
     drag.component = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
@@ -138,6 +139,7 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
         write_back(state.session.assembly, record->poses_before);
+        state.session.assembly.mates = record->mates_before;
         record->blocked = true;
         state.session.assembly_mode->mate_solve_report.reset();
         state.status_text = report.unresolved_names.empty() ? fmt::format("{} cannot move — mates conflict", name)
@@ -157,11 +159,12 @@ void drag_component_command(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
         std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
+    // Where each component the frames moved stands now; none for one still where it began.
     const auto moved = [&](const ComponentPose& before) {
-        const ComponentInstance* component = find_component(state.session.assembly, before.id);
-        return component && transform_differs(component->transform, before.pose);
+        return moved_component_start(state.session.assembly, false, {before.id, before.pose});
     };
-    const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(), moved);
+    const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(),
+                                       [&](const ComponentPose& before) { return moved(before).has_value(); });
     const InsidePoses inside_before = flexible_inside(state.session.assembly);
     if (any_moved && !record->blocked && !state.session.assembly.mates.empty()) {
         const AssemblySolveReport report =
@@ -182,27 +185,32 @@ void drag_component_command(AssemblyContext state) {
     InsidePoses inside_moves;
     if (!record->blocked) {
         for (const ComponentPose& before : record->poses_before)
-            if (moved(before))
-                moves.emplace_back(before.id, find_component(state.session.assembly, before.id)->transform);
+            if (auto move = moved(before)) moves.push_back(*std::move(move));
         for (const auto& [id, poses] : inside_before) {
             const ComponentInstance* component = find_component(state.session.assembly, id);
             if (component && component->flexible_poses != poses)
                 inside_moves.emplace_back(id, component->flexible_poses);
         }
     }
+    // The frames' solves moved the coupled mates' references along with the parts: they belong to
+    // the step with the poses, and go back with them when nothing is recorded.
+    std::vector<MateDef> mates_after = std::exchange(state.session.assembly.mates, record->mates_before);
+    const bool references_moved = !record->blocked && mates_after != record->mates_before;
     write_back(state.session.assembly, record->poses_before);
     write_back_inside(state.session.assembly, inside_before);
-    if (!moves.empty() && inside_moves.empty()) {
+    if (!moves.empty() && inside_moves.empty() && !references_moved) {
         undo_drag_component(state.session.assembly_history, state.session.assembly, moves);
         mark_assembly_changed(state.session);
         state.status_text = "Component moved";
         return;
     }
-    if (!inside_moves.empty()) {
-        // The same step with the inside the final solve found for the flexible sub-assemblies.
+    if (!inside_moves.empty() || (!moves.empty() && references_moved)) {
+        // The same step with the inside the final solve found for the flexible sub-assemblies
+        // and the coupled mates' references where the parts now stand.
         AssemblyDoc after = state.session.assembly;
         for (const auto& [id, pose] : moves) (void)set_component_transform(after, id, pose);
         for (auto& [id, poses] : inside_moves) (void)set_component_flexible_poses(after, id, std::move(poses));
+        if (references_moved) after.mates = std::move(mates_after);
         undo_assembly_edit(state.session.assembly_history, state.session.assembly, "drag component", std::move(after));
         mark_assembly_changed(state.session);
         state.status_text = "Component moved";
@@ -219,6 +227,7 @@ void cancel_component_drag(AssemblyContext state) {
         std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
     write_back(state.session.assembly, record->poses_before);
+    state.session.assembly.mates = record->mates_before;
     mark_assembly_changed(state.session);
     state.session.assembly_mode->mate_solve_report = record->report_before;
     state.status_text = "Drag cancelled";

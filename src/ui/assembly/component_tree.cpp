@@ -12,6 +12,7 @@
 #include "assembly/assembly_edits.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_panel_texts.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_context_menu.h"
@@ -218,15 +219,12 @@ std::string component_load_error_line(const ComponentRowFacts& facts) {
 
 std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const ComponentId& id) {
     std::vector<ComponentMateRow> rows;
-    // The titles are the mates list's own, kept in its index until the assembly changes.
+    // The mates list's name and kind texts, kept in its index until the assembly changes.
     for (const MateRowText* text : component_mate_row_texts(state, id)) {
-        ComponentMateRow row;
-        row.mate = text->id;
-        row.suppressed = text->suppressed;
-        row.title = text->title;
-        row.sides = fmt::format("\u2194 {}", component_display_name(state, text->a == id ? text->b : text->a));
-        row.full = row.title + " " + row.sides;
-        rows.push_back(std::move(row));
+        ComponentMateRowTexts texts =
+            mate_row_texts(text->name, text->kind, component_display_name(state, text->a == id ? text->b : text->a));
+        rows.push_back(ComponentMateRow{text->id, text->suppressed, std::move(texts.title), std::move(texts.subtitle),
+                                        std::move(texts.search)});
     }
     return rows;
 }

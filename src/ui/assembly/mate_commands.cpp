@@ -24,6 +24,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/state/app_state.h"
 
@@ -564,10 +565,6 @@ bool edit_existing_mate(AssemblyContext state, const MateId& id) {
     return true;
 }
 
-std::optional<std::string> flip_edited_mate(DocumentSession& state) {
-    return flip_mate_reason(state, state.assembly_mode->mate_editor);
-}
-
 std::optional<std::string> flip_mate_reason(const DocumentSession& state, MateEditorState& editor) {
     const MateKind& kind = editor.kind;
     if (const auto reason = mate_flip_disabled_reason(kind)) return std::string(*reason);
@@ -711,6 +708,12 @@ MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind,
                 if (e.kind == side.second.kind && e.signature == side.second.signature) return e;
             return std::nullopt;
         };
+        // The refresh's candidates first: the editor asks every frame, and listing a body's
+        // entities afresh walks its whole topology. They hold the pattern instances too, which
+        // stand in the assembly's frame.
+        if (auto listed =
+                resolve_mate_entity_ref(state.assembly, state.assembly_mode->mate_candidates, side.first, side.second))
+            return std::pair{std::move(listed->entity), listed->placement};
         if (side.first == ASSEMBLY_ORIGIN_ID) {
             if (auto e = match(assembly_origin_entities())) return std::pair{*e, Transform{}};
             return std::nullopt;
@@ -727,12 +730,6 @@ MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind,
             return std::nullopt;
         }
         if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
-        // The refresh's candidates first: the editor asks every frame, and listing the body's
-        // entities afresh walks its whole topology.
-        if (const auto listed = state.assembly_mode->mate_candidates.find(side.first);
-            listed != state.assembly_mode->mate_candidates.end()) {
-            if (auto e = match(listed->second)) return std::pair{*e, component->transform};
-        }
         if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
         return std::nullopt;
     };
@@ -750,10 +747,6 @@ MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind,
     if (!da || !db) return MateSense::Undetermined;
     const double d = dot(*da, *db);
     return d >= 0 ? MateSense::Aligned : MateSense::AntiAligned;
-}
-
-MateSense mate_editor_current_sense(const DocumentSession& state) {
-    return classify_draft_pair(state, state.assembly_mode->mate_editor).value_or(MateSense::Undetermined);
 }
 
 std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id) {

@@ -67,8 +67,9 @@ AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const 
 
 // Writes the report's placements into the assembly's free components where they moved (more
 // than 1e-9 mm, or a rotation other than q and -q), and the flexible poses where one of them
-// moved by the same measure (the inner poses that did not move keep their stored numbers). True
-// when anything was written.
+// moved by the same measure (the inner poses that did not move keep their stored numbers), then
+// the report's coupled references into their mates. True when a placement or a flexible pose was
+// written: a reference taken again at the poses changes no coupling.
 bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report);
 
 // ---- the editor ------------------------------------------------------------------------------
@@ -88,8 +89,6 @@ void reset_mate_editor(AssemblyContext state);
 const MateRejection* current_mate_rejection(const DocumentSession& state);
 // Opens the editor on an existing mate; false with the reason in the viewport hint.
 bool edit_existing_mate(AssemblyContext state, const MateId& id);
-// The editor's flip action on the draft; the refusal text, or none when the draft was flipped.
-std::optional<std::string> flip_edited_mate(DocumentSession& state);
 // The flip action on any draft (the editor asks it of a copy to know whether Flip is possible):
 // gear, rack and pinion and screw toggle their sense flag; the others take the flip rule at the
 // sides' current sense. The refusal text, or none when `draft` was flipped.
@@ -121,7 +120,6 @@ void update_mate_preview(DocumentSession& state);
 
 // The sense the two sides have at the components' current placements.
 MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind, const MateSide& a, const MateSide& b);
-MateSense mate_editor_current_sense(const DocumentSession& state);
 // Why the mate cannot be flipped; none when it can (or does not exist).
 std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id);
 void flip_mate_command(AssemblyContext state, const MateId& id);

@@ -128,6 +128,24 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
         inside.emplace(flexible, std::move(poses));
     }
     if (store_flexible_poses(assembly, inside)) changed = true;
+    // Taken at the solved poses, the references leave every coupling where it stands; only the
+    // zero its turns are measured from follows the parts.
+    for (const auto& [id, reference] : report.coupled_references) {
+        MateDef* mate = find_mate(assembly, id);
+        if (!mate) continue;
+        std::visit(
+            [&](const auto& r) {
+                using R = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<R, GearReference>) {
+                    if (mate->gear_reference) mate->gear_reference = r;
+                } else if constexpr (std::is_same_v<R, RackPinionReference>) {
+                    if (mate->rack_pinion_reference) mate->rack_pinion_reference = r;
+                } else {
+                    if (mate->screw_reference) mate->screw_reference = r;
+                }
+            },
+            reference);
+    }
     return changed;
 }
 

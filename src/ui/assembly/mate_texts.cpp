@@ -22,33 +22,8 @@ namespace {
 
 using namespace mate_kind;
 
-// The texts read the assembly through one of two lookups: straight from the state (one answer at
-// a time) or through an index made once for many answers.
-const MateEntityGeometry* find_entity(std::span<const MateEntityGeometry> list, const EntityRef& entity) {
-    const auto found = std::find_if(list.begin(), list.end(), [&](const MateEntityGeometry& e) {
-        return e.kind == entity.kind && e.signature == entity.signature;
-    });
-    return found == list.end() ? nullptr : &*found;
-}
-
-struct DirectLookup {
-    const DocumentSession& state;
-    std::string name(const ComponentId& id) const {
-        if (!find_component(state.assembly, id)) {
-            if (const auto inner = flexible_inner_component(state, state.assembly, id))
-                return flexible_inner_name(*inner);
-        }
-        return component_display_name(state.assembly, id);
-    }
-    const ComponentInstance* component(const ComponentId& id) const { return find_component(state.assembly, id); }
-    const MateDef* mate(const MateId& id) const { return find_mate(state.assembly, id); }
-    const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const {
-        const auto list = state.assembly_mode->mate_candidates.find(id);
-        if (list != state.assembly_mode->mate_candidates.end()) return find_entity(list->second, entity);
-        const auto inner = flexible_inner_component(state, state.assembly, id);
-        return inner ? find_entity(inner->entities, entity) : nullptr;
-    }
-};
+// What the texts read the assembly through: the index made once for many answers, and the state
+// it was made from.
 struct IndexLookup {
     const MateTextIndex& index;
     const DocumentSession& state;
@@ -63,8 +38,8 @@ struct IndexLookup {
 // The entity a side names among its component's candidates, with the pose that places it in
 // the assembly: the component's own, or none at all for the origin and for pattern instances,
 // whose candidates already stand in the assembly frame.
-template <class Lookup>
-std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const Lookup& look, const MateSide& side) {
+std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const IndexLookup& look,
+                                                                          const MateSide& side) {
     const MateEntityGeometry* found = look.candidate(side.first, side.second);
     if (!found) return std::nullopt;
     if (side.first != ASSEMBLY_ORIGIN_ID) {
@@ -77,8 +52,7 @@ std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const 
     return std::pair{found, Transform{}};
 }
 
-template <class Lookup>
-std::string limits_text(const Lookup& look, const MateDef& mate) {
+std::string limits_text(const IndexLookup& look, const MateDef& mate) {
     const bool distance = std::holds_alternative<Distance>(mate.kind);
     const bool angle = std::holds_alternative<Angle>(mate.kind);
     if ((!distance && !angle) || (!mate.min && !mate.max)) return mate_display_label(mate.kind);
@@ -102,8 +76,7 @@ std::string limits_text(const Lookup& look, const MateDef& mate) {
     return fmt::format("{} (limits {})", name, range);
 }
 
-template <class Lookup>
-std::string side_text(const Lookup& look, const MateKind& kind, const MateSide& side) {
+std::string side_text(const IndexLookup& look, const MateKind& kind, const MateSide& side) {
     std::string name = look.name(side.first);
     if (std::holds_alternative<Lock>(kind)) return name;
     const ComponentInstance* component = look.component(side.first);
@@ -113,8 +86,7 @@ std::string side_text(const Lookup& look, const MateKind& kind, const MateSide& 
 
 // The component whose suppression takes the mate out of the solve. Sides the lookup finds
 // directly are answered at once; a pattern instance (or a side that is gone) asks the assembly.
-template <class Lookup>
-std::optional<ComponentId> suppressing_component(const Lookup& look, const MateDef& mate) {
+std::optional<ComponentId> suppressing_component(const IndexLookup& look, const MateDef& mate) {
     const ComponentId* sides[] = {&mate.a.first, &mate.b.first,
                                   mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
     for (const ComponentId* side : sides) {
@@ -126,8 +98,7 @@ std::optional<ComponentId> suppressing_component(const Lookup& look, const MateD
     return std::nullopt;
 }
 
-template <class Lookup>
-std::string name_text(const Lookup& look, const MateId& id, std::string_view name, bool suppressed) {
+std::string name_text(const IndexLookup& look, const MateId& id, std::string_view name, bool suppressed) {
     if (suppressed) return std::string(name);
     if (const MateDef* mate = look.mate(id)) {
         if (const auto component = suppressing_component(look, *mate))
@@ -168,10 +139,6 @@ std::string format_mate_number(double value) {
     return text;
 }
 
-std::string mate_kind_limits_text(const DocumentSession& state, const MateDef& mate) {
-    return limits_text(DirectLookup{state}, mate);
-}
-
 std::string component_display_name(const AssemblyDoc& assembly, const ComponentId& id) {
     if (auto label = component_instance_label(assembly, id)) return *std::move(label);
     return id == ASSEMBLY_ORIGIN_ID ? "Assembly Origin" : "(missing)";
@@ -179,14 +146,6 @@ std::string component_display_name(const AssemblyDoc& assembly, const ComponentI
 
 std::string component_display_name(const DocumentSession& state, const ComponentId& id) {
     return component_display_name(state.assembly, id);
-}
-
-std::string mate_side_text(const DocumentSession& state, const MateKind& kind, const MateSide& side) {
-    return side_text(DirectLookup{state}, kind, side);
-}
-
-std::string mate_name_text(const DocumentSession& state, const MateId& id, std::string_view name, bool suppressed) {
-    return name_text(DirectLookup{state}, id, name, suppressed);
 }
 
 MateTextIndex::MateTextIndex(const DocumentSession& state) : state_(state) {

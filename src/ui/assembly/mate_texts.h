@@ -28,23 +28,10 @@ std::string mate_display_label(const MateKind& kind);
 // Two decimals with trailing zeros and a trailing point removed; "-0" reads "0".
 std::string format_mate_number(double value);
 
-// A distance or angle mate with a limit: "Distance 12.5 mm (limits 5–20 mm)", without the current
-// value when a side or pose does not resolve. Every other mate: its kind's display label.
-std::string mate_kind_limits_text(const DocumentSession& state, const MateDef& mate);
-
 // The component's instance label; "Assembly Origin" for the origin's id, "(missing)" for an id
 // the assembly does not have.
 std::string component_display_name(const AssemblyDoc& assembly, const ComponentId& id);
 std::string component_display_name(const DocumentSession& state, const ComponentId& id);
-
-// One side of a mate: "{component} · {entity}", the component alone for a lock mate, and
-// "{component} (suppressed)" when the component is suppressed.
-std::string mate_side_text(const DocumentSession& state, const MateKind& kind, const MateSide& side);
-
-// The name with the mate's state: "(suppressed with {component})" when a component it uses is
-// suppressed, "(entity unavailable)" when the last solve skipped it; a suppressed mate's name
-// is shown unchanged.
-std::string mate_name_text(const DocumentSession& state, const MateId& id, std::string_view name, bool suppressed);
 
 // Why the solver refused the mate named `refused_name`: the component it would throw away, else
 // the other mates it conflicts with ("{name} ({A} ↔ {B})"), else that nothing satisfies it.
@@ -85,9 +72,15 @@ private:
     mutable std::unordered_map<ComponentId, CandidateTable> candidates_;
 };
 
-// The same texts through an index.
+// A distance or angle mate with a limit: "Distance 12.5 mm (limits 5–20 mm)", without the current
+// value when a side or pose does not resolve. Every other mate: its kind's display label.
 std::string mate_kind_limits_text(const MateTextIndex& index, const MateDef& mate);
+// One side of a mate: "{component} · {entity}", the component alone for a lock mate, and
+// "{component} (suppressed)" when the component is suppressed.
 std::string mate_side_text(const MateTextIndex& index, const MateKind& kind, const MateSide& side);
+// The name with the mate's state: "(suppressed with {component})" when a component it uses is
+// suppressed, "(entity unavailable)" when the last solve skipped it; a suppressed mate's name
+// is shown unchanged.
 std::string mate_name_text(const MateTextIndex& index, const MateId& id, std::string_view name, bool suppressed);
 
 }  // namespace cad::ui

@@ -109,8 +109,9 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
     row.suppressed = mate.suppressed;
     row.a = mate.a.first;
     row.b = mate.b.first;
-    row.title = fmt::format("{} — {}", mate_name_text(texts, mate.id, mate.name, mate.suppressed),
-                            mate_kind_limits_text(texts, mate));
+    row.name = mate_name_text(texts, mate.id, mate.name, mate.suppressed);
+    row.kind = mate_kind_limits_text(texts, mate);
+    row.title = fmt::format("{} — {}", row.name, row.kind);
     row.sides =
         fmt::format("{} ↔ {}", mate_side_text(texts, mate.kind, mate.a), mate_side_text(texts, mate.kind, mate.b));
     row.full = fmt::format("{}: {}", row.title, row.sides);
@@ -261,10 +262,6 @@ void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool 
         edit_existing_mate(AssemblyContext{state}, mate)) {
         if (const MateDef* def = find_mate(state.assembly, mate)) state.status_text = "Editing " + def->name;
     }
-}
-
-void mate_row_buttons(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed) {
-    mate_row_actions(ctx, state, mate, suppressed);
 }
 
 bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed, std::string_view text,

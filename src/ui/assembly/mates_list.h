@@ -83,8 +83,6 @@ bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool sup
                    std::string_view description);
 // The row's buttons "Delete", "Flip" and "Edit".
 void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed);
-// The same buttons, as the mate row names them.
-void mate_row_buttons(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed);
 
 // Why Edit is refused for the mate; empty when it can be edited.
 std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed);

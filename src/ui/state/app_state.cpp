@@ -116,16 +116,30 @@ std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
     return save_ui_settings(state.settings_path, current_ui_settings(state));
 }
 
-void change_section_plane(DocumentSession& state, RefPlane plane) {
-    if (plane == state.section_plane) return;
-    reset_section_clip_cache(state);
-    state.section_plane = plane;
-}
-
 void set_section_offset(DocumentSession& state, double offset_mm) {
     if (!std::isfinite(offset_mm) || std::abs(offset_mm - state.section_offset) <= 1e-12) return;
     reset_section_clip_cache(state);
     state.section_offset = offset_mm;
+}
+
+void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm) {
+    reset_section_clip_cache(state);
+    state.section_plane = plane;
+    state.section_offset = offset_mm;
+    state.section_view_enabled = true;
+    state.section_status_text.reset();
+    state.section_drag_active = false;
+}
+
+bool sketch_shown(const AppState& state, const SketchId& sketch) {
+    const bool editing = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
+    if (editing && state.active_sketch == sketch) return true;
+    if (!state.show_sketches) return false;
+    if (const auto found = state.part.sketches.find(sketch); found != state.part.sketches.end())
+        return found->second.visible;
+    if (const auto found = state.part.sketches_3d.find(sketch); found != state.part.sketches_3d.end())
+        return found->second.visible;
+    return false;
 }
 
 void toggle_section_option(DocumentSession& state) {

@@ -76,6 +76,9 @@ struct ComponentPose {
 struct ActiveBodyDrag {
     std::optional<AssemblySolveReport> report_before;  // put back when nothing changes
     std::vector<ComponentPose> poses_before;           // every component, at the start
+    // The mates at the start: each frame's solve moves the coupled mates' references with the
+    // parts, and a drag that is cancelled or refused puts them back with the poses.
+    std::vector<MateDef> mates_before;
     ComponentId component;
     Vec3 grab_offset{};  // grab point minus the component's translation at the start
     Vec3 plane_point{};

@@ -20,6 +20,8 @@ namespace cad::ui {
 struct MateRowText {
     MateId id;
     bool suppressed = false;
+    std::string name;  // the mate's name with its state
+    std::string kind;  // its kind with its limits and current value
     std::string title;
     std::string sides;
     std::string full;

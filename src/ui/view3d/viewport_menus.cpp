@@ -128,10 +128,7 @@ void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<Sel
         state.selection = {face};
         dispatch_app_command(state, *pending);
     } else {
-        change_section_plane(state, static_cast<RefPlane>(*facts->plane_direction));
-        set_section_offset(state, facts->offset);
-        if (!state.section_view_enabled) toggle_section_view(state);
-        reset_section_clip_cache(state);
+        set_section_plane(state, static_cast<RefPlane>(*facts->plane_direction), facts->offset);
     }
 }
 

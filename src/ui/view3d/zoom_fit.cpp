@@ -150,11 +150,10 @@ FitBox visible_model_box(const AppState& state) {
     }
 
     // The sketches that count: the one being edited, and the visible ones while sketches are
-    // shown (a setting this version does not offer yet, so only the edited sketch counts).
-    const bool sketches_shown = false;
+    // shown.
     for (const auto& [id, node] : state.part.sketches) {
         const bool active = state.editor_mode == EditorMode::Sketch && state.active_sketch == id;
-        if (active || (sketches_shown && node.visible)) add_sketch(box, state, id, node);
+        if (sketch_shown(state, id)) add_sketch(box, state, id, node);
         // Unfinished input and previews of the edited sketch are framed too.
         if (active) {
             if (const std::optional<Plane> frame = sketch_plane_frame(state, id)) {
@@ -165,10 +164,8 @@ FitBox visible_model_box(const AppState& state) {
             }
         }
     }
-    for (const auto& [id, node] : state.part.sketches_3d) {
-        const bool active = state.editor_mode == EditorMode::Sketch3d && state.active_sketch == id;
-        if (active || (sketches_shown && node.visible)) add_sketch_3d(box, node.sketch);
-    }
+    for (const auto& [id, node] : state.part.sketches_3d)
+        if (sketch_shown(state, id)) add_sketch_3d(box, node.sketch);
 
     if (state.preview_display && state.preview_display->mesh) box.add_positions(state.preview_display->mesh->positions);
     return box;

@@ -3,8 +3,8 @@
 //   sub-assembly; file modification times;
 // - the faces highlighted for a mate's picked entities, by the open editor's mate kind or by a
 //   face's preferred entity with the editor closed;
-// - the seed behind a pattern instance's body; a sub-assembly's own components and mates for
-//   the solve; the mesh an export writes for a body; a component's drawing source model.
+// - a sub-assembly's own components and mates for the solve; the mesh an export writes for a
+//   body.
 #include <gtest/gtest.h>
 
 #include "assembly/assembly_patterns.h"
@@ -136,7 +136,7 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
         << "a face past the end";
 }
 
-TEST_F(CacheQueriesTest, PatternBodiesNameTheirSeedAndSubAssembliesFeedTheSolve) {
+TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     save_block();
     AssemblyDoc sub = new_assembly_document("Sub");
     const ComponentId inner = new_component_instance(sub, "Inner", RelativePath{"block.cadpart"});
@@ -153,16 +153,7 @@ TEST_F(CacheQueriesTest, PatternBodiesNameTheirSeedAndSubAssembliesFeedTheSolve)
     AssemblyDoc assembly = new_assembly_document("Top");
     const ComponentId part = new_component_instance(assembly, "P", RelativePath{"block.cadpart"});
     const ComponentId nested = new_component_instance(assembly, "S", RelativePath{"sub.cadasm"});
-    const PatternId pattern = add_component_pattern(assembly, "Row", part, LinearPatternDef{{1, 0, 0}, 40, 3});
     show(std::move(assembly));
-
-    const BodyId shown = BodyId::new_id();
-    component_session(state).pattern_instance_bodies[pattern] = {{BodyId::new_id()}, {shown}};
-    EXPECT_EQ(component_id_of_body(state, shown), part);
-    EXPECT_FALSE(component_id_of_body(state, BodyId::new_id()));
-    component_session(state).pattern_instance_bodies[PatternId::new_id()] = {{shown}};
-    state.assembly.patterns.clear();
-    EXPECT_FALSE(component_id_of_body(state, shown)) << "the pattern is gone";
 
     const auto input = subassembly_solver_input(state, *find_component(state.assembly, nested));
     ASSERT_TRUE(input);
@@ -175,7 +166,7 @@ TEST_F(CacheQueriesTest, PatternBodiesNameTheirSeedAndSubAssembliesFeedTheSolve)
     EXPECT_FALSE(subassembly_solver_input(state, *find_component(state.assembly, part))) << "a part";
 }
 
-TEST_F(CacheQueriesTest, ExportMeshesAndDrawingSources) {
+TEST_F(CacheQueriesTest, ExportMeshes) {
     const auto mesh_of = [](std::size_t triangles) {
         BodyMesh mesh;
         mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -198,22 +189,6 @@ TEST_F(CacheQueriesTest, ExportMeshesAndDrawingSources) {
     // The first mesh found decides, even when it is too small to export.
     state.body_mesh_cache.emplace(key, std::make_shared<const BodyMesh>(mesh_of(0)));
     EXPECT_EQ(export_mesh_for_body(state, entry), (std::pair<std::size_t, const BodyMesh*>{7, nullptr}));
-
-    AssemblyDoc assembly = new_assembly_document("Top");
-    const ComponentId plain = new_component_instance(assembly, "P", RelativePath{"parts/block.cadpart"});
-    const ComponentId configured = new_component_instance(assembly, "Q", RelativePath{"parts/block.cadpart"});
-    find_component(assembly, configured)->configuration = "Short";
-    const ComponentId other = new_component_instance(assembly, "R", RelativePath{"other.cadpart"});
-    std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess> index;
-    index.emplace(ComponentModelKey{dir / "parts" / "block.cadpart", std::nullopt}, 1);
-    index.emplace(ComponentModelKey{dir / "parts" / "block.cadpart", "Short"}, 0);
-    const std::uint64_t references[] = {11, 22};
-    const auto source = [&](const ComponentId& id) {
-        return drawing_source_for_component(dir.path(), index, references, *find_component(assembly, id));
-    };
-    EXPECT_EQ(source(plain), (std::pair{plain, std::uint64_t{22}}));
-    EXPECT_EQ(source(configured), (std::pair{configured, std::uint64_t{11}}));
-    EXPECT_FALSE(source(other));
 }
 
 }  // namespace

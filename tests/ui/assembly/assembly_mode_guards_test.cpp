@@ -1,4 +1,4 @@
-// The small operations that behave differently while an assembly is shown:
+// Small operations the assembly tab and the viewport lean on:
 // - a sketch dimension typed in an assembly is refused with its text and changes nothing;
 // - which sketches are drawn: the one being edited always, others by their flag while sketches
 //   are shown, none that the part does not have;
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/assembly_session.h"
+#include "support/selected_component_origin.h"
 #include "ui/assembly/assembly_mode_guards.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
@@ -51,13 +52,13 @@ TEST_F(AssemblyModeGuardsTest, SectionPlaneIsSetInOneStep) {
 }
 
 TEST_F(AssemblyModeGuardsTest, SelectedComponentOrigin) {
-    EXPECT_FALSE(selected_component_origin(state));
+    EXPECT_FALSE(test::selected_component_origin(state));
     const std::filesystem::path block = write_block("Block.cadpart");
     (void)insert_component_file(AssemblyContext{state}, block, std::nullopt);
     const ComponentId moved = insert_component_file(AssemblyContext{state}, block, Vec3{5, 6, 7});
-    EXPECT_EQ(selected_component_origin(state), (Vec3{5, 6, 7}));
-    delete_component(AssemblyContext{state}, moved);
-    EXPECT_FALSE(selected_component_origin(state));
+    EXPECT_EQ(test::selected_component_origin(state), (Vec3{5, 6, 7}));
+    delete_components_command(AssemblyContext{state}, {moved});
+    EXPECT_FALSE(test::selected_component_origin(state));
 }
 
 }  // namespace

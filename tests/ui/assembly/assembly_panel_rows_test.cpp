@@ -3,15 +3,11 @@
 // - direction texts on and off the axes, at the 1e-9 tolerance, degenerate directions;
 // - distances in every display unit;
 // - component labels: repeated names numbered, the origin, deleted components;
-// - pattern rows of each kind, a count of 0 shown as 1, a deleted seed;
-// - ids as nested-key texts and placements composed with their parents.
+// - pattern rows of each kind, a count of 0 shown as 1, a deleted seed.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
-#include "assembly/placement.h"
-#include "json/text.h"
 #include "ui/assembly/assembly_panel_rows.h"
 
 namespace cad::ui {
@@ -114,31 +110,6 @@ TEST(AssemblyPanelRows, ComponentPatternRows) {
         EXPECT_EQ(row.label, c.label);
         EXPECT_EQ(row.id, c.pattern.id);
     }
-}
-
-TEST(AssemblyPanelRows, IdTextsAndComposedPlacements) {
-    const auto a_bytes = json::parse_uuid_text("8e7c4a5f-0a5e-4b00-8000-a5e000000001");
-    const auto b_bytes = json::parse_uuid_text("00000000-0000-4000-8000-0000000000ab");
-    ASSERT_TRUE(a_bytes && b_bytes);
-    const std::optional<ComponentId> a(*a_bytes), b(*b_bytes);
-    EXPECT_EQ(id_texts({*a, *b}), (std::vector<std::string>{"8e7c4a5f-0a5e-4b00-8000-a5e000000001",
-                                                            "00000000-0000-4000-8000-0000000000ab"}));
-    EXPECT_TRUE(id_texts({}).empty());
-
-    // Parent: a quarter turn about Z and a shift; the component sits 10 along x in its parent.
-    const double h = std::sqrt(0.5);
-    const Transform parent{{0, 0, h, h}, {100, 0, 0}};
-    const Transform child{kIdentityRotation, {10, 0, 0}};
-    const std::vector<ComponentPlacementInParent> records{{*a, child, parent}, {*b, parent, Transform{}}};
-    const std::vector<Transform> world = compose_component_transforms(records);
-    ASSERT_EQ(world.size(), 2u);
-    const Vec3 origin = transform_point(world[0], {0, 0, 0});
-    EXPECT_NEAR(origin[0], 100, 1e-9);
-    EXPECT_NEAR(origin[1], 10, 1e-9);
-    EXPECT_NEAR(origin[2], 0, 1e-9);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(world[0].rotation[i], parent.rotation[i], 1e-12);
-    EXPECT_EQ(world[1].translation, parent.translation);
-    EXPECT_EQ(component_ids_of_placements(records), (std::vector<ComponentId>{*a, *b}));
 }
 
 }  // namespace

@@ -57,14 +57,7 @@ TEST(AssemblyPanelTexts, PlacementLines) {
     EXPECT_EQ(placement_status_text({fs::path("/p/"), 0, false}), "Placing part — click in the viewport");
 }
 
-TEST(AssemblyPanelTexts, PaletteTermsAndComponentMateRows) {
-    PaletteEntry open;
-    open.title = "Open";
-    open.keywords = "file load";
-    EXPECT_EQ(palette_term_text(open), "Open file load");
-    open.keywords.clear();
-    EXPECT_EQ(palette_term_text(open), "Open ");
-
+TEST(AssemblyPanelTexts, ComponentMateRows) {
     const ComponentMateRowTexts row = mate_row_texts("M", "V", "C");
     EXPECT_EQ(row.title, "M — V");
     EXPECT_EQ(row.subtitle, "↔ C");

@@ -30,6 +30,7 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
+#include "support/selected_component_origin.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
@@ -380,10 +381,10 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     const ComponentId a = add(assembly, {1, 2, 3});
     const ComponentId b = add(assembly, {50, 0, 0});
     show(std::move(assembly));
-    EXPECT_FALSE(selected_component_origin(state));
+    EXPECT_FALSE(test::selected_component_origin(state));
     select_component(AssemblyContext{state}, a);
     select_picked_component(AssemblyContext{state}, b, true);
-    EXPECT_EQ(selected_component_origin(state), (Vec3{1, 2, 3}));
+    EXPECT_EQ(test::selected_component_origin(state), (Vec3{1, 2, 3}));
     state.assembly_mode->hovered_component = a;
 
     ASSERT_TRUE(delete_component(state.assembly, a));

@@ -65,7 +65,7 @@ TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOth
     state.assembly_mode->selected_component = ids[0];
     state.assembly_mode->selected_components = {ids[1], ids[2]};
     state.assembly_mode->hovered_component = ids[0];
-    delete_component(AssemblyContext{state}, ids[0]);
+    delete_components_command(AssemblyContext{state}, {ids[0]});
     const ComponentId smallest = std::min(ids[1], ids[2]);
     EXPECT_EQ(state.assembly_mode->selected_component, smallest);
     EXPECT_EQ(state.assembly_mode->selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "assembly/mate_entities.h"
 #include "assembly/placement.h"
+#include "cad_core/rotation.h"
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
@@ -140,6 +142,54 @@ TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesA
     dispatch_app_command(*state, CommandKind::Undo);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base), Transform{});
+}
+
+// A screw turns the slider as it is dragged up the base's axis, one turn per 10 mm. Each frame's
+// solve takes the screw's reference again where the slider stands, so a drag of one and a half
+// turns ends one and a half pitches up, half a turn round, and a solve afterwards leaves it there;
+// measured from the first pose, the turn would have wrapped at half a turn. Undo takes the
+// reference back with the pose; a cancelled drag keeps it.
+TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
+    EntityRef z_axis;
+    for (const MateEntityGeometry& e : component_origin_entities())
+        if (e.axis && std::abs(e.axis->direction[2]) > 0.5) z_axis = {e.kind, e.signature};
+    ASSERT_FALSE(z_axis.signature.empty());
+    find_component(state->assembly, slider)->transform.translation = {0, 0, 5};
+    MateDef screw;
+    screw.id = new_mate_id();
+    screw.name = "Screw1";
+    screw.kind = mate_kind::Screw{10, false};
+    screw.a = {base, z_axis};
+    screw.b = {slider, z_axis};
+    screw.screw_reference = ScrewReference{kIdentityRotation, {0, 0, 5}, 0};
+    state->assembly.mates.push_back(screw);
+    const AssemblyDoc before = state->assembly;
+
+    const auto drag_up = [&](double mm) {
+        begin_active_body_drag(AssemblyContext{*state}, slider, {0, 0, 5}, {0, 1, 0});
+        for (double z = 1; z <= mm; ++z) active_body_drag(AssemblyContext{*state}, toward(0, 5 + z));
+    };
+    const auto half_turned = [&] { return std::abs(normalized_quaternion(pose(slider).rotation)[2]); };
+
+    drag_up(15);
+    cancel_component_drag(AssemblyContext{*state});
+    EXPECT_EQ(state->assembly, before);
+
+    drag_up(15);
+    drag_component_command(AssemblyContext{*state});
+    EXPECT_EQ(state->status_text, "Component moved");
+    EXPECT_NEAR(pose(slider).translation[2], 20, 1e-4);
+    EXPECT_NEAR(half_turned(), 1, 1e-6);
+    const ScrewReference moved = *state->assembly.mates[0].screw_reference;
+    EXPECT_NEAR(moved.axis_origin_b[2], 20, 1e-4);
+
+    solve_mates_command(*state);
+    EXPECT_NEAR(pose(slider).translation[2], 20, 1e-4);
+    EXPECT_NEAR(half_turned(), 1, 1e-6);
+    EXPECT_EQ(steps(), 1u);
+
+    dispatch_app_command(*state, CommandKind::Undo);
+    EXPECT_EQ(state->assembly, before);
 }
 
 TEST_F(ComponentDragTest, ReleasingWhereNothingMovedPutsTheEarlierReportBack) {
@@ -370,10 +420,14 @@ TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
     EXPECT_TRUE(write_document_to_path(*state, dir / "top.cadasm"));
 }
 
-TEST_F(ComponentDragTest, MoveComponentToRecordsOnlyAChange) {
-    move_component_to(AssemblyContext{*state}, slider, pose(slider));
+TEST_F(ComponentDragTest, AMoveToAGivenPlacementRecordsOnlyAChange) {
+    const auto move_to = [&](const Transform& placement) {
+        begin_component_move(AssemblyContext{*state}, slider, placement);
+        commit_pending_component_move(AssemblyContext{*state});
+    };
+    move_to(pose(slider));
     EXPECT_EQ(steps(), 0u);
-    move_component_to(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {1, 2, 3}});
+    move_to(Transform{kIdentityRotation, {1, 2, 3}});
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(pose(slider).translation, (Vec3{1, 2, 3}));
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
 #include "assembly/assembly_undo.h"
 #include "assembly/mate_entities.h"
 #include "cad_core/rotation.h"
@@ -319,6 +320,30 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     EXPECT_EQ(flip_mate_direction(state, MateId::new_id()), std::nullopt);
 }
 
+// A mate to a copy in a component pattern has a sense like any other: the copy's faces stand in
+// the assembly where the pattern puts them, so a mate left to the closest sense flips.
+TEST_F(MateFixture, AMateToAPatternCopyHasASenseAndFlips) {
+    const PatternId row = add_component_pattern(state.assembly, "Row", base, LinearPatternDef{{1, 0, 0}, 40, 2});
+    mark_assembly_changed(state);
+    refresh_assembly(state);
+    const ComponentId copy = pack_ref_key(pattern_instance_indices(*find_component_pattern(state.assembly, row))[0]);
+    const auto listed = state.assembly_mode->mate_candidates.find(copy);
+    ASSERT_NE(listed, state.assembly_mode->mate_candidates.end());
+    const auto up = std::find_if(listed->second.begin(), listed->second.end(),
+                                 [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
+    ASSERT_NE(up, listed->second.end());
+    MateDef mate;
+    mate.id = new_mate_id();
+    mate.name = "Coincident1";
+    mate.kind = Coincident{};
+    mate.a = {copy, EntityRef{up->kind, up->signature}};
+    mate.b = {lid, bottom(lid)};
+    state.assembly.mates.push_back(mate);
+
+    EXPECT_EQ(mate_current_sense(state, mate.kind, mate.a, mate.b), MateSense::AntiAligned);
+    EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);
+}
+
 // A tangent pair has no directions to compare: its sense is the side of the contact the two
 // cylinders are in now, and a tangent draft left to the closest sense flips to the other side.
 TEST_F(MateFixture, ATangentPairsSenseIsItsContactSide) {
@@ -422,19 +447,20 @@ TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlo
 TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
     state.assembly_mode->mate_editor.open = true;
     state.assembly_mode->mate_editor.kind = Gear{};
-    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
     EXPECT_TRUE(state.assembly_mode->mate_editor.gear_reverse);
-    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
     EXPECT_FALSE(state.assembly_mode->mate_editor.gear_reverse);
 
     state.assembly_mode->mate_editor.kind = Perpendicular{};
-    EXPECT_EQ(flip_edited_mate(state), "Perpendicular has no direction to flip — both senses are 90°");
+    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor),
+              "Perpendicular has no direction to flip — both senses are 90°");
 
     state.assembly_mode->mate_editor.kind = Angle{};
     state.assembly_mode->mate_editor.value = 30;
     state.assembly_mode->mate_editor.minimum = 10;
     state.assembly_mode->mate_editor.maximum = 50;
-    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
     EXPECT_EQ(state.assembly_mode->mate_editor.value, 150);
     EXPECT_EQ(state.assembly_mode->mate_editor.minimum, 130);
     EXPECT_EQ(state.assembly_mode->mate_editor.maximum, 170);
@@ -445,7 +471,7 @@ TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
     state.assembly_mode->mate_editor.entity_a = top(base);
     state.assembly_mode->mate_editor.component_b = lid;
     state.assembly_mode->mate_editor.entity_b = bottom(lid);
-    EXPECT_EQ(flip_edited_mate(state), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
     EXPECT_EQ(state.assembly_mode->mate_editor.alignment, MateAlignment::Aligned);
 }
 

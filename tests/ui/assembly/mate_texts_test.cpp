@@ -80,7 +80,6 @@ TEST_F(MateTextFixture, LimitsShowTheRangeAndTheValueMeasuredNow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mate_kind_limits_text(state, c.mate), c.text);
         EXPECT_EQ(mate_kind_limits_text(MateTextIndex(state), c.mate), c.text);
     }
 }
@@ -120,7 +119,6 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mate_side_text(state, c.kind, c.side), c.text);
         EXPECT_EQ(mate_side_text(MateTextIndex(state), c.kind, c.side), c.text);
     }
 }
@@ -128,11 +126,8 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
 TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
     add_stacking_mate();
     const MateId id = state.assembly.mates[0].id;
-    // Both ways of naming give the same text.
     const auto named = [&](bool suppressed) {
-        const std::string direct = mate_name_text(state, id, "Coincident1", suppressed);
-        EXPECT_EQ(mate_name_text(MateTextIndex(state), id, "Coincident1", suppressed), direct);
-        return direct;
+        return mate_name_text(MateTextIndex(state), id, "Coincident1", suppressed);
     };
     EXPECT_EQ(named(false), "Coincident1");
 

@@ -439,8 +439,8 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
 
     // The mate reads as any other: named after the inner part in the list and the editor, its
     // sides resolve for an edit, and its sense is known, so it can be flipped.
-    EXPECT_TRUE(mate_side_text(state, mate.kind, mate.a).starts_with("S / Inner · Plane "))
-        << mate_side_text(state, mate.kind, mate.a);
+    EXPECT_TRUE(mate_side_text(MateTextIndex(state), mate.kind, mate.a).starts_with("S / Inner · Plane "))
+        << mate_side_text(MateTextIndex(state), mate.kind, mate.a);
     EXPECT_TRUE(mate_row_text(MateTextIndex(state), mate).sides.starts_with("S / Inner · Plane "))
         << mate_row_text(MateTextIndex(state), mate).sides;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;

@@ -112,6 +112,16 @@ TEST(PaletteOrder, UnavailableRecentCommandsKeepTheirRecentOrder) {
         (std::vector<std::string>{"Oc", "Ob", "Oa"}));
 }
 
+// An entry is searched as its title, one space, then its keywords: a query may run from the title
+// into the keywords, and an entry without keywords still ends in that space.
+TEST(PaletteSearch, TheTitleAndTheKeywordsAreOneText) {
+    const std::vector<PaletteEntry> entries{entry("Open", K::Open, true, std::nullopt, "file load"),
+                                            entry("Save", K::Save)};
+    EXPECT_EQ(titles(palette_search("open file", entries, {})), (std::vector<std::string>{"Open"}));
+    EXPECT_EQ(titles(palette_search("load", entries, {})), (std::vector<std::string>{"Open"}));
+    EXPECT_EQ(titles(palette_search("save ", entries, {})), (std::vector<std::string>{"Save"}));
+}
+
 TEST(PaletteOrder, TypedQueryOrdersByScoreThenExactTitleThenRecentThenTitle) {
     struct Case {
         std::string_view query;

@@ -256,12 +256,7 @@ TEST(SectionSetters, OnlyRealChangesDropTheSectionClips) {
     set_section_offset(state, 1e-13);
     EXPECT_TRUE(state.section_status_text) << "within 1e-12 of the current offset";
     set_section_offset(state, std::nan(""));
-    change_section_plane(state, RefPlane::XY);
     EXPECT_TRUE(state.section_status_text);
-    change_section_plane(state, RefPlane::XZ);
-    EXPECT_EQ(state.section_plane, RefPlane::XZ);
-    EXPECT_FALSE(state.section_status_text);
-    state.section_status_text = "Section: 2 bodies";
     set_section_offset(state, 5.0);
     EXPECT_EQ(state.section_offset, 5.0);
     EXPECT_FALSE(state.section_status_text);

@@ -1,9 +1,9 @@
 // Zoom to Fit and the level-of-detail decision. The fit box starts empty, ignores non-finite
 // points and counts a flat box; the fit frames every corner of a rebuilt block (real kernel),
-// leaves the camera alone with nothing to show, counts the edited sketch even while sketches are
-// hidden and counts the feature preview. The level of detail keeps the mesh inside the factor
-// of two either way, asks for one new tessellation outside it, and never while any background
-// job of the tab is in flight or pending, nor for a part without bodies.
+// leaves the camera alone with nothing to show, counts a shown sketch while sketches are shown and
+// the edited sketch even while they are hidden, and counts the feature preview. The level of detail keeps the mesh
+// inside the factor of two either way, asks for one new tessellation outside it, and never while any background job of
+// the tab is in flight or pending, nor for a part without bodies.
 #include "ui/view3d/zoom_fit.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,20 @@ TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {
     fit_view_to_model(state);
     EXPECT_EQ(state.camera.distance, 999);
 
-    // Edited, it counts although sketches are hidden: a flat box on the front plane.
+    // Shown, it counts while sketches are shown: a flat box on the front plane.
+    state.part.sketches.at(id).visible = true;
+    state.show_sketches = false;
+    fit_view_to_model(state);
+    EXPECT_EQ(state.camera.distance, 999) << "sketches hidden";
+    state.show_sketches = true;
+    fit_view_to_model(state);
+    EXPECT_NEAR(state.camera.target[0], 20, 1e-9);
+    EXPECT_NEAR(state.camera.target[2], 10, 1e-9);
+
+    // Edited, it counts although sketches are hidden.
+    state.part.sketches.at(id).visible = false;
+    state.show_sketches = false;
+    state.camera = Camera{};
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = id;
     fit_view_to_model(state);

@@ -78,37 +78,38 @@ layout(std140) uniform Model {
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in uint face_id;
-out vec3 v_normal;
-// The face's colour, and 1 in w when it is lit or 0 when it is a highlight's, flat colour. Decided
-// once per vertex: every corner of a triangle belongs to its one face, and a fragment-stage
-// search of the selection would run for every pixel of every triangle.
-flat out vec4 v_paint;
+// The normal, and in w what paints the face: 0 the lit material, 1 the lit cap colour, 2 the
+// hover and 3 the selection colour, flat. Decided once per vertex: every corner of a triangle
+// belongs to its one face, and a fragment-stage search of the selection would run for every
+// pixel of every triangle. A code equal at every corner comes through the interpolation within
+// rounding, and riding in the normal's spare component it costs the rasteriser no input of its own.
+out vec4 v_shade;
 void main() {
     vec3 world = (model * vec4(position, 1.0)).xyz;
     gl_Position = to_gl_clip(view_proj * vec4(world - camera_target, 1.0));
-    v_normal = (model * vec4(normal, 0.0)).xyz;
+    float paint = 0.0;
     if (face_id == hover_id) {
-        v_paint = vec4(HOVER, 0.0);
+        paint = 2.0;
     } else if (is_selected(face_id)) {
-        v_paint = vec4(SELECTED, 0.0);
-    } else {
-        v_paint = vec4(is_cap(face_id) ? CAP : material.rgb, 1.0);
+        paint = 3.0;
+    } else if (is_cap(face_id)) {
+        paint = 1.0;
     }
+    v_shade = vec4((model * vec4(normal, 0.0)).xyz, paint);
 }
 #endif
 
 #if defined(FACE_PROGRAM) && defined(FRAGMENT_STAGE)
-in vec3 v_normal;
-flat in vec4 v_paint;
+in vec4 v_shade;
 out vec4 frag_color;
 void main() {
     float alpha = ghost_alpha();
-    if (v_paint.w == 0.0) {
-        frag_color = vec4(v_paint.rgb, alpha);
+    if (v_shade.w > 1.5) {
+        frag_color = vec4(v_shade.w > 2.5 ? SELECTED : HOVER, alpha);
         return;
     }
-    vec3 base = v_paint.rgb;
-    vec3 n = normalize(v_normal);
+    vec3 base = v_shade.w > 0.5 ? CAP : material.rgb;
+    vec3 n = normalize(v_shade.xyz);
     float key = max(dot(n, light_dir), 0.0);
     vec3 lit = base * (face_floor + (1.0 - face_floor) * key) + vec3(SKY_LIFT * dot(n, WORLD_UP));
     frag_color = vec4(clamp(lit, 0.0, 1.0), alpha);

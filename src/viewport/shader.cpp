@@ -79,10 +79,11 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in uint face_id;
 // The normal, and in w what paints the face: 0 the lit material, 1 the lit cap colour, 2 the
-// hover and 3 the selection colour, flat. Decided once per vertex: every corner of a triangle
-// belongs to its one face, and a fragment-stage search of the selection would run for every
-// pixel of every triangle. A code equal at every corner comes through the interpolation within
-// rounding, and riding in the normal's spare component it costs the rasteriser no input of its own.
+// hover and 3 the selection colour, both unlit. Decided once per vertex: every corner of a
+// triangle belongs to its one face, and a fragment-stage search of the selection would run for
+// every pixel of every triangle. A code equal at every corner comes through the interpolation
+// within rounding, and riding in the normal's spare component it costs the rasteriser no input of
+// its own.
 out vec4 v_shade;
 void main() {
     vec3 world = (model * vec4(position, 1.0)).xyz;

@@ -78,32 +78,39 @@ layout(std140) uniform Model {
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in uint face_id;
-out vec3 v_normal;
-flat out uint v_face_id;
+// The normal, and in w what paints the face: 0 the lit material, 1 the lit cap colour, 2 the
+// hover and 3 the selection colour, both unlit. Decided once per vertex: every corner of a
+// triangle belongs to its one face, and a fragment-stage search of the selection would run for
+// every pixel of every triangle. A code equal at every corner comes through the interpolation
+// within rounding, and riding in the normal's spare component it costs the rasteriser no input of
+// its own.
+out vec4 v_shade;
 void main() {
     vec3 world = (model * vec4(position, 1.0)).xyz;
     gl_Position = to_gl_clip(view_proj * vec4(world - camera_target, 1.0));
-    v_normal = (model * vec4(normal, 0.0)).xyz;
-    v_face_id = face_id;
+    float paint = 0.0;
+    if (face_id == hover_id) {
+        paint = 2.0;
+    } else if (is_selected(face_id)) {
+        paint = 3.0;
+    } else if (is_cap(face_id)) {
+        paint = 1.0;
+    }
+    v_shade = vec4((model * vec4(normal, 0.0)).xyz, paint);
 }
 #endif
 
 #if defined(FACE_PROGRAM) && defined(FRAGMENT_STAGE)
-in vec3 v_normal;
-flat in uint v_face_id;
+in vec4 v_shade;
 out vec4 frag_color;
 void main() {
     float alpha = ghost_alpha();
-    if (v_face_id == hover_id) {
-        frag_color = vec4(HOVER, alpha);
+    if (v_shade.w > 1.5) {
+        frag_color = vec4(v_shade.w > 2.5 ? SELECTED : HOVER, alpha);
         return;
     }
-    if (is_selected(v_face_id)) {
-        frag_color = vec4(SELECTED, alpha);
-        return;
-    }
-    vec3 base = is_cap(v_face_id) ? CAP : material.rgb;
-    vec3 n = normalize(v_normal);
+    vec3 base = v_shade.w > 0.5 ? CAP : material.rgb;
+    vec3 n = normalize(v_shade.xyz);
     float key = max(dot(n, light_dir), 0.0);
     vec3 lit = base * (face_floor + (1.0 - face_floor) * key) + vec3(SKY_LIFT * dot(n, WORLD_UP));
     frag_color = vec4(clamp(lit, 0.0, 1.0), alpha);
@@ -118,7 +125,21 @@ void main() {
 noperspective out float v_dist;
 noperspective out vec2 v_cap;
 flat out float v_half_width;
-flat out uint v_edge_id;
+// The stroke's colour, decided per vertex: the edge is one id from end to end, and a
+// fragment-stage search of the selection would run for every pixel of every quad.
+flat out vec3 v_color;
+
+float luma(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
+
+vec3 edge_base_color() {
+    float body = luma(material.rgb);
+    float bg = luma(background);
+    float dark = luma(EDGE_DARK);
+    float light = luma(EDGE_LIGHT);
+    float dark_contrast = min(abs(dark - body), abs(dark - bg));
+    float light_contrast = min(abs(light - body), abs(light - bg));
+    return light_contrast > dark_contrast ? EDGE_LIGHT : EDGE_DARK;
+}
 
 vec4 edge_clip(vec3 p) { return view_proj * vec4((model * vec4(p, 1.0)).xyz - camera_target, 1.0); }
 
@@ -127,9 +148,17 @@ vec2 edge_px(vec4 clip) {
     return clip.xy / w * viewport_size * 0.5;
 }
 
+// The half width of the stroke, and its colour in v_color.
 float edge_stroke_half(uint id) {
-    if (id == hover_id || is_selected(id)) return edge_half_width_px * EDGE_EMPHASIS_SCALE + EDGE_EMPHASIS_EXTRA_PX;
-    return edge_half_width_px;
+    if (id == hover_id) {
+        v_color = HOVER;
+    } else if (is_selected(id)) {
+        v_color = SELECTED;
+    } else {
+        v_color = edge_base_color();
+        return edge_half_width_px;
+    }
+    return edge_half_width_px * EDGE_EMPHASIS_SCALE + EDGE_EMPHASIS_EXTRA_PX;
 }
 
 // Emits the quad corner at `position` on `side` of the centre line (-1 or 1), at the segment's
@@ -185,7 +214,6 @@ void edge_corner(vec3 position, vec3 prev, vec3 next, float side, float turn, bo
     v_dist = side * half_w;
     v_cap = cap;
     v_half_width = stroke_half;
-    v_edge_id = edge_id;
 }
 #endif
 
@@ -237,7 +265,7 @@ void main() {
         v_dist = 0.0;
         v_cap = vec2(0.0);
         v_half_width = 0.0;
-        v_edge_id = SILHOUETTE_EDGE_ID;
+        v_color = vec3(0.0);
         return;
     }
     bool at_a = QUAD_AT_END[k] == 0;
@@ -299,30 +327,17 @@ void main() {
 noperspective in float v_dist;
 noperspective in vec2 v_cap;
 flat in float v_half_width;
-flat in uint v_edge_id;
+flat in vec3 v_color;
 out vec4 frag_color;
 // 1 under the opaque edge pipeline. The view is composited into the GUI by its alpha, where an
 // opaque window would ignore the alpha an opaque draw writes; so such draws write full alpha.
 uniform float opaque_pipeline;
 
-float luma(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
-
-vec3 edge_base_color() {
-    float body = luma(material.rgb);
-    float bg = luma(background);
-    float dark = luma(EDGE_DARK);
-    float light = luma(EDGE_LIGHT);
-    float dark_contrast = min(abs(dark - body), abs(dark - bg));
-    float light_contrast = min(abs(light - body), abs(light - bg));
-    return light_contrast > dark_contrast ? EDGE_LIGHT : EDGE_DARK;
-}
-
 void main() {
-    vec3 color = v_edge_id == hover_id ? HOVER : (is_selected(v_edge_id) ? SELECTED : edge_base_color());
     float over = max(max(-v_cap.x, 0.0), max(-v_cap.y, 0.0));
     float d = length(vec2(v_dist, over));
     float aa = clamp(v_half_width + 0.5 - d, 0.0, 1.0);
-    frag_color = vec4(color, opaque_pipeline > 0.5 ? 1.0 : aa * ghost_alpha());
+    frag_color = vec4(v_color, opaque_pipeline > 0.5 ? 1.0 : aa * ghost_alpha());
 }
 #endif
 

@@ -79,6 +79,22 @@ TEST_F(RendererTest, ShadedCubeHasTwoPixelEdgesAndAHoveredEdgeIsWider) {
     EXPECT_EQ(count_in_row(img, 95, hover), 4);
     for (int c = 118; c <= 121; ++c) EXPECT_TRUE(near(img.at(c, 95), hover)) << c << " " << str(img.at(c, 95));
     EXPECT_EQ(count_in_row(img, 95, edge), 2);  // the other side keeps its two pixels
+
+    // Selected rather than hovered: the same wider stroke in the selection colour.
+    scene.instances[0].edge_highlight = {7, kNoHighlight};
+    img = render(frame_of(scene, cam));
+    EXPECT_EQ(count_in_row(img, 95, opaque(kSelectedColor)), 4);
+    EXPECT_EQ(count_in_row(img, 95, edge), 2);
+
+    // Over a light background the dark tone contrasts more with both body and background.
+    scene.instances[0].edge_highlight = {};
+    ViewportAppearance light = appearance();
+    light.background = {0.9f, 0.9f, 0.9f};
+    img = render(
+        build_viewport_frame(scene, cam, 1.0, DisplayMode::ShadedWithEdges, light, {float(kSize), float(kSize)}));
+    const Rgba dark{20, 26, 36, 255};
+    EXPECT_EQ(count_in_row(img, 95, dark), 4);
+    EXPECT_EQ(count_in_row(img, 95, edge), 0);
 }
 
 TEST_F(RendererTest, FaceHighlightsCapsAndShading) {

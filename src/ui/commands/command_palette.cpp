@@ -110,7 +110,7 @@ std::optional<std::uint32_t> fuzzy_match_query(std::string_view query, std::stri
     return matcher.match({text});
 }
 
-CommandTab home_tab(const AppState& state) {
+CommandTab home_tab(const DocumentSession& state) {
     switch (state.editor_mode) {
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return CommandTab::Sketch;

@@ -38,7 +38,7 @@ struct PaletteContext {
 PaletteContext palette_ranking_context(const AppState& state);
 // The home tab of the editing mode: Sketch, Assembly, Drawing, and in part mode Sheet Metal for
 // a sheet-metal part, else Features.
-CommandTab home_tab(const AppState& state);
+CommandTab home_tab(const DocumentSession& state);
 
 // 3 unavailable; 0 a recent command; 2 without a tab; 1 on a preferred tab; 2 otherwise.
 std::uint8_t palette_rank_class(const PaletteEntry& entry, const PaletteContext& context);

@@ -29,7 +29,7 @@ namespace cad::ui {
 
 namespace {
 
-bool editing_sketch(const AppState& state, const SketchId& id) {
+bool editing_sketch(const DocumentSession& state, const SketchId& id) {
     const bool sketch_mode = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
     return sketch_mode && state.active_sketch == id;
 }

@@ -58,7 +58,7 @@ std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
 }
 
 // The STEP records of every body of the last rebuild, hidden ones included.
-std::vector<StepExportBody> step_records(const AppState& state) {
+std::vector<StepExportBody> step_records(const DocumentSession& state) {
     std::vector<StepExportBody> out;
     const std::vector<BodyEntry>& rebuilt = state.rebuild_result.bodies;
     out.reserve(rebuilt.size());
@@ -72,7 +72,7 @@ std::vector<StepExportBody> step_records(const AppState& state) {
 }
 
 // The refusal of a STEP export, or none when it may write the records.
-std::optional<std::string_view> step_export_refusal(const AppState& state) {
+std::optional<std::string_view> step_export_refusal(const DocumentSession& state) {
     if (!state.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
     if (state.rebuild_result.bodies.empty()) return kNothingToExport;
     return std::nullopt;

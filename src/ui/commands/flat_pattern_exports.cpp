@@ -33,7 +33,7 @@ bool refused(AppState& state) {
     return true;
 }
 
-std::expected<void, std::string> write_titled_sheet(const AppState& state, const FlatPattern& pattern,
+std::expected<void, std::string> write_titled_sheet(const DocumentSession& state, const FlatPattern& pattern,
                                                     const std::filesystem::path& path, FlatExportFormat format) {
     auto titled = flat_pattern_bend_table_sheet(state.part, pattern, state.part.meta.name);
     if (!titled) return std::unexpected(titled.error().to_string());

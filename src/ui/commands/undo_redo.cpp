@@ -67,7 +67,7 @@ struct SelectionTarget {
     SketchId sketch;
 };
 
-std::optional<SelectionTarget> selection_target(const AppState& state) {
+std::optional<SelectionTarget> selection_target(const DocumentSession& state) {
     if (state.selection.empty()) return std::nullopt;
     const SelectionItem& first = state.selection.front();
     if (first.kind == SelectionKind::Feature) {
@@ -85,12 +85,12 @@ std::optional<SelectionTarget> selection_target(const AppState& state) {
     return std::nullopt;
 }
 
-void select_only(AppState& state, const SelectionItem& item) {
+void select_only(DocumentSession& state, const SelectionItem& item) {
     state.selection.assign(1, item);
     state.hovered.reset();
 }
 
-void retarget_selection(AppState& state, const SelectionTarget& target) {
+void retarget_selection(DocumentSession& state, const SelectionTarget& target) {
     const Document& part = state.part;
     if (target.feature) {
         if (find_feature(part, target.feature_id)) return;
@@ -182,7 +182,7 @@ void step_assembly_history(AppState& state, Direction direction) {
 
 }  // namespace
 
-std::optional<OpenSketch> open_sketch(const AppState& state) {
+std::optional<OpenSketch> open_sketch(const DocumentSession& state) {
     if (!state.active_sketch) return std::nullopt;
     if (state.editor_mode == EditorMode::Sketch) return OpenSketch{OpenSketch::Kind::Sketch, *state.active_sketch};
     if (state.editor_mode == EditorMode::Sketch3d) return OpenSketch{OpenSketch::Kind::Sketch3d, *state.active_sketch};

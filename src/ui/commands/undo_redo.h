@@ -41,7 +41,7 @@ struct OpenSketch {
 };
 
 // The 2D or 3D sketch open in its mode now; none outside sketch modes.
-std::optional<OpenSketch> open_sketch(const AppState& state);
+std::optional<OpenSketch> open_sketch(const DocumentSession& state);
 
 // Leaves the sketch mode of a sketch the step removed: part mode, nothing selected, and the page
 // or profile command that was to build on the sketch closed with it. True when it did.

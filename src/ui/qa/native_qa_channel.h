@@ -186,9 +186,9 @@ void qa_write_response(const NativeQaChannel& channel, const QaAnswer& answer);
 bool qa_app_is_settled(const AppState& state);
 // "the app did not settle (rebuild pending=.., feature preview pending=.., camera animating=..,
 // LOD refine pending=..)".
-std::string qa_settle_failure_text(const AppState& state);
+std::string qa_settle_failure_text(const DocumentSession& state);
 // The text after "timed out: " for a step whose deadline passed.
-std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppState& state);
+std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& state);
 
 // Runs the active command's step for this frame; true when the command is to be answered now.
 bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& state, bool flag,

@@ -25,7 +25,7 @@ constexpr double kToolkitAnimationTime = 0.0;
 constexpr double kSettleMargin = 0.02;
 constexpr float kResizeTolerance = 1.0f;
 
-bool rebuild_pending(const AppState& s) {
+bool rebuild_pending(const DocumentSession& s) {
     // No assembly document refreshes yet, so the assembly-refresh flag is always clear.
     return s.rebuild_pending || s.rebuild_generations.outstanding();
 }
@@ -95,7 +95,7 @@ bool qa_app_is_settled(const AppState& s) {
            s.part_mode->reference_mesh_cache.loading.empty() && !s.assembly_save;
 }
 
-std::string qa_settle_failure_text(const AppState& s) {
+std::string qa_settle_failure_text(const DocumentSession& s) {
     return fmt::format(
         "the app did not settle (rebuild pending={}, feature preview pending={}, camera animating={}, LOD refine "
         "pending={})",
@@ -103,7 +103,7 @@ std::string qa_settle_failure_text(const AppState& s) {
         s.lod_generations.outstanding());
 }
 
-std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppState& state) {
+std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& state) {
     switch (step.kind) {
         case QaStep::Kind::Settle: return qa_settle_failure_text(state);
         case QaStep::Kind::ScreenshotRequested:

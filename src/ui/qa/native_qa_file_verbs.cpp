@@ -46,7 +46,7 @@ std::string joined_extensions(std::span<const std::string_view> extensions) {
 }
 
 // The document the tab shows and its file (a drawing is not a tab's document in this version).
-std::optional<fs::path> active_document_path(const AppState& state) { return tab_primary_path(state); }
+std::optional<fs::path> active_document_path(const DocumentSession& state) { return tab_primary_path(state); }
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -164,7 +164,7 @@ std::expected<void, std::string> qa_claim_write_path(const fs::path& path) {
     return {};
 }
 
-bool active_file_below_temp_root(const AppState& state) {
+bool active_file_below_temp_root(const DocumentSession& state) {
     const auto path = active_document_path(state);
     if (!path) return false;
     const fs::path parent = path->parent_path();

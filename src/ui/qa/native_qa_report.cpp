@@ -45,7 +45,7 @@ void add_mesh_counts(const Cache& cache, json::JsonValue& render) {
     render["mesh_cache_vertices"] = vertices;
 }
 
-json::JsonValue render_json(const AppState& state) {
+json::JsonValue render_json(const DocumentSession& state) {
     json::JsonValue render = json::JsonValue::object();
     if (!state.body_mesh_cache.empty()) {
         add_mesh_counts(state.body_mesh_cache, render);
@@ -78,7 +78,7 @@ BodiesSection bodies_section(const AppState& state) {
     return out;
 }
 
-json::JsonValue selection_json(const AppState& state) {
+json::JsonValue selection_json(const DocumentSession& state) {
     json::JsonValue items = json::JsonValue::array();
     const std::size_t shown = std::min(state.selection.size(), kSelectionItemTexts);
     for (std::size_t i = 0; i < shown; ++i) items.push_back(selection_item_debug_text(state.selection[i]));
@@ -95,7 +95,7 @@ json::JsonValue open_dialogs_json(std::span<const UiQaNode> nodes) {
     return out;
 }
 
-json::JsonValue named_views_json(const AppState& state) {
+json::JsonValue named_views_json(const DocumentSession& state) {
     json::JsonValue out = json::JsonValue::array();
     // Assembly mode lists the assembly's own views.
     const auto& views = state.editor_mode == EditorMode::Assembly ? state.assembly.named_views : state.part.named_views;
@@ -199,7 +199,7 @@ json::JsonValue part_body_json(const AppState& state, const BodiesSection& bodie
 
 // {bounds, triangles} of the flat-pattern mesh the viewport draws; null while none is built. The
 // bounds are in the flat's own coordinates: the sheet's plane, thickness along z.
-json::JsonValue flat_pattern_mesh_json(const AppState& state) {
+json::JsonValue flat_pattern_mesh_json(const DocumentSession& state) {
     const std::shared_ptr<const BodyMesh>& mesh = state.flat_pattern.mesh;
     if (!mesh) return nullptr;
     json::JsonValue out = json::JsonValue::object();

@@ -89,8 +89,8 @@ std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& cam
         .normalized = {((*p)[0] - viewport.x) / viewport.width, ((*p)[1] - viewport.y) / viewport.height}};
 }
 
-std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& state, std::span<const UiQaNode> nodes,
-                                                               const Vec3& point) {
+std::expected<QaViewportPoint, std::string> qa_world_to_screen(const DocumentSession& state,
+                                                               std::span<const UiQaNode> nodes, const Vec3& point) {
     const auto viewport = qa_viewport_bounds(nodes);
     if (!viewport) return std::unexpected(viewport.error());
     return qa_world_to_screen(state.camera, *viewport, point);

@@ -65,8 +65,8 @@ std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& cam
                                                                const Vec3& point);
 // The same through the live camera, into the bounds of the "3D viewport" node (whose lookup
 // failure passes through).
-std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& state, std::span<const UiQaNode> nodes,
-                                                               const Vec3& point);
+std::expected<QaViewportPoint, std::string> qa_world_to_screen(const DocumentSession& state,
+                                                               std::span<const UiQaNode> nodes, const Vec3& point);
 
 // How the drawing canvas maps a sheet point (millimetres) into its bounds.
 using SheetToCanvas =

@@ -52,7 +52,7 @@ bool selected_feature_left(const AppState& state) {
            !tree_holds_feature(state.part_mode->tree, first.id);
 }
 
-bool empty_part(const AppState& state) {
+bool empty_part(const DocumentSession& state) {
     const Document& part = state.part;
     return part.features.empty() && part.sketches.empty() && part.sketches_3d.empty() && part.reference_meshes.empty();
 }

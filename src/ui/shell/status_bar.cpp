@@ -41,7 +41,7 @@ bool has_error_status(const FeatureNode& node) { return std::holds_alternative<f
 
 const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
 
-DocumentStatusValue document_status(const AppState& state) {
+DocumentStatusValue document_status(const DocumentSession& state) {
     using S = DocumentStatus;
     if (state.rebuild_generations.outstanding()) return {S::Rebuilding};
     if (state.rebuild_pending) return {S::RebuildPending};
@@ -127,7 +127,7 @@ struct FlightJob {
 };
 
 // A drawing's own work first: the user asked for it last, and a rebuild keeps its own Cancel.
-std::optional<FlightJob> job_in_flight(const AppState& state) {
+std::optional<FlightJob> job_in_flight(const DocumentSession& state) {
     if (const PendingDrawingProjection* projection = pending_drawing_projection(state.id))
         return FlightJob{FlightKind::Projection, projection->started, projection->job.progress()};
     if (const PendingModelDrawing* drawing = pending_model_drawing(state.id))
@@ -172,7 +172,7 @@ std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime
     return line;
 }
 
-std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& state, SteadyTime now) {
+std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& state, SteadyTime now) {
     const std::optional<FlightJob> flight = job_in_flight(state);
     if (!flight) return std::nullopt;
     const auto left = kRunningJobDelay - (now - flight->asked);
@@ -180,7 +180,7 @@ std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& st
     return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
 
-std::string running_job_cancel_hover(const AppState& state) {
+std::string running_job_cancel_hover(const DocumentSession& state) {
     const std::optional<FlightJob> flight = job_in_flight(state);
     if (flight && flight->kind == FlightKind::Projection) return "Stop the projection; the drawing stays as it is";
     if (flight && flight->kind == FlightKind::ModelDrawing)
@@ -201,7 +201,7 @@ bool stop_running_job(AppState& state) {
     return false;
 }
 
-std::optional<StatusStateLine> status_state_line(const AppState& state) {
+std::optional<StatusStateLine> status_state_line(const DocumentSession& state) {
     const DocumentStatusValue value = document_status(state);
     if (value.status == DocumentStatus::RebuildError) return std::nullopt;
     const std::size_t waiting = features_waiting_for_rebuild(state.part);
@@ -253,7 +253,7 @@ StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& s
     return {std::move(shown.display), std::move(shown.full), 0};
 }
 
-std::string status_selection_text(const AppState& state) {
+std::string status_selection_text(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly)
         return selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
     // The primary pick and the further picks are kept apart, so each component is listed once.
@@ -291,7 +291,7 @@ std::string error_button_text(std::uint32_t count, const std::optional<std::stri
 
 std::string warning_text(std::uint32_t count) { return count_phrase(count, "warning", "warnings"); }
 
-std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state) {
+std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
     const DrawingSheetPage& page = state.drawing_mode->working;
     return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),

@@ -50,7 +50,7 @@ private:
     float top_;
 };
 
-void units_menu(UiContext& ctx, AppState& state) {
+void units_menu(UiContext& ctx, DocumentSession& state) {
     if (!ImGui::BeginPopup(kUnitsMenuId)) return;
     const std::array<std::string, 5> rows = units_menu_rows(state.part.units);
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -192,7 +192,7 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
 
 void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& lists, PendingCommand& pending) {
     switch (effect) {
-        case E::OpenRecent: open_recent_menu(ctx, state, lists.recent, pending); return;
+        case E::OpenRecent: open_recent_menu(ctx, state.theme, lists.recent, pending); return;
         case E::Templates: templates_menu(ctx, state, lists.templates, pending); return;
         case E::Import: import_menu(ctx, state, pending); return;
         case E::Export: export_menu(ctx, state, pending); return;

@@ -32,7 +32,7 @@ struct CommandBlockFacts {
 std::optional<std::string> command_block_text(std::string_view verb, const CommandBlockFacts& facts);
 
 // Part mode only: shows the refusal on the status line and answers true when the verb must wait.
-bool command_blocks_operation(AppState& state, std::string_view verb);
+bool command_blocks_operation(PartContext state, std::string_view verb);
 
 // The sketch being edited before the step, if any.
 struct OpenSketch {

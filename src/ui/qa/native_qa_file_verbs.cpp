@@ -63,7 +63,13 @@ struct ExportRow {
     ExportWriter writer;
 };
 constexpr std::array<ExportRow, 5> kExportRows{{
-    {QaExportFormat::Step, {"step", "stp"}, 2, CommandKind::ExportStep, "Step", "step", write_step_export},
+    {QaExportFormat::Step,
+     {"step", "stp"},
+     2,
+     CommandKind::ExportStep,
+     "Step",
+     "step",
+     [](AppState& s, const std::filesystem::path& p) { write_step_export(PartContext{s}, p); }},
     {QaExportFormat::Stl, {"stl", ""}, 1, CommandKind::ExportStl, "Stl", "stl", write_stl_export},
     {QaExportFormat::Dxf,
      {"dxf", ""},
@@ -85,7 +91,7 @@ constexpr std::array<ExportRow, 5> kExportRows{{
      CommandKind::ExportFlatPatternDxf,
      "FlatPatternDxf",
      "flat_pattern_dxf",
-     write_flat_pattern_dxf},
+     [](AppState& s, const std::filesystem::path& p) { write_flat_pattern_dxf(PartContext{s}, p); }},
 }};
 static_assert(static_cast<int>(QaExportFormat::FlatPatternDxf) == 4, "one row per export format, in order");
 

@@ -150,21 +150,23 @@ std::string with_ellipsis(std::string text) {
 
 }  // namespace
 
-std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now) {
-    const std::optional<FlightJob> flight = job_in_flight(state);
+std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTime now) {
+    const std::optional<FlightJob> flight = job_in_flight(state.session);
     if (!flight || now - flight->asked < kRunningJobDelay) return std::nullopt;
     const JobControl::Progress& progress = flight->progress;
     RunningJobLine line;
     if (progress.fraction) line.progress = fmt::format("{}%", static_cast<int>(std::floor(*progress.fraction * 100.0)));
     line.offers_cancel = true;
     switch (flight->kind) {
-        case FlightKind::Projection: line.text = with_ellipsis(pending_drawing_projection(state.id)->running); break;
+        case FlightKind::Projection:
+            line.text = with_ellipsis(pending_drawing_projection(state.session.id)->running);
+            break;
         case FlightKind::ModelDrawing: line.text = "Making the standard drawing\u2026"; break;
         case FlightKind::Rebuild:
         case FlightKind::Preview: {
             const bool rebuild = flight->kind == FlightKind::Rebuild;
             const char* verb = rebuild ? "Rebuilding" : "Previewing";
-            const std::string step = rebuild ? progress.step : running_preview_step(ConstPartContext{state});
+            const std::string step = rebuild ? progress.step : running_preview_step(state);
             line.text = step.empty() ? fmt::format("{}\u2026", verb) : fmt::format("{} {}\u2026", verb, step);
             break;
         }
@@ -228,7 +230,7 @@ Color32 status_state_colour(std::uint8_t kind, bool dark) {
     return p[palette_entry::kPrimaryText];
 }
 
-std::string status_state_hover(const AppState& state, const StatusBarSnapshot& snapshot, SteadyTime now) {
+std::string status_state_hover(ConstPartContext state, const StatusBarSnapshot& snapshot, SteadyTime now) {
     std::string hover = fmt::format("Kernel: {}", state.services.kernel ? state.kernel().kernel_name() : "none");
     if (auto split = split_rebuild_status(state.status_text)) hover += "\nLast rebuild: " + split->detail;
     if (snapshot.last_save) {
@@ -238,7 +240,7 @@ std::string status_state_hover(const AppState& state, const StatusBarSnapshot& s
     return hover;
 }
 
-StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& snapshot) {
+StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& snapshot) {
     const std::string& message = state.status_text;
     if (message == "Ready") return {};
     if (snapshot.last_save && message == "Saved " + snapshot.last_save->path.string()) {
@@ -268,7 +270,7 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
     std::vector<ModeStatusLine> lines;
     const bool part_mode = state.editor_mode == EditorMode::Part;
     if (part_mode || state.editor_mode == EditorMode::Assembly) lines.push_back({status_selection_text(state)});
-    StatusLine status = status_message_line(state, snapshot);
+    StatusLine status = status_message_line(ConstPartContext{state}, snapshot);
     if (!status.text.empty()) {
         lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});
     }

@@ -112,7 +112,7 @@ struct RunningJobLine {
     friend bool operator==(const RunningJobLine&, const RunningJobLine&) = default;
 };
 inline constexpr std::chrono::milliseconds kRunningJobDelay{300};
-std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now);
+std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTime now);
 // When the line will first show for the job in flight: the frame asks to be drawn again then.
 std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& state, SteadyTime now);
 // The line's Cancel: its hover, and what it does (stops the job the line speaks of, as Escape
@@ -121,7 +121,7 @@ std::string running_job_cancel_hover(const DocumentSession& state);
 bool stop_running_job(AppState& state);
 
 // The hover of the work state: the kernel, the last rebuild's timing, how long ago the save was.
-std::string status_state_hover(const AppState& state, const StatusBarSnapshot& snapshot, SteadyTime now);
+std::string status_state_hover(ConstPartContext state, const StatusBarSnapshot& snapshot, SteadyTime now);
 
 // The repeated status message of the left group; an empty text draws nothing.
 struct StatusLine {
@@ -130,7 +130,7 @@ struct StatusLine {
     std::uint8_t tone = 0;  // 0 normal, 1 success
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
-StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& snapshot);
+StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& snapshot);
 
 // What is selected in the active mode: the assembly's components in Assembly mode, the part's
 // items otherwise.

@@ -191,11 +191,11 @@ TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
 
 TEST_F(PmFrame, ThePickFilterPrefersWaitingFlangesThenTheCommandThenTheUsers) {
     state.pick_filter = PickFilter::Vertices;
-    EXPECT_FALSE(pm_command_pick_filter(state));
+    EXPECT_FALSE(pm_command_pick_filter(ConstPartContext{state}));
     PmScript script;
     script.filter = PickFilter::Faces;
     auto s = open(script);
-    EXPECT_EQ(pm_command_pick_filter(state), PickFilter::Faces);
+    EXPECT_EQ(pm_command_pick_filter(ConstPartContext{state}), PickFilter::Faces);
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Faces);
     s->filter.reset();  // no wish at this moment: the user's choice
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Vertices);

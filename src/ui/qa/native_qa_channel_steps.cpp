@@ -88,11 +88,12 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 
 }  // namespace
 
-bool qa_app_is_settled(const AppState& s) {
-    return !rebuild_pending(s) && !s.camera.animation && !s.lod_generations.outstanding() &&
-           !s.preview_generations.outstanding() && !s.dxf_import && !pending_model_drawing(s.id) &&
-           !pending_drawing_projection(s.id) && !s.part_mode->sheet_metal_tables.parsing.active() &&
-           s.part_mode->reference_mesh_cache.loading.empty() && !s.assembly_save;
+bool qa_app_is_settled(ConstPartContext s) {
+    return !rebuild_pending(s.session) && !s.session.camera.animation && !s.session.lod_generations.outstanding() &&
+           !s.session.preview_generations.outstanding() && !s.session.dxf_import &&
+           !pending_model_drawing(s.session.id) && !pending_drawing_projection(s.session.id) &&
+           !s.part_mode.sheet_metal_tables.parsing.active() && s.part_mode.reference_mesh_cache.loading.empty() &&
+           !s.session.assembly_save;
 }
 
 std::string qa_settle_failure_text(const DocumentSession& s) {
@@ -153,7 +154,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
         }
         case QaStep::Kind::Settle: {
             if (channel.frame < command.settle_frame || ui.input().time() < command.settle_time ||
-                (command.waits_for_work && !qa_app_is_settled(state)))
+                (command.waits_for_work && !qa_app_is_settled(ConstPartContext{state})))
                 return false;
             const SettleThen then = step.then;
             switch (then.kind) {
@@ -199,7 +200,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
 }
 
 std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, const QaActiveCommand& command,
-                                              const UiContext& ui, const AppState& state) {
+                                              const UiContext& ui, ConstPartContext state) {
     switch (command.step.kind) {
         case QaStep::Kind::Begin:
         case QaStep::Kind::Finish:

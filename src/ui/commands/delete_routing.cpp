@@ -133,7 +133,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
         case EditorMode::Part: {
             // An open page, sketch or pick holds the panel; a feature that is only selected (and
             // so shown in the panel) does not.
-            const auto target = current_edit_target(s);
+            const auto target = current_edit_target(ConstSketchContext{s});
             if (target && edit_target_is_active_edit(ConstPartContext{s}, *target))
                 return "Accept or cancel the open ZoverizoDozedod first";
             if (part_delete_targets(s).empty()) return "Select a feature or sketch in the VivedizOzurevi to delete it";

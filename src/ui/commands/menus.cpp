@@ -148,7 +148,7 @@ static_assert(static_cast<int>(E::DisplayMode) == 16, "a new effect needs its ca
 bool check_value(const AppState& state, E effect) {
     switch (effect) {
         case E::Sketches: return state.show_sketches;
-        case E::ReferencePlanes: return reference_planes_ticked(state);
+        case E::ReferencePlanes: return reference_planes_ticked(ConstViewContext{state});
         case E::CosmeticThreads: return state.show_cosmetic_threads;
         case E::SectionView: return state.section_view_enabled;
         case E::Measure: return state.measure_tool_active;
@@ -323,6 +323,6 @@ VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {
     return kNoIcon;
 }
 
-bool reference_planes_ticked(const AppState& state) { return any_standard_plane_shown(ConstViewContext{state}); }
+bool reference_planes_ticked(ConstViewContext state) { return any_standard_plane_shown(state); }
 
 }  // namespace cad::ui

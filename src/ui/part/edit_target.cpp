@@ -267,7 +267,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
 }
 
 bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_taken) {
-    const auto target = current_edit_target(state);
+    const auto target = current_edit_target(ConstSketchContext{state});
     if (!target) return false;
     const bool project = target->kind == EditTargetKind::ProjectGeometry;
     const bool eligible =

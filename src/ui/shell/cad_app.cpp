@@ -49,7 +49,7 @@ namespace cad::ui {
 
 void install_feature_tree_services(FrameServices& services) {
     services.feature_manager_panel = feature_manager_panel;
-    services.has_edit_target = [](const AppState& state) { return edit_target_open(state); };
+    services.has_edit_target = [](const AppState& state) { return edit_target_open(ConstSketchContext{state}); };
     services.enter_pressed = feature_tree_enter_pressed;
 }
 

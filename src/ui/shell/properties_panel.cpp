@@ -151,7 +151,8 @@ void selection_section(UiContext& ctx, AppState& state) {
 
 PanelHead properties_panel_head(const AppState& state) {
     if (state.editor_mode == EditorMode::Assembly) return PanelHead::Full;
-    if (current_edit_target(state) || selected_feature_left(ConstPartContext{state})) return PanelHead::HeadOnly;
+    if (current_edit_target(ConstSketchContext{state}) || selected_feature_left(ConstPartContext{state}))
+        return PanelHead::HeadOnly;
     if (state.editor_mode != EditorMode::Part) return PanelHead::Full;
     if (empty_part(state)) return PanelHead::DocumentSetup;
     if (state.selection.empty() && !state.part_mode->helix_mode) return PanelHead::NothingSelected;

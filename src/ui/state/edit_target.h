@@ -112,10 +112,8 @@ struct EditTargetHooks {
     std::function<bool(AppState&, const FeatureId&)> edit_feature_source_sketch;
 };
 
-std::optional<EditTarget> current_edit_target(const AppState& state);
 std::optional<EditTarget> current_edit_target(ConstSketchContext state);
 // False in assembly mode, else whether a target exists.
-bool edit_target_open(const AppState& state);
 bool edit_target_open(ConstSketchContext state);
 // The Hole Wizard's positions sketch is being drawn.
 bool hole_positions_mode(const PartModeState& part_mode);

@@ -172,11 +172,11 @@ TEST(MenuStates, SaveAsTemplateFollowsTheModeAndPlanesTheCurrentModel) {
     state.part.standard_plane_visibility = {};
     state.assembly_plane_visibility = {0, 2, 1};
     state.editor_mode = EditorMode::Part;
-    EXPECT_FALSE(reference_planes_ticked(state));
+    EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
     state.editor_mode = EditorMode::Assembly;
-    EXPECT_TRUE(reference_planes_ticked(state));
+    EXPECT_TRUE(reference_planes_ticked(ConstViewContext{state}));
     state.editor_mode = EditorMode::Drawing;
-    EXPECT_FALSE(reference_planes_ticked(state));
+    EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
 }
 
 // Menu rows inside a plain window of a headless frame.

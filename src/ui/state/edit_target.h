@@ -94,10 +94,10 @@ struct PanelEditState {
 // the panel's own bookkeeping, and the body shows the target's title alone.
 struct EditTargetHooks {
     // The page's own reason why accept is not possible (build, edit or validation check).
-    std::function<std::optional<std::string>(const AppState&, const EditTarget&)> accept_check;
+    std::function<std::optional<std::string>(ConstPartContext, const EditTarget&)> accept_check;
     // Commits the page or mode; false when it refused (state left as it was).
-    std::function<bool(AppState&, const EditTarget&)> accept;
-    std::function<void(AppState&, const EditTarget&)> cancel;
+    std::function<bool(PartContext, const EditTarget&)> accept;
+    std::function<void(PartContext, const EditTarget&)> cancel;
     // Draws the page of a target that is not one of the panel's own pick prompts.
     std::function<void(UiContext&, AppState&, const EditTarget&)> page_body;
     // A feature's page: while unset, selecting a feature leaves the tree in place instead of

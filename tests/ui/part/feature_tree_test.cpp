@@ -219,7 +219,7 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     int accepted = 0;
-    state.edit_hooks.accept = [&](AppState&, const EditTarget&) { return ++accepted, true; };
+    state.edit_hooks.accept = [&](PartContext, const EditTarget&) { return ++accepted, true; };
     state.part_mode->set_draft(FeatureDraft{.name = "Boss-Extrude"});
     const KeyboardGate plain{.plain_enter = true};
     struct Case {

@@ -48,10 +48,12 @@ void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const Mat
 }
 
 void install_quick_mate_hooks(AppState& state) {
-    state.hooks.overlays.quick_mate_offered = [](const AppState& s) { return !quick_mate_suggestions(s).empty(); };
-    state.hooks.overlays.quick_mate_bar = [](UiContext& ctx, AppState& s) {
-        const std::vector<MateKind> suggestions = quick_mate_suggestions(s);
-        quick_mate_popup(ctx, AssemblyContext{s}, suggestions);
+    state.hooks.overlays.quick_mate_offered = [](const DocumentSession& s) {
+        return !quick_mate_suggestions(s).empty();
+    };
+    state.hooks.overlays.quick_mate_bar = [](UiContext& ctx, AssemblyContext s) {
+        const std::vector<MateKind> suggestions = quick_mate_suggestions(s.session);
+        quick_mate_popup(ctx, s, suggestions);
     };
 }
 

@@ -140,7 +140,7 @@ void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
         if (selectable(ctx, text, c.bar == b).clicked && c.bar != b) {
             c.bar = b;
             c.picked.reset();
-            f.rows = current_shortcut_bar(state, bar);
+            f.rows = current_shortcut_bar(state.shortcut_bars, bar);
             f.customised = saved_bar_rows(state.shortcut_bars, bar).has_value();
             c.target_row = last_row(f.rows);
         }
@@ -277,7 +277,7 @@ void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 void open_customize_bar(AppState& state, ShortcutBar bar) {
     BarCustomizerState& c = state.customize;
     c.bar = static_cast<std::uint8_t>(bar);
-    c.target_row = last_row(current_shortcut_bar(state, bar));
+    c.target_row = last_row(current_shortcut_bar(state.shortcut_bars, bar));
     c.filter.clear();
     c.picked.reset();
     c.open = true;
@@ -290,7 +290,7 @@ void customize_window(UiContext& ctx, AppState& state) {
     const bool focus_held = ImGui::GetIO().WantTextInput;
 
     CustomizerFrame f;
-    f.rows = current_shortcut_bar(state, static_cast<ShortcutBar>(c.bar));
+    f.rows = current_shortcut_bar(state.shortcut_bars, static_cast<ShortcutBar>(c.bar));
     f.customised = saved_bar_rows(state.shortcut_bars, static_cast<ShortcutBar>(c.bar)).has_value();
     if (c.picked && !find_command_in_rows(f.rows, *c.picked)) c.picked.reset();
     if (c.target_row && *c.target_row >= f.rows.size()) c.target_row = last_row(f.rows);
@@ -315,7 +315,7 @@ void customize_window(UiContext& ctx, AppState& state) {
     if (f.reset) {
         set_shortcut_bar_rows(state, bar, std::nullopt);
         c.picked.reset();
-        c.target_row = last_row(current_shortcut_bar(state, bar));
+        c.target_row = last_row(current_shortcut_bar(state.shortcut_bars, bar));
         if (!state.status_text.starts_with("Failed to save"))
             state.status_text = fmt::format("{} shortcut bar reset to its defaults", shortcut_bar_name(bar));
     } else if (f.edit) {

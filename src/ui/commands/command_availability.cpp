@@ -14,7 +14,7 @@ std::size_t recent_file_count(const AppState& s) { return s.recent_files.paths.s
 // The path as text, with bytes that are not UTF-8 shown as U+FFFD.
 std::string recent_title(const std::filesystem::path& path) { return "Open Recent: " + lossy_path_text(path); }
 
-bool templates_offered(const AppState& s) {
+bool templates_offered(const DocumentSession& s) {
     return s.editor_mode == EditorMode::Part || s.editor_mode == EditorMode::Sketch;
 }
 
@@ -23,12 +23,14 @@ std::string template_title(const std::filesystem::path& path) {
 }
 
 // The configuration at a position of the name order, when there is one.
-const std::string* configuration_name_at(const AppState& s, std::uint64_t index) {
+const std::string* configuration_name_at(const DocumentSession& s, std::uint64_t index) {
     if (index >= s.part.configurations.size()) return nullptr;
     return &std::next(s.part.configurations.begin(), static_cast<std::ptrdiff_t>(index))->first;
 }
 
-bool configuration_switchable(const AppState& s, const std::string& name) { return s.part.active_config != name; }
+bool configuration_switchable(const DocumentSession& s, const std::string& name) {
+    return s.part.active_config != name;
+}
 
 std::string joined(std::span<const std::string_view> words) {
     std::string out;

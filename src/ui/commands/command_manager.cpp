@@ -41,7 +41,7 @@ const PlacementOverride* override_for(std::string_view title, CommandTab tab) {
     return nullptr;
 }
 
-bool in_any_sketch_mode(const AppState& state) {
+bool in_any_sketch_mode(const DocumentSession& state) {
     return state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
 }
 
@@ -69,12 +69,12 @@ constexpr float kMoreReserve = 64.0f + 16.0f;
 
 }  // namespace
 
-std::vector<CommandTab> visible_command_tabs(const AppState& state) {
+std::vector<CommandTab> visible_command_tabs(const DocumentSession& state) {
     const auto tabs = context_tabs(command_manager_context(state.editor_mode, state.part));
     return {tabs.begin(), tabs.end()};
 }
 
-std::vector<CommandGroup> command_manager_groups(const AppState& state, CommandTab tab) {
+std::vector<CommandGroup> command_manager_groups(const DocumentSession& state, CommandTab tab) {
     struct Gathered {
         std::string_view group;
         std::vector<const CommandSpec*> rows;
@@ -130,7 +130,7 @@ GroupFold fold_command_groups(std::span<const float> widths, float available) {
     return fold;
 }
 
-std::optional<CommandTab> command_tab_of_title(const AppState& state, std::string_view title) {
+std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std::string_view title) {
     const auto rows = command_registry();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const CommandSpec& r) { return r.title == title; });
     if (row == rows.end()) return std::nullopt;
@@ -157,7 +157,7 @@ bool command_is_active(const AppState& state, const AppCommand& command) {
     }
 }
 
-std::optional<std::string_view> command_bar_description(const AppState& state, const AppCommand& command) {
+std::optional<std::string_view> command_bar_description(const DocumentSession& state, const AppCommand& command) {
     if (command.kind == K::DrawingTool) {
         switch (command.drawing_tool()) {
             case DrawingTool::Projected:

@@ -19,7 +19,7 @@
 namespace cad::ui {
 
 // The tabs offered in the editor mode, in their order.
-std::vector<CommandTab> visible_command_tabs(const AppState& state);
+std::vector<CommandTab> visible_command_tabs(const DocumentSession& state);
 
 // A labelled group of a tab, its cells in registry order.
 struct CommandGroup {
@@ -28,7 +28,7 @@ struct CommandGroup {
 };
 // The groups of a tab: its own rows (the Sketch tab filtered by the mode) and the rows that a
 // placement override brings in, grouped by name in order of first appearance.
-std::vector<CommandGroup> command_manager_groups(const AppState& state, CommandTab tab);
+std::vector<CommandGroup> command_manager_groups(const DocumentSession& state, CommandTab tab);
 
 // The Sketch group of exactly the two rows that start a sketch, shown side by side.
 bool is_sketch_pair_group(const CommandGroup& group);
@@ -48,13 +48,13 @@ struct GroupFold {
 GroupFold fold_command_groups(std::span<const float> widths, float available);
 
 // The tab that shows the row of that title, when it is offered now.
-std::optional<CommandTab> command_tab_of_title(const AppState& state, std::string_view title);
+std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std::string_view title);
 
 // Whether the command's button shows as pressed (its availability aside).
 bool command_is_active(const AppState& state, const AppCommand& command);
 
 // The longer hover text that some command bar buttons show instead of their title.
-std::optional<std::string_view> command_bar_description(const AppState& state, const AppCommand& command);
+std::optional<std::string_view> command_bar_description(const DocumentSession& state, const AppCommand& command);
 
 // What a menu needs to show one command entry this frame.
 struct MenuCommandEntry {

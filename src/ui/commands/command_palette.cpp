@@ -110,7 +110,7 @@ std::optional<std::uint32_t> fuzzy_match_query(std::string_view query, std::stri
     return matcher.match({text});
 }
 
-CommandTab home_tab(const AppState& state) {
+CommandTab home_tab(const DocumentSession& state) {
     switch (state.editor_mode) {
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return CommandTab::Sketch;
@@ -265,8 +265,7 @@ PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry
     return outcome;
 }
 
-void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_widget) {
-    CommandPaletteState& p = state.command_palette;
+void open_command_palette(CommandPaletteState& p, std::optional<std::uint32_t> focused_widget) {
     p.open = true;
     p.kind = PaletteKind::Palette;
     p.anchor.reset();
@@ -277,8 +276,7 @@ void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_
     p.first_frame = true;
 }
 
-std::optional<std::uint32_t> close_command_palette(AppState& state) {
-    CommandPaletteState& p = state.command_palette;
+std::optional<std::uint32_t> close_command_palette(CommandPaletteState& p) {
     p.open = false;
     p.anchor.reset();
     p.first_frame = false;

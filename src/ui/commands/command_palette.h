@@ -38,7 +38,7 @@ struct PaletteContext {
 PaletteContext palette_ranking_context(const AppState& state);
 // The home tab of the editing mode: Sketch, Assembly, Drawing, and in part mode Sheet Metal for
 // a sheet-metal part, else Features.
-CommandTab home_tab(const AppState& state);
+CommandTab home_tab(const DocumentSession& state);
 
 // 3 unavailable; 0 a recent command; 2 without a tab; 1 on a preferred tab; 2 otherwise.
 std::uint8_t palette_rank_class(const PaletteEntry& entry, const PaletteContext& context);
@@ -85,9 +85,9 @@ struct PaletteOutcome {
 PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry> rows, std::size_t highlight);
 
 // Opening and closing, shared by Ctrl+K, the OpenCommandPalette command and the bar popups.
-void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_widget);
+void open_command_palette(CommandPaletteState& palette, std::optional<std::uint32_t> focused_widget);
 // Clears the open flag and the anchor; answers the widget to give the keyboard focus back to.
-std::optional<std::uint32_t> close_command_palette(AppState& state);
+std::optional<std::uint32_t> close_command_palette(CommandPaletteState& palette);
 // A command picked in the palette or on a bar: remembered, then run through the dispatcher.
 void run_picked_command(AppState& state, const AppCommand& command);
 

@@ -29,7 +29,8 @@ constexpr ImGuiWindowFlags kPopupFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 constexpr float kPaletteIconSide = 16.0f;  // the command icon of a palette row
 
 void close_and_restore_focus(UiContext& ctx, AppState& state) {
-    if (auto back = close_command_palette(state)) ctx.access().push_request({*back, AccessAction::Focus, {}});
+    if (auto back = close_command_palette(state.command_palette))
+        ctx.access().push_request({*back, AccessAction::Focus, {}});
 }
 
 bool primary_pressed_outside(UiContext& ctx, const Rect& rect) {
@@ -148,7 +149,7 @@ void command_palette_window(UiContext& ctx, AppState& state) {
 }
 
 void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
-    CommandRows groups = current_shortcut_bar(state, bar);
+    CommandRows groups = current_shortcut_bar(state.shortcut_bars, bar);
     if (bar == ShortcutBar::Sketch) groups.push_back({CommandKind::ExitSketch});
     const Rect rect = shortcut_bar_popup_rect(state.command_palette.anchor, ctx.input().screen_size(), groups);
 
@@ -190,7 +191,7 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
         open_customize_bar(state, bar);
     } else if (more) {
         const auto focus = state.command_palette.restore_focus;
-        open_command_palette(state, focus);
+        open_command_palette(state.command_palette, focus);
     } else if (!menu_open && primary_pressed_outside(ctx, rect)) {
         // A press on the right-click menu, which may reach past the bar, is not a press outside.
         close_and_restore_focus(ctx, state);

@@ -30,8 +30,8 @@ namespace cad::ui {
 
 namespace {
 
-bool mode_is(const AppState& s, EditorMode mode) { return s.editor_mode == mode; }
-bool is_sheet_metal(const AppState& s) { return s.part.sheet_params.has_value(); }
+bool mode_is(const DocumentSession& s, EditorMode mode) { return s.editor_mode == mode; }
+bool is_sheet_metal(const DocumentSession& s) { return s.part.sheet_params.has_value(); }
 bool body_visible(const Document& part, BodyId body) {
     const auto it = part.body_visibility.find(body);
     return it == part.body_visibility.end() || it->second;
@@ -39,27 +39,29 @@ bool body_visible(const Document& part, BodyId body) {
 
 // ---- facts of parts of the program that do not exist yet; each answers for the state as it is
 
-bool editing_in_context(const AppState& s) { return s.assembly_mode->in_context_edit.has_value(); }
-std::size_t assembly_component_count(const AppState& s) { return s.assembly.components.size(); }
-bool assembly_has_hidden_components(const AppState& s) {
+bool editing_in_context(const DocumentSession& s) { return s.assembly_mode->in_context_edit.has_value(); }
+std::size_t assembly_component_count(const DocumentSession& s) { return s.assembly.components.size(); }
+bool assembly_has_hidden_components(const DocumentSession& s) {
     return std::ranges::any_of(s.assembly.components, [&](const ComponentInstance& component) {
         return !component_is_visible(s.assembly, component.id);
     });
 }
-bool assembly_component_selected(const AppState& s) {
+bool assembly_component_selected(const DocumentSession& s) {
     return s.assembly_mode->selected_component.has_value() || !s.assembly_mode->selected_components.empty();
 }
-bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
+bool assembly_isolation_active(const DocumentSession& s) {
+    return component_session(s).isolated_components.has_value();
+}
 bool opened_from_an_assembly(const AppState& s) { return return_target_available(s); }
 // The first face among the selection items is planar in the last applied rebuild.
-bool selection_has_planar_face(const AppState& s) {
+bool selection_has_planar_face(const DocumentSession& s) {
     const auto face = std::ranges::find(s.selection, SelectionKind::Face, &SelectionItem::kind);
     return face != s.selection.end() && selected_face_plane(s, FeatureId(face->id), face->index).has_value();
 }
 
 // Something is selected in the active sketch and every item, a whole entity or a point of one,
 // names an entity of that sketch that is not fixed.
-bool sketch_selection_transformable(const AppState& s) {
+bool sketch_selection_transformable(const DocumentSession& s) {
     if (!s.active_sketch) return false;
     const auto node = s.part.sketches.find(*s.active_sketch);
     if (node == s.part.sketches.end()) return false;
@@ -71,20 +73,20 @@ bool sketch_selection_transformable(const AppState& s) {
         return it != node->second.sketch.entities.end() && !it->second.fixed;
     });
 }
-bool sheet_is_engineering(const AppState& s) {
+bool sheet_is_engineering(const DocumentSession& s) {
     return s.drawing_mode->working.format_style == SheetFormatStyle::Engineering;
 }
 // A page with rows to place, or a part drawing, which makes its one-row BOM on placement.
-bool sheet_can_take_bom(const AppState& s) {
+bool sheet_can_take_bom(const DocumentSession& s) {
     const std::optional<DrawingBom>& bom = s.drawing_mode->working.bom;
     return (bom && !bom->rows.empty()) || is_part_drawing(*s.drawing_mode);
 }
-bool sheet_has_assembly_bom_rows(const AppState& s) {
+bool sheet_has_assembly_bom_rows(const DocumentSession& s) {
     const std::optional<DrawingBom>& bom = s.drawing_mode->working.bom;
     return bom && bom->source == BomSource::Assembly && !bom->rows.empty();
 }
 // Drawing mode on a drawing that has a recorded source but no live model.
-bool drawing_is_reopened_snapshot(const AppState& s) {
+bool drawing_is_reopened_snapshot(const DocumentSession& s) {
     return !s.drawing_mode->source_mode && s.drawing_mode->working.source.has_value();
 }
 
@@ -92,9 +94,9 @@ bool drawing_is_reopened_snapshot(const AppState& s) {
 
 // ---- facts
 
-bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstanding(); }
+bool rebuild_in_flight(const DocumentSession& s) { return s.rebuild_generations.outstanding(); }
 
-bool has_exportable_bodies(const AppState& s) {
+bool has_exportable_bodies(const DocumentSession& s) {
     if (mode_is(s, EditorMode::Assembly)) {
         if (!assembly_has_visible_parts(s)) return false;
         return std::ranges::any_of(s.assembly_mode->component_meshes, [](const auto& entry) {
@@ -109,7 +111,7 @@ bool has_exportable_bodies(const AppState& s) {
     });
 }
 
-bool sheet_body_pending(const AppState& s) { return sheet_from_conversion(s); }
+bool sheet_body_pending(const DocumentSession& s) { return sheet_from_conversion(s); }
 
 std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
     return delete_unavailable_reason_text(s);

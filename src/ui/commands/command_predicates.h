@@ -19,11 +19,11 @@ namespace cad::ui {
 // ---- facts
 
 // A rebuild was requested of the worker and its result is not applied yet.
-bool rebuild_in_flight(const AppState& state);
+bool rebuild_in_flight(const DocumentSession& state);
 // A visible body has a display mesh with at least one triangle, and the rebuild left no messages.
-bool has_exportable_bodies(const AppState& state);
+bool has_exportable_bodies(const DocumentSession& state);
 // The active part's sheet body comes from an unsuppressed Convert to Sheet Metal or Insert Bends.
-bool sheet_body_pending(const AppState& state);
+bool sheet_body_pending(const DocumentSession& state);
 // Why Delete cannot run now; none: it can.
 std::optional<std::string_view> delete_unavailable_reason(const AppState& state);
 // Why Edit Part cannot start; none: it can.

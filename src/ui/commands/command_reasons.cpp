@@ -28,7 +28,7 @@ constexpr std::string_view kProjectedNeedsView = "Add a view to project from fir
 constexpr std::string_view kAuxiliaryNeedsView = "Add a view with a straight edge to project from first.";
 
 // The flat-pattern commands: what stands between the user and the unfolded sheet.
-std::string_view flat_pattern_reason(const AppState& s) {
+std::string_view flat_pattern_reason(const DocumentSession& s) {
     const Mode mode = s.editor_mode;
     if (mode == Mode::Sketch3d) return kExit3dSketch;
     if (mode == Mode::Assembly || ((mode == Mode::Part || mode == Mode::Sketch) && !s.part.sheet_params)) {
@@ -40,7 +40,7 @@ std::string_view flat_pattern_reason(const AppState& s) {
 }
 
 // Flanges and bends; the part-or-sketch tests run in a fixed order.
-std::string_view flange_or_bend_reason(const AppState& s, K kind) {
+std::string_view flange_or_bend_reason(const DocumentSession& s, K kind) {
     const Mode mode = s.editor_mode;
     if (mode == Mode::Sketch3d) return kExit3dSketch;
     if (mode == Mode::Assembly) return kSheetMetalOnly;
@@ -56,7 +56,7 @@ std::string_view flange_or_bend_reason(const AppState& s, K kind) {
     return "Rebuild the sheet body first";
 }
 
-std::string_view convert_reason(const AppState& s) {
+std::string_view convert_reason(const DocumentSession& s) {
     switch (s.editor_mode) {
         case Mode::Sketch:
         case Mode::Sketch3d: return "Exit the sketch first";
@@ -69,7 +69,7 @@ std::string_view convert_reason(const AppState& s) {
     return "The part is already sheet metal";
 }
 
-std::string_view assembly_reason(const AppState& s, K kind) {
+std::string_view assembly_reason(const DocumentSession& s, K kind) {
     if (s.editor_mode != Mode::Assembly) return kAssemblyOnly;
     switch (kind) {
         case K::BeginMate: return "Insert at least two components to mate";
@@ -82,7 +82,7 @@ std::string_view assembly_reason(const AppState& s, K kind) {
     }
 }
 
-std::string_view drawing_tool_reason(const AppState& s, DrawingTool tool) {
+std::string_view drawing_tool_reason(const DocumentSession& s, DrawingTool tool) {
     const bool drawing = s.editor_mode == Mode::Drawing;
     switch (tool) {
         case DrawingTool::Detail:

@@ -164,8 +164,9 @@ AppCommand guide_command(GuideKind kind) {
     return kGuideCommands[static_cast<std::size_t>(kind) % kGuideCommands.size()];
 }
 
-void getting_started_guide(UiContext& ctx, const AppState& /*state*/, GuideKind kind, std::string_view button_text,
-                           bool button_enabled, const AppCommand& command, PendingCommand& slot) {
+void getting_started_guide(UiContext& ctx, const DocumentSession& /*state*/, GuideKind kind,
+                           std::string_view button_text, bool button_enabled, const AppCommand& command,
+                           PendingCommand& slot) {
     const GuideContent& content = guide_content(kind);
     label(ctx, content.heading);
     ImGui::Dummy(ImVec2(0.0f, 10.0f));

@@ -49,7 +49,7 @@ AppCommand guide_command(GuideKind kind);
 
 // The guide's body (at most 440 points wide): heading, three steps, a separator and the action
 // button, which copies `command` into the slot when clicked while enabled.
-void getting_started_guide(UiContext& ctx, const AppState& state, GuideKind kind, std::string_view button_text,
+void getting_started_guide(UiContext& ctx, const DocumentSession& state, GuideKind kind, std::string_view button_text,
                            bool button_enabled, const AppCommand& command, PendingCommand& slot);
 
 }  // namespace cad::ui

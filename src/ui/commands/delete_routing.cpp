@@ -29,22 +29,22 @@ namespace cad::ui {
 
 namespace {
 
-bool editing_sketch(const AppState& state, const SketchId& id) {
+bool editing_sketch(const DocumentSession& state, const SketchId& id) {
     const bool sketch_mode = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
     return sketch_mode && state.active_sketch == id;
 }
 
 // The name the confirmation shows, or none when the target is gone or refused (a refusal sets
 // the status line).
-std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t) {
-    const Document& part = state.part;
+std::optional<std::string> candidate_name(PartContext state, const DeleteTarget& t) {
+    const Document& part = state.session.part;
     switch (t.kind) {
         case DeleteTargetKind::Feature: {
             const FeatureNode* node = find_feature(part, FeatureId(t.id));
             if (!node) return std::nullopt;
             // The feature open in Edit Feature stays until its page is accepted or cancelled,
             // whichever menu asked (the Delete command is unavailable then).
-            if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == node->id) {
+            if (const FeatureEdit* open = state.part_mode.open_edit(); open && open->feature == node->id) {
                 state.status_text = "Accept or cancel the open ZoverizoDozedod first";
                 return std::nullopt;
             }
@@ -59,7 +59,7 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             } else if (auto it = part.sketches_3d.find(id); it != part.sketches_3d.end()) {
                 name = it->second.name;
             }
-            if (name && editing_sketch(state, id)) {
+            if (name && editing_sketch(state.session, id)) {
                 state.status_text = fmt::format("Cannot delete {}: Exit Sketch before deleting it", *name);
                 return std::nullopt;
             }
@@ -71,7 +71,7 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             return it->second.name;
         }
         case DeleteTargetKind::DrawingSheet: {
-            const auto& sheets = state.drawing_mode->document.sheets;
+            const auto& sheets = state.session.drawing_mode->document.sheets;
             if (sheets.size() < 2) {
                 state.status_text = "Cannot remove the drawing's only sheet";
                 return std::nullopt;
@@ -80,18 +80,18 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             return sheets[t.number].name;
         }
         case DeleteTargetKind::Mate: {
-            const MateDef* mate = find_mate(state.assembly, MateId(t.id));
+            const MateDef* mate = find_mate(state.session.assembly, MateId(t.id));
             if (!mate) return std::nullopt;
             return mate->name;
         }
-        case DeleteTargetKind::Component: return component_instance_label(state.assembly, ComponentId(t.id));
+        case DeleteTargetKind::Component: return component_instance_label(state.session.assembly, ComponentId(t.id));
         case DeleteTargetKind::ComponentPattern: {
-            const ComponentPattern* pattern = find_component_pattern(state.assembly, PatternId(t.id));
+            const ComponentPattern* pattern = find_component_pattern(state.session.assembly, PatternId(t.id));
             if (!pattern) return std::nullopt;
             return pattern->name;
         }
         case DeleteTargetKind::DrawingView:
-            for (const DrawingView& view : state.drawing_mode->working.views)
+            for (const DrawingView& view : state.session.drawing_mode->working.views)
                 if (view.id == t.number) return ascii_upper(view.name);
             return std::nullopt;
     }
@@ -133,7 +133,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
         case EditorMode::Part: {
             // An open page, sketch or pick holds the panel; a feature that is only selected (and
             // so shown in the panel) does not.
-            const auto target = current_edit_target(s);
+            const auto target = current_edit_target(ConstSketchContext{s});
             if (target && edit_target_is_active_edit(ConstPartContext{s}, *target))
                 return "Accept or cancel the open ZoverizoDozedod first";
             if (part_delete_targets(s).empty()) return "Select a feature or sketch in the VivedizOzurevi to delete it";
@@ -183,7 +183,7 @@ bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> ta
     for (const DeleteTarget& t : targets) {
         if (std::ranges::any_of(candidates, [&](const DeleteCandidate& c) { return same_delete_target(c.target, t); }))
             continue;
-        if (auto name = candidate_name(state, t)) candidates.push_back({std::move(*name), t});
+        if (auto name = candidate_name(PartContext{state}, t)) candidates.push_back({std::move(*name), t});
     }
     if (candidates.empty()) return false;
     if (state.confirm_delete) {

@@ -37,13 +37,13 @@ ExportQuality stl_quality(std::uint8_t quality) {
 
 // The active part's visible bodies that have a display mesh, in rebuild order, each tessellated
 // again at the quality (the display mesh where the kernel cannot).
-std::vector<BodyMesh> part_stl_meshes(const AppState& state, ExportQuality quality) {
+std::vector<BodyMesh> part_stl_meshes(ConstPartContext state, ExportQuality quality) {
     std::vector<ExportBody> bodies;
-    const std::vector<BodyEntry>& rebuilt = state.rebuild_result.bodies;
+    const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result.bodies;
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         const BodyEntry& body = rebuilt[i];
-        if (!is_body_visible(state.part, body.body)) continue;
-        const BodyMesh* display = export_mesh_for_body(state, ExportableBody{body.key, body.body, i}).second;
+        if (!is_body_visible(state.session.part, body.body)) continue;
+        const BodyMesh* display = export_mesh_for_body(state.session, ExportableBody{body.key, body.body, i}).second;
         if (!display) continue;
         // Borrowed for this call only: the state keeps the mesh alive meanwhile.
         bodies.push_back({body.shape, std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)});
@@ -58,7 +58,7 @@ std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
 }
 
 // The STEP records of every body of the last rebuild, hidden ones included.
-std::vector<StepExportBody> step_records(const AppState& state) {
+std::vector<StepExportBody> step_records(const DocumentSession& state) {
     std::vector<StepExportBody> out;
     const std::vector<BodyEntry>& rebuilt = state.rebuild_result.bodies;
     out.reserve(rebuilt.size());
@@ -72,7 +72,7 @@ std::vector<StepExportBody> step_records(const AppState& state) {
 }
 
 // The refusal of a STEP export, or none when it may write the records.
-std::optional<std::string_view> step_export_refusal(const AppState& state) {
+std::optional<std::string_view> step_export_refusal(const DocumentSession& state) {
     if (!state.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
     if (state.rebuild_result.bodies.empty()) return kNothingToExport;
     return std::nullopt;
@@ -131,7 +131,7 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
         triangles = triangle_total(*entries, [](const StlComponent& c) -> const BodyMesh& { return c.mesh; });
         written = export_assembly_stl(*entries, path, format);
     } else {
-        const std::vector<BodyMesh> meshes = part_stl_meshes(state, quality);
+        const std::vector<BodyMesh> meshes = part_stl_meshes(ConstPartContext{state}, quality);
         triangles = triangle_total(meshes, [](const BodyMesh& m) -> const BodyMesh& { return m; });
         written = export_part_stl(meshes, path, format);
     }
@@ -150,11 +150,11 @@ void cmd_export_step(AppState& state) {
         state.status_text = *refusal;
         return;
     }
-    if (const auto path = ask_save_path(state, step_request())) write_step_export(state, *path);
+    if (const auto path = ask_save_path(state, step_request())) write_step_export(PartContext{state}, *path);
 }
 
-void write_step_export(AppState& state, const std::filesystem::path& path) {
-    if (const auto refusal = step_export_refusal(state)) {
+void write_step_export(PartContext state, const std::filesystem::path& path) {
+    if (const auto refusal = step_export_refusal(state.session)) {
         state.status_text = *refusal;
         return;
     }
@@ -162,7 +162,7 @@ void write_step_export(AppState& state, const std::filesystem::path& path) {
         state.status_text = "STEP export failed: " + *refusal;
         return;
     }
-    if (auto written = export_step_file_with_metadata(state.kernel(), step_records(state), path); !written) {
+    if (auto written = export_step_file_with_metadata(state.kernel(), step_records(state.session), path); !written) {
         state.status_text = "STEP export failed: " + written.error().to_string();
         return;
     }

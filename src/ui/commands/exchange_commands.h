@@ -31,7 +31,7 @@ void cmd_export_step(AppState& state);
 // colour: "Exported {path}", "Fix the equation errors and rebuild before exporting geometry",
 // "Nothing to export" or "STEP export failed: {error}"; a path not ending in .step or .stp is
 // refused the same way.
-void write_step_export(AppState& state, const std::filesystem::path& path);
+void write_step_export(PartContext state, const std::filesystem::path& path);
 
 // Import STEP: the open dialog ("STEP"), then one undo step "add feature" adding an imported
 // body "Import{n}" labelled with the file's stem (read by the rebuild): "Importing {path}".

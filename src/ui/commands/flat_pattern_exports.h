@@ -25,12 +25,12 @@ void cmd_export_flat_pattern_dxf(AppState& state);
 // titled sheet; "Exported flat-pattern sheet {path}" or "Flat-pattern sheet export failed: {e}".
 void cmd_export_flat_pattern_sheet(AppState& state);
 // The bare pattern to `path`: "Exported {path}" or "Flat-pattern DXF export failed: {e}".
-void write_flat_pattern_dxf(AppState& state, const std::filesystem::path& path);
+void write_flat_pattern_dxf(PartContext state, const std::filesystem::path& path);
 
 // Unfolds the part and writes it to `path`: the bare pattern (a .dxf path), or with `titled` the
 // titled sheet (a .dxf or .pdf path). Refuses "Flat-pattern export requires a .dxf filename, or
 // .pdf for a titled sheet", then the unfold's and the writer's failures; a PDF that cannot be
 // written is "PDF export failed ({path}): {io error}".
-std::expected<void, std::string> export_flat_pattern(AppState& state, const std::filesystem::path& path, bool titled);
+std::expected<void, std::string> export_flat_pattern(PartContext state, const std::filesystem::path& path, bool titled);
 
 }  // namespace cad::ui

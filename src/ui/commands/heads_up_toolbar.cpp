@@ -91,7 +91,7 @@ HeadsUpMenu open_menu(const AppState& state) {
 
 void close_menu(AppState& state) { state.open_heads_up_menu = static_cast<std::uint8_t>(HeadsUpMenu::None); }
 
-int atlas_cell(const AppState& state, std::uint8_t button) {
+int atlas_cell(const DocumentSession& state, std::uint8_t button) {
     switch (button) {
         case 0: return 69;
         case 1: return 188;

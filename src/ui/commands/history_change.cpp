@@ -48,7 +48,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
     const std::size_t undo_count = history.undo_entries.size();
     const std::size_t total = undo_count + history.redo_entries.size();
     if (position == undo_count || position > total) return;
-    if (command_blocks_operation(state, "History change")) return;
+    if (command_blocks_operation(PartContext{state}, "History change")) return;
 
     const std::optional<OpenSketch> context = open_sketch(state);
     cancel_transient_edits(SketchContext{state});

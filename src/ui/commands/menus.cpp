@@ -148,7 +148,7 @@ static_assert(static_cast<int>(E::DisplayMode) == 16, "a new effect needs its ca
 bool check_value(const AppState& state, E effect) {
     switch (effect) {
         case E::Sketches: return state.show_sketches;
-        case E::ReferencePlanes: return reference_planes_ticked(state);
+        case E::ReferencePlanes: return reference_planes_ticked(ConstViewContext{state});
         case E::CosmeticThreads: return state.show_cosmetic_threads;
         case E::SectionView: return state.section_view_enabled;
         case E::Measure: return state.measure_tool_active;
@@ -192,7 +192,7 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
 
 void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& lists, PendingCommand& pending) {
     switch (effect) {
-        case E::OpenRecent: open_recent_menu(ctx, state, lists.recent, pending); return;
+        case E::OpenRecent: open_recent_menu(ctx, state.theme, lists.recent, pending); return;
         case E::Templates: templates_menu(ctx, state, lists.templates, pending); return;
         case E::Import: import_menu(ctx, state, pending); return;
         case E::Export: export_menu(ctx, state, pending); return;
@@ -323,6 +323,6 @@ VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {
     return kNoIcon;
 }
 
-bool reference_planes_ticked(const AppState& state) { return any_standard_plane_shown(ConstViewContext{state}); }
+bool reference_planes_ticked(ConstViewContext state) { return any_standard_plane_shown(state); }
 
 }  // namespace cad::ui

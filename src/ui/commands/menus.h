@@ -21,6 +21,7 @@
 #include "ui/kit/context.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
+#include "ui/state/view_context.h"
 
 namespace cad::ui {
 
@@ -107,7 +108,7 @@ std::string stl_quality_label(std::uint8_t quality);
 std::string template_label(const std::filesystem::path& path);
 // Whether the "Reference Planes" box shows its tick: a plane of the current model is shown (the
 // assembly's in assembly mode, the part's otherwise).
-bool reference_planes_ticked(const AppState& state);
+bool reference_planes_ticked(ConstViewContext state);
 
 // The shape of the icon set that a symbol-atlas cell shows; kNoIcon when none does.
 VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell);

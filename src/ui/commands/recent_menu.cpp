@@ -41,8 +41,7 @@ std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::pat
     return rows;
 }
 
-void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const RecentMenuRow> rows,
-                      PendingCommand& pending) {
+void open_recent_menu(UiContext& ctx, ThemeMode theme, std::span<const RecentMenuRow> rows, PendingCommand& pending) {
     if (rows.empty()) {
         weak_label(ctx, "No recent files", false);
         return;
@@ -51,7 +50,7 @@ void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const Rec
         // Two entries may read alike; their positions tell them apart.
         ImGui::PushID(static_cast<int>(i));
         const AppCommand command = command::open_recent(i);
-        if (menu_row_with_icon(ctx, state.theme == ThemeMode::dark,
+        if (menu_row_with_icon(ctx, theme == ThemeMode::dark,
                                MenuRowLook{rows[i].label, std::nullopt, false, command_icon_id(command), true}))
             pending = command;
         ImGui::PopID();

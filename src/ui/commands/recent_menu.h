@@ -31,7 +31,6 @@ std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::pat
 
 // The Open Recent body: one row per entry choosing OpenRecent with its position (missing files
 // too: the command removes them), or the dimmed "No recent files".
-void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const RecentMenuRow> rows,
-                      PendingCommand& pending);
+void open_recent_menu(UiContext& ctx, ThemeMode theme, std::span<const RecentMenuRow> rows, PendingCommand& pending);
 
 }  // namespace cad::ui

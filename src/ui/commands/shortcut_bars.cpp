@@ -195,8 +195,8 @@ std::optional<ShortcutBarRows>& saved_bar_rows(ShortcutBarSettings& bars, Shortc
     return const_cast<std::optional<ShortcutBarRows>&>(saved_bar_rows(std::as_const(bars), bar));
 }
 
-CommandRows current_shortcut_bar(const AppState& state, ShortcutBar bar) {
-    return resolve_shortcut_bar(bar, saved_bar_rows(state.shortcut_bars, bar));
+CommandRows current_shortcut_bar(const ShortcutBarSettings& settings, ShortcutBar bar) {
+    return resolve_shortcut_bar(bar, saved_bar_rows(settings, bar));
 }
 
 ShortcutBarRows rows_to_titles(const CommandRows& rows) {
@@ -250,8 +250,8 @@ ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_o
 
 void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget) {
     const ShortcutBar bar = shortcut_bar_for_mode(state.editor_mode);
-    open_command_palette(state, focused_widget);
-    if (current_shortcut_bar(state, bar).empty()) return;  // nothing on the bar: the full palette
+    open_command_palette(state.command_palette, focused_widget);
+    if (current_shortcut_bar(state.shortcut_bars, bar).empty()) return;  // nothing on the bar: the full palette
     state.command_palette.kind = popup_kind(bar);
     state.command_palette.anchor = pointer;
 }
@@ -284,10 +284,11 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     const std::optional<std::uint32_t> focused = active ? std::optional<std::uint32_t>(active) : std::nullopt;
     switch (action) {
         case ShortcutKeyAction::Nothing: return;
-        case ShortcutKeyAction::OpenPalette: open_command_palette(state, focused); break;
+        case ShortcutKeyAction::OpenPalette: open_command_palette(state.command_palette, focused); break;
         case ShortcutKeyAction::OpenBar: open_shortcut_bar(state, in.hover_pos(), focused); break;
         case ShortcutKeyAction::Close:
-            if (auto back = close_command_palette(state)) ctx.access().push_request({*back, AccessAction::Focus, {}});
+            if (auto back = close_command_palette(state.command_palette))
+                ctx.access().push_request({*back, AccessAction::Focus, {}});
             break;
     }
     // The key is spent: Escape must not also cancel the active command.

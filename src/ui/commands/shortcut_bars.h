@@ -67,7 +67,7 @@ std::vector<TabCommandGroup> tab_command_groups(std::span<const CommandTab> tabs
 const std::optional<ShortcutBarRows>& saved_bar_rows(const ShortcutBarSettings& bars, ShortcutBar bar);
 std::optional<ShortcutBarRows>& saved_bar_rows(ShortcutBarSettings& bars, ShortcutBar bar);
 // The groups of a bar as the state holds it now.
-CommandRows current_shortcut_bar(const AppState& state, ShortcutBar bar);
+CommandRows current_shortcut_bar(const ShortcutBarSettings& settings, ShortcutBar bar);
 
 // The registry titles of the commands, row by row (a command without a title is left out).
 ShortcutBarRows rows_to_titles(const CommandRows& rows);

@@ -67,7 +67,7 @@ struct SelectionTarget {
     SketchId sketch;
 };
 
-std::optional<SelectionTarget> selection_target(const AppState& state) {
+std::optional<SelectionTarget> selection_target(const DocumentSession& state) {
     if (state.selection.empty()) return std::nullopt;
     const SelectionItem& first = state.selection.front();
     if (first.kind == SelectionKind::Feature) {
@@ -85,12 +85,12 @@ std::optional<SelectionTarget> selection_target(const AppState& state) {
     return std::nullopt;
 }
 
-void select_only(AppState& state, const SelectionItem& item) {
+void select_only(DocumentSession& state, const SelectionItem& item) {
     state.selection.assign(1, item);
     state.hovered.reset();
 }
 
-void retarget_selection(AppState& state, const SelectionTarget& target) {
+void retarget_selection(DocumentSession& state, const SelectionTarget& target) {
     const Document& part = state.part;
     if (target.feature) {
         if (find_feature(part, target.feature_id)) return;
@@ -124,7 +124,7 @@ void step_part_history(AppState& state, Direction direction) {
     const bool undoing = direction == Direction::Undo;
     const auto& pending_list = undoing ? state.part_history.undo_entries : state.part_history.redo_entries;
     const std::string_view verb = undoing ? "Undo" : "Redo";
-    if (!pending_list.empty() && command_blocks_operation(state, verb)) return;
+    if (!pending_list.empty() && command_blocks_operation(PartContext{state}, verb)) return;
 
     const std::optional<SelectionTarget> target = selection_target(state);
     const std::optional<OpenSketch> context = open_sketch(state);
@@ -182,7 +182,7 @@ void step_assembly_history(AppState& state, Direction direction) {
 
 }  // namespace
 
-std::optional<OpenSketch> open_sketch(const AppState& state) {
+std::optional<OpenSketch> open_sketch(const DocumentSession& state) {
     if (!state.active_sketch) return std::nullopt;
     if (state.editor_mode == EditorMode::Sketch) return OpenSketch{OpenSketch::Kind::Sketch, *state.active_sketch};
     if (state.editor_mode == EditorMode::Sketch3d) return OpenSketch{OpenSketch::Kind::Sketch3d, *state.active_sketch};
@@ -228,15 +228,15 @@ std::optional<std::string> command_block_text(std::string_view verb, const Comma
     return std::nullopt;
 }
 
-bool command_blocks_operation(AppState& state, std::string_view verb) {
-    if (state.editor_mode != EditorMode::Part) return false;
+bool command_blocks_operation(PartContext state, std::string_view verb) {
+    if (state.session.editor_mode != EditorMode::Part) return false;
     // A step would change the part under a command that waits for a plane, or under a page
     // whose working copy was taken from the part as it stands.
     CommandBlockFacts facts;
-    if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->waiting_for_pick())
+    if (const auto& step = state.part_mode.panel_edit.profile_step; step && step->waiting_for_pick())
         facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
-    facts.feature_edit_pending = state.part_mode->open_edit() != nullptr;
-    facts.page_open = state.part_mode->draft() || state.part_mode->new_command() != nullptr;
+    facts.feature_edit_pending = state.part_mode.open_edit() != nullptr;
+    facts.page_open = state.part_mode.draft() || state.part_mode.new_command() != nullptr;
     auto text = command_block_text(verb, facts);
     if (!text) return false;
     state.status_text = std::move(*text);

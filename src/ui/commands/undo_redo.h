@@ -32,7 +32,7 @@ struct CommandBlockFacts {
 std::optional<std::string> command_block_text(std::string_view verb, const CommandBlockFacts& facts);
 
 // Part mode only: shows the refusal on the status line and answers true when the verb must wait.
-bool command_blocks_operation(AppState& state, std::string_view verb);
+bool command_blocks_operation(PartContext state, std::string_view verb);
 
 // The sketch being edited before the step, if any.
 struct OpenSketch {
@@ -41,7 +41,7 @@ struct OpenSketch {
 };
 
 // The 2D or 3D sketch open in its mode now; none outside sketch modes.
-std::optional<OpenSketch> open_sketch(const AppState& state);
+std::optional<OpenSketch> open_sketch(const DocumentSession& state);
 
 // Leaves the sketch mode of a sketch the step removed: part mode, nothing selected, and the page
 // or profile command that was to build on the sketch closed with it. True when it did.

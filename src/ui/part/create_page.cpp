@@ -69,7 +69,7 @@ bool pageless_block(UiContext& ctx, PartContext state, FeatureDef& work) {
 // Whether the left panel shows the draft's page, and so its own failure line above it.
 bool panel_shows_draft(const AppState& state) {
     if (state.editor_mode == EditorMode::Assembly) return false;
-    const auto target = current_edit_target(state);
+    const auto target = current_edit_target(ConstSketchContext{state});
     return target && target->kind == EditTargetKind::FeaturePage;
 }
 

@@ -103,7 +103,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             }
             break;
     }
-    if (state.edit_hooks.accept_check) return state.edit_hooks.accept_check(state, target);
+    if (state.edit_hooks.accept_check) return state.edit_hooks.accept_check(ConstPartContext{state}, target);
     return std::nullopt;
 }
 
@@ -156,7 +156,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::ExtrudePlanePick:
         case K::RevolvePlanePick: e.properties_dismissed = false; return;
         case K::HolePositionSketch:
-            if (state.part.sketches.contains(SketchId(target.id)) && accept) accept(state, target);
+            if (state.part.sketches.contains(SketchId(target.id)) && accept) accept(PartContext{state}, target);
             e.properties_dismissed = false;
             return;
         case K::FeatureEdit: {
@@ -174,11 +174,11 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         }
         case K::ProjectGeometry:
             apply_project_geometry(SketchContext{state}, SketchId(target.id));
-            if (accept) accept(state, target);
+            if (accept) accept(PartContext{state}, target);
             return;
         case K::FeaturePage:
             if (accept) {
-                accept(state, target);
+                accept(PartContext{state}, target);
             } else if (state.part_mode->draft()) {
                 const std::string name = state.part_mode->draft()->name;
                 const std::size_t before = state.part.features.size();
@@ -188,7 +188,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             return;
         case K::CommandPage:
             if (accept) {
-                accept(state, target);
+                accept(PartContext{state}, target);
             } else if (state.part_mode->new_command()) {
                 accept_property_manager(state);
             }
@@ -202,7 +202,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
     const std::string prompt = state.status_text;
     const std::optional<std::string> draft =
         state.part_mode->draft() ? std::optional(state.part_mode->draft()->name) : std::nullopt;
-    if (state.edit_hooks.cancel) state.edit_hooks.cancel(state, target);
+    if (state.edit_hooks.cancel) state.edit_hooks.cancel(PartContext{state}, target);
     switch (target.kind) {
         case K::ProjectGeometry:
             state.status_text = e.project_geometry && e.project_geometry->repairing ? "Projected edge repair cancelled"
@@ -268,7 +268,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
 }
 
 bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_taken) {
-    const auto target = current_edit_target(state);
+    const auto target = current_edit_target(ConstSketchContext{state});
     if (!target) return false;
     const bool project = target->kind == EditTargetKind::ProjectGeometry;
     const bool eligible =

@@ -137,7 +137,7 @@ bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
 // The reason the panel shows beside its OK for this feature, when it shows this feature.
 std::optional<std::string> panel_reason(const AppState& state, const FeatureId& feature) {
     if (state.editor_mode == EditorMode::Assembly) return std::nullopt;
-    const auto target = current_edit_target(state);
+    const auto target = current_edit_target(ConstSketchContext{state});
     if (!target || target->kind != EditTargetKind::FeatureEdit || target->id != feature.bytes()) return std::nullopt;
     return edit_target_accept_check(state, *target);
 }

@@ -45,9 +45,7 @@ void install_feature_page_hooks(AppState& state) {
     // A selected feature keeps the tree in place until the tree holds on to a row whose menu,
     // rename or drag is under way; its page opens by Edit Feature or a double click.
     hooks.feature_pages = false;
-    state.hooks.overlays.reference_geometry_preview = [](const AppState& s) {
-        return reference_geometry_preview(ConstPartContext{s});
-    };
+    state.hooks.overlays.reference_geometry_preview = [](ConstPartContext s) { return reference_geometry_preview(s); };
 }
 
 }  // namespace cad::ui

@@ -583,7 +583,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         return;
     }
     if (state.assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
-    if (const auto target = current_edit_target(state)) {
+    if (const auto target = current_edit_target(ConstSketchContext{state})) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, part, false);
         return;

@@ -26,13 +26,13 @@ namespace cad::ui {
 namespace {
 
 // The component's instance label, or its id's identifier text once it is gone.
-std::string component_label(const AppState& state, const ComponentId& id) {
+std::string component_label(const DocumentSession& state, const ComponentId& id) {
     return component_instance_label(state.assembly, id).value_or(id.debug());
 }
 
 // What the assembly panel lists: its heading, one tree row per component, the Mates section's
 // title with one row per mate, and the lines of the last solve.
-json::JsonValue panel_json(const AppState& state) {
+json::JsonValue panel_json(const DocumentSession& state) {
     json::JsonValue panel = json::JsonValue::object();
     const AssemblyPanelModel model = assembly_panel_model(state);
     panel["heading"] = model.heading;
@@ -114,7 +114,7 @@ json::JsonValue numbers_json(std::span<const double> numbers) {
     return out;
 }
 
-json::JsonValue component_json(const AppState& state, const ComponentInstance& component) {
+json::JsonValue component_json(const DocumentSession& state, const ComponentInstance& component) {
     json::JsonValue out = json::JsonValue::object();
     out["fixed"] = component.fixed;
     out["id"] = component.id.debug();
@@ -154,7 +154,7 @@ json::JsonValue mate_json(const MateDef& mate) {
 }
 
 // The mates panel's solve lines, one a line; "No active mates." before any solve.
-std::string diagnostics_text(const AppState& state) {
+std::string diagnostics_text(const DocumentSession& state) {
     const std::vector<MateSolveLine> lines = mate_solve_lines(state);
     if (lines.empty()) return "No active mates.";
     std::string out = lines.front().text;
@@ -182,7 +182,7 @@ json::JsonValue mate_draft_json(const AppState& state) {
 // An interference hit's side: the component's instance label; a pattern instance or a body
 // inside a sub-assembly by the name the check's panel row gives it; the owner's identifier text
 // when nothing of the assembly carries it any more.
-std::string hit_label(const AppState& state, const ComponentId& owner) {
+std::string hit_label(const DocumentSession& state, const ComponentId& owner) {
     if (auto label = component_instance_label(state.assembly, owner)) return *std::move(label);
     const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.nested_owners.contains(owner) || check.pattern_owners.contains(owner))
@@ -192,7 +192,8 @@ std::string hit_label(const AppState& state, const ComponentId& owner) {
 
 }  // namespace
 
-std::expected<json::JsonValue, std::string> qa_mate_entities_data(const AppState& state, std::string_view component) {
+std::expected<json::JsonValue, std::string> qa_mate_entities_data(const DocumentSession& state,
+                                                                  std::string_view component) {
     const std::vector<ComponentInstance>& components = state.assembly.components;
     const ComponentInstance* match = nullptr;
     std::size_t matches = 0;

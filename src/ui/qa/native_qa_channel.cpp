@@ -233,7 +233,7 @@ void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& stat
         return;
     }
     if (channel.watcher) channel.watcher->disarm();
-    ui.request_repaint_after(channel.active ? qa_next_frame_delay(channel, *channel.active, ui, state)
+    ui.request_repaint_after(channel.active ? qa_next_frame_delay(channel, *channel.active, ui, ConstPartContext{state})
                                             : kQaPollInterval);
 }
 

@@ -183,12 +183,12 @@ void qa_write_response(const NativeQaChannel& channel, const QaAnswer& answer);
 // ---- steps (native_qa_channel_steps.cpp) ------------------------------------------------------
 
 // No rebuild, assembly refresh, camera animation, level-of-detail or preview request outstanding.
-bool qa_app_is_settled(const AppState& state);
+bool qa_app_is_settled(ConstPartContext state);
 // "the app did not settle (rebuild pending=.., feature preview pending=.., camera animating=..,
 // LOD refine pending=..)".
-std::string qa_settle_failure_text(const AppState& state);
+std::string qa_settle_failure_text(const DocumentSession& state);
 // The text after "timed out: " for a step whose deadline passed.
-std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppState& state);
+std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& state);
 
 // Runs the active command's step for this frame; true when the command is to be answered now.
 bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& state, bool flag,
@@ -199,7 +199,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
 // and at the polling interval while it waits for what frames do not bring sooner (a rebuild, an
 // animation, files, the window's size, a screenshot).
 std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, const QaActiveCommand& command,
-                                              const UiContext& ui, const AppState& state);
+                                              const UiContext& ui, ConstPartContext state);
 
 // At the start of each frame: the screenshots of this frame's input that carry a channel token.
 void qa_collect_screenshots(NativeQaChannel& channel, const std::vector<InputEvent>& events);

@@ -25,7 +25,7 @@ constexpr double kToolkitAnimationTime = 0.0;
 constexpr double kSettleMargin = 0.02;
 constexpr float kResizeTolerance = 1.0f;
 
-bool rebuild_pending(const AppState& s) {
+bool rebuild_pending(const DocumentSession& s) {
     // No assembly document refreshes yet, so the assembly-refresh flag is always clear.
     return s.rebuild_pending || s.rebuild_generations.outstanding();
 }
@@ -85,14 +85,15 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 
 }  // namespace
 
-bool qa_app_is_settled(const AppState& s) {
-    return !rebuild_pending(s) && !s.camera.animation && !s.lod_generations.outstanding() &&
-           !s.preview_generations.outstanding() && !s.dxf_import && !pending_model_drawing(s.id) &&
-           !pending_drawing_projection(s.id) && !s.part_mode->sheet_metal_tables.parsing.active() &&
-           s.part_mode->reference_mesh_cache.loading.empty() && !s.assembly_save;
+bool qa_app_is_settled(ConstPartContext s) {
+    return !rebuild_pending(s.session) && !s.session.camera.animation && !s.session.lod_generations.outstanding() &&
+           !s.session.preview_generations.outstanding() && !s.session.dxf_import &&
+           !pending_model_drawing(s.session.id) && !pending_drawing_projection(s.session.id) &&
+           !s.part_mode.sheet_metal_tables.parsing.active() && s.part_mode.reference_mesh_cache.loading.empty() &&
+           !s.session.assembly_save;
 }
 
-std::string qa_settle_failure_text(const AppState& s) {
+std::string qa_settle_failure_text(const DocumentSession& s) {
     return fmt::format(
         "the app did not settle (rebuild pending={}, feature preview pending={}, camera animating={}, LOD refine "
         "pending={})",
@@ -100,7 +101,7 @@ std::string qa_settle_failure_text(const AppState& s) {
         s.lod_generations.outstanding());
 }
 
-std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const AppState& state) {
+std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& state) {
     switch (step.kind) {
         case QaStep::Kind::Settle: return qa_settle_failure_text(state);
         case QaStep::Kind::ScreenshotRequested:
@@ -150,7 +151,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
         }
         case QaStep::Kind::Settle: {
             if (channel.frame < command.settle_frame || ui.input().time() < command.settle_time ||
-                (command.waits_for_work && !qa_app_is_settled(state)))
+                (command.waits_for_work && !qa_app_is_settled(ConstPartContext{state})))
                 return false;
             const SettleThen then = step.then;
             switch (then.kind) {
@@ -196,7 +197,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
 }
 
 std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, const QaActiveCommand& command,
-                                              const UiContext& ui, const AppState& state) {
+                                              const UiContext& ui, ConstPartContext state) {
     switch (command.step.kind) {
         case QaStep::Kind::Begin:
         case QaStep::Kind::Finish:

@@ -47,7 +47,7 @@ std::string joined_extensions(std::span<const std::string_view> extensions) {
 }
 
 // The document the tab shows and its file (a drawing is not a tab's document in this version).
-std::optional<fs::path> active_document_path(const AppState& state) { return tab_primary_path(state); }
+std::optional<fs::path> active_document_path(const DocumentSession& state) { return tab_primary_path(state); }
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -64,7 +64,13 @@ struct ExportRow {
     ExportWriter writer;
 };
 constexpr std::array<ExportRow, 5> kExportRows{{
-    {QaExportFormat::Step, {"step", "stp"}, 2, CommandKind::ExportStep, "Step", "step", write_step_export},
+    {QaExportFormat::Step,
+     {"step", "stp"},
+     2,
+     CommandKind::ExportStep,
+     "Step",
+     "step",
+     [](AppState& s, const std::filesystem::path& p) { write_step_export(PartContext{s}, p); }},
     {QaExportFormat::Stl, {"stl", ""}, 1, CommandKind::ExportStl, "Stl", "stl", write_stl_export},
     {QaExportFormat::Dxf,
      {"dxf", ""},
@@ -86,7 +92,7 @@ constexpr std::array<ExportRow, 5> kExportRows{{
      CommandKind::ExportFlatPatternDxf,
      "FlatPatternDxf",
      "flat_pattern_dxf",
-     write_flat_pattern_dxf},
+     [](AppState& s, const std::filesystem::path& p) { write_flat_pattern_dxf(PartContext{s}, p); }},
 }};
 static_assert(static_cast<int>(QaExportFormat::FlatPatternDxf) == 4, "one row per export format, in order");
 
@@ -165,7 +171,7 @@ std::expected<void, std::string> qa_claim_write_path(const fs::path& path) {
     return {};
 }
 
-bool active_file_below_temp_root(const AppState& state) {
+bool active_file_below_temp_root(const DocumentSession& state) {
     const auto path = active_document_path(state);
     if (!path) return false;
     const fs::path parent = path->parent_path();

@@ -84,7 +84,7 @@ QaStep await_then_finish() { return QaStep::await_input(QaStep::settle()); }
 
 QaInputBatch pointer_gone() { return {.events = {PointerGoneEvent{}}, .modifiers = {}}; }
 
-std::optional<std::string> drawing_mode_refusal(const AppState& state) {
+std::optional<std::string> drawing_mode_refusal(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::string("drawing_click needs Drawing mode");
     return std::nullopt;
 }

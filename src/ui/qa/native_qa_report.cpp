@@ -45,7 +45,7 @@ void add_mesh_counts(const Cache& cache, json::JsonValue& render) {
     render["mesh_cache_vertices"] = vertices;
 }
 
-json::JsonValue render_json(const AppState& state) {
+json::JsonValue render_json(const DocumentSession& state) {
     json::JsonValue render = json::JsonValue::object();
     if (!state.body_mesh_cache.empty()) {
         add_mesh_counts(state.body_mesh_cache, render);
@@ -64,21 +64,21 @@ struct BodiesSection {
     std::optional<std::pair<ShapeHandle, std::optional<double>>> last;
 };
 
-BodiesSection bodies_section(const AppState& state) {
+BodiesSection bodies_section(ConstPartContext state) {
     BodiesSection out;
     GeometryKernel* kernel = state.services.kernel.get();
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.session.rebuild_result.bodies) {
         const std::optional<double> volume = kernel ? qa_body_volume(*kernel, body.shape) : std::nullopt;
         out.bodies.push_back(qa_body_json(body, volume));
         out.last.emplace(body.shape, volume);
         if (!volume) out.total.reset();
         if (out.total) *out.total += *volume;
     }
-    if (state.rebuild_result.bodies.empty()) out.total.reset();
+    if (state.session.rebuild_result.bodies.empty()) out.total.reset();
     return out;
 }
 
-json::JsonValue selection_json(const AppState& state) {
+json::JsonValue selection_json(const DocumentSession& state) {
     json::JsonValue items = json::JsonValue::array();
     const std::size_t shown = std::min(state.selection.size(), kSelectionItemTexts);
     for (std::size_t i = 0; i < shown; ++i) items.push_back(selection_item_debug_text(state.selection[i]));
@@ -95,7 +95,7 @@ json::JsonValue open_dialogs_json(std::span<const UiQaNode> nodes) {
     return out;
 }
 
-json::JsonValue named_views_json(const AppState& state) {
+json::JsonValue named_views_json(const DocumentSession& state) {
     json::JsonValue out = json::JsonValue::array();
     // Assembly mode lists the assembly's own views.
     const auto& views = state.editor_mode == EditorMode::Assembly ? state.assembly.named_views : state.part.named_views;
@@ -179,8 +179,8 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
 }
 
 // {bounds, volume} of the part's final result shape; null when there is none.
-json::JsonValue part_body_json(const AppState& state, const BodiesSection& bodies) {
-    const auto& shapes = state.rebuild_result.shapes;
+json::JsonValue part_body_json(ConstPartContext state, const BodiesSection& bodies) {
+    const auto& shapes = state.session.rebuild_result.shapes;
     if (shapes.empty() || !state.services.kernel) return nullptr;
     GeometryKernel& kernel = *state.services.kernel;
     const ShapeHandle last = shapes.back();
@@ -199,7 +199,7 @@ json::JsonValue part_body_json(const AppState& state, const BodiesSection& bodie
 
 // {bounds, triangles} of the flat-pattern mesh the viewport draws; null while none is built. The
 // bounds are in the flat's own coordinates: the sheet's plane, thickness along z.
-json::JsonValue flat_pattern_mesh_json(const AppState& state) {
+json::JsonValue flat_pattern_mesh_json(const DocumentSession& state) {
     const std::shared_ptr<const BodyMesh>& mesh = state.flat_pattern.mesh;
     if (!mesh) return nullptr;
     json::JsonValue out = json::JsonValue::object();
@@ -209,8 +209,8 @@ json::JsonValue flat_pattern_mesh_json(const AppState& state) {
     return out;
 }
 
-json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
-    const Document& part = state.part;
+json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
+    const Document& part = state.session.part;
     json::JsonValue out = json::JsonValue::object();
 
     json::JsonValue bends = json::JsonValue::array();
@@ -224,10 +224,10 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     out["bounds_mm"] = body.is_object() ? body["bounds"] : json::JsonValue();
     out["body"] = std::move(body);
     // What the view shows: while the flat pattern stands for the part, its bounds are the part's.
-    json::JsonValue flat = flat_pattern_mesh_json(state);
-    if (state.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
+    json::JsonValue flat = flat_pattern_mesh_json(state.session);
+    if (state.session.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
-    if (const auto& draft = state.part_mode->draft()) {
+    if (const auto& draft = state.part_mode.draft()) {
         json::JsonValue d = json::JsonValue::object();
         d["kind"] = std::string(feature_def_label(draft->definition));
         d["name"] = draft->name;
@@ -238,15 +238,15 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
         part.rollback_index ? json::JsonValue(std::uint64_t{*part.rollback_index}) : json::JsonValue();
 
     json::JsonValue selection = json::JsonValue::array();
-    for (const SelectionItem& item : state.selection) selection.push_back(qa_selection_item_json(part, item));
+    for (const SelectionItem& item : state.session.selection) selection.push_back(qa_selection_item_json(part, item));
     out["selection"] = std::move(selection);
 
     std::uint64_t sheet_bodies = 0;
-    for (const BodyEntry& body_entry : state.rebuild_result.bodies)
+    for (const BodyEntry& body_entry : state.session.rebuild_result.bodies)
         if (is_sheet_body(part, body_entry.body)) ++sheet_bodies;
     out["sheet_bodies"] = sheet_bodies;
     out["flat_pattern_mesh"] = std::move(flat);
-    out["show_flat_pattern"] = state.flat_pattern.shown;
+    out["show_flat_pattern"] = state.session.flat_pattern.shown;
     return out;
 }
 
@@ -292,7 +292,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["features"] = std::move(features);
     report["feature_kinds"] = std::move(kinds);
 
-    BodiesSection bodies = bodies_section(state);
+    BodiesSection bodies = bodies_section(ConstPartContext{state});
     report["body_count"] = std::uint64_t{state.rebuild_result.bodies.size()};
     report["bodies"] = std::move(bodies.bodies);
     report["volume"] = bodies.total ? json::float_value(*bodies.total) : json::JsonValue();
@@ -309,7 +309,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
         state.recovery_candidate ? qa_recovery_offer_json(*state.recovery_candidate) : json::JsonValue();
     report["recovery_offers"] = recovery_offers_json(state);
     report["viewport"] = viewport_json(state, viewport);
-    report["part"] = part_json(state, bodies);
+    report["part"] = part_json(ConstPartContext{state}, bodies);
     report["assembly"] = qa_assembly_json(state);
     report["drawing"] = qa_drawing_json(state, live_drawing_view_commands());
     return report;

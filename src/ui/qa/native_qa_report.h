@@ -87,6 +87,7 @@ std::vector<std::string> qa_modal_flags(const AppState& state);
 // The data of the mate_entities answer for a component label: {component, component_id, entities}
 // (defined with the assembly report). The errors are "component name {} is ambiguous ({}
 // components)" and "no assembly component is named {}".
-std::expected<json::JsonValue, std::string> qa_mate_entities_data(const AppState& state, std::string_view component);
+std::expected<json::JsonValue, std::string> qa_mate_entities_data(const DocumentSession& state,
+                                                                  std::string_view component);
 
 }  // namespace cad::ui

@@ -69,7 +69,7 @@ std::expected<void, std::string> qa_claim_write_path(const std::filesystem::path
 
 // The active document's file lies in a folder below the temporary root (both in canonical
 // form); false without a file or when either cannot be resolved.
-bool active_file_below_temp_root(const AppState& state);
+bool active_file_below_temp_root(const DocumentSession& state);
 
 // Dispatches the command when it is available now, else "{debug text} is disabled: {reason}".
 std::expected<void, std::string> qa_run_app_command(AppState& state, const AppCommand& command);

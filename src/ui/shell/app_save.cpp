@@ -96,7 +96,8 @@ std::optional<SaveError> new_name_refusal(const AppState& state, DocumentKind ki
 // The document under the tab's guard, replacing the file only while it holds what the tab last
 // read or wrote there; an autosave pass that serialised before this save sees the raised
 // generation and writes nothing.
-std::expected<CheckedSave, CadError> save_guarded(AppState& state, DocumentKind kind, const std::filesystem::path& path,
+std::expected<CheckedSave, CadError> save_guarded(DocumentSession& state, DocumentKind kind,
+                                                  const std::filesystem::path& path,
                                                   const AssemblyDoc* assembly = nullptr) {
     auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(assembly ? *assembly : state.assembly)
                                                : serialize_part_file(state.part);

@@ -49,7 +49,7 @@ namespace cad::ui {
 
 void install_feature_tree_services(FrameServices& services) {
     services.feature_manager_panel = feature_manager_panel;
-    services.has_edit_target = [](const AppState& state) { return edit_target_open(state); };
+    services.has_edit_target = [](ConstSketchContext state) { return edit_target_open(state); };
     services.enter_pressed = feature_tree_enter_pressed;
 }
 
@@ -165,7 +165,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // The models behind the active assembly, refreshed when it changed.
     app.services.refresh_assembly = refresh_assembly;
     app.services.cancel_active_command = cancel_active_command;
-    app.services.normal_to_selection = [](AppState& s) { normal_to_selection(ViewContext{s}); };
+    app.services.normal_to_selection = [](ViewContext s) { normal_to_selection(s); };
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
     install_feature_tree_services(app.services);
     // The right panel: the Properties panel of the selection, or of the drawing in drawing mode.

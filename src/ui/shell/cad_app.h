@@ -21,6 +21,8 @@
 #include "ui/kit/panels.h"
 #include "ui/shell/window_shell.h"
 #include "ui/state/app_state.h"
+#include "ui/state/sketch_context.h"
+#include "ui/state/view_context.h"
 #include "ui/worker/rebuild_worker.h"
 
 namespace cad {
@@ -80,7 +82,7 @@ struct FrameServices {
     PanelBody property_editor;
     PanelBody drawing_properties_pane;
     // Whether the left panel edits something now (an open page, a sketch, a pending command).
-    std::function<bool(const AppState&)> has_edit_target;
+    std::function<bool(ConstSketchContext)> has_edit_target;
     // The drawing canvas: the central panel in drawing mode.
     PanelBody drawing_canvas;
     std::function<void(UiContext&, AppState&, const ViewportResponse&)> explorer_panel;
@@ -91,7 +93,7 @@ struct FrameServices {
     std::function<bool(const AppState&)> new_document_window_open;
     std::function<void(AppState&)> open_new_document_window;
     std::function<void(AppState&)> cancel_active_command;
-    std::function<void(AppState&)> normal_to_selection;
+    std::function<void(ViewContext)> normal_to_selection;
     // Enter outside assembly mode: the left panel's action for its edit target, which decides by
     // its target which of the gates apply.
     std::function<void(AppState&, const EnterKeyGate&)> enter_pressed;

@@ -259,7 +259,7 @@ void close_prompt_body(UiContext& ctx, std::string_view joined_titles, std::opti
     prompt_body(ctx, fmt::format("Save changes to {} before closing?", joined_titles), answer);
 }
 
-void unsaved_changes_body(UiContext& ctx, const AppState& state, std::optional<CloseChoice>& answer) {
+void unsaved_changes_body(UiContext& ctx, const DocumentSession& state, std::optional<CloseChoice>& answer) {
     prompt_body(ctx, fmt::format("Save changes to {}?", session_tab_title(state)), answer);
 }
 

@@ -52,7 +52,7 @@ void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab
 void save_part_changes_body(UiContext& ctx, std::string_view part, std::string_view assembly,
                             std::optional<CloseChoice>& answer);
 void close_prompt_body(UiContext& ctx, std::string_view joined_titles, std::optional<CloseChoice>& answer);
-void unsaved_changes_body(UiContext& ctx, const AppState& state, std::optional<CloseChoice>& answer);
+void unsaved_changes_body(UiContext& ctx, const DocumentSession& state, std::optional<CloseChoice>& answer);
 
 // The unsaved documents of every open tab, one text each: the active tab's first, then the
 // parked tabs in order.

@@ -10,7 +10,7 @@
 
 namespace cad::ui {
 
-void document_details_units(UiContext& ctx, AppState& state) {
+void document_details_units(UiContext& ctx, DocumentSession& state) {
     label(ctx, "Document details", kHeadingStyle);
     hint_text_label(ctx, fmt::format("Units: {}", unit_system_name(state.part.units)));
     UnitSystem units = state.part.units;

@@ -31,7 +31,7 @@ float pill_width(UiContext& ctx, std::string_view text) { return status_text_wid
 
 }  // namespace
 
-std::string editing_banner_text(const AppState& state) {
+std::string editing_banner_text(const DocumentSession& state) {
     const auto name_of = [&](const auto& sketches) -> const auto* {
         const auto it = state.active_sketch ? sketches.find(*state.active_sketch) : sketches.end();
         return it == sketches.end() ? nullptr : &it->second;

@@ -18,7 +18,7 @@
 namespace cad::ui {
 
 // The pill's text for the editor mode; a sketch that is not found leaves its name empty.
-std::string editing_banner_text(const AppState& state);
+std::string editing_banner_text(const DocumentSession& state);
 
 // The button after the pill and what its click does.
 struct EditingBannerButton {

@@ -95,7 +95,7 @@ std::string open_folder_failure_text(const std::filesystem::path& folder, std::s
     return fmt::format("Could not open folder {}: {}", format_recent_entry(folder.string()), error);
 }
 
-void open_folder(AppState& state, const std::filesystem::path& folder) {
+void open_folder(PartContext state, const std::filesystem::path& folder) {
     std::weak_ptr<RepaintTarget> repaint = state.repaint_context;
     auto on_exit = [folder, repaint](const LaunchExit& exit) {
         if (exit.success()) return;
@@ -114,7 +114,7 @@ void open_folder(AppState& state, const std::filesystem::path& folder) {
     }
 }
 
-bool take_open_folder_reports(AppState& state) {
+bool take_open_folder_reports(PartContext state) {
     FolderReports& reports = folder_reports();
     std::vector<std::string> texts;
     {
@@ -145,7 +145,7 @@ void execute_explorer_actions(AppState& state, std::span<const HomePageAction> a
                     if (auto i = template_position(state, a.path))
                         dispatch_app_command(state, command::new_from_template(*i));
                 } else if constexpr (std::is_same_v<A, OpenFolderAction>) {
-                    open_folder(state, a.path);
+                    open_folder(PartContext{state}, a.path);
                 } else if constexpr (std::is_same_v<A, RefreshTemplatesAction>) {
                     refresh_templates(state);
                 } else if constexpr (std::is_same_v<A, GoToHistoryAction>) {

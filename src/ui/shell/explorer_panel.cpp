@@ -240,8 +240,8 @@ void task_pane_card(UiContext& ctx, const TreePalette& palette, ExplorerState& s
 void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
     ExplorerState& ex = state.explorer;
     const bool assembly = state.editor_mode == EditorMode::Assembly;
-    explorer_edit_latch(ex, assembly, !assembly && current_edit_target(state).has_value());
-    take_open_folder_reports(state);
+    explorer_edit_latch(ex, assembly, !assembly && current_edit_target(ConstSketchContext{state}).has_value());
+    take_open_folder_reports(PartContext{state});
     if (central.width() <= 0.0f || central.height() <= 0.0f) return;
 
     const TreePalette& palette = tree_palette(state.theme == ThemeMode::dark);

@@ -184,7 +184,7 @@ bool properties_panel_shown(const AppState& state, const FrameServices& services
     // edited, where it offers the document's setup and properties.
     if (state.panel_shown) return true;
     if (state.editor_mode != EditorMode::Part) return true;
-    const bool edits_something = services.has_edit_target && services.has_edit_target(state);
+    const bool edits_something = services.has_edit_target && services.has_edit_target(ConstSketchContext{state});
     // The tree selects into the same selection list as the view.
     const bool something_selected = !state.selection.empty();
     return !edits_something && something_selected;
@@ -272,7 +272,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     if (keys_b.save_as) dispatch(app, CommandKind::SaveAs);
     if (keys_b.zoom_to_fit) dispatch(app, CommandKind::ZoomToFit);
     if (keys_b.rebuild) dispatch(app, CommandKind::Rebuild);
-    if (keys_b.normal_to_selection) call_if(sv.normal_to_selection, state);
+    if (keys_b.normal_to_selection) call_if(sv.normal_to_selection, ViewContext{state});
 
     if (state.editor_mode != EditorMode::Assembly && ctx.input().key_pressed(Key::Enter)) {
         call_if(sv.enter_pressed, state,

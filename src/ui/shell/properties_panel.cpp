@@ -33,11 +33,11 @@ constexpr float kSeparatorSpacing = 6.0f;
 void separator() { spaced_separator(kSeparatorSpacing); }
 
 // A feature edit whose feature went away (undo, delete) closes without a word.
-void drop_stale_feature_edit(AppState& state) {
-    const FeatureEdit* open = state.part_mode->open_edit();
-    if (!open || find_feature(state.part, open->feature) != nullptr) return;
+void drop_stale_feature_edit(PartContext state) {
+    const FeatureEdit* open = state.part_mode.open_edit();
+    if (!open || find_feature(state.session.part, open->feature) != nullptr) return;
     const std::string status = state.status_text;
-    cancel_feature_edit(PartContext{state}, open->feature);
+    cancel_feature_edit(state, open->feature);
     state.status_text = status;
 }
 
@@ -45,14 +45,14 @@ void drop_stale_feature_edit(AppState& state) {
 // opens it while the tree stays in place; the panel keeps to its head, as it does while the
 // left panel shows that page. Only a feature that is gone, or whose row the tree holds, gets
 // its page drawn here.
-bool selected_feature_left(const AppState& state) {
-    if (state.selection.empty()) return false;
-    const SelectionItem& first = state.selection.front();
-    return first.kind == SelectionKind::Feature && find_feature(state.part, FeatureId(first.id)) != nullptr &&
-           !tree_holds_feature(state.part_mode->tree, first.id);
+bool selected_feature_left(ConstPartContext state) {
+    if (state.session.selection.empty()) return false;
+    const SelectionItem& first = state.session.selection.front();
+    return first.kind == SelectionKind::Feature && find_feature(state.session.part, FeatureId(first.id)) != nullptr &&
+           !tree_holds_feature(state.part_mode.tree, first.id);
 }
 
-bool empty_part(const AppState& state) {
+bool empty_part(const DocumentSession& state) {
     const Document& part = state.part;
     return part.features.empty() && part.sketches.empty() && part.sketches_3d.empty() && part.reference_meshes.empty();
 }
@@ -151,7 +151,8 @@ void selection_section(UiContext& ctx, AppState& state) {
 
 PanelHead properties_panel_head(const AppState& state) {
     if (state.editor_mode == EditorMode::Assembly) return PanelHead::Full;
-    if (current_edit_target(state) || selected_feature_left(state)) return PanelHead::HeadOnly;
+    if (current_edit_target(ConstSketchContext{state}) || selected_feature_left(ConstPartContext{state}))
+        return PanelHead::HeadOnly;
     if (state.editor_mode != EditorMode::Part) return PanelHead::Full;
     if (empty_part(state)) return PanelHead::DocumentSetup;
     if (state.selection.empty() && !state.part_mode->helix_mode) return PanelHead::NothingSelected;
@@ -159,7 +160,7 @@ PanelHead properties_panel_head(const AppState& state) {
 }
 
 void properties_panel(UiContext& ctx, AppState& state) {
-    drop_stale_feature_edit(state);
+    drop_stale_feature_edit(PartContext{state});
     switch (properties_panel_head(state)) {
         case PanelHead::HeadOnly:
             panel_title(ctx, "Properties");

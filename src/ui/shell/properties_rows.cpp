@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kOffsetDistanceLimitMm = 1'000'000.0;
 
-plane_ref::Offset* offset_plane_of(AppState& state, const SketchId& sketch) {
+plane_ref::Offset* offset_plane_of(DocumentSession& state, const SketchId& sketch) {
     const auto found = state.part.sketches.find(sketch);
     if (found == state.part.sketches.end()) return nullptr;
     return std::get_if<plane_ref::Offset>(&found->second.plane);
@@ -32,7 +32,7 @@ plane_ref::Offset* offset_plane_of(AppState& state, const SketchId& sketch) {
 
 // ---- the offset distance --------------------------------------------------------------------
 
-bool edit_offset_distance(AppState& state, const SketchId& sketch, double distance_mm, bool same_drag) {
+bool edit_offset_distance(DocumentSession& state, const SketchId& sketch, double distance_mm, bool same_drag) {
     // Checked before any step is recorded: a vanished sketch must not leave an empty step.
     plane_ref::Offset* offset = offset_plane_of(state, sketch);
     if (offset == nullptr) return false;
@@ -49,7 +49,7 @@ bool edit_offset_distance(AppState& state, const SketchId& sketch, double distan
     return true;
 }
 
-void offset_distance_row(UiContext& ctx, AppState& state, const SketchId& sketch) {
+void offset_distance_row(UiContext& ctx, DocumentSession& state, const SketchId& sketch) {
     const plane_ref::Offset* offset = offset_plane_of(state, sketch);
     if (offset == nullptr) return;
     const UnitSystem units = state.part.units;
@@ -73,13 +73,13 @@ void offset_distance_row(UiContext& ctx, AppState& state, const SketchId& sketch
 
 // ---- the Document setup heading -------------------------------------------------------------
 
-bool document_setup_row_shown(const AppState& state) {
+bool document_setup_row_shown(const DocumentSession& state) {
     const Document& part = state.part;
     return state.editor_mode == EditorMode::Part && part.features.empty() && part.sketches.empty() &&
            part.sketches_3d.empty() && part.reference_meshes.empty();
 }
 
-void document_setup_row(UiContext& ctx, AppState& state, bool& panel_shown) {
+void document_setup_row(UiContext& ctx, DocumentSession& state, bool& panel_shown) {
     if (!document_setup_row_shown(state)) return;
     panel_title(ctx, "Document setup");
     const char* hide = "Hide panel";

@@ -53,7 +53,7 @@ ImVec4 hint_colour(const UiContext& ctx) {
 
 // ---- reference geometry
 
-std::optional<AxisPoint> axis_point_of(const AppState& state, const SelectionItem& item) {
+std::optional<AxisPoint> axis_point_of(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind == SelectionKind::Vertex) {
         if (auto ref = geometry_ref_for_item(state, item)) return AxisPoint(axis_point::Vertex{*ref});
         return std::nullopt;
@@ -88,13 +88,13 @@ void hint_text_label(UiContext& ctx, std::string_view text, float size_pt) {
 
 // ---- document properties ----------------------------------------------------------------------
 
-void document_component_properties(UiContext& ctx, AppState& state) {
+void document_component_properties(UiContext& ctx, DocumentSession& state) {
     if (section_header(ctx, "Document properties", false)) property_rows_editor(ctx, state);
     if (state.editor_mode == EditorMode::Assembly) component_properties_section(ctx, state);
     spaced_separator(6.0f);
 }
 
-void property_rows_editor(UiContext& ctx, AppState& state) {
+void property_rows_editor(UiContext& ctx, DocumentSession& state) {
     if (state.editor_mode == EditorMode::Assembly) {
         const std::vector<PropertyRow> rows =
             property_rows(PropertyRowKind::AssemblyDocument, assembly_properties(state.assembly));
@@ -171,7 +171,7 @@ void reference_point_cs_page(UiContext& ctx, AppState& state) {
     }
 }
 
-std::vector<AxisPoint> selection_axis_points(const AppState& state) {
+std::vector<AxisPoint> selection_axis_points(const DocumentSession& state) {
     std::vector<AxisPoint> points;
     for (const SelectionItem& item : state.selection)
         if (auto p = axis_point_of(state, item)) points.push_back(std::move(*p));

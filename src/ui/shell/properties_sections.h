@@ -35,9 +35,9 @@ void hint_text_label(UiContext& ctx, std::string_view text, float size_pt = 12.5
 // ---- document properties
 
 // "Document properties" (collapsing) holding the title-block rows, then a separator.
-void document_component_properties(UiContext& ctx, AppState& state);
+void document_component_properties(UiContext& ctx, DocumentSession& state);
 // The rows of the part's summary properties; a committed row is one "edit document property".
-void property_rows_editor(UiContext& ctx, AppState& state);
+void property_rows_editor(UiContext& ctx, DocumentSession& state);
 
 // ---- sketches
 
@@ -55,7 +55,7 @@ void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& ite
 void reference_point_cs_page(UiContext& ctx, AppState& state);
 
 // The points of the selection in selection order: rebuilt vertices and existing sketch points.
-std::vector<AxisPoint> selection_axis_points(const AppState& state);
+std::vector<AxisPoint> selection_axis_points(const DocumentSession& state);
 // The weak line under the axis button or instead of it, by the number of points.
 std::string reference_axis_hint(std::size_t points);
 // Adds "Axis{n}" through the two points (one undo step "add feature").

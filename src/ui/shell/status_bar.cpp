@@ -43,7 +43,7 @@ bool has_error_status(const FeatureNode& node) { return std::holds_alternative<f
 
 const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
 
-DocumentStatusValue document_status(const AppState& state) {
+DocumentStatusValue document_status(const DocumentSession& state) {
     using S = DocumentStatus;
     if (state.rebuild_generations.outstanding()) return {S::Rebuilding};
     if (state.rebuild_pending) return {S::RebuildPending};
@@ -129,7 +129,7 @@ struct FlightJob {
 };
 
 // A drawing's own work first: the user asked for it last, and a rebuild keeps its own Cancel.
-std::optional<FlightJob> job_in_flight(const AppState& state) {
+std::optional<FlightJob> job_in_flight(const DocumentSession& state) {
     if (const PendingDrawingProjection* projection = pending_drawing_projection(state.id))
         return FlightJob{FlightKind::Projection, projection->started, projection->job.progress()};
     if (const PendingModelDrawing* drawing = pending_model_drawing(state.id))
@@ -152,21 +152,23 @@ std::string with_ellipsis(std::string text) {
 
 }  // namespace
 
-std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now) {
-    const std::optional<FlightJob> flight = job_in_flight(state);
+std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTime now) {
+    const std::optional<FlightJob> flight = job_in_flight(state.session);
     if (!flight || now - flight->asked < kRunningJobDelay) return std::nullopt;
     const JobControl::Progress& progress = flight->progress;
     RunningJobLine line;
     if (progress.fraction) line.progress = fmt::format("{}%", static_cast<int>(std::floor(*progress.fraction * 100.0)));
     line.offers_cancel = true;
     switch (flight->kind) {
-        case FlightKind::Projection: line.text = with_ellipsis(pending_drawing_projection(state.id)->running); break;
+        case FlightKind::Projection:
+            line.text = with_ellipsis(pending_drawing_projection(state.session.id)->running);
+            break;
         case FlightKind::ModelDrawing: line.text = "Making the standard drawing\u2026"; break;
         case FlightKind::Rebuild:
         case FlightKind::Preview: {
             const bool rebuild = flight->kind == FlightKind::Rebuild;
             const char* verb = rebuild ? "Rebuilding" : "Previewing";
-            const std::string step = rebuild ? progress.step : running_preview_step(ConstPartContext{state});
+            const std::string step = rebuild ? progress.step : running_preview_step(state);
             line.text = step.empty() ? fmt::format("{}\u2026", verb) : fmt::format("{} {}\u2026", verb, step);
             break;
         }
@@ -174,7 +176,7 @@ std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime
     return line;
 }
 
-std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& state, SteadyTime now) {
+std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& state, SteadyTime now) {
     const std::optional<FlightJob> flight = job_in_flight(state);
     if (!flight) return std::nullopt;
     const auto left = kRunningJobDelay - (now - flight->asked);
@@ -182,7 +184,7 @@ std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& st
     return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
 
-std::string running_job_cancel_hover(const AppState& state) {
+std::string running_job_cancel_hover(const DocumentSession& state) {
     const std::optional<FlightJob> flight = job_in_flight(state);
     if (flight && flight->kind == FlightKind::Projection) return "Stop the projection; the drawing stays as it is";
     if (flight && flight->kind == FlightKind::ModelDrawing)
@@ -203,7 +205,7 @@ bool stop_running_job(AppState& state) {
     return false;
 }
 
-std::optional<StatusStateLine> status_state_line(const AppState& state) {
+std::optional<StatusStateLine> status_state_line(const DocumentSession& state) {
     const DocumentStatusValue value = document_status(state);
     if (value.status == DocumentStatus::RebuildError) return std::nullopt;
     const std::size_t waiting = features_waiting_for_rebuild(state.part);
@@ -230,7 +232,7 @@ Color32 status_state_colour(std::uint8_t kind, bool dark) {
     return p[palette_entry::kPrimaryText];
 }
 
-std::string status_state_hover(const AppState& state, const StatusBarSnapshot& snapshot, SteadyTime now) {
+std::string status_state_hover(ConstPartContext state, const StatusBarSnapshot& snapshot, SteadyTime now) {
     std::string hover = fmt::format("Kernel: {}", state.services.kernel ? state.kernel().kernel_name() : "none");
     if (auto split = split_rebuild_status(state.status_text)) hover += "\nLast rebuild: " + split->detail;
     if (snapshot.last_save) {
@@ -240,7 +242,7 @@ std::string status_state_hover(const AppState& state, const StatusBarSnapshot& s
     return hover;
 }
 
-StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& snapshot) {
+StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& snapshot) {
     const std::string& message = state.status_text;
     if (message == "Ready") return {};
     if (snapshot.last_save && message == "Saved " + snapshot.last_save->path.string()) {
@@ -255,7 +257,7 @@ StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& s
     return {std::move(shown.display), std::move(shown.full), 0};
 }
 
-std::string status_selection_text(const AppState& state) {
+std::string status_selection_text(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly)
         return selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
     // The primary pick and the further picks are kept apart, so each component is listed once.
@@ -280,7 +282,7 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
     std::vector<ModeStatusLine> lines;
     const bool part_mode = state.editor_mode == EditorMode::Part;
     if (part_mode || state.editor_mode == EditorMode::Assembly) lines.push_back({status_selection_text(state)});
-    StatusLine status = status_message_line(state, snapshot);
+    StatusLine status = status_message_line(ConstPartContext{state}, snapshot);
     if (!status.text.empty()) {
         lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});
     }
@@ -304,7 +306,7 @@ std::string error_button_text(std::uint32_t count, const std::optional<std::stri
 
 std::string warning_text(std::uint32_t count) { return count_phrase(count, "warning", "warnings"); }
 
-std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state) {
+std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
     const DrawingSheetPage& page = state.drawing_mode->working;
     return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),

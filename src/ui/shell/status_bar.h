@@ -47,7 +47,7 @@ struct DocumentStatusValue {
 // The first that applies: a rebuild in flight, one pending, a failed last rebuild, then by the
 // editor mode the active sketch's solve state (the assembly's mates are never solved yet, so an
 // assembly reads "Solver idle").
-DocumentStatusValue document_status(const AppState& state);
+DocumentStatusValue document_status(const DocumentSession& state);
 // "Rebuilding", "Under-constrained (3 DOF)", "Ready", …
 std::string model_status_text(const DocumentStatusValue& value);
 
@@ -97,7 +97,7 @@ struct StatusStateLine {
     std::uint8_t kind = 0;
     friend bool operator==(const StatusStateLine&, const StatusStateLine&) = default;
 };
-std::optional<StatusStateLine> status_state_line(const AppState& state);
+std::optional<StatusStateLine> status_state_line(const DocumentSession& state);
 // Its colour in the palette's theme.
 Color32 status_state_colour(std::uint8_t kind, bool dark);
 // While a rebuild, a preview or a drawing's projection has run for more than kRunningJobDelay, the
@@ -112,16 +112,16 @@ struct RunningJobLine {
     friend bool operator==(const RunningJobLine&, const RunningJobLine&) = default;
 };
 inline constexpr std::chrono::milliseconds kRunningJobDelay{300};
-std::optional<RunningJobLine> running_job_line(const AppState& state, SteadyTime now);
+std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTime now);
 // When the line will first show for the job in flight: the frame asks to be drawn again then.
-std::optional<std::chrono::milliseconds> running_job_line_due(const AppState& state, SteadyTime now);
+std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& state, SteadyTime now);
 // The line's Cancel: its hover, and what it does (stops the job the line speaks of, as Escape
 // would; false when none runs).
-std::string running_job_cancel_hover(const AppState& state);
+std::string running_job_cancel_hover(const DocumentSession& state);
 bool stop_running_job(AppState& state);
 
 // The hover of the work state: the kernel, the last rebuild's timing, how long ago the save was.
-std::string status_state_hover(const AppState& state, const StatusBarSnapshot& snapshot, SteadyTime now);
+std::string status_state_hover(ConstPartContext state, const StatusBarSnapshot& snapshot, SteadyTime now);
 
 // The repeated status message of the left group; an empty text draws nothing.
 struct StatusLine {
@@ -130,11 +130,11 @@ struct StatusLine {
     std::uint8_t tone = 0;  // 0 normal, 1 success
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
-StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& snapshot);
+StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& snapshot);
 
 // What is selected in the active mode: the assembly's components in Assembly mode, the part's
 // items otherwise.
-std::string status_selection_text(const AppState& state);
+std::string status_selection_text(const DocumentSession& state);
 // The lines of the row's left group, left to right: the selection in part and assembly mode, the
 // status message (as the status line words it), then the mode's own line: the 3D sketch's prompt,
 // the sketch tool's prompt (and, over the Hole Wizard's positions, how many centres are placed),
@@ -164,7 +164,7 @@ struct DrawingStatusCounts {
     std::string annotations;
     friend bool operator==(const DrawingStatusCounts&, const DrawingStatusCounts&) = default;
 };
-std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state);
+std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state);
 
 // "Units: Millimeters".
 std::string units_label(UnitSystem units);

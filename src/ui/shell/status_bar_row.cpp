@@ -50,7 +50,7 @@ private:
     float top_;
 };
 
-void units_menu(UiContext& ctx, AppState& state) {
+void units_menu(UiContext& ctx, DocumentSession& state) {
     if (!ImGui::BeginPopup(kUnitsMenuId)) return;
     const std::array<std::string, 5> rows = units_menu_rows(state.part.units);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -71,7 +71,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     const bool dark = state.theme == ThemeMode::dark;
 
     const std::vector<ModeStatusLine> lines = mode_status_lines(state, snapshot);
-    const std::optional<RunningJobLine> job = running_job_line(state, now);
+    const std::optional<RunningJobLine> job = running_job_line(ConstPartContext{state}, now);
     std::optional<StatusStateLine> work = status_state_line(state);
     if (job) work = StatusStateLine{job->text, static_cast<std::uint8_t>(DocumentStatus::Rebuilding)};
     const std::string units = units_label(state.part.units);
@@ -113,7 +113,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
             cursor.space();
         }
         cursor.place(work_width, ImGui::GetTextLineHeight());
-        status_label(ctx, work->text, status_state_colour(work->kind, dark), status_state_hover(state, snapshot, now));
+        status_label(ctx, work->text, status_state_colour(work->kind, dark),
+                     status_state_hover(ConstPartContext{state}, snapshot, now));
         cursor.separator(weak);
     }
     if (snapshot.problem_count > 0) {
@@ -193,7 +194,7 @@ void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, Stead
     if (snapshot.saved_label_left) ctx.request_repaint_after(*snapshot.saved_label_left);
     // The running job's line appears after a moment and its progress moves without any input.
     if (const auto due = running_job_line_due(state, now)) ctx.request_repaint_after(*due);
-    else if (running_job_line(state, now)) ctx.request_repaint_after(kRunningJobRefresh);
+    else if (running_job_line(ConstPartContext{state}, now)) ctx.request_repaint_after(kRunningJobRefresh);
 
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     painter.rect_filled(panel, 0.0f, kCornerNone, palette[palette_entry::kBackground]);

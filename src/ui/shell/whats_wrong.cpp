@@ -11,7 +11,7 @@
 
 namespace cad::ui {
 
-std::vector<ProblemRow> whats_wrong_window_rows(const AppState& state) {
+std::vector<ProblemRow> whats_wrong_window_rows(const DocumentSession& state) {
     std::vector<ProblemRow> rows = whats_wrong_rows(state.part, state.rebuild_errors);
     for (const FeatureNode& node : state.part.features) {
         const auto* error = std::get_if<feature_status::Error>(&node.status);

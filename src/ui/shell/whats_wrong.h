@@ -16,7 +16,7 @@ namespace cad::ui {
 
 // The feature errors of the last rebuild, then every other feature whose status holds an error,
 // each feature once.
-std::vector<ProblemRow> whats_wrong_window_rows(const AppState& state);
+std::vector<ProblemRow> whats_wrong_window_rows(const DocumentSession& state);
 
 // What the body asks of the window.
 struct WhatsWrongRequests {

@@ -5,13 +5,13 @@
 
 namespace cad::ui {
 
-std::string title_with_dirty_mark(const AppState& state) {
+std::string title_with_dirty_mark(const DocumentSession& state) {
     std::string title = active_document_name(state);
-    if (session_has_unsaved_changes(state.active_session())) title += " *";
+    if (session_has_unsaved_changes(state)) title += " *";
     return title;
 }
 
-std::string window_title(const AppState& state) {
+std::string window_title(const DocumentSession& state) {
     return title_with_dirty_mark(state) + std::string(kProductTitleSuffix);
 }
 

@@ -143,7 +143,7 @@ PickFilter effective_pick_filter(const AppState& state) {
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    if (auto wanted = pm_command_pick_filter(state)) return *wanted;
+    if (auto wanted = pm_command_pick_filter(ConstPartContext{state})) return *wanted;
     if (auto box = sketch_part_services().box_pick_filter(state)) return *box;
     return state.pick_filter;
 }

@@ -15,10 +15,10 @@ namespace {
 
 // The worker of the tab that just became live wakes the window from now on; the worker of the
 // tab that went to the background keeps the target it had.
-void retarget_repaint(AppState& state) {
+void retarget_repaint(PartContext state) {
     if (!state.repaint_context) return;
-    state.worker.set_repaint_context(state.repaint_context);
-    state.worker.notify_repaint();
+    state.session.worker.set_repaint_context(state.repaint_context);
+    state.session.worker.notify_repaint();
 }
 
 // Exchanges the live session with `other`, together with what the application state holds for
@@ -54,7 +54,7 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     exchange_live_session(state, *slot);
     state.tabs[state.active_tab] = std::move(slot);
     state.active_tab = index;
-    retarget_repaint(state);
+    retarget_repaint(PartContext{state});
     // The tab's assembly may show parts edited or saved while it was away.
     state.assembly_mode->assembly_refresh_after_switch = true;
     session_services().check_part_cache_sources(state);
@@ -74,7 +74,7 @@ std::size_t push_session_tab(AppState& state, Document part, EditorMode mode, st
     state.active_sketch = active_sketch;
     state.file_path = std::move(path);
     state.rebuild_pending = true;
-    retarget_repaint(state);
+    retarget_repaint(PartContext{state});
     return state.active_tab;
 }
 
@@ -111,7 +111,7 @@ void close_active_session(AppState& state) {
             DocumentSession closed =
                 capture_active_session(state, new_document_session(state.services, state.display_mode));
         }
-        retarget_repaint(state);
+        retarget_repaint(PartContext{state});
         state.status_text = "New part";
         return;
     }

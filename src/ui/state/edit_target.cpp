@@ -40,10 +40,6 @@ bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) 
     return tree.context_menu_key && *tree.context_menu_key == TreeKey::feature(FeatureId(feature));
 }
 
-std::optional<EditTarget> current_edit_target(const AppState& state) {
-    return current_edit_target(ConstSketchContext{state});
-}
-
 std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
     using K = EditTargetKind;
     const PanelEditState& e = state.part_mode.panel_edit;
@@ -76,8 +72,6 @@ std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
     }
     return std::nullopt;
 }
-
-bool edit_target_open(const AppState& state) { return edit_target_open(ConstSketchContext{state}); }
 
 bool edit_target_open(ConstSketchContext state) {
     return state.session.editor_mode != EditorMode::Assembly && current_edit_target(state).has_value();

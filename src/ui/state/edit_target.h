@@ -94,10 +94,10 @@ struct PanelEditState {
 // the panel's own bookkeeping, and the body shows the target's title alone.
 struct EditTargetHooks {
     // The page's own reason why accept is not possible (build, edit or validation check).
-    std::function<std::optional<std::string>(const AppState&, const EditTarget&)> accept_check;
+    std::function<std::optional<std::string>(ConstPartContext, const EditTarget&)> accept_check;
     // Commits the page or mode; false when it refused (state left as it was).
-    std::function<bool(AppState&, const EditTarget&)> accept;
-    std::function<void(AppState&, const EditTarget&)> cancel;
+    std::function<bool(PartContext, const EditTarget&)> accept;
+    std::function<void(PartContext, const EditTarget&)> cancel;
     // Draws the page of a target that is not one of the panel's own pick prompts.
     std::function<void(UiContext&, AppState&, const EditTarget&)> page_body;
     // A feature's page: while unset, selecting a feature leaves the tree in place instead of
@@ -112,10 +112,8 @@ struct EditTargetHooks {
     std::function<bool(AppState&, const FeatureId&)> edit_feature_source_sketch;
 };
 
-std::optional<EditTarget> current_edit_target(const AppState& state);
 std::optional<EditTarget> current_edit_target(ConstSketchContext state);
 // False in assembly mode, else whether a target exists.
-bool edit_target_open(const AppState& state);
 bool edit_target_open(ConstSketchContext state);
 // The Hole Wizard's positions sketch is being drawn.
 bool hole_positions_mode(const PartModeState& part_mode);

@@ -6,8 +6,8 @@ namespace cad::ui {
 
 namespace {
 
-bool mode_is(const AppState& s, EditorMode mode) { return s.editor_mode == mode; }
-bool is_sheet_metal(const AppState& s) { return s.part.sheet_params.has_value(); }
+bool mode_is(const DocumentSession& s, EditorMode mode) { return s.editor_mode == mode; }
+bool is_sheet_metal(const DocumentSession& s) { return s.part.sheet_params.has_value(); }
 
 }  // namespace
 

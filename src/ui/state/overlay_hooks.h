@@ -16,6 +16,9 @@
 namespace cad::ui {
 
 struct AppState;
+struct AssemblyContext;   // assembly_context.h
+struct ConstPartContext;  // part_context.h
+struct DocumentSession;   // document_session.h
 class Painter;
 class UiContext;
 struct Rect;
@@ -34,15 +37,15 @@ struct ReferenceGeometryPreview {
 
 struct ViewOverlayHooks {
     // The open Plane or Axis page's geometry; none while no such page resolves.
-    std::function<std::optional<ReferenceGeometryPreview>(const AppState&)> reference_geometry_preview;
+    std::function<std::optional<ReferenceGeometryPreview>(ConstPartContext)> reference_geometry_preview;
     // Assembly mode: paints the move triad of the active component.
-    std::function<void(Painter&, const AppState&, const Rect&)> move_triad;
+    std::function<void(Painter&, const DocumentSession&, const Rect&)> move_triad;
     // Assembly mode: whether Quick Mate offers mate kinds for the current picks, and the bar's
     // body (one button per kind).
-    std::function<bool(const AppState&)> quick_mate_offered;
-    std::function<void(UiContext&, AppState&)> quick_mate_bar;
+    std::function<bool(const DocumentSession&)> quick_mate_offered;
+    std::function<void(UiContext&, AssemblyContext)> quick_mate_bar;
     // The name of the part edited inside an assembly; none outside such an edit.
-    std::function<std::optional<std::string>(const AppState&)> in_context_part;
+    std::function<std::optional<std::string>(const DocumentSession&)> in_context_part;
     // Ends the in-context edit and returns to the assembly: the view's banner and the tree panel call it.
     std::function<void(AppState&)> exit_edit_part;
     // Leaves sketch mode, keeping what was drawn; empty: back to part mode at once.

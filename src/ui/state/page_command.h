@@ -83,6 +83,6 @@ struct ActivePmCommand {
 };
 
 // The filter the open command asks of the graphics area now; none without a command or wish.
-std::optional<PickFilter> pm_command_pick_filter(const AppState& state);
+std::optional<PickFilter> pm_command_pick_filter(ConstPartContext state);
 
 }  // namespace cad::ui

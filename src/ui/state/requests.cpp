@@ -276,7 +276,7 @@ void attach_repaint_context(AppState& state, RepaintHandle target) {
     state.worker.set_repaint_context(std::move(target));
 }
 
-void request_repaint(const AppState& state) {
+void request_repaint(ConstPartContext state) {
     if (state.repaint_context) state.repaint_context->request_repaint();
 }
 

@@ -83,7 +83,7 @@ void toggle_section_view(DocumentSession& state);
 // Keeps the GUI's repaint target and hands it to the active tab's worker.
 void attach_repaint_context(AppState& state, RepaintHandle target);
 // Asks the window to repaint, when it has said how.
-void request_repaint(const AppState& state);
+void request_repaint(ConstPartContext state);
 
 // Drops the feature preview (a late result from the worker is then ignored), remembers the
 // closed command's key and turns a "Preview unavailable…" status back to "Ready".

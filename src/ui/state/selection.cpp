@@ -65,7 +65,7 @@ std::optional<FeatureId> body_owner(const DocumentSession& state, const BodyEntr
     return it->second;
 }
 
-std::vector<Vec3f> body_vertex_points(const AppState& state, const FeatureId& owner) {
+std::vector<Vec3f> body_vertex_points(const DocumentSession& state, const FeatureId& owner) {
     std::vector<Vec3f> points;
     auto it = state.rebuild_result.feature_results.find(owner);
     if (it != state.rebuild_result.feature_results.end() && it->second.topology) {
@@ -78,7 +78,7 @@ std::vector<Vec3f> body_vertex_points(const AppState& state, const FeatureId& ow
     return points;
 }
 
-std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const AppState& state, const FeatureId& owner,
+std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const DocumentSession& state, const FeatureId& owner,
                                                                 const SectionClipKey& key) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     std::vector<Vec3f> points = body_vertex_points(state, owner);

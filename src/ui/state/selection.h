@@ -43,12 +43,12 @@ std::optional<FeatureId> body_owner(const DocumentSession& state, const BodyEntr
 
 // The vertices of the body a feature made, as a pick offers them (f32, by their index in the
 // body); empty when its topology is not known.
-std::vector<Vec3f> body_vertex_points(const AppState& state, const FeatureId& owner);
+std::vector<Vec3f> body_vertex_points(const DocumentSession& state, const FeatureId& owner);
 // The same vertices as a section clip keeps them: one on the side the section takes away becomes
 // NaN, which no pick reaches. The corners the cut makes round its cap are no vertices of the body
 // and are not offered; nor are the section mesh's nodes, which an empty list would offer instead:
 // without vertices the list is one NaN point. Made once per clip, when its mesh arrives.
-std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const AppState& state, const FeatureId& owner,
+std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const DocumentSession& state, const FeatureId& owner,
                                                                 const SectionClipKey& key);
 
 // A click's picked items while Project Geometry runs in the open sketch (`repairing`: one

@@ -115,7 +115,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     state.rebuild_status_seen = state.status_text;
 
     request_feature_preview(PartContext{state});  // a preview held back while the rebuild was outstanding
-    request_repaint(state);
+    request_repaint(ConstPartContext{state});
 }
 
 void apply_preview(AppState& state, PreviewResult result) {
@@ -145,15 +145,15 @@ void apply_preview(AppState& state, PreviewResult result) {
     // A result that does not match only raised the applied generation; its shape goes with it.
 
     request_feature_preview(PartContext{state});
-    request_repaint(state);
+    request_repaint(ConstPartContext{state});
 }
 
-void apply_lod(AppState& state, LodResult result) {
-    if (!state.lod_generations.is_current(result.generation)) return;
-    state.lod_generations.settle(result.generation);
-    request_feature_preview(PartContext{state});  // it may have waited for this retessellation
+void apply_lod(PartContext state, LodResult result) {
+    if (!state.session.lod_generations.is_current(result.generation)) return;
+    state.session.lod_generations.settle(result.generation);
+    request_feature_preview(state);  // it may have waited for this retessellation
 
-    PartRebuildResult& kept = state.rebuild_result;
+    PartRebuildResult& kept = state.session.rebuild_result;
     if (kept.bodies.empty() || !result.mesh) return;
     const BodyEntry& last = kept.bodies.back();
     const auto owner = kept.body_owners.find(last.key);
@@ -162,17 +162,17 @@ void apply_lod(AppState& state, LodResult result) {
         ->debug("LOD retessellation applied deflection={} triangles={} duration_ms={}", result.deflection,
                 result.triangles, result.duration_ms);
     kept.meshes_by_body.insert_or_assign(last.key, *result.mesh);
-    state.body_mesh_cache.insert_or_assign(last.key, result.mesh);
+    state.session.body_mesh_cache.insert_or_assign(last.key, result.mesh);
     kept.meshes_by_feature.insert_or_assign(owner->second, *result.mesh);
-    state.feature_mesh_cache.insert_or_assign(owner->second, std::move(result.mesh));
+    state.session.feature_mesh_cache.insert_or_assign(owner->second, std::move(result.mesh));
     request_repaint(state);
 }
 
-void apply_section_clip(AppState& state, SectionClipResult result) {
-    if (!state.section_clip_generations.is_current(result.generation)) return;  // shapes released here
-    state.section_clip_generations.settle(result.generation);
+void apply_section_clip(PartContext state, SectionClipResult result) {
+    if (!state.session.section_clip_generations.is_current(result.generation)) return;  // shapes released here
+    state.session.section_clip_generations.settle(result.generation);
     std::vector<std::string> problems;
-    const SectionClipKey now = section_clip_key(state, ShapeHandle{});
+    const SectionClipKey now = section_clip_key(state.session, ShapeHandle{});
     for (SectionClipOutcome& outcome : result.outcomes) {
         if (outcome.skipped_sweep) {
             problems.push_back("Section view skipped a sweep body (unsafe OCCT clip)");
@@ -180,16 +180,16 @@ void apply_section_clip(AppState& state, SectionClipResult result) {
         }
         if (outcome.error) problems.push_back("Section view unavailable: " + *outcome.error);
         const SectionClipKey& key = outcome.key;
-        bool current = state.section_view_enabled &&
+        bool current = state.session.section_view_enabled &&
                        std::bit_cast<std::uint64_t>(key.offset) == std::bit_cast<std::uint64_t>(now.offset) &&
                        key.plane == now.plane && key.flip == now.flip;
         std::optional<FeatureId> owner;
         if (current) {
             current = false;
-            for (const BodyEntry& body : state.rebuild_result.bodies) {
+            for (const BodyEntry& body : state.session.rebuild_result.bodies) {
                 if (body.shape == key.shape) {
-                    current = is_body_visible(state.part, body.body);
-                    owner = body_owner(state, body);
+                    current = is_body_visible(state.session.part, body.body);
+                    owner = body_owner(state.session, body);
                     break;
                 }
             }
@@ -197,15 +197,15 @@ void apply_section_clip(AppState& state, SectionClipResult result) {
         if (current && outcome.mesh) {
             // Replacing an older entry releases its shape. The kept vertices are the clip's as
             // long as it stands: made here once, not every frame.
-            state.section_clip_cache.insert_or_assign(
+            state.session.section_clip_cache.insert_or_assign(
                 key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh),
-                                           owner ? section_vertex_points(state, *owner, key) : nullptr});
+                                           owner ? section_vertex_points(state.session, *owner, key) : nullptr});
         }
     }
-    state.section_status_text =
+    state.session.section_status_text =
         problems.empty() ? std::nullopt : std::optional<std::string>(join_texts(problems, " | "));
     request_repaint(state);
-    request_section_clip(state);
+    request_section_clip(state.session);
 }
 
 // A job that threw: give the request up so nothing waits for it, and say so.
@@ -241,23 +241,23 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
             break;
         case WorkerRequestKind::Shutdown: break;
     }
-    request_repaint(state);
+    request_repaint(ConstPartContext{state});
 }
 
 // The thread itself stopped (outside any job): a new worker takes over, and what was in flight
 // is asked again.
-void replace_stopped_worker(AppState& state, const std::string& why) {
+void replace_stopped_worker(PartContext state, const std::string& why) {
     log_target("ui::app_state")->error("rebuild worker replaced error={}", why);
-    const bool rebuild_lost = state.rebuild_generations.outstanding();
-    state.worker = spawn_rebuild_worker(state.services);
-    if (state.repaint_context) state.worker.set_repaint_context(state.repaint_context);
-    state.rebuild_generations.give_up();
-    state.preview_generations.give_up();
-    state.last_preview_key.reset();
-    state.lod_generations.give_up();
-    state.section_clip_generations.give_up();
-    state.section_clip_pending.clear();
-    if (rebuild_lost) state.rebuild_pending = true;
+    const bool rebuild_lost = state.session.rebuild_generations.outstanding();
+    state.session.worker = spawn_rebuild_worker(state.services);
+    if (state.repaint_context) state.session.worker.set_repaint_context(state.repaint_context);
+    state.session.rebuild_generations.give_up();
+    state.session.preview_generations.give_up();
+    state.session.last_preview_key.reset();
+    state.session.lod_generations.give_up();
+    state.session.section_clip_generations.give_up();
+    state.session.section_clip_pending.clear();
+    if (rebuild_lost) state.session.rebuild_pending = true;
 }
 
 }  // namespace
@@ -272,16 +272,16 @@ void apply_worker_results(AppState& state) {
                 } else if constexpr (std::is_same_v<T, PreviewResult>) {
                     apply_preview(state, std::move(r));
                 } else if constexpr (std::is_same_v<T, LodResult>) {
-                    apply_lod(state, std::move(r));
+                    apply_lod(PartContext{state}, std::move(r));
                 } else if constexpr (std::is_same_v<T, SectionClipResult>) {
-                    apply_section_clip(state, std::move(r));
+                    apply_section_clip(PartContext{state}, std::move(r));
                 } else {
                     apply_failure(state, r);
                 }
             },
             std::move(*result));
     }
-    if (auto why = state.worker.thread_failure()) replace_stopped_worker(state, *why);
+    if (auto why = state.worker.thread_failure()) replace_stopped_worker(PartContext{state}, *why);
 }
 
 }  // namespace cad::ui

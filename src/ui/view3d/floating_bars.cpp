@@ -1,6 +1,7 @@
 #include "ui/view3d/floating_bars.h"
 
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/overlays.h"
 
@@ -44,9 +45,9 @@ bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
     switch (floating_bar_for(state)) {
         case FloatingBar::None: return false;
         case FloatingBar::QuickMate:
-            r = show_floating_overlay(ctx, {"##quick_mate_bar", quick_mate_bar_anchor(viewport), {0.5f, 0.0f}},
-                                      OverlayFrame::Popup,
-                                      [&](UiContext& c) { state.hooks.overlays.quick_mate_bar(c, state); });
+            r = show_floating_overlay(
+                ctx, {"##quick_mate_bar", quick_mate_bar_anchor(viewport), {0.5f, 0.0f}}, OverlayFrame::Popup,
+                [&](UiContext& c) { state.hooks.overlays.quick_mate_bar(c, AssemblyContext{state}); });
             break;
         case FloatingBar::FinishSketch: {
             bool clicked = false;

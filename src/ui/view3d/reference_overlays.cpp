@@ -4,6 +4,7 @@
 
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/plane_drag.h"
 #include "ui/view3d/viewport_mode.h"
@@ -97,7 +98,7 @@ void draw_reference_overlays(Painter& painter, const AppState& state, const Rect
     }
     const ViewOverlayHooks& hooks = state.hooks.overlays;
     if (hooks.reference_geometry_preview) {
-        if (auto preview = hooks.reference_geometry_preview(state))
+        if (auto preview = hooks.reference_geometry_preview(ConstPartContext{state}))
             paint_reference_geometry_preview(painter, state.camera, viewport, *preview, dark);
     }
     if (state.editor_mode != EditorMode::Assembly && state.editor_mode != EditorMode::Drawing) {

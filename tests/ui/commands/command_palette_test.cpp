@@ -302,11 +302,11 @@ TEST_F(PaletteOnState, EnterPicksAnAvailableRowAndExplainsAnUnavailableOne) {
 }
 
 TEST_F(PaletteOnState, PickedCommandsAreRememberedAndRun) {
-    open_command_palette(state, 7u);
+    open_command_palette(state.command_palette, 7u);
     EXPECT_TRUE(state.command_palette.open);
-    EXPECT_EQ(close_command_palette(state), std::optional<std::uint32_t>(7u));
+    EXPECT_EQ(close_command_palette(state.command_palette), std::optional<std::uint32_t>(7u));
     EXPECT_FALSE(state.command_palette.open);
-    EXPECT_FALSE(close_command_palette(state)) << "the focus goes back once";
+    EXPECT_FALSE(close_command_palette(state.command_palette)) << "the focus goes back once";
 
     run_picked_command(state, command::display_mode(DisplayMode::Wireframe));
     EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);

@@ -149,7 +149,7 @@ TEST_F(CommandSearch, TheSearchFieldAndThePaletteQueryHaveAccessibleNames) {
     frame();
     EXPECT_EQ(state.command_search.query, "zoom");
 
-    open_command_palette(state, std::nullopt);
+    open_command_palette(state.command_palette, std::nullopt);
     const auto palette = [&](UiContext& ctx) { command_palette_controller(ctx, state); };
     ui.frame(palette);
     const AccessNode* query = nullptr;

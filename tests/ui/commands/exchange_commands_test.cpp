@@ -159,7 +159,7 @@ TEST_F(ExchangeCommandsTest, StepExportWaitsForEquationErrorsToBeFixed) {
     EXPECT_EQ(s().status_text, "Fix the equation errors and rebuild before exporting geometry");
     EXPECT_TRUE(dialogs->requests.empty()) << "refused before the dialog";
     const fs::path path = dir / "refused.step";
-    write_step_export(s(), path);
+    write_step_export(PartContext{s()}, path);
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -202,7 +202,7 @@ TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {
 
 TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
     const fs::path source = dir / "plate.step";
-    write_step_export(s(), source);
+    write_step_export(PartContext{s()}, source);
     ASSERT_TRUE(fs::exists(source)) << s().status_text;
 
     answer(source);

@@ -55,7 +55,7 @@ protected:
 TEST_F(FlatPatternExportsTest, TheBarePatternAsDxf) {
     if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
     const fs::path path = dir.path() / "cut.DXF";
-    write_flat_pattern_dxf(*state, path);
+    write_flat_pattern_dxf(PartContext{*state}, path);
     ASSERT_EQ(state->status_text, "Exported " + path.string());
     const std::string entities = audited_dxf(path);
     EXPECT_NE(entities.find(" PROFILE\n"), std::string::npos) << entities;
@@ -67,7 +67,7 @@ TEST_F(FlatPatternExportsTest, TheTitledSheetAsPdfOrDxf) {
     if (!have("/usr/bin/qpdf") || !have("/usr/bin/pdftotext")) GTEST_SKIP() << "qpdf or pdftotext is not installed";
     if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
     const fs::path pdf = dir.path() / "sheet.Pdf";
-    const auto exported = export_flat_pattern(*state, pdf, true);
+    const auto exported = export_flat_pattern(PartContext{*state}, pdf, true);
     ASSERT_TRUE(exported) << exported.error();
     cad::test::expect_clean_pdf(pdf);
     const auto text = cad::test::run_process("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
@@ -94,15 +94,16 @@ TEST_F(FlatPatternExportsTest, RefusalsLeaveNoFileAndKeepAnExistingOne) {
     for (const Case c : {Case{"bare.pdf", false}, Case{"bare", false}, Case{"titled.txt", true}, Case{"titled", true},
                          Case{"titled.pdf.bak", true}}) {
         const fs::path path = dir.path() / c.name;
-        EXPECT_EQ(export_flat_pattern(*state, path, c.titled), std::unexpected(extension_refusal)) << c.name;
+        EXPECT_EQ(export_flat_pattern(PartContext{*state}, path, c.titled), std::unexpected(extension_refusal))
+            << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;
     }
-    write_flat_pattern_dxf(*state, dir.path() / "cut.pdf");
+    write_flat_pattern_dxf(PartContext{*state}, dir.path() / "cut.pdf");
     EXPECT_EQ(state->status_text, "Flat-pattern DXF export failed: " + extension_refusal);
 
     // The PDF writer names the path it could not write; no file appears.
     const fs::path unwritable = dir.path() / "missing-folder" / "sheet.pdf";
-    const auto failed = export_flat_pattern(*state, unwritable, true);
+    const auto failed = export_flat_pattern(PartContext{*state}, unwritable, true);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().starts_with("PDF export failed (" + unwritable.string() + "): ")) << failed.error();
     EXPECT_FALSE(fs::exists(unwritable));
@@ -111,7 +112,7 @@ TEST_F(FlatPatternExportsTest, RefusalsLeaveNoFileAndKeepAnExistingOne) {
     const fs::path existing = dir.path() / "existing.dxf";
     std::ofstream(existing) << "earlier cut";
     state->rebuild_pending = true;
-    write_flat_pattern_dxf(*state, existing);
+    write_flat_pattern_dxf(PartContext{*state}, existing);
     EXPECT_EQ(state->status_text,
               "Flat-pattern DXF export failed: Finish the feature edit and rebuild the sheet body before flattening or "
               "exporting");

@@ -172,11 +172,11 @@ TEST(MenuStates, SaveAsTemplateFollowsTheModeAndPlanesTheCurrentModel) {
     state.part.standard_plane_visibility = {};
     state.assembly_plane_visibility = {0, 2, 1};
     state.editor_mode = EditorMode::Part;
-    EXPECT_FALSE(reference_planes_ticked(state));
+    EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
     state.editor_mode = EditorMode::Assembly;
-    EXPECT_TRUE(reference_planes_ticked(state));
+    EXPECT_TRUE(reference_planes_ticked(ConstViewContext{state}));
     state.editor_mode = EditorMode::Drawing;
-    EXPECT_FALSE(reference_planes_ticked(state));
+    EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
 }
 
 // Menu rows inside a plain window of a headless frame.
@@ -244,7 +244,7 @@ TEST_F(MenuRows, DisplayModeRadiosWriteOnlyAChange) {
 TEST_F(MenuRows, EmptyListsShowOnlyTheirDimmedLabel) {
     PendingCommand pending;
     frame([&](UiContext& ctx) {
-        open_recent_menu(ctx, state, {}, pending);
+        open_recent_menu(ctx, state.theme, {}, pending);
         templates_menu(ctx, state, {}, pending);
     });
     const AccessNode* recent = ui.access().find_by_label("No recent files");
@@ -257,7 +257,7 @@ TEST_F(MenuRows, EmptyListsShowOnlyTheirDimmedLabel) {
 TEST_F(MenuRows, ARecentRowSendsItsPositionEvenWhenMissing) {
     PendingCommand pending;
     const std::vector<RecentMenuRow> rows{{"/a.cadpart", true}, {"/b.cadpart (missing \u2014 click to remove)", false}};
-    auto body = [&](UiContext& ctx) { open_recent_menu(ctx, state, rows, pending); };
+    auto body = [&](UiContext& ctx) { open_recent_menu(ctx, state.theme, rows, pending); };
     frame(body);
     ASSERT_TRUE(ui.request_click(rows[1].label));
     frame(body);

@@ -110,7 +110,7 @@ TEST_F(BarsOnState, StoredBarsRoundTripThroughTheSettingsFile) {
     EXPECT_EQ(read.shortcut_bars.part, (ShortcutBarRows{{"Extrude", "Fillet"}, {"Top"}}));
     EXPECT_FALSE(read.shortcut_bars.sketch) << "the built-in rows are stored as not customised";
     EXPECT_FALSE(read.shortcut_bars.assembly) << "an empty assembly bar is its built-in bar";
-    EXPECT_EQ(current_shortcut_bar(state, ShortcutBar::Part), custom);
+    EXPECT_EQ(current_shortcut_bar(state.shortcut_bars, ShortcutBar::Part), custom);
 
     // An empty part bar is a customisation: S then opens the full palette.
     set_shortcut_bar_rows(state, ShortcutBar::Part, CommandRows{});
@@ -136,7 +136,7 @@ TEST_F(BarsOnState, AFailedSaveKeepsTheRowsAndSaysSo) {
     set_shortcut_bar_rows(state, ShortcutBar::Part, custom);
     EXPECT_TRUE(state.status_text.starts_with("Failed to save UI preferences: ")) << state.status_text;
     EXPECT_GT(state.status_text.size(), std::string_view("Failed to save UI preferences: ").size());
-    EXPECT_EQ(current_shortcut_bar(state, ShortcutBar::Part), custom);
+    EXPECT_EQ(current_shortcut_bar(state.shortcut_bars, ShortcutBar::Part), custom);
 }
 
 TEST_F(BarsOnState, AHandEditedBarOfTheWrongShapeLosesNoOtherSetting) {
@@ -163,7 +163,8 @@ TEST_F(BarsOnState, AHandEditedBarOfTheWrongShapeLosesNoOtherSetting) {
         expected.part = part;
         EXPECT_EQ(restarted.shortcut_bars, expected) << bars;
         if (!part) {
-            EXPECT_EQ(current_shortcut_bar(restarted, ShortcutBar::Part), default_shortcut_bar(ShortcutBar::Part));
+            EXPECT_EQ(current_shortcut_bar(restarted.shortcut_bars, ShortcutBar::Part),
+                      default_shortcut_bar(ShortcutBar::Part));
         }
     }
 }
@@ -219,7 +220,7 @@ TEST_F(BarsOnState, SOpensTheBarOfTheModeOrThePaletteWhenTheBarIsEmpty) {
         EXPECT_EQ(p.anchor.has_value(), c.anchored);
         EXPECT_EQ(p.query, "");
         EXPECT_EQ(p.highlighted, 0u);
-        EXPECT_EQ(close_command_palette(state), std::optional<std::uint32_t>(42u));
+        EXPECT_EQ(close_command_palette(state.command_palette), std::optional<std::uint32_t>(42u));
         EXPECT_FALSE(state.command_palette.anchor);
     }
     // A drawing bar the user filled opens as a bar.
@@ -313,9 +314,9 @@ TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
     state.close_prompt_open = true;
     EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the Save Changes prompt";
     state.close_prompt_open = false;
-    open_command_palette(state, std::nullopt);
+    open_command_palette(state.command_palette, std::nullopt);
     EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the palette";
-    close_command_palette(state);
+    close_command_palette(state.command_palette);
 
     ui.click({20, 10}, body);
     ui.key(Key::Z, Modifiers::with_ctrl());

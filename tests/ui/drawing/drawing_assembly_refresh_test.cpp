@@ -189,7 +189,7 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before)) << "nothing changes before the frame takes it";
         const PendingDrawingProjection* pending = pending_drawing_projection(state.id);
         ASSERT_NE(pending, nullptr);
-        const auto line = running_job_line(state, pending->started + kRunningJobDelay);
+        const auto line = running_job_line(ConstPartContext{state}, pending->started + kRunningJobDelay);
         ASSERT_TRUE(line);
         EXPECT_EQ(line->text, kRunning);
         EXPECT_TRUE(line->offers_cancel);

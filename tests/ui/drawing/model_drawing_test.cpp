@@ -246,8 +246,8 @@ TEST_F(ModelDrawingTest, EscapeAndTheStatusBarsCancelStopTheDrawingOnItsWay) {
         run(CommandKind::NewDrawing);
         const PendingModelDrawing* pending = pending_model_drawing(s().id);
         ASSERT_NE(pending, nullptr);
-        EXPECT_FALSE(running_job_line(s(), pending->started)) << "a short one shows nothing new";
-        EXPECT_EQ(running_job_line(s(), pending->started + kRunningJobDelay),
+        EXPECT_FALSE(running_job_line(ConstPartContext{s()}, pending->started)) << "a short one shows nothing new";
+        EXPECT_EQ(running_job_line(ConstPartContext{s()}, pending->started + kRunningJobDelay),
                   (RunningJobLine{"Making the standard drawing\u2026", {}, true}));
         c.stop(s());
         EXPECT_EQ(pending_model_drawing(s().id), nullptr);

@@ -108,7 +108,7 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
 
 TEST_F(CreatePage, OkSaysWhatItCreated) {
     open(boss(10), "Extrude1");
-    const auto target = current_edit_target(app.state);
+    const auto target = current_edit_target(ConstSketchContext{app.state});
     ASSERT_TRUE(target);
     handle_panel_action(app.state, *target);
     EXPECT_EQ(app.state.status_text, "Extrude1 created") << "until the rebuild reports on the line";
@@ -129,7 +129,7 @@ TEST_F(CreatePage, AFailingDepthTakesThePreviewDownAndOkKeepsThePage) {
     ASSERT_TRUE(ui.request_set_value("Distance", "0"));
     frames(2);
     EXPECT_FALSE(app.state.preview_source) << "no preview of a definition that fails its check";
-    const auto target = current_edit_target(app.state);
+    const auto target = current_edit_target(ConstSketchContext{app.state});
     ASSERT_TRUE(target);
     EXPECT_TRUE(edit_target_accept_check(app.state, *target)) << "OK is disabled with the reason";
     handle_panel_action(app.state, *target);

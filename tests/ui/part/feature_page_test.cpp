@@ -113,7 +113,7 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
 TEST_F(FeaturePage, AcceptSaysTheEditWasAccepted) {
     select(block);
     set("Distance", "7");
-    const auto target = current_edit_target(app.state);
+    const auto target = current_edit_target(ConstSketchContext{app.state});
     ASSERT_TRUE(target);
     handle_panel_action(app.state, *target);
     EXPECT_EQ(app.state.status_text, "Feature edit accepted") << "until the rebuild reports on the line";

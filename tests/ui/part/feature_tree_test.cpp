@@ -169,44 +169,46 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     const FeatureId extrude = add("Extrude1");
     const SketchId sketch = add_sketch(state.part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
     PanelEditState& e = state.part_mode->panel_edit;
-    EXPECT_FALSE(current_edit_target(state));
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     state.selection = {SelectionItem::feature(extrude)};
-    EXPECT_FALSE(current_edit_target(state)) << "no feature pages yet: the tree stays";
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "no feature pages yet: the tree stays";
     state.edit_hooks.feature_pages = true;
-    EXPECT_EQ(current_edit_target(state), (EditTarget{K::FeatureEdit, extrude.bytes(), 0}));
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state}), (EditTarget{K::FeatureEdit, extrude.bytes(), 0}));
 
     e.profile_step = with<PanelEditState::ProfileStep>([](auto& p) { p.kind = ProfileCommandKind::RevolvedCut; });
-    EXPECT_EQ(current_edit_target(state), (EditTarget{K::RevolvePlanePick, {}, 1}));
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state}), (EditTarget{K::RevolvePlanePick, {}, 1}));
     e.profile_step = PanelEditState::ProfileStep{.phase = PanelEditState::ProfileStep::Phase::DrawingProfile,
                                                  .kind = ProfileCommandKind::HoleWizard,
                                                  .sketch = sketch};
-    EXPECT_EQ(current_edit_target(state), (EditTarget{K::HolePositionSketch, sketch.bytes(), 0}));
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state}), (EditTarget{K::HolePositionSketch, sketch.bytes(), 0}));
     e.pending_sheet_metal = SheetMetalPickKind::Jog;
-    EXPECT_EQ(current_edit_target(state), (EditTarget{K::SheetMetalPick, {}, 2}));
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state}), (EditTarget{K::SheetMetalPick, {}, 2}));
     e.edge_flange_waiting = true;
-    EXPECT_EQ(current_edit_target(state)->kind, K::EdgeFlangePick);
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state})->kind, K::EdgeFlangePick);
     state.part_mode->set_draft(FeatureDraft{.name = "Boss-Extrude"});
-    EXPECT_EQ(current_edit_target(state)->kind, K::FeaturePage);
-    EXPECT_EQ(edit_target_title(ConstPartContext{state}, *current_edit_target(state)), "Boss-Extrude (new)");
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state})->kind, K::FeaturePage);
+    EXPECT_EQ(edit_target_title(ConstPartContext{state}, *current_edit_target(ConstSketchContext{state})),
+              "Boss-Extrude (new)");
     e.command_page_title = "Fillet";
-    EXPECT_EQ(current_edit_target(state)->kind, K::CommandPage);
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state})->kind, K::CommandPage);
     e.project_geometry = PanelEditState::ProjectGeometryMode{sketch};
-    EXPECT_EQ(current_edit_target(state)->kind, K::ProjectGeometry) << "wins over an open command page";
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state})->kind, K::ProjectGeometry)
+        << "wins over an open command page";
     state.editor_mode = EditorMode::Assembly;
-    EXPECT_FALSE(edit_target_open(state));
+    EXPECT_FALSE(edit_target_open(ConstSketchContext{state}));
 }
 
 TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     state.edit_hooks.feature_pages = true;
     const FeatureId a = add("Extrude1"), b = add("Fillet1", Fillet{});
     state.selection = {SelectionItem::feature(a)};
-    const EditTarget target = *current_edit_target(state);
+    const EditTarget target = *current_edit_target(ConstSketchContext{state});
     handle_panel_action(state, target);
-    EXPECT_FALSE(current_edit_target(state)) << "just accepted";
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "just accepted";
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.part_mode->tree.current_key, TreeKey::feature(a));
     tree_row_click(PartContext{state}, TreeKey::feature(b), {}, false);
-    EXPECT_EQ(current_edit_target(state)->id, b.bytes()) << "another feature opens";
+    EXPECT_EQ(current_edit_target(ConstSketchContext{state})->id, b.bytes()) << "another feature opens";
 
     state.part_mode->set_record_edit(FeatureEdit{.feature = b});
     delete_feature(state.part, b);
@@ -217,7 +219,7 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     int accepted = 0;
-    state.edit_hooks.accept = [&](AppState&, const EditTarget&) { return ++accepted, true; };
+    state.edit_hooks.accept = [&](PartContext, const EditTarget&) { return ++accepted, true; };
     state.part_mode->set_draft(FeatureDraft{.name = "Boss-Extrude"});
     const KeyboardGate plain{.plain_enter = true};
     struct Case {
@@ -260,13 +262,13 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
 
 TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
-    const EditTarget hem = *current_edit_target(state);
+    const EditTarget hem = *current_edit_target(ConstSketchContext{state});
     EXPECT_EQ(edit_target_title(ConstPartContext{state}, hem), "Hem");
     EXPECT_EQ(edit_target_accept_check(state, hem), "Select a straight boundary edge on the sheet body");
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
-    cancel_edit_target(state, *current_edit_target(state));
+    cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.status_text, "Jog cancelled");
-    EXPECT_FALSE(current_edit_target(state)) << "back to the tree";
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "back to the tree";
 
     const EditTarget page{EditTargetKind::FeaturePage};
     EXPECT_EQ(accept_reason_display(page, "Depth must be positive"), "Value error: Depth must be positive");
@@ -278,12 +280,12 @@ TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {
 TEST_F(TreeState, CancellingTheSketchPlanePickGivesTheFilterBack) {
     state.pick_filter = PickFilter::Edges;
     dispatch_app_command(state, CommandKind::NewSketchXY);
-    const auto target = current_edit_target(state);
+    const auto target = current_edit_target(ConstSketchContext{state});
     ASSERT_TRUE(target);
     ASSERT_EQ(target->kind, EditTargetKind::SketchPlanePick);
     set_pick_filter(state, PickFilter::Faces);  // narrowed while waiting for the plane
     cancel_edit_target(state, *target);
-    EXPECT_FALSE(current_edit_target(state));
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
 }
 

@@ -191,11 +191,11 @@ TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
 
 TEST_F(PmFrame, ThePickFilterPrefersWaitingFlangesThenTheCommandThenTheUsers) {
     state.pick_filter = PickFilter::Vertices;
-    EXPECT_FALSE(pm_command_pick_filter(state));
+    EXPECT_FALSE(pm_command_pick_filter(ConstPartContext{state}));
     PmScript script;
     script.filter = PickFilter::Faces;
     auto s = open(script);
-    EXPECT_EQ(pm_command_pick_filter(state), PickFilter::Faces);
+    EXPECT_EQ(pm_command_pick_filter(ConstPartContext{state}), PickFilter::Faces);
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Faces);
     s->filter.reset();  // no wish at this moment: the user's choice
     EXPECT_EQ(effective_pick_filter(state), PickFilter::Vertices);
@@ -222,7 +222,7 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
 
 TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
     auto s = open();
-    const auto target = current_edit_target(state);
+    const auto target = current_edit_target(ConstSketchContext{state});
     ASSERT_TRUE(target);
     EXPECT_EQ(target->kind, EditTargetKind::CommandPage);
     EXPECT_EQ(edit_target_title(ConstPartContext{state}, *target), "Linear Pattern");
@@ -240,7 +240,7 @@ TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
     ASSERT_EQ(state.part.features.size(), 1u);
 
     open();
-    cancel_edit_target(state, *current_edit_target(state));
+    cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
     EXPECT_FALSE(state.part_mode->command());
     EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
 }

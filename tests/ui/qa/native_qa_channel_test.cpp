@@ -251,15 +251,15 @@ TEST(QaAnswerSummary, ReadsTheActiveDocument) {
 // ---- settling, steps and deadlines ------------------------------------------------------------
 
 TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
-    EXPECT_TRUE(qa_app_is_settled(*state));
+    EXPECT_TRUE(qa_app_is_settled(ConstPartContext{*state}));
     state->rebuild_generations.advance();
-    EXPECT_FALSE(qa_app_is_settled(*state));
+    EXPECT_FALSE(qa_app_is_settled(ConstPartContext{*state}));
     EXPECT_EQ(qa_settle_failure_text(*state),
               "the app did not settle (rebuild pending=true, feature preview pending=false, camera animating=false, "
               "LOD refine pending=false)");
     state->rebuild_generations.give_up();
     state->rebuild_pending = true;
-    EXPECT_FALSE(qa_app_is_settled(*state));
+    EXPECT_FALSE(qa_app_is_settled(ConstPartContext{*state}));
     state->rebuild_pending = false;
     state->preview_generations.advance();
     state->lod_generations.advance();

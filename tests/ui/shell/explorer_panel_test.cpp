@@ -495,22 +495,22 @@ TEST_F(ExplorerActions, FolderOpensInXdgOpenAsItsOnlyArgument) {
     EXPECT_EQ(cad::test::read_all(record), "1\n" + folder.string() + "\n");
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(take_open_folder_reports(state));
+    EXPECT_FALSE(take_open_folder_reports(PartContext{state}));
 }
 
 TEST_F(ExplorerActions, FailuresToOpenAFolderAreReported) {
     const fs::path folder = dir / "parts";
     // No xdg-open on PATH: the start itself fails.
-    with_path(dir / "empty", [&] { open_folder(state, folder); });
+    with_path(dir / "empty", [&] { open_folder(PartContext{state}, folder); });
     EXPECT_EQ(state.status_text, "Could not open folder " + folder.string() + ": No such file or directory");
 
     // It starts but gives up: the end is reported at a later frame.
     install_xdg_open(4);
     state.status_text = "Ready";
-    with_path(dir / "bin", [&] { open_folder(state, folder); });
+    with_path(dir / "bin", [&] { open_folder(PartContext{state}, folder); });
     bool reported = false;
     for (int i = 0; i < 500 && !reported; ++i) {
-        reported = take_open_folder_reports(state);
+        reported = take_open_folder_reports(PartContext{state});
         if (!reported) std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(reported);

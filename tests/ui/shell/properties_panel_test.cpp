@@ -254,7 +254,7 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "the page is the left panel's";
     state.edit_hooks.feature_pages = true;
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "the left panel shows the feature's page";
-    ASSERT_TRUE(current_edit_target(state));
+    ASSERT_TRUE(current_edit_target(ConstSketchContext{state}));
 
     // While the tree renames or drags that feature's row, the row stays and the panel has the page.
     struct Hold {
@@ -270,7 +270,7 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
         FeatureTreeState tree;
         hold.set(tree);
         state.part_mode->tree = tree;
-        EXPECT_FALSE(current_edit_target(state)) << hold.what;
+        EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << hold.what;
         EXPECT_EQ(properties_panel_head(state), PanelHead::Full) << hold.what;
     }
     // Held by a rename, the row's page is drawn here.

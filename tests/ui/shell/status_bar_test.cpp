@@ -163,7 +163,7 @@ TEST_F(StatusBar, StatusMessageLine) {
     const std::filesystem::path saved = dir.path() / "bracket.cadpart";
     const auto line = [&](std::string message, SteadyTime now) {
         state.status_text = std::move(message);
-        return status_message_line(state, status_bar_snapshot(state, now));
+        return status_message_line(ConstPartContext{state}, status_bar_snapshot(state, now));
     };
     EXPECT_EQ(line("Ready", t0), StatusLine{});
     EXPECT_EQ(line("Ready.", t0), (StatusLine{"Ready.", std::nullopt, 0})) << "only the exact text is hidden";
@@ -192,11 +192,11 @@ TEST_F(StatusBar, StatusMessageLine) {
 
 TEST_F(StatusBar, WorkStateHoverNamesKernelRebuildAndSave) {
     state.status_text = "Rebuilt 3 feature(s) in 41.2 ms (0 reused)";
-    EXPECT_EQ(status_state_hover(state, status_bar_snapshot(state, t0), t0),
+    EXPECT_EQ(status_state_hover(ConstPartContext{state}, status_bar_snapshot(state, t0), t0),
               "Kernel: " + std::string(state.kernel().kernel_name()) + "\nLast rebuild: 41.2 ms, 0 reused");
     state.status_text = "Ready";
     state.last_save = LastSave{"a.cadpart", t0};
-    EXPECT_EQ(status_state_hover(state, status_bar_snapshot(state, t0), t0 + 3599s),
+    EXPECT_EQ(status_state_hover(ConstPartContext{state}, status_bar_snapshot(state, t0), t0 + 3599s),
               "Kernel: " + std::string(state.kernel().kernel_name()) + "\nSaved 59 min ago");
 }
 
@@ -222,34 +222,37 @@ TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
 }
 
 TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
-    EXPECT_FALSE(running_job_line(state, t0));
+    EXPECT_FALSE(running_job_line(ConstPartContext{state}, t0));
     state.rebuild_generations.advance();
     const SteadyTime asked = state.rebuild_generations.asked;
-    EXPECT_FALSE(running_job_line(state, asked + kRunningJobDelay / 2)) << "a short rebuild shows nothing new";
+    EXPECT_FALSE(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay / 2))
+        << "a short rebuild shows nothing new";
     EXPECT_EQ(running_job_line_due(state, asked + kRunningJobDelay / 2), kRunningJobDelay / 2);
-    EXPECT_EQ(running_job_line(state, asked + kRunningJobDelay), (RunningJobLine{"Rebuilding\u2026", {}, true}));
+    EXPECT_EQ(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay),
+              (RunningJobLine{"Rebuilding\u2026", {}, true}));
     state.rebuild_generations.job->begin_step("CircularPattern1");
     state.rebuild_generations.job->set_fraction(0.376);
-    EXPECT_EQ(running_job_line(state, asked + kRunningJobDelay),
+    EXPECT_EQ(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay),
               (RunningJobLine{"Rebuilding CircularPattern1\u2026", "37%", true}));
     EXPECT_FALSE(running_job_line_due(state, asked + kRunningJobDelay));
     state.rebuild_generations.give_up();
-    EXPECT_FALSE(running_job_line(state, asked + kRunningJobDelay));
+    EXPECT_FALSE(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay));
 
     // A preview is told as a rebuild is, with its progress and Cancel; a new feature is named as
     // its page will name it.
     state.preview_generations.advance();
     const SteadyTime previewed = state.preview_generations.asked;
-    EXPECT_FALSE(running_job_line(state, previewed + kRunningJobDelay / 2)) << "a short preview shows nothing new";
+    EXPECT_FALSE(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay / 2))
+        << "a short preview shows nothing new";
     state.preview_generations.job->begin_step("Preview");
     state.preview_generations.job->set_fraction(0.72);
     state.part_mode->set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
-    EXPECT_EQ(running_job_line(state, previewed + kRunningJobDelay),
+    EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing CircularPattern1\u2026", "72%", true}));
     EXPECT_EQ(running_job_cancel_hover(state), "Stop the preview; the page keeps its values");
     state.part_mode->close_command();
     state.preview_generations.job->begin_step("Boss");
-    EXPECT_EQ(running_job_line(state, previewed + kRunningJobDelay),
+    EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing Boss\u2026", {}, true}));
 
     // Its Cancel stops the preview alone.
@@ -258,7 +261,7 @@ TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
     EXPECT_TRUE(job->cancelled());
     EXPECT_FALSE(state.preview_generations.outstanding());
     EXPECT_EQ(state.status_text, "Preview stopped at Boss; change a value to preview again.");
-    EXPECT_FALSE(running_job_line(state, previewed + kRunningJobDelay));
+    EXPECT_FALSE(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay));
     EXPECT_FALSE(stop_running_job(state));
 }
 

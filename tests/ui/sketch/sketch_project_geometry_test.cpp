@@ -237,7 +237,7 @@ TEST_F(ProjectGeometryTest, CancelClosesTheSessionAndSelectsTheSketch) {
 }
 
 TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
-    const auto target = current_edit_target(state);
+    const auto target = current_edit_target(ConstSketchContext{state});
     ASSERT_TRUE(target);
     EXPECT_EQ(target->kind, EditTargetKind::ProjectGeometry);
     EXPECT_EQ(edit_target_accept_check(state, *target), "Select one or more model edges or faces");
@@ -246,19 +246,19 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
     EXPECT_EQ(edit_target_accept_check(state, *target), std::nullopt);
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "Projected 1 linked sketch entity");
-    EXPECT_FALSE(current_edit_target(state)) << "the page closed with the session";
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "the page closed with the session";
 
     begin_convert_entities(SketchContext{state}, sketch_id);
-    cancel_edit_target(state, *current_edit_target(state));
+    cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
     EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
-    EXPECT_FALSE(current_edit_target(state));
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
 
     // Undo takes the projection back and ends the session that was opened since.
     begin_convert_entities(SketchContext{state}, sketch_id);
     cmd_undo(state);
     EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
-    EXPECT_FALSE(current_edit_target(state));
+    EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_TRUE(sk().projected_sources.empty());
 }
 

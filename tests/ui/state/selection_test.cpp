@@ -152,7 +152,7 @@ TEST_F(SelectionState, ASelectionOpensThePropertiesPanelInPartMode) {
     apply_pm_pick(state, std::vector<SelectionItem>{face(1, 1)}, false, false);
     EXPECT_TRUE(properties_panel_shown(state, services));
     FrameServices editing;
-    editing.has_edit_target = [](const AppState&) { return true; };
+    editing.has_edit_target = [](ConstSketchContext) { return true; };
     EXPECT_FALSE(properties_panel_shown(state, editing)) << "the left panel edits something";
 }
 

@@ -42,7 +42,7 @@ TEST(ToggleReferencePlanes, PartPlanesChangeAsOneNamedUndoStep) {
         ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1) << c.what;
         EXPECT_EQ(state.part_history.undo_entries.back().label, c.label) << c.what;
         EXPECT_EQ(state.part_history.undo_entries.back().snapshot.standard_plane_visibility, c.before) << c.what;
-        EXPECT_EQ(reference_planes_ticked(state), c.after.xy) << c.what;
+        EXPECT_EQ(reference_planes_ticked(ConstViewContext{state}), c.after.xy) << c.what;
     }
 }
 
@@ -77,7 +77,7 @@ TEST(ToggleReferencePlanes, AssemblyFlagsChangeWithoutUndo) {
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{0, 0, 0}));
     ASSERT_EQ(state.selection.size(), 1u) << "Top was shown and is now hidden; Front was hidden already";
     EXPECT_EQ(state.selection[0].plane, 2);
-    EXPECT_FALSE(reference_planes_ticked(state));
+    EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
 
     cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{1, 1, 1}));

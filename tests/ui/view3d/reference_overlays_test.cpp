@@ -25,6 +25,8 @@
 #include "support/top_view_camera.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/sketch/sketch_overlays.h"
+#include "ui/state/assembly_context.h"
+#include "ui/state/part_context.h"
 #include "ui/state/view_drag_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"
@@ -162,7 +164,7 @@ TEST_F(OverlayState, ShownCoordinateSystemsDragAndPageHook) {
     state.camera = default_camera();
     state.camera.distance = 1500;
     state.plane_drag = PlaneDragState{plane_ref::Reference{RefPlane::XY}, Plane{}, -4.0};
-    state.hooks.overlays.reference_geometry_preview = [](const AppState&) {
+    state.hooks.overlays.reference_geometry_preview = [](ConstPartContext) {
         ReferenceGeometryPreview p;
         p.axis = PreviewAxis{{0, 0, 0}, {0, 0, 50}};
         p.label = "Axis2";
@@ -213,14 +215,14 @@ TEST_F(OverlayState, VisibleSketchesInTheFlatStyle) {
 
 TEST_F(OverlayState, WhichFloatingBarShows) {
     EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << "a part on its own";
-    state.hooks.overlays.in_context_part = [](const AppState&) { return std::optional<std::string>("Bracket"); };
+    state.hooks.overlays.in_context_part = [](const DocumentSession&) { return std::optional<std::string>("Bracket"); };
     EXPECT_EQ(floating_bar_for(state), FloatingBar::ExitEditPart);
     state.editor_mode = EditorMode::Sketch;
     EXPECT_EQ(floating_bar_for(state), FloatingBar::FinishSketch);
     state.editor_mode = EditorMode::Assembly;
     EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << "no mate kinds offered";
-    state.hooks.overlays.quick_mate_offered = [](const AppState&) { return true; };
-    state.hooks.overlays.quick_mate_bar = [](UiContext&, AppState&) {};
+    state.hooks.overlays.quick_mate_offered = [](const DocumentSession&) { return true; };
+    state.hooks.overlays.quick_mate_bar = [](UiContext&, AssemblyContext) {};
     EXPECT_EQ(floating_bar_for(state), FloatingBar::QuickMate);
 
     state.editor_mode = EditorMode::Sketch3d;

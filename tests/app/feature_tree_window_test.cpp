@@ -9,6 +9,12 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <thread>
+
+#include "ui/state/edit_target.h"
+#include "ui/state/sketch_context.h"
+
 namespace cad {
 namespace {
 
@@ -50,7 +56,11 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     ASSERT_NE(node("base"), nullptr) << "the tree reads the new name";
     EXPECT_EQ(node("base")->role, ui::AccessRole::TreeItem);
 
+    // Longer than a double click after the first click on this row: a second click that soon
+    // opens the feature's page in the tree's place.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     ASSERT_TRUE(click(x, *w, "base"));
+    ASSERT_FALSE(ui::current_edit_target(ui::ConstSketchContext{state})) << "a single click, no page";
     x.tap(*w, XK_Up);
     frames(3);
     ASSERT_EQ(state.selection.size(), 1u);

@@ -29,15 +29,24 @@ bool label_drawn(QaRun& qa, const std::string& name) {
            error.find("is ambiguous") != std::string::npos;
 }
 
-TEST(StatusLinesProgram, TheRowShowsTheSketchPromptAndTheHoveredItem) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    test::TempDir dir;
-    QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+// The block in a wide window, seen from the top and fitted.
+bool block_from_above(QaRun& qa) {
+    if (!qa.ready()) {
+        ADD_FAILURE() << "no ready.json; log:\n" << qa.log();
+        return false;
+    }
     ok(qa, "resize", {{"width", 1600}, {"height", 900}});
     ok(qa, "standard_view", {{"name", "top"}});
     ok(qa, "command", {{"name", "Zoom to Fit"}});
     test::settled_state(qa);
+    return true;
+}
+
+TEST(StatusLinesProgram, TheRowShowsTheSketchPromptAndTheHoveredItem) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(block_from_above(qa));
 
     // Part mode: the pointer over the block's top face names it after "Hover: ".
     int hovered_faces = 0;
@@ -68,11 +77,7 @@ TEST(StatusLinesProgram, TheHoleWizardsPositionsAreCounted) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
     QaRun qa(dir, test::saved_block_part(dir.path()));
-    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
-    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
-    ok(qa, "standard_view", {{"name", "top"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-    test::settled_state(qa);
+    ASSERT_TRUE(block_from_above(qa));
 
     ok(qa, "pick_world", {{"x", 30.0}, {"y", 10.0}, {"z", 40.0}});
     ASSERT_EQ(ok(qa, "command", {{"name", "Hole Wizard"}})["mode"], "SketchEdit");

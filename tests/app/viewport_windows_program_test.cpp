@@ -33,6 +33,19 @@ std::vector<std::string> open_windows(const Json& state) {
     return out;
 }
 
+// Two saved blocks 200 mm apart in pair.cadasm, beside block.cadpart.
+fs::path save_pair(const fs::path& dir) {
+    test::saved_block_part(dir);
+    AssemblyDoc pair = new_assembly_document("Pair");
+    for (double x : {-100.0, 100.0}) {
+        const ComponentId id = new_component_instance(pair, "Block", RelativePath{"block.cadpart"});
+        find_component(pair, id)->transform.translation = {x, 0, 0};
+    }
+    const fs::path assembly = dir / "pair.cadasm";
+    EXPECT_TRUE(save_assembly_file(pair, assembly));
+    return assembly;
+}
+
 // A click in the open View Orientation menu, `from_right` points from its right edge, on `row`;
 // the menu hangs under the toolbar's second button at the top centre of the view.
 void click_orientation_menu(QaRun& qa, int row, double from_right) {
@@ -78,21 +91,9 @@ TEST_F(ViewportWindowsProgram, SaveAndRenameANamedViewThroughTheirWindows) {
 }
 
 TEST_F(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
-    test::saved_block_part(dir.path());
-    AssemblyDoc pair = new_assembly_document("Pair");
-    for (double x : {-100.0, 100.0}) {
-        const ComponentId id = new_component_instance(pair, "Block", RelativePath{"block.cadpart"});
-        find_component(pair, id)->transform.translation = {x, 0, 0};
-    }
-    const fs::path assembly = dir / "pair.cadasm";
-    ASSERT_TRUE(save_assembly_file(pair, assembly));
+    const fs::path assembly = save_pair(dir.path());
     START_PROGRAM(qa, dir, dir / "block.cadpart");
-    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
-    ok(qa, "standard_view", {{"name", "top"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-    settled_state(qa);
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "top"));
 
     ok(qa, "pick_world", {{"x", 100}, {"y", 0}, {"z", 40}, {"button", "secondary"}});
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Hide"}});
@@ -108,21 +109,9 @@ TEST_F(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
 }
 
 TEST_F(ViewportWindowsProgram, AnAssemblysNamedViewAndHistoryAreItsOwn) {
-    test::saved_block_part(dir.path());
-    AssemblyDoc pair = new_assembly_document("Pair");
-    for (double x : {-100.0, 100.0}) {
-        const ComponentId id = new_component_instance(pair, "Block", RelativePath{"block.cadpart"});
-        find_component(pair, id)->transform.translation = {x, 0, 0};
-    }
-    const fs::path assembly = dir / "pair.cadasm";
-    ASSERT_TRUE(save_assembly_file(pair, assembly));
+    const fs::path assembly = save_pair(dir.path());
     START_PROGRAM(qa, dir, dir / "block.cadpart");
-    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
-    ok(qa, "standard_view", {{"name", "top"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-    settled_state(qa);
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "top"));
 
     ok(qa, "click", {{"role", "Button"}, {"name", "Heads-up View Orientation"}});
     click_orientation_menu(qa, 8, 100);  // "Save Current View..."

@@ -296,6 +296,10 @@ struct DocumentSession {
     std::vector<std::string> rebuild_messages;  // errors that name no feature
     std::vector<SketchLinkProblem> sketch_diagnostics;
     bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
+    // When the model was first on screen since the tab's document came in (the test mode reports
+    // it): the frame that first drew a mesh of it, and when the window presented that frame.
+    std::optional<std::uint64_t> model_drawn_frame;
+    std::optional<std::chrono::steady_clock::time_point> model_shown_at;
 
     // ---- feature preview
     std::optional<std::string> last_preview_key;  // of the last preview request sent

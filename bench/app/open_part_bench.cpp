@@ -7,7 +7,10 @@
 // until the program has settled: the part read, rebuilt, its display meshes made and drawn),
 // closed and opened again. The two timings of a round run one right after the other, so a load
 // that changes during the run weighs on both; the counters are medians over the rounds:
-// - open_ms, rebuild_ms and open_over_rebuild: the first open, the rebuild alone, their ratio;
+// - open_ms, rebuild_ms and open_over_rebuild: the first open until settled, the rebuild alone,
+//   their ratio;
+// - shown_ms and shown_over_rebuild: the first open until the window first presented a frame that
+//   drew the model (the test mode's state report says when, on the clock both processes share);
 // - reopen_ms: the second open;
 // - rss_start_mb, rss_open_mb, rss_closed_mb, rss_reopen_mb and reopen_over_open: the program's
 //   resident memory settled before the first open, after it, after the close and after the second
@@ -82,7 +85,7 @@ void BM_open_part(benchmark::State& st, int holes) {
     }
     const std::string open_args = fmt::format(R"({{"path":"{}"}})", part.string());
 
-    std::vector<double> open, reopen, rebuild, rss_start, rss_open, rss_closed, rss_reopen;
+    std::vector<double> open, shown, reopen, rebuild, rss_start, rss_open, rss_closed, rss_reopen;
     int round = 0;
     for (auto _ : st) {
         // The rebuild alone, as the worker runs it, its shapes released afterwards (untimed).
@@ -112,6 +115,14 @@ void BM_open_part(benchmark::State& st, int holes) {
         ok = ok && step("open", open_args) && step("settle", kSettleLong);
         const double first = ms_since(start);
         const double after_open = ok ? resident_mb(program.pid()) : 0;
+        const std::optional<double> shown_ns =
+            ok && step("state", "{}") ? program.answer_number("model_shown_ns") : std::nullopt;
+        if (ok && !shown_ns) {
+            st.SkipWithError("the state report does not say when the model was shown");
+            return;
+        }
+        const double first_shown =
+            ok ? *shown_ns / 1e6 - std::chrono::duration<double, std::milli>(start.time_since_epoch()).count() : 0;
         ok = ok && step("close_session", R"({"discard":true})") && step("settle", kSettleLong);
         const double after_close = ok ? resident_mb(program.pid()) : 0;
         start = Clock::now();
@@ -123,6 +134,7 @@ void BM_open_part(benchmark::State& st, int holes) {
             return;
         }
         open.push_back(first);
+        shown.push_back(first_shown);
         rss_start.push_back(before_open);
         reopen.push_back(second);
         rss_open.push_back(after_open);
@@ -134,6 +146,8 @@ void BM_open_part(benchmark::State& st, int holes) {
     st.counters["reopen_ms"] = median(reopen);
     st.counters["rebuild_ms"] = median(rebuild);
     st.counters["open_over_rebuild"] = median(open) / median(rebuild);
+    st.counters["shown_ms"] = median(shown);
+    st.counters["shown_over_rebuild"] = median(shown) / median(rebuild);
     st.counters["rss_start_mb"] = median(rss_start);
     st.counters["rss_open_mb"] = median(rss_open);
     st.counters["rss_closed_mb"] = median(rss_closed);

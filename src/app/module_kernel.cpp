@@ -237,6 +237,11 @@ KernelResult<BodyMesh> ModuleKernel::tessellate(ShapeHandle shape, double deflec
     return forward([&](GeometryKernel& k) { return k.tessellate(shape, deflection); });
 }
 
+KernelResult<std::optional<BodyMesh>> ModuleKernel::tessellate_draft(ShapeHandle shape, double deflection,
+                                                                     double edge_deflection) {
+    return forward([&](GeometryKernel& k) { return k.tessellate_draft(shape, deflection, edge_deflection); });
+}
+
 KernelResult<BodyMesh> ModuleKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                      double edge_deflection) {
     return forward(

@@ -88,6 +88,8 @@ public:
     KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape) override;
     KernelResult<LazyTopology> lazy_topology(ShapeHandle shape) override;
     KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;
+    KernelResult<std::optional<BodyMesh>> tessellate_draft(ShapeHandle shape, double deflection,
+                                                           double edge_deflection) override;
     KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                            double edge_deflection) override;
     KernelResult<std::vector<HlrPolyline>> hlr_project(ShapeHandle shape, const HlrView& view) override;

@@ -127,6 +127,10 @@ KernelResult<BodyMesh> GeometryKernel::tessellate_with_edge_deflection(ShapeHand
     return tessellate(shape, deflection);
 }
 
+KernelResult<std::optional<BodyMesh>> GeometryKernel::tessellate_draft(ShapeHandle, double, double) {
+    return std::optional<BodyMesh>{};
+}
+
 KernelResult<std::vector<HlrPolyline>> GeometryKernel::hlr_project(ShapeHandle, const HlrView&) {
     return std::vector<HlrPolyline>{};
 }

@@ -150,6 +150,12 @@ public:
     // 38
     virtual KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                    double edge_deflection);
+    // A draft: a mesh of a shape that takes long to mesh, with coarser deflections than its
+    // display mesh, shown until that one is made. It leaves nothing on the shape: a later
+    // tessellation gives what it would have given without this call. Nothing for a shape that is
+    // quick to mesh as it is (and from a kernel without drafts).
+    virtual KernelResult<std::optional<BodyMesh>> tessellate_draft(ShapeHandle shape, double deflection,
+                                                                   double edge_deflection);
     // 39
     virtual KernelResult<std::vector<HlrPolyline>> hlr_project(ShapeHandle shape, const HlrView& view);
     // 40

@@ -7,22 +7,31 @@
 // - Rebuild in an assembly tab rereads its part files: two blocks clear of each other give "No
 //   interferences found"; the part file grown on disk and Rebuild run, the same check finds the
 //   overlap;
+// - a part opened through a draft mesh settles on the view of its display meshes: Zoom to Fit
+//   changes none of its pixels;
 // - New Sketch on Selected Face from the face's right-click menu ("Sketch on This Face"): the
 //   block's top face picked in the view opens a sketch on that face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "document/document_json.h"
+#include "document/history.h"
 #include "file_io/assembly_file.h"
+#include "file_io/part_file.h"
 #include "json/io.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "support/temp_dir.h"
 #include "x11_client.h"
 
@@ -111,6 +120,57 @@ TEST_F(ViewAndRebuildCommandsProgram, RebuildInAnAssemblyRereadsAPartFileGrownOn
     EXPECT_EQ(test::status_of(rebuilt).find("not available"), std::string::npos) << rebuilt.dump(2);
     ok(qa, "settle", {{"timeout_ms", 20000}});
     EXPECT_EQ(ok(qa, "command", {{"name", "Interference Detection"}})["status"], "1 interference found");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// A disc of a hundred holes, slow enough to mesh that opening it shows a draft first; its round
+// rim makes the draft's bounds smaller than the display mesh's.
+fs::path saved_holed_disc(const fs::path& dir) {
+    Document part = new_part_document("Disc");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_entity(s, {sketch::Circle{{0, 0}, 40}});
+    for (int i = 0; i < 100; ++i)
+        sketch::add_entity(s, {sketch::Circle{{-22.5 + 5.0 * (i % 10), -22.5 + 5.0 * (i / 10)}, 1.5}});
+    ExtrudeBoss boss;
+    boss.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    boss.distance = 6;
+    insert_feature_node(part, "Extrude1", std::move(boss));
+    const fs::path path = dir / "disc.cadpart";
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+// The view's pixels of a screenshot.
+std::vector<std::uint8_t> view_pixels(QaRun& qa, const std::string& label) {
+    const Json rect = test::settled_state(qa)["data"]["viewport"]["rect"];
+    const test::PngImage png = test::screenshot_image(qa, label);
+    std::vector<std::uint8_t> pixels;
+    const auto x0 = static_cast<unsigned>(rect["x"].get<double>()), y0 = static_cast<unsigned>(rect["y"].get<double>());
+    const auto x1 = std::min(png.width, x0 + static_cast<unsigned>(rect["width"].get<double>()));
+    const auto y1 = std::min(png.height, y0 + static_cast<unsigned>(rect["height"].get<double>()));
+    for (unsigned y = y0; y < y1; ++y) {
+        for (unsigned x = x0; x < x1; ++x) {
+            const auto c = png.at(x, y);
+            pixels.insert(pixels.end(), c.begin(), c.end());
+        }
+    }
+    return pixels;
+}
+
+// A part opened with a draft first settles on the view its display meshes give: Zoom to Fit, which
+// frames those meshes, changes no pixel of it.
+TEST_F(ViewAndRebuildCommandsProgram, APartOpenedThroughADraftSettlesOnTheViewOfItsDisplayMeshes) {
+    START_PROGRAM(qa, dir, saved_holed_disc(dir.path()));
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json opened = test::settled_state(qa);
+    EXPECT_TRUE(opened["data"]["render"]["model_shown_ns"].is_number()) << opened["data"]["render"].dump(2);
+    const std::vector<std::uint8_t> first = view_pixels(qa, "opened");
+    ASSERT_FALSE(first.empty());
+
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    EXPECT_TRUE(view_pixels(qa, "fitted") == first) << "the view was framed on the draft";
     ok(qa, "quit", {{"discard", true}});
 }
 

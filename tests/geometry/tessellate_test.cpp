@@ -8,6 +8,7 @@
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -16,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "fixtures.h"
@@ -357,6 +360,43 @@ TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoe
         EXPECT_NEAR(std::abs(area[static_cast<std::size_t>(f - 1)]), reference_area, 1e-5 * reference_area)
             << "face " << f - 1;
     }
+}
+
+// A draft of a shape of many faces is coarser than its display mesh, names the same faces and
+// edges, and leaves nothing on the shape: the display mesh made after it is the one made without
+// it. A shape of few faces gets none.
+TEST(TessellateTest, DraftMeshLeavesTheDisplayMeshAsItWas) {
+    OcctKernel k;
+    Profile plate = profile_of({rect_contour(0, 0, 120, 60)});
+    for (int i = 0; i < 100; ++i)
+        plate.contours.push_back(circle_contour(10.0 + 10.0 * (i % 10), 7.0 + 5.0 * (i / 10), 2));
+    const ShapeHandle drafted = ok(k.extrude(plate, distance(6)));
+    const ShapeHandle untouched = ok(k.extrude(plate, distance(6)));
+    const TopologyDescription topology = ok(k.topology(drafted));
+    ASSERT_EQ(topology.faces.size(), 106u);
+
+    const std::optional<BodyMesh> draft = ok(k.tessellate_draft(drafted, 0.8, 8.0 / 24.0));
+    ASSERT_TRUE(draft.has_value());
+    {
+        PoisonGuard lock(occt_process_lock());
+        int meshed = 0;
+        for (TopExp_Explorer f(*OcctKernelAccess::stored_shape(k, drafted), TopAbs_FACE); f.More(); f.Next()) {
+            TopLoc_Location location;
+            meshed += BRep_Tool::Triangulation(TopoDS::Face(f.Current()), location).IsNull() ? 0 : 1;
+        }
+        EXPECT_EQ(meshed, 0) << "faces of the shape keep the draft's triangles";
+    }
+    const BodyMesh reference = ok(k.tessellate_with_edge_deflection(untouched, 0.1, 1.0 / 24.0));
+    const BodyMesh after_draft = ok(k.tessellate_with_edge_deflection(drafted, 0.1, 1.0 / 24.0));
+    EXPECT_TRUE(after_draft == reference);
+    EXPECT_LT(draft->triangle_count(), reference.triangle_count() * 3 / 4);
+    EXPECT_EQ(std::set<std::uint32_t>(draft->face_ids.begin(), draft->face_ids.end()).size(), topology.faces.size());
+    EXPECT_EQ(draft->edges.size(), topology.edges.size());
+
+    const ShapeHandle box = ok(k.extrude(profile_of({rect_contour(0, 0, 1, 1)}), distance(1)));
+    EXPECT_FALSE(ok(k.tessellate_draft(box, 0.8, 0.8)).has_value());
+    k.release_shape(box);
+    EXPECT_EQ(k.tessellate_draft(box, 0.8, 0.8).error().to_string(), "stale shape handle ShapeHandle(3)");
 }
 
 TEST(TessellateTest, StaleHandleAndShapesWithoutFaces) {

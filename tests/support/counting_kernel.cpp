@@ -327,6 +327,12 @@ KernelResult<BodyMesh> CountingKernel::tessellate(ShapeHandle shape, double defl
     return track(inner_->tessellate(shape, deflection));
 }
 
+KernelResult<std::optional<BodyMesh>> CountingKernel::tessellate_draft(ShapeHandle shape, double deflection,
+                                                                       double edge_deflection) {
+    if (auto e = enter("tessellate_draft")) return std::unexpected(*e);
+    return track(inner_->tessellate_draft(shape, deflection, edge_deflection));
+}
+
 KernelResult<BodyMesh> CountingKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                        double edge_deflection) {
     if (auto e = enter("tessellate_with_edge_deflection")) return std::unexpected(*e);

@@ -4,6 +4,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_Context.hxx>
 #include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
 #include <BRepMesh_FaceDiscret.hxx>
@@ -254,6 +255,32 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
             mesh.edges.push_back(std::move(line));
         }
         return mesh;
+    });
+}
+
+KernelResult<std::optional<BodyMesh>> OcctKernel::tessellate_draft(ShapeHandle shape, double deflection,
+                                                                   double edge_deflection) {
+    // Below this many faces a shape's display mesh comes soon enough: a draft would only flash.
+    constexpr int kDraftFaces = 100;
+    PoisonGuard occt(impl_->occt_lock);
+    TopoDS_Shape source;
+    {
+        StoreView store(*impl_);
+        auto stored = store.get(shape);
+        if (!stored) return std::unexpected(stored.error());
+        source = **stored;
+    }
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(source, TopAbs_FACE, faces);
+    if (faces.Extent() < kDraftFaces) return std::optional<BodyMesh>{};
+    return occt_guarded("tessellate draft", [&]() -> KernelResult<std::optional<BodyMesh>> {
+        // Meshed on a copy of the topology (the geometry shared, no mesh taken along), so that the
+        // shape's own faces and edges keep no coarse mesh for the display mesh to start from.
+        BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
+        if (!copy.IsDone()) return std::unexpected(KernelError::step_failed("tessellate draft"));
+        auto mesh = tessellate_shape(copy.Shape(), deflection, edge_deflection);
+        if (!mesh) return std::unexpected(mesh.error());
+        return std::optional<BodyMesh>(std::move(*mesh));
     });
 }
 

@@ -53,6 +53,17 @@ public:
     [[nodiscard]] bool in_frame() const { return in_frame_; }
     [[nodiscard]] std::uint64_t frame_number() const { return frame_number_; }
 
+    // The shell notes each frame it puts on screen, once its buffers are swapped; a later frame
+    // reads which frame that was and when, to tell when what it drew was first on screen.
+    struct PresentedFrame {
+        std::uint64_t frame = 0;  // frame_number() as that frame read it
+        std::chrono::steady_clock::time_point at{};
+    };
+    void note_presented(std::chrono::steady_clock::time_point at) {
+        presented_ = PresentedFrame{frame_number_ > 0 ? frame_number_ - 1 : 0, at};
+    }
+    [[nodiscard]] const std::optional<PresentedFrame>& last_presented() const { return presented_; }
+
     // Takes a key press away from the rest of the frame, the toolkit's widgets included.
     bool take_key(Modifiers pattern, Key key);
 
@@ -130,6 +141,7 @@ private:
     bool style_dirty_ = true;
     bool in_frame_ = false;
     std::uint64_t frame_number_ = 0;
+    std::optional<PresentedFrame> presented_;
     std::vector<std::pair<std::string, std::function<void(UiContext&)>>> frame_start_;
     std::vector<std::any> screenshot_requests_;
     float zoom_factor_ = 1.0f;                                // window requests

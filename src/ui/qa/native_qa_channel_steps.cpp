@@ -26,8 +26,9 @@ constexpr double kSettleMargin = 0.02;
 constexpr float kResizeTolerance = 1.0f;
 
 bool rebuild_pending(const DocumentSession& s) {
-    // No assembly document refreshes yet, so the assembly-refresh flag is always clear.
-    return s.rebuild_pending || s.rebuild_generations.outstanding();
+    // No assembly document refreshes yet, so the assembly-refresh flag is always clear. Draft
+    // meshes on screen wait for the display meshes the rebuild still sends.
+    return s.rebuild_pending || s.rebuild_generations.outstanding() || s.mesh_refine.has_value();
 }
 
 bool all_regular_files(const std::vector<std::filesystem::path>& paths) {

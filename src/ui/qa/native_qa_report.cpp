@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -51,6 +52,14 @@ json::JsonValue render_json(const DocumentSession& state) {
         add_mesh_counts(state.body_mesh_cache, render);
     } else {
         add_mesh_counts(state.feature_mesh_cache, render);
+    }
+    // On the steady clock, which every process of the machine shares: a driver times an open from
+    // its own start to here.
+    if (state.model_shown_at) {
+        render["model_shown_ns"] = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(state.model_shown_at->time_since_epoch()).count());
+    } else {
+        render["model_shown_ns"] = nullptr;
     }
     return render;
 }

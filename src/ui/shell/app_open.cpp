@@ -48,6 +48,8 @@ void clear_session_for(AppState& state, Document part) {
     state.rebuild_result = PartRebuildResult{};
     state.body_mesh_cache.clear();
     state.feature_mesh_cache.clear();
+    state.model_drawn_frame.reset();
+    state.model_shown_at.reset();
     state.active_sketch.reset();
     // A document taken in shows its tree, not the configurations of the one it replaces.
     state.part_mode->tree.tab = 0;

@@ -321,7 +321,10 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
     if (const auto size = ui_.take_inner_size_request()) {
         set_inner_size((*size)[0] * ui_.zoom_factor(), (*size)[1] * ui_.zoom_factor());
     }
-    if (!unchanged) glfwSwapBuffers(window_);
+    if (!unchanged) {
+        glfwSwapBuffers(window_);
+        ui_.note_presented(std::chrono::steady_clock::now());
+    }
     apply_cursor();
     if (!delivered_next_.empty()) ui_.request_repaint();
     if (!unchanged) ++frames_presented_;

@@ -286,6 +286,14 @@ struct DocumentSession {
     double lod_deflection = 0.1;
     double lod_edge_deflection = 1.0 / 24.0;
     double lod_pixels_per_unit = 3.0;  // at the last level-of-detail request
+    // The applied rebuild whose bodies show draft meshes until the worker sends their display
+    // meshes, and the camera as that rebuild fitted it: unless the view moved since, it is fitted
+    // again to the display meshes, as it would have been without the drafts.
+    struct PendingMeshRefine {
+        std::uint64_t generation = 0;
+        std::optional<Camera> fitted;
+    };
+    std::optional<PendingMeshRefine> mesh_refine;
 
     // ---- the last applied rebuild
     PartRebuildResult rebuild_result;
@@ -296,6 +304,10 @@ struct DocumentSession {
     std::vector<std::string> rebuild_messages;  // errors that name no feature
     std::vector<SketchLinkProblem> sketch_diagnostics;
     bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
+    // When the model was first on screen since the tab's document came in (the test mode reports
+    // it): the frame that first drew a mesh of it, and when the window presented that frame.
+    std::optional<std::uint64_t> model_drawn_frame;
+    std::optional<std::chrono::steady_clock::time_point> model_shown_at;
 
     // ---- feature preview
     std::optional<std::string> last_preview_key;  // of the last preview request sent

@@ -52,6 +52,7 @@ void request_rebuild(DocumentSession& state) {
 
 void reset_rebuild_state(AppState& state) {
     state.rebuild_generations.give_up();
+    state.mesh_refine.reset();
     state.rebuild_errors.clear();
     state.rebuild_messages.clear();
     state.whats_wrong_open = false;
@@ -86,6 +87,10 @@ void request_background_rebuild(AppState& state) {
     request.job = state.rebuild_generations.job;
     request.deflection = state.lod_deflection;
     request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
+    // A part just taken in shows nothing yet: drafts show it sooner. Later rebuilds keep the
+    // meshes on screen until theirs come, with no coarse step between.
+    request.draft_meshes_first = state.fit_view_after_rebuild && state.body_mesh_cache.empty();
+    state.mesh_refine.reset();
     state.worker.submit_rebuild_box(std::move(request));
     if (spoke) state.rebuild_keeps_status = true;
     else if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";

@@ -76,12 +76,15 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     state.rebuild_result = std::move(kept);
 
     const RebuildReport& report = result.report;
+    std::optional<Camera> fitted;
     if (state.fit_view_after_rebuild) {
         state.fit_view_after_rebuild = false;
         if (report.errors.empty() && report.equation_errors.empty() && state.hooks.fit_view_to_model) {
             state.hooks.fit_view_to_model(state);
+            fitted = state.camera;
         }
     }
+    if (result.refine_follows) state.mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
     state.rebuild_errors.clear();
     for (const FeatureError& e : report.errors)
         state.rebuild_errors.push_back({e.feature, summarised(state, e.message)});
@@ -115,6 +118,28 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     state.rebuild_status_seen = state.status_text;
 
     request_feature_preview(PartContext{state});  // a preview held back while the rebuild was outstanding
+    request_repaint(ConstPartContext{state});
+}
+
+// The display meshes of the bodies the applied rebuild showed as drafts take their places.
+void apply_mesh_refine(AppState& state, MeshRefineResult result) {
+    if (!state.mesh_refine || state.mesh_refine->generation != result.generation) return;
+    const std::optional<Camera> fitted = state.mesh_refine->fitted;
+    state.mesh_refine.reset();
+    PartRebuildResult& kept = state.rebuild_result;
+    for (auto& [key, mesh] : result.meshes_by_body) kept.meshes_by_body.insert_or_assign(key, std::move(mesh));
+    for (auto& [owner, mesh] : result.meshes_by_feature)
+        kept.meshes_by_feature.insert_or_assign(owner, std::move(mesh));
+    for (BodyMeshItem& item : result.meshes) {
+        // A feature's mesh is that of its last body, which may have had no draft.
+        if (result.meshes_by_feature.contains(item.owner))
+            state.feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
+        state.body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
+    }
+    // The fit was made on the drafts' bounds; the view not moved since is fitted to the meshes shown now.
+    if (fitted && state.camera == *fitted && state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
+    // A section view clipped the drafts.
+    if (state.section_view_enabled) reset_section_clip_cache(state);
     request_repaint(ConstPartContext{state});
 }
 
@@ -252,6 +277,7 @@ void replace_stopped_worker(PartContext state, const std::string& why) {
     state.session.worker = spawn_rebuild_worker(state.services);
     if (state.repaint_context) state.session.worker.set_repaint_context(state.repaint_context);
     state.session.rebuild_generations.give_up();
+    state.session.mesh_refine.reset();
     state.session.preview_generations.give_up();
     state.session.last_preview_key.reset();
     state.session.lod_generations.give_up();
@@ -275,6 +301,8 @@ void apply_worker_results(AppState& state) {
                     apply_lod(PartContext{state}, std::move(r));
                 } else if constexpr (std::is_same_v<T, SectionClipResult>) {
                     apply_section_clip(PartContext{state}, std::move(r));
+                } else if constexpr (std::is_same_v<T, MeshRefineResult>) {
+                    apply_mesh_refine(state, std::move(r));
                 } else {
                     apply_failure(state, r);
                 }

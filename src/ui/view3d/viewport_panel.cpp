@@ -278,6 +278,19 @@ SceneInstance flat_pattern_instance(const DocumentSession& state) {
     return flat;
 }
 
+// Notes the first frame whose scene draws a mesh of the model and, in a later frame, when the
+// window presented it.
+void note_model_on_screen(DocumentSession& session, const UiContext& ctx, const ViewportScene& scene) {
+    if (session.model_shown_at) return;
+    if (session.model_drawn_frame) {
+        const auto& presented = ctx.last_presented();
+        if (presented && presented->frame >= *session.model_drawn_frame) session.model_shown_at = presented->at;
+        return;
+    }
+    if (std::ranges::any_of(scene.instances, [](const SceneInstance& i) { return i.mesh && !i.mesh->indices.empty(); }))
+        session.model_drawn_frame = ctx.frame_number();
+}
+
 }  // namespace
 
 ViewportResponse sketch_input_response(const ViewportResponse& response, bool pick_opened_sketch) {
@@ -591,6 +604,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const std::vector<ScenePlane> planes = reference_plane_scene(state);
     add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
                           state.display_mode, viewport_appearance(dark), planes);
+    note_model_on_screen(state, ctx, scene);
     if (state.box_selection.active) {
         DrawListPainter painter(ctx, draw);
         paint_box_selection(painter, rect.min, state.box_selection);

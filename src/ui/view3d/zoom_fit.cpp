@@ -207,7 +207,7 @@ bool request_lod_retessellation(DocumentSession& state, double viewport_height) 
         if (ratio > 0.5 && ratio < 2.0) return false;
     }
     if (state.lod_generations.outstanding() || state.rebuild_generations.outstanding() || state.rebuild_pending ||
-        state.preview_generations.outstanding()) {
+        state.preview_generations.outstanding() || state.mesh_refine) {
         return false;
     }
 

@@ -70,7 +70,12 @@ public:
             // shapes release themselves.
             if (result) (void)channel_->send(std::move(*result));
             repaint_->notify();
-            if (kind == WorkerRequestKind::Rebuild && !stopped) describe_results_while_idle();
+            // The topology first: the frame that shows the drafts reads it, and would wait for the
+            // kernel behind the whole refinement otherwise.
+            if (kind == WorkerRequestKind::Rebuild && !stopped) {
+                describe_results_while_idle();
+                refine_draft_meshes(job);
+            }
         }
         // The tab is closing: nothing can reuse the cache, so its shapes go back to the kernel.
         release_worker_cache(*kernel_, cache_);
@@ -98,6 +103,28 @@ private:
             if (waiting || behind) return;
             (void)outcome.topology.get();
         }
+    }
+
+    // The display meshes of the bodies the rebuild just sent as drafts, in its job: the interface
+    // shows the drafts meanwhile. Always answered, so that nothing waits on it: a failure answers
+    // with no meshes (the drafts stay), and an answer nobody wants any more is dropped there.
+    void refine_draft_meshes(const JobHandle& job) {
+        if (!cache_.refine) return;
+        MeshRefineResult refined;
+        refined.generation = cache_.refine->generation;
+        {
+            const JobScope scope(job.get());
+            try {
+                refined = run_mesh_refine_job(*kernel_, cache_);
+            } catch (const std::exception& e) {
+                worker_log()->error("display meshes not refined error={}", e.what());
+            } catch (...) {
+                worker_log()->error("display meshes not refined error=unknown exception");
+            }
+        }
+        cache_.refine.reset();
+        (void)channel_->send(std::move(refined));
+        repaint_->notify();
     }
 
     WorkerResult job_failed(WorkerRequestKind kind, std::uint64_t generation, std::string_view what) {

@@ -41,6 +41,10 @@ std::string this_thread_name() {
     return name;
 }
 
+// A draft mesh is this many times coarser than the display mesh: it is on screen for the time the
+// display mesh takes, so its triangles need only suggest the curved faces.
+constexpr double kDraftCoarseness = 8.0;
+
 }  // namespace
 
 FeatureBuildResult JobFeatureBuilder::evaluate_feature(const FeatureBuildContext& context,
@@ -121,11 +125,25 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     const double rebuild_ms = elapsed_ms(start);
     cache.meshes_by_body.clear();
     cache.state.meshes.clear();
+    cache.refine.reset();
+    WorkerCache::PendingRefine refine{request.generation, request.deflection, request.edge_deflection, {}};
     double display_ms = 0;
+    std::unordered_map<FeatureId, UuidBytes> last_of_owner;
     for (const BodyEntry& entry : cache.state.bodies) {
         const std::optional<FeatureId> owner = feature_owning_body(cache.state, document, entry.body);
         if (!owner) continue;
-        auto mesh = kernel.tessellate_with_edge_deflection(entry.shape, request.deflection, request.edge_deflection);
+        std::optional<BodyMesh> draft;
+        if (request.draft_meshes_first) {
+            auto made = kernel.tessellate_draft(entry.shape, request.deflection * kDraftCoarseness,
+                                                request.edge_deflection * kDraftCoarseness);
+            if (made && *made) {
+                draft = std::move(*made);
+                refine.bodies.push_back({entry.key, *owner, entry.shape});
+            }
+        }
+        auto mesh =
+            draft ? KernelResult<BodyMesh>(std::move(*draft))
+                  : kernel.tessellate_with_edge_deflection(entry.shape, request.deflection, request.edge_deflection);
         if (!mesh) {
             worker_log()->debug("background tessellation unavailable error={}", mesh.error().to_string());
             continue;
@@ -139,13 +157,20 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
         result.meshes.push_back({entry.key, *owner, std::move(shared)});
         cache.meshes_by_body.insert_or_assign(entry.key, *mesh);
         cache.state.meshes.insert_or_assign(*owner, std::move(*mesh));
+        last_of_owner.insert_or_assign(*owner, entry.key);
+    }
+    for (WorkerCache::PendingRefine::Body& body : refine.bodies) {
+        const auto last = last_of_owner.find(body.owner);
+        body.names_feature = last != last_of_owner.end() && last->second == body.key;
     }
     const double mesh_ms = elapsed_ms(start) - rebuild_ms - display_ms;
     worker_log()->info(
         "background rebuild completed generation={} thread_name={} thread_id={} duration_ms={} "
-        "rebuild_ms={} mesh_ms={} display_ms={} bodies={}",
+        "rebuild_ms={} mesh_ms={} display_ms={} bodies={} drafts={}",
         request.generation, thread_name, thread_id, elapsed_ms(start), rebuild_ms, mesh_ms, display_ms,
-        result.meshes.size());
+        result.meshes.size(), refine.bodies.size());
+    result.refine_follows = !refine.bodies.empty();
+    if (result.refine_follows) cache.refine = std::move(refine);
 
     for (auto& [id, sent] : before) {
         auto it = document.sketches.find(id);
@@ -163,6 +188,34 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     result.meshes_by_feature = cache.state.meshes;
     result.meshes_by_body = cache.meshes_by_body;
     result.generation = request.generation;
+    return result;
+}
+
+MeshRefineResult run_mesh_refine_job(GeometryKernel& kernel, WorkerCache& cache) {
+    MeshRefineResult result;
+    if (!cache.refine) return result;
+    const WorkerCache::PendingRefine refine = std::move(*cache.refine);
+    cache.refine.reset();
+    result.generation = refine.generation;
+    const auto start = std::chrono::steady_clock::now();
+    for (const WorkerCache::PendingRefine::Body& body : refine.bodies) {
+        if (job_cancelled()) break;
+        auto mesh = kernel.tessellate_with_edge_deflection(body.shape, refine.deflection, refine.edge_deflection);
+        if (!mesh) {
+            worker_log()->debug("background tessellation unavailable error={}", mesh.error().to_string());
+            continue;
+        }
+        auto shared = std::make_shared<const BodyMesh>(*mesh);
+        prepare_display_mesh(shared);
+        result.meshes.push_back({body.key, body.owner, std::move(shared)});
+        result.meshes_by_body.insert_or_assign(body.key, *mesh);
+        cache.meshes_by_body.insert_or_assign(body.key, *mesh);
+        if (!body.names_feature) continue;
+        result.meshes_by_feature.insert_or_assign(body.owner, *mesh);
+        cache.state.meshes.insert_or_assign(body.owner, std::move(*mesh));
+    }
+    worker_log()->info("display meshes refined generation={} bodies={} duration_ms={}", refine.generation,
+                       result.meshes.size(), elapsed_ms(start));
     return result;
 }
 

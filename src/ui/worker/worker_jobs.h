@@ -1,8 +1,9 @@
 #pragma once
-// The four jobs of a session's rebuild worker, one function each: a full rebuild of the part
-// with its tessellation pass, a preview of the feature being edited, a finer re-tessellation of
-// one shape (level of detail) and the section clip of body meshes. The worker's loop calls them
-// on its "rebuild-worker" thread, one at a time; they touch nothing shared but the kernel.
+// The jobs of a session's rebuild worker, one function each: a full rebuild of the part with its
+// tessellation pass (and the display meshes of the bodies it sent as drafts, right after), a
+// preview of the feature being edited, a finer re-tessellation of one shape (level of detail) and
+// the section clip of body meshes. The worker's loop calls them on its "rebuild-worker" thread,
+// one at a time; they touch nothing shared but the kernel.
 //
 // The rebuild job keeps its RebuildState between requests in the loop's WorkerCache (the shapes
 // in it belong to the cache until release_worker_cache gives them back). Every other shape a
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +42,20 @@ struct WorkerCache {
     std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
     // Features a stopped rebuild built with no true outcome: the next rebuild builds them again.
     std::unordered_set<FeatureId> stopped_builds;
+    // The bodies the last rebuild sent with draft meshes, whose display meshes are made next.
+    struct PendingRefine {
+        std::uint64_t generation = 0;
+        double deflection = 0.1;
+        double edge_deflection = 1.0 / 24.0;
+        struct Body {
+            UuidBytes key{};
+            FeatureId owner;
+            ShapeHandle shape;           // the cache's
+            bool names_feature = false;  // the last body of its owner: the owner's mesh is its mesh
+        };
+        std::vector<Body> bodies;
+    };
+    std::optional<PendingRefine> refine;
 };
 
 // The program's feature builder as the worker's jobs run it: each feature's build names the step
@@ -66,9 +82,13 @@ private:
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache);
 
 // Rebuilds the request's copy on the cached state (building again what a stopped rebuild left),
-// then tessellates every body a feature owns. Stopped, it skips the tessellation.
+// then tessellates every body a feature owns. Stopped, it skips the tessellation. Asked for drafts
+// first, it gives a body that is slow to mesh a draft and notes it in the cache's `refine`.
 RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, const RebuildPartFunction& rebuild,
                               WorkerCache& cache);
+// The display meshes of the bodies the cache's `refine` names, which take their drafts' places in
+// the cache; `refine` is cleared. Stopped, it gives what it made so far.
+MeshRefineResult run_mesh_refine_job(GeometryKernel& kernel, WorkerCache& cache);
 // Rebuilds the copy with the previewed definition on a fresh state; keeps only the previewed
 // feature's shape (when it built), owned by the result.
 PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<GeometryKernel>& kernel,

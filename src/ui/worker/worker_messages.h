@@ -48,6 +48,9 @@ struct RebuildRequest {
     double edge_deflection = 1.0 / 24.0;  // already the smaller of the two (NaN-aware)
     std::filesystem::path part_folder{};  // the folder of the part's file; empty when never saved
     JobHandle job{};                      // none: the job cannot be stopped
+    // Nothing of the part is shown yet (it was just opened): a body slow to mesh is sent with a
+    // draft mesh first, and its display mesh follows in a MeshRefineResult of this generation.
+    bool draft_meshes_first = false;
 };
 
 struct PreviewRequest {
@@ -178,6 +181,17 @@ struct RebuildResult {
     std::set<BodyId> sheet_bodies;
     std::set<BodyId> surface_bodies;
     std::set<BodyId> curve_bodies;
+    // Some meshes are drafts: a MeshRefineResult of this generation brings their display meshes.
+    bool refine_follows = false;
+};
+
+// The display meshes of the bodies a rebuild sent with draft meshes, made right after it.
+struct MeshRefineResult {
+    std::uint64_t generation = 0;  // of the rebuild
+    std::vector<BodyMeshItem> meshes;
+    // The entries these meshes replace: a feature's only where its last body had a draft.
+    std::unordered_map<FeatureId, BodyMesh> meshes_by_feature;
+    std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
 };
 
 struct PreviewResult {
@@ -220,6 +234,7 @@ struct WorkerFailure {
     std::string message;
 };
 
-using WorkerResult = std::variant<RebuildResult, PreviewResult, LodResult, SectionClipResult, WorkerFailure>;
+using WorkerResult =
+    std::variant<RebuildResult, PreviewResult, LodResult, SectionClipResult, MeshRefineResult, WorkerFailure>;
 
 }  // namespace cad::ui

@@ -108,14 +108,18 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
     const std::vector<Vec3f> eight(8, Vec3f{1, 2, 3});
     for (std::uint8_t i = 0; i < 3; ++i)
         state.feature_mesh_cache.emplace(fixed_id<FeatureId>(i + 1), mesh_of(eight, 12));
-    EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"],
-              JsonValue({{"mesh_cache_entries", 3u}, {"mesh_cache_triangles", 12u}, {"mesh_cache_vertices", 24u}}))
+    EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 3u},
+                                                                               {"mesh_cache_triangles", 12u},
+                                                                               {"mesh_cache_vertices", 24u},
+                                                                               {"model_shown_ns", nullptr}}))
         << "the per-feature cache while the per-body one is empty";
     UuidBytes key{};
     key[0] = 9;
     state.body_mesh_cache.emplace(key, mesh_of({{0, 0, 0}}, 5));
-    EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"],
-              JsonValue({{"mesh_cache_entries", 1u}, {"mesh_cache_triangles", 1u}, {"mesh_cache_vertices", 1u}}));
+    EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 1u},
+                                                                               {"mesh_cache_triangles", 1u},
+                                                                               {"mesh_cache_vertices", 1u},
+                                                                               {"model_shown_ns", nullptr}}));
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<std::shared_ptr<const BodyMesh>> meshes = {

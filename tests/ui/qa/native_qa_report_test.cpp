@@ -119,8 +119,10 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_EQ(report["modal_flags"], JsonValue::array());
     EXPECT_TRUE(report["recovery_offer"].is_null());
     EXPECT_FALSE(report["real_file_dialogs"].get<bool>()) << "the fixture refuses unprepared dialogs";
-    EXPECT_EQ(report["render"],
-              JsonValue({{"mesh_cache_entries", 0u}, {"mesh_cache_triangles", 0u}, {"mesh_cache_vertices", 0u}}));
+    EXPECT_EQ(report["render"], JsonValue({{"mesh_cache_entries", 0u},
+                                           {"mesh_cache_triangles", 0u},
+                                           {"mesh_cache_vertices", 0u},
+                                           {"model_shown_ns", nullptr}}));
 
     state.dialog_answers->dialogs_must_be_armed = false;
     state.part.rollback_index = 0;

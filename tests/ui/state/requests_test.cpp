@@ -26,6 +26,16 @@ namespace {
 
 using test::Gate;
 
+// A plate of a hundred round holes: a body slow enough to mesh for a draft first.
+KernelResult<ShapeHandle> holed_plate(GeometryKernel& kernel) {
+    Profile plate{{Contour{{CurveSeg::Line{{0, 0}, {120, 0}}, CurveSeg::Line{{120, 0}, {120, 60}},
+                            CurveSeg::Line{{120, 60}, {0, 60}}, CurveSeg::Line{{0, 60}, {0, 0}}}}},
+                  Plane::xy()};
+    for (int i = 0; i < 100; ++i)
+        plate.contours.push_back(Contour{{CurveSeg::Circle{{10.0 + 10.0 * (i % 10), 7.0 + 5.0 * (i / 10)}, 2}}});
+    return kernel.extrude(plate, ExtrudeParams{6.0});
+}
+
 struct Script {
     std::mutex mutex;
     int calls = 0;
@@ -56,7 +66,7 @@ struct Script {
         for (FeatureNode& node : document.features) {
             if (node.name == "Preview" || (!state.outcomes.contains(node.id) && node.name != "Plain")) {
                 // The job may be stopped while it runs: the kernel then refuses the box.
-                auto made = test::try_make_box(kernel);
+                auto made = node.name == "Holed" ? holed_plate(kernel) : test::try_make_box(kernel);
                 if (!made && job_cancelled()) return RebuildReport{};
                 if (!made) ADD_FAILURE() << made.error().to_string();
                 const ShapeHandle box = made.value_or(ShapeHandle{});
@@ -97,7 +107,7 @@ protected:
             apply_worker_results(s());
             const bool busy = s().rebuild_pending || s().rebuild_generations.outstanding() ||
                               s().preview_generations.outstanding() || s().lod_generations.outstanding() ||
-                              s().section_clip_generations.outstanding();
+                              s().section_clip_generations.outstanding() || s().mesh_refine;
             if (!busy) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -365,6 +375,62 @@ TEST_F(RequestsTest, FitViewAfterTheFirstCleanRebuildOnly) {
     request_rebuild(s());
     settle();
     EXPECT_EQ(fits, 1);
+}
+
+// A part just opened that is slow to mesh shows a draft first; the display mesh replaces it and
+// the view, fitted to the draft, is fitted again unless it was moved meanwhile. An edit made while
+// the draft shows gets the display meshes of its own rebuild, and no draft.
+TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
+    int fits = 0;
+    s().hooks.fit_view_to_model = [&](AppState&) { ++fits; };
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "view moved" : "view kept");
+        fits = 0;
+        s().fit_view_after_rebuild = true;
+        s().body_mesh_cache.clear();
+        add_boss("Holed");
+        std::size_t draft_triangles = 0;
+        for (int i = 0; i < 10000 && (s().rebuild_pending || s().rebuild_generations.outstanding() || s().mesh_refine ||
+                                      draft_triangles == 0);
+             ++i) {
+            request_background_rebuild(s());
+            apply_worker_results(s());
+            if (s().mesh_refine && draft_triangles == 0) {
+                draft_triangles = s().body_mesh_cache.at(s().rebuild_result.bodies.back().key)->triangle_count();
+                if (moved) s().camera.distance *= 2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(draft_triangles, 0u);
+        EXPECT_FALSE(s().mesh_refine);
+        const BodyEntry body = s().rebuild_result.bodies.back();
+        const auto shown = s().body_mesh_cache.at(body.key);
+        EXPECT_GT(shown->triangle_count(), draft_triangles);
+        EXPECT_EQ(shown->deflection, s().lod_deflection);
+        EXPECT_EQ(s().rebuild_result.meshes_by_body.at(body.key), *shown);
+        EXPECT_EQ(s().feature_mesh_cache.at(s().rebuild_result.body_owners.at(body.key)), shown);
+        EXPECT_EQ(fits, moved ? 1 : 2);
+        s().part.features.clear();
+        request_rebuild(s());
+        settle();
+    }
+
+    // An edit while the draft shows: the refinement is dropped, the edit's rebuild sends meshes.
+    s().fit_view_after_rebuild = true;
+    s().body_mesh_cache.clear();
+    add_boss("Holed");
+    while (!s().mesh_refine) {
+        request_background_rebuild(s());
+        apply_worker_results(s());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::uint64_t drafted = s().mesh_refine->generation;
+    add_boss("Plain");
+    request_background_rebuild(s());
+    EXPECT_FALSE(s().mesh_refine);
+    settle();
+    EXPECT_GT(s().rebuild_generations.applied, drafted);
+    EXPECT_EQ(s().body_mesh_cache.at(s().rebuild_result.bodies.back().key)->deflection, s().lod_deflection);
 }
 
 // ---- previews --------------------------------------------------------------------------------

@@ -604,6 +604,74 @@ TEST_F(WorkerKernelTest, ARequestGivenUpWhileItWaitsNeverRuns) {
 
 // The real kernel and evaluator: a pattern of 500 overlapping cuts stops within moments of its
 // job's stop, at whatever step it was, and leaves no shape of its own behind.
+// A plate of `holes` round holes, one extrusion on the real feature builder.
+Document holed_plate(int holes) {
+    Document part = new_part_document("plate");
+    sketch::Sketch plate = sketch::new_sketch();
+    sketch::add_corner_rectangle(plate, {0, 0}, {120, 60});
+    for (int i = 0; i < holes; ++i) {
+        const sketch::Circle circle{{10.0 + 10.0 * (i % 10), 7.0 + 5.0 * (i / 10)}, 2};
+        plate.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = circle});
+    }
+    insert_feature_node(part, "Plate",
+                        ExtrudeBoss{.sketch = add_sketch(part, SketchNode{"Plate", std::move(plate),
+                                                                          plane_ref::Reference{RefPlane::XY}, false}),
+                                    .distance = 6});
+    return part;
+}
+
+// A part just opened that is slow to mesh comes with a draft mesh first, then its display mesh
+// in a refinement of the same generation: the mesh a rebuild without drafts sends. A part quick
+// to mesh comes with its display mesh at once and no refinement.
+TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMesh) {
+    auto kernel = new_occt_kernel();
+    RebuildWorker worker = spawn_rebuild_worker(
+        {kernel,
+         std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator()),
+         {}});
+    const Document part = holed_plate(100);
+    RebuildRequest plain = rebuild_of(part, 1);
+    worker.submit_rebuild_box(std::move(plain));
+    auto r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    const RebuildResult expected = std::get<RebuildResult>(std::move(*r));
+    ASSERT_EQ(expected.meshes.size(), 1u);
+    EXPECT_FALSE(expected.refine_follows);
+
+    RebuildRequest opened = rebuild_of(part, 2);
+    opened.draft_meshes_first = true;
+    worker.submit_rebuild_box(std::move(opened));
+    r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    const auto& drafted = std::get<RebuildResult>(*r);
+    EXPECT_EQ(drafted.generation, 2u);
+    EXPECT_TRUE(drafted.refine_follows);
+    ASSERT_EQ(drafted.meshes.size(), 1u);
+    EXPECT_LT(drafted.meshes[0].mesh->triangle_count(), expected.meshes[0].mesh->triangle_count());
+    auto refined = next_result(worker);
+    ASSERT_TRUE(refined && std::holds_alternative<MeshRefineResult>(*refined));
+    const auto& display = std::get<MeshRefineResult>(*refined);
+    EXPECT_EQ(display.generation, 2u);
+    ASSERT_EQ(display.meshes.size(), 1u);
+    EXPECT_EQ(display.meshes[0].key, drafted.meshes[0].key);
+    EXPECT_EQ(display.meshes[0].owner, drafted.meshes[0].owner);
+    EXPECT_TRUE(*display.meshes[0].mesh == *expected.meshes[0].mesh);
+    ASSERT_EQ(display.meshes_by_body.size(), 1u);
+    EXPECT_TRUE(display.meshes_by_body.at(display.meshes[0].key) == *expected.meshes[0].mesh);
+    ASSERT_EQ(display.meshes_by_feature.size(), 1u);
+    EXPECT_TRUE(display.meshes_by_feature.at(display.meshes[0].owner) == *expected.meshes[0].mesh);
+
+    RebuildRequest quick = rebuild_of(holed_plate(4), 3);
+    quick.draft_meshes_first = true;
+    worker.submit_rebuild_box(std::move(quick));
+    r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    EXPECT_FALSE(std::get<RebuildResult>(*r).refine_follows);
+    worker.submit_lod_request(LodRequest{0.1, 0.1, 9, ShapeHandle{}});
+    r = next_result(worker);
+    EXPECT_TRUE(r && std::holds_alternative<LodResult>(*r)) << "no refinement between";
+}
+
 TEST(WorkerKernelStop, ALongPatternOnTheRealKernelStopsSoonAfterItsJobIs) {
     auto kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
     Document part = new_part_document("ring");

@@ -40,7 +40,7 @@ std::string loft_prompt(const LoftPm& loft);
 void prune_loft_state(LoftPm& loft, const PmPickContext& context);
 
 // The page of the open Loft command; nothing when the open command is no Loft.
-void loft_page(UiContext& ctx, AppState& state);
+void loft_page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
 
 // The state of the open Loft command; none when no Loft is open.
 LoftPm* open_loft_state(PartModeState& part_mode);

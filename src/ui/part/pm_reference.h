@@ -101,7 +101,7 @@ std::expected<FeatureDef, std::string> finish_reference_plane(const PlaneCommand
                                                               const PmPickContext& context);
 void prune_plane_references(PlaneCommandState& state, PmPickContext& context);
 // Draws the page; the choices of its list reach the command as picks after it.
-void plane_command_page(UiContext& ctx, AppState& state, PlaneCommandState& plane);
+void plane_command_page(UiContext& ctx, PartContext state, PlaneCommandState& plane, std::vector<SelectionItem>& picks);
 
 // Opens the Plane command on the current selection; what begin_pm_command returns.
 bool begin_reference_plane(AppState& state);
@@ -136,7 +136,7 @@ std::string reference_axis_hint(const AxisCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
                                                              const PmPickContext& context);
 void prune_axis_picks(AxisCommandState& state, PmPickContext& context);
-void axis_command_page(UiContext& ctx, AppState& state, AxisCommandState& axis);
+void axis_command_page(UiContext& ctx, PartContext state, AxisCommandState& axis, std::vector<SelectionItem>& picks);
 
 bool begin_reference_axis(AppState& state);
 

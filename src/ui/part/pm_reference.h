@@ -100,7 +100,8 @@ std::string reference_plane_hint(const PlaneCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_plane(const PlaneCommandState& state,
                                                               const PmPickContext& context);
 void prune_plane_references(PlaneCommandState& state, PmPickContext& context);
-// Draws the page; the choices of its list reach the command as picks after it.
+// Draws the page; the choices of its list go to `picks`, which reach the command once the page is
+// drawn (KindPageFrame::queued_picks).
 void plane_command_page(UiContext& ctx, PartContext state, PlaneCommandState& plane, std::vector<SelectionItem>& picks);
 
 // Opens the Plane command on the current selection; what begin_pm_command returns.
@@ -136,6 +137,7 @@ std::string reference_axis_hint(const AxisCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
                                                              const PmPickContext& context);
 void prune_axis_picks(AxisCommandState& state, PmPickContext& context);
+// Draws the page; its choices go to `picks`, as the Plane command's page does.
 void axis_command_page(UiContext& ctx, PartContext state, AxisCommandState& axis, std::vector<SelectionItem>& picks);
 
 bool begin_reference_axis(AppState& state);

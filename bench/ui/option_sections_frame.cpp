@@ -43,7 +43,7 @@ void BM_option_sections_frame(benchmark::State& state) {
             ImGui::Begin("page");
             // The new Split Line page's section, drawn through its page object as the page does.
             KindPageFrame section(def, std::nullopt, insertion_index(app.part));
-            record_kind_page(def)->sections(ctx, app, section);
+            record_kind_page(def)->sections(ctx, PartContext{app}, section);
             changed = section.changed || changed;
             ImGui::End();
         });

@@ -32,7 +32,7 @@ inline OptionSectionsAnswer feature_option_sections(ui::UiContext& ctx, ui::AppS
     const std::size_t position = edited ? ui::history_position(state, *edited).value_or(state.part.features.size())
                                         : ui::insertion_index(state.part);
     ui::KindPageFrame frame(definition, edited, position);
-    kind->sections(ctx, state, frame);
+    kind->sections(ctx, ui::PartContext{state}, frame);
     return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;
 }
 

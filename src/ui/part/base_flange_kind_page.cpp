@@ -55,12 +55,12 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, BaseFlange& flange) const override {
-        const UnitSystem units = state.part.units;
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, BaseFlange& flange) const override {
+        const UnitSystem units = state.session.part.units;
         label(ctx, "Base Flange", kHeadingStyle);
-        frame.changed |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state, flange.sketch),
+        frame.changed |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state.session, flange.sketch),
                                                      flange.direction, flange.open_profile, units);
-        if (SheetParams* sheet = typed_sheet(ConstPartContext{state}, frame))
+        if (SheetParams* sheet = typed_sheet(state, frame))
             frame.changed |= sheet_metal_setup_section(ctx, *sheet, *frame.relief, units);
     }
 

@@ -78,10 +78,9 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, T& /*kind*/) const override {
-        frame.changed |= convert_to_sheet_metal_section(ctx, PartContext{state}, frame.definition,
-                                                        SheetMetalKindPage::typed_sheet(ConstPartContext{state}, frame),
-                                                        *frame.relief, frame.position);
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, T& /*kind*/) const override {
+        frame.changed |= convert_to_sheet_metal_section(
+            ctx, state, frame.definition, SheetMetalKindPage::typed_sheet(state, frame), *frame.relief, frame.position);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const T& kind) const override { return check_rip_gap(kind.rip_gap_mm); }

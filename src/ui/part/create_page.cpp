@@ -117,7 +117,11 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         KindPageFrame frame(work, std::nullopt, insertion_index(state.part));
         frame.sheet = &out.pending;
         frame.relief = &state.part_mode->draft()->auto_relief;
-        kind->sections(ctx, state, frame);
+        kind->sections(ctx, PartContext{state}, frame);
+        if (frame.hole_positions) {
+            return_to_hole_positions(state, *frame.hole_positions);
+            frame.closed = !state.part_mode->draft();
+        }
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {

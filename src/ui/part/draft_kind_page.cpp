@@ -123,7 +123,7 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Draft& /*kind*/) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Draft& /*kind*/) const override {
         FeatureDef& def = frame.definition;
         const BoxTarget target{&def, frame.edited};
         bool changed = false;
@@ -134,7 +134,7 @@ protected:
             d.angle = degrees * kDegToRad;
             changed = true;
         }
-        changed |= selection_box_section(ctx, PartContext{state}, target, SelectionBox::NeutralPlane);
+        changed |= selection_box_section(ctx, state, target, SelectionBox::NeutralPlane);
         std::uint8_t picked = kNoPlanePicked;
         neutral_plane_buttons(ctx, picked);
         Draft& draft = std::get<Draft>(def);
@@ -142,15 +142,15 @@ protected:
             const PlaneRef standard(plane_ref::Reference{static_cast<RefPlane>(picked)});
             draft.neutral_plane = standard;
             draft.neutral_plane_origin = {0, 0, 0};
-            draft.neutral_plane_normal = rebuilt_plane_normal(state, standard);
-            activate_selection_box(PartContext{state}, def, SelectionBox::FacesToDraft);
+            draft.neutral_plane_normal = rebuilt_plane_normal(state.session, standard);
+            activate_selection_box(state, def, SelectionBox::FacesToDraft);
             changed = true;
         }
         // The pull and the plane as the rebuild will take them, once a plane is chosen.
         Vec3 pull = draft.pull_direction, normal = draft.neutral_plane_normal;
         if (draft.neutral_plane) {
             const auto resolved =
-                neutral_plane_for_draft(state.rebuild_result.feature_results, draft.pull_direction,
+                neutral_plane_for_draft(state.session.rebuild_result.feature_results, draft.pull_direction,
                                         draft.neutral_plane_origin, draft.neutral_plane_normal, draft.neutral_plane);
             if (resolved) {
                 pull = resolved->pull_direction;
@@ -161,7 +161,7 @@ protected:
         bool toggled = false;
         reverse_direction_toggle(ctx, reversed, draft.pull_direction, toggled, std::optional(pull));
         changed |= toggled;
-        changed |= selection_box_section(ctx, PartContext{state}, target, SelectionBox::FacesToDraft);
+        changed |= selection_box_section(ctx, state, target, SelectionBox::FacesToDraft);
         frame.changed |= changed;
     }
 

@@ -32,8 +32,8 @@ protected:
         return {};
     }
 
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, EdgeFlange& flange) const override {
-        const Document& part = state.part;
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, EdgeFlange& flange) const override {
+        const Document& part = state.session.part;
         const UnitSystem units = part.units;
         label(ctx, "Edge Flange", kHeadingStyle);
         frame.changed |= pm_angle_row(ctx, "Angle", flange.angle_deg, 0.1, 360);

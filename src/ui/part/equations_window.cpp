@@ -124,14 +124,14 @@ void add_global_row(UiContext& ctx, DocumentSession& state) {
     ImGui::PopID();
 }
 
-void global_variables_page(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
+void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDisplay& shown,
                            std::optional<std::string>& delete_request) {
     label(ctx, "Global variables:");
     if (shown.error) error_label(ctx, *shown.error);
-    globals_grid(ctx, PartContext{state}, shown, delete_request);
+    globals_grid(ctx, state, shown, delete_request);
     spaced_separator();
     label(ctx, "Add global:");
-    add_global_row(ctx, state);
+    add_global_row(ctx, state.session);
     spaced_separator();
     if (button(ctx, "Close").clicked) state.equations_dialog_open = false;
 }
@@ -176,24 +176,24 @@ bool can_add_global(const Document& document, std::string_view typed_name) {
     return true;
 }
 
-void drop_stale_global_texts(AppState& state) {
-    EquationsEditState& edit = state.part_mode->equations_edit;
-    if (edit.session != state.id) {
+void drop_stale_global_texts(PartContext state) {
+    EquationsEditState& edit = state.part_mode.equations_edit;
+    if (edit.session != state.session.id) {
         edit.globals.clear();
-        edit.session = state.id;
+        edit.session = state.session.id;
         return;
     }
     std::erase_if(edit.globals, [&](const auto& entry) {
-        const auto stored = state.part.globals.find(entry.first);
-        return stored == state.part.globals.end() || stored->second != entry.second.base;
+        const auto stored = state.session.part.globals.find(entry.first);
+        return stored == state.session.part.globals.end() || stored->second != entry.second.base;
     });
 }
 
-void equations_dialog(UiContext& ctx, AppState& state) {
+void equations_dialog(UiContext& ctx, PartContext state) {
     const bool typing = text_field_holds_keyboard();
     const bool escape = ctx.input().key_pressed(Key::Escape);
     drop_stale_global_texts(state);
-    const GlobalsDisplay shown = evaluate_globals_for_display(state.part);
+    const GlobalsDisplay shown = evaluate_globals_for_display(state.session.part);
 
     bool open = true;
     std::optional<std::string> delete_request;
@@ -202,8 +202,8 @@ void equations_dialog(UiContext& ctx, AppState& state) {
     end_chrome_window();
 
     if (delete_request) {
-        state.part_mode->equations_edit.globals.erase(*delete_request);
-        delete_global_variable(state, *delete_request);
+        state.part_mode.equations_edit.globals.erase(*delete_request);
+        delete_global_variable(state.session, *delete_request);
     }
     if (!open || (escape && !typing)) state.equations_dialog_open = false;
 }

@@ -44,17 +44,17 @@ bool can_add_global(const Document& document, std::string_view typed_name);
 
 // Drops every typed expression whose global is gone or whose stored text is no longer the one
 // it was typed over, and all of them when the active tab is not the one they were typed in.
-void drop_stale_global_texts(AppState& state);
+void drop_stale_global_texts(PartContext state);
 
 // The window's body: "Global variables:", the evaluation's error, one grid row per global (a
 // Delete click is handed back in `delete_request`), "Add global:" with its row, and "Close".
-void global_variables_page(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
+void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDisplay& shown,
                            std::optional<std::string>& delete_request);
 // Name "=" expression and "Add", enabled while can_add_global takes the name; Add stores the
 // typed expression under the trimmed name as one "edit global" step, asks for a rebuild and
 // empties both fields.
 void add_global_row(UiContext& ctx, DocumentSession& state);
 
-void equations_dialog(UiContext& ctx, AppState& state);
+void equations_dialog(UiContext& ctx, PartContext state);
 
 }  // namespace cad::ui

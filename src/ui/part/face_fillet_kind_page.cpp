@@ -29,27 +29,27 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, FaceFillet& d) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, FaceFillet& d) const override {
         const bool edit = frame.is_edit();
         bool changed = false;
         if (!edit) label(ctx, "Face Fillet", kHeadingStyle);
         // The edit page grows a set from the viewport selection; the new page fills its sets from
         // the picks of the graphics area.
         if (edit) label(ctx, "Face set 1");
-        changed |= face_reference_list(ctx, state, frame.edited, "Face set 1", d.face_set1).changed;
+        changed |= face_reference_list(ctx, state.session, frame.edited, "Face set 1", d.face_set1).changed;
         if (edit) {
             ImGui::PushID("face-set-1");
-            changed |= add_selected_face_button(ctx, state, frame.edited, d.face_set1);
+            changed |= add_selected_face_button(ctx, state.session, frame.edited, d.face_set1);
             ImGui::PopID();
             label(ctx, "Face set 2");
         }
-        changed |= face_reference_list(ctx, state, frame.edited, "Face set 2", d.face_set2).changed;
+        changed |= face_reference_list(ctx, state.session, frame.edited, "Face set 2", d.face_set2).changed;
         if (edit) {
             ImGui::PushID("face-set-2");
-            changed |= add_selected_face_button(ctx, state, frame.edited, d.face_set2);
+            changed |= add_selected_face_button(ctx, state.session, frame.edited, d.face_set2);
             ImGui::PopID();
         }
-        changed |= pm_length_row(ctx, "Radius", d.radius, state.part.units);
+        changed |= pm_length_row(ctx, "Radius", d.radius, state.session.part.units);
         frame.changed |= changed;
     }
 

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "cad_core/unicode.h"
 #include <fmt/format.h>
+#include "cad_core/unicode.h"
 
 #include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"

@@ -29,7 +29,9 @@
 
 #include "cad_core/ids.h"
 #include "ui/part/check_message.h"
+#include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
+#include "ui/state/selection_item.h"
 
 namespace cad {
 struct Document;
@@ -71,7 +73,6 @@ struct ReferenceAxis;
 
 namespace cad::ui {
 
-struct ConstPartContext;
 struct AppState;
 class PmCommand;
 struct BoxItem;
@@ -79,7 +80,6 @@ struct BoxTarget;
 struct DocumentSession;
 struct FeatureCheckServices;
 struct FeaturePageRecord;
-struct SelectionItem;
 class UiContext;
 
 // One frame of a kind's sections, on the new feature's page or on the Edit Feature page.
@@ -106,10 +106,18 @@ struct KindPageFrame {
     // also on a new feature's page of a Command kind opened without its command.
     PmCommand* command = nullptr;
 
+    // The picks a command's page made with its own controls, handed to the command once the page
+    // is drawn, as if made in the graphics area.
+    std::vector<SelectionItem> queued_picks;
+
     // What the sections did this frame.
     bool changed = false;
     // The page should open this sketch ("Edit Sketch", "Edit Positions").
     std::optional<SketchId> edit_sketch;
+    // The new Hole's page goes back to placing its centers on this sketch ("Edit Positions").
+    std::optional<SketchId> hole_positions;
+    // The Edit Feature page of a datum plane starts a sketch on it ("New Sketch on This Plane").
+    std::optional<FeatureId> sketch_on_plane;
     // The new feature's page left the frame on its own (it closed, or went to a sketch): draw
     // nothing more.
     bool closed = false;
@@ -141,7 +149,7 @@ public:
     virtual void open_edit(const DocumentSession& /*session*/, FeaturePageRecord& /*edit*/) const {}
 
     // ---- draw: the kind's sections of either page, under the name row and before the check line
-    virtual void sections(UiContext& ctx, AppState& state, KindPageFrame& frame) const = 0;
+    virtual void sections(UiContext& ctx, PartContext state, KindPageFrame& frame) const = 0;
     // The new feature's page's last lines, under the preview; false: the page's usual
     // "Cannot create: {failure}" and "{name}: preview only until accepted".
     virtual bool new_page_footer(UiContext& /*ctx*/, const FeatureDef& /*definition*/, bool /*show_failure*/) const {
@@ -232,7 +240,7 @@ public:
 protected:
     // What a family's kinds draw when the kind draws nothing of its own (`KindPageOf`); a family
     // base with sections of its own hides it with its own.
-    static void family_sections(UiContext& /*ctx*/, AppState& /*state*/, KindPageFrame& /*frame*/) {}
+    static void family_sections(UiContext& /*ctx*/, PartContext /*state*/, KindPageFrame& /*frame*/) {}
 };
 
 // ---- the family bases
@@ -300,7 +308,7 @@ protected:
 // command has nothing to show and closes, unless the kind draws one of its own.
 class CommandKindPage : public FeatureKindPage {
 protected:
-    static void family_sections(UiContext& ctx, AppState& state, KindPageFrame& frame);  // page_openers.cpp
+    static void family_sections(UiContext& ctx, PartContext state, KindPageFrame& frame);  // page_openers.cpp
 };
 
 // The kind's own alternative of the definition for each operation. `Family` is the kind's
@@ -308,7 +316,7 @@ protected:
 template <class T, class Family>
 class KindPageOf : public Family {
 public:
-    void sections(UiContext& ctx, AppState& state, KindPageFrame& frame) const override {
+    void sections(UiContext& ctx, PartContext state, KindPageFrame& frame) const override {
         kind_sections(ctx, state, frame, std::get<T>(frame.definition));
     }
     [[nodiscard]] CheckMessage value_rules(const FeatureDef& definition) const override {
@@ -329,7 +337,7 @@ protected:
     static T& of(FeatureDef& definition) { return std::get<T>(definition); }
     static const T& of(const FeatureDef& definition) { return std::get<T>(definition); }
 
-    virtual void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, T& /*kind*/) const {
+    virtual void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, T& /*kind*/) const {
         Family::family_sections(ctx, state, frame);
     }
     [[nodiscard]] virtual CheckMessage kind_rules(const T& /*kind*/) const { return std::nullopt; }

@@ -32,6 +32,7 @@
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/part/sheet_metal_sections.h"
+#include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
@@ -246,7 +247,8 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         frame.sheet = &w.sheet;
         frame.relief = &w.relief_follows_thickness;
         frame.allowance_text = &w.allowance_text;
-        kind->sections(ctx, state, frame);
+        kind->sections(ctx, PartContext{state}, frame);
+        if (frame.sketch_on_plane) new_sketch_on_feature_plane(state, *frame.sketch_on_plane);
         w.changed |= frame.changed;
         if (frame.edit_sketch) w.edit_sketch = frame.edit_sketch;
     } else {

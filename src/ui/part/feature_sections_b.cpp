@@ -210,7 +210,8 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 // The kind's page object draws its Edit Feature sections.
                 KindPageFrame frame(definition, feature,
                                     history_position(state, feature).value_or(part.features.size()));
-                kind_page(KindTag<T>{}).sections(ctx, state, frame);
+                kind_page(KindTag<T>{}).sections(ctx, PartContext{state}, frame);
+                if (frame.sketch_on_plane) new_sketch_on_feature_plane(state, *frame.sketch_on_plane);
                 c |= frame.changed;
             } else {
                 // Kinds without editable parameters, and those whose sections the feature page draws itself.

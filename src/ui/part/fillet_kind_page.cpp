@@ -55,19 +55,19 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Fillet& /*kind*/) const override {
-        const UnitSystem units = state.part.units;
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Fillet& /*kind*/) const override {
+        const UnitSystem units = state.session.part.units;
         FeatureDef& def = frame.definition;
         const BoxTarget target{&def, frame.edited};
         bool changed = false;
         label(ctx, "Fillet Type: Constant Size", kHeadingStyle);
-        changed |= selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
-        if (const auto n = fillet_edge_count(state, std::get<Fillet>(def)); n && *n > 0)
+        changed |= selection_box_section(ctx, state, target, SelectionBox::ItemsToFillet);
+        if (const auto n = fillet_edge_count(state.session, std::get<Fillet>(def)); n && *n > 0)
             label(ctx, fmt::format("Fillets {} edge{}", *n, *n == 1 ? "" : "s"));
-        changed |= tangent_propagation_option(ctx, PartContext{state}, def, 2);
+        changed |= tangent_propagation_option(ctx, state, def, 2);
         ImGui::Dummy(ImVec2(0, 6));
         std::vector<std::string> names;
-        for (BoxRow& row : selection_box_rows(state, target, SelectionBox::ItemsToFillet))
+        for (BoxRow& row : selection_box_rows(state.session, target, SelectionBox::ItemsToFillet))
             names.push_back(std::move(row.label));
 
         Fillet& f = std::get<Fillet>(def);

@@ -20,7 +20,7 @@ namespace {
 
 class FullRoundFilletKindPage final : public KindPageOf<FullRoundFillet, AppliedKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, AppState& /*state*/, KindPageFrame& frame, FullRoundFillet& d) const override {
+    void kind_sections(UiContext& ctx, PartContext /*state*/, KindPageFrame& frame, FullRoundFillet& d) const override {
         if (!frame.is_edit()) {
             label(ctx, "Full Round Fillet", kHeadingStyle);
             weak_text(ctx,

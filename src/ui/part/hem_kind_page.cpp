@@ -26,10 +26,10 @@ std::string capitalised(std::string text) {
 
 class HemKindPage final : public KindPageOf<Hem, SheetMetalKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Hem& hem) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Hem& hem) const override {
         label(ctx, "Hem", kHeadingStyle);
         frame.changed |=
-            hem_type_and_size(ctx, hem.length_mm, hem.gap_mm, hem.hem_type, hem.position, state.part.units);
+            hem_type_and_size(ctx, hem.length_mm, hem.gap_mm, hem.hem_type, hem.position, state.session.part.units);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Hem& hem) const override {

@@ -52,14 +52,14 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Hole& hole) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Hole& hole) const override {
         if (!frame.is_edit()) {
-            frame.closed = hole_draft_block(ctx, state, hole);
+            hole_draft_block(ctx, state, hole, frame.hole_positions);
             return;
         }
         label(ctx, "Hole", kHeadingStyle);
         if (button(ctx, "Edit Positions").clicked) frame.edit_sketch = hole.sketch;
-        frame.changed |= hole_edit_rows(ctx, state, hole);
+        frame.changed |= hole_edit_rows(ctx, state.session, hole);
         // The standard size the stored hole is made to ("Custom size" once its values left it),
         // as this frame's edits leave it.
         label(ctx, hole_spec_text(hole.wizard));

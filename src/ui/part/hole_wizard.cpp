@@ -302,24 +302,23 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
     if (finish) exit_sketch(state);
 }
 
-bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole) {
-    hole_wizard_step_header(ctx, PartContext{state});
-    if (state.part_mode->hole_positions_step) {
-        const std::size_t count = count_sketch_points(state.part, hole.sketch);
+void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::optional<SketchId>& positions) {
+    hole_wizard_step_header(ctx, state);
+    if (state.part_mode.hole_positions_step) {
+        const std::size_t count = count_sketch_points(state.session.part, hole.sketch);
         label(ctx, "Hole Positions", kHeadingStyle);
         label(ctx, fmt::format("{} hole center{} defined", count, count == 1 ? "" : "s"));
         space(8);
         if (button(ctx, "Edit Positions").clicked) {
-            state.part_mode->hole_positions_step = true;
-            return_to_hole_positions(state, hole.sketch);
-            return !state.part_mode->draft();
+            state.part_mode.hole_positions_step = true;
+            positions = hole.sketch;
+            return;
         }
     } else {
-        hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
+        hole_wizard_page(ctx, state.part_mode.hole_wizard, state.session.part.units);
     }
-    hole.kind = hole_spec_from_ui(state.part_mode->hole_wizard);
-    hole.wizard = hole_wizard_spec_from_ui(state.part_mode->hole_wizard);
-    return false;
+    hole.kind = hole_spec_from_ui(state.part_mode.hole_wizard);
+    hole.wizard = hole_wizard_spec_from_ui(state.part_mode.hole_wizard);
 }
 
 bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {

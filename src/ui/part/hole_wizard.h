@@ -58,9 +58,9 @@ void hole_wizard_step_header(UiContext& ctx, PartContext state);
 void hole_face_selection_page(UiContext& ctx, PartContext state);
 // Stage 2: the positions sketch is open.
 void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch);
-// Stage 3: the hole draft; `hole` takes the state's kind and wizard. True when the page left for
-// the positions sketch ("Edit Positions"); the draft is gone then.
-bool hole_draft_block(UiContext& ctx, AppState& state, Hole& hole);
+// Stage 3: the hole draft; `hole` takes the state's kind and wizard. "Edit Positions" sets
+// `positions` to the positions sketch, which the page then goes back to (return_to_hole_positions).
+void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::optional<SketchId>& positions);
 
 // The rows of an existing hole's edit page: the type page over a state made from the hole, written
 // back (kind and wizard) when it changed. True on a change.

@@ -105,11 +105,11 @@ void ProfileKindPage::open_edit(const DocumentSession& /*session*/, FeatureEdit&
     fold_legacy_extrude_flags(edit.definition);
 }
 
-void CommandKindPage::family_sections(UiContext& /*ctx*/, AppState& state, KindPageFrame& frame) {
+void CommandKindPage::family_sections(UiContext& /*ctx*/, PartContext state, KindPageFrame& frame) {
     // The kind draws its command's page and its Edit Feature page; a new feature's page opened
     // without its command has nothing to show.
     if (frame.is_edit() || frame.command) return;
-    close_property_manager(PartContext{state});
+    close_property_manager(state);
     frame.closed = true;
 }
 

@@ -105,7 +105,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_circular_pattern_state(state_, context.state.part); }
     // Draws the page of the command and writes its changes back into it.
-    void page(UiContext& ctx, AppState& state);
+    void page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{
             .count = state_.count, .spacing_or_angle = state_.angle, .equal_spacing = state_.equal_spacing};
@@ -246,10 +246,9 @@ void prune_circular_pattern_state(CircularPatternPm& state, const Document& docu
     drop_deleted(state.seeds, document);
 }
 
-void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
-    const Document& document = state.part;
+void CircularPatternCommand::page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
+    const Document& document = state.session.part;
     CircularPatternPm copy = state_;
-    std::vector<SelectionItem> picks;
     std::optional<std::uint8_t> origin_axis;
 
     std::vector<ListEntry> axis_entries;
@@ -295,9 +294,8 @@ void CircularPatternCommand::page(UiContext& ctx, AppState& state) {
         message =
             set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
-    if (CircularPatternPm* open = open_circular_pattern_state(*state.part_mode)) *open = std::move(copy);
+    if (CircularPatternPm* open = open_circular_pattern_state(state.part_mode)) *open = std::move(copy);
     if (message) state.status_text = std::move(*message);
-    apply_queued(state, picks);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -361,17 +359,18 @@ class CircularPatternKindPage final : public KindPageOf<CircularPattern, Command
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame,
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame,
                        CircularPattern& /*kind*/) const override {
         if (frame.command) {
-            if (auto* command = dynamic_cast<CircularPatternCommand*>(frame.command)) command->page(ctx, state);
+            if (auto* command = dynamic_cast<CircularPatternCommand*>(frame.command))
+                command->page(ctx, state, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
             family_sections(ctx, state, frame);
             return;
         }
-        frame.changed |= circular_pattern_edit_rows(ctx, PartContext{state}, *frame.edited, frame.definition);
+        frame.changed |= circular_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const CircularPattern& p) const override {

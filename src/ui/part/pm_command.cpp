@@ -71,7 +71,8 @@ void draw_pm_command_page(UiContext& ctx, AppState& state) {
     FeatureDef definition = command_kind_definition(open->command->kind());
     KindPageFrame frame(definition, std::nullopt, insertion_index(state.part));
     frame.command = open->command.get();
-    feature_kind_page(definition)->sections(ctx, state, frame);
+    feature_kind_page(definition)->sections(ctx, PartContext{state}, frame);
+    if (!frame.queued_picks.empty()) apply_pm_command_picks(state, frame.queued_picks);
 }
 
 void show_pm_command_page(UiContext& ctx, AppState& state) {

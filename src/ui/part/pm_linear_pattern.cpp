@@ -69,7 +69,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_linear_pattern_state(state_, context.state.part); }
     // Draws the page of the command and writes its changes back into it.
-    void page(UiContext& ctx, AppState& state);
+    void page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{.count = state_.count, .spacing_or_angle = state_.spacing, .equal_spacing = false};
     }
@@ -260,11 +260,10 @@ std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirect
     return {std::move(entry)};
 }
 
-void LinearPatternCommand::page(UiContext& ctx, AppState& state) {
-    const Document& document = state.part;
-    const FeatureOutcomes& results = state.rebuild_result.feature_results;
+void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
+    const Document& document = state.session.part;
+    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
     LinearPatternPm copy = state_;
-    std::vector<SelectionItem> picks;
     constexpr std::string_view kPrompt = "Select a straight edge, an axis, or a plane or planar face (its normal).";
 
     // The standard planes, then every Reference Axis and Reference Plane in history order.
@@ -335,8 +334,7 @@ void LinearPatternCommand::page(UiContext& ctx, AppState& state) {
     if (seed_removed) copy.active_box = 2;
     if (!seed_removed && !copy.direction_2_enabled && copy.active_box == 1) copy.active_box = 0;
 
-    if (LinearPatternPm* open = open_linear_pattern_state(*state.part_mode)) *open = std::move(copy);
-    apply_queued(state, picks);
+    if (LinearPatternPm* open = open_linear_pattern_state(state.part_mode)) *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -430,16 +428,18 @@ class LinearPatternKindPage final : public KindPageOf<LinearPattern, CommandKind
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, LinearPattern& /*kind*/) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame,
+                       LinearPattern& /*kind*/) const override {
         if (frame.command) {
-            if (auto* command = dynamic_cast<LinearPatternCommand*>(frame.command)) command->page(ctx, state);
+            if (auto* command = dynamic_cast<LinearPatternCommand*>(frame.command))
+                command->page(ctx, state, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
             family_sections(ctx, state, frame);
             return;
         }
-        frame.changed |= linear_pattern_edit_rows(ctx, PartContext{state}, *frame.edited, frame.definition);
+        frame.changed |= linear_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const LinearPattern& p) const override {

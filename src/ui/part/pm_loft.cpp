@@ -134,11 +134,11 @@ LoftPm* open_loft_state(PartModeState& part_mode) {
     return command ? &command->loft_ : nullptr;
 }
 
-void loft_page(UiContext& ctx, AppState& state) {
-    LoftPm* open = open_loft_state(*state.part_mode);
+void loft_page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
+    LoftPm* open = open_loft_state(state.part_mode);
     if (!open) return;
     LoftPm loft = *open;
-    const Document& part = state.part;
+    const Document& part = state.session.part;
 
     std::vector<ListEntry> rows;
     rows.reserve(loft.sketches.size());
@@ -164,7 +164,6 @@ void loft_page(UiContext& ctx, AppState& state) {
         candidates.push_back(row.sketch);
         labels.push_back(std::move(row.label));
     }
-    std::vector<SelectionItem> picks;
     if (auto clicked = pm_choice_list(ctx, "Sketches:", labels))
         picks.push_back(SelectionItem::sketch(candidates[*clicked]));
 
@@ -174,7 +173,6 @@ void loft_page(UiContext& ctx, AppState& state) {
 
     *open = std::move(loft);
     // Last: a pick may close the command (and this page with it).
-    if (!picks.empty()) apply_pm_command_picks(state, picks);
 }
 
 std::unique_ptr<PmCommand> edit_command_for(const Loft& existing) {
@@ -192,9 +190,9 @@ class LoftKindPage final : public KindPageOf<Loft, CommandKindPage> {
 protected:
     // The command's page; a new one's opened without it and the Edit Feature page: ruled or not,
     // and its profiles as text.
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Loft& l) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Loft& l) const override {
         if (frame.command) {
-            loft_page(ctx, state);
+            loft_page(ctx, state, frame.queued_picks);
             return;
         }
         label(ctx, "Loft", kHeadingStyle);
@@ -202,7 +200,7 @@ protected:
         const std::string count = fmt::format("{} profile sketches", l.sketches.size());
         if (frame.is_edit()) label(ctx, count, kHeadingStyle);
         else label(ctx, count);
-        for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(state.part, s));
+        for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(state.session.part, s));
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Loft& l) const override {

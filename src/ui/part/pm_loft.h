@@ -39,8 +39,9 @@ std::string loft_prompt(const LoftPm& loft);
 // Drops the profiles whose sketch left the part, keeping the order of the others.
 void prune_loft_state(LoftPm& loft, const PmPickContext& context);
 
-// The page of the open Loft command; nothing when the open command is no Loft.
-void loft_page(UiContext& ctx, AppState& state);
+// The page of the open Loft command; nothing when the open command is no Loft. The sketches its
+// list chooses go to `picks`, which reach the command once the page is drawn.
+void loft_page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
 
 // The state of the open Loft command; none when no Loft is open.
 LoftPm* open_loft_state(PartModeState& part_mode);

@@ -54,7 +54,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_mirror_state(state_, context.state.part); }
     // Draws the page of the command and writes its changes back into it.
-    void page(UiContext& ctx, AppState& state);
+    void page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
 
 private:
     MirrorPm state_;
@@ -178,10 +178,9 @@ void prune_mirror_state(MirrorPm& state, const Document& document) {
     drop_deleted(state.seeds, document);
 }
 
-void MirrorCommand::page(UiContext& ctx, AppState& state) {
-    const Document& document = state.part;
+void MirrorCommand::page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
+    const Document& document = state.session.part;
     MirrorPm copy = state_;
-    std::vector<SelectionItem> picks;
 
     std::vector<ListEntry> plane_entries;
     if (copy.plane) plane_entries.push_back({mirror_plane_label(*copy.plane, document), std::nullopt});
@@ -218,8 +217,7 @@ void MirrorCommand::page(UiContext& ctx, AppState& state) {
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorPm* open = open_mirror_state(*state.part_mode)) *open = std::move(copy);
-    apply_queued(state, picks);
+    if (MirrorPm* open = open_mirror_state(state.part_mode)) *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -317,16 +315,17 @@ class MirrorKindPage final : public KindPageOf<Mirror, CommandKindPage> {
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Mirror& /*kind*/) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Mirror& /*kind*/) const override {
         if (frame.command) {
-            if (auto* command = dynamic_cast<MirrorCommand*>(frame.command)) command->page(ctx, state);
+            if (auto* command = dynamic_cast<MirrorCommand*>(frame.command))
+                command->page(ctx, state, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
             family_sections(ctx, state, frame);
             return;
         }
-        frame.changed |= mirror_edit_rows(ctx, PartContext{state}, *frame.edited, frame.definition);
+        frame.changed |= mirror_edit_rows(ctx, state, *frame.edited, frame.definition);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Mirror& m) const override {

@@ -110,11 +110,6 @@ Command* open_command(PartModeState& part_mode, PmCommandKind kind) {
     return dynamic_cast<Command*>(open->command.get());
 }
 
-// Hands the picks a page queued to the frame, as if they had been made in the graphics area.
-inline void apply_queued(AppState& state, const std::vector<SelectionItem>& picks) {
-    if (!picks.empty()) apply_pm_command_picks(state, picks);
-}
-
 template <class Command, class State, class Pick>
 bool open_with_selection(AppState& state, State initial, Pick pick) {
     PmPickContext context = pm_pick_context(state);

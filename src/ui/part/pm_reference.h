@@ -100,8 +100,9 @@ std::string reference_plane_hint(const PlaneCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_plane(const PlaneCommandState& state,
                                                               const PmPickContext& context);
 void prune_plane_references(PlaneCommandState& state, PmPickContext& context);
-// Draws the page; the choices of its list reach the command as picks after it.
-void plane_command_page(UiContext& ctx, AppState& state, PlaneCommandState& plane);
+// Draws the page; the choices of its list go to `picks`, which reach the command once the page is
+// drawn (KindPageFrame::queued_picks).
+void plane_command_page(UiContext& ctx, PartContext state, PlaneCommandState& plane, std::vector<SelectionItem>& picks);
 
 // Opens the Plane command on the current selection; what begin_pm_command returns.
 bool begin_reference_plane(AppState& state);
@@ -136,7 +137,8 @@ std::string reference_axis_hint(const AxisCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
                                                              const PmPickContext& context);
 void prune_axis_picks(AxisCommandState& state, PmPickContext& context);
-void axis_command_page(UiContext& ctx, AppState& state, AxisCommandState& axis);
+// Draws the page; its choices go to `picks`, as the Plane command's page does.
+void axis_command_page(UiContext& ctx, PartContext state, AxisCommandState& axis, std::vector<SelectionItem>& picks);
 
 bool begin_reference_axis(AppState& state);
 

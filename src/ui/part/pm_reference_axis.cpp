@@ -236,9 +236,10 @@ class ReferenceAxisKindPage final : public KindPageOf<ReferenceAxis, CommandKind
 protected:
     // The command's page; the Edit Feature page: what the axis runs along, and whether it shows.
     // A new one's page opened without its command closes.
-    void kind_sections(UiContext& ctx, AppState& app, KindPageFrame& frame, ReferenceAxis& d) const override {
+    void kind_sections(UiContext& ctx, PartContext app, KindPageFrame& frame, ReferenceAxis& d) const override {
         if (frame.command) {
-            if (AxisCommandState* axis = open_axis_command(*app.part_mode)) axis_command_page(ctx, app, *axis);
+            if (AxisCommandState* axis = open_axis_command(app.part_mode))
+                axis_command_page(ctx, app, *axis, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
@@ -248,7 +249,7 @@ protected:
         label(ctx, "Reference Axis", kHeadingStyle);
         weak_text(ctx, axis_source_line(d.source));
         weak_text(ctx, "The source geometry re-resolves on every rebuild.");
-        datum_visible_toggle(ctx, app, *frame.edited);
+        datum_visible_toggle(ctx, app.session, *frame.edited);
     }
 };
 

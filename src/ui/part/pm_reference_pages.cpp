@@ -143,7 +143,8 @@ void plane_constraint_section(UiContext& ctx, DocumentSession& app, PlaneCommand
 
 }  // namespace
 
-void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane) {
+void plane_command_page(UiContext& ctx, PartContext app, PlaneCommandState& plane,
+                        std::vector<SelectionItem>& choices) {
     const std::size_t shown = plane_boxes_shown(plane);
     std::optional<std::size_t> first_plane;
     std::size_t points = 0;
@@ -152,7 +153,6 @@ void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane)
         if (!first_plane && std::holds_alternative<PlaneRef>(plane.references[j]->ref)) first_plane = j;
         if (std::holds_alternative<ModelPointRef>(plane.references[j]->ref)) ++points;
     }
-    std::vector<SelectionItem> choices;
     for (std::size_t j = 0; j < shown; ++j) {
         ImGui::PushID(static_cast<int>(j));
         std::vector<ListEntry> entries;
@@ -165,9 +165,9 @@ void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane)
             plane.references[j].reset();
             normalise_plane_references(plane);
         }
-        if (first_plane == j && points < 2) plane_constraint_section(ctx, app, plane);
+        if (first_plane == j && points < 2) plane_constraint_section(ctx, app.session, plane);
         if (j == plane.active_box) {
-            const ChoiceList list = reference_choices(app.part, true);
+            const ChoiceList list = reference_choices(app.session.part, true);
             if (auto chosen = pm_choice_list(ctx, "Planes, axes and points:", list.labels))
                 choices.push_back(list.items[*chosen]);
             wrapped_label(ctx, "Or pick faces, edges and vertices in the graphics area.");
@@ -176,10 +176,9 @@ void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane)
         ImGui::PopID();
     }
     // Last: the picks may reach the command through the frame, like picks in the graphics area.
-    if (!choices.empty()) apply_pm_command_picks(app, choices);
 }
 
-void axis_command_page(UiContext& ctx, AppState& app, AxisCommandState& axis) {
+void axis_command_page(UiContext& ctx, PartContext app, AxisCommandState& axis, std::vector<SelectionItem>& choices) {
     std::vector<ListEntry> entries;
     for (const AxisPick& pick : axis.picks) entries.push_back(ListEntry{pick.label, std::nullopt});
     const SelectionFrameResult frame =
@@ -195,13 +194,11 @@ void axis_command_page(UiContext& ctx, AppState& app, AxisCommandState& axis) {
         set_axis_kind(axis, static_cast<AxisKind>(*chosen));
     ImGui::PopID();
 
-    std::vector<SelectionItem> choices;
     if (!axis.kind || *axis.kind == AxisKind::TwoPlanes) {
-        const ChoiceList list = reference_choices(app.part, false);
+        const ChoiceList list = reference_choices(app.session.part, false);
         if (auto chosen = pm_choice_list(ctx, "Planes:", list.labels)) choices.push_back(list.items[*chosen]);
     }
     wrapped_label(ctx, "Pick edges, faces, vertices or sketch points in the graphics area.");
-    if (!choices.empty()) apply_pm_command_picks(app, choices);
 }
 
 bool begin_reference_plane(AppState& state) {

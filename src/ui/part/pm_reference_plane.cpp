@@ -284,9 +284,10 @@ protected:
     // The command's page; the Edit Feature page: what the plane is, whether it shows, the
     // standard plane and distance of an offset one or the angle of an angled one, and a sketch on
     // it, refused while an edit is open. A new one's page opened without its command closes.
-    void kind_sections(UiContext& ctx, AppState& app, KindPageFrame& frame, ReferencePlane& d) const override {
+    void kind_sections(UiContext& ctx, PartContext app, KindPageFrame& frame, ReferencePlane& d) const override {
         if (frame.command) {
-            if (PlaneCommandState* plane = open_plane_command(*app.part_mode)) plane_command_page(ctx, app, *plane);
+            if (PlaneCommandState* plane = open_plane_command(app.part_mode))
+                plane_command_page(ctx, app, *plane, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
@@ -297,7 +298,7 @@ protected:
         bool& c = frame.changed;
         label(ctx, "Reference Plane", kHeadingStyle);
         label(ctx, plane_definition_summary(d.plane));
-        datum_visible_toggle(ctx, app, feature);
+        datum_visible_toggle(ctx, app.session, feature);
         if (auto* offset = std::get_if<plane_ref::Offset>(&d.plane)) {
             if (auto* base = std::get_if<plane_ref::Reference>(&*offset->base)) {
                 // The choice's index is the standard plane's (0 Top, 1 Right, 2 Front).
@@ -307,16 +308,16 @@ protected:
                 ImGui::PopID();
                 base->value = static_cast<RefPlane>(index);
             }
-            c |= pm_signed_length_row(ctx, "Offset", offset->distance, app.part.units);
+            c |= pm_signed_length_row(ctx, "Offset", offset->distance, app.session.part.units);
         } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d.plane)) {
             c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
         }
-        const bool can_sketch = !app.part_mode->open_edit();
+        const bool can_sketch = !app.part_mode.open_edit();
         const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"
                                                : "Accept or cancel this feature edit before starting a sketch");
-        if (sketch.clicked && can_sketch) new_sketch_on_feature_plane(app, feature);
+        if (sketch.clicked && can_sketch) frame.sketch_on_plane = feature;
     }
 
     // Each offset, and their running sum, down the chain of bases; the angle where the walk stops.

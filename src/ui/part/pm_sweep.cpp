@@ -232,13 +232,14 @@ SweepPm* open_sweep_state(PartModeState& part_mode) {
     return command ? &command->sweep_ : nullptr;
 }
 
-void sweep_path_page(UiContext& ctx, AppState& state) {
-    SweepPm* open = open_sweep_state(*state.part_mode);
+namespace {
+
+void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
+    SweepPm* open = open_sweep_state(state.part_mode);
     if (!open) return;
     SweepPm sweep = *open;
-    const Document& part = state.part;
+    const Document& part = state.session.part;
     const SweepPathChoice path = sweep_path_choice(sweep.path);
-    std::vector<SelectionItem> picks;
 
     std::vector<ListEntry> profile_rows;
     if (sweep.profile) profile_rows.push_back({tree_row_label(part, *sweep.profile), std::nullopt});
@@ -286,6 +287,13 @@ void sweep_path_page(UiContext& ctx, AppState& state) {
 
     *open = std::move(sweep);
     // Last: a pick may close the command (and this page with it).
+}
+
+}  // namespace
+
+void sweep_path_page(UiContext& ctx, AppState& state) {
+    std::vector<SelectionItem> picks;
+    sweep_path_rows(ctx, PartContext{state}, picks);
     if (!picks.empty()) apply_pm_command_picks(state, picks);
 }
 
@@ -306,12 +314,12 @@ class SweepKindPage final : public KindPageOf<Sweep, CommandKindPage> {
 protected:
     // The command's page; a new one's opened without it and the Edit Feature page: whether it
     // merges, its profile sketch (to choose again on the Edit Feature page), and its path as text.
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Sweep& s) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Sweep& s) const override {
         if (frame.command) {
-            sweep_path_page(ctx, state);
+            sweep_path_rows(ctx, state, frame.queued_picks);
             return;
         }
-        const Document& part = state.part;
+        const Document& part = state.session.part;
         label(ctx, "Sweep", kHeadingStyle);
         if (frame.is_edit()) {
             frame.changed |= checkbox(ctx, "Merge into existing body", s.merge_result).changed;

@@ -58,7 +58,8 @@ std::string sweep_prompt(const SweepPm& sweep);
 // Clears a profile or path that no longer exists; which box is active stays.
 void prune_sweep_state(SweepPm& sweep, const PmPickContext& context);
 
-// The page of the open Sweep command; nothing when the open command is no Sweep.
+// The page of the open Sweep command, with what its lists choose handed to the command as picks;
+// nothing when the open command is no Sweep.
 void sweep_path_page(UiContext& ctx, AppState& state);
 
 // The state of the open Sweep command of a new feature; none when no Sweep is open.

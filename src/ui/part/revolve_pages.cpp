@@ -115,15 +115,12 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
     if (!pm.cut) checkbox(ctx, "Merge result", pm.merge_result);
 }
 
-}  // namespace
-
-void revolve_page(UiContext& ctx, AppState& state) {
-    RevolvePm* open = open_revolve_state(*state.part_mode);
+void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& queued) {
+    RevolvePm* open = open_revolve_state(state.part_mode);
     if (!open) return;
     RevolvePm pm = *open;
-    const PmPickContext context = pm_pick_context(state);
-    const Document& document = state.part;
-    std::vector<SelectionItem> queued;
+    const PmPickContext context = pm_pick_context(state.session);
+    const Document& document = state.session.part;
     std::optional<RevolveAxisChoice> chosen_axis;
 
     // The profile.
@@ -155,7 +152,7 @@ void revolve_page(UiContext& ctx, AppState& state) {
                       std::nullopt};
         if (pm.profile)
             if (auto resolved =
-                    resolve_revolve_axis(*pm.axis, *pm.profile, document, state.rebuild_result.feature_results);
+                    resolve_revolve_axis(*pm.axis, *pm.profile, document, state.session.rebuild_result.feature_results);
                 !resolved)
                 row.note = resolved.error();
         axis_rows.push_back(std::move(row));
@@ -198,6 +195,13 @@ void revolve_page(UiContext& ctx, AppState& state) {
         RevolveMessage message = apply_revolve_axis(*open, *chosen_axis, context);
         state.status_text = message ? *message : message.error();
     }
+}
+
+}  // namespace
+
+void revolve_page(UiContext& ctx, AppState& state) {
+    std::vector<SelectionItem> queued;
+    revolve_rows(ctx, PartContext{state}, queued);
     if (!queued.empty()) apply_pm_command_picks(state, queued);
 }
 
@@ -277,16 +281,16 @@ protected:
     // The command's page; a new one's opened without it: its angle, axis and merge; the Edit
     // Feature page: its angle and direction, the axis it turns about as text (the edit keeps the
     // axis it was made with), and whether it merges.
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Revolve& r) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Revolve& r) const override {
         if (frame.command) {
-            revolve_page(ctx, state);
+            revolve_rows(ctx, state, frame.queued_picks);
             return;
         }
         label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
         double degrees = r.angle * kRadToDeg;
         if (!frame.is_edit()) {
             if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
-            weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.part.units));
+            weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.session.part.units));
             if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
             return;
         }
@@ -297,9 +301,9 @@ protected:
         frame.changed |= revolve_angle_section(ctx, r.direction);
         if (r.axis_ref) {
             label(ctx, fmt::format("Axis: {} (the revolve follows it)",
-                                   feature_name_or(state.part, *r.axis_ref, "a deleted Reference Axis")));
+                                   feature_name_or(state.session.part, *r.axis_ref, "a deleted Reference Axis")));
         } else {
-            label(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.part.units));
+            label(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.session.part.units));
         }
         if (!r.cut) {
             frame.changed |= checkbox(ctx, "Merge into existing body", r.merge_result).changed;

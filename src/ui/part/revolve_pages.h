@@ -12,7 +12,8 @@ namespace cad::ui {
 struct AppState;
 class UiContext;
 
-// The open command's page; draws nothing unless the open command is a Revolve.
+// The open command's page, with what it chooses handed to the command as picks; draws nothing
+// unless the open command is a Revolve.
 void revolve_page(UiContext& ctx, AppState& state);
 
 // "Blind"/"Mid-Plane", "Direction 2" and, while Blind with Direction 2, "Angle 2", bound to the

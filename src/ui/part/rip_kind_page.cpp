@@ -33,9 +33,9 @@ protected:
     // A rip makes no bend.
     [[nodiscard]] bool edits_allowance() const override { return false; }
 
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Rip& /*rip*/) const override {
-        frame.changed |= convert_to_sheet_metal_section(ctx, PartContext{state}, frame.definition, nullptr,
-                                                        *frame.relief, frame.position);
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Rip& /*rip*/) const override {
+        frame.changed |=
+            convert_to_sheet_metal_section(ctx, state, frame.definition, nullptr, *frame.relief, frame.position);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Rip& rip) const override { return check_rip_gap(rip.gap_mm); }

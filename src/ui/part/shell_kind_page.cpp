@@ -27,11 +27,10 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, Shell& /*kind*/) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Shell& /*kind*/) const override {
         FeatureDef& def = frame.definition;
-        bool changed = pm_length_row(ctx, "Wall thickness", std::get<Shell>(def).thickness, state.part.units);
-        changed |=
-            selection_box_section(ctx, PartContext{state}, BoxTarget{&def, frame.edited}, SelectionBox::FacesToRemove);
+        bool changed = pm_length_row(ctx, "Wall thickness", std::get<Shell>(def).thickness, state.session.part.units);
+        changed |= selection_box_section(ctx, state, BoxTarget{&def, frame.edited}, SelectionBox::FacesToRemove);
         Shell& s = std::get<Shell>(def);
         const bool before = s.outward;
         const Response r = checkbox(ctx, "Shell outward", s.outward);

@@ -21,12 +21,12 @@ namespace {
 
 class SketchPatternKindPage final : public KindPageOf<SketchPattern, CommandKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, SketchPattern& d) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SketchPattern& d) const override {
         if (!frame.is_edit()) {
             family_sections(ctx, state, frame);
             return;
         }
-        const Document& part = state.part;
+        const Document& part = state.session.part;
         label(ctx, "Sketch Pattern", kHeadingStyle);
         const auto sketch = part.sketches.find(d.sketch);
         name_row(ctx, "Driving sketch", sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");

@@ -25,10 +25,10 @@ namespace {
 
 class SketchedJogKindPage final : public KindPageOf<SketchedJog, SheetMetalKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, SketchedJog& jog) const override {
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SketchedJog& jog) const override {
         label(ctx, "Jog", kHeadingStyle);
-        frame.changed |=
-            sketched_jog_section(ctx, jog, sketch_name_or_placeholder(state.part, jog.sketch), state.part.units);
+        frame.changed |= sketched_jog_section(ctx, jog, sketch_name_or_placeholder(state.session.part, jog.sketch),
+                                              state.session.part.units);
     }
 
     [[nodiscard]] CheckMessage kind_rules(const SketchedJog& jog) const override {

@@ -152,8 +152,8 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, AppState& state, KindPageFrame& frame, SplitLine& /*kind*/) const override {
-        frame.changed |= split_line_section(ctx, PartContext{state}, frame.definition, frame.edited);
+    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SplitLine& /*kind*/) const override {
+        frame.changed |= split_line_section(ctx, state, frame.definition, frame.edited);
     }
 };
 

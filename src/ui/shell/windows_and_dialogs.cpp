@@ -87,7 +87,7 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     offset_plane_dialog(state, ctx);
     sheet_metal_tables_window(state, ctx);
     if (state.combine_split_open) combine_split_window(ctx, state);
-    if (state.equations_dialog_open) equations_dialog(ctx, state);
+    if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
     if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
     // The shortcut-bar customiser goes here.
     if (state.help_topic != HelpTopic::None) help_topic_window(ctx, state);

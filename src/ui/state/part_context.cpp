@@ -12,7 +12,8 @@ PartContext::PartContext(AppState& state)
       repaint_context(state.repaint_context),
       last_closed_command_key(state.last_closed_command_key),
       services(state.services),
-      pending_commands(state.pending_commands) {}
+      pending_commands(state.pending_commands),
+      equations_dialog_open(state.equations_dialog_open) {}
 
 ConstPartContext::ConstPartContext(const AppState& state)
     : session(state),
@@ -22,6 +23,7 @@ ConstPartContext::ConstPartContext(const AppState& state)
       repaint_context(state.repaint_context),
       last_closed_command_key(state.last_closed_command_key),
       services(state.services),
-      pending_commands(state.pending_commands) {}
+      pending_commands(state.pending_commands),
+      equations_dialog_open(state.equations_dialog_open) {}
 
 }  // namespace cad::ui

@@ -1,6 +1,7 @@
 #pragma once
 // What a function of part mode reaches: the tab's documents, part mode's kept state (with the key
 // of the feature command Escape closed last, which the application state keeps), the status line,
+// whether the part's Equations window is open,
 // the theme its panels are drawn in (to read), the kernel and the window's repaint that a
 // background job wakes, and nothing else of the application: the other tabs, the other settings,
 // the chrome's windows and prompts and the other modes' state stay out of reach.
@@ -38,6 +39,7 @@ struct PartContext {
     std::optional<std::string>& last_closed_command_key;  // AppState::last_closed_command_key
     const WorkerServices& services;
     PendingCommandState& pending_commands;  // AppState::pending_commands
+    bool& equations_dialog_open;            // the part's Equations window, AppState::equations_dialog_open
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -53,6 +55,7 @@ struct ConstPartContext {
     const std::optional<std::string>& last_closed_command_key;
     const WorkerServices& services;
     const PendingCommandState& pending_commands;
+    const bool& equations_dialog_open;
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -65,7 +68,8 @@ struct ConstPartContext {
           repaint_context(context.repaint_context),
           last_closed_command_key(context.last_closed_command_key),
           services(context.services),
-          pending_commands(context.pending_commands) {}
+          pending_commands(context.pending_commands),
+          equations_dialog_open(context.equations_dialog_open) {}
 };
 
 }  // namespace cad::ui

@@ -34,7 +34,7 @@ class TableWindows : public ::testing::Test {
 protected:
     void frame() {
         ui.frame([&](UiContext& ctx) {
-            if (state.equations_dialog_open) equations_dialog(ctx, state);
+            if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
             if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
         });
     }
@@ -64,7 +64,7 @@ protected:
         const Pos2 centre{float((n->bounds->left + n->bounds->right) / 2),
                           float((n->bounds->top + n->bounds->bottom) / 2)};
         ui.click(centre, [&](UiContext& ctx) {
-            if (state.equations_dialog_open) equations_dialog(ctx, state);
+            if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
             if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
         });
         ui.key(Key::A, Modifiers::with_ctrl());
@@ -75,7 +75,7 @@ protected:
     // A click far from every window: the field loses the keyboard without Enter.
     void click_away() {
         ui.click({1270, 790}, [&](UiContext& ctx) {
-            if (state.equations_dialog_open) equations_dialog(ctx, state);
+            if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
             if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
         });
     }

@@ -55,7 +55,7 @@ void BM_reference_overlays(benchmark::State& st) {
     RecordingPainter painter;
     for (auto _ : st) {
         painter.clear();
-        draw_reference_planes(painter, state, view);
+        draw_reference_planes(painter, ConstViewContext{state}, view);
         draw_reference_overlays(painter, state, view);
         benchmark::DoNotOptimize(painter.commands().data());
     }

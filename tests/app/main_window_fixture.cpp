@@ -150,7 +150,8 @@ std::optional<std::pair<int, int>> MainWindow::point_over_top(const X11Client& x
     for (int dy = 0; dy <= 240; dy += 40)
         for (int px = 500; px <= 1200; px += 40) points.emplace_back(px, 500 + dy);
     points = likeliest_first(points, [&](int px, int py) {
-        const auto item = ui::plane_item_at(state, {px - view.min.x, py - view.min.y}, view.size());
+        const auto item =
+            ui::plane_item_at(ui::ConstViewContext{state}, {px - view.min.x, py - view.min.y}, view.size());
         return item && ui::same_selection_item(*item, top) ? 0.0 : 1.0;
     });
     for (const auto& [px, py] : points) {

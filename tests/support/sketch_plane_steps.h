@@ -17,7 +17,7 @@ namespace cad::test {
 
 // A new sketch on a standard plane (0 XY Top, 1 YZ Right, 2 XZ Front), "new sketch".
 inline void new_sketch_on_plane_index(ui::AppState& state, std::uint8_t plane) {
-    ui::create_sketch_on_plane(state, "new sketch",
+    ui::create_sketch_on_plane(ui::SketchContext{state}, "new sketch",
                                plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});
 }
 

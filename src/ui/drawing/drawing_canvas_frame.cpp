@@ -235,7 +235,7 @@ void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
     }
 }
 
-void drawing_properties_area(UiContext& ctx, AppState& state, const Rect& region) {
+void drawing_properties_area(UiContext& ctx, DrawingContext state, const Rect& region) {
     // Inside the panel's padding, as the part's Properties panel: the panel clips what lies in
     // its padding, which would cut the first letter off every line.
     const ImVec2 avail = ImGui::GetContentRegionAvail();

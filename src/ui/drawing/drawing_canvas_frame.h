@@ -16,6 +16,7 @@
 
 #include "ui/kit/context.h"
 #include "ui/state/app_state.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -32,7 +33,7 @@ void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region);
 
 // The drawing's properties inside a vertical scroll area of fixed identity (its scroll position
 // survives from frame to frame), at least 64 x 64 points.
-void drawing_properties_area(UiContext& ctx, AppState& state, const Rect& region);
+void drawing_properties_area(UiContext& ctx, DrawingContext state, const Rect& region);
 
 // ---- decisions -------------------------------------------------------------------------------
 

@@ -21,7 +21,7 @@ static_assert(kDrawingToolCount == kDrawingToolKindCount);
 DrawingToolKind drawing_tool_kind(DrawingTool tool) { return static_cast<DrawingToolKind>(tool); }
 
 // A command's report or refusal goes to the status line either way.
-void show_outcome(AppState& state, const std::expected<std::string, std::string>& outcome) {
+void show_outcome(DrawingContext state, const std::expected<std::string, std::string>& outcome) {
     state.status_text = outcome ? *outcome : outcome.error();
 }
 
@@ -63,10 +63,11 @@ void register_drawing_command_handlers(CommandHandlerTable& table) {
     table.add(K::DrawingHoleCallouts,
               [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{state}); });
     table.add(K::DrawingStandardThreeView, [](AppState& state, const AppCommand&) {
-        show_outcome(state, cmd_drawing_standard_three_view(DrawingContext{state}));
+        show_outcome(DrawingContext{state}, cmd_drawing_standard_three_view(DrawingContext{state}));
     });
-    table.add(K::DrawingLoadSourceModel,
-              [](AppState& state, const AppCommand&) { show_outcome(state, cmd_drawing_load_source_model(state)); });
+    table.add(K::DrawingLoadSourceModel, [](AppState& state, const AppCommand&) {
+        show_outcome(DrawingContext{state}, cmd_drawing_load_source_model(state));
+    });
 }
 
 }  // namespace cad::ui

@@ -31,8 +31,8 @@ void drawing_properties_panel(UiContext& ctx, DrawingContext state, DrawingViewC
     drawing_print_note(ctx, engineering);
 }
 
-std::function<void(UiContext&)> properties_panel_closure(AppState& state, DrawingViewCommands& commands) {
-    return [&state, &commands](UiContext& ctx) { drawing_properties_panel(ctx, DrawingContext{state}, commands); };
+std::function<void(UiContext&)> properties_panel_closure(DrawingContext state, DrawingViewCommands& commands) {
+    return [state, &commands](UiContext& ctx) { drawing_properties_panel(ctx, state, commands); };
 }
 
 }  // namespace cad::ui

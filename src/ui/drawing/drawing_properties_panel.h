@@ -22,7 +22,7 @@ void drawing_properties_panel(UiContext& ctx, DrawingContext state,
 
 // The panel as the body of the properties scroll area: runs `drawing_properties_panel` on the
 // captured state and commands, which must outlive the closure (one frame).
-std::function<void(UiContext&)> properties_panel_closure(AppState& state,
+std::function<void(UiContext&)> properties_panel_closure(DrawingContext state,
                                                          DrawingViewCommands& commands = live_drawing_view_commands());
 
 }  // namespace cad::ui

@@ -116,7 +116,7 @@ void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& 
 
 // Enters the sketch again for the user to finish the profile the feature needs.
 void keep_drawing(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin, std::string prompt) {
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     state.part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
     state.status_text = std::move(prompt);
 }
@@ -159,7 +159,7 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
 SketchId new_profile_sketch(AppState& state, std::string_view label, const PlaneRef& plane) {
     const Step waiting = *state.part_mode->panel_edit.profile_step;
     end_profile_step(state);
-    const SketchId id = create_sketch_on_plane(state, label, plane);
+    const SketchId id = create_sketch_on_plane(SketchContext{state}, label, plane);
     state.part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
     return id;
 }
@@ -204,7 +204,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
     }
     end_profile_step(state);
     const std::string description = describe_sketch_plane(state.part, *plane);
-    create_sketch_on_plane(state, "new sketch on plane", *plane);
+    create_sketch_on_plane(SketchContext{state}, "new sketch on plane", *plane);
     state.status_text = "Sketch on " + description;
     return true;
 }
@@ -483,7 +483,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     state.part_mode->close_edit();
     state.selection.assign(1, SelectionItem::sketch(sketch));
     state.hovered.reset();
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
         set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
@@ -501,7 +501,7 @@ bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
     cancel_feature_preview(state);
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     state.status_text = "Edit the closed profile, then Exit Sketch";
     return true;
 }

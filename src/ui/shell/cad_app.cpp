@@ -170,7 +170,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     install_feature_tree_services(app.services);
     // The right panel: the Properties panel of the selection, or of the drawing in drawing mode.
     app.services.property_editor = properties_side_panel;
-    app.services.drawing_properties_pane = drawing_properties_area;
+    app.services.drawing_properties_pane = [](UiContext& ctx, AppState& s, const Rect& r) {
+        drawing_properties_area(ctx, DrawingContext{s}, r);
+    };
     // The central panel in drawing mode.
     app.services.drawing_canvas = drawing_mode_frame;
     install_sketch_entry_hooks(app.state);

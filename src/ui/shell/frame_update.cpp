@@ -296,7 +296,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     request_background_rebuild(state);
     call_if(sv.refresh_assembly, state);
     apply_worker_results(state);
-    finish_dxf_import(state);
+    finish_dxf_import(SketchContext{state});
     finish_sheet_table_parse(PartContext{state});
     finish_assembly_saves(state);
     finish_model_drawing(state);

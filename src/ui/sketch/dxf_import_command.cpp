@@ -63,13 +63,13 @@ void cmd_import_sketch_dxf(AppState& state) {
     state.status_text = "Importing DXF " + chosen->string();
 }
 
-bool finish_dxf_import(AppState& state, bool wait) {
-    if (!state.dxf_import) return false;
-    std::optional<std::expected<DxfSketchImport, CadError>> read = state.dxf_import->read.take(wait);
+bool finish_dxf_import(SketchContext state, bool wait) {
+    if (!state.session.dxf_import) return false;
+    std::optional<std::expected<DxfSketchImport, CadError>> read = state.session.dxf_import->read.take(wait);
     if (!read) return false;
     auto imported = std::move(*read);
-    const std::filesystem::path path = std::move(state.dxf_import->path);
-    state.dxf_import.reset();
+    const std::filesystem::path path = std::move(state.session.dxf_import->path);
+    state.session.dxf_import.reset();
     if (!imported) {
         state.status_text = "DXF sketch import failed: " + imported.error().to_string();
         return true;
@@ -82,12 +82,12 @@ bool finish_dxf_import(AppState& state, bool wait) {
     for (SkippedDxfEntity& s : imported->skipped) skipped.emplace_back(std::move(s.kind), std::move(s.reason));
 
     reset_sketch_tool_state(SketchContext{state});
-    const SketchId id =
-        undo_import_sketch_dxf(state.part_history, state.part, std::move(imported->sketch), imported_sketch_name(path));
+    const SketchId id = undo_import_sketch_dxf(state.session.part_history, state.session.part,
+                                               std::move(imported->sketch), imported_sketch_name(path));
     enter_sketch_mode(state, id);
-    state.selection.assign(1, SelectionItem::sketch(id));
-    state.hovered.reset();
-    state.part_mode->tree.current_key = TreeKey::sketch(id);
+    state.session.selection.assign(1, SelectionItem::sketch(id));
+    state.session.hovered.reset();
+    state.part_mode.tree.current_key = TreeKey::sketch(id);
 
     state.status_text = skipped.empty()
                             ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/state/sketch_context.h"
 // File > Import DXF as Sketch: a DXF file's plain 2D geometry as a new sketch of the part on the
 // XY plane, added in one undo step and opened for editing. The file is read on a thread of its
 // own; the frame after the read adds the sketch.
@@ -13,6 +15,6 @@ void cmd_import_sketch_dxf(AppState& state);
 // Once the read of the tab's import has ended (or, with `wait`, after waiting for it): the new
 // sketch entered for editing with the status line of the import, or the status line of the
 // failure. Whether an import ended here.
-bool finish_dxf_import(AppState& state, bool wait = false);
+bool finish_dxf_import(SketchContext state, bool wait = false);
 
 }  // namespace cad::ui

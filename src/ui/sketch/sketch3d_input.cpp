@@ -9,20 +9,21 @@ namespace cad::ui {
 
 namespace {
 
-const Sketch3dNode* active_3d_sketch(const AppState& state) {
-    if (!state.active_sketch) return nullptr;
-    const auto it = state.part.sketches_3d.find(*state.active_sketch);
-    return it == state.part.sketches_3d.end() ? nullptr : &it->second;
+const Sketch3dNode* active_3d_sketch(ConstSketchContext state) {
+    if (!state.session.active_sketch) return nullptr;
+    const auto it = state.session.part.sketches_3d.find(*state.session.active_sketch);
+    return it == state.session.part.sketches_3d.end() ? nullptr : &it->second;
 }
 
 bool inside(const std::optional<Rect>& rect, const std::optional<Pos2>& p) { return rect && p && rect->contains(*p); }
 
-void paint_sketch3d(Painter& painter, const Rect& view, const AppState& state, const sketch::Sketch3d& sketch) {
-    draw_3d_sketch_overlay(painter, view, state.camera, sketch.entities, Sketch3dOverlayStyle{});
-    const Sketch3dModeState& input = state.sketch_mode->sketch3d;
+void paint_sketch3d(Painter& painter, const Rect& view, ConstSketchContext state, const sketch::Sketch3d& sketch) {
+    draw_3d_sketch_overlay(painter, view, state.session.camera, sketch.entities, Sketch3dOverlayStyle{});
+    const Sketch3dModeState& input = state.session.sketch_mode->sketch3d;
     if (!input.hover) return;
-    if (input.line_start) draw_3d_line_preview(painter, view, state.camera, *input.line_start, input.hover->point);
-    if (auto at = world_to_viewport_pos(state.camera, view, input.hover->point))
+    if (input.line_start)
+        draw_3d_line_preview(painter, view, state.session.camera, *input.line_start, input.hover->point);
+    if (auto at = world_to_viewport_pos(state.session.camera, view, input.hover->point))
         painter.circle_stroke(*at, kSketch3dHoverRing, kSketch3dHoverStroke);
 }
 
@@ -31,7 +32,7 @@ void paint_sketch3d(Painter& painter, const Rect& view, const AppState& state, c
 void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const Sketch3dFrameInput& in) {
     Sketch3dModeState& input = state.sketch_mode->sketch3d;
     input.panel_rect = in.panel_rect;
-    if (!active_3d_sketch(state)) {
+    if (!active_3d_sketch(ConstSketchContext{state})) {
         state.status_text = "3D sketch could not be resolved";
         return;
     }
@@ -39,7 +40,7 @@ void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const S
     apply_sketch3d_panel(state, id, in.panel);
     // The panel may have left the sketch.
     if (state.editor_mode != EditorMode::Sketch3d) return;
-    const Sketch3dNode* node = active_3d_sketch(state);
+    const Sketch3dNode* node = active_3d_sketch(ConstSketchContext{state});
     if (!node) return;
 
     const bool over_panel = inside(in.panel_rect, in.pointer);
@@ -48,7 +49,7 @@ void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const S
     } else {
         input.hover.reset();
     }
-    paint_sketch3d(painter, view, state, node->sketch);
+    paint_sketch3d(painter, view, ConstSketchContext{state}, node->sketch);
 
     if (in.escape || (in.secondary_clicked && !state.command_palette.open)) sketch3d_forget_input(input);
     if (in.clicked && !over_panel && input.hover) sketch3d_click(SketchContext{state}, id);
@@ -62,7 +63,7 @@ void sketch3d_input(UiContext& ctx, Painter& painter, const Rect& view, const Vi
     in.clicked = response.clicked;
     in.secondary_clicked = response.secondary_clicked;
     in.escape = escape;
-    if (const Sketch3dNode* node = active_3d_sketch(state)) {
+    if (const Sketch3dNode* node = active_3d_sketch(ConstSketchContext{state})) {
         const Sketch3dPanelFrame panel =
             sketch3d_panel(ctx, view, state.sketch_mode->sketch3d.tool, node->sketch.active_plane);
         in.panel = panel.result;

@@ -15,8 +15,9 @@ namespace cad::ui {
 namespace {
 
 // The four transform commands act on the sketch being edited.
-void begin_transform_on_active_sketch(AppState& state, const sketch::SketchTransform& parameters, bool copy) {
-    if (state.active_sketch) begin_transform_session(SketchContext{state}, *state.active_sketch, parameters, copy);
+void begin_transform_on_active_sketch(SketchContext state, const sketch::SketchTransform& parameters, bool copy) {
+    if (state.session.active_sketch)
+        begin_transform_session(SketchContext{state}, *state.session.active_sketch, parameters, copy);
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ void register_sketch_command_handlers(CommandHandlerTable& table) {
         set_active_sketch_tool(SketchContext{state}, command.sketch_tool());
     });
     // The sketch being edited, seen square on.
-    table.add(K::NormalToSketch, [](AppState& state, const AppCommand&) { normal_to_active_sketch(state); });
+    table.add(K::NormalToSketch,
+              [](AppState& state, const AppCommand&) { normal_to_active_sketch(SketchContext{state}); });
     table.add(K::ConvertEntities, [](AppState& state, const AppCommand&) {
         if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
             begin_convert_entities(SketchContext{state}, *state.active_sketch);
@@ -47,16 +49,16 @@ void register_sketch_command_handlers(CommandHandlerTable& table) {
 
     // ---- transform sessions on the active sketch's selection
     table.add(K::MoveEntities, [](AppState& state, const AppCommand&) {
-        begin_transform_on_active_sketch(state, sketch::transform::Move{}, false);
+        begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Move{}, false);
     });
     table.add(K::CopyEntities, [](AppState& state, const AppCommand&) {
-        begin_transform_on_active_sketch(state, sketch::transform::Move{}, true);
+        begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Move{}, true);
     });
     table.add(K::RotateEntities, [](AppState& state, const AppCommand&) {
-        begin_transform_on_active_sketch(state, sketch::transform::Rotate{}, false);
+        begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Rotate{}, false);
     });
     table.add(K::ScaleEntities, [](AppState& state, const AppCommand&) {
-        begin_transform_on_active_sketch(state, sketch::transform::Scale{}, false);
+        begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Scale{}, false);
     });
 
     // ---- the sketch's DXF files

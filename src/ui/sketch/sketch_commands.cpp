@@ -26,14 +26,13 @@ namespace cad::ui {
 namespace {
 
 // The edit that keeps a new sketch from starting, by the name the refusal gives it.
-std::optional<std::string_view> blocking_edit(const AppState& state) {
-    if (state.editor_mode == EditorMode::Sketch) return "current sketch";
-    if (state.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
-    const PanelEditState& panel = state.part_mode->panel_edit;
+std::optional<std::string_view> blocking_edit(ConstSketchContext state) {
+    if (state.session.editor_mode == EditorMode::Sketch) return "current sketch";
+    if (state.session.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
+    const PanelEditState& panel = state.part_mode.panel_edit;
     if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
-    if (state.part_mode->draft() || state.part_mode->new_command() || panel.command_page_title)
-        return "feature creation";
-    if (state.part_mode->open_edit()) return "feature edit";
+    if (state.part_mode.draft() || state.part_mode.new_command() || panel.command_page_title) return "feature creation";
+    if (state.part_mode.open_edit()) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";
@@ -52,8 +51,8 @@ std::optional<PlaneRef> face_item_plane(const DocumentSession& state, const Sele
 }
 
 // The first face item of the selection, wherever it stands.
-const SelectionItem* first_face_item(const AppState& state) {
-    for (const SelectionItem& item : state.selection)
+const SelectionItem* first_face_item(ConstSketchContext state) {
+    for (const SelectionItem& item : state.session.selection)
         if (item.kind == SelectionKind::Face) return &item;
     return nullptr;
 }
@@ -77,7 +76,7 @@ std::string without_trailing_stops(std::string_view text) {
 bool sketch_command_blocked_reason(AppState& state, std::string_view command) {
     // A second sketch command replaces the first one's wait for a plane instead of tripping on it.
     if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
-    const std::optional<std::string_view> edit = blocking_edit(state);
+    const std::optional<std::string_view> edit = blocking_edit(ConstSketchContext{state});
     if (!edit) return true;
     state.status_text =
         fmt::format("{}: finish or cancel the active {} before starting another sketch", command, *edit);
@@ -110,17 +109,18 @@ std::string describe_sketch_plane(const Document& document, const PlaneRef& plan
     return without_trailing_stops(plane_definition_summary(plane));
 }
 
-SketchId create_sketch_on_plane(AppState& state, std::string_view label, const PlaneRef& plane) {
+SketchId create_sketch_on_plane(SketchContext state, std::string_view label, const PlaneRef& plane) {
     reset_sketch_tool_state(SketchContext{state});
-    const std::uint64_t before = state.part_history.current_revision;
-    const SketchId id = undo_new_sketch(state.part_history, state.part, label, new_sketch_for_plane(state.part, plane),
-                                        plane, next_sketch_name(state.part));
+    const std::uint64_t before = state.session.part_history.current_revision;
+    const SketchId id =
+        undo_new_sketch(state.session.part_history, state.session.part, label,
+                        new_sketch_for_plane(state.session.part, plane), plane, next_sketch_name(state.session.part));
     enter_sketch_mode(state, id);
-    state.sketch_entry.new_sketch = NewSketchMark{id, before, state.part_history.current_revision};
-    state.selection.assign(1, SelectionItem::sketch(id));
-    state.hovered.reset();
-    state.part_mode->tree.current_key = TreeKey::sketch(id);
-    state.part_mode->tree.scroll_to_key.reset();
+    state.session.sketch_entry.new_sketch = NewSketchMark{id, before, state.session.part_history.current_revision};
+    state.session.selection.assign(1, SelectionItem::sketch(id));
+    state.session.hovered.reset();
+    state.part_mode.tree.current_key = TreeKey::sketch(id);
+    state.part_mode.tree.scroll_to_key.reset();
     return id;
 }
 
@@ -131,7 +131,7 @@ std::optional<SketchId> cmd_new_sketch_on_ref_plane(AppState& state, const Plane
         state.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return std::nullopt;
     }
-    return create_sketch_on_plane(state, "new sketch on plane", plane);
+    return create_sketch_on_plane(SketchContext{state}, "new sketch on plane", plane);
 }
 
 void cmd_new_sketch_xy(AppState& state) {
@@ -162,7 +162,7 @@ void cmd_new_sketch_xy(AppState& state) {
 
 void cmd_new_sketch_on_selected_face(AppState& state) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
-    const SelectionItem* face = first_face_item(state);
+    const SelectionItem* face = first_face_item(ConstSketchContext{state});
     std::optional<PlaneRef> plane = face ? face_item_plane(state, *face) : std::nullopt;
     if (!plane) {
         state.status_text = "Select a planar face first";
@@ -173,7 +173,7 @@ void cmd_new_sketch_on_selected_face(AppState& state) {
 
 void cmd_new_sketch_on_offset_plane(AppState& state) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
-    const SelectionItem* face = first_face_item(state);
+    const SelectionItem* face = first_face_item(ConstSketchContext{state});
     state.pending_commands.offset_plane_base = face && face_item_plane(state, *face) ? 3 : 0;
     state.pending_commands.offset_plane_window_open = true;
 }
@@ -189,33 +189,34 @@ void new_sketch_on_feature_plane(AppState& state, const FeatureId& feature) {
     cmd_new_sketch_on_ref_plane(state, plane_ref::Datum{feature});
 }
 
-bool normal_to_active_sketch(AppState& state) {
-    if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return false;
-    return cmd_normal_to_sketch(state, *state.active_sketch);
+bool normal_to_active_sketch(SketchContext state) {
+    if (state.session.editor_mode != EditorMode::Sketch || !state.session.active_sketch) return false;
+    return cmd_normal_to_sketch(state.session, *state.session.active_sketch);
 }
 
 // ---- 3D sketches
 
 std::optional<SketchId> cmd_new_3d_sketch(AppState& state) {
     if (!sketch_command_blocked_reason(state, "3D Sketch")) return std::nullopt;
-    return new_3d_sketch_now(state);
+    return new_3d_sketch_now(SketchContext{state});
 }
 
-SketchId new_3d_sketch_now(AppState& state) {
-    const SketchId id = undo_new_3d_sketch(state.part_history, state.part, next_3d_sketch_name(state.part));
+SketchId new_3d_sketch_now(SketchContext state) {
+    const SketchId id =
+        undo_new_3d_sketch(state.session.part_history, state.session.part, next_3d_sketch_name(state.session.part));
     enter_3d_sketch(state, id);
     return id;
 }
 
-bool enter_3d_sketch(AppState& state, const SketchId& sketch) {
-    if (!state.part.sketches_3d.contains(sketch)) return false;
+bool enter_3d_sketch(SketchContext state, const SketchId& sketch) {
+    if (!state.session.part.sketches_3d.contains(sketch)) return false;
     // A line waiting from an earlier visit to 3D sketch mode does not carry over.
-    state.sketch_mode->sketch3d.line_start.reset();
-    state.sketch_mode->sketch3d.hover.reset();
-    state.editor_mode = EditorMode::Sketch3d;
-    state.active_sketch = sketch;
-    state.selection.assign(1, SelectionItem::sketch(sketch));
-    state.hovered.reset();
+    state.session.sketch_mode->sketch3d.line_start.reset();
+    state.session.sketch_mode->sketch3d.hover.reset();
+    state.session.editor_mode = EditorMode::Sketch3d;
+    state.session.active_sketch = sketch;
+    state.session.selection.assign(1, SelectionItem::sketch(sketch));
+    state.session.hovered.reset();
     return true;
 }
 

@@ -31,7 +31,7 @@ std::optional<PlaneRef> selected_sketch_plane(const DocumentSession& state);
 std::string describe_sketch_plane(const Document& document, const PlaneRef& plane);
 
 // Creates a sketch on a plane under the given undo label and opens it.
-SketchId create_sketch_on_plane(AppState& state, std::string_view label, const PlaneRef& plane);
+SketchId create_sketch_on_plane(SketchContext state, std::string_view label, const PlaneRef& plane);
 std::optional<SketchId> cmd_new_sketch_on_ref_plane(AppState& state, const PlaneRef& plane);
 void cmd_new_sketch_xy(AppState& state);
 void cmd_new_sketch_on_selected_face(AppState& state);
@@ -42,7 +42,7 @@ void new_sketch_from_panel(AppState& state, PlaneRef base, double offset_mm);
 // A sketch on a reference-plane feature; nothing for a missing or other feature.
 void new_sketch_on_feature_plane(AppState& state, const FeatureId& feature);
 // In sketch mode the view turns normal to the open sketch; false otherwise.
-bool normal_to_active_sketch(AppState& state);
+bool normal_to_active_sketch(SketchContext state);
 // Opens a sketch (or 3D sketch) for editing; false when it does not exist or was refused.
 bool edit_sketch_command(AppState& state, const SketchId& sketch);
 bool edit_3d_sketch(AppState& state, const SketchId& sketch);
@@ -59,7 +59,7 @@ bool mesh_is_from_sweep(const DocumentSession& state, const std::shared_ptr<cons
 
 // 3D sketches.
 std::optional<SketchId> cmd_new_3d_sketch(AppState& state);
-SketchId new_3d_sketch_now(AppState& state);
-bool enter_3d_sketch(AppState& state, const SketchId& sketch);
+SketchId new_3d_sketch_now(SketchContext state);
+bool enter_3d_sketch(SketchContext state, const SketchId& sketch);
 
 }  // namespace cad::ui

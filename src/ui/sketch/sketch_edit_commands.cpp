@@ -84,7 +84,7 @@ bool edit_sketch_command(AppState& state, const SketchId& sketch) {
     if (!state.part.sketches.contains(sketch)) return false;
     return open_sketch_for_editing(state, sketch, EditorMode::Sketch, "This sketch is already being edited",
                                    "Edit Sketch", [&] {
-                                       enter_sketch_mode(state, sketch);
+                                       enter_sketch_mode(SketchContext{state}, sketch);
                                        return true;
                                    });
 }
@@ -92,7 +92,7 @@ bool edit_sketch_command(AppState& state, const SketchId& sketch) {
 bool edit_3d_sketch(AppState& state, const SketchId& sketch) {
     if (!state.part.sketches_3d.contains(sketch)) return false;
     return open_sketch_for_editing(state, sketch, EditorMode::Sketch3d, "This 3D sketch is already being edited",
-                                   "Edit 3D Sketch", [&] { return enter_3d_sketch(state, sketch); });
+                                   "Edit 3D Sketch", [&] { return enter_3d_sketch(SketchContext{state}, sketch); });
 }
 
 void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneRef& plane) {

@@ -33,9 +33,9 @@ bool reselects_after_sketch(const FeatureDef& def, const SketchId& sketch) {
     return false;
 }
 
-void select_only(AppState& state, const SelectionItem& item) {
-    state.selection.assign(1, item);
-    state.hovered.reset();
+void select_only(SketchContext state, const SelectionItem& item) {
+    state.session.selection.assign(1, item);
+    state.session.hovered.reset();
 }
 
 // What leaving the sketch continues with; true when a command took over.
@@ -59,19 +59,20 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 
 }  // namespace
 
-void enter_sketch_mode(AppState& state, const SketchId& sketch) {
-    state.sketch_entry.sketch_from_feature.reset();
-    state.sketch_entry.new_sketch.reset();
-    if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
+void enter_sketch_mode(SketchContext state, const SketchId& sketch) {
+    state.session.sketch_entry.sketch_from_feature.reset();
+    state.session.sketch_entry.new_sketch.reset();
+    if (state.session.editor_mode != EditorMode::Sketch)
+        state.session.sketch_entry.saved_projection = state.session.camera.projection;
+    state.session.editor_mode = EditorMode::Sketch;
+    state.session.active_sketch = sketch;
     // A sketch read from a file carries no solver verdict: entering works it out from the
     // geometry as it stands, so that the sketch's status, its colours and what a drag can move
     // are known before the first edit.
-    if (auto node = state.part.sketches.find(sketch); node != state.part.sketches.end())
+    if (auto node = state.session.part.sketches.find(sketch); node != state.session.part.sketches.end())
         sketch::refresh_solve_state(node->second.sketch);
     reset_sketch_tool_state(SketchContext{state});
-    cmd_normal_to_sketch(state, sketch);
+    cmd_normal_to_sketch(state.session, sketch);
 }
 
 void exit_sketch(AppState& state) {
@@ -118,7 +119,7 @@ void exit_sketch(AppState& state) {
     // The consumers are rebuilt even when nothing was drawn: the sketch may have been re-solved.
     invalidate_features_using_sketch(state.part, sketch);
     request_rebuild(state);
-    select_only(state, SelectionItem::sketch(sketch));
+    select_only(SketchContext{state}, SelectionItem::sketch(sketch));
 
     if (resume_waiting_command(state, sketch, waiting)) return;
     if (!from_feature || from_feature->sketch != sketch) return;

@@ -12,6 +12,7 @@
 #include "document/document.h"
 #include "sketch/sketch.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/sketch_context.h"
 #include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
@@ -19,7 +20,7 @@ namespace cad::ui {
 struct AppState;
 
 // Opens sketch mode on a sketch with the view normal to it (orthographic).
-void enter_sketch_mode(AppState& state, const SketchId& sketch);
+void enter_sketch_mode(SketchContext state, const SketchId& sketch);
 // Leaves sketch or 3D sketch mode, keeping what was drawn, and requests a rebuild. A sketch that
 // entering made and that is left exactly as it was made is not kept (left_as_made).
 void exit_sketch(AppState& state);

@@ -19,7 +19,8 @@ ViewContext::ViewContext(AppState& state)
       explorer(state.explorer),
       assembly_plane_visibility(state.assembly_plane_visibility),
       show_sketches(state.show_sketches),
-      viewport_hint(state.viewport_hint) {}
+      viewport_hint(state.viewport_hint),
+      part_mode(state.part_mode.get()) {}
 
 ConstViewContext::ConstViewContext(const AppState& state)
     : session(state),
@@ -36,6 +37,7 @@ ConstViewContext::ConstViewContext(const AppState& state)
       explorer(state.explorer),
       assembly_plane_visibility(state.assembly_plane_visibility),
       show_sketches(state.show_sketches),
-      viewport_hint(state.viewport_hint) {}
+      viewport_hint(state.viewport_hint),
+      part_mode(state.part_mode.get()) {}
 
 }  // namespace cad::ui

@@ -3,8 +3,9 @@
 // documents, camera, selection and hover), the status line, the theme, the kernel, and the view's
 // kept state in the application (the pick filter, the window selection and the offset-plane drag
 // under way, the Measure report, the middle-button latch, the face the right-click menu is open
-// for, the explorer, the assembly's plane visibility, Show Sketches and the one-line hint). The
-// part's pages and handles, the other modes' state, the chrome and the start-up hooks stay out.
+// for, the explorer, the assembly's plane visibility, Show Sketches and the one-line hint), and
+// part mode's kept state, to read whether an open page waits for a pick or holds the highlight.
+// The other modes' state, the chrome and the start-up hooks stay out.
 //
 // Made like PartContext (part_context.h): a few references passed by value, made explicitly from
 // the application state, `ViewContext{state}`, where the frame draws the view and where another
@@ -26,6 +27,7 @@ namespace cad::ui {
 
 struct AppState;                        // app_state.h
 struct DocumentSession;                 // document_session.h
+struct PartModeState;                   // part_mode_state.h
 enum class ThemeMode : std::uint8_t;    // ui_settings.h
 enum class MiddleLatch : std::uint8_t;  // app_state.h
 
@@ -45,6 +47,7 @@ struct ViewContext {
     std::array<std::uint8_t, 3>& assembly_plane_visibility;
     bool& show_sketches;
     std::string& viewport_hint;
+    PartModeState* part_mode;  // null where the application has no part mode
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -67,6 +70,7 @@ struct ConstViewContext {
     const std::array<std::uint8_t, 3>& assembly_plane_visibility;
     const bool& show_sketches;
     const std::string& viewport_hint;
+    const PartModeState* part_mode;
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -86,7 +90,8 @@ struct ConstViewContext {
           explorer(context.explorer),
           assembly_plane_visibility(context.assembly_plane_visibility),
           show_sketches(context.show_sketches),
-          viewport_hint(context.viewport_hint) {}
+          viewport_hint(context.viewport_hint),
+          part_mode(context.part_mode) {}
 };
 
 }  // namespace cad::ui

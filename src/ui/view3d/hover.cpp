@@ -24,10 +24,10 @@ std::optional<PickHit> face_hit_at(std::span<const SceneInstance> instances, con
                 PickElement::Face);
 }
 
-std::optional<SelectionItem> plane_item_at(const AppState& state, Pos2 pointer, Pos2 view_size) {
+std::optional<SelectionItem> plane_item_at(ConstViewContext state, Pos2 pointer, Pos2 view_size) {
     const std::vector<PlaneCandidate> candidates = plane_candidates(state);
     if (candidates.empty()) return std::nullopt;
-    const Ray ray = screen_ray(state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    const Ray ray = screen_ray(state.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     const std::optional<PlanePick> pick = pick_plane_overlay(candidates, ray);
     if (!pick) return std::nullopt;
     if (pick->candidate.standard) return SelectionItem::reference_plane(*pick->candidate.standard);
@@ -64,32 +64,32 @@ std::optional<SelectionItem> picked_item(const PickTarget& target) {
     return std::nullopt;
 }
 
-std::optional<SelectionItem> pick_part_item(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<SelectionItem> pick_part_item(ConstViewContext state, std::span<const SceneInstance> instances,
                                             Pos2 pointer, Pos2 view_size) {
     switch (state.pick_filter) {
         case PickFilter::Sketch: return std::nullopt;
         case PickFilter::Body: {
-            const PickTarget face = pick_at_cursor(instances, state.camera, PickFilter::Faces, pointer.x, pointer.y,
-                                                   view_size.x, view_size.y);
+            const PickTarget face = pick_at_cursor(instances, state.session.camera, PickFilter::Faces, pointer.x,
+                                                   pointer.y, view_size.x, view_size.y);
             if (face.kind == PickTargetKind::None) return std::nullopt;
-            return SelectionItem::body(body_of_instance(state, face.key));
+            return SelectionItem::body(body_of_instance(state.session, face.key));
         }
         default: {
             std::optional<SelectionItem> item = picked_item(pick_at_cursor(
-                instances, state.camera, state.pick_filter, pointer.x, pointer.y, view_size.x, view_size.y));
+                instances, state.session.camera, state.pick_filter, pointer.x, pointer.y, view_size.x, view_size.y));
             if (!item && state.pick_filter == PickFilter::All) item = plane_item_at(state, pointer, view_size);
             return item;
         }
     }
 }
 
-void update_part_hover(AppState& state, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
+void update_part_hover(ViewContext state, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
                        Pos2 view_size, bool pointer_held) {
     if (!pointer || pointer_held) {
-        state.hovered.reset();
+        state.session.hovered.reset();
         return;
     }
-    state.hovered = pick_part_item(state, instances, *pointer, view_size);
+    state.session.hovered = pick_part_item(state, instances, *pointer, view_size);
 }
 
 }  // namespace cad::ui

@@ -12,6 +12,7 @@
 
 #include "ui/kit/geometry.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/view_context.h"
 #include "ui/view3d/pick_candidates.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
@@ -42,15 +43,15 @@ std::optional<SelectionItem> picked_item(const PickTarget& target);
 // model element lies under the pointer, the plane drawn there: a standard plane as its
 // ReferencePlane item, a reference-plane feature as its Feature item. A plane never takes the
 // pointer from the model, whose faces it crosses.
-std::optional<SelectionItem> pick_part_item(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<SelectionItem> pick_part_item(ConstViewContext state, std::span<const SceneInstance> instances,
                                             Pos2 pointer, Pos2 view_size);
 
 // The standard plane or reference-plane feature drawn under the pointer, nearest first.
-std::optional<SelectionItem> plane_item_at(const AppState& state, Pos2 pointer, Pos2 view_size);
+std::optional<SelectionItem> plane_item_at(ConstViewContext state, Pos2 pointer, Pos2 view_size);
 
 // Part mode: the item under the pointer (relative to the view's top-left corner) while the view
 // is hovered and nothing holds the pointer; cleared otherwise.
-void update_part_hover(AppState& state, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
+void update_part_hover(ViewContext state, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
                        Pos2 view_size, bool pointer_held);
 
 }  // namespace cad::ui

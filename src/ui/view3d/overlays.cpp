@@ -111,7 +111,7 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
 
 void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
                          std::optional<Pos2> pointer, bool primary_clicked, const ViewOverlayState& early) {
-    draw_reference_planes(painter, state, viewport);
+    draw_reference_planes(painter, ConstViewContext{state}, viewport);
     draw_reference_overlays(painter, state, viewport);
     // Clear of the explorer, whose rail would cover the cube's right face.
     const Rect cube_area = early.cube_area.width() > 0 ? early.cube_area : viewport;

@@ -129,29 +129,30 @@ std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const Pl
     return resolve_depth(state, plane, 0);
 }
 
-std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<PlaneRefPick> plane_drag_source(ConstViewContext state, std::span<const SceneInstance> instances,
                                               Pos2 pointer, Pos2 view_size) {
-    const auto hit = face_hit_at(instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
-    const bool face_selected = hit && selection_contains(SelectionItem::face(hit->key, hit->index), state.selection);
+    const auto hit = face_hit_at(instances, state.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    const bool face_selected =
+        hit && selection_contains(SelectionItem::face(hit->key, hit->index), state.session.selection);
     if (face_selected) {
-        if (auto pick = face_pick(state, *hit)) return pick;
+        if (auto pick = face_pick(state.session, *hit)) return pick;
     }
-    const Ray ray = screen_ray(state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    const Ray ray = screen_ray(state.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     std::vector<PlaneCandidate> planes = plane_candidates(state);
     std::vector<PlaneCandidate> selected;
     for (const PlaneCandidate& c : planes) {
-        if (selection_contains(candidate_item(c), state.selection)) selected.push_back(c);
+        if (selection_contains(candidate_item(c), state.session.selection)) selected.push_back(c);
     }
-    if (auto pick = pick_plane_overlay(selected, ray)) return overlay_pick(state, *pick);
+    if (auto pick = pick_plane_overlay(selected, ray)) return overlay_pick(state.session, *pick);
     if (hit) {
         // A face hides the planes behind it; a curved one offers nothing to drag.
-        return face_pick(state, *hit);
+        return face_pick(state.session, *hit);
     }
-    if (auto pick = pick_plane_overlay(planes, ray)) return overlay_pick(state, *pick);
+    if (auto pick = pick_plane_overlay(planes, ray)) return overlay_pick(state.session, *pick);
     return std::nullopt;
 }
 
-void begin_plane_drag(AppState& state, PlaneRefPick source) {
+void begin_plane_drag(ViewContext state, PlaneRefPick source) {
     if (state.part_mode->open_edit()) {
         state.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
@@ -199,9 +200,9 @@ FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offs
 bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, const PlaneDragInput& in) {
     if (!state.plane_drag) {
         if (!in.drag_started || !in.ctrl || in.blocked || !in.press) return false;
-        auto source = plane_drag_source(state, instances, *in.press, in.view_size);
+        auto source = plane_drag_source(ConstViewContext{state}, instances, *in.press, in.view_size);
         if (!source) return false;
-        begin_plane_drag(state, std::move(*source));
+        begin_plane_drag(ViewContext{state}, std::move(*source));
         if (!state.plane_drag) return false;  // refused while a feature is edited
     }
     if (in.pointer) {

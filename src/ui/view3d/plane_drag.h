@@ -49,11 +49,11 @@ std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const Pl
 
 // Where a Ctrl-drag pressed at `pointer` starts: the selected plane or planar face under the
 // press first, then any planar face, then any shown plane there.
-std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<const SceneInstance> instances,
+std::optional<PlaneRefPick> plane_drag_source(ConstViewContext state, std::span<const SceneInstance> instances,
                                               Pos2 pointer, Pos2 view_size);
 
 // Starts a drag from `source` at offset 0 and says how to use it on the status line.
-void begin_plane_drag(AppState& state, PlaneRefPick source);
+void begin_plane_drag(ViewContext state, PlaneRefPick source);
 // While a drag runs: stores the offset and shows it ("New plane at +12.5 mm — release to create").
 void new_plane_status(ViewContext state, double offset_mm);
 // Ends the drag: the offset rounded to hundredths of a millimetre makes a plane unless it is

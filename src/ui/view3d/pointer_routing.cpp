@@ -48,7 +48,7 @@ namespace {
 void project_geometry_click(AppState& state, std::span<const SceneInstance> instances, Pos2 at,
                             const PartPointerInput& in) {
     std::vector<SelectionItem> items;
-    if (auto item = pick_part_item(state, instances, at, in.view_size)) items.push_back(*item);
+    if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) items.push_back(*item);
     project_geometry_pick(PartContext{state}, items, in.shift, in.ctrl, state.sketch_mode->project_geometry->mode == 1);
 }
 
@@ -61,7 +61,7 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     // A marker is drawn over the model, so it is asked first.
     if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {
         items.push_back(SelectionItem::feature(*marker));
-    } else if (auto item = pick_part_item(state, instances, at, in.view_size)) {
+    } else if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) {
         items.push_back(*item);
     }
     // Nothing of the part (a plane shown through the other components counts as nothing): the
@@ -87,7 +87,8 @@ void route_part_pointer(AppState& state, std::span<const SceneInstance> instance
     if (in.blocked) box_input.drag_started = false;
     const BoxStep step = box_selection_step(state.box_selection, box_input);
 
-    update_part_hover(state, instances, in.hover, in.view_size, in.holds_pointer || state.box_selection.active);
+    update_part_hover(ViewContext{state}, instances, in.hover, in.view_size,
+                      in.holds_pointer || state.box_selection.active);
 
     switch (step) {
         case BoxStep::Select: {

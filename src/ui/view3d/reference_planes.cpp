@@ -34,8 +34,8 @@ bool standard_selected(const DocumentSession& state, std::uint8_t index) {
 // A new sketch or profile sketch waiting for its plane offers all three standard planes, hidden
 // or not: otherwise a new part, whose planes start hidden, would have nothing to click. The Hole
 // Wizard waits for a model face and takes no plane.
-bool planes_offered_for_pick(const AppState& state) {
-    if (!state.part_mode || state.editor_mode != EditorMode::Part) return false;
+bool planes_offered_for_pick(ConstViewContext state) {
+    if (!state.part_mode || state.session.editor_mode != EditorMode::Part) return false;
     const auto& step = state.part_mode->panel_edit.profile_step;
     return step && step->waiting_for_pick() && step->kind != ProfileCommandKind::HoleWizard;
 }
@@ -171,23 +171,25 @@ void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const 
     draw_reference_plane_label(painter, camera, viewport, plane, dark);
 }
 
-std::vector<PlaneCandidate> plane_candidates(const AppState& state) {
+std::vector<PlaneCandidate> plane_candidates(ConstViewContext state) {
     std::vector<PlaneCandidate> out;
     const bool offered = planes_offered_for_pick(state);
     for (std::uint8_t i = 0; i < 3; ++i) {
-        const bool selected = standard_selected(state, i);
+        const bool selected = standard_selected(state.session, i);
         if (!standard_plane_shown(ConstViewContext{state}, i) && !selected && !offered) continue;
         PlaneCandidate c;
         c.overlay = standard_plane_overlay(i);
         c.overlay.highlighted =
-            selected || (state.hovered && same_selection_item(*state.hovered, SelectionItem::reference_plane(i)));
+            selected ||
+            (state.session.hovered && same_selection_item(*state.session.hovered, SelectionItem::reference_plane(i)));
         c.standard = i;
         out.push_back(std::move(c));
     }
-    for (const FeatureNode& node : state.part.features) {
-        if (!std::holds_alternative<ReferencePlane>(node.def) || !is_datum_visible(state.part, node.id)) continue;
-        const auto result = state.rebuild_result.feature_results.find(node.id);
-        if (result == state.rebuild_result.feature_results.end() || !result->second.plane) continue;
+    for (const FeatureNode& node : state.session.part.features) {
+        if (!std::holds_alternative<ReferencePlane>(node.def) || !is_datum_visible(state.session.part, node.id))
+            continue;
+        const auto result = state.session.rebuild_result.feature_results.find(node.id);
+        if (result == state.session.rebuild_result.feature_results.end() || !result->second.plane) continue;
         const Plane& plane = *result->second.plane;
         PlaneCandidate c;
         c.overlay.origin = plane.origin;
@@ -195,7 +197,7 @@ std::vector<PlaneCandidate> plane_candidates(const AppState& state) {
         c.overlay.v = normalized(plane.y_axis);
         c.overlay.half_size = kFeaturePlaneHalfSize;
         c.overlay.name = node.name;
-        c.overlay.highlighted = feature_highlighted(state, node.id);
+        c.overlay.highlighted = feature_highlighted(state.session, node.id);
         c.feature = node.id;
         out.push_back(std::move(c));
     }
@@ -223,16 +225,16 @@ std::optional<PlanePick> pick_plane_overlay(std::span<const PlaneCandidate> cand
     return best;
 }
 
-std::vector<ScenePlane> reference_plane_scene(const AppState& state) {
+std::vector<ScenePlane> reference_plane_scene(ConstViewContext state) {
     std::vector<ScenePlane> out;
     for (const PlaneCandidate& c : plane_candidates(state)) out.push_back(scene_plane(c.overlay));
     return out;
 }
 
-void draw_reference_planes(Painter& painter, const AppState& state, const Rect& viewport) {
+void draw_reference_planes(Painter& painter, ConstViewContext state, const Rect& viewport) {
     const bool dark = state.theme == ThemeMode::dark;
     for (const PlaneCandidate& c : plane_candidates(state)) {
-        draw_reference_plane_label(painter, state.camera, viewport, c.overlay, dark);
+        draw_reference_plane_label(painter, state.session.camera, viewport, c.overlay, dark);
     }
 }
 

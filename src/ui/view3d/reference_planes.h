@@ -14,6 +14,7 @@
 #include "cad_core/vec.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/view_context.h"
 #include "viewport/camera.h"
 
 namespace cad {
@@ -84,13 +85,13 @@ void draw_reference_plane_label(Painter& painter, const Camera& camera, const Re
 
 // The planes a pick may hit, in order: the standard planes shown (or the selected one), then the
 // visible reference-plane features whose rebuilt result holds a plane.
-std::vector<PlaneCandidate> plane_candidates(const AppState& state);
+std::vector<PlaneCandidate> plane_candidates(ConstViewContext state);
 // The nearest candidate the ray meets inside its square; the earlier one on equal distance.
 std::optional<PlanePick> pick_plane_overlay(std::span<const PlaneCandidate> candidates, const Ray& ray);
 
 // The squares of the planes shown this frame, in candidate order, for the view's scene.
-std::vector<ScenePlane> reference_plane_scene(const AppState& state);
+std::vector<ScenePlane> reference_plane_scene(ConstViewContext state);
 // Their names, painted in candidate order.
-void draw_reference_planes(Painter& painter, const AppState& state, const Rect& viewport);
+void draw_reference_planes(Painter& painter, ConstViewContext state, const Rect& viewport);
 
 }  // namespace cad::ui

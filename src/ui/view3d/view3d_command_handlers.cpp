@@ -10,17 +10,18 @@ namespace cad::ui {
 
 namespace {
 
-void show_standard_view(AppState& state, StandardView view) {
-    state.camera.projection = Projection::Orthographic;
-    camera_set_standard_view(state.camera, view);
+void show_standard_view(ViewContext state, StandardView view) {
+    state.session.camera.projection = Projection::Orthographic;
+    camera_set_standard_view(state.session.camera, view);
 }
 
 }  // namespace
 
 void register_view3d_command_handlers(CommandHandlerTable& table) {
     using K = CommandKind;
-    table.add(K::StandardView,
-              [](AppState& state, const AppCommand& command) { show_standard_view(state, command.standard_view()); });
+    table.add(K::StandardView, [](AppState& state, const AppCommand& command) {
+        show_standard_view(ViewContext{state}, command.standard_view());
+    });
     table.add(K::DisplayMode,
               [](AppState& state, const AppCommand& command) { cmd_set_display_mode(state, command.display_mode()); });
     table.add(K::ToggleReferencePlanes,

@@ -601,7 +601,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     }
 
     // 21-22. The scene, handed to the renderer, with the shown planes behind the solids they cross.
-    const std::vector<ScenePlane> planes = reference_plane_scene(state);
+    const std::vector<ScenePlane> planes = reference_plane_scene(ConstViewContext{state});
     add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
                           state.display_mode, viewport_appearance(dark), planes);
     note_model_on_screen(state, ctx, scene);

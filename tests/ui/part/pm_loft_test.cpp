@@ -66,7 +66,7 @@ TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
 }
 
 TEST_F(LoftCommandTest, TheSketchBeingEditedComesFirst) {
-    enter_sketch_mode(state, middle);
+    enter_sketch_mode(SketchContext{state}, middle);
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(begin_loft(state));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);

@@ -96,7 +96,7 @@ TEST_F(SweepCommandTest, OpeningStatesFollowWhatWasPickedOrPreset) {
 }
 
 TEST_F(SweepCommandTest, InSketchModeTheEditedOpenSketchBecomesThePath) {
-    enter_sketch_mode(state, path);
+    enter_sketch_mode(SketchContext{state}, path);
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(begin_sweep(state));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);

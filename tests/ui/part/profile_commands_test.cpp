@@ -450,7 +450,7 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
 
 TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
     const SketchId sketch = rectangle_sketch();
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     EXPECT_FALSE(begin_extrude_feature(state, Kind::HoleWizard));
     EXPECT_EQ(state.status_text, "Hole Wizard: Exit Sketch, then select a planar model face");
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
@@ -693,7 +693,7 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     EXPECT_TRUE(selected_only(state, SelectionItem::feature(body)));
 
     // Another sketch open, or a profile command pending: refused.
-    enter_sketch_mode(state, other);
+    enter_sketch_mode(SketchContext{state}, other);
     EXPECT_FALSE(edit_feature_source_sketch(state, body));
     EXPECT_EQ(state.status_text, "Exit the current sketch before editing another feature's source");
     exit_sketch(state);

@@ -55,7 +55,7 @@ protected:
     void import(const std::filesystem::path& path) {
         dialogs->answer = platform::DialogChoice{path};
         execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
-        EXPECT_TRUE(finish_dxf_import(state, true));
+        EXPECT_TRUE(finish_dxf_import(SketchContext{state}, true));
     }
 
     std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
@@ -140,12 +140,12 @@ TEST_F(DxfImportCommandTest, TheFileIsReadOffTheInterfaceThread) {
     EXPECT_EQ(state.status_text, "Importing DXF " + path.string() + "; wait for it to finish");
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "no second dialog";
 
-    ASSERT_TRUE(finish_dxf_import(state, true));
+    ASSERT_TRUE(finish_dxf_import(SketchContext{state}, true));
     EXPECT_FALSE(state.dxf_import);
     EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() + " (199999 entities; skipped 0)");
     ASSERT_TRUE(state.active_sketch);
     EXPECT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_FALSE(finish_dxf_import(state));
+    EXPECT_FALSE(finish_dxf_import(SketchContext{state}));
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
 }
 
 TEST_F(SketchCommands, NormalToTurnsTheViewSquareOntoTheOpenSketch) {
-    enter_sketch_mode(state, add_sketch_named("Sketch1"));
+    enter_sketch_mode(SketchContext{state}, add_sketch_named("Sketch1"));
     state.camera.yaw += 0.7;
     state.camera.pitch += 0.3;
     ASSERT_FALSE(looking_down_z());
@@ -299,12 +299,12 @@ TEST_F(SketchCommands, EnteringAndLeavingASketch) {
     const SketchId second = add_sketch_named("Sketch2", plane_ref::Reference{RefPlane::YZ});
     state.rebuild_pending = false;
 
-    enter_sketch_mode(state, first);
+    enter_sketch_mode(SketchContext{state}, first);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.camera.projection, Projection::Orthographic);
     EXPECT_TRUE(looking_down_z());
     // A second sketch entered from sketch mode keeps the projection remembered by the first.
-    enter_sketch_mode(state, second);
+    enter_sketch_mode(SketchContext{state}, second);
     EXPECT_EQ(state.active_sketch, second);
     const double yaw = state.camera.yaw, pitch = state.camera.pitch;
 
@@ -330,7 +330,7 @@ TEST_F(SketchCommands, LeavingASketchMarksItsConsumersForRebuild) {
     const FeatureId boss = add_boss(sketch);
     find_feature(state.part, boss)->status = feature_status::Ok{};
     state.part.features_to_rebuild.clear();
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     exit_sketch(state);
     EXPECT_TRUE(state.part.features_to_rebuild.contains(boss));
 }
@@ -343,18 +343,18 @@ TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
                                     .kind = ProfileCommandKind::Boss,
                                     .sketch = sketch};
 
-    enter_sketch_mode(state, other);
+    enter_sketch_mode(SketchContext{state}, other);
     exit_sketch(state);
     EXPECT_FALSE(state.part_mode->draft()) << "the command waits for another sketch";
 
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     exit_sketch(state);
     ASSERT_TRUE(state.part_mode->draft());
     EXPECT_EQ(state.part_mode->draft()->name, "Extrude1");
 }
 
 TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
-    const SketchId id = new_3d_sketch_now(state);
+    const SketchId id = new_3d_sketch_now(SketchContext{state});
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch3d);
     execute_app_command(state, AppCommand(CommandKind::NewSketch3d));
     EXPECT_EQ(state.status_text,
@@ -376,7 +376,7 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     exit_sketch(state);
 
     delete_sketch_3d(state.part, *second);
-    EXPECT_FALSE(enter_3d_sketch(state, *second));
+    EXPECT_FALSE(enter_3d_sketch(SketchContext{state}, *second));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
 
     EXPECT_TRUE(edit_3d_sketch(state, id));
@@ -475,7 +475,7 @@ TEST_F(SketchCommands, MovingASketchRefusesInOrder) {
     EXPECT_EQ(steps(), before);
     EXPECT_EQ(state.part.sketches.at(sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
 
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     edit_sketch_plane(SketchContext{state}, sketch, plane_ref::Reference{RefPlane::YZ});
     EXPECT_EQ(state.status_text, "Exit the sketch before changing its plane");
     exit_sketch(state);
@@ -495,7 +495,7 @@ TEST_F(SketchCommands, MovingASketchRefusesInOrder) {
 TEST_F(SketchCommands, SketchVisibility) {
     const SketchId open = add_sketch_named("Sketch1");
     const SketchId hidden = add_sketch_named("Sketch2", plane_ref::Reference{RefPlane::XY}, false);
-    enter_sketch_mode(state, open);
+    enter_sketch_mode(SketchContext{state}, open);
 
     // Hiding another sketch keeps sketch mode; hiding a hidden one records nothing.
     set_sketch_visibility(state, hidden, false);
@@ -513,7 +513,7 @@ TEST_F(SketchCommands, SketchVisibility) {
     EXPECT_EQ(state.part_history.undo_entries.back().snapshot.sketches.at(open).visible, true);
 
     EXPECT_FALSE(set_3d_sketch_visibility(state, cad::test::fixed_id<SketchId>(5), false));
-    const SketchId sketch3d = new_3d_sketch_now(state);
+    const SketchId sketch3d = new_3d_sketch_now(SketchContext{state});
     const std::size_t before = steps();
     EXPECT_TRUE(set_3d_sketch_visibility(state, sketch3d, true));
     EXPECT_EQ(steps(), before);
@@ -616,7 +616,7 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
 // Waits for the sketch-mode cancel to put the snapshot back (sketch mode's own slice).
 TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    enter_sketch_mode(state, sketch);
+    enter_sketch_mode(SketchContext{state}, sketch);
     const sketch::Sketch before = state.part.sketches.at(sketch).sketch;
     state.sketch_mode->sketch_snapshot = std::make_pair(sketch, before);
     sketch::add_corner_rectangle(state.part.sketches.at(sketch).sketch, {0, 0}, {10, 5});

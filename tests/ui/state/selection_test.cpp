@@ -404,8 +404,9 @@ TEST_F(BlockPick, AShownPlaneIsPickedWhereNoModelLies) {
     frame({.hover = Pos2{120, 100}});
     ASSERT_TRUE(state.hovered);
     EXPECT_TRUE(same_selection_item(*state.hovered, top));
-    ASSERT_FALSE(plane_candidates(state).empty());
-    EXPECT_TRUE(plane_candidates(state).front().overlay.highlighted) << "the hovered plane is drawn lit";
+    ASSERT_FALSE(plane_candidates(ConstViewContext{state}).empty());
+    EXPECT_TRUE(plane_candidates(ConstViewContext{state}).front().overlay.highlighted)
+        << "the hovered plane is drawn lit";
 
     frame({.click = Pos2{120, 100}});
     ASSERT_EQ(state.selection.size(), 1u);

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(PlaneDragState_, StatusTextsAndRelease) {
-    begin_plane_drag(state, top);
+    begin_plane_drag(ViewContext{state}, top);
     EXPECT_EQ(state.status_text, "Drag to place the new plane \u2014 release to create, Esc to cancel");
     new_plane_status(ViewContext{state}, 12.46);
     EXPECT_EQ(state.status_text, "New plane at +12.5 mm \u2014 release to create");
@@ -67,7 +67,7 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
                  {0.495, 0.5},         {12.125, 12.13},        {-7.3333, -7.33}};
     std::size_t planes = 0;
     for (const Case& c : cases) {
-        begin_plane_drag(state, top);
+        begin_plane_drag(ViewContext{state}, top);
         new_plane_status(ViewContext{state}, c.offset);
         const std::size_t steps = state.part_history.undo_entries.size();
         finish_plane_drag(state);
@@ -177,7 +177,7 @@ TEST_F(RebuiltBlock, ResolvesPlaneReferences) {
 TEST_F(RebuiltBlock, PicksThePlanarFaceAndWhereADragStarts) {
     // No plane shown: the planar face under the press is where a drag starts.
     const Pos2 on_top = pixel({10, 10, 40});
-    const auto pick = plane_drag_source(*state, instances, on_top, kViewSize);
+    const auto pick = plane_drag_source(ConstViewContext{*state}, instances, on_top, kViewSize);
     ASSERT_TRUE(pick);
     const auto* face = std::get_if<plane_ref::Face>(&pick->ref);
     ASSERT_TRUE(face);
@@ -187,20 +187,21 @@ TEST_F(RebuiltBlock, PicksThePlanarFaceAndWhereADragStarts) {
     EXPECT_NEAR(pick->plane.origin[0], 10.0, 0.5);
 
     const Pos2 beside = pixel({150, 0, 0});
-    EXPECT_FALSE(plane_drag_source(*state, instances, beside, kViewSize))
+    EXPECT_FALSE(plane_drag_source(ConstViewContext{*state}, instances, beside, kViewSize))
         << "nothing of the model there, no plane shown";
 
     // The Top plane shown, beside the block: the plane starts the drag.
     state->part.standard_plane_visibility.xy = true;
-    auto plane = plane_drag_source(*state, instances, beside, kViewSize);
+    auto plane = plane_drag_source(ConstViewContext{*state}, instances, beside, kViewSize);
     ASSERT_TRUE(plane);
     EXPECT_EQ(plane->ref, PlaneRef(plane_ref::Reference{RefPlane::XY}));
     EXPECT_LT(norm(plane->plane.origin - Vec3{150, 0, 0}), 1e-6);
     // Over the block the face hides the plane, unless the plane is the selection.
-    EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(plane_drag_source(*state, instances, on_top, kViewSize)->ref));
+    EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(
+        plane_drag_source(ConstViewContext{*state}, instances, on_top, kViewSize)->ref));
     state->part.standard_plane_visibility.xy = false;
     state->selection = {SelectionItem::reference_plane(2)};  // the Front plane, shown as selected
-    const auto selected = plane_drag_source(*state, instances, pixel({10, 0, 20}), kViewSize);
+    const auto selected = plane_drag_source(ConstViewContext{*state}, instances, pixel({10, 0, 20}), kViewSize);
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->ref, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
 }

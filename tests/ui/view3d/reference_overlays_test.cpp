@@ -157,7 +157,7 @@ TEST_F(OverlayState, ShownCoordinateSystemsDragAndPageHook) {
     const FeatureId plane = insert_feature_node(state.part, "Plane1", ReferencePlane{});
     state.rebuild_result.feature_results[plane].plane = Plane{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};
     R planes;
-    draw_reference_planes(planes, state, kView);
+    draw_reference_planes(planes, ConstViewContext{state}, kView);
     ASSERT_EQ(planes.all<R::Text>().size(), 1u) << "no standard plane, the feature's plane still";
     EXPECT_EQ(planes.all<R::Text>()[0].text, "Plane1");
 

@@ -173,10 +173,10 @@ TEST(OffsetPlaneArrow, PointsAlongTheNormalUnlessLookingDownIt) {
 TEST(PlaneCandidates, ShownOrSelectedStandardPlanes) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    EXPECT_TRUE(plane_candidates(state).empty()) << "all hidden";
+    EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "all hidden";
     state.part.standard_plane_visibility.xz = true;
     state.selection = {SelectionItem::reference_plane(0)};
-    const auto planes = plane_candidates(state);
+    const auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 2u);
     EXPECT_EQ(planes[0].standard, 0);
     EXPECT_TRUE(planes[0].overlay.highlighted) << "the selected plane";
@@ -192,28 +192,28 @@ TEST(PlaneCandidates, AReferencePlaneFeatureOnceTheRebuildBuiltIt) {
         insert_feature_node(state.part, "Plane1",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
     const FeatureId other = insert_feature_node(state.part, "Point1", ReferencePoint{});
-    EXPECT_TRUE(plane_candidates(state).empty()) << "not built by the last rebuild";
+    EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "not built by the last rebuild";
 
     state.rebuild_result.feature_results[plane].plane = Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}};
     state.rebuild_result.feature_results[other].plane = Plane{};
-    const auto planes = plane_candidates(state);
+    const auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 1u) << "only reference plane features";
     EXPECT_EQ(planes[0].feature, plane);
     EXPECT_EQ(planes[0].overlay.name, "Plane1");
     EXPECT_EQ(planes[0].overlay.origin, (Vec3{0, 0, 10}));
 
     set_datum_visible(state.part, plane, false);
-    EXPECT_TRUE(plane_candidates(state).empty()) << "a hidden plane is no candidate";
+    EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "a hidden plane is no candidate";
 }
 
 TEST(PlaneCandidates, AllThreeWhileASketchWaitsForItsPlane) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    ASSERT_TRUE(plane_candidates(state).empty()) << "a new part starts with its planes hidden";
+    ASSERT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "a new part starts with its planes hidden";
 
     cmd_new_sketch_xy(state);
     ASSERT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit));
-    auto planes = plane_candidates(state);
+    auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 3u) << "the waiting sketch offers every standard plane";
     for (std::uint8_t i = 0; i < 3; ++i) EXPECT_EQ(planes[i].standard, i);
 
@@ -238,9 +238,10 @@ TEST(PlaneCandidates, ProfileWaitsOfferThePlanesButTheHoleWizardDoesNot) {
         TempDir dir;
         AppState state = test::test_app_state(dir);
         ASSERT_TRUE(begin_extrude_feature(state, c.kind));
-        EXPECT_EQ(plane_candidates(state).size(), c.planes) << static_cast<int>(c.kind);
+        EXPECT_EQ(plane_candidates(ConstViewContext{state}).size(), c.planes) << static_cast<int>(c.kind);
         cancel_profile_feature(state);
-        EXPECT_TRUE(plane_candidates(state).empty()) << "the wait over, hidden planes are hidden again";
+        EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty())
+            << "the wait over, hidden planes are hidden again";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "document/equations.h"
 #include "document/parameters.h"
 #include "document/pre_rebuild.h"
+#include "support/global_dimension_reach.h"
 
 namespace cad {
 namespace {
@@ -112,7 +113,7 @@ BENCHMARK(BM_dimension_equations_all_changed)->ArgName("equations")->Arg(10000)-
 
 void BM_dimensions_affected_by_global(benchmark::State& state) {
     Document doc = equation_part(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(dimensions_affected_by_global(doc, global_name(3)));
+    for (auto _ : state) benchmark::DoNotOptimize(test::dimensions_affected_by_global(doc, global_name(3)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_dimensions_affected_by_global)->ArgName("equations")->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -125,7 +126,7 @@ void BM_dimensions_affected_by_global_reverse_chain(benchmark::State& state) {
     doc.globals[global_name(n - 1)] = "1";
     for (std::int64_t i = 0; i + 1 < n; ++i) doc.globals[global_name(i)] = global_name(i + 1) + " + 1";
     doc.dimension_equations[nth_id<SketchId>(0, 0x51)][nth_id<ConstraintId>(0, 0xc1)] = global_name(0);
-    for (auto _ : state) benchmark::DoNotOptimize(dimensions_affected_by_global(doc, global_name(n - 1)));
+    for (auto _ : state) benchmark::DoNotOptimize(test::dimensions_affected_by_global(doc, global_name(n - 1)));
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_dimensions_affected_by_global_reverse_chain)

@@ -79,28 +79,6 @@ std::vector<BomRow> bom_rows_with_options(const AssemblyDoc& assembly, const std
     return rows;
 }
 
-std::vector<BomRow> bom_rows_with_columns(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
-                                          const std::vector<BomColumn>& columns) {
-    return bom_rows_with_options(assembly, base_folder, columns, {});
-}
-
-std::optional<std::uint64_t> bom_item_number(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
-                                             const ComponentId& component) {
-    const ComponentInstance* found = nullptr;
-    for (const ComponentInstance& candidate : assembly.components) {
-        if (candidate.id == component) {
-            found = &candidate;
-            break;
-        }
-    }
-    if (found == nullptr || found->suppressed) return std::nullopt;
-    const std::filesystem::path resolved = resolved_part_path(*found, base_folder);
-    for (const BomRow& row : build_bom_rows(assembly, base_folder)) {
-        if (row.resolved_part_path == resolved && row.configuration == found->configuration) return row.index;
-    }
-    return std::nullopt;
-}
-
 std::map<ComponentId, std::uint64_t> bom_component_items(const AssemblyDoc& assembly,
                                                          const std::filesystem::path& base_folder,
                                                          const std::vector<BomRow>& rows) {

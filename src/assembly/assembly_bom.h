@@ -29,12 +29,6 @@ std::vector<BomRow> build_bom_rows(const AssemblyDoc& assembly, const std::files
 std::vector<BomRow> bom_rows_with_options(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
                                           const std::vector<BomColumn>& columns,
                                           const PartPropertyMaps& part_properties);
-std::vector<BomRow> bom_rows_with_columns(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
-                                          const std::vector<BomColumn>& columns);
-
-// The item number of the row the component counts in; none for a missing or suppressed one.
-std::optional<std::uint64_t> bom_item_number(const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
-                                             const ComponentId& component);
 
 // The item number of every unsuppressed component whose part and configuration have a row among
 // `rows` (built from this assembly): what its balloons show. A component matching no row has none.

@@ -10,7 +10,6 @@
 #include "assembly/assembly_queries.h"
 #include "assembly/placement.h"
 #include "cad_core/unicode.h"
-#include "document/materials.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
 
@@ -146,10 +145,6 @@ std::optional<Appearance> component_appearance(const AssemblyDoc& document, cons
     return appearance;
 }
 
-Appearance component_appearance_or_default(const AssemblyDoc& document, const ComponentId& id) {
-    return component_appearance(document, id).value_or(kDefaultComponentAppearance);
-}
-
 std::optional<std::string> component_instance_label(const AssemblyDoc& document, const ComponentId& id) {
     const ComponentInstance* component = find_component(document, id);
     if (!component) return std::nullopt;
@@ -157,12 +152,6 @@ std::optional<std::string> component_instance_label(const AssemblyDoc& document,
     if (namesakes.size() < 2) return component->name;
     const auto place = std::ranges::find(namesakes, id) - namesakes.begin();
     return fmt::format("{}<{}>", component->name, place + 1);
-}
-
-std::vector<std::pair<std::string, std::size_t>> component_name_counts(const AssemblyDoc& document) {
-    std::map<std::string, std::size_t> counts;
-    for (const ComponentInstance& component : document.components) ++counts[component.name];
-    return {counts.begin(), counts.end()};
 }
 
 std::map<std::string, std::string> component_custom_properties(const AssemblyDoc& document, const ComponentId& id) {
@@ -177,33 +166,10 @@ std::map<std::string, std::string> assembly_properties(const AssemblyDoc& docume
                               document.meta.description, "");
 }
 
-std::string resolve_assembly_property_reference(const AssemblyDoc& document, std::string_view text) {
-    return resolve_property_reference(text, document.custom_properties);
-}
-
 std::optional<std::string> assembly_custom_property(const AssemblyDoc& document, std::string_view key) {
     auto it = document.custom_properties.find(std::string(key));
     if (it == document.custom_properties.end()) return std::nullopt;
     return it->second;
-}
-
-namespace {
-std::optional<std::string> take_property(std::map<std::string, std::string>& properties, std::string_view key) {
-    auto node = properties.extract(std::string(key));
-    if (node.empty()) return std::nullopt;
-    return std::move(node.mapped());
-}
-}  // namespace
-
-std::optional<std::string> remove_assembly_custom_property(AssemblyDoc& document, std::string_view key) {
-    return take_property(document.custom_properties, key);
-}
-
-std::optional<std::string> remove_component_custom_property(AssemblyDoc& document, const ComponentId& id,
-                                                            std::string_view key) {
-    ComponentInstance* component = find_component(document, id);
-    if (!component) return std::nullopt;
-    return take_property(component->custom_properties, key);
 }
 
 AssemblyConfiguration assembly_configuration_by_name(const AssemblyDoc& document,
@@ -323,14 +289,6 @@ bool set_component_suppressed(AssemblyDoc& document, const ComponentId& id, bool
     AssemblyConfiguration* configuration = active_configuration(document);
     return set_suppression(component->suppressed, configuration ? &configuration->suppressed_components : nullptr, id,
                            suppressed);
-}
-
-bool set_component_material(AssemblyDoc& document, const ComponentId& id, const Material& material) {
-    ComponentInstance* component = find_component(document, id);
-    if (!component) return false;
-    component->custom_properties.insert_or_assign(std::string(kMaterialProperty),
-                                                  std::string(material_display_name(material)));
-    return true;
 }
 
 namespace {

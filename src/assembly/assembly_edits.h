@@ -39,13 +39,10 @@ bool component_is_transparent(const AssemblyDoc& document, const ComponentId& id
 // An override colour keeps the component's own roughness (0.45 without an appearance). Every
 // value of the result is made safe: not finite gives the default value, finite is clamped to 0..1.
 std::optional<Appearance> component_appearance(const AssemblyDoc& document, const ComponentId& id);
-Appearance component_appearance_or_default(const AssemblyDoc& document, const ComponentId& id);
 
 // The name, followed by "<k>" when several components share it: k is the component's 1-based
 // place among them in list order. None for a missing component.
 std::optional<std::string> component_instance_label(const AssemblyDoc& document, const ComponentId& id);
-// One (name, count) per distinct name, sorted byte-wise by name.
-std::vector<std::pair<std::string, std::size_t>> component_name_counts(const AssemblyDoc& document);
 // A copy; empty for a missing component.
 std::map<std::string, std::string> component_custom_properties(const AssemblyDoc& document, const ComponentId& id);
 
@@ -54,13 +51,7 @@ std::map<std::string, std::string> component_custom_properties(const AssemblyDoc
 // The stored properties with "Title" (the document name), "Description" and "Tolerances" added
 // where missing.
 std::map<std::string, std::string> assembly_properties(const AssemblyDoc& document);
-// "$PRP:name" resolved against the assembly's stored properties; other texts unchanged.
-std::string resolve_assembly_property_reference(const AssemblyDoc& document, std::string_view text);
 std::optional<std::string> assembly_custom_property(const AssemblyDoc& document, std::string_view key);
-// The removed value, or none when there was none.
-std::optional<std::string> remove_assembly_custom_property(AssemblyDoc& document, std::string_view key);
-std::optional<std::string> remove_component_custom_property(AssemblyDoc& document, const ComponentId& id,
-                                                            std::string_view key);
 // A copy of the named configuration; an empty one for none or a name not stored.
 AssemblyConfiguration assembly_configuration_by_name(const AssemblyDoc& document,
                                                      const std::optional<std::string>& name);
@@ -94,9 +85,6 @@ bool set_component_configuration(AssemblyDoc& document, const ComponentId& id,
 // a change of either. An active configuration that is not stored (a damaged file) is taken as
 // none: only the flag is set.
 bool set_component_suppressed(AssemblyDoc& document, const ComponentId& id, bool suppressed);
-// Writes the component property "Material" with the material's display name; true when the
-// component exists.
-bool set_component_material(AssemblyDoc& document, const ComponentId& id, const Material& material);
 
 // Re-expresses every component path, stored relative to `old_folder`, relative to `new_folder`
 // (Save As into another folder). Folder names are compared exactly, letter case included; a

@@ -304,8 +304,4 @@ InterferenceReport check_interference(GeometryKernel& kernel, std::span<const In
     return detail::check_interference_capped(kernel, bodies, kInterferenceCandidateCap);
 }
 
-std::vector<Interference> find_interferences(GeometryKernel& kernel, std::span<const InterferenceBody> bodies) {
-    return check_interference(kernel, bodies).interferences;
-}
-
 }  // namespace cad

@@ -82,9 +82,6 @@ std::optional<InterferenceIssue> validate_placement_and_bounds(const Interferenc
 
 InterferenceReport check_interference(GeometryKernel& kernel, std::span<const InterferenceBody> bodies);
 
-// The interfering pairs of check_interference alone.
-std::vector<Interference> find_interferences(GeometryKernel& kernel, std::span<const InterferenceBody> bodies);
-
 // The broad phase keeps at most this many candidate pairs; past it every pair of records is
 // visited one at a time instead, with the same report.
 inline constexpr std::size_t kInterferenceCandidateCap = 65536;

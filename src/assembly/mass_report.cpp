@@ -23,12 +23,6 @@ std::expected<MassReport, CadError> combine_body_masses(std::span<const Material
     return *report;
 }
 
-std::expected<MassReport, CadError> mass_report_with_material(const Material& material,
-                                                              std::span<const MassProperties> bodies) {
-    const std::vector<Material> materials(bodies.size(), material);
-    return combine_body_masses(materials, bodies);
-}
-
 MassProperties transform_mass_properties(const MassProperties& properties, const Matrix4& placement) {
     MassProperties placed = properties;
     for (int row = 0; row < 3; ++row) {

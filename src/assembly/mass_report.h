@@ -20,10 +20,6 @@ namespace cad {
 std::expected<MassReport, CadError> combine_body_masses(std::span<const Material> materials,
                                                         std::span<const MassProperties> bodies);
 
-// Every body of the one material.
-std::expected<MassReport, CadError> mass_report_with_material(const Material& material,
-                                                              std::span<const MassProperties> bodies);
-
 // The measurement of the body placed by `placement` (affine, column-major): the centre becomes
 // R c + t and the inertia R I Rᵀ; volume and area stay. R is not checked to be a rotation.
 MassProperties transform_mass_properties(const MassProperties& properties, const Matrix4& placement);

@@ -48,7 +48,6 @@ void set_datum_visible(Document& document, const FeatureId& datum, bool visible)
 
 bool is_sheet_body(const Document& document, const BodyId& body) { return document.sheet_bodies.contains(body); }
 bool is_surface_body(const Document& document, const BodyId& body) { return document.surface_bodies.contains(body); }
-bool is_curve_body(const Document& document, const BodyId& body) { return document.curve_bodies.contains(body); }
 
 void rename_body(Document& document, const BodyId& body, std::string name) {
     document.body_names.insert_or_assign(body, std::move(name));

@@ -43,7 +43,6 @@ void set_datum_visible(Document& document, const FeatureId& datum, bool visible)
 // Membership of the kind sets; a body may be in several, and these do not arbitrate.
 bool is_sheet_body(const Document& document, const BodyId& body);
 bool is_surface_body(const Document& document, const BodyId& body);
-bool is_curve_body(const Document& document, const BodyId& body);
 
 // Stores `name` as the body's entry, replacing an earlier one.
 void rename_body(Document& document, const BodyId& body, std::string name);

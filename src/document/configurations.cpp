@@ -128,17 +128,6 @@ std::expected<void, CadError> set_configuration_override(Document& document, std
     return {};
 }
 
-std::expected<void, CadError> set_configuration_param_overrides(Document& document, std::string_view config_name,
-                                                                FeatureId feature,
-                                                                std::vector<ParamOverride> overrides) {
-    Configuration* config = find_configuration(document, config_name);
-    if (!config) return std::unexpected(no_such_configuration(config_name));
-    if (overrides.empty()) config->overrides.erase(feature);
-    else config->overrides.insert_or_assign(feature, std::move(overrides));
-    if (is_active(document, config_name)) invalidate_features_from(document, feature);
-    return {};
-}
-
 std::expected<void, CadError> set_design_table_cell(Document& document, std::string_view config_name,
                                                     std::string_view global, std::string text) {
     Configuration* config = find_configuration(document, config_name);

@@ -40,11 +40,6 @@ std::expected<void, CadError> apply_configuration(Document& document, std::optio
 std::expected<void, CadError> set_configuration_override(Document& document, std::string_view config, FeatureId feature,
                                                          bool suppressed);
 
-// Replaces the feature's value replacements; an empty list removes them.
-std::expected<void, CadError> set_configuration_param_overrides(Document& document, std::string_view config,
-                                                                FeatureId feature,
-                                                                std::vector<ParamOverride> overrides);
-
 // Stores a replacement text for a global (unparsed; the global need not exist).
 std::expected<void, CadError> set_design_table_cell(Document& document, std::string_view config,
                                                     std::string_view global, std::string text);

@@ -122,8 +122,6 @@ std::vector<MaterialRow> material_density_table(const std::vector<CustomMaterial
     return rows;
 }
 
-std::vector<MaterialRow> material_density_table() { return material_density_table({}); }
-
 std::vector<MaterialRow> material_choices(const Document& document) {
     return material_density_table(document.custom_materials);
 }
@@ -177,12 +175,6 @@ bool is_body_appearance_overridden(const Document& document, const BodyId& body)
     return document.body_appearance_overrides.contains(body);
 }
 
-void reset_body_appearance(Document& document, const BodyId& body) {
-    document.body_appearance_overrides.erase(body);
-    const Vec3f color = material_color_of_body(document, body);
-    stored_appearance(document, body).color = color;
-}
-
 void set_body_material(Document& document, const BodyId& body, const Material& material) {
     document.body_materials.insert_or_assign(body, material);
     if (!is_body_appearance_overridden(document, body)) {
@@ -219,23 +211,6 @@ bool set_custom_material(Document& document, std::string_view name) {
     const CustomMaterial chosen = *entry;
     apply_part_material(document, material::Custom{chosen.density_g_cm3}, chosen.name, chosen.color);
     return true;
-}
-
-bool add_custom_material(Document& document, const CustomMaterial& candidate) {
-    CustomMaterial normal = normalize_custom_material(candidate);
-    if (normal.name.empty() || !usable_density(normal.density_g_cm3)) return false;
-    if (find_custom_material(document, normal.name)) return false;
-    document.custom_materials.push_back(std::move(normal));
-    return true;
-}
-
-std::optional<CustomMaterial> remove_custom_material(Document& document, std::string_view name) {
-    auto it = std::ranges::find(document.custom_materials, name, &CustomMaterial::name);
-    if (it == document.custom_materials.end()) return std::nullopt;
-    if (document.assigned_custom_material == name) return std::nullopt;
-    CustomMaterial removed = std::move(*it);
-    document.custom_materials.erase(it);
-    return removed;
 }
 
 }  // namespace cad

@@ -1,8 +1,8 @@
 #pragma once
 // Global variables and dimension equations of a part: setting and deleting globals, looking up
-// and removing the equation that drives a sketch dimension, and finding the dimensions a global
-// drives. Texts are stored unparsed; their errors show up only when they are evaluated before
-// a rebuild. None of these operations fails: absent names and ids make them do nothing.
+// and removing the equation that drives a sketch dimension. Texts are stored unparsed; their
+// errors show up only when they are evaluated before a rebuild. None of these operations fails:
+// absent names and ids make them do nothing.
 
 #include <string>
 #include <string_view>
@@ -27,17 +27,5 @@ bool has_dimension_equation(const Document& document, SketchId sketch, Constrain
 // Removes the equation, and the sketch's entry once it holds no equation. Invalidates nothing:
 // the caller re-solves the sketch.
 void remove_dimension_equation(Document& document, SketchId sketch, ConstraintId relation);
-
-struct DimensionKey {
-    SketchId sketch;
-    ConstraintId relation;
-    friend bool operator==(const DimensionKey&, const DimensionKey&) = default;
-    friend auto operator<=>(const DimensionKey&, const DimensionKey&) = default;
-};
-
-// The dimension equations, in (sketch, relation) order, that use `name` or a global depending on
-// it through any number of other globals. Only the texts in `globals` are followed (not the
-// configurations' replacements); texts that do not parse are skipped.
-std::vector<DimensionKey> dimensions_affected_by_global(const Document& document, std::string_view name);
 
 }  // namespace cad

@@ -12,12 +12,6 @@ std::optional<std::string> custom_property(const Document& document, std::string
     return it->second;
 }
 
-std::optional<std::string> remove_custom_property(Document& document, std::string_view name) {
-    auto node = document.custom_properties.extract(std::string(name));
-    if (node.empty()) return std::nullopt;
-    return std::move(node.mapped());
-}
-
 void set_revision_table(Document& document, std::vector<RevisionRow> rows) {
     document.revision_table = std::move(rows);
     if (document.revision_table.empty()) {
@@ -49,17 +43,6 @@ std::string resolve_property_reference(std::string_view text, const std::map<std
     if (!text.starts_with(kPropertyReferencePrefix)) return std::string(text);
     auto it = properties.find(std::string(text.substr(kPropertyReferencePrefix.size())));
     return it == properties.end() ? std::string() : it->second;
-}
-
-std::string resolve_part_property_reference(const Document& document, std::string_view text) {
-    return resolve_property_reference(text, document.custom_properties);
-}
-
-PropertyTexts resolve_property_references_in_record(const PropertyTexts& record,
-                                                    const std::map<std::string, std::string>& properties) {
-    PropertyTexts out;
-    for (std::size_t i = 0; i < record.size(); ++i) out[i] = resolve_property_reference(record[i], properties);
-    return out;
 }
 
 }  // namespace cad

@@ -6,7 +6,6 @@
 // maps. The document writes two properties itself: "Material" (the material edits) and
 // "Revision" (set_revision_table). Plain functions on the document owner's thread.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,8 +24,6 @@ inline constexpr std::string_view kPropertyReferencePrefix = "$PRP:";
 inline constexpr std::string_view kDefaultTolerances = ".XX = \u00b10.25 mm\n.XXX = \u00b10.1 mm";
 
 std::optional<std::string> custom_property(const Document& document, std::string_view name);
-// The value removed, or none when there was no such property.
-std::optional<std::string> remove_custom_property(Document& document, std::string_view name);
 
 // Replaces the revision table; "Revision" becomes the last row's `rev`, or goes when the table is
 // empty (a value the user typed goes too).
@@ -48,11 +45,5 @@ std::map<std::string, std::string> part_properties(const Document& document);
 // A text that is exactly "$PRP:" followed by a name (taken verbatim, not trimmed) gives that
 // property's value, or the empty text when there is none; any other text comes back unchanged.
 std::string resolve_property_reference(std::string_view text, const std::map<std::string, std::string>& properties);
-std::string resolve_part_property_reference(const Document& document, std::string_view text);
-
-// Five texts shown together (the fields of one title-block or note record), each resolved in order.
-using PropertyTexts = std::array<std::string, 5>;
-PropertyTexts resolve_property_references_in_record(const PropertyTexts& record,
-                                                    const std::map<std::string, std::string>& properties);
 
 }  // namespace cad

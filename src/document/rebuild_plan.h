@@ -157,11 +157,6 @@ DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodi
 
 // ---- dependants ----------------------------------------------------------------------------
 
-// Whether x reaches t through the lists of `dependencies`; `visited` stops cycles.
-bool feature_depends_on(const FeatureId& x, const FeatureId& t,
-                        const std::unordered_map<FeatureId, std::vector<FeatureId>>& dependencies,
-                        std::unordered_set<FeatureId>& visited);
-
 // Every other feature, in history order, that depends on `target` directly or through others.
 std::vector<FeatureId> dependent_features(const Document& document, const FeatureId& target);
 

@@ -10,10 +10,14 @@
 
 #include "assembly/assembly_bom.h"
 #include "json/value.h"
+#include "support/assembly_report_shortcuts.h"
 #include "support/fixed_ids.h"
 
 namespace cad {
 namespace {
+
+using cad::test::bom_item_number;
+using cad::test::bom_rows_with_columns;
 
 using test::fixed_id;
 

@@ -15,14 +15,21 @@
 #include <vector>
 
 #include "assembly/assembly_patterns.h"
+#include "support/assembly_property_edits.h"
 #include "support/fixed_ids.h"
 #include "support/special_values.h"
 
 namespace cad {
 namespace {
 
+using cad::test::component_appearance_or_default;
+using cad::test::component_name_counts;
 using cad::test::kInf;
 using cad::test::kNaN;
+using cad::test::remove_assembly_custom_property;
+using cad::test::remove_component_custom_property;
+using cad::test::resolve_assembly_property_reference;
+using cad::test::set_component_material;
 
 RelativePath path(const char* text) { return RelativePath{text}; }
 

@@ -18,10 +18,13 @@
 #include "geometry/null_kernel.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/owned_shape.h"
+#include "support/assembly_report_shortcuts.h"
 #include "support/counting_kernel.h"
 
 namespace cad {
 namespace {
+
+using cad::test::find_interferences;
 
 Matrix4 translation(double x, double y, double z) {
     Matrix4 m;

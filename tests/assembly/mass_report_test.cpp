@@ -11,9 +11,12 @@
 #include "assembly/mass_report.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/owned_shape.h"
+#include "support/assembly_report_shortcuts.h"
 
 namespace cad {
 namespace {
+
+using cad::test::mass_report_with_material;
 
 // A cube of edge 10 centred at (x, 0, 0), unit density: I = m (a² + b²) / 12 on each axis.
 MassProperties cube_at(double x) {

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "support/curve_body.h"
 
 namespace cad {
 namespace {
 
 using test::id_n;
+using test::is_curve_body;
 
 const BodyId kA = id_n<BodyId>(1);
 const BodyId kB = id_n<BodyId>(2);

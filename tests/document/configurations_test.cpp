@@ -2,6 +2,7 @@
 
 #include "document/configurations.h"
 #include "part_state.h"
+#include "support/configuration_value_overrides.h"
 
 namespace cad {
 namespace {
@@ -9,6 +10,7 @@ namespace {
 using test::feature_n;
 using test::part_with_features;
 using test::queued;
+using test::set_configuration_param_overrides;
 using test::statuses;
 using test::suppressed_flags;
 

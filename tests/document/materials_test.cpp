@@ -18,11 +18,18 @@
 
 #include "document/properties.h"
 #include "fixtures.h"
+#include "support/custom_materials.h"
+#include "support/property_edits.h"
 
 namespace cad {
 namespace {
 
+using test::add_custom_material;
 using test::id_n;
+using test::material_density_table;
+using test::remove_custom_material;
+using test::reset_body_appearance;
+using test::resolve_part_property_reference;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -3,10 +3,13 @@
 #include "document/equations.h"
 #include "document/parameters.h"
 #include "part_state.h"
+#include "support/global_dimension_reach.h"
 
 namespace cad {
 namespace {
 
+using test::DimensionKey;
+using test::dimensions_affected_by_global;
 using test::id_n;
 using test::part_with_features;
 using test::queued;

@@ -11,11 +11,16 @@
 #include <string>
 
 #include "document/materials.h"
+#include "support/property_edits.h"
 
 namespace cad {
 namespace {
 
 using Properties = std::map<std::string, std::string>;
+using test::PropertyTexts;
+using test::remove_custom_property;
+using test::resolve_part_property_reference;
+using test::resolve_property_references_in_record;
 
 TEST(PropertyReferences, OnlyTheWholeTextWithTheExactPrefixIsAReference) {
     const Properties props{{"Material", "Brass"}, {" Material", "spaced"}, {"", "unnamed"}, {"Empty", ""}};

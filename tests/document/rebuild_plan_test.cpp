@@ -9,10 +9,12 @@
 #include "document/history.h"
 #include "document/rebuild_bookkeeping.h"
 #include "fixtures.h"
+#include "support/feature_dependency_walk.h"
 
 namespace cad {
 namespace {
 
+using test::feature_depends_on;
 using test::id_n;
 using test::offset_chain;
 using test::ref_of;

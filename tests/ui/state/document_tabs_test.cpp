@@ -12,6 +12,7 @@
 #include "document/materials.h"
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/custom_materials.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_session.h"
@@ -139,7 +140,7 @@ TEST_F(AppStateTest, ChangingUnitsRecordsOneUndoStepOnlyWhenTheyDiffer) {
 TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) {
     AppState state = make_state();
     const BodyId body = BodyId::new_id();
-    ASSERT_TRUE(add_custom_material(state.part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
+    ASSERT_TRUE(cad::test::add_custom_material(state.part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
     auto labels = [&] {
         std::vector<std::string> out;
         for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);

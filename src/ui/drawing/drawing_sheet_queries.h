@@ -5,8 +5,8 @@
 // anchor).
 //
 // Pure functions over values the caller passes in; no state, any thread. The rows of a bill of
-// materials are matched to components by their part path, configuration and index and by
-// `bom_item_number` (assembly/assembly_bom.h), so there is no key of that kind here.
+// materials are matched to components by their part path, configuration and index
+// (`bom_component_items`, assembly/assembly_bom.h), so there is no key of that kind here.
 
 #include <cstddef>
 #include <optional>

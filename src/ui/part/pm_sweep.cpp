@@ -232,8 +232,6 @@ SweepPm* open_sweep_state(PartModeState& part_mode) {
     return command ? &command->sweep_ : nullptr;
 }
 
-namespace {
-
 void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
     SweepPm* open = open_sweep_state(state.part_mode);
     if (!open) return;
@@ -287,14 +285,6 @@ void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionIte
 
     *open = std::move(sweep);
     // Last: a pick may close the command (and this page with it).
-}
-
-}  // namespace
-
-void sweep_path_page(UiContext& ctx, AppState& state) {
-    std::vector<SelectionItem> picks;
-    sweep_path_rows(ctx, PartContext{state}, picks);
-    if (!picks.empty()) apply_pm_command_picks(state, picks);
 }
 
 std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing) {

@@ -22,7 +22,9 @@
 namespace cad::ui {
 
 struct AppState;
+struct PartContext;
 struct PartModeState;
+struct SelectionItem;
 class UiContext;
 
 // The path of a sweep: nothing yet, an open sketch, or a Helix feature.
@@ -58,9 +60,9 @@ std::string sweep_prompt(const SweepPm& sweep);
 // Clears a profile or path that no longer exists; which box is active stays.
 void prune_sweep_state(SweepPm& sweep, const PmPickContext& context);
 
-// The page of the open Sweep command, with what its lists choose handed to the command as picks;
+// The rows of the open Sweep command, with what its lists choose queued as picks for the command;
 // nothing when the open command is no Sweep.
-void sweep_path_page(UiContext& ctx, AppState& state);
+void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
 
 // The state of the open Sweep command of a new feature; none when no Sweep is open.
 SweepPm* open_sweep_state(PartModeState& part_mode);

@@ -115,6 +115,8 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
     if (!pm.cut) checkbox(ctx, "Merge result", pm.merge_result);
 }
 
+}  // namespace
+
 void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& queued) {
     RevolvePm* open = open_revolve_state(state.part_mode);
     if (!open) return;
@@ -195,14 +197,6 @@ void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>&
         RevolveMessage message = apply_revolve_axis(*open, *chosen_axis, context);
         state.status_text = message ? *message : message.error();
     }
-}
-
-}  // namespace
-
-void revolve_page(UiContext& ctx, AppState& state) {
-    std::vector<SelectionItem> queued;
-    revolve_rows(ctx, PartContext{state}, queued);
-    if (!queued.empty()) apply_pm_command_picks(state, queued);
 }
 
 bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {

@@ -5,16 +5,20 @@
 // waits for the plane of a new profile sketch. Picks made here go through the same operations as
 // picks in the graphics area. UI thread only; no state between frames.
 
+#include <vector>
+
 #include "document/feature_solid.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct PartContext;
+struct SelectionItem;
 class UiContext;
 
-// The open command's page, with what it chooses handed to the command as picks; draws nothing
-// unless the open command is a Revolve.
-void revolve_page(UiContext& ctx, AppState& state);
+// The open Revolve command's rows, with what they choose queued as picks for the command; draws
+// nothing unless the open command is a Revolve.
+void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& queued);
 
 // "Blind"/"Mid-Plane", "Direction 2" and, while Blind with Direction 2, "Angle 2", bound to the
 // direction of an existing Revolve. True when the direction changed (and was written).

@@ -6,6 +6,7 @@
 // - the page in a real toolkit frame: candidate lists per active box, clicks that pick, box
 //   activation and clearing, and the Merge result box.
 #include "ui/part/pm_sweep.h"
+#include "support/command_page_drawing.h"
 #include "ui/part/pm_command.h"
 
 #include <gtest/gtest.h>
@@ -324,7 +325,7 @@ TEST_F(SweepPageTest, BoxesActivateAndClearAndMergeResultFollowsItsBox) {
 TEST_F(SweepPageTest, DrawsNothingWhileAnotherCommandIsOpen) {
     ASSERT_TRUE(begin_loft(state));
     for (int i = 0; i < 2; ++i)
-        ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { sweep_path_page(ctx, state); }); });
+        ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { cad::test::sweep_path_page(ctx, state); }); });
     EXPECT_FALSE(shown("Profile"));
     EXPECT_FALSE(shown("Merge result"));
 }

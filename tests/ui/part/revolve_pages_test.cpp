@@ -22,6 +22,7 @@
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/command_page_drawing.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_commit.h"
@@ -60,7 +61,7 @@ protected:
     }
     RevolvePm& pm() { return *open_revolve_state(*state.part_mode); }
 
-    void draw(const std::function<void(UiContext&, AppState&)>& page = revolve_page) {
+    void draw(const std::function<void(UiContext&, AppState&)>& page = cad::test::revolve_page) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(420, 1000));
@@ -69,14 +70,15 @@ protected:
             ImGui::End();
         });
     }
-    void click(std::string_view label, const std::function<void(UiContext&, AppState&)>& page = revolve_page) {
+    void click(std::string_view label,
+               const std::function<void(UiContext&, AppState&)>& page = cad::test::revolve_page) {
         draw(page);
         ASSERT_TRUE(ui.request_click(label)) << label;
         draw(page);
     }
     // Opens the drop-down and picks the entry.
     void choose(std::string_view combo, std::string_view entry,
-                const std::function<void(UiContext&, AppState&)>& page = revolve_page) {
+                const std::function<void(UiContext&, AppState&)>& page = cad::test::revolve_page) {
         click(combo, page);
         ASSERT_TRUE(ui.request_click(entry)) << entry;
         draw(page);

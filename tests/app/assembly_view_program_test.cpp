@@ -28,19 +28,6 @@ using test::colour_difference;
 using test::pixel_at;
 using test::window_point;
 
-fs::path save_assembly(const fs::path& dir) {
-    test::saved_block_part(dir);
-    AssemblyDoc assembly = new_assembly_document("Pair");
-    for (double x : {-100.0, 100.0}) {
-        const ComponentId id = new_component_instance(assembly, "Block", RelativePath{"block.cadpart"});
-        find_component(assembly, id)->transform.translation = {x, 0, 0};
-    }
-    const fs::path path = dir / "pair.cadasm";
-    auto saved = save_assembly_file(assembly, path);
-    EXPECT_TRUE(saved) << saved.error().to_string();
-    return path;
-}
-
 std::vector<std::string> selected(QaRun& qa) {
     const Json state = settled_state(qa);
     EXPECT_TRUE(state["data"]["assembly"].is_object()) << state.dump(2);
@@ -48,7 +35,7 @@ std::vector<std::string> selected(QaRun& qa) {
 }
 
 TEST_F(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
-    const fs::path assembly = save_assembly(dir.path());
+    const fs::path assembly = test::saved_block_pair(dir.path());
     START_PROGRAM(qa, dir, dir / "block.cadpart");
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     ok(qa, "open", {{"path", assembly.string()}});
@@ -86,7 +73,7 @@ TEST_F(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
 // tint of their selected component: the one clicked, then with Ctrl the other block's, and still
 // both in the editor the Mate command opens on them. A click on nothing forgets them.
 TEST_F(AssemblyViewProgram, TheFacesTheMateWillTakeAreTinted) {
-    const fs::path assembly = save_assembly(dir.path());
+    const fs::path assembly = test::saved_block_pair(dir.path());
     QaRun qa(dir, dir / "block.cadpart");
     ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
     ok(qa, "command", {{"name", "Reference Planes"}});  // no plane drawn across the blocks

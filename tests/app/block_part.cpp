@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
+
 namespace cad::test {
 
 FeatureId add_block(Document& part, std::string_view feature_name, bool sketch_visible) {
@@ -55,6 +58,19 @@ std::filesystem::path saved_box_part(const std::filesystem::path& dir, std::stri
     insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = sketch, .distance = height, .symmetric = symmetric});
     const std::filesystem::path path = dir / file;
     auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+std::filesystem::path saved_block_pair(const std::filesystem::path& dir) {
+    saved_block_part(dir);
+    AssemblyDoc assembly = new_assembly_document("Pair");
+    for (double x : {-100.0, 100.0}) {
+        const ComponentId id = new_component_instance(assembly, "Block", RelativePath{"block.cadpart"});
+        find_component(assembly, id)->transform.translation = {x, 0, 0};
+    }
+    const std::filesystem::path path = dir / "pair.cadasm";
+    auto saved = save_assembly_file(assembly, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
 }

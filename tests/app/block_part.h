@@ -28,6 +28,10 @@ void add_fillet_and_hole(Document& part, FeatureId extrude, double edge_y, doubl
 // in `dir`: the file the end-to-end runs open.
 std::filesystem::path saved_block_part(const std::filesystem::path& dir);
 
+// That block saved, and an assembly "Pair" of two of its components at x = -100 and x = 100
+// (200 mm apart) saved beside it as pair.cadasm; the assembly's path.
+std::filesystem::path saved_block_pair(const std::filesystem::path& dir);
+
 // A part "Block" of one centred box `width` by `depth` by `height` (a rectangle on the top
 // plane, extruded; both ways from it by half the height each when `symmetric`), saved as `file`
 // in `dir`: parts of other sizes for the assembly runs.

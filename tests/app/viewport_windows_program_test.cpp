@@ -33,19 +33,6 @@ std::vector<std::string> open_windows(const Json& state) {
     return out;
 }
 
-// Two saved blocks 200 mm apart in pair.cadasm, beside block.cadpart.
-fs::path save_pair(const fs::path& dir) {
-    test::saved_block_part(dir);
-    AssemblyDoc pair = new_assembly_document("Pair");
-    for (double x : {-100.0, 100.0}) {
-        const ComponentId id = new_component_instance(pair, "Block", RelativePath{"block.cadpart"});
-        find_component(pair, id)->transform.translation = {x, 0, 0};
-    }
-    const fs::path assembly = dir / "pair.cadasm";
-    EXPECT_TRUE(save_assembly_file(pair, assembly));
-    return assembly;
-}
-
 // A click in the open View Orientation menu, `from_right` points from its right edge, on `row`;
 // the menu hangs under the toolbar's second button at the top centre of the view.
 void click_orientation_menu(QaRun& qa, int row, double from_right) {
@@ -91,7 +78,7 @@ TEST_F(ViewportWindowsProgram, SaveAndRenameANamedViewThroughTheirWindows) {
 }
 
 TEST_F(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
-    const fs::path assembly = save_pair(dir.path());
+    const fs::path assembly = test::saved_block_pair(dir.path());
     START_PROGRAM(qa, dir, dir / "block.cadpart");
     ASSERT_TRUE(test::show_assembly(qa, assembly, "top"));
 
@@ -109,7 +96,7 @@ TEST_F(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
 }
 
 TEST_F(ViewportWindowsProgram, AnAssemblysNamedViewAndHistoryAreItsOwn) {
-    const fs::path assembly = save_pair(dir.path());
+    const fs::path assembly = test::saved_block_pair(dir.path());
     START_PROGRAM(qa, dir, dir / "block.cadpart");
     ASSERT_TRUE(test::show_assembly(qa, assembly, "top"));
 

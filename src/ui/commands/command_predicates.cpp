@@ -117,90 +117,110 @@ std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
     return delete_unavailable_reason_text(s);
 }
 
-std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) {
+std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSession& s) {
     if (!mode_is(s, EditorMode::Assembly)) return "Available in Assembly mode only";
     return edit_part_unavailable_reason(s, selected_component_ids(s));
 }
 
 // ---- predicates
 
-bool can_save_as_template(const AppState& s) { return in_part_mode(s) || in_sketch_mode(s); }
-bool can_import_sketch_dxf(const AppState& s) { return !in_assembly_mode(s); }
-bool can_save_as(const AppState& s) { return !editing_in_context(s); }
+bool can_save_as_template(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Part) || mode_is(s, EditorMode::Sketch);
+}
+bool can_import_sketch_dxf(const DocumentSession& s) { return !mode_is(s, EditorMode::Assembly); }
+bool can_save_as(const DocumentSession& s) { return !editing_in_context(s); }
 bool can_close_document(const AppState& s) { return !s.close_prompt_open; }
 bool has_several_documents(const AppState& s) { return tab_count(s) > 1; }
 
 // A rebuild would start from an assembly the user has not finished editing.
-bool can_rebuild(const AppState& s) {
+bool can_rebuild(const DocumentSession& s) {
     if (rebuild_in_flight(s)) return false;
-    return !in_assembly_mode(s) || !assembly_edit_in_progress(s);
+    return !mode_is(s, EditorMode::Assembly) || !assembly_edit_in_progress(s);
 }
 
-bool can_export_stl(const AppState& s) { return has_exportable_bodies(s); }
-bool can_export_sketch_dxf(const AppState& s) { return check_sketch_dxf_export(s).has_value(); }
+bool can_export_stl(const DocumentSession& s) { return has_exportable_bodies(s); }
+bool can_export_sketch_dxf(const DocumentSession& s) { return check_sketch_dxf_export(s).has_value(); }
 // Offered exactly when the toggle and the exports act: never an enabled button that does nothing.
-bool can_show_flat_pattern(const AppState& s) { return flattening_precondition(ConstPartContext{s}); }
+bool can_show_flat_pattern(ConstPartContext context) { return flattening_precondition(context); }
 
-bool can_open_drawing(const AppState& s) { return cmd_prepare_drawing(ConstDrawingContext{s}); }
-bool can_export_drawing(const AppState& s) { return check_drawing_export(ConstDrawingContext{s}); }
+bool can_open_drawing(ConstDrawingContext context) { return cmd_prepare_drawing(context); }
+bool can_export_drawing(ConstDrawingContext context) { return check_drawing_export(context); }
 
-bool can_convert_to_sheet_metal(const AppState& s) {
-    if (!in_part_mode(s) || flat_pattern_shown(s) || is_sheet_metal(s)) return false;
+bool can_convert_to_sheet_metal(const DocumentSession& s) {
+    if (!mode_is(s, EditorMode::Part) || flat_pattern_shown(s) || is_sheet_metal(s)) return false;
     return std::ranges::any_of(s.rebuild_result.bodies,
                                [&](const BodyEntry& body) { return !s.part.surface_bodies.contains(body.body); });
 }
 
-bool can_add_flange(const AppState& s) {
-    return in_part_mode(s) && is_sheet_metal(s) && !flat_pattern_shown(s) && !sheet_body_pending(s);
+bool can_add_flange(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Part) && is_sheet_metal(s) && !flat_pattern_shown(s) && !sheet_body_pending(s);
 }
 
-bool can_add_bend(const AppState& s) {
-    return (in_part_mode(s) || in_sketch_mode(s)) && is_sheet_metal(s) && !flat_pattern_shown(s) &&
-           !sheet_body_pending(s);
+bool can_add_bend(const DocumentSession& s) {
+    return (mode_is(s, EditorMode::Part) || mode_is(s, EditorMode::Sketch)) && is_sheet_metal(s) &&
+           !flat_pattern_shown(s) && !sheet_body_pending(s);
 }
 
-bool can_add_mate(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 2; }
-bool can_move_component(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 1; }
-bool has_component_selection(const AppState& s) { return in_assembly_mode(s) && assembly_component_selected(s); }
-bool has_hidden_components(const AppState& s) { return in_assembly_mode(s) && assembly_has_hidden_components(s); }
-bool can_exit_isolate(const AppState& s) { return in_assembly_mode(s) && assembly_isolation_active(s); }
-bool can_edit_part_in_context(const AppState& s) { return editing_in_context(s) || !edit_part_unavailable_reason(s); }
-bool can_return_to_assembly(const AppState& s) { return in_part_mode(s) && opened_from_an_assembly(s); }
+bool can_add_mate(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Assembly) && assembly_component_count(s) >= 2;
+}
+bool can_move_component(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Assembly) && assembly_component_count(s) >= 1;
+}
+bool has_component_selection(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Assembly) && assembly_component_selected(s);
+}
+bool has_hidden_components(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Assembly) && assembly_has_hidden_components(s);
+}
+bool can_exit_isolate(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Assembly) && assembly_isolation_active(s);
+}
+bool can_edit_part_in_context(const DocumentSession& s) {
+    return editing_in_context(s) || !edit_part_unavailable_reason(s);
+}
+bool can_return_to_assembly(const AppState& s) { return mode_is(s, EditorMode::Part) && opened_from_an_assembly(s); }
 bool can_delete_selection(const AppState& s) { return !delete_unavailable_reason(s); }
-bool can_sketch_on_selected_face(const AppState& s) { return selection_has_planar_face(s); }
-bool can_transform_sketch_entities(const AppState& s) { return in_sketch_mode(s) && sketch_selection_transformable(s); }
-bool has_active_configuration(const AppState& s) { return s.part.active_config.has_value(); }
+bool can_sketch_on_selected_face(const DocumentSession& s) { return selection_has_planar_face(s); }
+bool can_transform_sketch_entities(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Sketch) && sketch_selection_transformable(s);
+}
+bool has_active_configuration(const DocumentSession& s) { return s.part.active_config.has_value(); }
 
 // The assembly and the drawing keep their own histories.
-bool can_undo(const AppState& s) {
-    if (in_assembly_mode(s)) return !s.assembly_history.undo_entries.empty();
-    if (in_drawing_mode(s)) return !s.drawing_mode->undo_stack.empty();
+bool can_undo(const DocumentSession& s) {
+    if (mode_is(s, EditorMode::Assembly)) return !s.assembly_history.undo_entries.empty();
+    if (mode_is(s, EditorMode::Drawing)) return !s.drawing_mode->undo_stack.empty();
     return !s.part_history.undo_entries.empty();
 }
-bool can_redo(const AppState& s) {
-    if (in_assembly_mode(s)) return !s.assembly_history.redo_entries.empty();
-    if (in_drawing_mode(s)) return !s.drawing_mode->redo_stack.empty();
+bool can_redo(const DocumentSession& s) {
+    if (mode_is(s, EditorMode::Assembly)) return !s.assembly_history.redo_entries.empty();
+    if (mode_is(s, EditorMode::Drawing)) return !s.drawing_mode->redo_stack.empty();
     return !s.part_history.redo_entries.empty();
 }
 
-bool can_use_select_tool(const AppState& s) { return in_sketch_mode(s) || open_sheet_with_views(s); }
-bool can_annotate_drawing(const AppState& s) { return open_sheet_with_views(s); }
-bool can_detail_or_break_view(const AppState& s) { return open_sheet_with_views(s); }
-bool can_fit_sheet_scale(const AppState& s) { return open_sheet_with_views(s) && sheet_is_engineering(s); }
-bool can_place_bom(const AppState& s) { return open_sheet_with_views(s) && sheet_can_take_bom(s); }
-bool can_place_balloons(const AppState& s) {
-    return in_drawing_mode(s) && open_sheet_with_views(s) && sheet_has_assembly_bom_rows(s);
+bool can_use_select_tool(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Sketch) || open_sheet_with_views(s);
 }
-bool can_load_source_model(const AppState& s) { return in_drawing_mode(s) && drawing_is_reopened_snapshot(s); }
-bool can_place_model_view(const AppState& s) { return !drawing_section_source_refusal(ConstDrawingContext{s}); }
-bool can_place_standard_views(const AppState& s) { return !standard_three_view_blocker(ConstDrawingContext{s}); }
-bool can_project_view(const AppState& s) {
-    return !drawing_section_source_refusal(ConstDrawingContext{s}) && drawing_views_current_projection(s) &&
-           open_sheet_with_views(s);
+bool can_annotate_drawing(const DocumentSession& s) { return open_sheet_with_views(s); }
+bool can_detail_or_break_view(const DocumentSession& s) { return open_sheet_with_views(s); }
+bool can_fit_sheet_scale(const DocumentSession& s) { return open_sheet_with_views(s) && sheet_is_engineering(s); }
+bool can_place_bom(const DocumentSession& s) { return open_sheet_with_views(s) && sheet_can_take_bom(s); }
+bool can_place_balloons(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Drawing) && open_sheet_with_views(s) && sheet_has_assembly_bom_rows(s);
 }
-bool can_toggle_section_view(const AppState& s) {
-    return !in_drawing_mode(s) || !drawing_section_source_refusal(ConstDrawingContext{s});
+bool can_load_source_model(const DocumentSession& s) {
+    return mode_is(s, EditorMode::Drawing) && drawing_is_reopened_snapshot(s);
 }
-bool can_place_flat_pattern_view(const AppState& s) { return flat_pattern_view_ready(ConstDrawingContext{s}); }
+bool can_place_model_view(ConstDrawingContext context) { return !drawing_section_source_refusal(context); }
+bool can_place_standard_views(ConstDrawingContext context) { return !standard_three_view_blocker(context); }
+bool can_project_view(ConstDrawingContext context) {
+    return !drawing_section_source_refusal(context) && drawing_views_current_projection(context.session) &&
+           open_sheet_with_views(context.session);
+}
+bool can_toggle_section_view(ConstDrawingContext context) {
+    return !mode_is(context.session, EditorMode::Drawing) || !drawing_section_source_refusal(context);
+}
+bool can_place_flat_pattern_view(ConstDrawingContext context) { return flat_pattern_view_ready(context); }
 
 }  // namespace cad::ui

@@ -209,7 +209,8 @@ std::string unavailable_hover_text(const AppState& s, const AppCommand& command)
         if (!drawing_views_current_projection(s)) return std::string(kOlderProjectionRefusal);
         if (!open_sheet_with_views(s)) return std::string(projected ? kProjectedNeedsView : kAuxiliaryNeedsView);
     }
-    if (command == command::drawing_tool(DrawingTool::FlatPattern) && !can_place_flat_pattern_view(s)) {
+    if (command == command::drawing_tool(DrawingTool::FlatPattern) &&
+        !can_place_flat_pattern_view(ConstDrawingContext{s})) {
         return "Flat Pattern needs a live, rebuilt sheet-metal part";
     }
     return std::string(command_unavailable_reason(s, command));

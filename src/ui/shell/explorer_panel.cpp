@@ -269,7 +269,7 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
         inputs.folders = state.explorer_lists.folders;
         inputs.templates = state.template_files;
         inputs.history = history;
-        inputs.drawing_allowed = can_open_drawing(state);
+        inputs.drawing_allowed = can_open_drawing(ConstDrawingContext{state});
         inputs.actions = &actions;
     } else {
         state.explorer_lists.built = false;

@@ -110,7 +110,7 @@ void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& cho
 
 }  // namespace
 
-bool drawing_request_allowed(const AppState& state) { return can_open_drawing(state); }
+bool drawing_request_allowed(const AppState& state) { return can_open_drawing(ConstDrawingContext{state}); }
 
 std::uint8_t creation_request(NewDocumentKind kind, bool drawing_allowed) {
     const auto code = static_cast<std::uint8_t>(kind);

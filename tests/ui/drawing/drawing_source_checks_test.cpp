@@ -138,12 +138,12 @@ TEST_F(DrawingSourceChecks, ViewSourceAddsTheOlderProjectionRefusal) {
     state.drawing_mode->working.standard_views = StandardViews{};
     state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::string(kOlderProjectionRefusal));
-    EXPECT_FALSE(can_project_view(state));
+    EXPECT_FALSE(can_project_view(ConstDrawingContext{state}));
     // A model view is still placed on such a sheet.
-    EXPECT_TRUE(can_place_model_view(state));
+    EXPECT_TRUE(can_place_model_view(ConstDrawingContext{state}));
     state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
-    EXPECT_TRUE(can_project_view(state));
+    EXPECT_TRUE(can_project_view(ConstDrawingContext{state}));
     // The live-source refusal comes first.
     state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
     state.drawing_mode->source_mode.reset();
@@ -204,7 +204,7 @@ TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
     state.drawing_mode->working.views.clear();
     state.drawing_mode->working.sheet.layers.clear();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), std::nullopt);
-    EXPECT_TRUE(can_place_standard_views(state));
+    EXPECT_TRUE(can_place_standard_views(ConstDrawingContext{state}));
     state.drawing_mode->source_mode.reset();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kSnapshot);
     state.editor_mode = EditorMode::Part;
@@ -218,7 +218,7 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no result shape
     state.rebuild_result.shapes.push_back(ShapeHandle{});
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
-    EXPECT_TRUE(can_place_flat_pattern_view(state));
+    EXPECT_TRUE(can_place_flat_pattern_view(ConstDrawingContext{state}));
     // The visible-body condition of the drawing readiness does not apply.
     state.part.body_visibility[state.rebuild_result.bodies[0].body] = false;
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));

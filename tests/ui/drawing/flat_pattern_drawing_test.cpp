@@ -71,7 +71,7 @@ protected:
 
 TEST_F(FlatPatternDrawingTest, TheViewLandsWithItsCornerOnThePoint) {
     ASSERT_TRUE(flat_pattern_view_ready(ConstDrawingContext{*state}));
-    EXPECT_TRUE(can_place_flat_pattern_view(*state));
+    EXPECT_TRUE(can_place_flat_pattern_view(ConstDrawingContext{*state}));
     const auto placed = place_flat_pattern_drawing(DrawingContext{*state}, 20, 40);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Flat Pattern view");
@@ -171,7 +171,7 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
         EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(DrawingContext{s}, c.x, c.y), c.refusal)
             << c.name;
         if (c.refusal == not_ready) {
-            EXPECT_FALSE(can_place_flat_pattern_view(s)) << c.name;
+            EXPECT_FALSE(can_place_flat_pattern_view(ConstDrawingContext{s})) << c.name;
             EXPECT_EQ(build_flat_pattern_for_drawing(ConstDrawingContext{s}).error().to_string(),
                       "Finish the feature edit and rebuild the sheet body before placing a flat-pattern view")
                 << c.name;

@@ -166,7 +166,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         SCOPED_TRACE(name);
         spoil(s);
         EXPECT_FALSE(flattening_precondition(ConstPartContext{s}));
-        EXPECT_FALSE(can_show_flat_pattern(s)) << "the command is offered only when it acts";
+        EXPECT_FALSE(can_show_flat_pattern(ConstPartContext{s})) << "the command is offered only when it acts";
         const auto refused = build_flat_pattern(ConstPartContext{s});
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().to_string(),

@@ -41,8 +41,7 @@ std::string joined(std::span<const std::string_view> words) {
     return out;
 }
 
-}  // namespace
-
+// One entry per registry row, in row order, with its predicate evaluated now.
 std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandSpec> rows, const AppState& state) {
     std::vector<PaletteEntry> entries;
     entries.reserve(rows.size());
@@ -55,6 +54,8 @@ std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandS
     }
     return entries;
 }
+
+}  // namespace
 
 std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
     std::vector<PaletteEntry> entries = palette_entries_from_registry(command_registry(), state);

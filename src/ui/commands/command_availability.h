@@ -28,8 +28,6 @@
 
 namespace cad::ui {
 
-// One entry per registry row, in row order, with its predicate evaluated now.
-std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandSpec> rows, const AppState& state);
 // The registry rows, then one entry per recent file, per part template and per configuration of
 // the active part (in name order).
 std::vector<PaletteEntry> build_palette_entries(const AppState& state);

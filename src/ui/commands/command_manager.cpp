@@ -143,7 +143,8 @@ std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std
     return std::nullopt;
 }
 
-bool command_is_active(const AppState& state, const AppCommand& command) {
+bool command_is_active(ConstViewContext view, const AppCommand& command) {
+    const DocumentSession& state = view.session;
     // Drawing tools, sketch and component visibility, isolation, in-context editing and the
     // measure panel press their buttons once their modes keep that state.
     switch (command.kind) {
@@ -151,7 +152,7 @@ bool command_is_active(const AppState& state, const AppCommand& command) {
         // command (the hole centres' Point) is not met unawares.
         case K::SketchTool:
             return state.editor_mode == EditorMode::Sketch && state.active_tool == command.sketch_tool();
-        case K::ToggleReferencePlanes: return any_standard_plane_shown(ConstViewContext{state});
+        case K::ToggleReferencePlanes: return any_standard_plane_shown(view);
         case K::ToggleSectionView: return state.editor_mode != EditorMode::Drawing && state.section_view_enabled;
         default: return false;
     }

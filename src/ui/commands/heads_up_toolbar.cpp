@@ -213,7 +213,12 @@ bool heads_up_button_pressed(const AppState& state, std::uint8_t button) {
     }
 }
 
+namespace {
+
+// Runs a command when the registry offers it now; anything else does nothing.
 void run_command_if_available(AppState& state, const AppCommand& command) { dispatch_app_command(state, command); }
+
+}  // namespace
 
 void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
     switch (hit.kind) {
@@ -279,6 +284,11 @@ HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional
     return early;
 }
 
+namespace {
+
+// After the scene: paints the toolbar and its open menu, shows the hovered button's tooltip,
+// publishes the buttons to the accessibility table and acts on a primary click (or an
+// accessibility click) over them.
 void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
                            std::optional<Pos2> pointer, bool primary_clicked) {
     const bool dark = state.theme == ThemeMode::dark;
@@ -387,6 +397,8 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
         apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::Button, *accessibility_click, 0, true});
     }
 }
+
+}  // namespace
 
 void install_heads_up_toolbar() { install_view_toolbar({heads_up_early, show_heads_up_toolbar}); }
 

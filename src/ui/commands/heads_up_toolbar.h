@@ -72,9 +72,6 @@ double heads_up_tooltip_wait(double now, double pointer_moved_at);
 // Whether a button shows its pressed look in this state.
 bool heads_up_button_pressed(const AppState& state, std::uint8_t button);
 
-// Runs a command when the registry offers it now; anything else does nothing.
-void run_command_if_available(AppState& state, const AppCommand& command);
-
 // What a primary click on the toolbar or an open menu does (kind Nothing: nothing).
 void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit);
 
@@ -82,13 +79,8 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit);
 HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                             bool escape);
 
-// After the scene: paints the toolbar and its open menu, shows the hovered button's tooltip,
-// publishes the buttons to the accessibility table and acts on a primary click (or an
-// accessibility click) over them.
-void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
-                           std::optional<Pos2> pointer, bool primary_clicked);
-
-// Installs heads_up_early and show_heads_up_toolbar as the view's toolbar; at start-up.
+// Installs heads_up_early and the painter of the toolbar (after the scene) as the view's toolbar;
+// at start-up.
 void install_heads_up_toolbar();
 
 }  // namespace cad::ui

@@ -18,6 +18,10 @@ namespace cad::ui {
 
 namespace {
 
+// The submenus the File menu's rows open.
+void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
+void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
+
 using K = CommandKind;
 using R = MenuRowKind;
 using E = MenuEffect;
@@ -268,6 +272,45 @@ std::span<const MenuRow> help_menu_rows() { return kHelpRows; }
 std::span<const MenuRow> import_menu_rows() { return kImportRows; }
 std::span<const MenuRow> export_menu_rows() { return kExportRows; }
 
+namespace {
+
+void file_menu(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
+    set_menu_min_width(command_rows_width(ctx, file_menu_rows()));
+    draw_rows(ctx, state, file_menu_rows(), lists, pending);
+}
+
+void edit_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, edit_menu_rows(), {}, pending);
+}
+
+void insert_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, insert_menu_rows(), {}, pending);
+}
+
+void tools_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, tools_menu_rows(), {}, pending);
+}
+
+void window_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, window_menu_rows(), {}, pending);
+}
+
+void help_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    draw_rows(ctx, state, help_menu_rows(), {}, pending);
+}
+
+void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    set_menu_min_width(command_rows_width(ctx, import_menu_rows()));
+    draw_rows(ctx, state, import_menu_rows(), {}, pending);
+}
+
+void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+    set_menu_min_width(command_rows_width(ctx, export_menu_rows()));
+    draw_rows(ctx, state, export_menu_rows(), {}, pending);
+}
+
+}  // namespace
+
 void menu_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
     using Body = void (*)(UiContext&, AppState&, PendingCommand&);
     static constexpr std::array<Body, 6> kBodies{edit_menu, view_menu, insert_menu, tools_menu, window_menu, help_menu};
@@ -282,38 +325,8 @@ void menu_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCo
     }
 }
 
-void file_menu(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
-    set_menu_min_width(command_rows_width(ctx, file_menu_rows()));
-    draw_rows(ctx, state, file_menu_rows(), lists, pending);
-}
-
-void edit_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, edit_menu_rows(), {}, pending);
-}
 void view_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
     draw_rows(ctx, state, view_menu_rows(), {}, pending);
-}
-void insert_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, insert_menu_rows(), {}, pending);
-}
-void tools_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, tools_menu_rows(), {}, pending);
-}
-void window_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, window_menu_rows(), {}, pending);
-}
-void help_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, help_menu_rows(), {}, pending);
-}
-
-void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    set_menu_min_width(command_rows_width(ctx, import_menu_rows()));
-    draw_rows(ctx, state, import_menu_rows(), {}, pending);
-}
-
-void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    set_menu_min_width(command_rows_width(ctx, export_menu_rows()));
-    draw_rows(ctx, state, export_menu_rows(), {}, pending);
 }
 
 VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {

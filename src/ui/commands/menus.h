@@ -84,15 +84,7 @@ struct MenuLists {
 
 void menu_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending);
 
-void file_menu(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending);
-void edit_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
 void view_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void insert_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void tools_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void window_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void help_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
 void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::filesystem::path> templates,
                     PendingCommand& pending);
 

@@ -302,6 +302,9 @@ bool shortcut_keys_blocked(const ShortcutBlockers& b) {
            b.tool_window || b.modal || b.customize_window || b.toolkit_wants_text;
 }
 
+namespace {
+
+// The blockers as the state and the toolkit hold them this frame.
 ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
     // No widget is shortcut-transparent yet, so a focused text field always holds the keys; the
     // toolkit tells which widget takes text input.
@@ -317,6 +320,8 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .toolkit_wants_text = wants_text,
     };
 }
+
+}  // namespace
 
 bool shortcut_keys_blocked(UiContext& ctx, const AppState& state, bool modal_open) {
     ctx.make_current();

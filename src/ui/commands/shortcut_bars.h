@@ -117,8 +117,6 @@ struct ShortcutBlockers {
     bool toolkit_wants_text = false;
 };
 bool shortcut_keys_blocked(const ShortcutBlockers& blockers);
-// The blockers as the state and the toolkit hold them this frame.
-ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open);
 bool shortcut_keys_blocked(UiContext& ctx, const AppState& state, bool modal_open);
 // Reads Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and Ctrl+S once per frame, unless the keys are blocked, and
 // runs undo, redo or save.

@@ -198,6 +198,9 @@ std::size_t quick_groups_that_fit(std::span<const std::size_t> button_counts, fl
 
 const QuickButtonColors& quick_button_colors(bool dark) { return dark ? kDark : kLight; }
 
+namespace {
+
+// A group's buttons, left to right: 28 x 28 each, greyed with its reason while unavailable.
 void quick_command_buttons(UiContext& ctx, const AppState& state, std::span<const QuickCommand> entries,
                            PendingCommand& pending) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -206,6 +209,7 @@ void quick_command_buttons(UiContext& ctx, const AppState& state, std::span<cons
     }
 }
 
+// The body of the bar's "More" menu: the groups from `shown` on, each titled.
 void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state, PendingCommand& pending) {
     for (std::size_t g = shown; g < kGroups.size(); ++g) {
         if (g > shown) ImGui::Separator();
@@ -213,6 +217,8 @@ void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state,
         quick_command_buttons(ctx, state, kGroups[g].entries, pending);
     }
 }
+
+}  // namespace
 
 void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending, std::string_view title) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 2.0f));

@@ -51,13 +51,6 @@ struct QuickButtonColors {
 };
 const QuickButtonColors& quick_button_colors(bool dark);
 
-// A group's buttons, left to right: 28 x 28 each, greyed with its reason while unavailable.
-void quick_command_buttons(UiContext& ctx, const AppState& state, std::span<const QuickCommand> entries,
-                           PendingCommand& pending);
-
-// The body of the bar's "More" menu: the groups from `shown` on, each titled.
-void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state, PendingCommand& pending);
-
 // The bar's body inside the top menu panel.
 void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending, std::string_view title);
 

@@ -274,10 +274,9 @@ void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 
 }  // namespace
 
-void open_customize_bar(AppState& state, ShortcutBar bar) {
-    BarCustomizerState& c = state.customize;
+void open_customize_bar(BarCustomizerState& c, const ShortcutBarSettings& bars, ShortcutBar bar) {
     c.bar = static_cast<std::uint8_t>(bar);
-    c.target_row = last_row(current_shortcut_bar(state.shortcut_bars, bar));
+    c.target_row = last_row(current_shortcut_bar(bars, bar));
     c.filter.clear();
     c.picked.reset();
     c.open = true;

@@ -188,7 +188,7 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
         run_picked_command(state, *picked);
     } else if (customize) {
         close_and_restore_focus(ctx, state);
-        open_customize_bar(state, bar);
+        open_customize_bar(state.customize, state.shortcut_bars, bar);
     } else if (more) {
         const auto focus = state.command_palette.restore_focus;
         open_command_palette(state.command_palette, focus);

@@ -74,7 +74,7 @@ void register_commands_command_handlers(CommandHandlerTable& table) {
     table.add(K::OpenCommandPalette,
               [](AppState& state, const AppCommand&) { open_command_palette(state.command_palette, std::nullopt); });
     table.add(K::Customize, [](AppState& state, const AppCommand&) {
-        open_customize_bar(state, shortcut_bar_for_mode(state.editor_mode));
+        open_customize_bar(state.customize, state.shortcut_bars, shortcut_bar_for_mode(state.editor_mode));
     });
 
     // ---- the exchange formats

@@ -57,7 +57,11 @@ BENCHMARK(BM_feature_defs_equal)->ArgName("table_pattern_offsets")->Arg(10000)->
 
 void BM_feature_def_debug_text(benchmark::State& state) {
     const FeatureDef def = table_pattern(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(feature_def_debug_text(def));
+    for (auto _ : state) {
+        std::string text;
+        fmt_feature_def(text, def);
+        benchmark::DoNotOptimize(text);
+    }
 }
 BENCHMARK(BM_feature_def_debug_text)->ArgName("table_pattern_offsets")->Arg(10000)->Unit(benchmark::kMillisecond);
 

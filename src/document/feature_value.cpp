@@ -24,12 +24,6 @@ bool feature_defs_equal(const FeatureDef& a, const FeatureDef& b) {
 
 void fmt_feature_def(std::string& out, const FeatureDef& def) { append_feature_def_debug(out, def); }
 
-std::string feature_def_debug_text(const FeatureDef& def) {
-    std::string out;
-    fmt_feature_def(out, def);
-    return out;
-}
-
 void fmt_sheet_params(std::string& out, const SheetParams& params) { json::append_debug(out, params); }
 
 JsonValueResult topo_kind_to_json(TopoKind v) { return json::to_value(v); }

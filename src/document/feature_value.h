@@ -34,7 +34,6 @@ bool feature_defs_equal(const FeatureDef& a, const FeatureDef& b);
 // The debug text of a definition: "Kind { member: value, ... }" with every member, the ones its
 // file form leaves out included (json/debug_text.h gives the form).
 void fmt_feature_def(std::string& out, const FeatureDef& def);
-std::string feature_def_debug_text(const FeatureDef& def);
 void fmt_sheet_params(std::string& out, const SheetParams& params);
 
 // ---- the values of the member records, each the twin of its file form ----

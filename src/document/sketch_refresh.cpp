@@ -47,39 +47,6 @@ bool rolled_back(const Document& document, std::size_t position) {
     return document.rollback_index && position >= *document.rollback_index;
 }
 
-// Positions of the history's features, looked up once per refresh instead of once per link.
-class History {
-public:
-    explicit History(const Document& document) : document_(document) {
-        positions_.reserve(document.features.size());
-        // The first node with an id is the one every linear lookup finds.
-        for (std::size_t i = 0; i < document.features.size(); ++i) positions_.try_emplace(document.features[i].id, i);
-    }
-
-    const Document& document() const { return document_; }
-    const FeatureNode& at(std::size_t position) const { return document_.features[position]; }
-
-    std::optional<std::size_t> position(const FeatureId& id) const {
-        auto it = positions_.find(id);
-        if (it == positions_.end()) return std::nullopt;
-        return it->second;
-    }
-
-    // The smallest position among the features that use the sketch; none when nothing uses it.
-    std::optional<std::size_t> first_consumer(const SketchId& sketch) const {
-        std::optional<std::size_t> first;
-        for (const FeatureId& id : features_using_sketch(document_, sketch)) {
-            const auto p = position(id);
-            if (p && (!first || *p < *first)) first = p;
-        }
-        return first;
-    }
-
-private:
-    const Document& document_;
-    std::unordered_map<FeatureId, std::size_t> positions_;
-};
-
 // The edge records of a topology as the edge matching reads them, made once per topology.
 class CandidateCache {
 public:
@@ -101,57 +68,8 @@ private:
     std::unordered_map<const TopologyDescription*, std::vector<EdgeCandidate>> cache_;
 };
 
-std::expected<ResolvedVertexLink, std::string> check_vertex_link(const History& history,
-                                                                 const FeatureOutcomes& outcomes,
-                                                                 std::optional<std::size_t> first_consumer,
-                                                                 const VertexRef& vertex) {
-    const Document& document = history.document();
-    const auto owner_position = history.position(vertex.owning_feature);
-    if (!owner_position) return std::unexpected(std::string("the feature the vertex was on was deleted"));
-    const std::size_t k = *owner_position;
-    const FeatureNode& owner = history.at(k);
-    if (owner.suppressed) return std::unexpected(fmt::format("'{}' is suppressed", owner.name));
-    if (rolled_back(document, k)) return std::unexpected(fmt::format("'{}' is rolled back", owner.name));
-    if (has_failed(owner)) return std::unexpected(fmt::format("'{}' failed to rebuild", owner.name));
-    if (first_consumer && *first_consumer <= k) {
-        return std::unexpected(
-            fmt::format("the vertex is on '{}', which is not above every feature that uses this sketch", owner.name));
-    }
-
-    // The body as it stands just before the sketch is first used: the nearest active feature
-    // above the first consumer that rewrote the vertex's body.
-    std::size_t chosen = k;
-    const auto own = outcomes.find(owner.id);
-    if (own != outcomes.end() && own->second.body_id && first_consumer) {
-        for (std::size_t p = *first_consumer; p-- > k + 1;) {
-            const FeatureNode& node = history.at(p);
-            if (node.suppressed || rolled_back(document, p) || has_failed(node)) continue;
-            const auto o = outcomes.find(node.id);
-            if (o != outcomes.end() && o->second.body_id == own->second.body_id && o->second.topology) {
-                chosen = p;
-                break;
-            }
-        }
-    }
-
-    const FeatureNode& source = history.at(chosen);
-    const auto outcome = outcomes.find(source.id);
-    if (outcome == outcomes.end() || !outcome->second.topology) {
-        return std::unexpected(fmt::format("'{}' has no rebuilt geometry", source.name));
-    }
-    const TopologyDescription& topology = *outcome->second.topology;
-    const auto index = resolve_vertex_ref(vertex, topology);
-    // An index past the vertex list would be a fault of the description: the vertex is as good
-    // as gone, and reading past the list is not an option.
-    if (!index || *index >= topology.vertices.size()) {
-        const VertexRefError error = index ? VertexRefError::Missing : index.error();
-        return std::unexpected(fmt::format("{} on '{}'", vertex_ref_error_text(error), source.name));
-    }
-    return ResolvedVertexLink{.feature = source.id, .point = topology.vertices[*index], .vertex = *index};
-}
-
 struct RefreshInputs {
-    const History& history;
+    const SketchLinkHistory& history;
     const FeatureOutcomes& outcomes;
     CandidateCache& candidates;
     std::optional<std::size_t> first_consumer;
@@ -209,12 +127,77 @@ std::string check_projected_entity(const RefreshInputs& in, const Plane& plane, 
 
 }  // namespace
 
-std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const Document& document,
+SketchLinkHistory::SketchLinkHistory(const Document& document) : document_(document) {
+    positions_.reserve(document.features.size());
+    // The first node with an id is the one every linear lookup finds.
+    for (std::size_t i = 0; i < document.features.size(); ++i) positions_.try_emplace(document.features[i].id, i);
+}
+
+std::optional<std::size_t> SketchLinkHistory::position(const FeatureId& id) const {
+    auto it = positions_.find(id);
+    if (it == positions_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::size_t> SketchLinkHistory::first_consumer(const SketchId& sketch) const {
+    auto [it, fresh] = first_consumers_.try_emplace(sketch);
+    if (fresh) {
+        for (const FeatureId& id : features_using_sketch(document_, sketch)) {
+            const auto p = position(id);
+            if (p && (!it->second || *p < *it->second)) it->second = p;
+        }
+    }
+    return it->second;
+}
+
+std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const SketchLinkHistory& history,
                                                                           const FeatureOutcomes& outcomes,
                                                                           const SketchId& sketch,
                                                                           const VertexRef& vertex) {
-    const History history(document);
-    return check_vertex_link(history, outcomes, history.first_consumer(sketch), vertex);
+    const std::optional<std::size_t> first_consumer = history.first_consumer(sketch);
+    const Document& document = history.document();
+    const auto owner_position = history.position(vertex.owning_feature);
+    if (!owner_position) return std::unexpected(std::string("the feature the vertex was on was deleted"));
+    const std::size_t k = *owner_position;
+    const FeatureNode& owner = history.at(k);
+    if (owner.suppressed) return std::unexpected(fmt::format("'{}' is suppressed", owner.name));
+    if (rolled_back(document, k)) return std::unexpected(fmt::format("'{}' is rolled back", owner.name));
+    if (has_failed(owner)) return std::unexpected(fmt::format("'{}' failed to rebuild", owner.name));
+    if (first_consumer && *first_consumer <= k) {
+        return std::unexpected(
+            fmt::format("the vertex is on '{}', which is not above every feature that uses this sketch", owner.name));
+    }
+
+    // The body as it stands just before the sketch is first used: the nearest active feature
+    // above the first consumer that rewrote the vertex's body.
+    std::size_t chosen = k;
+    const auto own = outcomes.find(owner.id);
+    if (own != outcomes.end() && own->second.body_id && first_consumer) {
+        for (std::size_t p = *first_consumer; p-- > k + 1;) {
+            const FeatureNode& node = history.at(p);
+            if (node.suppressed || rolled_back(document, p) || has_failed(node)) continue;
+            const auto o = outcomes.find(node.id);
+            if (o != outcomes.end() && o->second.body_id == own->second.body_id && o->second.topology) {
+                chosen = p;
+                break;
+            }
+        }
+    }
+
+    const FeatureNode& source = history.at(chosen);
+    const auto outcome = outcomes.find(source.id);
+    if (outcome == outcomes.end() || !outcome->second.topology) {
+        return std::unexpected(fmt::format("'{}' has no rebuilt geometry", source.name));
+    }
+    const TopologyDescription& topology = *outcome->second.topology;
+    const auto index = resolve_vertex_ref(vertex, topology);
+    // An index past the vertex list would be a fault of the description: the vertex is as good
+    // as gone, and reading past the list is not an option.
+    if (!index || *index >= topology.vertices.size()) {
+        const VertexRefError error = index ? VertexRefError::Missing : index.error();
+        return std::unexpected(fmt::format("{} on '{}'", vertex_ref_error_text(error), source.name));
+    }
+    return ResolvedVertexLink{.feature = source.id, .point = topology.vertices[*index], .vertex = *index};
 }
 
 SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcomes& outcomes,
@@ -223,7 +206,7 @@ SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcom
     // Sketches without links have nothing to follow; their placements need not be resolved.
     const std::vector<SketchId> ids = sketches_with_model_links(document);
     if (ids.empty()) return report;
-    const History history(document);
+    const SketchLinkHistory history(document);
     CandidateCache candidates;
 
     for (const SketchId& id : ids) {
@@ -274,7 +257,7 @@ SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcom
                 add_problem(entity_id, plane_problem);
                 continue;
             }
-            auto resolved = check_vertex_link(history, outcomes, in.first_consumer, link);
+            auto resolved = resolve_vertex_ref_checked(history, outcomes, id, link);
             if (!resolved) {
                 add_problem(entity_id, std::move(resolved.error()));
                 continue;

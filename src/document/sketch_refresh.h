@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad_core/ids.h"
@@ -33,11 +35,30 @@ struct ResolvedVertexLink {
     friend bool operator==(const ResolvedVertexLink&, const ResolvedVertexLink&) = default;
 };
 
-// Follows a vertex link of sketch `sketch`. The point follows the vertex in the state of its
-// body just before the sketch is first used: the last active feature between the vertex's
-// feature and the sketch's first consumer that rewrote the same body, else the vertex's own
-// feature. The failure is the message shown to the user.
-std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const Document& document,
+// The positions of a document's features, looked up once for every link a refresh follows
+// instead of once per link, and the first consumer of each sketch asked about, worked out once.
+// It reads `document` in place: the document must outlive it and keep its history meanwhile.
+class SketchLinkHistory {
+public:
+    explicit SketchLinkHistory(const Document& document);
+
+    const Document& document() const { return document_; }
+    const FeatureNode& at(std::size_t position) const { return document_.features[position]; }
+    std::optional<std::size_t> position(const FeatureId& id) const;
+    // The smallest position among the features that use the sketch; none when nothing uses it.
+    std::optional<std::size_t> first_consumer(const SketchId& sketch) const;
+
+private:
+    const Document& document_;
+    std::unordered_map<FeatureId, std::size_t> positions_;
+    mutable std::unordered_map<SketchId, std::optional<std::size_t>> first_consumers_;
+};
+
+// Follows a vertex link of sketch `sketch` in the document `history` indexes. The point follows
+// the vertex in the state of its body just before the sketch is first used: the last active
+// feature between the vertex's feature and the sketch's first consumer that rewrote the same
+// body, else the vertex's own feature. The failure is the message shown to the user.
+std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const SketchLinkHistory& history,
                                                                           const FeatureOutcomes& outcomes,
                                                                           const SketchId& sketch,
                                                                           const VertexRef& vertex);

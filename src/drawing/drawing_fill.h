@@ -12,6 +12,7 @@
 // the sheet (the face-shading layer places them there).
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -120,10 +121,42 @@ struct RingAreaCentroid {
 };
 RingAreaCentroid ring_area_centroid(std::span<const Vec2> points);
 
+using Segment2d = std::array<Vec2, 2>;
+
+// What the painter's order asks of a face many times over, made once per face: its loop boxes (a
+// loop whose box misses a region has no vertex in it), its closed edges with their boxes, and the
+// edges sorted into horizontal bands, so that the even-odd ray through a point meets only the
+// edges of its band. It points at its face, which must outlive it.
+struct FaceIndex {
+    struct Box {
+        Vec2 min{INFINITY, INFINITY};
+        Vec2 max{-INFINITY, -INFINITY};
+        void add(const Vec2& p) {
+            min = {std::fmin(min[0], p[0]), std::fmin(min[1], p[1])};
+            max = {std::fmax(max[0], p[0]), std::fmax(max[1], p[1])};
+        }
+        // Touching counts.
+        bool meets(const Box& o) const {
+            return max[0] >= o.min[0] && o.max[0] >= min[0] && max[1] >= o.min[1] && o.max[1] >= min[1];
+        }
+        bool contains(const Vec2& p) const {
+            return p[0] >= min[0] && p[0] <= max[0] && p[1] >= min[1] && p[1] <= max[1];
+        }
+    };
+    const ProjectedFace* face = nullptr;
+    Box box;  // of the loops themselves
+    std::vector<Box> loop_boxes;
+    std::vector<Segment2d> segments;
+    std::vector<Box> segment_boxes;
+    double band_height = 0;
+    std::vector<std::vector<std::uint32_t>> bands;  // segment indices
+};
+
+FaceIndex index_face(const ProjectedFace& face);
+
 // The first of 16 points on the circle around `centre` that lies inside both faces by the
 // even-odd rule over all their loops.
-std::optional<Vec2> find_common_point(Vec2 centre, double radius, const ProjectedFace& face_a,
-                                      const ProjectedFace& face_b);
+std::optional<Vec2> find_common_point(Vec2 centre, double radius, const FaceIndex& face_a, const FaceIndex& face_b);
 
 // The stored fills of the candidates in painter's order; empty when the frame is invalid. Faces
 // that overlap on screen are ordered by their depths at a common point, the rest by their depth
@@ -174,8 +207,6 @@ std::optional<std::vector<Vec3>> mesh_vertices_by_index(std::span<const std::uin
 // Every list of at least 3 points as ((p - origin)·u, (p - origin)·v); u and v used as given.
 std::vector<std::vector<Vec2>> project_loops_to_plane(std::span<const std::vector<Vec3>> loops, const Vec3& origin,
                                                       const Vec3& u, const Vec3& v);
-
-using Segment2d = std::array<Vec2, 2>;
 
 // Every edge of every loop, the closing one included: n segments for n points.
 std::vector<Segment2d> closed_loop_segments(std::span<const std::vector<Vec2>> loops);

@@ -19,19 +19,7 @@ namespace cad {
 
 namespace {
 
-struct Box2 {
-    Vec2 min{INFINITY, INFINITY};
-    Vec2 max{-INFINITY, -INFINITY};
-    void add(const Vec2& p) {
-        min = {std::fmin(min[0], p[0]), std::fmin(min[1], p[1])};
-        max = {std::fmax(max[0], p[0]), std::fmax(max[1], p[1])};
-    }
-    // Touching counts.
-    bool meets(const Box2& o) const {
-        return max[0] >= o.min[0] && o.max[0] >= min[0] && max[1] >= o.min[1] && o.max[1] >= min[1];
-    }
-    bool contains(const Vec2& p) const { return p[0] >= min[0] && p[0] <= max[0] && p[1] >= min[1] && p[1] <= max[1]; }
-};
+using Box2 = FaceIndex::Box;
 
 double frame_depth(const ShadingBasis& b, const Vec3& p) { return dot(p - b.origin, b.direction); }
 
@@ -63,55 +51,10 @@ std::optional<double> depth_at(const ProjectedFace& face, const Vec2& at) {
     return plane_depth(face, std::get<Vec3>(face.depth_source), at);
 }
 
-// What the pair test asks of a face many times over: its loop boxes (a loop whose box misses a
-// region has no vertex in it), its closed edges with their boxes, and the edges sorted into
-// horizontal bands, so that the even-odd ray through a point meets only the edges of its band.
-struct FaceIndex {
-    const ProjectedFace* face = nullptr;
-    Box2 box;
-    std::vector<Box2> loop_boxes;
-    std::vector<Segment2d> segments;
-    std::vector<Box2> segment_boxes;
-    double band_height = 0;
-    std::vector<std::vector<std::uint32_t>> bands;  // segment indices
-};
-
 std::size_t band_of(const FaceIndex& index, double y) {
     const double k = std::floor((y - index.box.min[1]) / index.band_height);
     if (!(k > 0)) return 0;
     return std::min(static_cast<std::size_t>(std::min(k, 1e18)), index.bands.size() - 1);
-}
-
-FaceIndex index_face(const ProjectedFace& face) {
-    // The box of the loops themselves (the face's stored box, where the projection made it).
-    FaceIndex index{&face, Box2{}, {}, closed_loop_segments(face.loops), {}, 0, {}};
-    for (const auto& loop : face.loops) {
-        Box2& b = index.loop_boxes.emplace_back();
-        for (const Vec2& p : loop) b.add(p);
-        if (b.min[0] <= b.max[0]) {
-            index.box.add(b.min);
-            index.box.add(b.max);
-        }
-    }
-    index.segment_boxes.reserve(index.segments.size());
-    for (const Segment2d& s : index.segments) {
-        Box2& b = index.segment_boxes.emplace_back();
-        b.add(s[0]);
-        b.add(s[1]);
-    }
-    const double height = index.box.max[1] - index.box.min[1];
-    const std::size_t count = std::clamp<std::size_t>(index.segments.size() / 4, 1, 4096);
-    index.band_height = height > 0 ? height / static_cast<double>(count) : 1;
-    index.bands.resize(height > 0 ? count : 1);
-    for (std::uint32_t k = 0; k < index.segments.size(); ++k) {
-        const Segment2d& s = index.segments[k];
-        // An edge with a coordinate that is not a number never counts as crossed.
-        if (std::isnan(s[0][1]) || std::isnan(s[1][1]) || s[0][1] == s[1][1]) continue;
-        const std::size_t lo = band_of(index, std::min(s[0][1], s[1][1]));
-        const std::size_t hi = band_of(index, std::max(s[0][1], s[1][1]));
-        for (std::size_t b = lo; b <= hi; ++b) index.bands[b].push_back(k);
-    }
-    return index;
 }
 
 bool crosses(const Segment2d& s, const Vec2& q) {
@@ -143,18 +86,6 @@ const std::array<Vec2, 16>& probe_directions() {
     return directions;
 }
 
-std::optional<Vec2> common_point(const Vec2& centre, double radius, const FaceIndex& a, const FaceIndex& b) {
-    // Both tests must pass, so the face with fewer edges is asked first.
-    const bool a_first = a.segments.size() <= b.segments.size();
-    const FaceIndex& first = a_first ? a : b;
-    const FaceIndex& second = a_first ? b : a;
-    for (const Vec2& d : probe_directions()) {
-        const Vec2 q{centre[0] + radius * d[0], centre[1] + radius * d[1]};
-        if (inside(first, q) && inside(second, q)) return q;
-    }
-    return std::nullopt;
-}
-
 constexpr std::size_t kEdgePairLimit = 250001;
 
 // A point inside both faces: near a vertex of either that lies in the overlap box, else near a
@@ -165,7 +96,7 @@ std::optional<Vec2> pair_sample(const FaceIndex& fi, const FaceIndex& fj, const 
             if (!f->loop_boxes[l].meets(overlap)) continue;
             for (const Vec2& v : f->face->loops[l])
                 if (overlap.contains(v))
-                    if (auto q = common_point(v, tol, fi, fj)) return q;
+                    if (auto q = find_common_point(v, tol, fi, fj)) return q;
         }
 
     const std::size_t ni = fi.segments.size();
@@ -189,7 +120,7 @@ std::optional<Vec2> pair_sample(const FaceIndex& fi, const FaceIndex& fj, const 
             const double t = cross(q1 - p1, db) / d;
             const double s = cross(q1 - p1, da) / d;
             if (!(t >= 0 && t <= 1 && s >= 0 && s <= 1)) continue;
-            if (auto q = common_point(p1 + da * t, tol, fi, fj)) return q;
+            if (auto q = find_common_point(p1 + da * t, tol, fi, fj)) return q;
         }
     }
     return std::nullopt;
@@ -349,9 +280,48 @@ std::vector<ProjectedFace> shading_fill_results(std::span<const FaceCandidate> c
     return out;
 }
 
-std::optional<Vec2> find_common_point(Vec2 centre, double radius, const ProjectedFace& face_a,
-                                      const ProjectedFace& face_b) {
-    return common_point(centre, radius, index_face(face_a), index_face(face_b));
+FaceIndex index_face(const ProjectedFace& face) {
+    // The box of the loops themselves (the face's stored box, where the projection made it).
+    FaceIndex index{&face, Box2{}, {}, closed_loop_segments(face.loops), {}, 0, {}};
+    for (const auto& loop : face.loops) {
+        Box2& b = index.loop_boxes.emplace_back();
+        for (const Vec2& p : loop) b.add(p);
+        if (b.min[0] <= b.max[0]) {
+            index.box.add(b.min);
+            index.box.add(b.max);
+        }
+    }
+    index.segment_boxes.reserve(index.segments.size());
+    for (const Segment2d& s : index.segments) {
+        Box2& b = index.segment_boxes.emplace_back();
+        b.add(s[0]);
+        b.add(s[1]);
+    }
+    const double height = index.box.max[1] - index.box.min[1];
+    const std::size_t count = std::clamp<std::size_t>(index.segments.size() / 4, 1, 4096);
+    index.band_height = height > 0 ? height / static_cast<double>(count) : 1;
+    index.bands.resize(height > 0 ? count : 1);
+    for (std::uint32_t k = 0; k < index.segments.size(); ++k) {
+        const Segment2d& s = index.segments[k];
+        // An edge with a coordinate that is not a number never counts as crossed.
+        if (std::isnan(s[0][1]) || std::isnan(s[1][1]) || s[0][1] == s[1][1]) continue;
+        const std::size_t lo = band_of(index, std::min(s[0][1], s[1][1]));
+        const std::size_t hi = band_of(index, std::max(s[0][1], s[1][1]));
+        for (std::size_t b = lo; b <= hi; ++b) index.bands[b].push_back(k);
+    }
+    return index;
+}
+
+std::optional<Vec2> find_common_point(Vec2 centre, double radius, const FaceIndex& face_a, const FaceIndex& face_b) {
+    // Both tests must pass, so the face with fewer edges is asked first.
+    const bool a_first = face_a.segments.size() <= face_b.segments.size();
+    const FaceIndex& first = a_first ? face_a : face_b;
+    const FaceIndex& second = a_first ? face_b : face_a;
+    for (const Vec2& d : probe_directions()) {
+        const Vec2 q{centre[0] + radius * d[0], centre[1] + radius * d[1]};
+        if (inside(first, q) && inside(second, q)) return q;
+    }
+    return std::nullopt;
 }
 
 std::vector<FaceFill> order_face_fills(std::span<const FaceCandidate> candidates, const HlrView& frame) {

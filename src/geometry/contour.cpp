@@ -145,9 +145,7 @@ std::vector<ContourFingerprint> profile_fingerprints(const Profile& profile) {
     return out;
 }
 
-namespace {
-
-bool point_in_polyline(const std::vector<Vec2>& p, Vec2 q) {
+bool point_in_contour(std::span<const Vec2> p, Vec2 q) {
     if (p.size() < 3) return false;
     bool inside = false;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -162,10 +160,6 @@ bool point_in_polyline(const std::vector<Vec2>& p, Vec2 q) {
     return inside;
 }
 
-}  // namespace
-
-bool point_in_contour(const Contour& contour, Vec2 q) { return point_in_polyline(contour_polyline(contour), q); }
-
 std::vector<std::size_t> contour_nesting_depths(const Profile& profile) {
     const std::size_t n = profile.contours.size();
     const std::vector<ContourFingerprint> prints = profile_fingerprints(profile);
@@ -174,10 +168,13 @@ std::vector<std::size_t> contour_nesting_depths(const Profile& profile) {
     for (const Contour& c : profile.contours) polylines.push_back(contour_polyline(c));
     std::vector<std::size_t> depths(n, 0);
     for (std::size_t j = 0; j < n; ++j) {
+        const ContourFingerprint print = prints[j];
+        std::size_t depth = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            if (k == j || !(prints[k].area > prints[j].area)) continue;
-            if (point_in_polyline(polylines[k], prints[j].centroid)) ++depths[j];
+            if (k == j || !(prints[k].area > print.area)) continue;
+            if (point_in_contour(polylines[k], print.centroid)) ++depth;
         }
+        depths[j] = depth;
     }
     return depths;
 }

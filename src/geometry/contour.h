@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <expected>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -24,8 +25,9 @@ std::vector<Vec2> contour_polyline(const Contour& contour);
 ContourFingerprint contour_fingerprint(const Contour& contour);
 std::vector<ContourFingerprint> profile_fingerprints(const Profile& profile);
 
-// Even-odd rule on the contour's polyline; points on the boundary count as inside.
-bool point_in_contour(const Contour& contour, Vec2 q);
+// Whether q lies in the contour whose polyline (contour_polyline) is given, made once for all the
+// points asked of it: even-odd rule; points on the boundary count as inside.
+bool point_in_contour(std::span<const Vec2> polyline, Vec2 q);
 
 // For each contour, how many other contours have a strictly larger area and contain its
 // centroid. Even depth: material; odd depth: a hole.

@@ -28,7 +28,7 @@ struct CoupledPart {
 
 // The entities of the sketch by their place in its map, and each driving relation's entities
 // by place (-1 for one the sketch does not hold), with the relations on each entity: what the
-// walk of coupled_entities reads, without a search for every step of it.
+// walk of the coupled entities reads, without a search for every step of it.
 struct RelationIndex {
     std::vector<const SketchEntityId*> ids;                                    // in the map's order
     std::vector<const Entity*> entities;                                       // same order
@@ -69,7 +69,9 @@ struct RelationIndex {
         return it != ids.end() && **it == id ? static_cast<int>(it - ids.begin()) : -1;
     }
 
-    // Whether each entity, by place, is coupled to `moving`, as coupled_entities finds them.
+    // Whether each entity, by place, is coupled to `moving`: reached through driving relations. Fixed
+    // entities are reached when a relation names them, but the walk does not pass through them:
+    // they never move, so what hangs on their other side cannot be disturbed.
     std::vector<char> coupled(const std::vector<SketchEntityId>& moving) const {
         std::vector<char> seen(ids.size(), 0);
         std::vector<int> todo;
@@ -156,15 +158,6 @@ Vec2* stored_point(EntityGeo& geo, const PointRole& role) {
 }
 
 }  // namespace
-
-std::set<SketchEntityId> coupled_entities(const Sketch& sketch, const std::vector<SketchEntityId>& moving) {
-    const RelationIndex index(sketch);
-    const std::vector<char> seen = index.coupled(moving);
-    std::set<SketchEntityId> out;
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        if (seen[i]) out.emplace_hint(out.end(), *index.ids[i]);
-    return out;
-}
 
 DragSolveOutcome solve_sketch_drag(Sketch& sketch, const std::optional<DragTarget>& drag,
                                    const std::vector<SketchEntityId>& moving) {

@@ -4,18 +4,12 @@
 // solve runs is left to the release (refresh_solve_state). Pure functions over the sketch.
 
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "sketch/sketch.h"
 #include "sketch/solver.h"
 
 namespace cad::sketch {
-
-// The entities reached from `moving` through driving relations. Fixed entities belong to the
-// set when a relation names them, but the walk does not pass through them: they never move, so
-// what hangs on their other side cannot be disturbed.
-std::set<SketchEntityId> coupled_entities(const Sketch& sketch, const std::vector<SketchEntityId>& moving);
 
 struct DragSolveOutcome {
     bool solved = false;     // the relations hold; false leaves the geometry as it was

@@ -140,17 +140,11 @@ std::vector<Eigen::VectorXd> extract_motions(std::vector<Eigen::VectorXd> basis,
         std::vector<Eigen::VectorXd> rest;
         rest.reserve(basis.size());
         for (const Eigen::VectorXd& v : basis) rest.push_back(v - u.dot(v) * u);
-        // Longest first (longer_vector_first), each length taken once.
-        std::vector<double> lengths(rest.size());
-        for (std::size_t i = 0; i < rest.size(); ++i) lengths[i] = rest[i].norm();
-        std::vector<std::size_t> order(rest.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return total_order_less(lengths[b], lengths[a]); });
+        std::stable_sort(rest.begin(), rest.end(), longer_vector_first);
         std::vector<Eigen::VectorXd> next;
-        for (std::size_t i : order) {
+        for (Eigen::VectorXd& v : rest) {
             if (next.size() + 1 >= basis.size()) break;
-            Eigen::VectorXd w = std::move(rest[i]);
+            Eigen::VectorXd w = std::move(v);
             for (const Eigen::VectorXd& q : next) w -= q.dot(w) * q;
             const double n = w.norm();
             if (n > 1e-6) next.push_back(w / n);

@@ -44,6 +44,13 @@ namespace {
 // "Dirty", "Ok", "Error(\"message\")" or "Suppressed".
 std::string feature_status_debug_text(const FeatureStatus& status) { return json::debug_text(status); }
 
+// A definition's debug text as one string, as the preview keys append it.
+std::string feature_def_debug_text(const FeatureDef& def) {
+    std::string out;
+    fmt_feature_def(out, def);
+    return out;
+}
+
 using namespace cad::test;
 
 using cad::test::kInf;

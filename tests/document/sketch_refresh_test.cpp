@@ -329,7 +329,7 @@ TEST_F(SketchRefresh, VertexIsReadFromItsBodyJustBeforeTheFirstConsumer) {
         record(shift, moved(base, {5, 0, 0}), block);
         record(later, moved(base, {50, 0, 0}), block);  // below the consumer: never read
         c.edit();
-        const auto got = resolve_vertex_ref_checked(doc, outcomes, s, corner);
+        const auto got = resolve_vertex_ref_checked(SketchLinkHistory(doc), outcomes, s, corner);
         ASSERT_TRUE(got.has_value()) << got.error();
         EXPECT_EQ(got->feature, c.feature);
         EXPECT_NEAR(norm(got->point - c.point), 0, 1e-9);
@@ -473,7 +473,7 @@ TEST_F(SketchRefresh, VertexLinksThatCannotBeFollowedAreReported) {
         sk.vertex_links.clear();
         add_vertex_link(sk, E1, {1, 1}, c.link);
 
-        const auto direct = resolve_vertex_ref_checked(doc, outcomes, s, c.link);
+        const auto direct = resolve_vertex_ref_checked(SketchLinkHistory(doc), outcomes, s, c.link);
         ASSERT_FALSE(direct.has_value());
         EXPECT_EQ(direct.error(), c.expected);
         const auto report = refresh(doc, outcomes);

@@ -521,11 +521,12 @@ TEST(FaceFills, CommonPointAndToneColours) {
     const ShadingBasis basis = *view_basis(kTopDown);
     const auto a = project_face_candidate(basis, 0, planar({square3(0, 0, 2), square3(0.5, 0.5, 1)}, {0, 0, 1}));
     const auto b = project_face_candidate(basis, 1, planar({square3(1, 0, 2)}, {0, 0, 1}));
+    const FaceIndex ia = index_face(*a), ib = index_face(*b);
     // Around (1.5, 1), inside the hole of a, the first probe inside both lies right of the hole.
-    const auto q = find_common_point({1.5, 1}, 0.6, *a, *b);
+    const auto q = find_common_point({1.5, 1}, 0.6, ia, ib);
     ASSERT_TRUE(q);
     EXPECT_GT((*q)[0], 1.5);
-    EXPECT_FALSE(find_common_point({1, 1}, 0.1, *a, *b));  // all probes in the hole
+    EXPECT_FALSE(find_common_point({1, 1}, 0.1, ia, ib));  // all probes in the hole
 
     EXPECT_EQ(face_tone_rgb(FaceTone::Side), (std::array<float, 3>{226 / 255.0f, 231 / 255.0f, 236 / 255.0f}));
     EXPECT_EQ(face_tone_rgb(FaceTone::End), (std::array<float, 3>{207 / 255.0f, 214 / 255.0f, 222 / 255.0f}));

@@ -118,14 +118,15 @@ TEST(ContourFingerprintTest, CirclesEllipsesAndDegenerateLoops) {
 }
 
 TEST(PointInContourTest, BoundaryCountsAsInside) {
-    Contour square = rect_contour(0, 0, 10, 10);
+    const std::vector<Vec2> square = contour_polyline(rect_contour(0, 0, 10, 10));
     EXPECT_TRUE(point_in_contour(square, {5, 5}));
     EXPECT_TRUE(point_in_contour(square, {10, 5}));  // on an edge
     EXPECT_TRUE(point_in_contour(square, {0, 0}));   // on a vertex
     EXPECT_FALSE(point_in_contour(square, {10.001, 5}));
     EXPECT_FALSE(point_in_contour(square, {-1, -1}));
     // Fewer than 3 distinct polyline points is never a region.
-    EXPECT_FALSE(point_in_contour(Contour{{CurveSeg::Line{{0, 0}, {1, 0}}, CurveSeg::Line{{1, 0}, {0, 0}}}}, {0.5, 0}));
+    EXPECT_FALSE(point_in_contour(
+        contour_polyline(Contour{{CurveSeg::Line{{0, 0}, {1, 0}}, CurveSeg::Line{{1, 0}, {0, 0}}}}), {0.5, 0}));
 }
 
 TEST(NestingDepthTest, Table) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "geometry/occt/booleans.h"
 #include "geometry/occt/op_support.h"
 #include "geometry/occt/through_bores.h"
 #include "geometry/occt/topology.h"
@@ -77,7 +78,7 @@ LibraryCut library_cut(const TopoDS_Shape& body, const std::vector<TopoDS_Shape>
     cut.SetTools(tool_list);
     cut.Build();
     EXPECT_TRUE(cut.IsDone());
-    return {cut.Shape(), operand_history(body, cut.Shape(), cut.History())};
+    return {cut.Shape(), operand_history(body, ResultIndex(cut.Shape()), cut.History())};
 }
 
 struct Layout {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../../bench/sketch/sketch_families.h"
 #include "sketch/constraint_refs.h"
 #include "sketch/solve_entry.h"
@@ -27,6 +29,13 @@ double relation_residual(const Sketch& s) {
 }
 
 Vec2 point_of(const Sketch& s, const PointRef& p) { return *entity_point_by_role(s.entities.at(p.entity).geo, p.role); }
+
+// The entities a drag of `moving` solves, as the cluster the drag cuts out holds them.
+std::set<SketchEntityId> coupled_entities(const Sketch& s, const std::vector<SketchEntityId>& moving) {
+    std::set<SketchEntityId> out;
+    for (const auto& [id, e] : coupled_sketch(s, moving).entities) out.insert(id);
+    return out;
+}
 
 struct DragSolve : SketchFixture {};
 

@@ -91,13 +91,6 @@ ShapeHistory history_through(const TopoDS_Shape& operand, const Handle(BRepTools
     return out;
 }
 
-ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
-                             const Handle(BRepTools_History) & history) {
-    return history_through(
-        operand, history, [&](const TopoDS_Shape& s) { return result.face_matcher.find(TopoDS::Face(s)); },
-        [&](const TopoDS_Shape& s) { return result.edge_lookup.find(TopoDS::Edge(s)); });
-}
-
 std::vector<double> edge_samples(const TopoDS_Shape& body) {
     std::vector<double> points;
     for (TopExp_Explorer ex(body, TopAbs_EDGE); ex.More(); ex.Next()) {
@@ -235,11 +228,11 @@ const std::vector<AreaCentroid>& FaceMatcher::fingerprints() const {
     return keys_;
 }
 
-ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,
+ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
                              const Handle(BRepTools_History) & history) {
-    if (history.IsNull()) return {};
-    const ResultIndex index(result);
-    return operand_history(operand, index, history);
+    return history_through(
+        operand, history, [&](const TopoDS_Shape& s) { return result.face_matcher.find(TopoDS::Face(s)); },
+        [&](const TopoDS_Shape& s) { return result.edge_lookup.find(TopoDS::Edge(s)); });
 }
 
 ShapeHistory operand_history_by_identity(const TopoDS_Shape& operand, const TopoDS_Shape& result,

@@ -4,6 +4,7 @@
 // classified against the tool), and the face matching of a Boolean's history. Exposed for the
 // benchmarks and tests.
 
+#include <BRepTools_History.hxx>
 #include <Bnd_Box.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
@@ -67,5 +68,11 @@ struct ResultIndex {
     ResultIndex& operator=(const ResultIndex&) = delete;
     DescribedParts parts() const { return {faces, edges, face_matcher.fingerprints(), edge_lookup}; }
 };
+
+// Where the faces and edges of `operand` went in the indexed result according to `history`: for
+// each sub-shape its Modified, then Generated shapes found in the result, or else itself when it
+// is still there; each result index once. Empty maps when the history is null.
+ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
+                             const Handle(BRepTools_History) & history);
 
 }  // namespace cad

@@ -29,14 +29,11 @@ inline gp_Vec to_gp_vec(const Vec3& v) { return gp_Vec(v[0], v[1], v[2]); }
 // The library's message of an exception, or its type name when it carries none.
 std::string occt_failure_text(const Standard_Failure& failure);
 
-// Where the faces and edges of `operand` went in `result` according to `history`: for each
-// sub-shape its Modified, then Generated shapes found in the result, or else itself when it is
-// still there; each result index once. Empty maps when the history is null.
-ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,
-                             const Handle(BRepTools_History) & history);
-// The same, each shape of the history looked up in the result by identity alone, not matched by
-// its area and centroid: far cheaper, and the same answer wherever the result is the shape the
-// algorithm made, untouched since (its faces and edges then are the history's own).
+// Where the faces and edges of `operand` went in `result` according to `history`, as
+// operand_history (booleans.h) finds them, but each shape of the history looked up in the result by
+// identity alone, not matched by its area and centroid: far cheaper, and the same answer wherever
+// the result is the shape the algorithm made, untouched since (its faces and edges then are the
+// history's own).
 ShapeHistory operand_history_by_identity(const TopoDS_Shape& operand, const TopoDS_Shape& result,
                                          const Handle(BRepTools_History) & history);
 

@@ -47,9 +47,4 @@ void command_bar_separator(UiContext& ctx, Color32 color);
 // A width x 14 strip with the text centred at 11 points.
 void command_group_caption(UiContext& ctx, float width, std::string_view text, Color32 color);
 
-// One row of a popup for a command that cannot run now: its icon in the faded text colour, its
-// title as a disabled label that explains itself on hover. True when the icon was painted.
-bool unavailable_command_row(UiContext& ctx, float icon_size, const AppCommand& icon_command, std::string_view title,
-                             const AppCommand& command, const AppState& state);
-
 }  // namespace cad::ui

@@ -196,25 +196,6 @@ std::vector<PaletteEntry> command_palette_rows(std::string_view query, const App
     return palette_search(query, entries, palette_ranking_context(state));
 }
 
-std::vector<ScoredCommandRow> search_palette_entries(std::string_view query, std::span<const CommandSpec> rows) {
-    FuzzyMatcher matcher(query);
-    std::vector<ScoredCommandRow> results;
-    std::string keywords;
-    for (const CommandSpec& row : rows) {
-        keywords.clear();
-        for (std::string_view word : row.keywords.list()) {
-            if (!keywords.empty()) keywords += ' ';
-            keywords += word;
-        }
-        if (auto score = matcher.match({row.title, " ", keywords})) results.push_back({&row, *score});
-    }
-    std::stable_sort(results.begin(), results.end(), [](const ScoredCommandRow& a, const ScoredCommandRow& b) {
-        if (a.score != b.score) return a.score < b.score;
-        return a.row->title < b.row->title;
-    });
-    return results;
-}
-
 void remember_picked_command(std::vector<AppCommand>& recent, const AppCommand& command) {
     if (payload_kind(command.kind) == PayloadKind::Index) return;
     std::erase(recent, command);

@@ -52,14 +52,6 @@ std::vector<PaletteEntry> palette_search(std::string_view query, std::span<const
 // build_palette_entries, the context and palette_search in one call.
 std::vector<PaletteEntry> command_palette_rows(std::string_view query, const AppState& state);
 
-// The same match over registry rows, for the test harness: every matching row with its score, by
-// score and then title bytes.
-struct ScoredCommandRow {
-    const CommandSpec* row = nullptr;
-    std::uint32_t score = 0;
-};
-std::vector<ScoredCommandRow> search_palette_entries(std::string_view query, std::span<const CommandSpec> rows);
-
 // Puts a command picked in the palette or on a bar at the front of the recent commands (equal
 // ones removed, five kept). Commands that point into a list (recent files, templates,
 // configurations) are not remembered: their index means another entry once the list changes.

@@ -74,8 +74,11 @@ constexpr QuickButtonColors kDark{
     .icon_unavailable = {100, 106, 116, 173},
 };
 
-std::array<std::size_t, 3> group_button_counts() {
-    return {kGroups[0].entries.size(), kGroups[1].entries.size(), kGroups[2].entries.size()};
+std::vector<std::size_t> group_button_counts(std::span<const QuickCommandGroup> groups) {
+    std::vector<std::size_t> counts;
+    counts.reserve(groups.size());
+    for (const QuickCommandGroup& group : groups) counts.push_back(group.entries.size());
+    return counts;
 }
 
 void quick_button(UiContext& ctx, const AppState& state, const QuickCommand& entry, PendingCommand& pending) {
@@ -211,10 +214,11 @@ void quick_command_buttons(UiContext& ctx, const AppState& state, std::span<cons
 
 // The body of the bar's "More" menu: the groups from `shown` on, each titled.
 void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state, PendingCommand& pending) {
-    for (std::size_t g = shown; g < kGroups.size(); ++g) {
+    const std::span<const QuickCommandGroup> groups = quick_command_groups();
+    for (std::size_t g = shown; g < groups.size(); ++g) {
         if (g > shown) ImGui::Separator();
-        weak_label(ctx, kGroups[g].title, false);
-        quick_command_buttons(ctx, state, kGroups[g].entries, pending);
+        weak_label(ctx, groups[g].title, false);
+        quick_command_buttons(ctx, state, groups[g].entries, pending);
     }
 }
 
@@ -228,15 +232,16 @@ void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCom
     menu_bar(ctx, state, lists, pending);
     ImGui::Separator();
 
-    const std::array<std::size_t, 3> counts = group_button_counts();
+    const std::span<const QuickCommandGroup> groups = quick_command_groups();
+    const std::vector<std::size_t> counts = group_button_counts(groups);
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     const std::size_t shown = quick_groups_that_fit(counts, ImGui::GetContentRegionAvail().x);
     for (std::size_t g = 0; g < shown; ++g) {
         if (g > 0) ImGui::Separator();
-        quick_command_buttons(ctx, state, kGroups[g].entries, pending);
+        quick_command_buttons(ctx, state, groups[g].entries, pending);
         ImGui::SameLine();
     }
-    if (shown < kGroups.size()) {
+    if (shown < groups.size()) {
         if (shown > 0) ImGui::Separator();
         if (begin_menu(ctx, "More")) {
             top_bar_more_menu(ctx, shown, state, pending);

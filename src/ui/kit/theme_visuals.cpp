@@ -242,13 +242,6 @@ Color32 accent_tint(const TreePalette& palette) {
     return rgba(a.r, a.g, a.b, 46);
 }
 
-std::pair<Color32, Color32> shadow_pair(bool dark) {
-    if (dark) return {rgb(4, 6, 11), rgb(0, 2, 7)};
-    return {rgb(212, 219, 227), rgb(188, 195, 203)};
-}
-
-Color32 shadow_single(bool dark) { return dark ? rgb(2, 4, 9) : rgb(200, 207, 215); }
-
 Color32 warning_text_color(bool dark) { return dark ? Color32::opaque(244, 160, 151) : Color32::opaque(163, 38, 27); }
 
 }  // namespace cad::ui

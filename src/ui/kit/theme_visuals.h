@@ -80,9 +80,6 @@ inline constexpr std::size_t kTreeAccent = 8;
 
 // The palette's accent at alpha 46, for tints over rows and faces.
 Color32 accent_tint(const TreePalette& palette);
-// The two deep background colours of a drop shadow, and the single one.
-std::pair<Color32, Color32> shadow_pair(bool dark);
-Color32 shadow_single(bool dark);
 // The text colour of a value or reference in trouble (a missing item, a failing relation).
 Color32 warning_text_color(bool dark);
 

@@ -12,6 +12,7 @@
 
 #include "cad_core/format.h"
 #include "json/text.h"
+#include "ui/commands/command_manager.h"
 #include "ui/drawing/drawing_canvas_points.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/qa/qa_probes.h"
@@ -48,6 +49,15 @@ std::vector<WidgetId> editable_fields_named(const UiAccessTree& tree, std::strin
     for (WidgetId id : find_text_inputs_by_name(tree, name))
         if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
     return out;
+}
+
+// The command manager tab that shows the button a click names, when another tab is open now.
+std::optional<CommandTab> command_tab_to_open(const QaVerbContext& cx, const qa::Click& request) {
+    if (request.role != AccessRole::Button || request.row || request.target.kind != ClickTarget::Kind::Name)
+        return std::nullopt;
+    const std::optional<CommandTab> tab = command_tab_of_title(cx.state, request.target.text);
+    if (!tab || *tab == cx.state.command_manager_tab) return std::nullopt;
+    return tab;
 }
 
 // ---- the common start of the verbs
@@ -166,7 +176,16 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
                                                const qa::Click& request) {
     auto node = request.row ? node_in_row(nodes, request.role, request.target, *request.row)
                             : unique_node(nodes, request.role, request.target);
-    if (!node) return std::unexpected(node.error());
+    if (!node) {
+        // A command button on a tab of the command manager other than the open one is not drawn:
+        // its tab is opened first, as a user would open it, and the click looks again next frame.
+        if (const auto tab = command_tab_to_open(cx, request); tab && cx.command.reach_frames < kReachFrames) {
+            ++cx.command.reach_frames;
+            cx.state.command_manager_tab = *tab;
+            return QaStep::begin();
+        }
+        return std::unexpected(node.error());
+    }
     if (request.button == PointerButton::Primary && !file_dialog_armed(cx.state, platform::DialogKind::Open) &&
         !file_dialog_armed(cx.state, platform::DialogKind::Save)) {
         const auto titles = file_dialog_command_titles(build_palette_entries(cx.state));

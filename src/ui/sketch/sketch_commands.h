@@ -54,8 +54,6 @@ bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visi
 void toggle_sketch_visibility(AppState& state, const SketchId& sketch);
 // Shows or hides one standard plane (0 Top, 1 Right, 2 Front).
 void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane);
-// The display mesh belongs to a body a Sweep made.
-bool mesh_is_from_sweep(const DocumentSession& state, const std::shared_ptr<const BodyMesh>& mesh);
 
 // 3D sketches.
 std::optional<SketchId> cmd_new_3d_sketch(AppState& state);

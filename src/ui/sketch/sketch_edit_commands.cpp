@@ -154,14 +154,4 @@ void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
     });
 }
 
-bool mesh_is_from_sweep(const DocumentSession& state, const std::shared_ptr<const BodyMesh>& mesh) {
-    if (!mesh) return false;
-    for (const auto& [feature, cached] : state.feature_mesh_cache) {
-        if (cached != mesh) continue;
-        const FeatureNode* node = find_feature(state.part, feature);
-        return node && std::holds_alternative<Sweep>(node->def);
-    }
-    return false;
-}
-
 }  // namespace cad::ui

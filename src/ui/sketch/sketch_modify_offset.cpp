@@ -1,12 +1,12 @@
 #include "ui/sketch/sketch_modify_offset.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 
 #include "sketch/chains.h"
+#include "ui/kit/page_text.h"
 #include "ui/kit/unit_field.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
@@ -62,8 +62,6 @@ std::map<SketchEntityId, bool> travelled_in_reverse(const sketch::Sketch& sketch
     return reversed;
 }
 
-constexpr std::array<int, 5> kStatusDecimals = {3, 4, 6, 4, 5};  // mm, cm, m, in, ft
-
 }  // namespace
 
 std::optional<double> offset_pointer_distance(const sketch::Sketch& sketch, const std::vector<SketchEntityId>& entities,
@@ -103,9 +101,8 @@ double snap_offset_distance(double raw_mm, UnitSystem units, double mm_per_pixel
 }
 
 std::string offset_drag_status(double distance_mm, UnitSystem units) {
-    const double shown = std::abs(distance_mm) / mm_per_unit(units);
-    return "Offset " + format_trimmed(shown, kStatusDecimals.at(static_cast<std::size_t>(units))) +
-           std::string(unit_suffix(units)) + ": release to create";
+    return "Offset " + format_length_in_unit(std::abs(distance_mm), units) + std::string(unit_suffix(units)) +
+           ": release to create";
 }
 
 void update_offset_preview(SketchContext state, const SketchId& id, const std::vector<SketchEntityId>& entities) {

@@ -142,11 +142,6 @@ bool sketch_shown(const AppState& state, const SketchId& sketch) {
     return false;
 }
 
-void toggle_section_option(DocumentSession& state) {
-    reset_section_clip_cache(state);
-    state.section_flip = !state.section_flip;
-}
-
 void change_document_units(DocumentSession& state, UnitSystem units) {
     if (state.part.units == units) return;
     undo_change_units(state.part_history, state.part, units);

@@ -274,10 +274,9 @@ std::expected<void, CadError> save_ui_settings_now(const AppState& state);
 // line, a successful one shows `success_text` when given.
 void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text = std::nullopt);
 
-// The section view's settings. An offset that moved by more than 1e-12 mm (finite only) and a
-// flipped side drop the section clips and the section status text.
+// The section view's settings. An offset that moved by more than 1e-12 mm (finite only) drops
+// the section clips and the section status text.
 void set_section_offset(DocumentSession& state, double offset_mm);
-void toggle_section_option(DocumentSession& state);
 // Turns the section view on at that plane and offset in millimetres, dropping the clipped results
 // of the previous one, its status text and any drag of its handle.
 void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm);

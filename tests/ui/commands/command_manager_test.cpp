@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "app_fixture.h"
+#include "support/unavailable_command_row.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_manager_buttons.h"
 #include "ui/commands/shortcut_bars.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "support/registry_search.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_registry.h"
 

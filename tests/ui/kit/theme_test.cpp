@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/overlay_shadows.h"
 #include "support/viewport_label.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/font_setup.h"

@@ -1,6 +1,6 @@
 // The list conversions: candidates kept for a requested kind, the kind code reordering, the
 // standard plane entries and instances handed on as marked.
-#include "ui/state/selection_routines.h"
+#include "support/list_conversions.h"
 
 #include <gtest/gtest.h>
 

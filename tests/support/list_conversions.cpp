@@ -1,4 +1,4 @@
-#include "ui/state/selection_routines.h"
+#include "support/list_conversions.h"
 
 #include <array>
 

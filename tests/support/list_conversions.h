@@ -1,8 +1,9 @@
 #pragma once
-// Conversions of lists for sketch mode and the feature tree: reference candidates kept for a
-// requested kind, the reordering of sketch kind codes, the standard plane entries, and scene
-// instances handed on as marked. Plain functions, input in order and
-// output in input order; any thread.
+// Conversions of lists by numeric codes: reference candidates kept for a requested kind, the
+// reordering between two numberings of sketch kinds, the standard plane entries by code, and scene
+// instances handed on as marked. Sketch mode and the feature tree keep their own enums and draw
+// the planes from standard_plane_at, so only the tests convert by code. Plain functions, input in
+// order and output in input order; any thread.
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace cad {
 
@@ -101,22 +100,6 @@ Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translatio
     return out;
 }
 
-std::optional<ShapeBounds> transformed_bounds(const Transform& t, std::span<const Vec3f> points) {
-    if (!transform_is_valid(t) || points.empty()) return std::nullopt;
-    const Rotation rotate(t.rotation);
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    ShapeBounds out{{inf, inf, inf}, {-inf, -inf, -inf}};
-    for (const Vec3f& point : points) {
-        const Vec3 p = rotate(widen(point)) + t.translation;
-        if (!all_finite(p)) return std::nullopt;
-        for (std::size_t i = 0; i < 3; ++i) {
-            out.min[i] = std::min(out.min[i], p[i]);
-            out.max[i] = std::max(out.max[i], p[i]);
-        }
-    }
-    return out;
-}
-
 BodyMesh transform_mesh(const Transform& t, const BodyMesh& mesh) {
     const Rotation rotate(t.rotation);
     const auto place = [&](Vec3f& p) { p = narrow(rotate(widen(p)) + t.translation); };
@@ -147,10 +130,6 @@ UuidBytes with_instance_index(const UuidBytes& bytes, std::uint32_t index) {
     UuidBytes out = bytes;
     for (std::size_t i = 0; i < 4; ++i) out[12 + i] ^= static_cast<std::uint8_t>(index >> (8 * i));
     return out;
-}
-
-ComponentId pattern_instance_component_id(const ComponentId& seed, std::uint32_t index) {
-    return ComponentId(with_instance_index(seed.bytes(), index));
 }
 
 }  // namespace cad

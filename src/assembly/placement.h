@@ -1,19 +1,18 @@
 #pragma once
-// Arithmetic on component placements (`Transform`): points, meshes and bounds moved by a
-// placement, composition and inversion, the 4 x 4 matrix, validity, and the X-Y-Z Euler angles
-// the property editor shows; beside it the instance-number suffix of component names ("Bracket<2>")
-// and the identifier of a component made by a component pattern. Assemblies, drawings, the
-// property editor and the assembly files call these. Pure functions over values; any thread.
+// Arithmetic on component placements (`Transform`): points and meshes moved by a placement,
+// composition and inversion, the 4 x 4 matrix, validity, and the X-Y-Z Euler angles the property
+// editor shows; beside it the instance-number suffix of component names ("Bracket<2>") and the
+// identifier bytes of a pattern instance. Assemblies, drawings, the property editor and the
+// assembly files call these. Pure functions over values; any thread.
 //
 // Every operation divides the quaternion it reads by its length before use, so (0, 0, 0, 2) acts
-// as the identity; a zero quaternion yields not-a-number results, which `transform_is_valid` and
-// `transformed_bounds` are there to catch. The lexical clean-up of stored paths is in
-// document/relative_paths.h, custom materials and material names in document/materials.h.
+// as the identity; a zero quaternion yields not-a-number results, which `transform_is_valid` is
+// there to catch. The lexical clean-up of stored paths is in document/relative_paths.h, custom
+// materials and material names in document/materials.h.
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "cad_core/ids.h"
@@ -42,10 +41,6 @@ bool transform_is_valid(const Transform& t);
 Vec3 quaternion_to_euler_deg(const Quat& q);
 Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation);
 
-// The component-wise minimum and maximum of the moved points; none when the placement is not
-// valid, there are no points, or a moved point is not finite.
-std::optional<ShapeBounds> transformed_bounds(const Transform& t, std::span<const Vec3f> points);
-
 // A copy with every position and edge point moved and every normal rotated (not renormalised),
 // worked in double precision; indices, face ids and the other lists unchanged.
 BodyMesh transform_mesh(const Transform& t, const BodyMesh& mesh);
@@ -67,8 +62,5 @@ InstanceSuffix split_instance_suffix(std::string_view name);
 // The 16 bytes with bytes 12 to 15, read as a little-endian u32, exclusive-ored with `index`:
 // how a pattern instance gets an identifier of its own from the one it derives from.
 UuidBytes with_instance_index(const UuidBytes& bytes, std::uint32_t index);
-
-// The id under which instance `index` made from the seed component is addressed.
-ComponentId pattern_instance_component_id(const ComponentId& seed, std::uint32_t index);
 
 }  // namespace cad

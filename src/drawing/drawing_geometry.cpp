@@ -84,15 +84,6 @@ std::optional<SheetBox> entity_bounds(const DrawingEntity& entity, double scale)
     return grow.box;
 }
 
-SheetBox text_box(const drawing_entity::Text& text, double scale) {
-    const Point2 anchor{text.position.x * scale, text.position.y * scale};
-    Grow grow;
-    for (Point2 p : text_corners(anchor, text_run_width(text.value, text.height), text.height, text.rotation)) {
-        grow.add(p);
-    }
-    return grow.box;
-}
-
 TextRole effective_text_role(const drawing_entity::Text& text, std::string_view layer_name) {
     if (text.role != TextRole::Auto) return text.role;
     if (ascii_iequals(layer_name, "BALLOONS") || ascii_iequals(layer_name, "DIMENSIONS") ||

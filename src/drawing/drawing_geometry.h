@@ -45,10 +45,6 @@ double text_run_width(std::string_view text, double height);
 // polyline. Callers measuring sheet geometry directly pass a scale of 1.
 std::optional<SheetBox> entity_bounds(const DrawingEntity& entity, double scale);
 
-// The box of a text with its anchor multiplied by `scale`, rotation applied, width by the
-// estimate: over the anchor P, P + w·u, P + height·v and P + w·u + height·v.
-SheetBox text_box(const drawing_entity::Text& text, double scale);
-
 // The text's own role unless Auto; then by its layer, ignoring ASCII case: BALLOONS, DIMENSIONS
 // and HOLE_CALLOUTS give Dimension, VIEW_LABELS gives Label, any other layer Note.
 TextRole effective_text_role(const drawing_entity::Text& text, std::string_view layer_name);

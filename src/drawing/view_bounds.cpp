@@ -42,10 +42,6 @@ bool collides_any(const SheetBox& b, std::span<const SheetBox> others) {
     return std::ranges::any_of(others, [&](const SheetBox& r) { return collides(b, r); });
 }
 
-SheetBox scaled(const SheetBox& box, double s) {
-    return {{box.min.x * s, box.min.y * s}, {box.max.x * s, box.max.y * s}};
-}
-
 }  // namespace
 
 bool view_is_labelled(const DrawingView& view) {
@@ -112,62 +108,10 @@ Point2 nudge_view_position(std::span<const DrawingView> views, double paper_scal
     return {centre.x + steps * step.x, centre.y + steps * step.y};
 }
 
-Point2 nudge_box_position(Point2 corner, Point2 size, std::span<const SheetBox> obstacles, Point2 step,
-                          std::uint32_t steps) {
-    auto box_at = [&](Point2 c) { return SheetBox{c, {c.x + size.x, c.y + size.y}}; };
-    if (!collides_any(box_at(corner), obstacles)) return corner;
-    for (std::uint32_t k = 1; k <= steps; ++k) {
-        const Point2 c{corner.x + k * step.x, corner.y + k * step.y};
-        if (!collides_any(box_at(c), obstacles)) return c;
-    }
-    return corner;
-}
-
 double fit_scale(double content_width, double content_height, double available_width, double available_height) {
     for (double v : {content_width, content_height, available_width, available_height})
         if (!std::isfinite(v) || !(v > 0)) return 1;
     return std::clamp(std::min(available_width / content_width, available_height / content_height), 0.25, 1.0);
-}
-
-std::vector<ViewMetrics> paper_view_metrics(const DrawingSheetPage& page) {
-    const double s = effective_paper_scale(page);
-    std::vector<ViewMetrics> metrics;
-    for (const DrawingView& view : page.views) {
-        const auto model = view_extents(view);
-        if (!model) continue;
-        const auto full = sheet_geometry_bounds(view, page.views, page.dimensions, s);
-        if (!full) continue;
-        metrics.push_back({scaled(*model, s), scaled(*full, s), view.id});
-    }
-    for (const DrawingView& view : page.views) {
-        if (!view.section) continue;
-        const auto line = section_cutting_line(page, view.id, view.name, *view.section);
-        if (!line) continue;
-        const auto target = std::ranges::find(metrics, line->parent, &ViewMetrics::view);
-        if (target == metrics.end()) continue;
-        auto widen = [&](Point2 p) {
-            const Point2 q{p.x * s, p.y * s};
-            grow(target->full_box, SheetBox{{q.x - 5, q.y - 5}, {q.x + 5, q.y + 5}});
-        };
-        for (const Point2& p : line->points) widen(p);
-        for (const auto& [a, b] : line->thick_segments) {
-            widen(a);
-            widen(b);
-        }
-        widen(line->start);
-        widen(line->end);
-    }
-    return metrics;
-}
-
-std::vector<std::pair<ViewId, ViewId>> overlapping_view_pairs(std::span<const ViewMetrics> metrics) {
-    std::vector<std::pair<ViewId, ViewId>> pairs;
-    for (std::size_t i = 0; i < metrics.size(); ++i)
-        for (std::size_t j = i + 1; j < metrics.size(); ++j)
-            if (collides(metrics[i].full_box, metrics[j].full_box))
-                pairs.emplace_back(std::min(metrics[i].view, metrics[j].view),
-                                   std::max(metrics[i].view, metrics[j].view));
-    return pairs;
 }
 
 }  // namespace cad

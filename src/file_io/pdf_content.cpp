@@ -311,6 +311,4 @@ std::vector<TextSegment> pdf_text_segments(std::string_view text) {
     return segments;
 }
 
-std::string normalize_pdf_text(std::string_view text) { return normalize_drawing_text(text); }
-
 }  // namespace cad

@@ -73,9 +73,4 @@ struct TextSegment {
 };
 std::vector<TextSegment> pdf_text_segments(std::string_view text);
 
-// The text as the PDF prints it: typographic dashes, the minus sign and curly quotes in their
-// ASCII forms, what neither the base fonts nor the drafting font can show as "?". The same
-// folding the DXF writer applies.
-std::string normalize_pdf_text(std::string_view text);
-
 }  // namespace cad

@@ -16,8 +16,16 @@ namespace {
 
 SheetFormat pdf_paper(const DrawingSheetPage& page) { return page.pdf_options.format.value_or(page.format); }
 
-// Page `number` (from 1) of `count`.
-std::expected<PdfPage, CadError> sheet_page(const DrawingSheetPage& page, std::uint64_t number, std::uint64_t count) {
+std::expected<void, CadError> save(const std::expected<std::string, CadError>& bytes,
+                                   const std::filesystem::path& path) {
+    if (!bytes) return std::unexpected(bytes.error());
+    return write_file_atomically(*bytes, path);
+}
+
+}  // namespace
+
+std::expected<PdfPage, CadError> sheet_pdf_page(const DrawingSheetPage& page, std::uint64_t number,
+                                                std::uint64_t count) {
     if (page.format_style == SheetFormatStyle::Engineering) {
         const auto composed = compose_engineering_page(page, number, count);
         if (!composed) return std::unexpected(composed.error());
@@ -30,26 +38,6 @@ std::expected<PdfPage, CadError> sheet_page(const DrawingSheetPage& page, std::u
     return pdf_sheet_page(*sheet, texts, page.pdf_options.scale, pdf_paper(page));
 }
 
-std::expected<void, CadError> save(const std::expected<std::string, CadError>& bytes,
-                                   const std::filesystem::path& path) {
-    if (!bytes) return std::unexpected(bytes.error());
-    return write_file_atomically(*bytes, path);
-}
-
-}  // namespace
-
-std::expected<std::string, CadError> export_drawing_pdf(const DrawingDocument& drawing) {
-    if (drawing.sheets.empty()) return std::unexpected(CadError::other("drawing PDF: drawing has no sheets"));
-    std::vector<PdfPage> pages;
-    pages.reserve(drawing.sheets.size());
-    for (std::size_t i = 0; i < drawing.sheets.size(); ++i) {
-        auto page = sheet_page(drawing.sheets[i], i + 1, drawing.sheets.size());
-        if (!page) return std::unexpected(page.error());
-        pages.push_back(std::move(*page));
-    }
-    return pdf_document(pages);
-}
-
 std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& drawing) {
     if (drawing.sheets.empty()) return std::unexpected(CadError::other("drawing PDF: drawing has no sheets"));
     // The file reader never lets such a document through; refuse rather than guess a sheet.
@@ -57,7 +45,7 @@ std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& dra
         return std::unexpected(CadError::other("drawing has no valid active sheet"));
     const DrawingSheetPage& page = drawing.sheets[drawing.active_sheet];
     if (page.format_style == SheetFormatStyle::Engineering) {
-        auto pdf_page = sheet_page(page, drawing.active_sheet + 1, drawing.sheets.size());
+        auto pdf_page = sheet_pdf_page(page, drawing.active_sheet + 1, drawing.sheets.size());
         if (!pdf_page) return std::unexpected(pdf_page.error());
         return pdf_document({std::move(*pdf_page)});
     }
@@ -69,7 +57,7 @@ std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& dra
 
 bool active_sheet_exports_as_pdf(const DrawingDocument& drawing) {
     if (drawing.active_sheet >= drawing.sheets.size()) return false;
-    return sheet_page(drawing.sheets[drawing.active_sheet], drawing.active_sheet + 1, drawing.sheets.size())
+    return sheet_pdf_page(drawing.sheets[drawing.active_sheet], drawing.active_sheet + 1, drawing.sheets.size())
         .has_value();
 }
 

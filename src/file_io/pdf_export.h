@@ -5,6 +5,7 @@
 // failure leaves no file and an existing target unchanged. The errors of the composition, the
 // pages and the file writer are returned unchanged. Any thread (the UI thread in practice).
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -12,11 +13,14 @@
 
 #include "cad_core/error.h"
 #include "drawing/drawing_ir.h"
+#include "file_io/pdf_document.h"
 
 namespace cad {
 
-// One page per sheet, in sheet order; "drawing PDF: drawing has no sheets" for none.
-std::expected<std::string, CadError> export_drawing_pdf(const DrawingDocument& drawing);
+// The PDF page of sheet `number` (from 1) of `count`: an engineering sheet on its own paper, a
+// legacy sheet with its title block at its PDF scale on its PDF paper.
+std::expected<PdfPage, CadError> sheet_pdf_page(const DrawingSheetPage& page, std::uint64_t number,
+                                                std::uint64_t count);
 
 // The active sheet alone.
 std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& drawing);

@@ -1,7 +1,7 @@
 // Placement arithmetic: an unnormalised quaternion acts as its unit form and a zero one is
 // refused; composing with the inverse gives back every point; the matrix agrees with
 // transform_point; the Euler angles round-trip, gimbal lock included; bounds and meshes are moved
-// in double precision. Instance suffixes of component names and the pattern instance ids.
+// in double precision. Instance suffixes of component names and the ids of pattern instances.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <limits>
 #include <vector>
 
+#include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
+#include "support/placed_bounds.h"
 #include "support/special_values.h"
 
 namespace cad {
@@ -206,7 +208,7 @@ TEST(PatternInstanceIds, TheIndexIsXoredIntoTheLastFourBytesLittleEndian) {
 
     UuidBytes expected = seed;
     expected[12] = 0x03;
-    EXPECT_EQ(pattern_instance_component_id(ComponentId(seed), 3).bytes(), expected);
+    EXPECT_EQ(pack_ref_key({PatternId(seed), 3}).bytes(), expected);
 
     seed[12] = 0xff;
     seed[15] = 0x80;
@@ -215,8 +217,8 @@ TEST(PatternInstanceIds, TheIndexIsXoredIntoTheLastFourBytesLittleEndian) {
     expected[13] = 0x03;
     expected[14] = 0x02;
     expected[15] = 0x80 ^ 0x01;
-    EXPECT_EQ(pattern_instance_component_id(ComponentId(seed), 0x01020304).bytes(), expected);
-    EXPECT_EQ(pattern_instance_component_id(ComponentId(seed), 0), ComponentId(seed));
+    EXPECT_EQ(pack_ref_key({PatternId(seed), 0x01020304}).bytes(), expected);
+    EXPECT_EQ(pack_ref_key({PatternId(seed), 0}), ComponentId(seed));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "plate_views.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
+#include "support/drawing_pdf.h"
 #include "support/drawing_save.h"
 #include "support/fixtures.h"
 #include "support/process.h"

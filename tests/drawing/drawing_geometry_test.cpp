@@ -14,6 +14,7 @@
 
 #include "drawing/drawing_geometry.h"
 #include "support/special_values.h"
+#include "support/text_box.h"
 
 namespace cad {
 namespace {

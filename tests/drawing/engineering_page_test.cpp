@@ -12,6 +12,7 @@
 #include "drawing/drawing_layout_steps.h"
 #include "drawing/engineering_page.h"
 #include "file_io/pdf_export.h"
+#include "support/drawing_pdf.h"
 #include "support/process.h"
 #include "support/regex_match.h"
 #include "support/special_values.h"

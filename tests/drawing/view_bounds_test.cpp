@@ -10,6 +10,7 @@
 #include "drawing/view_bounds.h"
 #include "support/bom_columns.h"
 #include "support/special_values.h"
+#include "support/view_paper_metrics.h"
 
 namespace cad {
 namespace {

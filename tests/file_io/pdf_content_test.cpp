@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_io/drafting_font.h"
 #include "file_io/pdf_content.h"
 #include "support/regex_match.h"
 #include "support/special_values.h"
@@ -216,7 +217,7 @@ TEST(PdfText, NormalisedTextIsWhatThePagePrints) {
          "?A"},
     };
     for (const auto& [raw, printed] : cases) {
-        EXPECT_EQ(normalize_pdf_text(raw), printed) << raw;
+        EXPECT_EQ(normalize_drawing_text(raw), printed) << raw;
         // Folding first changes nothing on the page.
         EXPECT_EQ(pdf_text_segments(printed), pdf_text_segments(raw)) << raw;
     }

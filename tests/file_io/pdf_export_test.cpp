@@ -22,6 +22,7 @@
 #include "file_io/pdf_document.h"
 #include "file_io/pdf_export.h"
 #include "file_io/pdf_page.h"
+#include "support/drawing_pdf.h"
 #include "support/regex_match.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"

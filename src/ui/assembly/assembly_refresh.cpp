@@ -125,8 +125,11 @@ void refresh_assembly(AppState& state) {
     }
 
     // Models no component uses any more go, and their shapes with them.
-    std::erase_if(state.assembly_mode->component_model_cache,
-                  [&](const auto& entry) { return std::find(keys.begin(), keys.end(), entry.first) == keys.end(); });
+    ComponentPartKeys used;
+    component_part_keys(assembly.components, state.file_path, used);
+    std::erase_if(state.assembly_mode->component_model_cache, [&](const auto& entry) {
+        return !used.contains(ComponentPartKey{entry.first.path, entry.first.configuration});
+    });
 
     state.assembly_mode->component_meshes.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "assembly/placement.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/mate_picks.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"

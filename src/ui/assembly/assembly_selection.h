@@ -12,7 +12,6 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
-#include "ui/assembly/assembly_mode_guards.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/kit/geometry.h"

@@ -55,8 +55,6 @@ public:
         AppState& state = frame.state;
         ViewportResponse& response = frame.response;
         const Rect& rect = frame.rect;
-        // Generated pattern instances keep their body ids from frame to frame.
-        sync_pattern_instance_body_ids(state);
         update_mate_preview(state);
         // A part chosen by Insert Component waits for a click in the view.
         if (component_session(state).placing_part) {

@@ -209,27 +209,6 @@ void cmd_begin_exploded_view(DocumentSession& state) {
 
 // ---- instances in the view and in mates
 
-void sync_pattern_instance_body_ids(DocumentSession& state) {
-    std::map<PatternId, std::vector<std::vector<BodyId>>>& bodies = component_session(state).pattern_instance_bodies;
-    std::erase_if(bodies, [&](const auto& entry) { return !find_component_pattern(state.assembly, entry.first); });
-    for (const ComponentPattern& pattern : state.assembly.patterns) {
-        const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
-        const std::size_t per_instance =
-            meshes == state.assembly_mode->component_meshes.end() ? 0 : meshes->second.size();
-        const std::uint32_t occurrences = pattern_instance_count(pattern.kind);
-        const std::size_t instances = occurrences > 0 ? occurrences - 1 : 0;
-        std::vector<std::vector<BodyId>>& lists = bodies[pattern.id];
-        const bool current = lists.size() == instances &&
-                             std::ranges::all_of(lists, [&](const auto& ids) { return ids.size() == per_instance; });
-        if (current) continue;
-        lists.assign(instances, {});
-        for (std::vector<BodyId>& ids : lists) {
-            ids.reserve(per_instance);
-            for (std::size_t i = 0; i < per_instance; ++i) ids.push_back(BodyId::new_id());
-        }
-    }
-}
-
 std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
     const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
     const ComponentId& component, const EntityRef& ref) {

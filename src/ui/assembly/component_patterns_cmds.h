@@ -58,11 +58,6 @@ void cmd_begin_exploded_view(DocumentSession& state);
 
 // ---- instances in the view and in mates ------------------------------------------------------
 
-// Once per frame: every pattern keeps one list of fresh body ids per generated instance, one id
-// per display mesh of its seed; the ids stay while those two counts stay, and the lists of
-// deleted patterns go.
-void sync_pattern_instance_body_ids(DocumentSession& state);
-
 // A mate entity as a preview or the mate editor places it.
 struct ResolvedMateEntity {
     MateEntityGeometry entity;  // in the component's own frame

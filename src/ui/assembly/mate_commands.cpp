@@ -820,18 +820,6 @@ void delete_mate_command(AssemblyContext state, const MateId& id) {
     state.status_text = "Deleted mate";
 }
 
-void solve_mates_command(DocumentSession& state) {
-    AssemblySolveReport report = solve_assembly_mates(state, state.assembly);
-    if (mate_solve_succeeded(report)) {
-        AssemblyDoc copy = state.assembly;
-        if (update_component_transforms(copy, report)) {
-            undo_assembly_edit(state.assembly_history, state.assembly, kSolveMatesLabel, std::move(copy));
-            mark_assembly_changed(state);
-        }
-    }
-    state.assembly_mode->mate_solve_report = std::move(report);
-}
-
 void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>& id) {
     const ComponentInstance* component = id ? find_component(state.session.assembly, *id) : nullptr;
     if (!component) {

@@ -2,7 +2,7 @@
 // The mates of the active assembly from the application's side: the Mate command that opens the
 // editor on the view's picks, Apply (the draft solved at once on a copy of the assembly and
 // committed as one undo step, or refused with the reason on the status line), Cancel, editing,
-// flipping and deleting a mate, re-solving every mate and Mate to Origin.
+// flipping and deleting a mate, and Mate to Origin.
 //
 // Every command works on a copy of the assembly, solves the copy and only then hands it to the
 // assembly's undo history, so a refused or failed command leaves the document and the history
@@ -124,7 +124,6 @@ MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind,
 std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id);
 void flip_mate_command(AssemblyContext state, const MateId& id);
 void delete_mate_command(AssemblyContext state, const MateId& id);
-void solve_mates_command(DocumentSession& state);
 void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>& component);
 
 // The component Mate to Origin acts on when it is run from the command bar.

@@ -89,11 +89,6 @@ struct ComponentSessionState {
     std::string display_state_name_input;
     std::string configuration_name_input;
 
-    // ---- patterns
-    // The body ids the generated instances of each pattern show in the view: one list per
-    // instance, one id per display mesh of the seed.
-    std::map<PatternId, std::vector<std::vector<BodyId>>> pattern_instance_bodies;
-
     // ---- a part tab opened from an assembly: the way back
     std::optional<ReturnTarget> return_target;
 };

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "support/assembly_session.h"
+#include "support/dimension_input_guard.h"
 #include "support/selected_component_origin.h"
-#include "ui/assembly/assembly_mode_guards.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 

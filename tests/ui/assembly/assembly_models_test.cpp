@@ -1,8 +1,9 @@
 // The models behind an assembly's components, loaded by the refresh from real part files on
 // disk with the OpenCASCADE kernel and the feature evaluator:
 // - one model per resolved path and configuration, shared by every component that uses it, its
-//   meshes shared by reference; a missing configuration and an unreadable file become component
-//   errors in component order while the other components load;
+//   meshes shared by reference, and dropped once no component uses that path and configuration;
+//   a missing configuration and an unreadable file become component errors in component order
+//   while the other components load;
 // - the live copy of a part open in a tab is shown instead of its file;
 // - every dropped model gives its kernel shapes back: eviction, Rebuild, installing another
 //   assembly and closing the assembly's tab all leave the kernel's store as it was;
@@ -134,6 +135,15 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     EXPECT_EQ(state.assembly_mode->component_errors[0].component, missing);
     EXPECT_EQ(state.assembly_mode->component_errors[0].message, "configuration 'Long' not found in part");
     EXPECT_FALSE(state.assembly_mode->component_meshes.contains(missing));
+
+    // A component that leaves its configuration leaves its model behind when no other component
+    // uses it; a path that only takes a detour to the same file uses the same model.
+    find_component(state.assembly, configured)->configuration.reset();
+    add(state.assembly, "sub/../block.cadpart");
+    mark_assembly_changed(state);
+    refresh_assembly(state);
+    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_FALSE(state.assembly_mode->component_model_cache.begin()->first.configuration);
 }
 
 TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRestLoads) {

@@ -3,8 +3,9 @@
 // - one instance per body of every visible component, each sharing its model's mesh and placed
 //   by the component's placement (rotation included); hidden and suppressed components are not
 //   drawn; a component's appearance, display mode and transparency reach its instances;
-// - pattern instances repeat the seed's meshes at the pattern's placements and name the seed;
-//   the exploded view pushes components but not pattern instances;
+// - pattern instances repeat the seed's meshes at the pattern's placements and name the seed,
+//   under keys that stay from frame to frame and follow the instance count; the exploded view
+//   pushes components but not pattern instances;
 // - a click on a component in the view selects it, a Ctrl-click toggles, a click on nothing
 //   clears; the hovered and selected components are tinted; the selection rules of additive
 //   clicks; a deleted component leaves the selection; the faces those clicks keep for the next
@@ -199,6 +200,37 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
     EXPECT_EQ(find_component(state.assembly, other)->transform.translation, (Vec3{0, 50, 0}));
     EXPECT_EQ(placements[0].m[12], 30.0);
     EXPECT_EQ(placements[0].m[14], 0.0);
+}
+
+TEST_F(AssemblySceneTest, PatternInstanceKeysStayFromFrameToFrameAndFollowTheInstanceCount) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId seed = add(assembly, {0, 0, 0});
+    const PatternId row = add_component_pattern(assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
+    const PatternId empty = add_component_pattern(assembly, "Empty", seed, LinearPatternDef{{1, 0, 0}, 30, 0});
+    show(std::move(assembly));
+    const std::size_t meshes = state.assembly_mode->component_meshes.at(seed).size();
+    ASSERT_GT(meshes, 0u);
+
+    const auto instance_keys = [&](const PatternId& pattern) {
+        const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
+        std::vector<InstanceKey> keys;
+        for (std::size_t i = 0; i < scene.instances.size(); ++i)
+            if (scene.owners[i].pattern_instance && scene.owners[i].pattern_instance->pattern == pattern)
+                keys.push_back(scene.instances[i].key);
+        return keys;
+    };
+    const std::vector<InstanceKey> first = instance_keys(row);
+    ASSERT_EQ(first.size(), 2 * meshes) << "one body per seed mesh for each generated instance";
+    EXPECT_EQ(instance_keys(row), first) << "the next frame picks the same bodies";
+    EXPECT_TRUE(instance_keys(empty).empty()) << "a stored count of 0 is the seed alone";
+
+    std::get<LinearPatternDef>(find_component_pattern(state.assembly, row)->kind).count = 4;
+    const std::vector<InstanceKey> grown = instance_keys(row);
+    ASSERT_EQ(grown.size(), 3 * meshes);
+    EXPECT_EQ(std::set<InstanceKey>(grown.begin(), grown.end()).size(), grown.size());
+
+    delete_component_pattern(state.assembly, row);
+    EXPECT_TRUE(instance_keys(row).empty()) << "a deleted pattern draws nothing";
 }
 
 TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {

@@ -25,6 +25,7 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
+#include "support/solve_mates.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/assembly/assembly_refresh.h"

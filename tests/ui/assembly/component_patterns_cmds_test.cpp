@@ -6,7 +6,6 @@
 // - explode steps: an empty step refused, an index past the list and a no-op reorder record
 //   nothing, the explode and collapse labels, BeginExplodedView's fresh editor;
 // - labels of components and generated instances, with the deleted seed;
-// - the body ids of generated instances, kept while the instance and mesh counts stay;
 // - mate references resolved on components, generated instances, the origin, and not on an
 //   instance index that no longer exists.
 #include <gtest/gtest.h>
@@ -193,33 +192,6 @@ TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {
     // A pattern whose seed went keeps labelling its instances.
     find_component(state.assembly, seed)->id = ComponentId::new_id();
     EXPECT_EQ(component_pattern_label(state, pack_ref_key(instances[0])), "(deleted seed) (Row, instance 2)");
-}
-
-TEST_F(ComponentPatternsTest, InstanceBodyIdsFollowTheInstanceAndMeshCounts) {
-    refresh_assembly(state);
-    const std::size_t meshes = state.assembly_mode->component_meshes.at(seed).size();
-    ASSERT_GT(meshes, 0u);
-    const PatternId row = add_component_pattern(state.assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
-    const PatternId empty = add_component_pattern(state.assembly, "Empty", seed, LinearPatternDef{{1, 0, 0}, 30, 0});
-    sync_pattern_instance_body_ids(state);
-    auto& bodies = component_session(state).pattern_instance_bodies;
-    ASSERT_EQ(bodies.at(row).size(), 2u);
-    EXPECT_EQ(bodies.at(row)[0].size(), meshes);
-    EXPECT_NE(bodies.at(row)[0], bodies.at(row)[1]);
-    EXPECT_TRUE(bodies.at(empty).empty()) << "a stored count of 0 is the seed alone";
-
-    const auto kept = bodies.at(row);
-    sync_pattern_instance_body_ids(state);
-    EXPECT_EQ(bodies.at(row), kept);
-
-    std::get<LinearPatternDef>(find_component_pattern(state.assembly, row)->kind).count = 4;
-    sync_pattern_instance_body_ids(state);
-    ASSERT_EQ(bodies.at(row).size(), 3u);
-    EXPECT_NE(bodies.at(row)[0], kept[0]) << "a new count gives every instance new ids";
-
-    delete_component_pattern(state.assembly, empty);
-    sync_pattern_instance_body_ids(state);
-    EXPECT_FALSE(bodies.contains(empty));
 }
 
 TEST_F(ComponentPatternsTest, MateReferencesResolveOnComponentsInstancesAndTheOrigin) {

@@ -14,6 +14,7 @@
 #include "assembly/mate_entities.h"
 #include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
+#include "support/solve_mates.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/mate_editor.h"

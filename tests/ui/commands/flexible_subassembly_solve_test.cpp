@@ -11,6 +11,7 @@
 #include "features/eval_utils.h"
 #include "file_io/assembly_file.h"
 #include "mate_test_fixture.h"
+#include "support/solve_mates.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_refresh.h"

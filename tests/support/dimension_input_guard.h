@@ -1,6 +1,7 @@
 #pragma once
-// The sketch dimension edit as it behaves while an assembly is shown: refused there. The
-// dimension editor calls it on the user-interface thread.
+// The sketch dimension edit as an assembly tab would answer it: refused there. The dimension
+// editor belongs to sketch mode, which an assembly tab never enters, so the program never meets
+// the refusal; the tests hold the answer and its text. UI thread.
 
 #include <string>
 

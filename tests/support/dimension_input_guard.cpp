@@ -1,5 +1,4 @@
-// The assembly-aware dimension edit of assembly_mode_guards.h.
-#include "ui/assembly/assembly_mode_guards.h"
+#include "support/dimension_input_guard.h"
 
 #include "ui/sketch/sketch_dimension_values.h"
 

@@ -7,7 +7,9 @@
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_part_services.h"
+#include "ui/state/profile_step_end.h"
 
 namespace cad::ui {
 
@@ -37,6 +39,7 @@ public:
 void install_part_services() {
     install_part_viewport_mode();
     install_sketch_part_services(std::make_unique<PartSketchServices>());
+    install_profile_step_end([](AppState& state) { end_profile_step(state); });
 }
 
 }  // namespace cad::ui

@@ -21,13 +21,13 @@ public:
         return cad::ui::start_feature_preview(state, kind, sketch);
     }
     void begin_sketched_bend_side(AppState& state, const SketchId& sketch) override {
-        cad::ui::begin_sketched_bend_side(state, sketch);
+        cad::ui::begin_sketched_bend_side(PartContext{state}, sketch);
     }
     void begin_jog_feature(AppState& state, const SketchId& sketch) override {
-        cad::ui::begin_jog_feature(state, sketch);
+        cad::ui::begin_jog_feature(PartContext{state}, sketch);
     }
     void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) override {
-        cad::ui::set_selected_feature(state, item, selection);
+        cad::ui::set_selected_feature(PartContext{state}, item, selection);
     }
     [[nodiscard]] std::optional<PickFilter> box_pick_filter(const AppState& state) const override {
         return active_box_pick_filter(ConstPartContext{state});

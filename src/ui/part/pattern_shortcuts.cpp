@@ -47,9 +47,9 @@ void run_pattern_shortcut(AppState& state, const FeatureId& feature, PatternShor
     }
     state.selection = {SelectionItem::feature(feature)};
     switch (shortcut) {
-        case PatternShortcut::Linear: begin_linear_pattern(state); break;
-        case PatternShortcut::Circular: begin_circular_pattern(state); break;
-        case PatternShortcut::Mirror: begin_mirror(state); break;
+        case PatternShortcut::Linear: begin_linear_pattern(PartContext{state}); break;
+        case PatternShortcut::Circular: begin_circular_pattern(PartContext{state}); break;
+        case PatternShortcut::Mirror: begin_mirror(PartContext{state}); break;
     }
 }
 

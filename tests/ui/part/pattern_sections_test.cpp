@@ -325,7 +325,7 @@ protected:
 };
 
 TEST_F(Shortcuts, AnUnchangedEditClosesAndTheCommandOpensWithTheFeatureAsSeed) {
-    ASSERT_TRUE(edit_feature_from_tree(state, extrude)) << state.status_text;
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, extrude)) << state.status_text;
     run_pattern_shortcut(state, extrude, PatternShortcut::Mirror);
     EXPECT_FALSE(state.part_mode->record_edit());
     ASSERT_EQ(state.selection.size(), 1u);
@@ -346,7 +346,7 @@ TEST_F(Shortcuts, AChangedEditIsNeverDiscarded) {
         {"a new name", [](FeatureEdit& e) { e.name = "Extrude7"; }},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(edit_feature_from_tree(state, extrude)) << c.what;
+        ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, extrude)) << c.what;
         c.change(*state.part_mode->record_edit());
         const std::string name = state.part_mode->record_edit()->name;
         run_pattern_shortcut(state, extrude, PatternShortcut::Linear);

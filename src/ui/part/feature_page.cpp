@@ -266,7 +266,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {
         ImGui::Separator();
-        pattern_shortcut_row(ctx, state, feature);
+        pattern_shortcut_row(ctx, PartContext{state}, feature);
     }
     std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, PartContext{state}, feature);
 

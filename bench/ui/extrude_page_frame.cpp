@@ -34,7 +34,7 @@ void BM_extrude_page_frame(benchmark::State& bench) {
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = 10;
-    open_property_manager(state, boss, "Extrude1");
+    open_property_manager(PartContext{state}, boss, "Extrude1");
 
     time_page_frames(bench, *kernel, [&](UiContext& ctx) { feature_pm_page_b(ctx, state); });
 }

@@ -36,14 +36,14 @@ void BM_pattern_page_frame(benchmark::State& bench) {
     for (const FeatureId& a : axes)
         state.rebuild_result.feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
     state.selection = {SelectionItem::feature(extrudes[0]), SelectionItem::feature(extrudes[1])};
-    begin_linear_pattern(state);
+    begin_linear_pattern(PartContext{state});
     LinearPatternPm* page = open_linear_pattern_state(*state.part_mode);
     page->direction_1 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::AxisFeature, .feature = axes[0]};
     page->direction_2_enabled = true;
     page->direction_2 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::StandardPlane, .plane = RefPlane::XZ};
     page->active_box = 2;
 
-    time_page_frames(bench, *kernel, [&](UiContext& ctx) { show_pm_command_page(ctx, state); });
+    time_page_frames(bench, *kernel, [&](UiContext& ctx) { show_pm_command_page(ctx, PartContext{state}); });
 }
 BENCHMARK(BM_pattern_page_frame)->Name("BM_pattern_page_frame/features:200")->Unit(benchmark::kMicrosecond);
 

@@ -41,10 +41,10 @@ void BM_pm_draft_sync(benchmark::State& bench) {
     pattern.direction = {1, 0, 0};
     pattern.count = 4;
     pattern.spacing = 10;
-    begin_pm_command(state, std::make_unique<SteadyPattern>(pattern));
+    begin_pm_command(PartContext{state}, std::make_unique<SteadyPattern>(pattern));
     for (auto _ : bench) {
-        sync_pm_draft(state);
-        sync_pm_draft(state);
+        sync_pm_draft(PartContext{state});
+        sync_pm_draft(PartContext{state});
         benchmark::DoNotOptimize(state.part_mode->draft());
     }
 }

@@ -31,7 +31,7 @@ void BM_reference_plane_page_frame(benchmark::State& bench) {
         previous = plane_ref::Datum{last};
     }
     state.selection = {SelectionItem::feature(last)};
-    if (!begin_reference_plane(state)) bench.SkipWithError(state.status_text.c_str());
+    if (!begin_reference_plane(PartContext{state})) bench.SkipWithError(state.status_text.c_str());
 
     TestUi ui(false, {1440, 900});
     install_fonts(ui.ctx());
@@ -39,7 +39,7 @@ void BM_reference_plane_page_frame(benchmark::State& bench) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(300, 900));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
-        show_pm_command_page(ctx, state);
+        show_pm_command_page(ctx, PartContext{state});
         ImGui::End();
         benchmark::DoNotOptimize(reference_geometry_preview(ConstPartContext{state}));
     };

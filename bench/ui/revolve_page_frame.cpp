@@ -44,12 +44,12 @@ void BM_revolve_page_frame(benchmark::State& bench) {
         insert_feature_node(state.part, "Revolve" + std::to_string(i + 1), r);
     }
     for (int i = 0; i < 150; ++i) insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
-    if (!open_revolve_for_sketch(state, sketches.front(), false)) {
+    if (!open_revolve_for_sketch(PartContext{state}, sketches.front(), false)) {
         bench.SkipWithError("the command did not open");
         return;
     }
 
-    time_page_frames(bench, *kernel, [&](UiContext& ctx) { show_pm_command_page(ctx, state); });
+    time_page_frames(bench, *kernel, [&](UiContext& ctx) { show_pm_command_page(ctx, PartContext{state}); });
 }
 BENCHMARK(BM_revolve_page_frame)->Name("BM_revolve_page_frame/features:200")->Unit(benchmark::kMicrosecond);
 

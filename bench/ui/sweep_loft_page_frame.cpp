@@ -57,7 +57,7 @@ void run_page_frames(benchmark::State& bench, PagePart& part) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(300, 900));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
-        show_pm_command_page(ctx, part.state);
+        show_pm_command_page(ctx, PartContext{part.state});
         ImGui::End();
     };
     ui.frame(body);
@@ -77,7 +77,7 @@ BENCHMARK(BM_sweep_page_frame)->Name("BM_sweep_page_frame/features:200")->Unit(b
 
 void BM_loft_page_frame(benchmark::State& bench) {
     PagePart part;
-    if (!begin_loft_with_sketches(part.state, {part.circles[0], part.circles[1], part.circles[2]}))
+    if (!begin_loft_with_sketches(PartContext{part.state}, {part.circles[0], part.circles[1], part.circles[2]}))
         bench.SkipWithError("Loft did not open");
     run_page_frames(bench, part);
 }

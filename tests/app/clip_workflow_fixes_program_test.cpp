@@ -94,7 +94,7 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
         {"the Plane page on Top",
          [&] {
              state.selection = {ui::SelectionItem::reference_plane(0)};
-             ASSERT_TRUE(ui::begin_reference_plane(state)) << state.status_text;
+             ASSERT_TRUE(ui::begin_reference_plane(ui::PartContext{state})) << state.status_text;
          },
          "Mid Plane"},
         {"the Circular Pattern page",
@@ -104,7 +104,8 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
          },
          "Number of Instances"},
         {"the edit page of a circular pattern",
-         [&] { ASSERT_TRUE(ui::edit_feature_from_tree(state, pattern_id)) << state.status_text; }, "Instances "},
+         [&] { ASSERT_TRUE(ui::edit_feature_from_tree(ui::PartContext{state}, pattern_id)) << state.status_text; },
+         "Instances "},
         {"the Extrude page of two contours",
          [&] {
              state.selection = {ui::SelectionItem::sketch(contours)};

@@ -75,7 +75,8 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
     ASSERT_EQ(state.part.features.size(), 5u);
     const std::vector<FeatureNode> features = state.part.features;
     for (const FeatureNode& node : features) {
-        ASSERT_TRUE(ui::edit_feature_from_tree(state, node.id)) << node.name << ": " << state.status_text;
+        ASSERT_TRUE(ui::edit_feature_from_tree(ui::PartContext{state}, node.id))
+            << node.name << ": " << state.status_text;
         settle();
         for (const std::string& cut : cuts()) ADD_FAILURE() << "the edit page of " << node.name << ": " << cut;
         ui::cancel_feature_edit(cad::ui::PartContext{state}, node.id);

@@ -15,13 +15,13 @@ namespace cad::test {
 inline void revolve_page(ui::UiContext& ctx, ui::AppState& state) {
     std::vector<ui::SelectionItem> queued;
     ui::revolve_rows(ctx, ui::PartContext{state}, queued);
-    if (!queued.empty()) ui::apply_pm_command_picks(state, queued);
+    if (!queued.empty()) ui::apply_pm_command_picks(ui::PartContext{state}, queued);
 }
 
 inline void sweep_path_page(ui::UiContext& ctx, ui::AppState& state) {
     std::vector<ui::SelectionItem> picks;
     ui::sweep_path_rows(ctx, ui::PartContext{state}, picks);
-    if (!picks.empty()) ui::apply_pm_command_picks(state, picks);
+    if (!picks.empty()) ui::apply_pm_command_picks(ui::PartContext{state}, picks);
 }
 
 }  // namespace cad::test

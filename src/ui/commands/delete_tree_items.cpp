@@ -65,7 +65,7 @@ void reselect(AppState& state, const std::optional<TreeKey>& key) {
         tree.focus_key.reset();
         return;
     }
-    set_selected_feature(state, *key, tree_key_item(*key));
+    set_selected_feature(PartContext{state}, *key, tree_key_item(*key));
     tree.anchor = key;
     tree.scroll_to_key = key;
     tree.focus_key = key;

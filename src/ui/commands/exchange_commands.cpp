@@ -176,7 +176,7 @@ void cmd_import_step(AppState& state) {
     // The path as chosen: the rebuild reads the file from there.
     ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
     const std::string name = next_feature_name(state.part, "Import");
-    add_feature(state, std::move(def), name);
+    add_feature(PartContext{state}, std::move(def), name);
     say_until_rebuilt(state, "Importing " + path->string());
 }
 

@@ -142,8 +142,8 @@ void split_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSy
     if (r.clicked && request) answers.split = *request;
 }
 
-void add_named_feature(AppState& state, FeatureDef def, std::string_view prefix) {
-    add_feature(state, std::move(def), next_feature_name(state.part, prefix));
+void add_named_feature(PartContext state, FeatureDef def, std::string_view prefix) {
+    add_feature(state, std::move(def), next_feature_name(state.session.part, prefix));
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& ans
         if (auto problem = combine_result_problem(PartContext{state}, *answers.combine)) {
             state.status_text = "Cannot combine: " + *problem;
         } else {
-            add_named_feature(state,
+            add_named_feature(PartContext{state},
                               Combine{.op = answers.combine->op,
                                       .target_body = answers.combine->target,
                                       .tool_bodies = answers.combine->tools},
@@ -271,7 +271,8 @@ void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& ans
         }
     }
     if (answers.split) {
-        add_named_feature(state, SplitBody{.body = answers.split->body, .plane = answers.split->plane}, "Split");
+        add_named_feature(PartContext{state}, SplitBody{.body = answers.split->body, .plane = answers.split->plane},
+                          "Split");
         close = true;
     }
     if (close) state.combine_split_open = false;

@@ -64,10 +64,11 @@ void section_start(UiContext& ctx, std::string_view title) {
 
 void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (button(ctx, "Extrude Boss").clicked)
-        open_property_manager(state, quick_extrude_boss(sketch), next_feature_name(state.part, "Extrude"));
+        open_property_manager(PartContext{state}, quick_extrude_boss(sketch), next_feature_name(state.part, "Extrude"));
     ImGui::SameLine();
     if (button(ctx, "Extrude Cut").clicked)
-        open_property_manager(state, quick_extrude_cut(state, sketch), next_feature_name(state.part, "Cut"));
+        open_property_manager(PartContext{state}, quick_extrude_cut(state, sketch),
+                              next_feature_name(state.part, "Cut"));
     ImGui::SameLine();
     const bool closed = has_closed_profile(state.part, sketch);
     const std::string_view hover = closed ? "Revolve this sketch; its centerline is pre-selected as the axis"
@@ -75,11 +76,11 @@ void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (button_with_hover(ctx, "Revolve", closed, hover).clicked) cmd_begin_revolve(state);
 }
 
-void loft_section(UiContext& ctx, AppState& state) {
-    const std::vector<PaneSketch> candidates = pane_loft_sketches(state);
+void loft_section(UiContext& ctx, PartContext state) {
+    const std::vector<PaneSketch> candidates = pane_loft_sketches(state.session);
     if (candidates.size() < 2) return;
     section_start(ctx, "Loft profiles (selection order)");
-    std::vector<SketchId> order = pane_loft_order(state);
+    std::vector<SketchId> order = pane_loft_order(state.session);
     const std::vector<SketchId> initial = order;
     ImGui::PushID("loft-profiles");
     for (const PaneSketch& c : candidates) {
@@ -92,10 +93,10 @@ void loft_section(UiContext& ctx, AppState& state) {
         ImGui::PopID();
     }
     ImGui::PopID();
-    if (order != initial) write_pane_loft_order(state, order);
+    if (order != initial) write_pane_loft_order(state.session, order);
 
     for (std::size_t i = 0; i < order.size(); ++i)
-        label(ctx, fmt::format("{}. {}", i + 1, sketch_name(state, order[i])));
+        label(ctx, fmt::format("{}. {}", i + 1, sketch_name(state.session, order[i])));
     if (order.size() < 2) weak_text(ctx, "Select at least two sketches.");
     if (button(ctx, "Create Loft", order.size() >= 2).clicked) begin_loft_with_sketches(state, order);
 }
@@ -120,46 +121,46 @@ void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (button(ctx, "Create Sweep along Helix").clicked && choice) begin_sweep(state, sketch, SweepPath{*choice});
 }
 
-void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    if (count_sketch_points(state.part, sketch) == 0) return;
+void hole_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
+    if (count_sketch_points(state.session.part, sketch) == 0) return;
     section_start(ctx, "Hole at the sketch points");
     // The same choices the Hole Wizard page edits, so both show one hole.
-    hole_wizard_page(ctx, state.part_mode->hole_wizard, state.part.units);
-    const Hole hole = hole_from_wizard(state.part_mode->hole_wizard, sketch);
-    offer_feature_preview(PartContext{state}, hole);
-    if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.part, "Hole"));
+    hole_wizard_page(ctx, state.part_mode.hole_wizard, state.session.part.units);
+    const Hole hole = hole_from_wizard(state.part_mode.hole_wizard, sketch);
+    offer_feature_preview(state, hole);
+    if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.session.part, "Hole"));
     ImGui::SameLine();
-    if (button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
+    if (button(ctx, "Cancel").clicked) close_feature_command(state);
 }
 
-void sketch_pattern_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<PaneFeature> candidates = pane_pattern_seeds(state);
+void sketch_pattern_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
+    const std::vector<PaneFeature> candidates = pane_pattern_seeds(state.session);
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = state.part_mode->create_pane.sketch_pattern_choice;
+    std::optional<FeatureId>& choice = state.part_mode.create_pane.sketch_pattern_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sketch pattern");
     choice_row(ctx, "Feature", "sketch-pattern-target", choice, candidates);
     if (button(ctx, "Create Sketch Pattern").clicked && choice)
         add_feature(state, SketchPattern{.feature = *choice, .sketch = sketch},
-                    next_feature_name(state.part, "SketchPattern"));
+                    next_feature_name(state.session.part, "SketchPattern"));
 }
 
-void rib_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
+void rib_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
     spaced_separator();
     if (!section_header(ctx, "Rib from this sketch", false)) return;
     ImGui::Indent();
     weak_text(ctx, "This sketch is the rib's open chain.");
-    ToolMemory& memory = state.tool_memory;
-    pm_positive_length_row(ctx, "Thickness", memory.rib_thickness_mm, state.part.units);
-    pm_positive_length_row(ctx, "Height", memory.rib_height_mm, state.part.units);
-    checkbox(ctx, "Flip direction", state.part_mode->create_pane.rib_flip);
+    ToolMemory& memory = state.session.tool_memory;
+    pm_positive_length_row(ctx, "Thickness", memory.rib_thickness_mm, state.session.part.units);
+    pm_positive_length_row(ctx, "Height", memory.rib_height_mm, state.session.part.units);
+    checkbox(ctx, "Flip direction", state.part_mode.create_pane.rib_flip);
     if (button(ctx, "Create Rib").clicked)
         open_property_manager(state,
                               Rib{.sketch = sketch,
                                   .thickness_mm = memory.rib_thickness_mm,
                                   .height_mm = memory.rib_height_mm,
-                                  .flip = state.part_mode->create_pane.rib_flip},
-                              next_feature_name(state.part, "Rib"));
+                                  .flip = state.part_mode.create_pane.rib_flip},
+                              next_feature_name(state.session.part, "Rib"));
     ImGui::Unindent();
 }
 
@@ -250,12 +251,12 @@ void create_feature_pane(UiContext& ctx, AppState& state, const SketchId& sketch
     if (!state.part.sketches.contains(sketch)) return;
     ImGui::PushID("create-feature-pane");
     feature_buttons(ctx, state, sketch);
-    loft_section(ctx, state);
+    loft_section(ctx, PartContext{state});
     sweep_path_section(ctx, state, sketch);
     helix_section(ctx, state, sketch);
-    hole_section(ctx, state, sketch);
-    sketch_pattern_section(ctx, state, sketch);
-    rib_section(ctx, state, sketch);
+    hole_section(ctx, PartContext{state}, sketch);
+    sketch_pattern_section(ctx, PartContext{state}, sketch);
+    rib_section(ctx, PartContext{state}, sketch);
     ImGui::PopID();
 }
 

@@ -182,7 +182,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             } else if (state.part_mode->draft()) {
                 const std::string name = state.part_mode->draft()->name;
                 const std::size_t before = state.part.features.size();
-                if (commit_active_pm(state) && state.part.features.size() > before)
+                if (commit_active_pm(PartContext{state}) && state.part.features.size() > before)
                     state.status_text = name + " created";
             }
             return;
@@ -190,7 +190,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             if (accept) {
                 accept(PartContext{state}, target);
             } else if (state.part_mode->new_command()) {
-                accept_property_manager(state);
+                accept_property_manager(PartContext{state});
             }
             return;
     }

@@ -64,7 +64,7 @@ bool return_part_to_revision(PartContext state, std::uint64_t revision) {
     return true;
 }
 
-void open_property_manager(AppState& state, FeatureDef def, std::string name) {
+void open_property_manager(PartContext state, FeatureDef def, std::string name) {
     open_feature_page(
         state, NewFeaturePage{
                    .definition = std::move(def), .name = std::move(name), .box = std::nullopt, .origin = std::nullopt});
@@ -96,13 +96,13 @@ void close_new_feature_page(PartContext state, const std::optional<FeatureDraft>
 
 void close_property_manager(PartContext state) { close_new_feature_page(state, state.part_mode.take_draft()); }
 
-bool commit_active_pm(AppState& state) {
-    if (!state.part_mode->draft()) return false;
-    const FeatureDraft& draft = *state.part_mode->draft();
-    std::optional<std::string> refusal = check_feature_draft(state.part, draft.definition, draft.sheet_params);
-    if (!refusal) refusal = check_sheet_conversion_draft(ConstPartContext{state});
+bool commit_active_pm(PartContext state) {
+    if (!state.part_mode.draft()) return false;
+    const FeatureDraft& draft = *state.part_mode.draft();
+    std::optional<std::string> refusal = check_feature_draft(state.session.part, draft.definition, draft.sheet_params);
+    if (!refusal) refusal = check_sheet_conversion_draft(state);
     if (!refusal) {
-        if (auto failure = new_feature_preview_failure(ConstPartContext{state}, draft.definition))
+        if (auto failure = new_feature_preview_failure(state, draft.definition))
             refusal = "the feature fails to build: " + *failure;
     }
     if (refusal) {
@@ -110,73 +110,74 @@ bool commit_active_pm(AppState& state) {
         return false;
     }
 
-    FeatureDraft taken = *state.part_mode->take_draft();
-    cancel_feature_preview(state);
-    const std::size_t before = state.part.features.size();
+    FeatureDraft taken = *state.part_mode.take_draft();
+    cancel_feature_preview(state.session);
+    const std::size_t before = state.session.part.features.size();
     if (!taken.sheet_params) {
         // The positions sketch that the Hole Wizard made is the hole's alone: the command's steps
         // become the one step of the hole, so that Undo takes the sketch away with it.
         const bool folds = std::holds_alternative<Hole>(taken.definition) && taken.origin_revision.has_value();
         add_feature(state, std::move(taken.definition), taken.name);
-        const bool added = state.part.features.size() > before;
-        if (added && folds) fold_undo_since_revision(state.part_history, *taken.origin_revision, "add feature");
+        const bool added = state.session.part.features.size() > before;
+        if (added && folds) fold_undo_since_revision(state.session.part_history, *taken.origin_revision, "add feature");
         return added;
     }
     const bool conversion = std::holds_alternative<ConvertToSheetMetal>(taken.definition) ||
                             std::holds_alternative<InsertBends>(taken.definition);
     const std::vector<SketchId> consumed = feature_sketch_ids(taken.definition);
-    const FeatureId id = undo_sheet_metal_start(
-        state.part_history, state.part, conversion ? SheetMetalStart::ConvertToSheetMetal : SheetMetalStart::BaseFlange,
-        taken.name, std::move(taken.definition), *taken.sheet_params, consumed);
-    state.last_sheet_params.reset();
+    const FeatureId id =
+        undo_sheet_metal_start(state.session.part_history, state.session.part,
+                               conversion ? SheetMetalStart::ConvertToSheetMetal : SheetMetalStart::BaseFlange,
+                               taken.name, std::move(taken.definition), *taken.sheet_params, consumed);
+    state.session.last_sheet_params.reset();
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
-    request_rebuild(state);
-    return state.part.features.size() > before;
+    request_rebuild(state.session);
+    return state.session.part.features.size() > before;
 }
 
-void sync_pm_draft(AppState& state) {
+void sync_pm_draft(PartContext state) {
     // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
     // new feature's page opened since has taken the command's place.
-    const ActivePmCommand* open = state.part_mode->new_command();
+    const ActivePmCommand* open = state.part_mode.new_command();
     if (!open) return;
     const std::string name = open->feature_name;
-    if (pm_command_displaced(ConstPartContext{state})) {
+    if (pm_command_displaced(state)) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
-        state.part_mode->close_command();
-        if (previewed) cancel_feature_preview(state);
+        state.part_mode.close_command();
+        if (previewed) cancel_feature_preview(state.session);
         return;
     }
 
     PmCommand& command = *open->command;
-    PmPickContext context = pm_pick_context(state);
+    PmPickContext context = pm_pick_context(state.session);
     command.prune_references(context);
-    command.refresh_from_selection(state);
+    command.refresh_from_selection(state.session);
     std::expected<FeatureDef, std::string> built = finish_pm_command(command, context);
     if (!built) {
-        if (state.part_mode->draft() || state.preview_source) cancel_feature_preview(state);
-        state.part_mode->close_draft();
+        if (state.part_mode.draft() || state.session.preview_source) cancel_feature_preview(state.session);
+        state.part_mode.close_draft();
         return;
     }
 
-    const bool passes = !check_feature_draft(state.part, *built, std::nullopt);
-    if (!state.part_mode->draft()) {
+    const bool passes = !check_feature_draft(state.session.part, *built, std::nullopt);
+    if (!state.part_mode.draft()) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
         open_property_manager(state, *built, name);
-    } else if (!feature_defs_equal(state.part_mode->draft()->definition, *built)) {
-        state.part_mode->draft()->definition = *built;
+    } else if (!feature_defs_equal(state.part_mode.draft()->definition, *built)) {
+        state.part_mode.draft()->definition = *built;
     }
     if (!passes) {
-        cancel_feature_preview(state);
+        cancel_feature_preview(state.session);
         return;
     }
     // Only a changed definition asks the worker again; an unchanged one keeps its preview (and a
     // failed one its error) without recomputing the key every frame.
-    const auto& source = state.preview_source;
+    const auto& source = state.session.preview_source;
     if (source && !source->target.existing &&
-        feature_defs_equal(source->definition, state.part_mode->draft()->definition))
+        feature_defs_equal(source->definition, state.part_mode.draft()->definition))
         return;
-    preview_new_feature(PartContext{state}, state.part_mode->draft()->definition);
+    preview_new_feature(state, state.part_mode.draft()->definition);
 }
 
 void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {
@@ -192,18 +193,19 @@ void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const P
     }
 }
 
-bool accept_property_manager(AppState& state) {
+bool accept_property_manager(PartContext state) {
     sync_pm_draft(state);
-    if (auto reason = pm_feature_draft(ConstPartContext{state})) {
+    if (auto reason = pm_feature_draft(state)) {
         state.status_text = "Cannot create: " + *reason;
         return false;
     }
-    const std::size_t before = state.part.features.size();
+    const std::size_t before = state.session.part.features.size();
     commit_active_pm(state);
-    if (state.part.features.size() <= before) return false;
-    if (!state.part_mode->new_command()) return true;
-    std::optional<ActivePmCommand> taken = state.part_mode->take_command();
-    if (auto values = taken->command->pattern_values()) remember_pattern_values(state, taken->command->kind(), *values);
+    if (state.session.part.features.size() <= before) return false;
+    if (!state.part_mode.new_command()) return true;
+    std::optional<ActivePmCommand> taken = state.part_mode.take_command();
+    if (auto values = taken->command->pattern_values())
+        remember_pattern_values(state.session, taken->command->kind(), *values);
     state.status_text = taken->feature_name + " created";
     return true;
 }
@@ -230,15 +232,16 @@ bool record_feature_page_change(DocumentSession& state, const FeatureId& feature
     return true;
 }
 
-void add_feature(AppState& state, FeatureDef def, std::string_view name) {
+void add_feature(PartContext state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
-    cancel_feature_preview(state);
-    state.part_mode->close_draft();
-    end_profile_step(state);
-    state.part_mode->close_edit();
-    const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
+    cancel_feature_preview(state.session);
+    state.part_mode.close_draft();
+    state.end_profile_step();
+    state.part_mode.close_edit();
+    const FeatureId id =
+        undo_add_feature(state.session.part_history, state.session.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
-    request_rebuild(state);
+    request_rebuild(state.session);
 }
 
 }  // namespace cad::ui

@@ -23,12 +23,11 @@ struct Document;
 
 namespace cad::ui {
 
-struct AppState;
 struct DocumentSession;
 
 // Commits a new feature: the page and any preview close, the sketches it consumes are hidden
 // and the feature is inserted at the rollback position, all in one undo step "add feature".
-void add_feature(AppState& state, FeatureDef def, std::string_view name);
+void add_feature(PartContext state, FeatureDef def, std::string_view name);
 
 // An old file's extrude flags read as the end conditions they meant: a boss's `symmetric` turns a
 // Blind end into Mid Plane, a cut's `through_all` turns a Blind end (and a Blind second end while
@@ -42,7 +41,7 @@ void fold_legacy_extrude_flags(FeatureDef& def);
 // ends, the in-view handle drag and dimension box close, the preview is dropped, the sheet-metal
 // kinds take the part's sheet parameters (or the defaults), and the legacy extrude flags are
 // folded. Its Cancel leaves the document as it is.
-void open_property_manager(AppState& state, FeatureDef def, std::string name);
+void open_property_manager(PartContext state, FeatureDef def, std::string name);
 // Takes the draft down without committing: the preview, the handle drag, the dimension box and the
 // sheet-metal picks waiting go; a "Preview unavailable" status becomes "Ready". A draft opened on a
 // profile sketch made for it returns the part to the revision from before that sketch (nothing
@@ -56,7 +55,7 @@ bool holds_drawn_sketch(const Document& part, const FeatureDef& definition);
 // failure writes "Cannot create: {}" ("Cannot create: the feature fails to build: {}") and keeps
 // everything open. Then one undo step: "add feature", or "convert to sheet metal" / "add base
 // flange" with sheet parameters. True when the feature was added.
-bool commit_active_pm(AppState& state);
+bool commit_active_pm(PartContext state);
 
 // The error of the last preview built for exactly this new-feature definition, when it failed;
 // none with the kernel without geometry, whose previews say nothing about a definition.
@@ -66,11 +65,11 @@ std::optional<std::string> new_feature_preview_failure(ConstPartContext state, c
 // command ends (its draft and preview with it) when another activity took over. An incomplete page
 // has no draft; a draft that fails its check has no preview. A preview is requested only when the
 // definition changed.
-void sync_pm_draft(AppState& state);
+void sync_pm_draft(PartContext state);
 // The OK of the open page command; true when the feature was created ("{} created"). A refusal
 // says "Cannot create: {}" and keeps the command, its page and its draft. A Linear or Circular
 // Pattern leaves its values as the start values of the next one.
-bool accept_property_manager(AppState& state);
+bool accept_property_manager(PartContext state);
 // The Cancel of the open page command: the draft and preview go, a command opened on a profile
 // sketch made for it returns the part to the revision from before that sketch, "{} cancelled".
 void cancel_property_manager(PartContext state);

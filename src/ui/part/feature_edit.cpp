@@ -70,7 +70,7 @@ void close_edit(PartContext state) {
 
 bool feature_kind_editable(const FeatureDef& def) { return page_kind(def).edit_page; }
 
-bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
+bool edit_feature_from_tree(PartContext state, const FeatureId& feature) {
     return open_feature_page(state, FeatureEditPage{feature});
 }
 

@@ -18,7 +18,7 @@
 
 namespace cad::ui {
 
-struct AppState;
+struct PartContext;
 
 // The dimension indices of the in-view handles and box, and the words their undo labels use.
 inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
@@ -33,7 +33,7 @@ bool feature_kind_editable(const FeatureDef& def);
 // before editing {}" while another feature's edit is open. Otherwise the working copy is the
 // feature's definition (old extrude flags folded), the feature becomes the selection and "Edit
 // Feature: preview changes, then accept or cancel".
-bool edit_feature_from_tree(AppState& state, const FeatureId& feature);
+bool edit_feature_from_tree(PartContext state, const FeatureId& feature);
 // Closes the edit of that feature without change ("Feature edit cancelled"); false when no edit of
 // it is open. The document is not touched.
 bool cancel_feature_edit(PartContext state, const FeatureId& feature);

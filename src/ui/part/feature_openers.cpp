@@ -87,9 +87,9 @@ std::optional<double> preview_convert_to_sheet_metal(ConstPartContext state, con
 }
 
 // Opens the page and points the later picks at `box`.
-void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::optional<SelectionBox> box) {
+void open_page(PartContext state, FeatureDef def, std::string_view prefix, std::optional<SelectionBox> box) {
     open_feature_page(state, NewFeaturePage{.definition = std::move(def),
-                                            .name = next_feature_name(state.part, prefix),
+                                            .name = next_feature_name(state.session.part, prefix),
                                             .box = box,
                                             .origin = std::nullopt});
 }
@@ -110,7 +110,7 @@ void prefill_sheet_metal_boxes(ConstPartContext state, FeatureDef& def, Selectio
     }
 }
 
-void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view prefix, std::string_view title,
+void open_sheet_metal_page(PartContext state, FeatureDef def, std::string_view prefix, std::string_view title,
                            std::initializer_list<SelectionBox> boxes) {
     SelectionBox active = *boxes.begin();
     for (SelectionBox box : boxes) {
@@ -121,8 +121,8 @@ void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view pre
     }
     const std::optional<std::string> prompt = missing_selection_prompt(def);
     open_page(state, std::move(def), prefix, active);
-    sync_insert_bends_thickness(PartContext{state});
-    if (!state.part_mode->draft()) {
+    sync_insert_bends_thickness(state);
+    if (!state.part_mode.draft()) {
         state.status_text.clear();
         return;
     }
@@ -130,13 +130,13 @@ void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view pre
                                : fmt::format("{}: check the preview, then OK", title);
 }
 
-void begin_sheet_metal(AppState& state, FeatureDef def, std::string_view title, std::string_view prefix,
+void begin_sheet_metal(PartContext state, FeatureDef def, std::string_view title, std::string_view prefix,
                        SelectionBox edge_box, std::initializer_list<SelectionBox> boxes) {
-    if (auto refusal = sheet_metal_command_ready(ConstPartContext{state}, title)) {
+    if (auto refusal = sheet_metal_command_ready(state, title)) {
         state.status_text = *refusal;
         return;
     }
-    prefill_sheet_metal_boxes(ConstPartContext{state}, def, edge_box);
+    prefill_sheet_metal_boxes(state, def, edge_box);
     open_sheet_metal_page(state, std::move(def), prefix, title, boxes);
 }
 
@@ -221,16 +221,16 @@ void sync_insert_bends_thickness(PartContext state) {
     else edit->sheet_working = next;
 }
 
-void begin_fillet(AppState& state) {
-    if (refused(PartContext{state}, "Fillet")) return;
+void begin_fillet(PartContext state) {
+    if (refused(state, "Fillet")) return;
     std::vector<SelectionItem> model;
-    for (const SelectionItem& item : state.selection)
+    for (const SelectionItem& item : state.session.selection)
         if (is_topology_pick(item)) model.push_back(item);
     const bool all_faces = !model.empty() && std::ranges::all_of(model, [](const SelectionItem& i) {
         return i.kind == SelectionKind::Face;
     });
     if (all_faces && (model.size() == 2 || model.size() == 3)) {
-        const std::vector<GeometryRef> refs = selection_to_face_refs(state, model);
+        const std::vector<GeometryRef> refs = selection_to_face_refs(state.session, model);
         if (refs.size() == 3) {
             open_page(state, FullRoundFillet{refs[0], refs[1], refs[2]}, "FullRoundFillet", std::nullopt);
             return;
@@ -241,47 +241,47 @@ void begin_fillet(AppState& state) {
         }
     }
     FeatureDef def = Fillet{.edges = {}, .radius = 3.0, .per_edge_radii = std::nullopt, .end_radius = std::nullopt};
-    prefill_boxes_from_selection(ConstPartContext{state}, SelectionBox::ItemsToFillet, def);
+    prefill_boxes_from_selection(state, SelectionBox::ItemsToFillet, def);
     const bool empty = selection_box_is_empty(def, SelectionBox::ItemsToFillet);
     open_page(state, std::move(def), "Fillet", SelectionBox::ItemsToFillet);
     state.status_text = empty ? "Fillet: select edges or faces to fillet" : "Fillet: set the radius, then OK";
 }
 
-void begin_chamfer(AppState& state) {
-    if (refused(PartContext{state}, "Chamfer")) return;
+void begin_chamfer(PartContext state) {
+    if (refused(state, "Chamfer")) return;
     FeatureDef def = Chamfer{.edges = {}, .distance = 1.0, .angle = std::nullopt};
-    prefill_boxes_from_selection(ConstPartContext{state}, SelectionBox::ItemsToChamfer, def);
+    prefill_boxes_from_selection(state, SelectionBox::ItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
     // earlier page.
-    state.part_mode->remembered_chamfer_type.reset();
+    state.part_mode.remembered_chamfer_type.reset();
     const bool empty = selection_box_is_empty(def, SelectionBox::ItemsToChamfer);
     open_page(state, std::move(def), "Chamfer", SelectionBox::ItemsToChamfer);
     state.status_text = empty ? "Chamfer: select edges or faces to chamfer" : "Chamfer: set the distances, then OK";
 }
 
-void begin_shell(AppState& state) {
-    if (refused(PartContext{state}, "Shell")) return;
-    FeatureDef def = Shell{.faces = {}, .thickness = state.tool_memory.shell_thickness_mm, .outward = false};
-    for (const SelectionItem& item : state.selection) {
+void begin_shell(PartContext state) {
+    if (refused(state, "Shell")) return;
+    FeatureDef def = Shell{.faces = {}, .thickness = state.session.tool_memory.shell_thickness_mm, .outward = false};
+    for (const SelectionItem& item : state.session.selection) {
         if (!is_topology_pick(item)) continue;
-        if (auto ref = box_entry(state, def, SelectionBox::FacesToRemove, item))
-            add_box_entry(ConstPartContext{state}, def, SelectionBox::FacesToRemove, *ref);
+        if (auto ref = box_entry(state.session, def, SelectionBox::FacesToRemove, item))
+            add_box_entry(state, def, SelectionBox::FacesToRemove, *ref);
     }
     const bool empty = selection_box_is_empty(def, SelectionBox::FacesToRemove);
     open_page(state, std::move(def), "Shell", SelectionBox::FacesToRemove);
     state.status_text = empty ? "Shell: select the faces to remove" : "Shell: set the thickness, then OK";
 }
 
-void begin_draft(AppState& state) {
-    if (refused(PartContext{state}, "Draft")) return;
+void begin_draft(PartContext state) {
+    if (refused(state, "Draft")) return;
     FeatureDef def = Draft{.faces = {},
                            .pull_direction = {0, 0, 1},
-                           .angle = state.tool_memory.draft_angle_deg * kDegToRad,
+                           .angle = state.session.tool_memory.draft_angle_deg * kDegToRad,
                            .neutral_plane_origin = {0, 0, 0},
                            .neutral_plane_normal = {0, 0, 1},
                            .neutral_plane = std::nullopt};
     bool plane_taken = false, faces_added = false;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : state.session.selection) {
         if (item.kind != SelectionKind::Face && item.kind != SelectionKind::ReferencePlane) continue;
         if (!plane_taken) {
             if (item.kind == SelectionKind::ReferencePlane && item.plane <= 2) {
@@ -289,14 +289,14 @@ void begin_draft(AppState& state) {
                 plane_taken = true;
                 continue;
             }
-            if (auto ref = box_entry(state, def, SelectionBox::NeutralPlane, item)) {
-                add_box_entry(ConstPartContext{state}, def, SelectionBox::NeutralPlane, *ref);
+            if (auto ref = box_entry(state.session, def, SelectionBox::NeutralPlane, item)) {
+                add_box_entry(state, def, SelectionBox::NeutralPlane, *ref);
                 plane_taken = true;
                 continue;
             }
         }
-        if (auto ref = box_entry(state, def, SelectionBox::FacesToDraft, item)) {
-            add_box_entry(ConstPartContext{state}, def, SelectionBox::FacesToDraft, *ref);
+        if (auto ref = box_entry(state.session, def, SelectionBox::FacesToDraft, item)) {
+            add_box_entry(state, def, SelectionBox::FacesToDraft, *ref);
             faces_added = true;
         }
     }
@@ -310,10 +310,10 @@ void begin_draft(AppState& state) {
     state.status_text = "Draft: select the faces to draft";
 }
 
-void begin_split_line(AppState& state) {
-    if (refused(PartContext{state}, "Split Line")) return;
+void begin_split_line(PartContext state) {
+    if (refused(state, "Split Line")) return;
     std::optional<SketchId> sketch;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : state.session.selection) {
         if (item.kind == SelectionKind::Sketch) {
             sketch = SketchId(item.id);
             break;
@@ -322,12 +322,12 @@ void begin_split_line(AppState& state) {
     SplitLine split{
         .body = {}, .faces = {}, .mode = split_line_mode::Projection{sketch.value_or(SketchId{}), {0, 0, 1}}};
     FeatureDef def = split;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : state.session.selection) {
         if (!is_topology_pick(item)) continue;
-        if (auto ref = box_entry(state, def, SelectionBox::FacesToSplit, item))
-            add_box_entry(ConstPartContext{state}, def, SelectionBox::FacesToSplit, *ref);
+        if (auto ref = box_entry(state.session, def, SelectionBox::FacesToSplit, item))
+            add_box_entry(state, def, SelectionBox::FacesToSplit, *ref);
     }
-    split_line_sketch_plane(state, std::get<SplitLine>(def), false);
+    split_line_sketch_plane(state.session, std::get<SplitLine>(def), false);
     const bool no_faces = selection_box_is_empty(def, SelectionBox::FacesToSplit);
     state.status_text = !sketch    ? "Split Line: Select a sketch to project"
                         : no_faces ? "Split Line: Select at least one face to split"
@@ -335,19 +335,19 @@ void begin_split_line(AppState& state) {
     open_page(state, std::move(def), "Split Line", SelectionBox::FacesToSplit);
 }
 
-void begin_insert_bends(AppState& state) {
+void begin_insert_bends(PartContext state) {
     begin_sheet_metal(state, InsertBends{.fixed_face = {}, .rip_edges = {}, .rip_gap_mm = 0.1}, "Insert Bends",
                       "Insert-Bends", SelectionBox::EdgesToRip, {SelectionBox::FixedFace, SelectionBox::EdgesToRip});
 }
 
-void begin_convert_to_sheet_metal(AppState& state) {
+void begin_convert_to_sheet_metal(PartContext state) {
     begin_sheet_metal(
         state, ConvertToSheetMetal{.fixed_face = {}, .bend_edges = {}, .reverse_thickness = false, .rip_gap_mm = 0.1},
         "Convert to Sheet Metal", "Convert-Solid", SelectionBox::BendEdges,
         {SelectionBox::FixedFace, SelectionBox::BendEdges});
 }
 
-void begin_rip(AppState& state) {
+void begin_rip(PartContext state) {
     begin_sheet_metal(state, Rip{.edges = {}, .gap_mm = 0.1}, "Rip", "Rip", SelectionBox::EdgesToRip,
                       {SelectionBox::EdgesToRip});
 }

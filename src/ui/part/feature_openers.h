@@ -18,17 +18,16 @@ namespace cad::ui {
 
 struct ConstPartContext;
 struct PartContext;
-struct AppState;
 struct DocumentSession;
 
-void begin_fillet(AppState& state);
-void begin_chamfer(AppState& state);
-void begin_shell(AppState& state);
-void begin_draft(AppState& state);
-void begin_split_line(AppState& state);
-void begin_insert_bends(AppState& state);
-void begin_convert_to_sheet_metal(AppState& state);
-void begin_rip(AppState& state);
+void begin_fillet(PartContext state);
+void begin_chamfer(PartContext state);
+void begin_shell(PartContext state);
+void begin_draft(PartContext state);
+void begin_split_line(PartContext state);
+void begin_insert_bends(PartContext state);
+void begin_convert_to_sheet_metal(PartContext state);
+void begin_rip(PartContext state);
 
 // The refusal of a solid-feature command with that title, or none when it may start.
 std::optional<std::string> feature_command_ready(ConstPartContext state, std::string_view title);

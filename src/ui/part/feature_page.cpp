@@ -266,7 +266,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {
         ImGui::Separator();
-        pattern_shortcut_row(ctx, state, feature);
+        pattern_shortcut_row(ctx, PartContext{state}, feature);
     }
     std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, PartContext{state}, feature);
 
@@ -274,7 +274,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     if (edited_in_place(w.definition)) apply_in_place(state, *found, w, error);
     else apply_at_once(PartContext{state}, *found, w, error, interacting);
     // Adding a feature moves the nodes `found` points into: the trim waits until the page is done.
-    if (trim) add_trim_surface(state, std::move(*trim));
+    if (trim) add_trim_surface(PartContext{state}, std::move(*trim));
 }
 
 }  // namespace cad::ui

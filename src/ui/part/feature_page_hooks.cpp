@@ -25,7 +25,7 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
         case K::SketchPlanePick: sketch_plane_section_b(ctx, state); return;
         case K::CommandPage:
             // Between two syncs, so that the preview and the re-check follow the page every frame.
-            show_pm_command_page(ctx, state);
+            show_pm_command_page(ctx, PartContext{state});
             return;
         case K::HoleFacePick: hole_face_selection_page(ctx, PartContext{state}); return;
         case K::HolePositionSketch: hole_positions_page(ctx, state, SketchId(target.id)); return;
@@ -41,7 +41,9 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
 void install_feature_page_hooks(AppState& state) {
     EditTargetHooks& hooks = state.edit_hooks;
     hooks.page_body = page_body;
-    hooks.edit_feature = [](AppState& s, const FeatureId& feature) { return edit_feature_from_tree(s, feature); };
+    hooks.edit_feature = [](AppState& s, const FeatureId& feature) {
+        return edit_feature_from_tree(PartContext{s}, feature);
+    };
     // A selected feature keeps the tree in place until the tree holds on to a row whose menu,
     // rename or drag is under way; its page opens by Edit Feature or a double click.
     hooks.feature_pages = false;

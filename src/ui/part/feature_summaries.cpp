@@ -49,7 +49,7 @@ std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem uni
                        length_text(origin[1], units), format_degrees_trimmed(angle, 6));
 }
 
-void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionItem> edges, bool chamfer) {
+void fillet_chamfer_from_selection(PartContext state, std::span<const SelectionItem> edges, bool chamfer) {
     // The picked edge indices per body, in pick order.
     std::vector<std::pair<FeatureId, std::vector<std::uint32_t>>> bodies;
     for (const SelectionItem& item : edges) {
@@ -62,16 +62,17 @@ void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionIte
     }
     std::vector<GeometryRef> refs;
     for (auto& [owner, picked] : bodies) {
-        const auto outcome = state.rebuild_result.feature_results.find(owner);
-        if (outcome == state.rebuild_result.feature_results.end() || !outcome->second.topology) continue;
+        const auto outcome = state.session.rebuild_result.feature_results.find(owner);
+        if (outcome == state.session.rebuild_result.feature_results.end() || !outcome->second.topology) continue;
         const TopologyDescription& topology = *outcome->second.topology;
         for (std::uint32_t e : picked) {
             if (e >= topology.edges.size()) continue;
             const EdgeInfo& edge = topology.edges[e];
             refs.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
         }
-        if (state.part_mode->tangent_propagation)
-            for (GeometryRef& chained : tangent_chain_refs(state, owner, picked)) refs.push_back(std::move(chained));
+        if (state.part_mode.tangent_propagation)
+            for (GeometryRef& chained : tangent_chain_refs(state.session, owner, picked))
+                refs.push_back(std::move(chained));
     }
     if (refs.empty()) {
         state.status_text = "No valid edges selected";
@@ -81,12 +82,12 @@ void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionIte
         Chamfer c;
         c.edges = std::move(refs);
         c.distance = 1.0;
-        open_property_manager(state, std::move(c), next_feature_name(state.part, "Chamfer"));
+        open_property_manager(state, std::move(c), next_feature_name(state.session.part, "Chamfer"));
     } else {
         Fillet f;
         f.edges = std::move(refs);
         f.radius = 3.0;
-        open_property_manager(state, std::move(f), next_feature_name(state.part, "Fillet"));
+        open_property_manager(state, std::move(f), next_feature_name(state.session.part, "Fillet"));
     }
 }
 

@@ -20,11 +20,11 @@ namespace cad::ui {
 // lengths in the display unit, up to 6 decimals.
 std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units);
 
-struct AppState;
+struct PartContext;
 
 // Opens the page of a new Fillet (radius 3 mm) or Chamfer (1 mm) on the selected edges that the
 // last rebuild holds, grown along their tangent chains when tangent propagation is on; with no
 // such edge the status line says "No valid edges selected".
-void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionItem> edges, bool chamfer);
+void fillet_chamfer_from_selection(PartContext state, std::span<const SelectionItem> edges, bool chamfer);
 
 }  // namespace cad::ui

@@ -32,19 +32,19 @@ void drop_transient_edits(PartContext state) {
     cancel_feature_preview(state.session);
 }
 
-bool open_new_feature(AppState& state, NewFeaturePage page) {
-    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
-    drop_transient_edits(PartContext{state});
+bool open_new_feature(PartContext state, NewFeaturePage page) {
+    if (is_sketch_plane_pick(state.part_mode.panel_edit)) state.end_profile_step();
+    drop_transient_edits(state);
     FeatureDraft draft;
     draft.name = std::move(page.name);
     draft.definition = std::move(page.definition);
     draft.origin_revision = page.origin;
-    if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(state, draft);
+    if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(state.session, draft);
     // The page under the open command of a new feature's name is the draft that command previews
     // (sync_pm_draft); any other takes the place of the open page.
-    state.part_mode->set_draft(std::move(draft));
-    state.part_mode->tree.scroll_to_key.reset();
-    if (page.box) state.part_mode->active_box = *page.box;
+    state.part_mode.set_draft(std::move(draft));
+    state.part_mode.tree.scroll_to_key.reset();
+    if (page.box) state.part_mode.active_box = *page.box;
     return true;
 }
 
@@ -161,12 +161,12 @@ void keep_feature_edit(PartContext state, FeatureEdit edit) {
     part_mode.set_command(ActivePmCommand{std::nullopt, std::move(name), std::move(command), std::move(edit)});
 }
 
-bool open_feature_page(AppState& state, PageOpening opening) {
+bool open_feature_page(PartContext state, PageOpening opening) {
     return std::visit(
         Overloaded{
             [&](NewFeaturePage& page) { return open_new_feature(state, std::move(page)); },
             [&](NewCommandPage& page) { return begin_pm_command(state, std::move(page.command), page.origin); },
-            [&](FeatureEditPage& page) { return open_feature_edit(PartContext{state}, page.feature); },
+            [&](FeatureEditPage& page) { return open_feature_edit(state, page.feature); },
         },
         opening);
 }

@@ -43,7 +43,6 @@
 namespace cad::ui {
 
 struct PartContext;
-struct AppState;
 class FeatureKindPage;
 
 enum class PageFamily : std::uint8_t { None = 0, Profile, Applied, SheetMetal, Command };
@@ -141,7 +140,7 @@ using PageOpening = std::variant<NewFeaturePage, NewCommandPage, FeatureEditPage
 // open; otherwise the working copy is the feature's definition (held by the page command of its
 // kind for the Command family), the feature becomes the selection and "Edit Feature: preview
 // changes, then accept or cancel".
-bool open_feature_page(AppState& state, PageOpening opening);
+bool open_feature_page(PartContext state, PageOpening opening);
 
 // Keeps `edit` as the open edit of its feature, in place of any open page: the Command family's
 // kinds in the page command of their kind (opened on the feature's definition unless it is open

@@ -67,15 +67,15 @@ void register_part_command_handlers(CommandHandlerTable& table) {
     table.add(K::NewConfiguration, [](AppState& state, const AppCommand&) { open_new_configuration(state); });
 
     // ---- feature commands that open their page on the selection
-    table.add(K::BeginFillet, [](AppState& state, const AppCommand&) { begin_fillet(state); });
-    table.add(K::BeginChamfer, [](AppState& state, const AppCommand&) { begin_chamfer(state); });
-    table.add(K::BeginShell, [](AppState& state, const AppCommand&) { begin_shell(state); });
-    table.add(K::BeginDraft, [](AppState& state, const AppCommand&) { begin_draft(state); });
-    table.add(K::BeginSplitLine, [](AppState& state, const AppCommand&) { begin_split_line(state); });
-    table.add(K::BeginInsertBends, [](AppState& state, const AppCommand&) { begin_insert_bends(state); });
+    table.add(K::BeginFillet, [](AppState& state, const AppCommand&) { begin_fillet(PartContext{state}); });
+    table.add(K::BeginChamfer, [](AppState& state, const AppCommand&) { begin_chamfer(PartContext{state}); });
+    table.add(K::BeginShell, [](AppState& state, const AppCommand&) { begin_shell(PartContext{state}); });
+    table.add(K::BeginDraft, [](AppState& state, const AppCommand&) { begin_draft(PartContext{state}); });
+    table.add(K::BeginSplitLine, [](AppState& state, const AppCommand&) { begin_split_line(PartContext{state}); });
+    table.add(K::BeginInsertBends, [](AppState& state, const AppCommand&) { begin_insert_bends(PartContext{state}); });
     table.add(K::BeginConvertToSheetMetal,
-              [](AppState& state, const AppCommand&) { begin_convert_to_sheet_metal(state); });
-    table.add(K::BeginRip, [](AppState& state, const AppCommand&) { begin_rip(state); });
+              [](AppState& state, const AppCommand&) { begin_convert_to_sheet_metal(PartContext{state}); });
+    table.add(K::BeginRip, [](AppState& state, const AppCommand&) { begin_rip(PartContext{state}); });
 
     // ---- sheet metal
     table.add(K::ToggleFlatPattern,
@@ -83,9 +83,11 @@ void register_part_command_handlers(CommandHandlerTable& table) {
     table.add(K::OpenSheetMetalTables,
               [](AppState& state, const AppCommand&) { open_sheet_metal_tables(PartContext{state}); });
     table.add(K::BeginBaseFlange, [](AppState& state, const AppCommand&) { cmd_begin_base_flange(state); });
-    table.add(K::BeginEdgeFlange, [](AppState& state, const AppCommand&) { cmd_begin_edge_flange(state); });
-    table.add(K::BeginMiterFlange, [](AppState& state, const AppCommand&) { cmd_begin_miter_flange(state); });
-    table.add(K::BeginHem, [](AppState& state, const AppCommand&) { cmd_begin_hem(state); });
+    table.add(K::BeginEdgeFlange,
+              [](AppState& state, const AppCommand&) { cmd_begin_edge_flange(PartContext{state}); });
+    table.add(K::BeginMiterFlange,
+              [](AppState& state, const AppCommand&) { cmd_begin_miter_flange(PartContext{state}); });
+    table.add(K::BeginHem, [](AppState& state, const AppCommand&) { cmd_begin_hem(PartContext{state}); });
     table.add(K::BeginJog, [](AppState& state, const AppCommand&) { cmd_begin_jog(state); });
     table.add(K::BeginSketchedBend, [](AppState& state, const AppCommand&) { cmd_begin_sketched_bend(state); });
 
@@ -100,13 +102,17 @@ void register_part_command_handlers(CommandHandlerTable& table) {
               [](AppState& state, const AppCommand&) { cmd_begin_sketch_pattern(PartContext{state}); });
     table.add(K::BeginSweep, [](AppState& state, const AppCommand&) { begin_sweep(state); });
     table.add(K::BeginLoft, [](AppState& state, const AppCommand&) { begin_loft(state); });
-    table.add(K::BeginLinearPattern, [](AppState& state, const AppCommand&) { begin_linear_pattern(state); });
-    table.add(K::BeginCircularPattern, [](AppState& state, const AppCommand&) { begin_circular_pattern(state); });
-    table.add(K::BeginMirror, [](AppState& state, const AppCommand&) { begin_mirror(state); });
+    table.add(K::BeginLinearPattern,
+              [](AppState& state, const AppCommand&) { begin_linear_pattern(PartContext{state}); });
+    table.add(K::BeginCircularPattern,
+              [](AppState& state, const AppCommand&) { begin_circular_pattern(PartContext{state}); });
+    table.add(K::BeginMirror, [](AppState& state, const AppCommand&) { begin_mirror(PartContext{state}); });
 
     // ---- reference geometry
-    table.add(K::ReferenceGeometry, [](AppState& state, const AppCommand&) { begin_reference_plane(state); });
-    table.add(K::BeginReferenceAxis, [](AppState& state, const AppCommand&) { begin_reference_axis(state); });
+    table.add(K::ReferenceGeometry,
+              [](AppState& state, const AppCommand&) { begin_reference_plane(PartContext{state}); });
+    table.add(K::BeginReferenceAxis,
+              [](AppState& state, const AppCommand&) { begin_reference_axis(PartContext{state}); });
     table.add(K::CreateHelix, [](AppState& state, const AppCommand&) { open_helix_section(PartContext{state}); });
 }
 

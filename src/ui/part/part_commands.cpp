@@ -299,10 +299,10 @@ std::string active_document_name(const DocumentSession& state) {
     return active_document_title(state);
 }
 
-void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) {
-    state.selection = {selection};
-    state.hovered.reset();
-    state.part_mode->tree.current_key = item;
+void set_selected_feature(PartContext state, const TreeKey& item, const SelectionItem& selection) {
+    state.session.selection = {selection};
+    state.session.hovered.reset();
+    state.part_mode.tree.current_key = item;
     // A sheet-metal command that waits for its pick is offered rows of kind 0 only.
     if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(state);
 }

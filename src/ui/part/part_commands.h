@@ -56,6 +56,6 @@ void edit_body_appearance(PartContext state);
 // ---- small operations
 void delete_global_variable(DocumentSession& state, std::string_view name);
 std::string active_document_name(const DocumentSession& state);
-void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection);
+void set_selected_feature(PartContext state, const TreeKey& item, const SelectionItem& selection);
 
 }  // namespace cad::ui

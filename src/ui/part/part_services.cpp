@@ -7,7 +7,9 @@
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_commands.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_part_services.h"
+#include "ui/state/profile_step_end.h"
 
 namespace cad::ui {
 
@@ -19,13 +21,13 @@ public:
         return cad::ui::start_feature_preview(state, kind, sketch);
     }
     void begin_sketched_bend_side(AppState& state, const SketchId& sketch) override {
-        cad::ui::begin_sketched_bend_side(state, sketch);
+        cad::ui::begin_sketched_bend_side(PartContext{state}, sketch);
     }
     void begin_jog_feature(AppState& state, const SketchId& sketch) override {
-        cad::ui::begin_jog_feature(state, sketch);
+        cad::ui::begin_jog_feature(PartContext{state}, sketch);
     }
     void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) override {
-        cad::ui::set_selected_feature(state, item, selection);
+        cad::ui::set_selected_feature(PartContext{state}, item, selection);
     }
     [[nodiscard]] std::optional<PickFilter> box_pick_filter(const AppState& state) const override {
         return active_box_pick_filter(ConstPartContext{state});
@@ -37,6 +39,7 @@ public:
 void install_part_services() {
     install_part_viewport_mode();
     install_sketch_part_services(std::make_unique<PartSketchServices>());
+    install_profile_step_end([](AppState& state) { end_profile_step(state); });
 }
 
 }  // namespace cad::ui

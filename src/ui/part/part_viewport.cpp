@@ -66,12 +66,12 @@ public:
     }
 
     bool command_takes_picks(AppState& state, std::span<const SelectionItem> items) override {
-        return apply_pm_command_picks(state, std::vector<SelectionItem>(items.begin(), items.end()));
+        return apply_pm_command_picks(PartContext{state}, std::vector<SelectionItem>(items.begin(), items.end()));
     }
 
     void picked(AppState& state) override {
         create_profile_sketch(state);
-        resume_sheet_metal_pick(state);
+        resume_sheet_metal_pick(PartContext{state});
     }
 
     void face_clicked(AppState& state, const PickHit& hit) override {
@@ -79,7 +79,7 @@ public:
     }
 
     void add_feature(AppState& state, FeatureDef definition, std::string_view name) override {
-        cad::ui::add_feature(state, std::move(definition), name);
+        cad::ui::add_feature(PartContext{state}, std::move(definition), name);
     }
 
 private:

@@ -33,19 +33,19 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
     return clicked;
 }
 
-void run_pattern_shortcut(AppState& state, const FeatureId& feature, PatternShortcut shortcut) {
-    if (const FeatureEdit* open = state.part_mode->open_edit()) {
+void run_pattern_shortcut(PartContext state, const FeatureId& feature, PatternShortcut shortcut) {
+    if (const FeatureEdit* open = state.part_mode.open_edit()) {
         const FeatureEdit& edit = *open;
-        const FeatureNode* node = find_feature(state.part, feature);
+        const FeatureNode* node = find_feature(state.session.part, feature);
         const bool unchanged = edit.feature == feature && node && node->name == edit.name &&
                                feature_defs_equal(node->def, edit.definition);
         if (!unchanged) {
             state.status_text = fmt::format("Accept or cancel the open {} edit before patterning it", edit.name);
             return;
         }
-        cancel_feature_edit(PartContext{state}, feature);
+        cancel_feature_edit(state, feature);
     }
-    state.selection = {SelectionItem::feature(feature)};
+    state.session.selection = {SelectionItem::feature(feature)};
     switch (shortcut) {
         case PatternShortcut::Linear: begin_linear_pattern(state); break;
         case PatternShortcut::Circular: begin_circular_pattern(state); break;
@@ -53,7 +53,7 @@ void run_pattern_shortcut(AppState& state, const FeatureId& feature, PatternShor
     }
 }
 
-void pattern_shortcut_row(UiContext& ctx, AppState& state, const FeatureId& feature) {
+void pattern_shortcut_row(UiContext& ctx, PartContext state, const FeatureId& feature) {
     label(ctx, "Pattern or mirror this feature:");
     if (auto clicked = pattern_shortcut_buttons(ctx)) run_pattern_shortcut(state, feature, *clicked);
 }

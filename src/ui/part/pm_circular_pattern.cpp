@@ -300,9 +300,9 @@ void CircularPatternCommand::page(UiContext& ctx, PartContext state, std::vector
 
 // ---- the opener -----------------------------------------------------------------------------
 
-bool begin_circular_pattern(AppState& state) {
+bool begin_circular_pattern(PartContext state) {
     return open_with_selection<CircularPatternCommand>(
-        state, initial_circular_pattern(state.tool_memory),
+        state, initial_circular_pattern(state.session.tool_memory),
         [](CircularPatternPm& s, const SelectionItem& item, PmPickContext& context) {
             circular_pattern_pick(s, item, context);
             s.active_box = s.axis ? 1 : 0;

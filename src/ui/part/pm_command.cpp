@@ -49,45 +49,45 @@ bool pm_command_displaced(ConstPartContext state) {
            state.part_mode.panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
 }
 
-bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command, std::optional<std::uint64_t> origin) {
-    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
+bool begin_pm_command(PartContext state, std::unique_ptr<PmCommand> command, std::optional<std::uint64_t> origin) {
+    if (auto active = pm_excluding_activity(state)) {
         state.status_text = fmt::format("{}: finish or cancel the active {} before starting another feature",
                                         command->display_name(), *active);
         return false;
     }
-    std::string name = next_feature_name(state.part, command->name_prefix());
+    std::string name = next_feature_name(state.session.part, command->name_prefix());
     std::string prompt = command->opening_prompt();
     state.face_menu_item.reset();
-    state.part_mode->panel_edit.properties_dismissed = false;
-    state.part_mode->set_command(ActivePmCommand{origin, std::move(name), std::move(command), std::nullopt});
+    state.part_mode.panel_edit.properties_dismissed = false;
+    state.part_mode.set_command(ActivePmCommand{origin, std::move(name), std::move(command), std::nullopt});
     sync_pm_draft(state);
     state.status_text = std::move(prompt);
     return true;
 }
 
-void draw_pm_command_page(UiContext& ctx, AppState& state) {
-    ActivePmCommand* open = state.part_mode->new_command();
+void draw_pm_command_page(UiContext& ctx, PartContext state) {
+    ActivePmCommand* open = state.part_mode.new_command();
     if (!open || !open->command) return;
     FeatureDef definition = command_kind_definition(open->command->kind());
-    KindPageFrame frame(definition, std::nullopt, insertion_index(state.part));
+    KindPageFrame frame(definition, std::nullopt, insertion_index(state.session.part));
     frame.command = open->command.get();
-    feature_kind_page(definition)->sections(ctx, PartContext{state}, frame);
+    feature_kind_page(definition)->sections(ctx, state, frame);
     if (!frame.queued_picks.empty()) apply_pm_command_picks(state, frame.queued_picks);
 }
 
-void show_pm_command_page(UiContext& ctx, AppState& state) {
+void show_pm_command_page(UiContext& ctx, PartContext state) {
     sync_pm_draft(state);
     draw_pm_command_page(ctx, state);
     sync_pm_draft(state);
 }
 
-bool apply_pm_command_picks(AppState& state, const std::vector<SelectionItem>& items) {
-    if (!state.part_mode->new_command()) return false;
-    PmPickContext context = pm_pick_context(state);
+bool apply_pm_command_picks(PartContext state, const std::vector<SelectionItem>& items) {
+    if (!state.part_mode.new_command()) return false;
+    PmPickContext context = pm_pick_context(state.session);
     std::optional<std::string> message;
     for (const SelectionItem& item : items) {
         // A pick's command may have been closed by an earlier pick's side effects.
-        ActivePmCommand* open = state.part_mode->new_command();
+        ActivePmCommand* open = state.part_mode.new_command();
         if (!open) break;
         if (auto said = open->command->apply_pick(item, context)) message = std::move(said);
     }

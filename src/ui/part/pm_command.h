@@ -24,7 +24,7 @@
 namespace cad::ui {
 
 struct ConstPartContext;
-struct AppState;
+struct PartContext;
 struct DocumentSession;
 struct PartRebuildResult;
 class UiContext;
@@ -36,7 +36,7 @@ class UiContext;
 // gets its default name (prefix and the next free number), becomes the open command, the preview
 // follows it at once, and the status line shows its opening prompt. `origin`: the part revision
 // to return to on Cancel, for a command opened on a profile sketch made for it.
-bool begin_pm_command(AppState& state, std::unique_ptr<PmCommand> command,
+bool begin_pm_command(PartContext state, std::unique_ptr<PmCommand> command,
                       std::optional<std::uint64_t> origin = std::nullopt);
 // The label of the activity that keeps a command from opening now, in the fixed order: the open
 // command, "profile command", "feature creation", "feature edit", "Edge Flange", "Miter Flange" or
@@ -47,13 +47,13 @@ std::optional<std::string> pm_excluding_activity(ConstPartContext state);
 bool pm_command_displaced(ConstPartContext state);
 // Draws the open command's page between two preview syncs (the second previews what the page
 // changed in the same frame). Once per frame while a command is open.
-void show_pm_command_page(UiContext& ctx, AppState& state);
+void show_pm_command_page(UiContext& ctx, PartContext state);
 // The open command's page alone, as its kind's object draws it (`KindPageFrame::command`).
-void draw_pm_command_page(UiContext& ctx, AppState& state);
+void draw_pm_command_page(UiContext& ctx, PartContext state);
 // Hands picks to the open command in order; the last message any of them returns becomes the
 // status line. False when no command is open; true otherwise, also for no picks (the preview
 // still syncs).
-bool apply_pm_command_picks(AppState& state, const std::vector<SelectionItem>& items);
+bool apply_pm_command_picks(PartContext state, const std::vector<SelectionItem>& items);
 std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& command, const PmPickContext& context);
 // Why OK cannot accept the open command now, or none (also with no command open): the command's
 // own message, the draft check's, the conversion check's, or "The feature fails to build: {}"

@@ -339,9 +339,9 @@ void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<S
 
 // ---- the opener -----------------------------------------------------------------------------
 
-bool begin_linear_pattern(AppState& state) {
+bool begin_linear_pattern(PartContext state) {
     return open_with_selection<LinearPatternCommand>(
-        state, initial_linear_pattern(state.tool_memory),
+        state, initial_linear_pattern(state.session.tool_memory),
         [](LinearPatternPm& s, const SelectionItem& item, PmPickContext& context) {
             linear_pattern_pick(s, item, context);
         });

@@ -66,7 +66,7 @@ public:
     LoftPm loft_;
 };
 
-bool open_loft_command(AppState& state, LoftPm loft) {
+bool open_loft_command(PartContext state, LoftPm loft) {
     return open_feature_page(state, NewCommandPage{std::make_unique<LoftCommand>(std::move(loft)), std::nullopt});
 }
 
@@ -79,17 +79,17 @@ bool begin_loft(AppState& state) {
     const PmPickContext context = pm_pick_context(state);
     for (const SelectionItem& item : *start)
         if (item.kind == SelectionKind::Sketch) (void)loft_pick(loft, item, context);
-    return open_loft_command(state, std::move(loft));
+    return open_loft_command(PartContext{state}, std::move(loft));
 }
 
-bool begin_loft_with_sketches(AppState& state, const std::vector<SketchId>& sketches) {
-    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
+bool begin_loft_with_sketches(PartContext state, const std::vector<SketchId>& sketches) {
+    if (auto active = pm_excluding_activity(state)) {
         state.status_text =
             fmt::format("Loft: finish or cancel the active {} before starting another feature", *active);
         return false;
     }
     LoftPm loft;
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.session);
     for (const SketchId& sketch : sketches) (void)loft_pick(loft, SelectionItem::sketch(sketch), context);
     return open_loft_command(state, std::move(loft));
 }

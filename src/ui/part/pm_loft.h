@@ -16,6 +16,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct PartContext;
 struct PartModeState;
 class UiContext;
 
@@ -29,7 +30,7 @@ struct LoftPm {
 // the selected ones in selection order). True when it opened.
 bool begin_loft(AppState& state);
 // Opens it on the given sketches, in order, without consulting sketch mode or the selection.
-bool begin_loft_with_sketches(AppState& state, const std::vector<SketchId>& sketches);
+bool begin_loft_with_sketches(PartContext state, const std::vector<SketchId>& sketches);
 
 // One pick: the accepted text, or why it was refused (the list then unchanged).
 std::expected<std::string, std::string> loft_pick(LoftPm& loft, const SelectionItem& item,

@@ -222,7 +222,7 @@ void MirrorCommand::page(UiContext& ctx, PartContext state, std::vector<Selectio
 
 // ---- the opener -----------------------------------------------------------------------------
 
-bool begin_mirror(AppState& state) {
+bool begin_mirror(PartContext state) {
     return open_with_selection<MirrorCommand>(state, MirrorPm{},
                                               [](MirrorPm& s, const SelectionItem& item, PmPickContext& context) {
                                                   mirror_pick(s, item, context);

@@ -25,7 +25,7 @@
 
 namespace cad::ui {
 
-struct AppState;
+struct PartContext;
 struct PartModeState;
 struct DocumentSession;
 struct ToolMemory;
@@ -150,9 +150,9 @@ void prune_circular_pattern_state(CircularPatternPm& state, const Document& docu
 
 // ---- the openers and the open commands' states ----------------------------------------------
 
-bool begin_mirror(AppState& state);
-bool begin_linear_pattern(AppState& state);
-bool begin_circular_pattern(AppState& state);
+bool begin_mirror(PartContext state);
+bool begin_linear_pattern(PartContext state);
+bool begin_circular_pattern(PartContext state);
 
 // The open command's state when it is of that kind and for a new feature; none otherwise.
 MirrorPm* open_mirror_state(PartModeState& part_mode);

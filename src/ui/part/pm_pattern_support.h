@@ -111,10 +111,10 @@ Command* open_command(PartModeState& part_mode, PmCommandKind kind) {
 }
 
 template <class Command, class State, class Pick>
-bool open_with_selection(AppState& state, State initial, Pick pick) {
-    PmPickContext context = pm_pick_context(state);
+bool open_with_selection(PartContext state, State initial, Pick pick) {
+    PmPickContext context = pm_pick_context(state.session);
     // The selection is taken over as if picked; what the picks say is not shown.
-    const std::vector<SelectionItem> selection = state.selection;
+    const std::vector<SelectionItem> selection = state.session.selection;
     for (const SelectionItem& item : selection) pick(initial, item, context);
     return open_feature_page(state, NewCommandPage{std::make_unique<Command>(std::move(initial)), std::nullopt});
 }

@@ -27,6 +27,9 @@
 
 namespace cad::ui {
 
+struct ConstPartContext;
+struct PartContext;
+
 // ---- shared conversions -------------------------------------------------------------------------
 
 // A reference the Plane page holds in one of its boxes, with the label the box shows.
@@ -105,7 +108,7 @@ void prune_plane_references(PlaneCommandState& state, PmPickContext& context);
 void plane_command_page(UiContext& ctx, PartContext state, PlaneCommandState& plane, std::vector<SelectionItem>& picks);
 
 // Opens the Plane command on the current selection; what begin_pm_command returns.
-bool begin_reference_plane(AppState& state);
+bool begin_reference_plane(PartContext state);
 
 // ---- the Axis command ---------------------------------------------------------------------------
 
@@ -140,7 +143,7 @@ void prune_axis_picks(AxisCommandState& state, PmPickContext& context);
 // Draws the page; its choices go to `picks`, as the Plane command's page does.
 void axis_command_page(UiContext& ctx, PartContext state, AxisCommandState& axis, std::vector<SelectionItem>& picks);
 
-bool begin_reference_axis(AppState& state);
+bool begin_reference_axis(PartContext state);
 
 // ---- the open command ---------------------------------------------------------------------------
 

@@ -77,14 +77,14 @@ std::optional<std::string> mode_refusal(const DocumentSession& state, std::strin
 
 // Opens the command with the selection taken over as if picked; what the picks say is not shown.
 template <class Command, class Pick, class Settle>
-bool begin_on_selection(AppState& state, std::string_view title, Pick pick, Settle settle) {
-    if (auto refusal = mode_refusal(state, title)) {
+bool begin_on_selection(PartContext state, std::string_view title, Pick pick, Settle settle) {
+    if (auto refusal = mode_refusal(state.session, title)) {
         state.status_text = std::move(*refusal);
         return false;
     }
     auto command = std::make_unique<Command>();
-    PmPickContext context = pm_pick_context(state);
-    const std::vector<SelectionItem> selection = state.selection;
+    PmPickContext context = pm_pick_context(state.session);
+    const std::vector<SelectionItem> selection = state.session.selection;
     for (const SelectionItem& item : selection) pick(command->state, item, context);
     settle(command->state);
     return open_feature_page(state, NewCommandPage{std::move(command), std::nullopt});
@@ -201,7 +201,7 @@ void axis_command_page(UiContext& ctx, PartContext app, AxisCommandState& axis, 
     wrapped_label(ctx, "Pick edges, faces, vertices or sketch points in the graphics area.");
 }
 
-bool begin_reference_plane(AppState& state) {
+bool begin_reference_plane(PartContext state) {
     return begin_on_selection<PlaneCommand>(
         state, "Plane",
         [](PlaneCommandState& plane, const SelectionItem& item, PmPickContext& context) {
@@ -210,7 +210,7 @@ bool begin_reference_plane(AppState& state) {
         normalise_plane_references);
 }
 
-bool begin_reference_axis(AppState& state) {
+bool begin_reference_axis(PartContext state) {
     return begin_on_selection<AxisCommand>(
         state, "Axis",
         [](AxisCommandState& axis, const SelectionItem& item, PmPickContext& context) {

@@ -103,10 +103,10 @@ std::string revolve_display_name(bool cut) { return cut ? "Revolved Cut" : "Revo
 
 // ---- opening
 
-bool open_revolve_for_sketch(AppState& state, const SketchId& sketch, bool cut, std::optional<std::uint64_t> origin) {
+bool open_revolve_for_sketch(PartContext state, const SketchId& sketch, bool cut, std::optional<std::uint64_t> origin) {
     RevolvePm pm;
     pm.cut = cut;
-    const RevolveMessage message = set_revolve_profile(pm, sketch, pm_pick_context(state));
+    const RevolveMessage message = set_revolve_profile(pm, sketch, pm_pick_context(state.session));
     if (!open_feature_page(state, NewCommandPage{std::make_unique<RevolveCommand>(std::move(pm)), origin}))
         return false;
     if (message) state.status_text = *message;
@@ -126,7 +126,7 @@ bool begin_revolve(AppState& state, bool cut) {
         const SketchId sketch = *state.active_sketch;
         exit_sketch(state);
         if (pm_excluding_activity(ConstPartContext{state})) return false;
-        return open_revolve_for_sketch(state, sketch, cut);
+        return open_revolve_for_sketch(PartContext{state}, sketch, cut);
     }
     if (state.editor_mode == EditorMode::Sketch3d) {
         state.status_text = fmt::format("{}: exit the 3D sketch first", name);
@@ -134,7 +134,7 @@ bool begin_revolve(AppState& state, bool cut) {
     }
     for (const SelectionItem& item : state.selection) {
         if (item.kind == SelectionKind::Sketch && state.part.sketches.contains(SketchId(item.id)))
-            return open_revolve_for_sketch(state, SketchId(item.id), cut);
+            return open_revolve_for_sketch(PartContext{state}, SketchId(item.id), cut);
     }
     return begin_extrude_feature(state, cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve);
 }

@@ -144,7 +144,8 @@ bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile, SweepP
     } else if (!path_is_set(sweep.path)) {
         sweep.path_box_active = true;
     }
-    return open_feature_page(state, NewCommandPage{std::make_unique<SweepCommand>(std::move(sweep)), std::nullopt});
+    return open_feature_page(PartContext{state},
+                             NewCommandPage{std::make_unique<SweepCommand>(std::move(sweep)), std::nullopt});
 }
 
 std::expected<std::string, std::string> sweep_pick(SweepPm& sweep, const SelectionItem& item,

@@ -146,10 +146,10 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
         definition = cut;
         prefix = "Cut";
     }
-    open_feature_page(state, NewFeaturePage{.definition = std::move(definition),
-                                            .name = next_feature_name(state.part, prefix),
-                                            .box = std::nullopt,
-                                            .origin = origin});
+    open_feature_page(PartContext{state}, NewFeaturePage{.definition = std::move(definition),
+                                                         .name = next_feature_name(state.part, prefix),
+                                                         .box = std::nullopt,
+                                                         .origin = origin});
     state.status_text = kind == Kind::Boss
                             ? "Extruded Boss/Base: set the depth, then accept the preview"
                             : "Extruded Cut: Through All is ready; adjust the cut, then accept the preview";
@@ -213,15 +213,15 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
 
 // ---- starting and cancelling
 
-std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandKind kind) {
-    const PanelEditState& panel = state.part_mode->panel_edit;
+std::optional<std::string> feature_busy_refusal(PartContext state, ProfileCommandKind kind) {
+    const PanelEditState& panel = state.part_mode.panel_edit;
     std::optional<std::string> active;
     if (panel.profile_step && panel.profile_step->waiting_for_pick() && panel.profile_step->kind == Kind::Sketch)
-        end_profile_step(state);
+        state.end_profile_step();
     if (panel.profile_step) {
         active = std::string(profile_command_name(panel.profile_step->kind));
     } else {
-        active = pm_excluding_activity(ConstPartContext{state});
+        active = pm_excluding_activity(state);
     }
     if (!active) return std::nullopt;
     return fmt::format("{}: finish or cancel the active {} before starting another feature", profile_command_name(kind),
@@ -229,7 +229,7 @@ std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandK
 }
 
 bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
-    if (auto refusal = feature_busy_refusal(state, kind)) {
+    if (auto refusal = feature_busy_refusal(PartContext{state}, kind)) {
         state.status_text = std::move(*refusal);
         return false;
     }
@@ -412,7 +412,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            base_flange_prompt(state, sketch);
+            base_flange_prompt(PartContext{state}, sketch);
             if (!state.part_mode->draft()) return false;
             state.part_mode->draft()->origin_revision = origin;
             return true;
@@ -425,7 +425,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            return open_revolve_for_sketch(state, sketch, kind == Kind::RevolvedCut, origin);
+            return open_revolve_for_sketch(PartContext{state}, sketch, kind == Kind::RevolvedCut, origin);
         case Kind::HoleWizard:
             if (count_sketch_points(state.part, sketch) == 0) {
                 draw_hole_positions(state, sketch, origin);
@@ -434,7 +434,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            open_feature_page(state,
+            open_feature_page(PartContext{state},
                               NewFeaturePage{.definition = hole_from_wizard(state.part_mode->hole_wizard, sketch),
                                              .name = next_feature_name(state.part, "Hole"),
                                              .box = std::nullopt,

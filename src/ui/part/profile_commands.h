@@ -27,11 +27,13 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct ConstPartContext;
+struct PartContext;
 struct PanelEditState;
 
 // The refusal of starting `kind` while another feature activity is open, or none. A Sketch
 // command still waiting for its plane does not count: it is dropped (its pick filter given back).
-std::optional<std::string> feature_busy_refusal(AppState& state, ProfileCommandKind kind);
+std::optional<std::string> feature_busy_refusal(PartContext state, ProfileCommandKind kind);
 
 // Starts a profile command. True when it got going (a page opened, a sketch was made, or it now
 // waits for a pick); false when it was refused.

@@ -40,12 +40,12 @@ Response wrapped_button(UiContext& ctx, std::string_view text, bool first = fals
     return button(ctx, text);
 }
 
-void add_named(AppState& state, FeatureDef def, std::string_view prefix) {
-    add_feature(state, std::move(def), next_feature_name(state.part, prefix));
+void add_named(PartContext state, FeatureDef def, std::string_view prefix) {
+    add_feature(state, std::move(def), next_feature_name(state.session.part, prefix));
 }
 
-void open_named(AppState& state, FeatureDef def, std::string_view prefix) {
-    open_property_manager(state, std::move(def), next_feature_name(state.part, prefix));
+void open_named(PartContext state, FeatureDef def, std::string_view prefix) {
+    open_property_manager(state, std::move(def), next_feature_name(state.session.part, prefix));
 }
 
 }  // namespace
@@ -77,34 +77,34 @@ SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& f
     return split;
 }
 
-void fillet_chamfer_row(UiContext& ctx, AppState& state, const std::vector<SelectionItem>& edges) {
+void fillet_chamfer_row(UiContext& ctx, PartContext state, const std::vector<SelectionItem>& edges) {
     if (button(ctx, "Fillet R3").clicked) fillet_chamfer_from_selection(state, edges, false);
     ImGui::SameLine();
     if (button(ctx, "Chamfer 1").clicked) fillet_chamfer_from_selection(state, edges, true);
 }
 
-void shell_row(UiContext& ctx, AppState& state, const Shell& shell) {
+void shell_row(UiContext& ctx, PartContext state, const Shell& shell) {
     if (wrapped_button(ctx, "Preview Shell", true).clicked) {
         // Shelling is slow to judge by eye: the button always asks again, even for the same values.
-        const std::string key = feature_preview_key(ConstPartContext{state}, shell, PreviewTarget{});
+        const std::string key = feature_preview_key(state, shell, PreviewTarget{});
         if (state.last_closed_command_key != key) {
-            cancel_feature_preview(state);
-            preview_new_feature(PartContext{state}, shell);
+            cancel_feature_preview(state.session);
+            preview_new_feature(state, shell);
         }
     }
     if (wrapped_button(ctx, "Create Shell").clicked) open_named(state, shell, "Shell");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
 }
 
-void offset_surface_row(UiContext& ctx, AppState& state, const OffsetSurface& offset) {
-    if (wrapped_button(ctx, "Preview Offset Surface", true).clicked) offer_feature_preview(PartContext{state}, offset);
+void offset_surface_row(UiContext& ctx, PartContext state, const OffsetSurface& offset) {
+    if (wrapped_button(ctx, "Preview Offset Surface", true).clicked) offer_feature_preview(state, offset);
     if (wrapped_button(ctx, "Create Offset Surface").clicked) add_named(state, offset, "OffsetSurface");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
 }
 
-void draft_row(UiContext& ctx, AppState& state, const Draft& draft) {
+void draft_row(UiContext& ctx, PartContext state, const Draft& draft) {
     if (wrapped_button(ctx, "Create Draft", true).clicked) open_named(state, draft, "Draft");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
 }
 
 void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) {
@@ -135,7 +135,7 @@ void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) 
     ImGui::PopID();
 }
 
-void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const std::vector<GeometryRef>& faces) {
+void split_line_rows(UiContext& ctx, PartContext state, const BodyId& body, const std::vector<GeometryRef>& faces) {
     ImGui::PushID("split-intersection");
     label(ctx, "Intersection:");
     for (std::uint8_t i = 0; i < kPlaneButtons.size(); ++i)
@@ -150,10 +150,10 @@ void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const 
     ImGui::PopID();
 }
 
-void move_face_row(UiContext& ctx, AppState& state, const MoveFace& move) {
-    if (wrapped_button(ctx, "Preview Move Face", true).clicked) offer_feature_preview(PartContext{state}, move);
+void move_face_row(UiContext& ctx, PartContext state, const MoveFace& move) {
+    if (wrapped_button(ctx, "Preview Move Face", true).clicked) offer_feature_preview(state, move);
     if (wrapped_button(ctx, "Create Move Face").clicked) add_named(state, move, "MoveFace");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(PartContext{state});
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
 }
 
 }  // namespace cad::ui

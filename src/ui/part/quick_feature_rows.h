@@ -37,20 +37,20 @@ bool preview_matches_quick_feature(ConstPartContext state, const FeatureDef& def
 SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& faces, std::uint8_t choice);
 
 // "Fillet R3", "Chamfer 1".
-void fillet_chamfer_row(UiContext& ctx, AppState& state, const std::vector<SelectionItem>& edges);
+void fillet_chamfer_row(UiContext& ctx, PartContext state, const std::vector<SelectionItem>& edges);
 // "Preview Shell", "Create Shell", "Cancel".
-void shell_row(UiContext& ctx, AppState& state, const Shell& shell);
+void shell_row(UiContext& ctx, PartContext state, const Shell& shell);
 // "Preview Offset Surface", "Create Offset Surface", "Cancel".
-void offset_surface_row(UiContext& ctx, AppState& state, const OffsetSurface& offset);
+void offset_surface_row(UiContext& ctx, PartContext state, const OffsetSurface& offset);
 // "Create Draft", "Cancel".
-void draft_row(UiContext& ctx, AppState& state, const Draft& draft);
+void draft_row(UiContext& ctx, PartContext state, const Draft& draft);
 // A sketch on "XY", "YZ", "XZ" or the "Selected planar face" (the face item handed in), then
 // "Create Sketch"; the face choice is disabled unless that face is planar. The choice is kept by
 // the toolkit under the row's id and starts on the face.
 void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face);
 // "Intersection:" XY YZ XZ, then "Silhouette:" X Y Z.
-void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const std::vector<GeometryRef>& faces);
+void split_line_rows(UiContext& ctx, PartContext state, const BodyId& body, const std::vector<GeometryRef>& faces);
 // "Preview Move Face", "Create Move Face", "Cancel"; the panel draws it only for a non-zero offset.
-void move_face_row(UiContext& ctx, AppState& state, const MoveFace& move);
+void move_face_row(UiContext& ctx, PartContext state, const MoveFace& move);
 
 }  // namespace cad::ui

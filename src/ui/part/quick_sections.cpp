@@ -83,14 +83,15 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
         state.preview_source->definition != FeatureDef(shell))
         preview_new_feature(PartContext{state}, shell);
     ImGui::PushID("shell");
-    shell_row(ctx, state, shell);
+    shell_row(ctx, PartContext{state}, shell);
     ImGui::PopID();
 
     spaced_separator();
     label(ctx, "Offset Surface (one selected face)");
     pm_signed_length_row(ctx, "Signed distance", state.part_mode->offset_surface_distance_mm, units);
     ImGui::PushID("offset-surface");
-    offset_surface_row(ctx, state, OffsetSurface{refs.front(), state.part_mode->offset_surface_distance_mm});
+    offset_surface_row(ctx, PartContext{state},
+                       OffsetSurface{refs.front(), state.part_mode->offset_surface_distance_mm});
     ImGui::PopID();
     if (refs.size() >= 2) weak_label(ctx, "Only the first selected face is used by this single-face feature.");
 
@@ -105,17 +106,17 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
                       .neutral_plane_normal = {0, 0, 1},
                       .neutral_plane = std::nullopt};
     ImGui::PushID("draft");
-    draft_row(ctx, state, draft);
+    draft_row(ctx, PartContext{state}, draft);
     ImGui::PopID();
 
     spaced_separator();
     label(ctx, "Split Line (imprint face boundaries):");
     const Response split = button(ctx, "Create Projected Split Line");
     widget_hover_text(ctx, split, "Split these faces with a projected sketch");
-    if (split.clicked) begin_split_line(state);
+    if (split.clicked) begin_split_line(PartContext{state});
     new_sketch_row(ctx, state, faces.front());
     if (const FeatureOutcome* owner = outcome_of(state, faces.front()); owner && owner->body_id)
-        split_line_rows(ctx, state, *owner->body_id, refs);
+        split_line_rows(ctx, PartContext{state}, *owner->body_id, refs);
 
     if (faces.size() != 1) return;
     spaced_separator();
@@ -130,7 +131,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
         const MoveFace move{refs.front(), offset};
         if (previewing && changed) preview_new_feature(PartContext{state}, move);
         ImGui::PushID("move-face");
-        move_face_row(ctx, state, move);
+        move_face_row(ctx, PartContext{state}, move);
         ImGui::PopID();
     } else {
         if (previewing && changed) cancel_feature_preview(state);
@@ -166,19 +167,20 @@ std::optional<SelectionItem> first_flange_edge(const DocumentSession& state, std
     return std::nullopt;
 }
 
-bool create_cylinder_axis(AppState& state, const SelectionItem& face) {
-    const std::vector<GeometryRef> refs = selection_to_face_refs(state, std::span(&face, 1));
+bool create_cylinder_axis(PartContext state, const SelectionItem& face) {
+    const std::vector<GeometryRef> refs = selection_to_face_refs(state.session, std::span(&face, 1));
     if (refs.empty()) return false;
     add_feature(state, ReferenceAxis{axis_source::CylindricalFace{refs.front()}},
-                next_feature_name(state.part, "Axis"));
+                next_feature_name(state.session.part, "Axis"));
     return true;
 }
 
-bool create_edge_axis(AppState& state, const SelectionItem& edge) {
-    const EdgeInfo* info = selected_edge_info(state, edge);
-    std::optional<GeometryRef> ref = geometry_ref_for_item(state, edge);
+bool create_edge_axis(PartContext state, const SelectionItem& edge) {
+    const EdgeInfo* info = selected_edge_info(state.session, edge);
+    std::optional<GeometryRef> ref = geometry_ref_for_item(state.session, edge);
     if (info == nullptr || edge_unsuitable(*info) || !ref) return false;
-    add_feature(state, ReferenceAxis{axis_source::Edge{std::move(*ref)}}, next_feature_name(state.part, "Axis"));
+    add_feature(state, ReferenceAxis{axis_source::Edge{std::move(*ref)}},
+                next_feature_name(state.session.part, "Axis"));
     return true;
 }
 
@@ -196,7 +198,7 @@ void face_section(UiContext& ctx, AppState& state) {
 
     if (cylinder_axis_offered(state, faces)) {
         axis_button(ctx, "Datum axis along this cylindrical face's center",
-                    [&] { create_cylinder_axis(state, faces.front()); });
+                    [&] { create_cylinder_axis(PartContext{state}, faces.front()); });
         spaced_separator();
     }
 
@@ -211,13 +213,13 @@ void face_section(UiContext& ctx, AppState& state) {
 
 // ---- the edge section -----------------------------------------------------------------------
 
-void edge_section(UiContext& ctx, AppState& state) {
-    if (state.selection.empty() || state.selection.front().kind != SelectionKind::Edge) return;
-    const SelectionItem first = state.selection.front();
-    const std::vector<SelectionItem> edges = items_of_kind(state.selection, SelectionKind::Edge);
-    label(ctx, item_row_text(state, first));
+void edge_section(UiContext& ctx, PartContext state) {
+    if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Edge) return;
+    const SelectionItem first = state.session.selection.front();
+    const std::vector<SelectionItem> edges = items_of_kind(state.session.selection, SelectionKind::Edge);
+    label(ctx, item_row_text(state.session, first));
     label(ctx, fmt::format("{} edge(s) selected", edges.size()));
-    const Response tangent = checkbox(ctx, "Tangent propagation", state.part_mode->tangent_propagation);
+    const Response tangent = checkbox(ctx, "Tangent propagation", state.part_mode.tangent_propagation);
     widget_hover_text(ctx, tangent,
                       "Expand the selection along tangent-continuous neighboring edges (shared vertex, "
                       "~straight-through continuation) before creating the feature.");
@@ -225,11 +227,11 @@ void edge_section(UiContext& ctx, AppState& state) {
 
     // Shares its title, and so its open state, with the sheet-metal section of a selected sketch.
     if (section_header(ctx, "Sheet Metal", false)) {
-        edge_flange_pane(ctx, state, first_flange_edge(state, edges));
+        edge_flange_pane(ctx, state, first_flange_edge(state.session, edges));
         weak_label(ctx, "Radius/distance editable after creation.");
     }
 
-    if (edge_axis_offered(state, edges)) {
+    if (edge_axis_offered(state.session, edges)) {
         spaced_separator();
         axis_button(ctx, "Datum axis through this edge's endpoints", [&] { create_edge_axis(state, edges.front()); });
     }
@@ -253,9 +255,9 @@ Helix helix_section_definition(ConstPartContext state) {
                  .handedness = state.part_mode.helix_left_handed ? Handedness::Left : Handedness::Right};
 }
 
-void create_helix_from_section(AppState& state) {
-    add_feature(state, helix_section_definition(ConstPartContext{state}), next_feature_name(state.part, "Helix"));
-    state.part_mode->helix_mode = false;
+void create_helix_from_section(PartContext state) {
+    add_feature(state, helix_section_definition(state), next_feature_name(state.session.part, "Helix"));
+    state.part_mode.helix_mode = false;
 }
 
 void cancel_helix_section(PartContext state) {
@@ -290,7 +292,7 @@ void helix_section(UiContext& ctx, AppState& state) {
         offer_feature_preview(PartContext{state}, helix);
     ImGui::PushID("helix");
     if (button(ctx, "Create Helix").clicked) {
-        create_helix_from_section(state);
+        create_helix_from_section(PartContext{state});
     } else {
         ImGui::SameLine();
         if (button(ctx, "Cancel").clicked) cancel_helix_section(PartContext{state});

@@ -25,7 +25,7 @@ class UiContext;
 // The first selected item is a face.
 void face_section(UiContext& ctx, AppState& state);
 // The first selected item is an edge.
-void edge_section(UiContext& ctx, AppState& state);
+void edge_section(UiContext& ctx, PartContext state);
 // Nothing is selected and the Helix/Spiral command waits.
 void helix_section(UiContext& ctx, AppState& state);
 
@@ -41,8 +41,8 @@ std::optional<SelectionItem> first_flange_edge(const DocumentSession& state, std
 
 // "Create Reference Axis" of the two sections: an "Axis{n}" along the cylinder or through the
 // edge; false (and nothing added) when the item no longer makes a reference.
-bool create_cylinder_axis(AppState& state, const SelectionItem& face);
-bool create_edge_axis(AppState& state, const SelectionItem& edge);
+bool create_cylinder_axis(PartContext state, const SelectionItem& face);
+bool create_edge_axis(PartContext state, const SelectionItem& edge);
 
 // ---- the Helix/Spiral command
 
@@ -52,7 +52,7 @@ void open_helix_section(PartContext state);
 Helix helix_section_definition(ConstPartContext state);
 // "Create Helix" adds the helix (one undo step "add feature"); "Cancel" drops its preview. Both
 // end the command.
-void create_helix_from_section(AppState& state);
+void create_helix_from_section(PartContext state);
 void cancel_helix_section(PartContext state);
 
 }  // namespace cad::ui

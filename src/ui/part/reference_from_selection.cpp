@@ -135,23 +135,24 @@ std::optional<CoordinateSystemDef> coordinate_system_def(const DocumentSession& 
     return CoordinateSystemDef{std::move(*origin), std::move(*x_axis), std::move(*y_direction)};
 }
 
-bool create_reference_point(AppState& state) {
-    std::optional<ReferencePointSource> source = reference_point_source(state);
+bool create_reference_point(PartContext state) {
+    std::optional<ReferencePointSource> source = reference_point_source(state.session);
     if (!source) {
         state.status_text = "Select a vertex, face, curve, two lines, or point plus planar face";
         return false;
     }
-    add_feature(state, ReferencePoint{std::move(*source)}, next_feature_name(state.part, "Point"));
+    add_feature(state, ReferencePoint{std::move(*source)}, next_feature_name(state.session.part, "Point"));
     return true;
 }
 
-bool create_coordinate_system(AppState& state) {
-    std::optional<CoordinateSystemDef> system = coordinate_system_def(state);
+bool create_coordinate_system(PartContext state) {
+    std::optional<CoordinateSystemDef> system = coordinate_system_def(state.session);
     if (!system) {
         state.status_text = "Select an origin point/vertex, then X edge/axis, then Y edge/axis";
         return false;
     }
-    add_feature(state, CoordinateSystem{std::move(*system)}, next_feature_name(state.part, "Coordinate System"));
+    add_feature(state, CoordinateSystem{std::move(*system)},
+                next_feature_name(state.session.part, "Coordinate System"));
     return true;
 }
 

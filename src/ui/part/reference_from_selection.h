@@ -19,7 +19,7 @@ struct EdgeInfo;
 
 namespace cad::ui {
 
-struct AppState;
+struct PartContext;
 struct DocumentSession;
 class UiContext;
 
@@ -40,7 +40,7 @@ std::optional<CoordinateSystemDef> coordinate_system_def(const DocumentSession& 
 
 // Add the feature (named "Point{n}" / "Coordinate System{n}"), or say on the status line what to
 // select; true when a feature was added.
-bool create_reference_point(AppState& state);
-bool create_coordinate_system(AppState& state);
+bool create_reference_point(PartContext state);
+bool create_coordinate_system(PartContext state);
 
 }  // namespace cad::ui

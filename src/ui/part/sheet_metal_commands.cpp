@@ -95,20 +95,20 @@ void end_waiting(PartContext state) {
     state.part_mode.panel_edit.edge_flange_waiting = false;
 }
 
-void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::string status) {
-    end_waiting(PartContext{state});
+void open_page(PartContext state, FeatureDef def, std::string_view prefix, std::string status) {
+    end_waiting(state);
     open_feature_page(state, NewFeaturePage{.definition = std::move(def),
-                                            .name = next_feature_name(state.part, prefix),
+                                            .name = next_feature_name(state.session.part, prefix),
                                             .box = std::nullopt,
                                             .origin = std::nullopt});
     state.status_text = std::move(status);
 }
 
-void open_miter_flange(AppState& state, std::vector<GeometryRef> edges) {
+void open_miter_flange(PartContext state, std::vector<GeometryRef> edges) {
     MiterFlange def;
     def.edges = std::move(edges);
     def.angle_deg = 90;
-    def.length_mm = default_flange_length(state.part);
+    def.length_mm = default_flange_length(state.session.part);
     def.position = EdgeFlangePosition::MaterialInside;
     def.length_reference = FlangeLengthReference::OuterVirtualSharp;
     def.relief = FlangeRelief::FromSheet;
@@ -117,7 +117,7 @@ void open_miter_flange(AppState& state, std::vector<GeometryRef> edges) {
               "Miter Flange: add connected edges, set length and angle, then accept");
 }
 
-void open_hem(AppState& state, GeometryRef edge) {
+void open_hem(PartContext state, GeometryRef edge) {
     Hem def;
     def.edge = std::move(edge);
     def.length_mm = 5;
@@ -130,13 +130,13 @@ void open_hem(AppState& state, GeometryRef edge) {
 // Jog or Sketched Bend run from inside a sketch: the page opens on that sketch once it is left,
 // when it holds one bend line and the part has a sheet body; otherwise the status line says why.
 void open_on_active_sketch(AppState& state, std::string_view title, std::string_view not_a_bend_line,
-                           void (*open)(AppState&, const SketchId&)) {
+                           void (*open)(PartContext, const SketchId&)) {
     const SketchId sketch = *state.active_sketch;
     if (!has_sheet_body(state)) {
         state.status_text = fmt::format("{}: create a Base Flange first", title);
     } else if (is_bend_sketch(state.part, sketch)) {
         exit_sketch(state);
-        if (!state.part_mode->draft() && !state.part_mode->open_edit()) open(state, sketch);
+        if (!state.part_mode->draft() && !state.part_mode->open_edit()) open(PartContext{state}, sketch);
     } else {
         state.status_text = fmt::format("{}: {}", title, not_a_bend_line);
     }
@@ -144,11 +144,11 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
 
 }  // namespace
 
-void open_edge_flange(AppState& state, GeometryRef edge) {
+void open_edge_flange(PartContext state, GeometryRef edge) {
     EdgeFlange def;
     def.edge = std::move(edge);
     def.angle_deg = 90;
-    def.length_mm = default_flange_length(state.part);
+    def.length_mm = default_flange_length(state.session.part);
     def.position = EdgeFlangePosition::MaterialInside;
     def.length_reference = FlangeLengthReference::OuterVirtualSharp;
     def.relief = FlangeRelief::None;
@@ -184,18 +184,18 @@ std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& state) {
     return edges;
 }
 
-bool continue_pending_sheet_metal_command(AppState& state) {
-    const auto pending = state.part_mode->panel_edit.pending_sheet_metal;
+bool continue_pending_sheet_metal_command(PartContext state) {
+    const auto pending = state.part_mode.panel_edit.pending_sheet_metal;
     if (!pending) return false;
     switch (*pending) {
         case Pick::SketchedBend: {
-            const auto sketch = tree_sketch(ConstPartContext{state});
+            const auto sketch = tree_sketch(state);
             if (!sketch) {
                 state.status_text = "Sketched Bend: select a sketch containing one bend line";
                 return false;
             }
-            if (!state.part.sketches.contains(*sketch) || !has_sheet_body(state) ||
-                !is_bend_sketch(state.part, *sketch)) {
+            if (!state.session.part.sketches.contains(*sketch) || !has_sheet_body(state.session) ||
+                !is_bend_sketch(state.session.part, *sketch)) {
                 state.status_text = "Sketched Bend: select a sketch containing one bend line on a sheet body";
                 return false;
             }
@@ -203,7 +203,7 @@ bool continue_pending_sheet_metal_command(AppState& state) {
             return true;
         }
         case Pick::Jog: {
-            const auto sketch = has_sheet_body(state) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
+            const auto sketch = has_sheet_body(state.session) ? selected_bend_sketch(state) : std::nullopt;
             if (!sketch) {
                 state.status_text = fmt::format("Jog: {}", kJogReason);
                 return false;
@@ -213,7 +213,7 @@ bool continue_pending_sheet_metal_command(AppState& state) {
         }
         case Pick::MiterFlange:
         case Pick::Hem: {
-            std::vector<GeometryRef> edges = selected_sheet_edges(state);
+            std::vector<GeometryRef> edges = selected_sheet_edges(state.session);
             const bool hem = *pending == Pick::Hem;
             if (edges.empty()) {
                 state.status_text = hem ? "Hem: select a straight boundary edge on the sheet body"
@@ -228,9 +228,9 @@ bool continue_pending_sheet_metal_command(AppState& state) {
     return false;
 }
 
-bool begin_edge_flange_feature(AppState& state) {
-    if (!state.part_mode->panel_edit.edge_flange_waiting) return false;
-    auto edge = selected_sheet_edge(state);
+bool begin_edge_flange_feature(PartContext state) {
+    if (!state.part_mode.panel_edit.edge_flange_waiting) return false;
+    auto edge = selected_sheet_edge(state.session);
     if (!edge) {
         state.status_text = "Edge Flange: select a straight boundary edge on the sheet body";
         return false;
@@ -239,8 +239,8 @@ bool begin_edge_flange_feature(AppState& state) {
     return true;
 }
 
-bool resume_sheet_metal_pick(AppState& state) {
-    if (state.part_mode->panel_edit.edge_flange_waiting) return begin_edge_flange_feature(state);
+bool resume_sheet_metal_pick(PartContext state) {
+    if (state.part_mode.panel_edit.edge_flange_waiting) return begin_edge_flange_feature(state);
     return continue_pending_sheet_metal_command(state);
 }
 
@@ -253,7 +253,8 @@ void cmd_begin_base_flange(AppState& state) {
             return;
         }
         exit_sketch(state);
-        if (!state.part_mode->draft() && state.part.sketches.contains(sketch)) base_flange_prompt(state, sketch);
+        if (!state.part_mode->draft() && state.part.sketches.contains(sketch))
+            base_flange_prompt(PartContext{state}, sketch);
         return;
     }
     // A plane or face selected since the tree's sketch was clicked is where the new profile goes:
@@ -265,16 +266,16 @@ void cmd_begin_base_flange(AppState& state) {
         if (!candidate) continue;
         const auto found = state.part.sketches.find(*candidate);
         if (found != state.part.sketches.end() && open_flange_profile(found->second.sketch)) {
-            base_flange_prompt(state, *candidate);
+            base_flange_prompt(PartContext{state}, *candidate);
             return;
         }
     }
     begin_extrude_feature(state, ProfileCommandKind::BaseFlange);
 }
 
-void base_flange_prompt(AppState& state, const SketchId& sketch) {
-    const auto found = state.part.sketches.find(sketch);
-    if (found == state.part.sketches.end()) return;
+void base_flange_prompt(PartContext state, const SketchId& sketch) {
+    const auto found = state.session.part.sketches.find(sketch);
+    if (found == state.session.part.sketches.end()) return;
     const auto profile = open_flange_profile(found->second.sketch);
     const bool open_chain = profile && profile->has_value();
     BaseFlange def;
@@ -285,36 +286,35 @@ void base_flange_prompt(AppState& state, const SketchId& sketch) {
                          : "Base Flange: set the sheet parameters, then accept");
 }
 
-void cmd_begin_edge_flange(AppState& state) {
-    if (refused_on_flat_pattern(PartContext{state}, "Edge Flange")) return;
-    state.part_mode->panel_edit.pending_sheet_metal.reset();
-    if (auto edge = selected_sheet_edge(state)) {
+void cmd_begin_edge_flange(PartContext state) {
+    if (refused_on_flat_pattern(state, "Edge Flange")) return;
+    state.part_mode.panel_edit.pending_sheet_metal.reset();
+    if (auto edge = selected_sheet_edge(state.session)) {
         open_edge_flange(state, std::move(*edge));
         return;
     }
-    state.part_mode->panel_edit.edge_flange_waiting = true;
-    wait_for_pick(PartContext{state});
+    state.part_mode.panel_edit.edge_flange_waiting = true;
+    wait_for_pick(state);
     state.status_text = "Edge Flange: select a linear edge on the sheet body";
 }
 
-void cmd_begin_miter_flange(AppState& state) {
-    if (refused_on_flat_pattern(PartContext{state}, "Miter Flange")) return;
-    std::vector<GeometryRef> edges = selected_sheet_edges(state);
+void cmd_begin_miter_flange(PartContext state) {
+    if (refused_on_flat_pattern(state, "Miter Flange")) return;
+    std::vector<GeometryRef> edges = selected_sheet_edges(state.session);
     if (!edges.empty()) {
         open_miter_flange(state, std::move(edges));
         return;
     }
-    wait_for_edge(PartContext{state}, Pick::MiterFlange,
-                  "Miter Flange: select one or more linear edges on a sheet body");
+    wait_for_edge(state, Pick::MiterFlange, "Miter Flange: select one or more linear edges on a sheet body");
 }
 
-void cmd_begin_hem(AppState& state) {
-    if (refused_on_flat_pattern(PartContext{state}, "Hem")) return;
-    if (auto edge = selected_sheet_edge(state)) {
+void cmd_begin_hem(PartContext state) {
+    if (refused_on_flat_pattern(state, "Hem")) return;
+    if (auto edge = selected_sheet_edge(state.session)) {
         open_hem(state, std::move(*edge));
         return;
     }
-    wait_for_edge(PartContext{state}, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
+    wait_for_edge(state, Pick::Hem, "Hem: select a straight boundary edge on the sheet body");
 }
 
 void cmd_begin_jog(AppState& state) {
@@ -332,7 +332,7 @@ void cmd_begin_jog(AppState& state) {
         state.status_text = fmt::format("Jog: {}", kJogReason);
         return;
     }
-    begin_jog_feature(state, *sketch);
+    begin_jog_feature(PartContext{state}, *sketch);
 }
 
 void cmd_begin_sketched_bend(AppState& state) {
@@ -344,7 +344,7 @@ void cmd_begin_sketched_bend(AppState& state) {
     }
     if (const auto sketch = tree_sketch(ConstPartContext{state});
         sketch && has_sheet_body(state) && state.part.sketches.contains(*sketch)) {
-        begin_sketched_bend_side(state, *sketch);
+        begin_sketched_bend_side(PartContext{state}, *sketch);
         return;
     }
     state.part_mode->panel_edit.edge_flange_waiting = false;
@@ -353,11 +353,11 @@ void cmd_begin_sketched_bend(AppState& state) {
     state.status_text = "Sketched Bend: select a sketch with a bend line on a sheet body face";
 }
 
-void begin_jog_feature(AppState& state, const SketchId& sketch) {
+void begin_jog_feature(PartContext state, const SketchId& sketch) {
     SketchedJog def;
     def.sketch = sketch;
     def.fixed_side = JogFixedSide::Right;
-    def.offset_mm = default_jog_offset(state.part);
+    def.offset_mm = default_jog_offset(state.session.part);
     def.offset_measure = JogOffsetMeasure::Outside;
     def.position = JogPosition::BendCenterline;
     def.angle_deg = 90;
@@ -367,7 +367,7 @@ void begin_jog_feature(AppState& state, const SketchId& sketch) {
               "Jog: click the sheet on the side that stays fixed, set the offset, then accept");
 }
 
-void begin_sketched_bend_side(AppState& state, const SketchId& sketch) {
+void begin_sketched_bend_side(PartContext state, const SketchId& sketch) {
     SketchedBend def;
     def.sketch = sketch;
     def.angle_deg = 90;

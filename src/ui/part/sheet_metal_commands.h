@@ -17,6 +17,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct PartContext;
 struct DocumentSession;
 
 // The flange length a new Edge or Miter Flange starts with: the part's thickness plus the bend's
@@ -33,26 +34,26 @@ std::optional<GeometryRef> selected_sheet_edge(const DocumentSession& state);
 std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& state);
 
 // Resumes the command waiting for a pick after the selection changed; true when a page opened.
-bool continue_pending_sheet_metal_command(AppState& state);
+bool continue_pending_sheet_metal_command(PartContext state);
 // The viewport pick while Edge Flange waits for its edge; true when the page opened.
-bool begin_edge_flange_feature(AppState& state);
+bool begin_edge_flange_feature(PartContext state);
 // The viewport pick: hands the new selection to Edge Flange or the other waiting command; true
 // when a page opened.
-bool resume_sheet_metal_pick(AppState& state);
+bool resume_sheet_metal_pick(PartContext state);
 
 void cmd_begin_base_flange(AppState& state);
-void cmd_begin_edge_flange(AppState& state);
-void cmd_begin_miter_flange(AppState& state);
-void cmd_begin_hem(AppState& state);
+void cmd_begin_edge_flange(PartContext state);
+void cmd_begin_miter_flange(PartContext state);
+void cmd_begin_hem(PartContext state);
 void cmd_begin_jog(AppState& state);
 void cmd_begin_sketched_bend(AppState& state);
 
 // Opens the Edge Flange page on that edge with the starting values (90 degrees, the default
 // length, measured from the outer virtual sharp) and ends any waiting command.
-void open_edge_flange(AppState& state, GeometryRef edge);
+void open_edge_flange(PartContext state, GeometryRef edge);
 // Open the page of that kind on the sketch and end any waiting command.
-void base_flange_prompt(AppState& state, const SketchId& sketch);
-void begin_jog_feature(AppState& state, const SketchId& sketch);
-void begin_sketched_bend_side(AppState& state, const SketchId& sketch);
+void base_flange_prompt(PartContext state, const SketchId& sketch);
+void begin_jog_feature(PartContext state, const SketchId& sketch);
+void begin_sketched_bend_side(PartContext state, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -57,9 +57,9 @@ bool relief_size_rows(UiContext& ctx, SheetParams& params, UnitSystem units) {
     return changed;
 }
 
-void sheet_params_pane(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const UnitSystem units = state.part.units;
-    SheetParams working = working_sheet_params(state.pending_sheet_params, state.part.sheet_params);
+void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch) {
+    const UnitSystem units = state.session.part.units;
+    SheetParams working = working_sheet_params(state.session.pending_sheet_params, state.session.part.sheet_params);
 
     const double thickness_before = working.thickness_mm;
     if (pm_positive_length_row(ctx, "Sheet thickness", working.thickness_mm, units))
@@ -69,18 +69,19 @@ void sheet_params_pane(UiContext& ctx, AppState& state, const SketchId& sketch) 
     relief_kind_row(ctx, working.relief);
     relief_size_rows(ctx, working, units);
 
-    state.pending_sheet_params = {.working = working, .remembered = state.part.sheet_params};
+    state.session.pending_sheet_params = {.working = working, .remembered = state.session.part.sheet_params};
 
-    if (button(ctx, "Set Sheet Params").clicked && set_sheet_params(state, working)) state.pending_sheet_params = {};
+    if (button(ctx, "Set Sheet Params").clicked && set_sheet_params(state.session, working))
+        state.session.pending_sheet_params = {};
 
-    const bool suits = sketch_suits_base_flange(state, sketch);
+    const bool suits = sketch_suits_base_flange(state.session, sketch);
     const std::string_view hover = suits ? "Start a sheet-metal body from this sketch"
                                          : "Select a sketch with a closed profile, or one open chain of lines and arcs";
     if (button_with_hover(ctx, "Base Flange", suits, hover).clicked) base_flange_prompt(state, sketch);
 }
 
-void edge_flange_pane(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& edge) {
-    std::optional<GeometryRef> ref = edge ? geometry_ref_for_item(state, *edge) : std::nullopt;
+void edge_flange_pane(UiContext& ctx, PartContext state, const std::optional<SelectionItem>& edge) {
+    std::optional<GeometryRef> ref = edge ? geometry_ref_for_item(state.session, *edge) : std::nullopt;
     const std::string_view hover =
         ref ? "Create a flange on this linear edge of a sheet body" : "Select a linear edge on a sheet body";
     if (button_with_hover(ctx, "Edge Flange", ref.has_value(), hover).clicked) open_edge_flange(state, std::move(*ref));
@@ -130,8 +131,8 @@ std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext stat
     return trim;
 }
 
-void add_trim_surface(AppState& state, TrimSurface trim) {
-    add_feature(state, std::move(trim), next_feature_name(state.part, "TrimSurface"));
+void add_trim_surface(PartContext state, TrimSurface trim) {
+    add_feature(state, std::move(trim), next_feature_name(state.session.part, "TrimSurface"));
 }
 
 }  // namespace cad::ui

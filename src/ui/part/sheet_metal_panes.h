@@ -16,7 +16,6 @@
 
 namespace cad::ui {
 
-struct AppState;
 struct PendingSheetParams;
 struct SelectionItem;
 class UiContext;
@@ -33,11 +32,11 @@ bool relief_size_rows(UiContext& ctx, SheetParams& params, UnitSystem units);
 // kept as typed between frames; "Set Sheet Params" stores them as one undo step "set sheet
 // params" when they differ from the part's (or the part has none) and requests a rebuild;
 // "Base Flange" opens that page on the sketch when it suits one.
-void sheet_params_pane(UiContext& ctx, AppState& state, const SketchId& sketch);
+void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch);
 
 // "Edge Flange": opens that page on the edge with its starting values; disabled when there is
 // no edge or the edge gives no reference.
-void edge_flange_pane(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& edge);
+void edge_flange_pane(UiContext& ctx, PartContext state, const std::optional<SelectionItem>& edge);
 
 // "Plane" and the three selectable labels "XY", "YZ", "XZ" (0, 1, 2).
 bool trim_plane_row(UiContext& ctx, std::uint8_t& plane);
@@ -56,6 +55,6 @@ std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, 
 std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext state, const FeatureId& feature);
 
 // Adds the trim as "TrimSurface{n}" in one undo step "add feature".
-void add_trim_surface(AppState& state, TrimSurface trim);
+void add_trim_surface(PartContext state, TrimSurface trim);
 
 }  // namespace cad::ui

@@ -101,7 +101,7 @@ void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) 
     }
     if (section_header(ctx, "Sheet Metal", false)) {
         ImGui::Indent();
-        sheet_params_pane(ctx, state, id);
+        sheet_params_pane(ctx, PartContext{state}, id);
         ImGui::Unindent();
     }
 }
@@ -122,7 +122,7 @@ void selection_section(UiContext& ctx, AppState& state) {
             reference_point_cs_page(ctx, state);
             return;
         case SelectionKind::Edge:
-            edge_section(ctx, state);
+            edge_section(ctx, PartContext{state});
             reference_point_cs_page(ctx, state);
             return;
         case SelectionKind::Vertex:

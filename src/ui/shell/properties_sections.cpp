@@ -162,12 +162,12 @@ void reference_point_cs_page(UiContext& ctx, AppState& state) {
             show_hover_text(
                 "A datum point at the selection: a vertex, a face centre, an arc centre or curve midpoint, "
                 "where two lines cross, or a point projected onto a face");
-        if (clicked) create_reference_point(state);
+        if (clicked) create_reference_point(PartContext{state});
     }
     if (frame) {
         const bool clicked = button(ctx, "Create Coordinate System").clicked;
         if (ImGui::IsItemHovered()) show_hover_text("Origin, then the X and Y directions, in selection order");
-        if (clicked) create_coordinate_system(state);
+        if (clicked) create_coordinate_system(PartContext{state});
     }
 }
 
@@ -185,7 +185,8 @@ std::string reference_axis_hint(std::size_t points) {
 }
 
 void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisPoint& b) {
-    add_feature(state, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})}, next_feature_name(state.part, "Axis"));
+    add_feature(PartContext{state}, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})},
+                next_feature_name(state.part, "Axis"));
 }
 
 void reference_axis_page(UiContext& ctx, AppState& state) {

@@ -13,7 +13,10 @@ PartContext::PartContext(AppState& state)
       last_closed_command_key(state.last_closed_command_key),
       services(state.services),
       pending_commands(state.pending_commands),
-      equations_dialog_open(state.equations_dialog_open) {}
+      equations_dialog_open(state.equations_dialog_open),
+      pick_filter(state.pick_filter),
+      face_menu_item(state.face_menu_item),
+      end_profile_step(state) {}
 
 ConstPartContext::ConstPartContext(const AppState& state)
     : session(state),
@@ -24,6 +27,8 @@ ConstPartContext::ConstPartContext(const AppState& state)
       last_closed_command_key(state.last_closed_command_key),
       services(state.services),
       pending_commands(state.pending_commands),
-      equations_dialog_open(state.equations_dialog_open) {}
+      equations_dialog_open(state.equations_dialog_open),
+      pick_filter(state.pick_filter),
+      face_menu_item(state.face_menu_item) {}
 
 }  // namespace cad::ui

@@ -1,7 +1,8 @@
 #pragma once
 // What a function of part mode reaches: the tab's documents, part mode's kept state (with the key
 // of the feature command Escape closed last, which the application state keeps), the status line,
-// whether the part's Equations window is open,
+// whether the part's Equations window is open, the view's pick filter and the face its right-click
+// menu is open for (a page that opens closes that menu), the end of the panel's profile step,
 // the theme its panels are drawn in (to read), the kernel and the window's repaint that a
 // background job wakes, and nothing else of the application: the other tabs, the other settings,
 // the chrome's windows and prompts and the other modes' state stay out of reach.
@@ -12,23 +13,27 @@
 // is the same for the functions that only read; a `PartContext` converts to it. A function that
 // needs only the documents takes `DocumentSession&` instead.
 //
-// Beside the worker's headers (the repaint handle, the services), only forward declarations here,
-// so that any header of the state floor can name the context, those that app_state.h reads too.
+// Beside the worker's headers (the repaint handle, the services) and the profile step's end, only
+// forward declarations here, so that any header of the state floor can name the context, those
+// that app_state.h reads too.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "ui/state/profile_step_end.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker/worker_mailbox.h"
 
 namespace cad::ui {
 
-struct AppState;                      // app_state.h
-struct DocumentSession;               // document_session.h
-struct PartModeState;                 // part_mode_state.h
-struct PendingCommandState;           // sketch_entry_state.h
-enum class ThemeMode : std::uint8_t;  // ui_settings.h
+struct AppState;                       // app_state.h
+struct DocumentSession;                // document_session.h
+struct PartModeState;                  // part_mode_state.h
+struct PendingCommandState;            // sketch_entry_state.h
+struct SelectionItem;                  // selection_item.h
+enum class PickFilter : std::uint8_t;  // selection_item.h
+enum class ThemeMode : std::uint8_t;   // ui_settings.h
 
 struct PartContext {
     DocumentSession& session;  // the active tab
@@ -38,8 +43,11 @@ struct PartContext {
     const RepaintHandle& repaint_context;
     std::optional<std::string>& last_closed_command_key;  // AppState::last_closed_command_key
     const WorkerServices& services;
-    PendingCommandState& pending_commands;  // AppState::pending_commands
-    bool& equations_dialog_open;            // the part's Equations window, AppState::equations_dialog_open
+    PendingCommandState& pending_commands;         // AppState::pending_commands
+    bool& equations_dialog_open;                   // the part's Equations window, AppState::equations_dialog_open
+    PickFilter& pick_filter;                       // AppState::pick_filter
+    std::optional<SelectionItem>& face_menu_item;  // AppState::face_menu_item
+    ProfileStepEnd end_profile_step;               // ends the panel's profile step
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -56,6 +64,8 @@ struct ConstPartContext {
     const WorkerServices& services;
     const PendingCommandState& pending_commands;
     const bool& equations_dialog_open;
+    const PickFilter& pick_filter;
+    const std::optional<SelectionItem>& face_menu_item;
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -69,7 +79,9 @@ struct ConstPartContext {
           last_closed_command_key(context.last_closed_command_key),
           services(context.services),
           pending_commands(context.pending_commands),
-          equations_dialog_open(context.equations_dialog_open) {}
+          equations_dialog_open(context.equations_dialog_open),
+          pick_filter(context.pick_filter),
+          face_menu_item(context.face_menu_item) {}
 };
 
 }  // namespace cad::ui

@@ -317,7 +317,7 @@ TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
 
 TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs) {
     select({SelectionItem::feature(part.c1)});
-    ASSERT_TRUE(edit_feature_from_tree(state, part.c1));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, part.c1));
     EXPECT_EQ(delete_unavailable_reason_text(state), "Accept or cancel the open ZoverizoDozedod first");
     EXPECT_FALSE(is_command_available(state, K::Delete));
     cmd_delete_selection(state);  // the Delete key, whatever the menu shows

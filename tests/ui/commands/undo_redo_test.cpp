@@ -160,7 +160,7 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
         EXPECT_FALSE(state.part_mode->draft());
         EXPECT_EQ(state.pick_filter, PickFilter::Faces) << "the user's filter stays";
         // Nothing stands in the way of starting the command afresh.
-        EXPECT_EQ(feature_busy_refusal(state, ProfileCommandKind::Boss), std::nullopt);
+        EXPECT_EQ(feature_busy_refusal(PartContext{state}, ProfileCommandKind::Boss), std::nullopt);
     }
 }
 

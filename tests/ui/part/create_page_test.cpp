@@ -57,7 +57,7 @@ protected:
         for (int i = 0; i < n; ++i) frame();
     }
     void open(FeatureDef def, std::string name) {
-        open_property_manager(app.state, std::move(def), std::move(name));
+        open_property_manager(PartContext{app.state}, std::move(def), std::move(name));
         frames(2);
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }

@@ -57,7 +57,7 @@ protected:
 
     std::shared_ptr<PmScript> open(PmScript script = {}, std::optional<std::uint64_t> origin = std::nullopt) {
         auto [command, shared] = scripted_pm_command(std::move(script));
-        EXPECT_TRUE(begin_pm_command(state(), std::move(command), origin)) << state().status_text;
+        EXPECT_TRUE(begin_pm_command(PartContext{state()}, std::move(command), origin)) << state().status_text;
         return shared;
     }
 
@@ -72,29 +72,29 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     const std::uint64_t start = previews();
 
     s->result = boss_on(state().part, 5);
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(state().part_mode->draft());
     EXPECT_EQ(previews(), start + 1);
     ASSERT_TRUE(settle());
     for (int frame = 0; frame < 5; ++frame) {
-        sync_pm_draft(state());  // before and after the page, every frame
-        sync_pm_draft(state());
+        sync_pm_draft(PartContext{state()});  // before and after the page, every frame
+        sync_pm_draft(PartContext{state()});
     }
     s->result = boss_on(state().part, 5);  // a new value equal to the old one
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     EXPECT_EQ(previews(), start + 1) << "nothing changed";
     EXPECT_TRUE(state().preview_display) << "the preview stays shown";
 
     s->result = boss_on(state().part, 7);
-    sync_pm_draft(state());
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
+    sync_pm_draft(PartContext{state()});
     EXPECT_EQ(previews(), start + 2);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(feature_defs_equal(state().part_mode->draft()->definition, boss_on(state().part, 7)));
 
     // The page becomes incomplete: draft and preview go on the same frame.
     s->result = std::unexpected(std::string("Select a plane"));
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().preview_source);
     EXPECT_FALSE(state().preview_display);
@@ -107,7 +107,7 @@ TEST_F(FeatureCommit, OkCreatesTheFeatureInOneStep) {
     ASSERT_TRUE(settle());
     const std::size_t steps = state().part_history.undo_entries.size();
 
-    EXPECT_TRUE(accept_property_manager(state()));
+    EXPECT_TRUE(accept_property_manager(PartContext{state()}));
     EXPECT_EQ(state().status_text, "LinearPattern1 created");
     ASSERT_EQ(state().part.features.size(), 2u);
     const FeatureNode& added = state().part.features.back();
@@ -145,7 +145,7 @@ TEST_F(FeatureCommit, APatternLeavesItsValuesForTheNextOne) {
         script.result = offset_plane(3);
         script.pattern = c.values;
         open(script);
-        ASSERT_TRUE(accept_property_manager(state()));
+        ASSERT_TRUE(accept_property_manager(PartContext{state()}));
         const ToolMemory& memory = state().tool_memory;
         if (c.kind == PmCommandKind::CircularPattern) {
             EXPECT_EQ(memory.circular_pattern_count, c.count);
@@ -161,7 +161,7 @@ TEST_F(FeatureCommit, APatternLeavesItsValuesForTheNextOne) {
     refused.kind = PmCommandKind::CircularPattern;
     refused.pattern = PmPatternValues{9, 1, true};
     open(refused);
-    EXPECT_FALSE(accept_property_manager(state()));
+    EXPECT_FALSE(accept_property_manager(PartContext{state()}));
     EXPECT_EQ(state().tool_memory, before);
 }
 
@@ -176,14 +176,14 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     const FeatureDef broken = fillet;
     auto s = open();
     s->result = broken;
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(settle());
     ASSERT_TRUE(state().preview_source && state().preview_source->error);
     const std::string error = *state().preview_source->error;
 
     EXPECT_EQ(pm_feature_draft(ConstPartContext{state()}), "The feature fails to build: " + error);
     const std::size_t features = state().part.features.size();
-    EXPECT_FALSE(accept_property_manager(state()));
+    EXPECT_FALSE(accept_property_manager(PartContext{state()}));
     EXPECT_EQ(state().status_text, "Cannot create: The feature fails to build: " + error);
     EXPECT_TRUE(state().part_mode->command());
     EXPECT_TRUE(state().part_mode->draft());
@@ -191,10 +191,10 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
 
     // A draft without a command says it from its own commit, in lower case.
     cancel_property_manager(PartContext{state()});
-    open_property_manager(state(), broken, "Extrude2");
+    open_property_manager(PartContext{state()}, broken, "Extrude2");
     preview_new_feature(PartContext{state()}, broken);
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(commit_active_pm(state()));
+    EXPECT_FALSE(commit_active_pm(PartContext{state()}));
     // The preview ran under a key of its own, so its message names another instance id.
     EXPECT_TRUE(state().status_text.starts_with("Cannot create: the feature fails to build: feature "))
         << state().status_text;
@@ -203,7 +203,7 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
 
     // Edited since: that preview no longer speaks for it.
     state().part_mode->draft()->definition = offset_plane(4);
-    EXPECT_TRUE(commit_active_pm(state()));
+    EXPECT_TRUE(commit_active_pm(PartContext{state()}));
     EXPECT_EQ(state().part.features.back().name, "Extrude2");
 }
 
@@ -246,12 +246,12 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
 
     // On OK the sketch stays, and the checkpoint goes with the command.
     open(cut, origin2)->result = offset_plane(2);
-    ASSERT_TRUE(accept_property_manager(state()));
+    ASSERT_TRUE(accept_property_manager(PartContext{state()}));
     EXPECT_TRUE(state().part.sketches.contains(existing));
 
     // A new feature's draft carries its own checkpoint the same way.
     auto [origin3, third] = make_profile();
-    open_property_manager(state(), offset_plane(1), "Extrude2");
+    open_property_manager(PartContext{state()}, offset_plane(1), "Extrude2");
     state().part_mode->draft()->origin_revision = origin3;
     close_property_manager(PartContext{state()});
     EXPECT_FALSE(state().part.sketches.contains(third));
@@ -260,10 +260,10 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
 TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
     auto s = open();
     s->result = offset_plane(5);
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(state().part_mode->draft() && state().preview_source);
     keep_feature_edit(PartContext{state()}, FeatureEdit{.feature = block, .name = "Boss-Extrude1"});
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(state().part_mode->command());
     EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().preview_source);
@@ -272,7 +272,7 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
     // A draft of something else ends the command but stays.
     open()->result = offset_plane(5);
     state().part_mode->set_draft(FeatureDraft{.name = "Extrude9", .definition = offset_plane(6)});
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(state().part_mode->command());
     ASSERT_TRUE(state().part_mode->draft());
     EXPECT_EQ(state().part_mode->draft()->name, "Extrude9");
@@ -303,22 +303,22 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         state().part.sheet_params.reset();
-        open_property_manager(state(), c.def, "F");
+        open_property_manager(PartContext{state()}, c.def, "F");
         const bool sheet = std::string_view(c.label) != "add feature";
         EXPECT_EQ(state().part_mode->draft()->sheet_params.has_value(), sheet);
-        ASSERT_TRUE(commit_active_pm(state()));
+        ASSERT_TRUE(commit_active_pm(PartContext{state()}));
         EXPECT_EQ(state().part_history.undo_entries.back().label, c.label);
         EXPECT_EQ(state().part.sheet_params.has_value(), sheet);
     }
     // The defaults of a part without sheet parameters, relief following the thickness.
     state().part.sheet_params.reset();
     state().part.sketches.at(sketch).visible = true;
-    open_property_manager(state(), BaseFlange{.sketch = sketch}, "BaseFlange1");
+    open_property_manager(PartContext{state()}, BaseFlange{.sketch = sketch}, "BaseFlange1");
     const SheetParams& p = *state().part_mode->draft()->sheet_params;
     EXPECT_EQ(p.thickness_mm, 1.0);
     EXPECT_EQ(p.k_factor, 0.44);
     EXPECT_TRUE(state().part_mode->draft()->relief_follows_thickness);
-    ASSERT_TRUE(commit_active_pm(state()));
+    ASSERT_TRUE(commit_active_pm(PartContext{state()}));
     EXPECT_FALSE(state().part.sketches.at(sketch).visible);
     ASSERT_TRUE(undo(state().part_history, state().part));
     EXPECT_TRUE(state().part.sketches.at(sketch).visible);

@@ -50,22 +50,22 @@ protected:
 TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
     state().part_mode->set_draft(FeatureDraft{.name = "Extrude2"});
     state().status_text = "Ready";
-    EXPECT_FALSE(edit_feature_from_tree(state(), block));
+    EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, block));
     state().part_mode->close_draft();
     state().part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss};
-    EXPECT_FALSE(edit_feature_from_tree(state(), block));
+    EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, block));
     state().part_mode->panel_edit.profile_step.reset();
-    EXPECT_FALSE(edit_feature_from_tree(state(), FeatureId::new_id()));
+    EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, FeatureId::new_id()));
     EXPECT_EQ(state().status_text, "Ready") << "silently";
     EXPECT_FALSE(state().part_mode->record_edit());
 
     // Kinds without an edit page open nothing.
     const FeatureId helix = insert_feature_node(state().part, "Helix1", Helix{});
     const FeatureId dome = insert_feature_node(state().part, "Dome1", Dome{});
-    EXPECT_FALSE(edit_feature_from_tree(state(), helix));
-    EXPECT_FALSE(edit_feature_from_tree(state(), dome));
+    EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, helix));
+    EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, dome));
 
-    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Edit Feature: preview changes, then accept or cancel");
     ASSERT_EQ(state().selection.size(), 1u);
     EXPECT_EQ(state().selection[0].id, block.bytes());
@@ -74,21 +74,21 @@ TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
 
     const FeatureId plane =
         insert_feature_node(state().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
-    EXPECT_FALSE(edit_feature_from_tree(state(), plane));
+    EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, plane));
     EXPECT_EQ(state().status_text, "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Plane1");
     EXPECT_EQ(state().part_mode->record_edit()->feature, block);
 }
 
 TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     const std::size_t before = steps();
-    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
     EXPECT_FALSE(state().part_mode->record_edit());
 
     // A rename alone is one step.
-    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     state().part_mode->record_edit()->name = "Block";
     EXPECT_FALSE(commit_feature_edit(PartContext{state()}, FeatureId::new_id())) << "not the open edit";
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
@@ -99,7 +99,7 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
 
     // A new depth: one step, and the rebuilt block follows it.
     ASSERT_NEAR(volume(), 1000.0, 1e-6);
-    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     std::get<ExtrudeBoss>(state().part_mode->record_edit()->definition).distance = 25;
     EXPECT_EQ(depth(), 10) << "the document is untouched while the page is open";
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
@@ -110,7 +110,7 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
 }
 
 TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
-    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     std::get<ExtrudeBoss>(state().part_mode->record_edit()->definition).distance = 30;
     EXPECT_FALSE(cancel_feature_edit(PartContext{state()}, FeatureId::new_id()));
     EXPECT_TRUE(cancel_feature_edit(PartContext{state()}, block));
@@ -118,7 +118,7 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     EXPECT_FALSE(state().part_mode->record_edit());
     EXPECT_EQ(depth(), 10);
 
-    ASSERT_TRUE(edit_feature_from_tree(state(), block));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     const std::size_t before = steps();
     delete_feature(state().part, block);
     EXPECT_FALSE(commit_feature_edit(PartContext{state()}, block));
@@ -130,7 +130,7 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
 TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) {
     const FeatureId flange = insert_feature_node(state().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
     state().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
-    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0.5");
     state().part_mode->record_edit()->allowance_text = "-0";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
@@ -138,7 +138,7 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     EXPECT_FALSE(std::signbit(*state().part.bends.back().allowance_override_mm)) << "-0 is stored as 0";
     EXPECT_TRUE(state().rebuild_pending);
 
-    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0");
     state().part_mode->record_edit()->allowance_text = "";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
@@ -147,7 +147,7 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
 
     // A sheet-metal kind without a bend record opens with an empty text.
     const FeatureId other = insert_feature_node(state().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
-    ASSERT_TRUE(edit_feature_from_tree(state(), other));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, other));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "");
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, other));
     EXPECT_EQ(state().status_text, "Feature unchanged");
@@ -170,7 +170,7 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         SCOPED_TRACE(c.name);
         const FeatureId id = insert_feature_node(state().part, c.name, c.def);
         state().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
-        ASSERT_TRUE(edit_feature_from_tree(state(), id));
+        ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, id));
         state().part_mode->record_edit()->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id))
             << check_feature_edit_state(state().part, *state().part_mode->record_edit(), std::nullopt).value_or("");
@@ -184,14 +184,14 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
 TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     const FeatureId flange = cad::test::add_base_flange(state().part, {30, 0}, {60, 20});
     const SheetParams stored = *state().part.sheet_params;
-    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     ASSERT_EQ(state().part_mode->record_edit()->sheet_working, stored);
     const std::size_t before = steps();
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
 
-    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     state().part_mode->record_edit()->sheet_working->k_factor = 0.4;
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange)) << state().status_text;
     EXPECT_EQ(state().status_text, "Feature edit accepted");
@@ -200,7 +200,7 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
 
     // A part without sheet parameters takes the page's, even when they are the defaults.
     state().part.sheet_params.reset();
-    ASSERT_TRUE(edit_feature_from_tree(state(), flange));
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     ASSERT_TRUE(state().part_mode->record_edit()->sheet_working);
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
@@ -245,7 +245,7 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
 
     // On a new feature's page the value goes to the draft, without an undo step.
     state().part.units = UnitSystem::Millimeters;
-    open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
+    open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     state().part_mode->dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
     const std::size_t before = steps();
     edit_feature_from_viewport(PartContext{state()});
@@ -279,7 +279,8 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.index());
-        open_property_manager(state(), Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6}, "Hole1");
+        open_property_manager(PartContext{state()}, Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6},
+                              "Hole1");
         state().part_mode->dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
         edit_feature_from_viewport(PartContext{state()});
         const Hole& hole = std::get<Hole>(state().part_mode->draft()->definition);
@@ -311,7 +312,7 @@ TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     EXPECT_TRUE(state().rebuild_pending);
 
     // A new feature's page is dragged on its own definition; nothing is recorded.
-    open_property_manager(state(), ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
+    open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
     EXPECT_FALSE(state().part_mode->feature_drag->existing);
     std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance = 40;

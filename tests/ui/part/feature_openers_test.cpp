@@ -47,7 +47,7 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
     struct Case {
         const char* what;
         std::function<void(AppState&)> set_up;
-        void (*opener)(AppState&);
+        void (*opener)(PartContext);
         const char* status;
     };
     const std::vector<Case> cases{
@@ -55,7 +55,7 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
          "Shell: exit the sketch first"},
         {"a page open",
          [](AppState& s) {
-             open_property_manager(s, Fillet{}, "Fillet1");
+             open_property_manager(PartContext{s}, Fillet{}, "Fillet1");
              s.status_text = "Ready";
          },
          begin_chamfer, "Chamfer: finish or cancel the open command first"},
@@ -85,7 +85,7 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
         SetUp();
         c.set_up(*state);
         const bool had_draft = state->part_mode->draft();
-        c.opener(*state);
+        c.opener(PartContext{*state});
         EXPECT_EQ(state->status_text, c.status) << c.what;
         EXPECT_EQ(state->part_mode->draft() != nullptr, had_draft) << c.what << ": nothing opens or closes";
     }
@@ -95,7 +95,7 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
     struct Case {
         const char* what;
         std::vector<std::uint32_t> faces, edges, vertices;
-        void (*opener)(AppState&);
+        void (*opener)(PartContext);
         std::size_t kind;
         const char* name;
         std::optional<std::uint8_t> active;
@@ -309,7 +309,7 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
         for (auto i : c.faces) state->selection.push_back(face(i));
         for (auto i : c.edges) state->selection.push_back(edge(i));
         for (auto i : c.vertices) state->selection.push_back(vertex(i));
-        c.opener(*state);
+        c.opener(PartContext{*state});
         ASSERT_TRUE(state->part_mode->draft()) << c.what;
         EXPECT_EQ(draft().index(), c.kind) << c.what;
         EXPECT_EQ(state->part_mode->draft()->name, c.name) << c.what;
@@ -323,7 +323,7 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
 TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
     state->status_text = "before";
     state->selection = {face(0), face(1)};
-    begin_fillet(*state);
+    begin_fillet(PartContext{*state});
     ASSERT_TRUE(state->part_mode->draft());
     const auto& ff = std::get<FaceFillet>(draft());
     EXPECT_EQ(ff.radius, 3.0);
@@ -337,7 +337,7 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
 
     SetUp();
     state->selection = {face(4), face(0), face(5)};
-    begin_fillet(*state);
+    begin_fillet(PartContext{*state});
     ASSERT_TRUE(state->part_mode->draft());
     const auto& fr = std::get<FullRoundFillet>(draft());
     EXPECT_EQ(fr.side_face1.hint.index_at_creation, 4u);
@@ -349,7 +349,7 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
 TEST_F(FeatureOpeners, DefaultNamesFollowTheHighestNumberUsed) {
     insert_feature_node(state->part, "Fillet1", Fillet{});
     insert_feature_node(state->part, "Fillet3", Fillet{});
-    begin_fillet(*state);
+    begin_fillet(PartContext{*state});
     ASSERT_TRUE(state->part_mode->draft());
     EXPECT_EQ(state->part_mode->draft()->name, "Fillet4");
 }

@@ -61,7 +61,8 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
         cad::test::TempDir dir;
         AppState state = test::test_app_state(dir);
 
-        ASSERT_TRUE(open_feature_page(state, NewFeaturePage{c.definition, "New1", std::nullopt, std::nullopt}));
+        ASSERT_TRUE(
+            open_feature_page(PartContext{state}, NewFeaturePage{c.definition, "New1", std::nullopt, std::nullopt}));
         ASSERT_TRUE(state.part_mode->draft());
         EXPECT_EQ(state.part_mode->draft()->name, "New1");
         EXPECT_TRUE(feature_defs_equal(state.part_mode->draft()->definition, folded));
@@ -69,7 +70,7 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
         close_property_manager(PartContext{state});
 
         const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
-        ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
+        ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         ASSERT_TRUE(state.part_mode->open_edit());
         EXPECT_TRUE(feature_defs_equal(state.part_mode->open_edit()->definition, folded));
         EXPECT_EQ(state.part_mode->open_edit()->sheet_working.has_value(), c.sheet_params);
@@ -108,10 +109,10 @@ TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
     AppState state = test::test_app_state(dir);
     const FeatureId helix = insert_feature_node(state.part, "Helix1", Helix{});
     state.status_text = "Ready";
-    EXPECT_FALSE(open_feature_page(state, FeatureEditPage{helix}));
+    EXPECT_FALSE(open_feature_page(PartContext{state}, FeatureEditPage{helix}));
     EXPECT_FALSE(state.part_mode->record_edit());
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_TRUE(open_feature_page(state, NewFeaturePage{Helix{}, "Helix2", std::nullopt, std::nullopt}));
+    EXPECT_TRUE(open_feature_page(PartContext{state}, NewFeaturePage{Helix{}, "Helix2", std::nullopt, std::nullopt}));
     EXPECT_TRUE(state.part_mode->draft());
 }
 
@@ -119,15 +120,17 @@ TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     const FeatureId block = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
-    ASSERT_TRUE(open_feature_page(state, FeatureEditPage{block}));
+    ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{block}));
 
-    EXPECT_FALSE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::nullopt}));
+    EXPECT_FALSE(
+        open_feature_page(PartContext{state}, NewCommandPage{cad::test::scripted_pm_command().first, std::nullopt}));
     EXPECT_EQ(state.status_text,
               "Linear Pattern: finish or cancel the active feature edit before starting another feature");
     EXPECT_FALSE(state.part_mode->command());
 
     state.part_mode->close_edit();
-    ASSERT_TRUE(open_feature_page(state, NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
+    ASSERT_TRUE(open_feature_page(PartContext{state},
+                                  NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
     ASSERT_TRUE(state.part_mode->command());
     EXPECT_EQ(state.part_mode->command()->origin, std::optional<std::uint64_t>(7));
     EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern1");
@@ -176,7 +179,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
         const FeatureId other = insert_feature_node(state.part, "Other1", c.definition);
 
-        ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
+        ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
         FeatureEdit* edit = state.part_mode->open_edit();
         ASSERT_TRUE(edit);
@@ -192,7 +195,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
             EXPECT_EQ(edit, &*state.part_mode->record_edit());
         }
         EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), std::optional<std::string>("feature edit"));
-        EXPECT_FALSE(open_feature_page(state, FeatureEditPage{other}));
+        EXPECT_FALSE(open_feature_page(PartContext{state}, FeatureEditPage{other}));
         EXPECT_EQ(state.status_text, "Edit Feature: finish or cancel the open Old1 edit before editing Other1");
 
         edit->name = "Cancelled1";
@@ -203,7 +206,7 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         if (!c.accepted) continue;
 
         const std::size_t steps = state.part_history.undo_entries.size();
-        ASSERT_TRUE(open_feature_page(state, FeatureEditPage{id}));
+        ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         state.part_mode->open_edit()->name = "New1";
         ASSERT_TRUE(commit_feature_edit(PartContext{state}, id)) << state.status_text;
         EXPECT_EQ(find_feature(state.part, id)->name, "New1");

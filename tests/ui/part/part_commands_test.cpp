@@ -355,7 +355,7 @@ TEST_F(PartCommands, ActiveDocumentNameIsTheFileNameOrTheTitle) {
 TEST_F(PartCommands, SelectingATreeRowReplacesTheSelection) {
     state.selection = {SelectionItem::feature(extrude), SelectionItem::feature(hole)};
     state.hovered = SelectionItem::feature(extrude);
-    set_selected_feature(state, TreeKey::feature(fillet), SelectionItem::feature(fillet));
+    set_selected_feature(PartContext{state}, TreeKey::feature(fillet), SelectionItem::feature(fillet));
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].id, fillet.bytes());
     EXPECT_FALSE(state.hovered);

@@ -185,7 +185,7 @@ TEST_F(PatternCommands, MirrorSaysWhatIsMissingInOrder) {
 
 TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
     state().selection = {std_plane(RefPlane::XZ), SelectionItem::feature(boss), SelectionItem::feature(fillet)};
-    ASSERT_TRUE(begin_mirror(state())) << state().status_text;
+    ASSERT_TRUE(begin_mirror(PartContext{state()})) << state().status_text;
     MirrorPm* s = open_mirror_state(*state().part_mode);
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->plane);
@@ -225,10 +225,10 @@ TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
     const FeatureId datum = insert_feature_node(
         state().part, "Plane9", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
     state().selection = {SelectionItem::feature(datum), SelectionItem::feature(boss)};
-    ASSERT_TRUE(begin_mirror(state()));
+    ASSERT_TRUE(begin_mirror(PartContext{state()}));
     ASSERT_TRUE(open_mirror_state(*state().part_mode)->plane);
     std::erase_if(state().part.features, [&](const FeatureNode& n) { return n.id == datum; });
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(open_mirror_state(*state().part_mode)->plane);
     EXPECT_EQ(pm_feature_draft(ConstPartContext{state()}), "Select the mirror face or plane");
 }
@@ -237,7 +237,7 @@ TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
 
 TEST_F(PatternCommands, LinearPatternOpensOnAnEdgeAndItsExtrude) {
     state().selection = {edge(x_edge), SelectionItem::feature(boss)};
-    ASSERT_TRUE(begin_linear_pattern(state()));
+    ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->direction_1);
@@ -361,20 +361,20 @@ TEST_F(PatternCommands, AnUnresolvedReferenceStaysWithItsReasonAsTheNote) {
 TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
     drop_unbuilt_nodes();
     state().selection = {edge(x_edge), SelectionItem::feature(boss)};
-    ASSERT_TRUE(begin_linear_pattern(state()));
+    ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     s->count = 3;
     s->spacing = 12;
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(cad::test::settle(state()));
-    ASSERT_TRUE(accept_property_manager(state())) << state().status_text;
+    ASSERT_TRUE(accept_property_manager(PartContext{state()})) << state().status_text;
     EXPECT_EQ(state().status_text, "LinearPattern1 created");
     const LinearPattern& made = std::get<LinearPattern>(state().part.features.back().def);
     EXPECT_EQ(made.count, 3u);
     EXPECT_EQ(made.feature, boss);
 
     state().selection.clear();
-    ASSERT_TRUE(begin_linear_pattern(state()));
+    ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     s = open_linear_pattern_state(*state().part_mode);
     EXPECT_EQ(s->count, 3u);
     EXPECT_EQ(s->spacing, 12.0);
@@ -385,7 +385,7 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
 // ---- Circular Pattern ---------------------------------------------------------------------
 
 TEST_F(PatternCommands, CircularPatternStartsAtAFullTurnOfFourEquallySpaced) {
-    ASSERT_TRUE(begin_circular_pattern(state()));
+    ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
     CircularPatternPm* s = open_circular_pattern_state(*state().part_mode);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->angle, 360.0);
@@ -447,7 +447,7 @@ TEST_F(PatternCommands, CircularPatternRoutesAxisPicks) {
 TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyForTheNext) {
     drop_unbuilt_nodes();
     state().selection = {SelectionItem::feature(boss)};
-    ASSERT_TRUE(begin_circular_pattern(state()));
+    ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
     CircularPatternPm* s = open_circular_pattern_state(*state().part_mode);
     // About the block's middle the copies of the boss stay on the block.
     s->axis = CircularAxisChoice{
@@ -455,14 +455,14 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
     s->equal_spacing = false;
     s->angle = 30;
     s->count = 4;
-    sync_pm_draft(state());
+    sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(cad::test::settle(state()));
-    ASSERT_TRUE(accept_property_manager(state())) << state().status_text;
+    ASSERT_TRUE(accept_property_manager(PartContext{state()})) << state().status_text;
     EXPECT_EQ(state().tool_memory.circular_pattern_angle_deg, 90.0);
     EXPECT_EQ(state().tool_memory.circular_pattern_count, 4u);
 
     state().selection.clear();
-    ASSERT_TRUE(begin_circular_pattern(state()));
+    ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
     s = open_circular_pattern_state(*state().part_mode);
     EXPECT_EQ(s->angle, 90.0);
     EXPECT_TRUE(s->equal_spacing);
@@ -472,12 +472,12 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
 
 TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) {
     const std::vector<SelectionItem> faces{face(top_face)};
-    fillet_chamfer_from_selection(state(), faces, false);
+    fillet_chamfer_from_selection(PartContext{state()}, faces, false);
     EXPECT_EQ(state().status_text, "No valid edges selected");
     EXPECT_FALSE(state().part_mode->draft());
 
     const std::vector<SelectionItem> picked{edge(x_edge), edge(9999), face(top_face)};
-    fillet_chamfer_from_selection(state(), picked, false);
+    fillet_chamfer_from_selection(PartContext{state()}, picked, false);
     ASSERT_TRUE(state().part_mode->draft());
     EXPECT_EQ(state().part_mode->draft()->name, "Fillet2") << "Fillet1 is taken";
     const Fillet& f = std::get<Fillet>(state().part_mode->draft()->definition);
@@ -487,7 +487,7 @@ TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) 
     EXPECT_FALSE(f.per_edge_radii);
     close_property_manager(PartContext{state()});
 
-    fillet_chamfer_from_selection(state(), picked, true);
+    fillet_chamfer_from_selection(PartContext{state()}, picked, true);
     ASSERT_TRUE(state().part_mode->draft());
     const Chamfer& c = std::get<Chamfer>(state().part_mode->draft()->definition);
     EXPECT_EQ(c.distance, 1.0);
@@ -507,7 +507,7 @@ protected:
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(480, 790));
             ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            show_pm_command_page(ctx, state());
+            show_pm_command_page(ctx, PartContext{state()});
             ImGui::End();
         });
     }
@@ -535,7 +535,7 @@ protected:
 };
 
 TEST_F(PatternPages, MirrorPageListsPlanesThenOnlyPatternableFeatures) {
-    ASSERT_TRUE(begin_mirror(state()));
+    ASSERT_TRUE(begin_mirror(PartContext{state()}));
     draw();
     EXPECT_TRUE(shown("Front Plane"));
     EXPECT_TRUE(shown("Plane1"));
@@ -555,7 +555,7 @@ TEST_F(PatternPages, MirrorPageListsPlanesThenOnlyPatternableFeatures) {
 }
 
 TEST_F(PatternPages, CircularPageSetsAnOriginAxisAtOnce) {
-    ASSERT_TRUE(begin_circular_pattern(state()));
+    ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
     click("Origin Z axis");
     CircularPatternPm* s = open_circular_pattern_state(*state().part_mode);
     ASSERT_TRUE(s->axis);
@@ -565,7 +565,7 @@ TEST_F(PatternPages, CircularPageSetsAnOriginAxisAtOnce) {
 }
 
 TEST_F(PatternPages, LinearPageLeadsFromBoxToBoxThroughDirectionTwo) {
-    ASSERT_TRUE(begin_linear_pattern(state()));
+    ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     click("Top Plane");
     LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     EXPECT_EQ(s->active_box, 2);

@@ -325,8 +325,8 @@ protected:
 };
 
 TEST_F(Shortcuts, AnUnchangedEditClosesAndTheCommandOpensWithTheFeatureAsSeed) {
-    ASSERT_TRUE(edit_feature_from_tree(state, extrude)) << state.status_text;
-    run_pattern_shortcut(state, extrude, PatternShortcut::Mirror);
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, extrude)) << state.status_text;
+    run_pattern_shortcut(PartContext{state}, extrude, PatternShortcut::Mirror);
     EXPECT_FALSE(state.part_mode->record_edit());
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature);
@@ -346,10 +346,10 @@ TEST_F(Shortcuts, AChangedEditIsNeverDiscarded) {
         {"a new name", [](FeatureEdit& e) { e.name = "Extrude7"; }},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(edit_feature_from_tree(state, extrude)) << c.what;
+        ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, extrude)) << c.what;
         c.change(*state.part_mode->record_edit());
         const std::string name = state.part_mode->record_edit()->name;
-        run_pattern_shortcut(state, extrude, PatternShortcut::Linear);
+        run_pattern_shortcut(PartContext{state}, extrude, PatternShortcut::Linear);
         EXPECT_EQ(state.status_text, "Accept or cancel the open " + name + " edit before patterning it") << c.what;
         EXPECT_TRUE(state.part_mode->record_edit()) << c.what;
         EXPECT_FALSE(state.part_mode->command()) << c.what;
@@ -358,7 +358,7 @@ TEST_F(Shortcuts, AChangedEditIsNeverDiscarded) {
 }
 
 TEST_F(Shortcuts, WithoutAnEditTheCircularPatternOpensOnTheFeature) {
-    run_pattern_shortcut(state, extrude, PatternShortcut::Circular);
+    run_pattern_shortcut(PartContext{state}, extrude, PatternShortcut::Circular);
     CircularPatternPm* circular = open_circular_pattern_state(*state.part_mode);
     ASSERT_TRUE(circular);
     EXPECT_EQ(circular->seeds, std::vector<FeatureId>{extrude});

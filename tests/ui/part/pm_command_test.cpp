@@ -49,7 +49,7 @@ protected:
 
     std::shared_ptr<PmScript> open(PmScript script = {}, std::optional<std::uint64_t> origin = std::nullopt) {
         auto [command, shared] = scripted_pm_command(std::move(script));
-        EXPECT_TRUE(begin_pm_command(state, std::move(command), origin)) << state.status_text;
+        EXPECT_TRUE(begin_pm_command(PartContext{state}, std::move(command), origin)) << state.status_text;
         return shared;
     }
 };
@@ -103,7 +103,7 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         c.set(s);
         s.status_text = "Ready";
         auto [command, script] = scripted_pm_command(sweep());
-        EXPECT_FALSE(begin_pm_command(s, std::move(command)));
+        EXPECT_FALSE(begin_pm_command(PartContext{s}, std::move(command)));
         EXPECT_EQ(s.status_text,
                   std::string("Sweep: finish or cancel the active ") + c.label + " before starting another feature");
         EXPECT_FALSE(s.part_mode->command());
@@ -122,11 +122,11 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
 TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
     auto cut = open(revolved_cut());
     cut->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
-    sync_pm_draft(state);
+    sync_pm_draft(PartContext{state});
     const int finishes = cut->finishes;
 
     auto [command, script] = scripted_pm_command(sweep());
-    EXPECT_FALSE(begin_pm_command(state, std::move(command)));
+    EXPECT_FALSE(begin_pm_command(PartContext{state}, std::move(command)));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active Revolved Cut before starting another feature");
     ASSERT_TRUE(state.part_mode->command());
     EXPECT_EQ(state.part_mode->command()->feature_name, "Revolved Cut1");
@@ -168,24 +168,24 @@ TEST_F(PmFrame, OpeningShowsThePromptOverWhatTheFirstSyncDidAndResetsTheSurround
 }
 
 TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
-    EXPECT_FALSE(apply_pm_command_picks(state, {SelectionItem::feature(FeatureId::new_id())}))
+    EXPECT_FALSE(apply_pm_command_picks(PartContext{state}, {SelectionItem::feature(FeatureId::new_id())}))
         << "no command: the caller keeps the picks";
 
     PmScript script;
     script.pick_messages = {"first says", std::nullopt, "second says", std::nullopt};
     auto s = open(script);
     const int prunes = s->prunes;
-    EXPECT_TRUE(apply_pm_command_picks(state, {}));
+    EXPECT_TRUE(apply_pm_command_picks(PartContext{state}, {}));
     EXPECT_EQ(s->prunes, prunes + 1) << "an empty list still syncs the preview";
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
 
     const SelectionItem a = SelectionItem::feature(FeatureId::new_id());
-    EXPECT_TRUE(apply_pm_command_picks(state, {a, a, a}));
+    EXPECT_TRUE(apply_pm_command_picks(PartContext{state}, {a, a, a}));
     EXPECT_EQ(s->picks, 3);
     EXPECT_EQ(state.status_text, "second says");
 
     state.status_text = "kept";
-    EXPECT_TRUE(apply_pm_command_picks(state, {a}));  // says nothing
+    EXPECT_TRUE(apply_pm_command_picks(PartContext{state}, {a}));  // says nothing
     EXPECT_EQ(state.status_text, "kept");
 }
 
@@ -213,7 +213,7 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
 
     // OK with an incomplete command keeps it open and reports its own message.
     s->result = std::unexpected(std::string("Select a direction"));
-    EXPECT_FALSE(accept_property_manager(state));
+    EXPECT_FALSE(accept_property_manager(PartContext{state}));
     EXPECT_EQ(state.status_text, "Cannot create: Select a direction");
     EXPECT_TRUE(state.part_mode->command());
     EXPECT_TRUE(state.part.features.empty());
@@ -249,7 +249,7 @@ TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
     state.part_mode->panel_edit.properties_dismissed = true;
     auto s = open(revolved_cut());
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
-    sync_pm_draft(state);
+    sync_pm_draft(PartContext{state});
     ASSERT_TRUE(state.part_mode->draft() && state.preview_source);
     state.part_mode->panel_edit.properties_dismissed = true;
     cancel_active_command(state);

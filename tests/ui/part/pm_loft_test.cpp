@@ -46,7 +46,7 @@ protected:
         return l ? *l : none;
     }
     std::string pick(const SelectionItem& item) {
-        apply_pm_command_picks(state, {item});
+        apply_pm_command_picks(PartContext{state}, {item});
         return state.status_text;
     }
 
@@ -76,11 +76,11 @@ TEST_F(LoftCommandTest, TheSketchBeingEditedComesFirst) {
 
 TEST_F(LoftCommandTest, OpeningWithAListIgnoresTheSelectionAndRefusesWhileBusy) {
     state.selection = {SelectionItem::sketch(top)};
-    ASSERT_TRUE(begin_loft_with_sketches(state, {middle, twin, base}));
+    ASSERT_TRUE(begin_loft_with_sketches(PartContext{state}, {middle, twin, base}));
     EXPECT_EQ(open().sketches, (std::vector{middle, base})) << "the two-contour sketch is refused";
 
     state.status_text.clear();
-    EXPECT_FALSE(begin_loft_with_sketches(state, {top}));
+    EXPECT_FALSE(begin_loft_with_sketches(PartContext{state}, {top}));
     EXPECT_EQ(state.status_text, "Loft: finish or cancel the active Loft before starting another feature");
     EXPECT_FALSE(begin_loft(state));
     EXPECT_EQ(state.status_text, "Loft: finish or cancel the active Loft before starting another feature");
@@ -143,7 +143,7 @@ void in_panel(UiContext&, const std::function<void()>& body) {
 class LoftPageTest : public LoftCommandTest {
 protected:
     void frame() {
-        ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { show_pm_command_page(ctx, state); }); });
+        ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { show_pm_command_page(ctx, PartContext{state}); }); });
     }
     bool shown(std::string_view label) { return ui.access().find_by_label(label) != nullptr; }
     bool click(std::string_view label) {
@@ -182,7 +182,7 @@ TEST_F(LoftPageTest, RowsReorderAndRemoveAndTheCandidatesFollow) {
 }
 
 TEST_F(LoftPageTest, RuledIsClearedByItsBoxAndADeletedProfileLeavesTheList) {
-    ASSERT_TRUE(begin_loft_with_sketches(state, {base, middle, top}));
+    ASSERT_TRUE(begin_loft_with_sketches(PartContext{state}, {base, middle, top}));
     frame();
     frame();
     const AccessNode* ruled = ui.access().find_by_label("Ruled");
@@ -209,7 +209,7 @@ TEST_F(LoftCommandTest, TheWindowsFrameKeepsTheDraftInStepWithThePage) {
     test::RecordingWindow window;
     TestUi ui{true, {1440, 900}};
     const auto frame = [&] { ui.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); }); };
-    ASSERT_TRUE(begin_loft_with_sketches(app.state, {base, middle}));
+    ASSERT_TRUE(begin_loft_with_sketches(PartContext{app.state}, {base, middle}));
     frame();
     frame();
     ASSERT_TRUE(app.state.part_mode->draft());

@@ -95,7 +95,7 @@ TEST_F(RevolveCommandTest, TheAxisItPicksForANewProfile) {
     EXPECT_TRUE(pm.axis_preselected);
     EXPECT_FALSE(pm.axis_box_active);
     // OK refuses the crossing axis through the feature checks.
-    ASSERT_TRUE(open_revolve_for_sketch(state, a, false));
+    ASSERT_TRUE(open_revolve_for_sketch(PartContext{state}, a, false));
     EXPECT_EQ(pm_feature_draft(ConstPartContext{state}),
               "The axis of revolution crosses the profile; pick an axis on or outside the profile's edge");
     cancel_property_manager(PartContext{state});

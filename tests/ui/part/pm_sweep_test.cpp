@@ -47,7 +47,7 @@ protected:
         return s ? *s : none;
     }
     std::optional<std::string> pick(const SelectionItem& item) {
-        apply_pm_command_picks(state, {item});
+        apply_pm_command_picks(PartContext{state}, {item});
         return state.status_text;
     }
 
@@ -248,7 +248,7 @@ void in_sweep_panel(UiContext&, const std::function<void()>& body) {
 class SweepPageTest : public SweepCommandTest {
 protected:
     void frame() {
-        ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { show_pm_command_page(ctx, state); }); });
+        ui.frame([&](UiContext& ctx) { in_sweep_panel(ctx, [&] { show_pm_command_page(ctx, PartContext{state}); }); });
     }
     bool shown(std::string_view label) { return ui.access().find_by_label(label) != nullptr; }
     bool click(std::string_view label) {

@@ -245,7 +245,7 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         SCOPED_TRACE(c.what);
         AppState s = real_state();
         c.set(s);
-        const auto refusal = feature_busy_refusal(s, Kind::Cut);
+        const auto refusal = feature_busy_refusal(PartContext{s}, Kind::Cut);
         if (!c.active) {
             EXPECT_FALSE(refusal) << *refusal;
             continue;
@@ -613,7 +613,7 @@ TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     undo_add_point(state.part_history, state.part, positions, {12, 6}, {});
     exit_sketch(state);
     ASSERT_TRUE(state.part_mode->draft());
-    ASSERT_TRUE(commit_active_pm(state)) << state.status_text;
+    ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
     EXPECT_EQ(state.part.features.size(), 2u);
     EXPECT_EQ(state.part_history.undo_entries.size(), start + 1);
     EXPECT_EQ(last_label(), "add feature");
@@ -633,7 +633,7 @@ TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     const SketchId profile = *state.active_sketch;
     draw_rectangle_in_active_sketch();
     exit_sketch(state);
-    ASSERT_TRUE(commit_active_pm(state)) << state.status_text;
+    ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
     cmd_undo(state);
     EXPECT_TRUE(state.part.sketches.contains(profile)) << "the profile stays the user's sketch";
 }

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(QuickRows, FilletAndChamferOpenOnTheEdgesThatResolve) {
     const auto row = [&](const std::vector<SelectionItem>& edges) {
-        return [&, edges](UiContext& ctx) { fillet_chamfer_row(ctx, *state, edges); };
+        return [&, edges](UiContext& ctx) { fillet_chamfer_row(ctx, PartContext{*state}, edges); };
     };
     frame(row({edge(0), edge(1)}), "Fillet R3");
     ASSERT_TRUE(state->part_mode->draft());
@@ -112,7 +112,7 @@ TEST_F(QuickRows, SplitLineButtons) {
     };
     for (const Case& c : cases) {
         state->part_mode->close_draft();
-        frame([&](UiContext& ctx) { split_line_rows(ctx, *state, body, {top}); }, c.button);
+        frame([&](UiContext& ctx) { split_line_rows(ctx, PartContext{*state}, body, {top}); }, c.button);
         ASSERT_TRUE(state->part_mode->draft()) << c.button;
         EXPECT_EQ(state->part_mode->draft()->name, "Split Line1");
         EXPECT_EQ(state->part_mode->draft()->definition, FeatureDef(SplitLine{body, {top}, c.mode})) << c.button;
@@ -171,8 +171,12 @@ TEST(QuickRowsOnACylinder, NoSketchOnACurvedFace) {
 
 TEST_F(QuickRows, CreateAddsOrOpens) {
     const std::size_t steps = undo_steps();
-    frame([&](UiContext& ctx) { offset_surface_row(ctx, *state, OffsetSurface{top, 2.0}); }, "Create Offset Surface");
-    frame([&](UiContext& ctx) { move_face_row(ctx, *state, MoveFace{top, -1.5}); }, "Create Move Face");
+    frame(
+        [&](UiContext& ctx) {
+            offset_surface_row(ctx, PartContext{*state}, OffsetSurface{top, 2.0});
+        },
+        "Create Offset Surface");
+    frame([&](UiContext& ctx) { move_face_row(ctx, PartContext{*state}, MoveFace{top, -1.5}); }, "Create Move Face");
     ASSERT_EQ(state->part.features.size(), 3u);
     EXPECT_EQ(state->part.features[1].name, "OffsetSurface1");
     EXPECT_EQ(state->part.features[2].name, "MoveFace1");
@@ -182,12 +186,12 @@ TEST_F(QuickRows, CreateAddsOrOpens) {
     EXPECT_FALSE(state->part_mode->draft());
 
     const Shell shell{{top}, 1.0, false};
-    frame([&](UiContext& ctx) { shell_row(ctx, *state, shell); }, "Create Shell");
+    frame([&](UiContext& ctx) { shell_row(ctx, PartContext{*state}, shell); }, "Create Shell");
     ASSERT_TRUE(state->part_mode->draft());
     EXPECT_EQ(state->part_mode->draft()->definition, FeatureDef(shell));
     EXPECT_EQ(state->part_mode->draft()->name, "Shell1");
     const Draft draft{{top}, {0, 0, 1}, 0.1, {0, 0, 0}, {0, 0, 1}, std::nullopt};
-    frame([&](UiContext& ctx) { draft_row(ctx, *state, draft); }, "Create Draft");
+    frame([&](UiContext& ctx) { draft_row(ctx, PartContext{*state}, draft); }, "Create Draft");
     EXPECT_EQ(state->part_mode->draft()->definition, FeatureDef(draft));
     EXPECT_EQ(state->part.features.size(), 3u) << "pages only";
     EXPECT_EQ(undo_steps(), steps + 2);
@@ -195,7 +199,7 @@ TEST_F(QuickRows, CreateAddsOrOpens) {
 
 TEST_F(QuickRows, PreviewsAndCancel) {
     OffsetSurface offset{top, 2.0};
-    const auto offset_row = [&](UiContext& ctx) { offset_surface_row(ctx, *state, offset); };
+    const auto offset_row = [&](UiContext& ctx) { offset_surface_row(ctx, PartContext{*state}, offset); };
     frame(offset_row, "Preview Offset Surface");
     ASSERT_TRUE(state->preview_source);
     const std::uint64_t first = state->preview_generations.requested;
@@ -215,7 +219,7 @@ TEST_F(QuickRows, PreviewsAndCancel) {
     // Preview Shell asks afresh each time.
     ASSERT_TRUE(cad::test::settle(*state));
     const Shell shell{{top}, 1.0, false};
-    const auto shell_row_of = [&](UiContext& ctx) { shell_row(ctx, *state, shell); };
+    const auto shell_row_of = [&](UiContext& ctx) { shell_row(ctx, PartContext{*state}, shell); };
     frame(shell_row_of, "Preview Shell");
     ASSERT_TRUE(cad::test::settle(*state));
     const std::uint64_t shell_first = state->preview_generations.requested;

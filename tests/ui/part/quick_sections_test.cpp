@@ -246,7 +246,7 @@ TEST_F(QuickSections, EdgesAndTheirAxis) {
     };
     for (const Case& c : cases) {
         state->selection = c.picked;
-        frame(edge_section);
+        frame([](UiContext& ctx, AppState& s) { edge_section(ctx, PartContext{s}); });
         EXPECT_TRUE(shown(c.count)) << c.count;
         EXPECT_TRUE(shown("Tangent propagation"));
         EXPECT_TRUE(shown("Fillet R3"));
@@ -256,7 +256,7 @@ TEST_F(QuickSections, EdgesAndTheirAxis) {
 
     state->selection = {edge(rim)};
     const std::size_t steps = undo_steps();
-    frame(edge_section, "Create Reference Axis");
+    frame([](UiContext& ctx, AppState& s) { edge_section(ctx, PartContext{s}); }, "Create Reference Axis");
     const EdgeInfo& e = edges[rim];
     EXPECT_EQ(state->part.features.back().name, "Axis1");
     EXPECT_EQ(state->part.features.back().def,

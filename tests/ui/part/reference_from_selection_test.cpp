@@ -91,13 +91,13 @@ TEST_F(FromSelection, OneOrTwoItemsMakeTheirPoint) {
 
 TEST_F(FromSelection, CreatorsAddNamedFeaturesOrSayWhatToSelect) {
     state.selection = {};
-    EXPECT_FALSE(create_reference_point(state));
+    EXPECT_FALSE(create_reference_point(PartContext{state}));
     EXPECT_EQ(state.status_text, "Select a vertex, face, curve, two lines, or point plus planar face");
     const std::size_t features = state.part.features.size();
 
     // The next number after the highest "Point" already used.
     state.selection = {vertex0()};
-    EXPECT_TRUE(create_reference_point(state));
+    EXPECT_TRUE(create_reference_point(PartContext{state}));
     ASSERT_EQ(state.part.features.size(), features + 1);
     const FeatureNode& made = state.part.features.back();
     EXPECT_EQ(made.name, "Point2");
@@ -108,7 +108,7 @@ TEST_F(FromSelection, CreatorsAddNamedFeaturesOrSayWhatToSelect) {
 
     const SelectionItem line = edge_of(CurveKind::Line);
     state.selection = {vertex0(), edge_of(CurveKind::Circle), line};
-    EXPECT_FALSE(create_coordinate_system(state));
+    EXPECT_FALSE(create_coordinate_system(PartContext{state}));
     EXPECT_EQ(state.status_text, "Select an origin point/vertex, then X edge/axis, then Y edge/axis");
     EXPECT_EQ(state.part_history.undo_entries.size(), steps);
 
@@ -118,7 +118,7 @@ TEST_F(FromSelection, CreatorsAddNamedFeaturesOrSayWhatToSelect) {
     EXPECT_EQ(std::get<point_ref::ReferencePoint>(system->origin).value, point);
     EXPECT_EQ(std::get<line_ref::Edge>(system->x_axis).value.hint.index_at_creation, line.index);
     EXPECT_EQ(std::get<line_ref::ReferenceAxis>(system->y_direction).value, axis);
-    EXPECT_TRUE(create_coordinate_system(state));
+    EXPECT_TRUE(create_coordinate_system(PartContext{state}));
     EXPECT_EQ(state.part.features.back().name, "Coordinate System1");
     EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
 }

@@ -70,11 +70,11 @@ protected:
     SelectionItem vertex(const Vec3& p) { return SelectionItem::vertex(block.bytes(), vertex_at(p)); }
 
     PlaneCommandState& open_plane() {
-        EXPECT_TRUE(begin_reference_plane(state)) << state.status_text;
+        EXPECT_TRUE(begin_reference_plane(PartContext{state})) << state.status_text;
         return *open_plane_command(*state.part_mode);
     }
     AxisCommandState& open_axis() {
-        EXPECT_TRUE(begin_reference_axis(state)) << state.status_text;
+        EXPECT_TRUE(begin_reference_axis(PartContext{state})) << state.status_text;
         return *open_axis_command(*state.part_mode);
     }
     std::optional<std::string> plane_pick(const SelectionItem& item) {
@@ -116,9 +116,9 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
     };
     for (const auto& [mode, text] : modes) {
         state.editor_mode = mode;
-        EXPECT_FALSE(begin_reference_plane(state));
+        EXPECT_FALSE(begin_reference_plane(PartContext{state}));
         EXPECT_EQ(state.status_text, text);
-        EXPECT_FALSE(begin_reference_axis(state));
+        EXPECT_FALSE(begin_reference_axis(PartContext{state}));
         EXPECT_EQ(state.status_text, std::string(text).replace(0, 5, "Axis"));
         EXPECT_FALSE(state.part_mode->command());
     }
@@ -473,7 +473,7 @@ TEST_F(ReferencePages, PagesDrawInAFrameAndTheirControlsReachTheCommand) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 700));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        draw_pm_command_page(ctx, state);
+        draw_pm_command_page(ctx, PartContext{state});
         ImGui::End();
     };
     PlaneCommandState& plane = open_plane();

@@ -56,7 +56,7 @@ protected:
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     RevolvePm& open(const SketchId& profile, bool cut = false) {
-        EXPECT_TRUE(open_revolve_for_sketch(state, profile, cut)) << state.status_text;
+        EXPECT_TRUE(open_revolve_for_sketch(PartContext{state}, profile, cut)) << state.status_text;
         return *open_revolve_state(*state.part_mode);
     }
     RevolvePm& pm() { return *open_revolve_state(*state.part_mode); }

@@ -77,7 +77,7 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
 }
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
-    open_property_manager(*state, insert_bends(false), "Insert-Bends1");
+    open_property_manager(PartContext{*state}, insert_bends(false), "Insert-Bends1");
     ASSERT_TRUE(state->part_mode->draft());
     state->part_mode->draft()->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(PartContext{*state});

@@ -127,12 +127,12 @@ TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     EXPECT_EQ(state->status_text, "Edge Flange: select a linear edge on the sheet body");
 
     state->selection = {edge(*round_edge)};
-    EXPECT_FALSE(begin_edge_flange_feature(*state));
+    EXPECT_FALSE(begin_edge_flange_feature(PartContext{*state}));
     EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
     EXPECT_EQ(state->status_text, "Edge Flange: select a straight boundary edge on the sheet body");
 
     state->selection = {edge(line_edge(0))};
-    EXPECT_TRUE(begin_edge_flange_feature(*state));
+    EXPECT_TRUE(begin_edge_flange_feature(PartContext{*state}));
     EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
     const EdgeFlange& flange = draft<EdgeFlange>();
     EXPECT_EQ(flange.edge.hint.index_at_creation, line_edge(0));
@@ -145,7 +145,7 @@ TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     EXPECT_EQ(state->part_mode->draft()->name, "EdgeFlange1");
     EXPECT_EQ(state->status_text, "Edge Flange: drag the arrow or set length and angle, then accept");
     // Not waiting, a pick does nothing.
-    EXPECT_FALSE(begin_edge_flange_feature(*state));
+    EXPECT_FALSE(begin_edge_flange_feature(PartContext{*state}));
 }
 
 TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
@@ -171,12 +171,12 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
         EXPECT_EQ(state->status_text, c.waiting);
 
         state->selection = {edge(*round_edge)};
-        EXPECT_FALSE(continue_pending_sheet_metal_command(*state));
+        EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
         EXPECT_EQ(pending(), c.kind);
         EXPECT_EQ(state->status_text, c.still_waiting);
 
         state->selection = {edge(line_edge(1)), edge(*round_edge), edge(line_edge(0))};
-        EXPECT_TRUE(continue_pending_sheet_metal_command(*state));
+        EXPECT_TRUE(continue_pending_sheet_metal_command(PartContext{*state}));
         EXPECT_FALSE(pending());
         EXPECT_EQ(state->status_text, c.opened);
     }
@@ -210,9 +210,9 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
     state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
     // The command bar greys these out; the commands refuse on their own as well.
     const std::pair<void (*)(AppState&), std::string_view> cases[] = {
-        {cmd_begin_edge_flange, "Edge Flange"},
-        {cmd_begin_miter_flange, "Miter Flange"},
-        {cmd_begin_hem, "Hem"},
+        {[](AppState& s) { cmd_begin_edge_flange(PartContext{s}); }, "Edge Flange"},
+        {[](AppState& s) { cmd_begin_miter_flange(PartContext{s}); }, "Miter Flange"},
+        {[](AppState& s) { cmd_begin_hem(PartContext{s}); }, "Hem"},
         {cmd_begin_jog, "Jog"},
         {cmd_begin_sketched_bend, "Sketched Bend"},
     };
@@ -228,12 +228,12 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
 
 TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     state->selection.clear();
-    EXPECT_FALSE(resume_sheet_metal_pick(*state));
+    EXPECT_FALSE(resume_sheet_metal_pick(PartContext{*state}));
     EXPECT_FALSE(state->part_mode->draft());
 
     run(CommandKind::BeginEdgeFlange);
     state->selection = {edge(line_edge(0))};
-    EXPECT_TRUE(resume_sheet_metal_pick(*state));
+    EXPECT_TRUE(resume_sheet_metal_pick(PartContext{*state}));
     EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->part_mode->draft()->definition));
 
     close_property_manager(PartContext{*state});
@@ -241,7 +241,7 @@ TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     run(CommandKind::BeginHem);
     ASSERT_EQ(pending(), SheetMetalPickKind::Hem);
     state->selection = {edge(line_edge(0))};
-    EXPECT_TRUE(resume_sheet_metal_pick(*state));
+    EXPECT_TRUE(resume_sheet_metal_pick(PartContext{*state}));
     EXPECT_TRUE(std::holds_alternative<Hem>(state->part_mode->draft()->definition));
 }
 
@@ -254,7 +254,7 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
 
     for (const SketchId& refused : {two_lines, zero_line}) {
         state->selection = {SelectionItem::sketch(refused)};
-        EXPECT_FALSE(continue_pending_sheet_metal_command(*state));
+        EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
         EXPECT_EQ(pending(), SheetMetalPickKind::Jog);
         EXPECT_EQ(state->status_text, prompt);
     }
@@ -262,7 +262,7 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
     // The tree's sketch is the second candidate.
     state->selection = {SelectionItem::sketch(two_lines)};
     state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
-    EXPECT_TRUE(continue_pending_sheet_metal_command(*state));
+    EXPECT_TRUE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_FALSE(pending());
     const SketchedJog& jog = draft<SketchedJog>();
     EXPECT_EQ(jog.sketch, jog_sketch);
@@ -283,16 +283,16 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
 
     // A viewport pick is no tree selection.
     state->selection = {SelectionItem::sketch(jog_sketch)};
-    EXPECT_FALSE(continue_pending_sheet_metal_command(*state));
+    EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch containing one bend line");
 
     state->part_mode->tree.current_key = TreeKey::sketch(SketchId::new_id());
-    EXPECT_FALSE(continue_pending_sheet_metal_command(*state));
+    EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch containing one bend line on a sheet body");
     EXPECT_EQ(pending(), SheetMetalPickKind::SketchedBend);
 
     state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
-    EXPECT_TRUE(continue_pending_sheet_metal_command(*state));
+    EXPECT_TRUE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_FALSE(pending());
     const SketchedBend& bend = draft<SketchedBend>();
     EXPECT_EQ(bend.sketch, jog_sketch);

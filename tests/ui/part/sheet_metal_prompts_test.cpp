@@ -100,9 +100,9 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
          {Case{Page::NewSketchedBend, "Sketched Bend"}, Case{Page::NewJog, "Jog"}, Case{Page::EditedJog, "Jog"}}) {
         SCOPED_TRACE(c.title);
         switch (c.page) {
-            case Page::NewSketchedBend: begin_sketched_bend_side(*state, line); break;
-            case Page::NewJog: begin_jog_feature(*state, line); break;
-            case Page::EditedJog: ASSERT_TRUE(edit_feature_from_tree(*state, jog)); break;
+            case Page::NewSketchedBend: begin_sketched_bend_side(PartContext{*state}, line); break;
+            case Page::NewJog: begin_jog_feature(PartContext{*state}, line); break;
+            case Page::EditedJog: ASSERT_TRUE(edit_feature_from_tree(PartContext{*state}, jog)); break;
         }
         ASSERT_EQ(side_of(page_definition()), JogFixedSide::Right);
 
@@ -167,7 +167,7 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     // A row names its edge by its number on the body and its feature, as the status line does.
     const auto edge = [&](int n) { return fmt::format("Edge {} of {}", n, find_feature(state.part, base)->name); };
 
-    open_property_manager(state, flange, "Miter-Flange1");
+    open_property_manager(PartContext{state}, flange, "Miter-Flange1");
     const auto draft_page = [&](UiContext& ctx) { feature_pm_page_b(ctx, state); };
     frames(draft_page);
     EXPECT_TRUE(node("Along Edges"));
@@ -196,7 +196,7 @@ TEST_F(PageBoxes, ExtrudeEndReferencesAreBoxes) {
     boss.end = extrude_end::UpToFace{cad::test::face_hint(base, {50, 25, 2}, {0, 0, 1}, 5000)};
     boss.direction_2 = true;
     boss.end_2 = extrude_end::UpToVertex{vertex_ref()};
-    open_property_manager(state, boss, "Boss-Extrude1");
+    open_property_manager(PartContext{state}, boss, "Boss-Extrude1");
     const auto page = [&](UiContext& ctx) { feature_pm_page_b(ctx, state); };
     frames(page);
 
@@ -253,7 +253,7 @@ TEST(InsertBendsPage, TakesTheWallThicknessBehindItsFixedFace) {
     ASSERT_TRUE(state);
     const SheetCheckServicesScope installed(*state);
 
-    open_property_manager(*state, InsertBends{}, "Insert-Bends1");
+    open_property_manager(PartContext{*state}, InsertBends{}, "Insert-Bends1");
     state->part_mode->draft()->sheet_params = cad::test::sheet_params(1.5, 1.5);
     TestUi ui;
     install_fonts(ui.ctx());

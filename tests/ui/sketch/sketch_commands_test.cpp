@@ -553,7 +553,7 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = 10;
-    add_feature(state, boss, "Boss-Extrude1");
+    add_feature(PartContext{state}, boss, "Boss-Extrude1");
     ASSERT_EQ(state.part.features.size(), 1u);
     const FeatureId id = state.part.features.back().id;
     EXPECT_EQ(steps(), 1u);
@@ -570,9 +570,9 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_FALSE(find_feature(state.part, id));
 
     // Rolled back to the front: the new feature goes in at the bar.
-    add_feature(state, boss, "Boss-Extrude1");
+    add_feature(PartContext{state}, boss, "Boss-Extrude1");
     set_rollback_index(state.part, 0);
-    add_feature(state, ReferencePlane{plane_ref::Reference{RefPlane::XY}}, "Plane1");
+    add_feature(PartContext{state}, ReferencePlane{plane_ref::Reference{RefPlane::XY}}, "Plane1");
     ASSERT_EQ(state.part.features.size(), 2u);
     EXPECT_EQ(state.part.features.front().name, "Plane1");
 }

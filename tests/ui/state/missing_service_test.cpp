@@ -11,6 +11,7 @@
 #include "ui/state/command_services.h"
 #include "ui/state/file_services.h"
 #include "ui/state/installed_hooks.h"
+#include "ui/state/profile_step_end.h"
 #include "ui/state/session_services.h"
 #include "ui/view3d/viewport_mode.h"
 
@@ -43,6 +44,12 @@ TEST(MissingService, StopsTheTestProgramNamingTheService) {
              install_sketch_part_services(nullptr);
              (void)sketch_part_services();
          }},
+        {"the end of the profile step",
+         [] {
+             install_profile_step_end(nullptr);
+             AppState state;
+             ProfileStepEnd{state}();
+         }},
         {"the viewport behaviour of a mode",
          [] {
              install_viewport_mode(EditorMode::Assembly, nullptr);
@@ -66,6 +73,8 @@ TEST(MissingService, StopsTheTestProgramNamingTheService) {
     (void)command_services();
     (void)file_services();
     (void)sketch_part_services();
+    AppState state;
+    ProfileStepEnd{state}();  // no profile step is open: nothing to end
     for (EditorMode mode :
          {EditorMode::Part, EditorMode::Sketch, EditorMode::Sketch3d, EditorMode::Assembly, EditorMode::Drawing}) {
         (void)viewport_mode(mode);

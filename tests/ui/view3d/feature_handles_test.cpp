@@ -261,7 +261,7 @@ TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
     const SketchId positions =
         add_sketch(state().part, SketchNode{"Sketch2", std::move(points),
                                             plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
-    open_property_manager(state(), Hole{.sketch = positions, .kind = hole_kind::Blind{6, 8}}, "Hole1");
+    open_property_manager(PartContext{state()}, Hole{.sketch = positions, .kind = hole_kind::Blind{6, 8}}, "Hole1");
     state().selection.clear();
     EXPECT_TRUE(feature_handles(PartContext{state()}).empty()) << "no point selected";
     state().selection = {SelectionItem::sketch_entity(positions, centre)};
@@ -292,7 +292,7 @@ TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {
     state().selection.clear();
     EXPECT_TRUE(feature_handles(PartContext{state()}).empty());
     // The open new feature's page shows its own definition.
-    open_property_manager(state(), ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
+    open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
     ASSERT_EQ(feature_handles(PartContext{state()}).size(), 1u);
     EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 3);
 }
@@ -317,7 +317,7 @@ TEST_F(BlockHandles, TheValueBoxOpensInTheDisplayUnitOnAFeatureOnly) {
     open_handle_value_entry(PartContext{state()}, 0, 10, 0, 0);
     EXPECT_FALSE(state().part_mode->dimension_edit) << "an edge first";
 
-    open_property_manager(state(), ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
+    open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
     open_handle_value_entry(PartContext{state()}, 0, 3, 0, 0);
     ASSERT_TRUE(state().part_mode->dimension_edit);
     EXPECT_FALSE(state().part_mode->dimension_edit->target) << "the page's definition";
@@ -346,7 +346,7 @@ TEST_F(BlockHandles, ADragMovesFromItsStartAndCancelRestoresThePage) {
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 10);
     cancel_feature_drag(PartContext{state()});
 
-    open_property_manager(state(), ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
+    open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {0, 0, 0, -1, 3, 2}));
     drag_feature_handle(PartContext{state()}, 0, -10);
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 8) << "the page follows";

@@ -1,0 +1,26 @@
+#include "ui/state/profile_step_end.h"
+
+#include "ui/state/missing_service.h"
+
+namespace cad::ui {
+
+namespace {
+
+void (*&installed())(AppState&) {
+    static void (*end)(AppState&) = nullptr;
+    return end;
+}
+
+}  // namespace
+
+void install_profile_step_end(void (*end)(AppState& state)) { installed() = end; }
+
+void ProfileStepEnd::operator()() const {
+    if (installed()) {
+        installed()(*state_);
+        return;
+    }
+    missing_service("the end of the profile step (end_profile_step)");
+}
+
+}  // namespace cad::ui

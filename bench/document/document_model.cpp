@@ -98,12 +98,14 @@ void BM_document_copy(benchmark::State& state) {
 }
 BENCHMARK(BM_document_copy)->ArgName("features")->Arg(100)->Arg(1000);
 
-// The rebuild planner's dependency list of every feature.
+// The rebuild planner's dependency list of every feature, the history indexed once as the
+// planner does.
 void BM_feature_dependencies(benchmark::State& state) {
     const Document doc = sample_part(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) {
+        const HistoryIndex index(doc);
         std::size_t total = 0;
-        for (const auto& node : doc.features) total += feature_dependencies(doc, node).size();
+        for (const auto& node : doc.features) total += feature_dependencies(doc, node, index).size();
         benchmark::DoNotOptimize(total);
     }
 }

@@ -191,6 +191,19 @@ bool move_feature(Document& document, const FeatureId& id, std::size_t target,
     return true;
 }
 
+std::optional<FeatureId> check_feature_move(const Document& document, const FeatureId& id, std::size_t target) {
+    return check_feature_move(document, id, target, planned_dependency_lister(document));
+}
+
+bool can_move_feature(const Document& document, const FeatureId& id, std::size_t target) {
+    return can_move_feature(document, id, target, planned_dependency_lister(document));
+}
+
+bool move_feature(Document& document, const FeatureId& id, std::size_t target) {
+    // The lister reads the history as it is before the move, and the move asks it nothing after.
+    return move_feature(document, id, target, planned_dependency_lister(document));
+}
+
 void delete_feature(Document& document, const FeatureId& id) {
     const auto found = feature_position(document, id);
     if (!found) return;

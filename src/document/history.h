@@ -33,6 +33,10 @@ using FeatureDependencyLister = std::function<std::vector<FeatureId>(const Featu
 // planes and faces included, so that a move never puts a feature above what it builds on.
 std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document);
 
+// The same lists for the features of `document` as it is now, its history indexed once: for the
+// many lists of one move check. Call it only with that document, unchanged.
+FeatureDependencyLister planned_dependency_lister(const Document& document);
+
 // ---- feature history ---------------------------------------------------------------------
 
 // A new node (fresh id, not suppressed, Dirty) at the end, or at the rollback bar when one is
@@ -55,19 +59,23 @@ std::optional<std::size_t> feature_position(const Document& document, const Feat
 // feature count the end). Moving a feature must not place any feature before something it
 // depends on: the result names the first dependency in walking order that would come too late
 // (or the feature that would precede the moving one it depends on). None when nothing objects,
-// the id is unknown, or the target lies beyond the end.
+// the id is unknown, or the target lies beyond the end. Without a lister, these three ask the
+// rebuild planner's lists (planned_dependency_lister).
 std::optional<FeatureId> check_feature_move(const Document& document, const FeatureId& id, std::size_t target,
-                                            const FeatureDependencyLister& dependencies = planned_feature_dependencies);
+                                            const FeatureDependencyLister& dependencies);
+std::optional<FeatureId> check_feature_move(const Document& document, const FeatureId& id, std::size_t target);
 
 // False for an unknown id, a target that changes nothing (the feature's own position or the
 // one after it), a target beyond the end, or a dependency objection.
 bool can_move_feature(const Document& document, const FeatureId& id, std::size_t target,
-                      const FeatureDependencyLister& dependencies = planned_feature_dependencies);
+                      const FeatureDependencyLister& dependencies);
+bool can_move_feature(const Document& document, const FeatureId& id, std::size_t target);
 
 // Moves the feature when can_move_feature allows it, keeps the rollback bar on the same
 // features and marks from the first position that changed. True when the history changed.
 bool move_feature(Document& document, const FeatureId& id, std::size_t target,
-                  const FeatureDependencyLister& dependencies = planned_feature_dependencies);
+                  const FeatureDependencyLister& dependencies);
+bool move_feature(Document& document, const FeatureId& id, std::size_t target);
 
 // Removes one feature. The bodies a Combine or Knit consumed are released (their makers are
 // marked from), the feature leaves the body-kind sets, the datum visibility map and the bend

@@ -26,6 +26,11 @@ std::optional<std::size_t> position_of(const Document& document, const FeatureId
 
 }  // namespace
 
+TopoHint profile_point_hint(const Plane& plane, Vec2 uv, const Vec3& normal, double offset, double measure) {
+    const Vec3 point = plane.origin + plane.x_axis * uv[0] + plane.y_axis * uv[1] + normal * offset;
+    return TopoHint{.point = point, .direction = normal, .measure = measure, .index_at_creation = 0};
+}
+
 std::vector<BendHint> open_profile_bend_hints(const Document& document, const FeatureOutcomes& outcomes,
                                               const SketchId& sketch, FlangeDirection direction,
                                               const OpenProfileFlange& open_profile) {
@@ -54,11 +59,9 @@ std::vector<BendHint> open_profile_bend_hints(const Document& document, const Fe
     std::vector<BendHint> out;
     out.reserve(section->bends.size());
     for (const SectionBend& bend : section->bends) {
-        const Vec3 point = p.origin + bend.center[0] * p.x_axis + bend.center[1] * p.y_axis + offset * n;
-        out.push_back(BendHint{
-            .hint = TopoHint{.point = point, .direction = n, .measure = open_profile.depth_mm, .index_at_creation = 0},
-            .angle = bend.angle,
-            .radius = bend.inner_radius});
+        out.push_back(BendHint{.hint = profile_point_hint(p, bend.center, n, offset, open_profile.depth_mm),
+                               .angle = bend.angle,
+                               .radius = bend.inner_radius});
     }
     return out;
 }

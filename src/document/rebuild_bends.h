@@ -12,6 +12,7 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
+#include "geometry/profile.h"
 #include "geometry/reference.h"
 
 namespace cad {
@@ -37,6 +38,11 @@ struct BendHint {
 // override its first record had. A part without sheet parameters is left as it is.
 void record_sheet_metal_bends(Document& document, const FeatureBuilder& builder, const FeatureNode& node,
                               const FeatureOutcomes& outcomes);
+
+// The hint of an element of a base flange named by a point of its profile plane: the plane's
+// point `uv` moved `offset` along the unit `normal`, the normal as direction, `measure` as
+// measure, index 0.
+TopoHint profile_point_hint(const Plane& plane, Vec2 uv, const Vec3& normal, double offset, double measure);
 
 // The bend lines of an open-profile base flange: along the extrusion, through each bend's centre,
 // centred on the middle of the extruded depth; the radius is the bend's inner radius. None when

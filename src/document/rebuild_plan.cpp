@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -45,27 +46,63 @@ void push_sketch_deps(const Document& document, std::vector<FeatureId>& out, con
     push_sketch_deps(document, out, std::span<const SketchId>(&sketch, 1));
 }
 
-// The id itself, then the dependencies of the sketches it consumes.
-void push_with_sketches(const Document& document, std::vector<FeatureId>& out, const FeatureId& feature) {
-    out.push_back(feature);
-    feature_sketch_dependencies(document, feature, out);
+// The features of the history by id: through the caller's index when it has one, else by
+// walking the history, with the same answers.
+struct FeatureFinder {
+    const Document& document;
+    const HistoryIndex* index = nullptr;
+
+    const FeatureNode* node(const FeatureId& id) const {
+        return index != nullptr ? index->feature(id) : first_node(document.features, id);
+    }
+    // What made a body read by an id that is no feature of the history.
+    std::optional<FeatureId> member_creator(const FeatureId& id) const {
+        return index != nullptr ? index->member_weldment(id) : body_creator(document, BodyId(id.bytes()));
+    }
+};
+
+void push_feature_sketch_deps(const FeatureFinder& find, const FeatureId& feature, std::vector<FeatureId>& out) {
+    const FeatureNode* node = find.node(feature);
+    if (node == nullptr) return;
+    push_sketch_deps(find.document, out, feature_sketch_ids(node->def));
 }
 
 // Everything the rebuild waits for, in the walk's order: the dependencies of the sketches the
-// feature consumes and those of its seeds' sketches, every id whether named or not, and the ids
-// of its plane references. feature_dependencies sorts the list.
+// feature consumes and those of its seeds' sketches (a seed's id itself, then those of the
+// sketches it consumes), every id whether named or not, and the ids of its plane references.
+// feature_dependencies sorts the list.
 class RebuildReads final : public FeatureReads {
 public:
-    RebuildReads(const Document& document, std::vector<FeatureId>& out) : document_(document), out_(out) {}
-    void sketch(const SketchId& sketch, Listing) override { push_sketch_deps(document_, out_, sketch); }
+    RebuildReads(const FeatureFinder& find, std::vector<FeatureId>& out) : find_(find), out_(out) {}
+    void sketch(const SketchId& sketch, Listing) override { push_sketch_deps(find_.document, out_, sketch); }
     void id(const FeatureId& id, Listing) override { out_.push_back(id); }
-    void seed(const FeatureId& id) override { push_with_sketches(document_, out_, id); }
+    void seed(const FeatureId& id) override {
+        out_.push_back(id);
+        push_feature_sketch_deps(find_, id, out_);
+    }
     void plane(const PlaneRef& plane, Listing) override { append_plane_ref_ids(plane, out_); }
 
 private:
-    const Document& document_;
+    const FeatureFinder& find_;
     std::vector<FeatureId>& out_;
 };
+
+std::vector<FeatureId> dependencies_found(const FeatureFinder& find, const FeatureNode& node) {
+    std::vector<FeatureId> out;
+    RebuildReads reads(find, out);
+    visit_feature_reads(node.def, reads);
+    // A body read by its id depends on what made it, a weldment for its further members.
+    for (FeatureId& id : out) {
+        if (!find.node(id)) {
+            if (auto creator = find.member_creator(id)) id = *creator;
+        }
+    }
+    if (out.size() >= 2) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+    return out;
+}
 
 // Whether the sketch exists and its plane does not rest on a face: such a feature builds on
 // whatever body is newest.
@@ -178,27 +215,52 @@ void append_plane_ref_ids(const PlaneRef& plane, std::vector<FeatureId>& out) {
     out.insert(out.end(), own.begin(), own.end());
 }
 
+HistoryIndex::HistoryIndex(const Document& document) : features_(document.features) {
+    first_.reserve(features_.size());
+    for (std::size_t i = 0; i < features_.size(); ++i) first_.emplace(features_[i].id, i);
+    for (const auto& [member, weldment] : weldment_member_creators(document))
+        members_.emplace(feature_id_of(member), weldment);
+}
+
+const FeatureNode* HistoryIndex::feature(const FeatureId& id) const {
+    const auto it = first_.find(id);
+    return it == first_.end() ? nullptr : &features_[it->second];
+}
+
+std::optional<FeatureId> HistoryIndex::member_weldment(const FeatureId& id) const {
+    const auto it = members_.find(id);
+    if (it == members_.end()) return std::nullopt;
+    return it->second;
+}
+
 void feature_sketch_dependencies(const Document& document, const FeatureId& feature, std::vector<FeatureId>& out) {
-    const FeatureNode* node = first_node(document.features, feature);
-    if (node == nullptr) return;
-    push_sketch_deps(document, out, feature_sketch_ids(node->def));
+    push_feature_sketch_deps(FeatureFinder{document}, feature, out);
 }
 
 std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node) {
-    std::vector<FeatureId> out;
-    RebuildReads reads(document, out);
-    visit_feature_reads(node.def, reads);
-    // A body read by its id depends on what made it, a weldment for its further members.
-    for (FeatureId& id : out) {
-        if (!first_node(document.features, id)) {
-            if (auto creator = body_creator(document, BodyId(id.bytes()))) id = *creator;
-        }
-    }
-    if (out.size() >= 2) {
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-    return out;
+    return dependencies_found(FeatureFinder{document}, node);
+}
+
+std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node,
+                                            const HistoryIndex& index) {
+    return dependencies_found(FeatureFinder{document, &index}, node);
+}
+
+FeatureDependencyLister planned_dependency_lister(const Document& document) {
+    // A refused move often objects at its first list, for which indexing the whole history would
+    // cost more than searching it: the index is made at the second list.
+    struct Lists {
+        const Document* document = nullptr;
+        std::optional<HistoryIndex> index;
+        bool first = true;
+    };
+    auto lists = std::make_shared<Lists>();
+    lists->document = &document;
+    return [lists](const FeatureNode& node, const Document& d) {
+        if (&d != lists->document || std::exchange(lists->first, false)) return feature_dependencies(d, node);
+        if (!lists->index) lists->index.emplace(d);
+        return feature_dependencies(d, node, *lists->index);
+    };
 }
 
 std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document) {
@@ -464,6 +526,7 @@ DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodi
     auto is_built = [&](std::size_t i) { return i < built.size() && built[i]; };
 
     const auto history_index = feature_positions(features);
+    const HistoryIndex index(document);
     std::unordered_map<FeatureId, std::size_t> first_index;
     first_index.reserve(n);
     std::vector<FeatureId> ids;
@@ -520,7 +583,7 @@ DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodi
 
         plan.fallback[i] = fallback_flag(document, node.def);
         auto& deps = plan.dependencies[i];
-        for (const auto& x : feature_dependencies(document, node)) {
+        for (const auto& x : feature_dependencies(document, node, index)) {
             auto found = history_index.find(x);
             if (found == history_index.end()) continue;
             const std::size_t d = found->second;
@@ -599,10 +662,11 @@ DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodi
 }
 
 std::vector<FeatureId> dependent_features(const Document& document, const FeatureId& target) {
+    const HistoryIndex index(document);
     DependencyMap dependencies;
     dependencies.reserve(document.features.size());
     for (const auto& node : document.features) {
-        dependencies.insert_or_assign(node.id, feature_dependencies(document, node));
+        dependencies.insert_or_assign(node.id, feature_dependencies(document, node, index));
     }
     // One walk over the reversed map answers feature_depends_on for every feature at once.
     return dependent_features(std::span<const FeatureNode>(document.features), target, dependencies);

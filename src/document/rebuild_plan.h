@@ -73,10 +73,31 @@ inline FeatureId creator_feature_id(const Document& document, const BodyId& body
 
 // ---- dependencies ------------------------------------------------------------------------
 
+// The history of one document looked up by id, for the many dependency lists of one pass over
+// it: each feature at its first position, and each further weldment member's body id with the
+// weldment that makes it (the first in history order). It borrows the document's features,
+// which must not change while it is used.
+class HistoryIndex {
+public:
+    explicit HistoryIndex(const Document& document);
+    // The first node with the id, or none.
+    const FeatureNode* feature(const FeatureId& id) const;
+    // The weldment one of whose further members has the id's bytes as its body id, or none.
+    std::optional<FeatureId> member_weldment(const FeatureId& id) const;
+
+private:
+    std::span<const FeatureNode> features_;
+    std::unordered_map<FeatureId, std::size_t> first_;
+    std::unordered_map<FeatureId, FeatureId> members_;
+};
+
 // Everything the definition refers to (features, bodies by the feature that made them, the
 // features behind its sketches, plane references and faces), ascending, each once. It may
-// hold the node's own id (a datum built on itself).
+// hold the node's own id (a datum built on itself). One list searches the history; a caller
+// that lists many features of one document indexes it once and passes the index.
 std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node);
+std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node,
+                                            const HistoryIndex& index);
 
 // feature_dependencies in the argument order of the history's FeatureDependencyLister, so that
 // the move checks of the history see what the rebuild will wait for (sketch planes included).

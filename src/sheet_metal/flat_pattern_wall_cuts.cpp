@@ -184,16 +184,20 @@ std::expected<DevelopedCut, CadError> map_cut_across_bend(const FlangeWallFrame&
             if (!crossing_sides(here, next)) continue;
             if (!(std::abs(next.along - here.along) <= 1e-6)) return fail(kObliqueReason);
             // The edge crosses the developed bend zone: give it vertices on the zone's quarter
-            // lines so the flat outline follows the zone.
-            std::vector<double> marks;
-            for (int k = 0; k <= 4; ++k) {
-                const double t = k * f.bend_allowance / 4;
+            // lines so the flat outline follows the zone, none where it has one already.
+            const std::vector<Vec2> quarters =
+                sheet::bend_crossing_points(f.flat_corner, f.edge_dir, f.edge_out, here.along, f.bend_allowance, 0, 4);
+            std::vector<Vec2> marks;
+            double last = 0;
+            for (std::size_t k = 0; k < quarters.size(); ++k) {
+                const double t = static_cast<double>(k) * f.bend_allowance / 4;
                 if (std::abs(t - here.across) <= 1e-6 || std::abs(t - next.across) <= 1e-6) continue;
-                if (!marks.empty() && std::abs(t - marks.back()) <= 1e-6) continue;
-                marks.push_back(t);
+                if (!marks.empty() && std::abs(t - last) <= 1e-6) continue;
+                marks.push_back(quarters[k]);
+                last = t;
             }
             if (next.across < here.across) std::reverse(marks.begin(), marks.end());
-            for (const double t : marks) flat.points.push_back(at(here.along, t));
+            flat.points.insert(flat.points.end(), marks.begin(), marks.end());
         }
         for (const Vec2& p : flat.points) {
             if (!finite(p)) return fail("mapping overflowed");

@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "document/rebuild_bookkeeping.h"
 #include "fixtures.h"
+#include "sketch/edit.h"
 #include "support/feature_dependency_walk.h"
 
 namespace cad {
@@ -168,6 +169,50 @@ TEST(FeatureDependenciesTest, DatumOrderCheck) {
     Part solid;
     solid.add(F1, with<Fillet>([&](auto& k) { k.edges = {ref_of(F2)}; })).add(F2, boss(S1));
     EXPECT_EQ(feature_dependencies_by_id(solid.doc, solid[F1]), std::nullopt);
+}
+
+TEST(FeatureDependenciesTest, AnIndexedHistoryGivesTheListsOfASearchedOne) {
+    // A weldment along a path of three lines makes two further members; a Combine reads the
+    // second by its body id. The pattern's seed id is held twice: the first node counts.
+    const SketchId path = id_n<SketchId>(0x30);
+    Part part;
+    part.sketch(path, xy()).sketch(S1, face_of(F1)).sketch(S2, face_of(F2));
+    auto& lines = part.doc.sketches.at(path).sketch;
+    for (double x : {0.0, 10.0, 20.0}) sketch::add_entity(lines, sketch::Entity{sketch::Line{{x, 0}, {x + 10, 0}}});
+    const FeatureId weldment = F3;
+    part.add(F1, boss(S1))
+        .add(F2, boss(S1))
+        .add(weldment, with<Weldment>([&](auto& k) { k.path_sketch = path; }))
+        .add(F4, with<Combine>([&](auto& k) {
+                 k.target_body = body(F1);
+                 k.tool_bodies = {weldment_member_body_id(weldment, 2), body(Missing)};
+             }))
+        .add(F5, boss(S2))
+        .add(F5, boss(S1))
+        .add(F6, with<LinearPattern>([&](auto& k) { k.feature = F5; }));
+
+    const HistoryIndex index(part.doc);
+    EXPECT_EQ(index.feature(F5), &part.doc.features[4]);
+    EXPECT_EQ(index.feature(Missing), nullptr);
+    EXPECT_EQ(index.member_weldment(feature_id_of(weldment_member_body_id(weldment, 1))), weldment);
+    EXPECT_EQ(index.member_weldment(F1), std::nullopt);
+
+    EXPECT_EQ(feature_dependencies(part.doc, part.doc.features[3], index), (Ids{F1, weldment, Missing}));
+    EXPECT_EQ(feature_dependencies(part.doc, part.doc.features[6], index), (Ids{F2, F5}));
+    for (const FeatureNode& node : part.doc.features)
+        EXPECT_EQ(feature_dependencies(part.doc, node, index), feature_dependencies(part.doc, node)) << node.name;
+
+    // The move checks' lister answers for the document it was made for; asked about another,
+    // it searches that one rather than trust its index.
+    const FeatureDependencyLister lister = planned_dependency_lister(part.doc);
+    Part other;
+    other.sketch(S1, face_of(F2)).add(F2, boss(S1)).add(F5, boss(S1));
+    other.add(F6, with<LinearPattern>([&](auto& k) { k.feature = F5; }));
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(lister(part.doc.features[6], part.doc), (Ids{F2, F5}));
+        EXPECT_EQ(lister(other.doc.features[2], other.doc), (Ids{F2, F5}));
+        EXPECT_EQ(lister(other.doc.features[0], other.doc), Ids{F2});
+    }
 }
 
 TEST(FeatureDependenciesTest, HistoryMovesSeeSketchPlanes) {

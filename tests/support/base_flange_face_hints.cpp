@@ -1,5 +1,7 @@
 #include "support/base_flange_face_hints.h"
 
+#include "document/rebuild_bends.h"
+
 namespace cad::test {
 
 std::vector<std::pair<TopoHint, UuidBytes>> base_flange_face_hints(std::span<const FaceSample> samples,
@@ -7,11 +9,9 @@ std::vector<std::pair<TopoHint, UuidBytes>> base_flange_face_hints(std::span<con
                                                                    double offset, double measure) {
     std::vector<std::pair<TopoHint, UuidBytes>> out;
     out.reserve(samples.size());
-    for (const FaceSample& sample : samples) {
-        const Vec3 point = frame.origin + frame.x_axis * sample.uv[0] + frame.y_axis * sample.uv[1] + normal * offset;
-        out.emplace_back(TopoHint{.point = point, .direction = normal, .measure = measure, .index_at_creation = 0},
-                         sample.face);
-    }
+    const Plane plane{.origin = frame.origin, .x_axis = frame.x_axis, .y_axis = frame.y_axis};
+    for (const FaceSample& sample : samples)
+        out.emplace_back(profile_point_hint(plane, sample.uv, normal, offset, measure), sample.face);
     return out;
 }
 

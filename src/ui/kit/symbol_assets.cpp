@@ -212,7 +212,7 @@ void install_atlas_loader(UiContext& ctx) {
     if (!ctx.images().has_loader(kAtlasLoaderId)) ctx.images().add_loader(std::make_shared<AtlasPngLoader>());
 }
 
-bool paint_symbol_icon(UiContext& ctx, Painter& painter, const Rect& rect, int cell, int theme, Color32 tint) {
+std::optional<TextureId> symbol_atlas_texture(UiContext& ctx, const Painter& painter, const Rect& rect, int theme) {
     const int size = atlas_size_for(rect);
     const std::string uri = atlas_uri(theme, size);
     if (!ctx.images().has_bytes(uri)) {
@@ -224,9 +224,14 @@ bool paint_symbol_icon(UiContext& ctx, Painter& painter, const Rect& rect, int c
     }
     const TexturePoll t =
         ctx.images().texture(uri, TextureOptions{}, atlas_pixel_size(rect, painter.pixels_per_point()));
-    const auto* ready = std::get_if<TextureReady>(&t);
-    if (!ready) return false;
-    painter.image(ready->id, rect, atlas_cell_uv(cell), tint);
+    if (const auto* ready = std::get_if<TextureReady>(&t)) return ready->id;
+    return std::nullopt;
+}
+
+bool paint_symbol_icon(UiContext& ctx, Painter& painter, const Rect& rect, int cell, int theme, Color32 tint) {
+    const std::optional<TextureId> atlas = symbol_atlas_texture(ctx, painter, rect, theme);
+    if (!atlas) return false;
+    painter.image(*atlas, rect, atlas_cell_uv(cell), tint);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/kit/widgets.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,10 @@ private:
 
 // Adds the atlas loader unless the context already has one.
 void install_atlas_loader(UiContext& ctx);
+
+// The atlas texture for cells drawn into rectangles the size of `rect`, its artwork handed to
+// the image store on first use; none while the texture is pending or failed.
+std::optional<TextureId> symbol_atlas_texture(UiContext& ctx, const Painter& painter, const Rect& rect, int theme);
 
 // Draws one atlas cell into `rect`; false while its texture is pending or failed.
 bool paint_symbol_icon(UiContext& ctx, Painter& painter, const Rect& rect, int cell, int theme, Color32 tint);

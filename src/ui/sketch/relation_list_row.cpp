@@ -42,8 +42,9 @@ Response relation_row(UiContext& ctx, const RelationListRow& row, std::span<cons
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(kBadgeSize, kBadgeSize));
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-        paint_relation_glyph(ctx, painter, Pos2{at.x + kBadgeSize / 2, at.y + kBadgeSize / 2}, kBadgeSize,
-                             badge_color(dark), static_cast<RelationGlyphKind>(row.badge), dark);
+        paint_relation_glyph(painter, Pos2{at.x + kBadgeSize / 2, at.y + kBadgeSize / 2}, kBadgeSize, badge_color(dark),
+                             static_cast<RelationGlyphKind>(row.badge),
+                             relation_glyph_atlas(ctx, painter, kBadgeSize, dark));
         ImGui::SameLine();
         label_width -= kBadgeSize + ImGui::GetStyle().ItemSpacing.x;
     }

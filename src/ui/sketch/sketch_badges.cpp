@@ -13,7 +13,6 @@
 #include "sketch/labels.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/context.h"
-#include "ui/kit/image_store.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_fix_delete.h"
@@ -166,22 +165,6 @@ void show_tooltip(std::string_view text) {
     ImGui::BeginTooltip();
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::EndTooltip();
-}
-
-// The symbol atlas for icons of one size, looked up once for a frame's many badges; none while
-// the atlas has no image.
-std::optional<TextureId> atlas_texture(UiContext& ctx, const Painter& painter, const Rect& cell, int theme) {
-    const std::string uri = atlas_uri(theme, atlas_size_for(cell));
-    if (!ctx.images().has_bytes(uri)) {
-        const auto bytes = atlas_image_bytes(theme, atlas_size_for(cell));
-        if (!bytes.empty())
-            ctx.images().include_bytes(uri,
-                                       std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
-    }
-    const TexturePoll t =
-        ctx.images().texture(uri, TextureOptions{}, atlas_pixel_size(cell, painter.pixels_per_point()));
-    if (const auto* ready = std::get_if<TextureReady>(&t)) return ready->id;
-    return std::nullopt;
 }
 
 // A stable identity from a badge's key, without formatting text every frame.
@@ -402,12 +385,18 @@ std::string badge_hover_text(const sketch::Sketch& sketch, const BadgeGroup& gro
     return fmt::format("{}\n\nClick to select one; click again for the next. Delete removes the selected one.", list);
 }
 
-void paint_relation_glyph(UiContext& ctx, Painter& painter, Pos2 centre, float size, Color32 colour,
-                          RelationGlyphKind glyph, bool dark) {
+std::optional<TextureId> relation_glyph_atlas(UiContext& ctx, const Painter& painter, float size, bool dark) {
+    return symbol_atlas_texture(ctx, painter, square({0, 0}, size * 0.5f), dark ? 1 : 0);
+}
+
+void paint_relation_glyph(Painter& painter, Pos2 centre, float size, Color32 colour, RelationGlyphKind glyph,
+                          const std::optional<TextureId>& atlas) {
     const float half = size * 0.5f;
-    const int icon = kGlyphIcons[static_cast<std::size_t>(glyph)];
-    if (paint_symbol_icon(ctx, painter, square(centre, half), icon, dark ? 1 : 0, Color32::opaque(255, 255, 255)))
+    if (atlas) {
+        painter.image(*atlas, square(centre, half), atlas_cell_uv(kGlyphIcons[static_cast<std::size_t>(glyph)]),
+                      Color32::opaque(255, 255, 255));
         return;
+    }
     paint_glyph_strokes(painter, centre, half, colour, glyph, 1.4f);
 }
 
@@ -426,7 +415,8 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state,
     const bool dark = state.theme == ThemeMode::dark;
     const BadgeTheme& theme = badge_theme(state);
     const std::optional<ConstraintId> selected = state.sketch_mode.selected_relation;
-    const std::optional<TextureId> atlas = atlas_texture(ctx, painter, square({0, 0}, 6.0f), dark ? 1 : 0);
+    // One look-up for the frame's many badges, all of one size.
+    const std::optional<TextureId> atlas = relation_glyph_atlas(ctx, painter, 12.0f, dark);
 
     std::optional<std::size_t> hovered_group;
     std::optional<std::size_t> clicked_group;
@@ -451,13 +441,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state,
             painter.rect_stroke(box.expand(-outline.width * 0.5f), 3.0f, kCornerAll, outline);
             const Color32 glyph_colour =
                 is_selected ? kSelectedGlyph : (hovered && select_tool ? kHoveredGlyph : theme.glyph);
-            if (atlas) {
-                painter.image(*atlas, square(badge.centre, 6.0f),
-                              atlas_cell_uv(kGlyphIcons[static_cast<std::size_t>(g.kind)]),
-                              Color32::opaque(255, 255, 255));
-            } else {
-                paint_glyph_strokes(painter, badge.centre, 6.0f, glyph_colour, g.kind, 1.4f);
-            }
+            paint_relation_glyph(painter, badge.centre, 12.0f, glyph_colour, g.kind, atlas);
             if (g.places >= 2) {
                 const std::string count = std::to_string(g.places);
                 const Pos2 at{badge.centre.x + 8.0f, badge.centre.y + 8.0f};

@@ -81,10 +81,14 @@ std::string_view relation_explanation(const sketch::Constraint& relation);
 // The hover text of a group for the active tool.
 std::string badge_hover_text(const sketch::Sketch& sketch, const BadgeGroup& group, bool select_tool);
 
-// Paints one glyph into the square of `size` around `centre`: the atlas icon when there is one,
-// else a small vector drawing.
-void paint_relation_glyph(UiContext& ctx, Painter& painter, Pos2 centre, float size, Color32 colour,
-                          RelationGlyphKind glyph, bool dark);
+// The symbol atlas for glyphs painted `size` across, looked up once for any number of them;
+// none while the atlas has no image.
+std::optional<TextureId> relation_glyph_atlas(UiContext& ctx, const Painter& painter, float size, bool dark);
+
+// Paints one glyph into the square of `size` around `centre`: its icon from `atlas` (what
+// relation_glyph_atlas gave for that size), else a small vector drawing.
+void paint_relation_glyph(Painter& painter, Pos2 centre, float size, Color32 colour, RelationGlyphKind glyph,
+                          const std::optional<TextureId>& atlas);
 
 // The vector drawing of a glyph in the square of half side `half` around `c`.
 void paint_glyph_strokes(Painter& painter, Pos2 c, float half, Color32 colour, RelationGlyphKind glyph, float width);

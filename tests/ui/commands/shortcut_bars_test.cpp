@@ -2,7 +2,8 @@
 // Ctrl+K, never the S of the bars), the built-in groups, resolving saved titles back into
 // commands, storing bars in ui-settings.json and reading them back (also through a restart), a
 // failed save, a hand-edited bar of the wrong shape, the keys that open and close the palette
-// and the bars, opening the bar of each mode, and where a bar popup stands.
+// and the bars, opening the bar of each mode, where a bar popup stands and what its buttons are
+// called.
 #include "ui/commands/shortcut_bars.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_window.h"
 #include "ui/commands/command_registry.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/kit/test_context.h"
@@ -229,6 +231,55 @@ TEST_F(BarsOnState, SOpensTheBarOfTheModeOrThePaletteWhenTheBarIsEmpty) {
     open_shortcut_bar(state, std::nullopt, std::nullopt);
     EXPECT_EQ(state.command_palette.kind, PaletteKind::DrawingBar);
     EXPECT_EQ(popup_window_id(*bar_of_popup_kind(state.command_palette.kind)), "drawing_shortcut_palette");
+}
+
+// A screen reader and the test mode know a bar's buttons by their names: each is its command's
+// registry title (the sketch bar's Finish Sketch its own), never the bare "Command" that a
+// command without a title would get, and the name clicks the command.
+TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
+    set_shortcut_bar_rows(state, ShortcutBar::Assembly,
+                          CommandRows{{command::standard_view(StandardView::Top), K::BeginExtrude}, {K::Undo}});
+    state.shortcut_bars.drawing = ShortcutBarRows{{"Note"}};
+    struct Case {
+        EditorMode mode;
+        ShortcutBar bar;
+        std::vector<std::string> extra;
+    };
+    const Case cases[] = {
+        {EditorMode::Part, ShortcutBar::Part, {}},
+        {EditorMode::Sketch, ShortcutBar::Sketch, {"Finish Sketch"}},
+        {EditorMode::Assembly, ShortcutBar::Assembly, {}},
+        {EditorMode::Drawing, ShortcutBar::Drawing, {}},
+    };
+    TestUi ui(true, {1440, 900});
+    const auto frame = [&](UiContext& ctx) { command_palette_controller(ctx, state); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(popup_window_id(c.bar)));
+        state.editor_mode = c.mode;
+        open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
+        ASSERT_EQ(bar_of_popup_kind(state.command_palette.kind), c.bar);
+        ui.frame(frame);
+        std::vector<std::string> expected;
+        for (const auto& row : current_shortcut_bar(state.shortcut_bars, c.bar))
+            for (const AppCommand& command : row) expected.emplace_back(*command_title(command));
+        ASSERT_FALSE(expected.empty());
+        expected.insert(expected.end(), c.extra.begin(), c.extra.end());
+        expected.insert(expected.end(), {"More commands\u2026", "Customize\u2026"});
+        std::vector<std::string> named;
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.role == AccessRole::Button) named.push_back(n.label);
+        EXPECT_EQ(named, expected);
+        close_command_palette(state.command_palette);
+    }
+
+    state.editor_mode = EditorMode::Assembly;
+    open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
+    ui.frame(frame);
+    ASSERT_TRUE(ui.request_click("Top"));
+    ui.frame(frame);
+    EXPECT_FALSE(state.command_palette.open) << "a picked command closes its bar";
+    ASSERT_FALSE(state.command_palette.recent_commands.empty());
+    EXPECT_EQ(state.command_palette.recent_commands.front(), command::standard_view(StandardView::Top));
 }
 
 TEST(ShortcutBarPopup, SizedByItsGroupsAndKeptInsideTheWindow) {

@@ -9,7 +9,9 @@
 // - in a frame: hovering a badge with the Select tool says what it is, a click selects its
 //   relation (or, on a fixed-geometry badge, releases the entity in one "unfix" step); with
 //   another tool hovering sets no status; assistive input clicks a badge by its name;
-// - a sketch of 2,000 entities and 1,000 relations is laid out with one lookup per badge.
+// - a sketch of 2,000 entities and 1,000 relations is laid out with one lookup per badge;
+// - a badge draws its glyph as the relation list does: the atlas icon once the atlas is there,
+//   the vector drawing before.
 #include "ui/sketch/sketch_badges.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "ui/kit/painter.h"
+#include "ui/kit/symbol_assets.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {
@@ -194,6 +197,52 @@ TEST_F(BadgeTest, ALargeSketchGivesOneBadgePerRelationSpot) {
     const BadgeLayout l = layout();
     EXPECT_EQ(l.groups.size(), 1000u);
     for (const BadgeGroup& g : l.groups) EXPECT_EQ(g.stack, 1u);
+}
+
+TEST_F(BadgeTest, ABadgeDrawsItsGlyphAsTheRelationListDoes) {
+    const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}});
+    relate(sketch::Horizontal{{line, PointRoleKind::Start}, {line, PointRoleKind::End}});
+    const std::vector<PlacedBadge> badges = placed();
+    ASSERT_EQ(badges.size(), 1u);
+    const Pos2 centre = badges[0].centre;
+
+    for (const bool with_atlas : {false, true}) {
+        SCOPED_TRACE(with_atlas ? "atlas" : "no atlas");
+        TestUi ui(false, {400, 200});
+        if (with_atlas) install_atlas_loader(ui.ctx());
+        RecordingPainter badge;
+        RecordingPainter row;
+        for (int frame = 0; frame < 2; ++frame) {
+            badge.clear();
+            row.clear();
+            ui.frame([&](UiContext& ctx) {
+                relation_badges_step(ctx, badge, SketchContext{state}, test::kSketchView, Plane::xy(), id);
+                paint_relation_glyph(row, centre, 12.0f, Color32::opaque(0, 0, 0), RelationGlyphKind::Horizontal,
+                                     relation_glyph_atlas(ctx, row, 12.0f, false));
+            });
+        }
+        const auto icons = badge.all<RecordingPainter::Image>();
+        const auto lines = badge.all<RecordingPainter::Line>();
+        if (with_atlas) {
+            ASSERT_EQ(icons.size(), 1u);
+            ASSERT_EQ(row.all<RecordingPainter::Image>().size(), 1u);
+            const auto drawn = row.all<RecordingPainter::Image>()[0];
+            EXPECT_EQ(icons[0].texture, drawn.texture);
+            EXPECT_EQ(icons[0].rect, drawn.rect);
+            EXPECT_EQ(icons[0].uv, drawn.uv);
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_TRUE(icons.empty());
+            const auto drawn = row.all<RecordingPainter::Line>();
+            ASSERT_EQ(lines.size(), drawn.size());
+            ASSERT_FALSE(lines.empty());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i].a, drawn[i].a);
+                EXPECT_EQ(lines[i].b, drawn[i].b);
+                EXPECT_EQ(lines[i].stroke.width, drawn[i].stroke.width);
+            }
+        }
+    }
 }
 
 TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {

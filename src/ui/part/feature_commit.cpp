@@ -234,7 +234,7 @@ void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
     state.part_mode->close_draft();
-    end_profile_step(state);
+    end_profile_step(SketchContext{state});
     state.part_mode->close_edit();
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));

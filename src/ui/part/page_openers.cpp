@@ -33,7 +33,7 @@ void drop_transient_edits(PartContext state) {
 }
 
 bool open_new_feature(AppState& state, NewFeaturePage page) {
-    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
+    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(SketchContext{state});
     drop_transient_edits(PartContext{state});
     FeatureDraft draft;
     draft.name = std::move(page.name);

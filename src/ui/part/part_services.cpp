@@ -27,8 +27,9 @@ public:
     void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) override {
         cad::ui::set_selected_feature(state, item, selection);
     }
-    [[nodiscard]] std::optional<PickFilter> box_pick_filter(const AppState& state) const override {
-        return active_box_pick_filter(ConstPartContext{state});
+    [[nodiscard]] std::optional<PickFilter> box_pick_filter(const DocumentSession& session,
+                                                            const PartModeState& part_mode) const override {
+        return active_box_pick_filter(session, part_mode);
     }
 };
 

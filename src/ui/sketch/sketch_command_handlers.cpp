@@ -40,7 +40,7 @@ void register_sketch_command_handlers(CommandHandlerTable& table) {
     table.add(K::NewSketchOnSelectedFace,
               [](AppState& state, const AppCommand&) { cmd_new_sketch_on_selected_face(SketchContext{state}); });
     table.add(K::NewSketchOnOffsetPlane,
-              [](AppState& state, const AppCommand&) { cmd_new_sketch_on_offset_plane(state); });
+              [](AppState& state, const AppCommand&) { cmd_new_sketch_on_offset_plane(SketchContext{state}); });
     table.add(K::NewSketchOnRefPlane, [](AppState& state, const AppCommand& command) {
         cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{command.plane()});
     });

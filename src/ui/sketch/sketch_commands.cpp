@@ -171,10 +171,10 @@ void cmd_new_sketch_on_selected_face(SketchContext state) {
     cmd_new_sketch_on_ref_plane(state, *plane);
 }
 
-void cmd_new_sketch_on_offset_plane(AppState& state) {
-    if (!sketch_command_blocked_reason(SketchContext{state}, "Sketch")) return;
-    const SelectionItem* face = first_face_item(ConstSketchContext{state});
-    state.pending_commands.offset_plane_base = face && face_item_plane(state, *face) ? 3 : 0;
+void cmd_new_sketch_on_offset_plane(SketchContext state) {
+    if (!sketch_command_blocked_reason(state, "Sketch")) return;
+    const SelectionItem* face = first_face_item(state);
+    state.pending_commands.offset_plane_base = face && face_item_plane(state.session, *face) ? 3 : 0;
     state.pending_commands.offset_plane_window_open = true;
 }
 

@@ -36,7 +36,7 @@ std::optional<SketchId> cmd_new_sketch_on_ref_plane(SketchContext state, const P
 void cmd_new_sketch_xy(SketchContext state);
 void cmd_new_sketch_on_selected_face(SketchContext state);
 // Opens the New Sketch on Offset Plane window, on the selected planar face when there is one.
-void cmd_new_sketch_on_offset_plane(AppState& state);
+void cmd_new_sketch_on_offset_plane(SketchContext state);
 // The window's Create Sketch: a sketch on a plane `offset_mm` from `base`.
 void new_sketch_from_panel(SketchContext state, PlaneRef base, double offset_mm);
 // A sketch on a reference-plane feature; nothing for a missing or other feature.

@@ -212,14 +212,14 @@ TEST_F(SketchCommands, SketchOnSelectedFaceTakesTheFirstFaceAnywhere) {
 TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
     const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
     state.tool_memory.offset_plane_distance_mm = 7.5;
-    cmd_new_sketch_on_offset_plane(state);
+    cmd_new_sketch_on_offset_plane(SketchContext{state});
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
     EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, 7.5) << "the distance is left as it was";
     EXPECT_FALSE(offset_plane_base_ref(state, kOffsetBaseFace)) << "no face selected";
 
     state.selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
-    cmd_new_sketch_on_offset_plane(state);
+    cmd_new_sketch_on_offset_plane(SketchContext{state});
     EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
 
     create_offset_plane_sketch(state, kOffsetBaseFace, 12.5);

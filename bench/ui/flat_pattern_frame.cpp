@@ -40,7 +40,7 @@ void run_frames(benchmark::State& bench, bool flat) {
     std::size_t triangles = 0;
     for (auto _ : bench) {
         refresh_flat_pattern_display(PartContext{*state});
-        ViewportScene scene = part_viewport_scene(*state);
+        ViewportScene scene = part_viewport_scene(ConstViewContext{*state});
         triangles = 0;
         for (const SceneInstance& instance : scene.instances)
             if (instance.mesh) triangles += instance.mesh->triangle_count();

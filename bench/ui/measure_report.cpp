@@ -38,15 +38,15 @@ AppState& bench_part() {
 
 void BM_measure_report(benchmark::State& bench) {
     const AppState& state = bench_part();
-    for (auto _ : bench) benchmark::DoNotOptimize(measure_panel(state));
+    for (auto _ : bench) benchmark::DoNotOptimize(measure_panel(ConstViewContext{state}));
 }
 BENCHMARK(BM_measure_report)->Name("BM_measure_report/bodies:20")->Unit(benchmark::kMicrosecond);
 
 void BM_measure_unchanged_frame(benchmark::State& bench) {
     AppState& state = bench_part();
     TestUi ui(false);
-    ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, state); });
-    for (auto _ : bench) ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, state); });
+    ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{state}); });
+    for (auto _ : bench) ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{state}); });
 }
 BENCHMARK(BM_measure_unchanged_frame)->Name("BM_measure_unchanged_frame/bodies:20")->Unit(benchmark::kMicrosecond);
 

@@ -74,7 +74,7 @@ void BM_part_scene(benchmark::State& st) {
     }
     state.selection.push_back(SelectionItem::face(state.rebuild_result.body_owners.begin()->second.bytes(), 0));
     for (auto _ : st) {
-        ViewportScene scene = part_viewport_scene(state);
+        ViewportScene scene = part_viewport_scene(ConstViewContext{state});
         benchmark::DoNotOptimize(scene);
         if (scene.instances.size() != bodies || scene.instances.front().mesh != mesh) st.SkipWithError("not shared");
     }
@@ -105,7 +105,7 @@ void BM_part_scene_in_context(benchmark::State& st) {
     state.assembly_mode->in_context_edit = std::move(edit);
     for (auto _ : st) {
         sync_in_context_bodies(state);
-        ViewportScene scene = part_viewport_scene(state);
+        ViewportScene scene = part_viewport_scene(ConstViewContext{state});
         benchmark::DoNotOptimize(scene);
         if (scene.instances.size() != components) st.SkipWithError("not every component drawn");
     }

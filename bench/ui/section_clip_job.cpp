@@ -93,7 +93,7 @@ void BM_section_view_frame(benchmark::State& bench) {
     const SectionClipKey key = section_clip_key(*state, body.shape);
     std::size_t drawn = 0;
     for (auto _ : bench) {
-        ViewportScene scene = part_viewport_scene(*state);
+        ViewportScene scene = part_viewport_scene(ConstViewContext{*state});
         drawn = scene.instances.size();
         benchmark::DoNotOptimize(scene);
         if (remade) benchmark::DoNotOptimize(section_vertex_points(*state, owner, key));

@@ -19,7 +19,7 @@ namespace {
 
 void BM_sketch3d_frame(benchmark::State& st) {
     AppState state = bench_app_state();
-    const SketchId id = *cmd_new_3d_sketch(state);
+    const SketchId id = *cmd_new_3d_sketch(SketchContext{state});
     auto& entities = state.part.sketches_3d.at(id).sketch.entities;
     const auto segments = static_cast<int>(st.range(0));
     auto at = [](int i) { return Vec3{0.1 * i * std::cos(0.05 * i), 0.1 * i * std::sin(0.05 * i), 0.01 * i}; };

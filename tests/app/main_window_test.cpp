@@ -250,7 +250,7 @@ TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {
     ui::AppState& state = app->state;
     ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
     EXPECT_EQ(state.rebuild_result.bodies.size(), 1u);
-    EXPECT_EQ(ui::part_viewport_scene(state).instances.size(), 1u);
+    EXPECT_EQ(ui::part_viewport_scene(ui::ConstViewContext{state}).instances.size(), 1u);
     EXPECT_TRUE(state.rebuild_errors.empty());
     EXPECT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)))
         << "the title marks the unsaved edit";

@@ -35,7 +35,7 @@ protected:
 TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
     OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
-    const std::optional<SketchId> sketch = ui::cmd_new_3d_sketch(state);
+    const std::optional<SketchId> sketch = ui::cmd_new_3d_sketch(ui::SketchContext{state});
     ASSERT_TRUE(sketch);
     camera_set_standard_view(state.camera, StandardView::Top);
     state.camera.animation.reset();

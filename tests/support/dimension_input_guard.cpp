@@ -1,16 +1,17 @@
 #include "support/dimension_input_guard.h"
 
 #include "ui/sketch/sketch_dimension_values.h"
+#include "ui/state/document_session.h"
 
 namespace cad::ui {
 
-bool guard_dimension_input(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+bool guard_dimension_input(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.session.editor_mode == EditorMode::Assembly) {
         state.status_text = "Dimension input is unavailable in an assembly";
         return false;
     }
-    return edit_sketch_dimension(SketchContext{state}, sketch, dimension, text);
+    return edit_sketch_dimension(state, sketch, dimension, text);
 }
 
 }  // namespace cad::ui

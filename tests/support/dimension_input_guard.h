@@ -6,13 +6,13 @@
 #include <string>
 
 #include "cad_core/ids.h"
-#include "ui/state/app_state.h"
+#include "ui/state/sketch_context.h"
 
 namespace cad::ui {
 
 // In an assembly: "Dimension input is unavailable in an assembly" and false. Elsewhere the
 // dimension edit itself and its answer.
-bool guard_dimension_input(AppState& state, const SketchId& sketch, const ConstraintId& dimension,
+bool guard_dimension_input(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text);
 
 }  // namespace cad::ui

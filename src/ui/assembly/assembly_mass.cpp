@@ -47,8 +47,7 @@ MeasureReport message_only(std::string text) {
 
 }  // namespace
 
-MeasureReport assembly_mass_report(ConstAssemblyContext state) {
-    GeometryKernel& kernel = state.kernel();
+MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKernel& kernel) {
     std::map<ComponentModelKey, ModelRecords, ComponentModelKeyLess> records;
     std::vector<MassProperties> placed;
     std::vector<Material> materials;
@@ -56,11 +55,11 @@ MeasureReport assembly_mass_report(ConstAssemblyContext state) {
     std::size_t not_counted = 0;
     std::size_t from_subassemblies = 0;
 
-    for (const ComponentInstance& component : state.session.assembly.components) {
+    for (const ComponentInstance& component : session.assembly.components) {
         if (component.suppressed) continue;
-        const ComponentModelKey key = component_model_key(state.session.file_path, component);
-        const auto model = state.session.assembly_mode->component_model_cache.find(key);
-        if (model == state.session.assembly_mode->component_model_cache.end()) {
+        const ComponentModelKey key = component_model_key(session.file_path, component);
+        const auto model = session.assembly_mode->component_model_cache.find(key);
+        if (model == session.assembly_mode->component_model_cache.end()) {
             ++not_counted;
             continue;
         }
@@ -106,9 +105,9 @@ MeasureReport assembly_mass_report(ConstAssemblyContext state) {
         }
         ++counted;
         std::vector<Matrix4> placements{transform_matrix(component.transform)};
-        for (const ComponentPattern& pattern : state.session.assembly.patterns) {
+        for (const ComponentPattern& pattern : session.assembly.patterns) {
             if (pattern.seed != component.id) continue;
-            const std::vector<Matrix4> instances = component_pattern_placements(state.session.assembly, pattern.id);
+            const std::vector<Matrix4> instances = component_pattern_placements(session.assembly, pattern.id);
             placements.insert(placements.end(), instances.begin(), instances.end());
         }
         for (const Matrix4& placement : placements) {
@@ -129,7 +128,7 @@ MeasureReport assembly_mass_report(ConstAssemblyContext state) {
     if (!mass) return message_only(fmt::format("Mass properties unavailable: {}", mass.error().to_string()));
 
     MeasureReport report;
-    report.rows = measure_mass_rows(*mass, state.session.part.units);
+    report.rows = measure_mass_rows(*mass, session.part.units);
     report.centre_of_mass = mass->centre_of_mass;
     std::string message = "Whole assembly: " + components_text(counted);
     if (not_counted > 0) message += "; " + components_text(not_counted) + " not counted (not rebuilt)";

@@ -19,7 +19,7 @@ struct DocumentSession;
 // rebuilt)][; sub-assembly parts at the default material]"; or only a message: "Nothing to
 // measure yet: the components are still rebuilding or failed to load.", "Nothing to measure
 // yet. Insert a component with a solid body.", "Mass properties unavailable: {}".
-MeasureReport assembly_mass_report(ConstAssemblyContext state);
+MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKernel& kernel);
 
 // What assembly_mass_report depends on, for the panel's recomputation: the components
 // (identifier, path, placement, suppression, configuration), the pattern placements and the

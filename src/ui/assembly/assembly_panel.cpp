@@ -204,13 +204,14 @@ void assembly_panel(UiContext& ctx, AppState& state) {
 
     if (!model.patterns.empty()) {
         if (section_header(ctx, model.patterns_title + "###assembly_patterns", true)) {
-            for (const ComponentPatternRow& row : model.patterns) pattern_list_row(ctx, state, row.id, row.label);
+            for (const ComponentPatternRow& row : model.patterns)
+                pattern_list_row(ctx, AssemblyContext{state}, row.id, row.label);
         }
         spaced_separator(6.0f);
     }
 
     // The identifier leaves the count out, so the section stays open or closed as mates come and go.
-    if (section_header(ctx, model.mates_title + "###assembly_mates", true)) mates_list(ctx, state);
+    if (section_header(ctx, model.mates_title + "###assembly_mates", true)) mates_list(ctx, AssemblyContext{state});
     spaced_separator(6.0f);
 
     interference_section(ctx, AssemblyContext{state});

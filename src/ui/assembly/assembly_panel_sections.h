@@ -17,10 +17,10 @@ class UiContext;
 // The whole task panel of assembly mode, top to bottom (assembly_panel.cpp).
 void assembly_panel(UiContext& ctx, AppState& state);
 // The body of the "Mates" section (mates_list.cpp).
-void mates_list(UiContext& ctx, AppState& state);
+void mates_list(UiContext& ctx, AssemblyContext state);
 // One mate row: its title, its sides and its full text, with Edit, Flip and Delete
 // (mates_list.cpp). The component tree lists a component's mates with the same row.
-void mate_row_detail(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed, std::string_view title,
+void mate_row_detail(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed, std::string_view title,
                      std::string_view sides, std::string_view full);
 
 // The "Add Mate" / "Edit Mate" form, drawn while the draft is open (mate_editor.cpp).
@@ -40,7 +40,7 @@ void interference_section(UiContext& ctx, AssemblyContext state);
 // The bodies of the "Pattern Component" and "Toolbox Fastener" windows and one row of the
 // pattern list (component_pattern_dialog.cpp, toolbox_fastener_window.cpp).
 void component_pattern_dialog(AssemblyContext state, UiContext& ctx);
-void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern, std::string_view text);
+void pattern_list_row(UiContext& ctx, AssemblyContext state, const PatternId& pattern, std::string_view text);
 void toolbox_fastener_window(AssemblyContext state, UiContext& ctx);
 // Run every frame in assembly mode: the exploded view editor while it is open, otherwise the
 // assembly panel (explode_steps_panel.cpp).

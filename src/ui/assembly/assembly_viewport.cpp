@@ -133,11 +133,11 @@ public:
         paint_assembly_overlays(painter, frame.state, frame.rect, mate_vertex_);
     }
 
-    [[nodiscard]] std::optional<MeasureReport> measure_report(const AppState& state) const override {
-        return assembly_mass_report(ConstAssemblyContext{state});
+    [[nodiscard]] std::optional<MeasureReport> measure_report(ConstViewContext view) const override {
+        return assembly_mass_report(view.session, view.kernel());
     }
-    [[nodiscard]] std::uint64_t measure_input_hash(const AppState& state) const override {
-        return assembly_mass_input_hash(state);
+    [[nodiscard]] std::uint64_t measure_input_hash(const DocumentSession& session) const override {
+        return assembly_mass_input_hash(session);
     }
 
 private:

@@ -151,18 +151,18 @@ void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
     }
 }
 
-void pattern_list_row(UiContext& ctx, AppState& state, const PatternId& pattern, std::string_view text) {
+void pattern_list_row(UiContext& ctx, AssemblyContext state, const PatternId& pattern, std::string_view text) {
     ImGui::PushID(pattern.to_string().c_str());
     label(ctx, text);
     // A long row text leaves both buttons on the line below rather than cut off at the panel's edge.
     same_line_if_fits(button_width("Edit") + ImGui::GetStyle().ItemSpacing.x + button_width("Delete"));
     const Response edit = button_with_hover(ctx, "Edit", true, fmt::format("Edit pattern: {}", text));
     describe_widget(ctx, edit, [&] { return describe_pattern_edit(text); });
-    if (edit.clicked) open_pattern_for_edit(AssemblyContext{state}, pattern);
+    if (edit.clicked) open_pattern_for_edit(state, pattern);
     same_line_if_fits(button_width("Delete"));
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target = DeleteTarget::component_pattern(pattern);
-        command_services().propose_delete(state, std::span(&target, 1));
+        state.propose_delete(std::span(&target, 1));
     }
     ImGui::PopID();
 }

@@ -280,8 +280,8 @@ void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& fac
     }
 }
 
-void component_mates_section(UiContext& ctx, AppState& state, const ComponentId& id) {
-    const std::vector<ComponentMateRow> rows = component_mate_rows(state, id);
+void component_mates_section(UiContext& ctx, AssemblyContext state, const ComponentId& id) {
+    const std::vector<ComponentMateRow> rows = component_mate_rows(state.session, id);
     // The remembered open state belongs to the component, not to the count in the title.
     const std::string title = fmt::format("Mates ({})###assembly_component_mates{}", rows.size(), id.to_string());
     if (!section_tree_node(ctx, title, false)) return;
@@ -330,7 +330,7 @@ void component_tree(UiContext& ctx, AppState& state) {
         component_row(ctx, state, *facts);
         ImGui::EndGroup();
         if (open) {
-            component_mates_section(ctx, state, id);
+            component_mates_section(ctx, AssemblyContext{state}, id);
             ImGui::TreePop();
         }
         pop_component_id();

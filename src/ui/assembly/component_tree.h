@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -74,6 +75,6 @@ std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const 
 // One header row, left to right.
 void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& facts);
 // The body of an open node: "Mates ({n})" with one mate row each, or "No mates".
-void component_mates_section(UiContext& ctx, AppState& state, const ComponentId& id);
+void component_mates_section(UiContext& ctx, AssemblyContext state, const ComponentId& id);
 
 }  // namespace cad::ui

@@ -38,13 +38,12 @@ std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& in
     return {open, edit, show, isolate, mate};
 }
 
-void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInputs& inputs,
+void isolate_menu(UiContext& ctx, ConstViewContext state, const ComponentMenuInputs& inputs,
                   std::optional<ComponentMenuAction>& chosen) {
     label(ctx, inputs.name);
     ImGui::Separator();
     const std::vector<ContextMenuEntry> entries = isolate_menu_entries(inputs);
-    if (auto action = context_menu_rows(ctx, ConstViewContext{state}, entries))
-        chosen = static_cast<ComponentMenuAction>(*action);
+    if (auto action = context_menu_rows(ctx, state, entries)) chosen = static_cast<ComponentMenuAction>(*action);
 }
 
 std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& state, const ComponentId& id) {
@@ -89,7 +88,7 @@ void viewport_component_menu(UiContext& ctx, AppState& state, const std::optiona
     const std::optional<ComponentMenuInputs> inputs = component_menu_inputs(state, id);
     std::optional<ComponentMenuAction> chosen;
     if (inputs && ImGui::BeginPopup(kPopup)) {
-        isolate_menu(ctx, state, *inputs, chosen);
+        isolate_menu(ctx, ConstViewContext{state}, *inputs, chosen);
         ImGui::EndPopup();
     } else {
         // Closed, or the component went away with an undo.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "ui/state/view_context.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {
@@ -36,7 +37,7 @@ struct ComponentMenuInputs {
 
 std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& inputs);
 // The component's name, a separator, then its five entries.
-void isolate_menu(UiContext& ctx, const AppState& state, const ComponentMenuInputs& inputs,
+void isolate_menu(UiContext& ctx, ConstViewContext state, const ComponentMenuInputs& inputs,
                   std::optional<ComponentMenuAction>& chosen);
 
 // The menu's facts of a component of the active assembly; none when it has no such component.

@@ -244,33 +244,32 @@ std::optional<std::string> flip_refusal(const DocumentSession& state, const Mate
 
 }  // namespace
 
-void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed) {
+void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed) {
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target{DeleteTargetKind::Mate, mate.bytes()};
-        command_services().propose_delete(state, std::span<const DeleteTarget>(&target, 1));
+        state.propose_delete(std::span<const DeleteTarget>(&target, 1));
     }
     ImGui::SameLine();
-    const std::optional<std::string> refusal = flip_refusal(state, mate);
+    const std::optional<std::string> refusal = flip_refusal(state.session, mate);
     if (button_with_hover(ctx, "Flip", !refusal,
                           refusal ? std::string_view(*refusal)
                                   : std::string_view("Reverse this mate's direction and re-solve (one undo step)"))
             .clicked)
-        flip_mate_command(AssemblyContext{state}, mate);
+        flip_mate_command(state, mate);
     ImGui::SameLine();
-    const std::string_view edit_refusal = mate_edit_block_reason(state, mate, suppressed);
-    if (button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal).clicked &&
-        edit_existing_mate(AssemblyContext{state}, mate)) {
-        if (const MateDef* def = find_mate(state.assembly, mate)) state.status_text = "Editing " + def->name;
+    const std::string_view edit_refusal = mate_edit_block_reason(state.session, mate, suppressed);
+    if (button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal).clicked && edit_existing_mate(state, mate)) {
+        if (const MateDef* def = find_mate(state.session.assembly, mate)) state.status_text = "Editing " + def->name;
     }
 }
 
-bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed, std::string_view text,
+bool mate_row_line(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed, std::string_view text,
                    std::string_view description) {
     bool ticked = suppressed;
     const Response check = checkbox(ctx, "##suppressed", ticked);
     widget_hover_text(ctx, check, suppressed ? "Unsuppress this mate" : "Suppress this mate (excluded from the solve)",
                       description);
-    if (check.changed) suppress_mate(AssemblyContext{state}, mate, ticked);
+    if (check.changed) suppress_mate(state, mate, ticked);
     ImGui::SameLine();
     const float needed =
         ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 8.0f + mate_row_buttons_width(ctx);
@@ -283,7 +282,7 @@ bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool sup
     return shown;
 }
 
-void mate_row_detail(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed, std::string_view title,
+void mate_row_detail(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed, std::string_view title,
                      std::string_view sides, std::string_view full) {
     const UuidBytes bytes = mate.bytes();
     ImGui::PushID(reinterpret_cast<const char*>(bytes.data()),
@@ -309,15 +308,15 @@ void mate_list_toolbar(UiContext& ctx, AssemblyContext state) {
     if (button(ctx, "Add Mate…").clicked) cmd_begin_mate(state);
 }
 
-void mates_list(UiContext& ctx, AppState& state) {
-    mate_list_toolbar(ctx, AssemblyContext{state});
-    for (const MateSolveLine& line : mate_solve_lines(state)) coloured_label(ctx, line.text, line.colour);
-    if (state.assembly_mode->mate_editor.open) {
-        mate_editor(ctx, AssemblyContext{state});
+void mates_list(UiContext& ctx, AssemblyContext state) {
+    mate_list_toolbar(ctx, state);
+    for (const MateSolveLine& line : mate_solve_lines(state.session)) coloured_label(ctx, line.text, line.colour);
+    if (state.session.assembly_mode->mate_editor.open) {
+        mate_editor(ctx, state);
         spaced_separator(6.0f);
     }
     // A row's buttons may change the mates; the rows drawn this frame stay those of its start.
-    const std::shared_ptr<const std::vector<MateRowText>> rows = mates_index(state).rows;
+    const std::shared_ptr<const std::vector<MateRowText>> rows = mates_index(state.session).rows;
     for (const MateRowText& row : *rows)
         mate_row_detail(ctx, state, row.id, row.suppressed, row.title, row.sides, row.full);
     if (rows->empty()) weak_label(ctx, "No mates yet.\nAdd Mate… to constrain components.");

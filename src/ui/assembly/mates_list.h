@@ -61,7 +61,7 @@ std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& state,
 // ---- the drawing ---------------------------------------------------------------------------------
 
 // The whole body of the section.
-void mates_list(UiContext& ctx, AppState& state);
+void mates_list(UiContext& ctx, AssemblyContext state);
 // Its first row: "Solve after edit" and "Add Mate…".
 void mate_list_toolbar(UiContext& ctx, AssemblyContext state);
 
@@ -79,10 +79,10 @@ float mate_row_buttons_width(UiContext& ctx);
 // One line of a mate row: an unlabelled check box ticked while the mate is suppressed (its
 // accessible name is `description`), then `text` with `description` as its hover text when the
 // line has room for it beside the buttons, then the buttons. True when `text` was shown.
-bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed, std::string_view text,
+bool mate_row_line(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed, std::string_view text,
                    std::string_view description);
 // The row's buttons "Delete", "Flip" and "Edit".
-void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed);
+void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed);
 
 // Why Edit is refused for the mate; empty when it can be edited.
 std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed);

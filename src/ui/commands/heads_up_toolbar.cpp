@@ -264,7 +264,7 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             return;
         case HeadsUpHitKind::FilterRow:
             close_menu(state);
-            set_pick_filter(state, static_cast<PickFilter>(hit.value));
+            set_pick_filter(SketchContext{state}, static_cast<PickFilter>(hit.value));
             return;
     }
 }

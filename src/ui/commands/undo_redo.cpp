@@ -248,7 +248,7 @@ bool reset_after_undo_redo(AppState& state, const std::optional<OpenSketch>& con
     // What was to be built on the sketch goes with it: its page closes and a command drawing its
     // profile there ends, else it would stay open with nothing to show, finish or cancel.
     state.part_mode->close_page();
-    end_profile_step(state);
+    end_profile_step(SketchContext{state});
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
     // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.

@@ -113,7 +113,9 @@ void canvas_area(UiContext& ctx, AppState& state) {
         const std::optional<SheetViewTransform> transform =
             paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
         // The pointer only where the sheet could be shown: a failed picture takes no clicks.
-        if (transform) drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, live_drawing_view_commands());
+        if (transform)
+            drawing_canvas_pointer_ui(ctx, DrawingContext{state}, item, *transform, painter,
+                                      live_drawing_view_commands());
         paint_canvas_message(painter, rect, picture, palette);
     }
     list->PopClipRect();

@@ -143,7 +143,7 @@ CanvasPointerOutcome drawing_canvas_pointer(DrawingContext app, Painter& painter
 
 // The toolkit's step: reads the frame, runs the handling above, sets the cursor and shows the
 // view context menu ("Delete view", or the hint "Right-click a view to delete it").
-void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& canvas,
+void drawing_canvas_pointer_ui(UiContext& ctx, DrawingContext app, const Response& canvas,
                                const SheetViewTransform& transform, Painter& painter, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

@@ -193,18 +193,17 @@ CanvasPointerFrame canvas_pointer_frame(const UiContext& ctx, const Response& ca
     return frame;
 }
 
-void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& canvas,
+void drawing_canvas_pointer_ui(UiContext& ctx, DrawingContext app, const Response& canvas,
                                const SheetViewTransform& transform, Painter& painter, DrawingViewCommands& commands) {
     const CanvasPointerFrame frame = canvas_pointer_frame(ctx, canvas);
     const CanvasHighlight highlight{sheet_palette(app.theme == ThemeMode::dark).highlight,
                                     sheet_fonts_available(ctx.fonts()).dimension};
-    const CanvasPointerOutcome outcome =
-        drawing_canvas_pointer(DrawingContext{app}, painter, transform, frame, commands, highlight);
+    const CanvasPointerOutcome outcome = drawing_canvas_pointer(app, painter, transform, frame, commands, highlight);
     if (outcome.grabbing) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     if (frame.secondary_clicked) ImGui::OpenPopup(kContextMenuId);
     if (ImGui::BeginPopup(kContextMenuId)) {
-        DrawingModeState& mode = *app.drawing_mode;
+        DrawingModeState& mode = *app.session.drawing_mode;
         // The view may have gone (undo, a delete) while the menu stayed open.
         const auto view = mode.context_view
                               ? std::ranges::find(mode.working.views, *mode.context_view, &DrawingView::id)
@@ -214,7 +213,7 @@ void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& ca
             if (button(ctx, "Delete view").clicked) {
                 const DeleteTarget target{DeleteTargetKind::DrawingView, {}, view->id};
                 mode.context_view.reset();
-                command_services().propose_delete(app, std::span<const DeleteTarget>(&target, 1));
+                app.propose_delete(std::span<const DeleteTarget>(&target, 1));
                 ImGui::CloseCurrentPopup();
             }
         } else {

@@ -248,7 +248,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         frame.relief = &w.relief_follows_thickness;
         frame.allowance_text = &w.allowance_text;
         kind->sections(ctx, PartContext{state}, frame);
-        if (frame.sketch_on_plane) new_sketch_on_feature_plane(state, *frame.sketch_on_plane);
+        if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
         w.changed |= frame.changed;
         if (frame.edit_sketch) w.edit_sketch = frame.edit_sketch;
     } else {

@@ -211,7 +211,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 KindPageFrame frame(definition, feature,
                                     history_position(state, feature).value_or(part.features.size()));
                 kind_page(KindTag<T>{}).sections(ctx, PartContext{state}, frame);
-                if (frame.sketch_on_plane) new_sketch_on_feature_plane(state, *frame.sketch_on_plane);
+                if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
                 c |= frame.changed;
             } else {
                 // Kinds without editable parameters, and those whose sections the feature page draws itself.

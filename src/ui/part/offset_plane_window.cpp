@@ -35,7 +35,7 @@ bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double dista
     }
     state.pending_commands.offset_plane_window_open = false;
     state.tool_memory.offset_plane_distance_mm = distance_mm;
-    new_sketch_from_panel(state, std::move(*plane), distance_mm);
+    new_sketch_from_panel(SketchContext{state}, std::move(*plane), distance_mm);
     return true;
 }
 

@@ -29,8 +29,9 @@ public:
     void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) override {
         cad::ui::set_selected_feature(PartContext{state}, item, selection);
     }
-    [[nodiscard]] std::optional<PickFilter> box_pick_filter(const AppState& state) const override {
-        return active_box_pick_filter(ConstPartContext{state});
+    [[nodiscard]] std::optional<PickFilter> box_pick_filter(const DocumentSession& session,
+                                                            const PartModeState& part_mode) const override {
+        return active_box_pick_filter(session, part_mode);
     }
 };
 
@@ -39,7 +40,7 @@ public:
 void install_part_services() {
     install_part_viewport_mode();
     install_sketch_part_services(std::make_unique<PartSketchServices>());
-    install_profile_step_end([](AppState& state) { end_profile_step(state); });
+    install_profile_step_end([](AppState& state) { end_profile_step(SketchContext{state}); });
 }
 
 }  // namespace cad::ui

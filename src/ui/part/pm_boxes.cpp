@@ -167,14 +167,22 @@ std::optional<BoxTarget> selection_box_target(PartContext state) {
     return std::nullopt;
 }
 
-std::optional<BoxTarget> selection_box_target(ConstPartContext state) {
-    if (state.session.editor_mode != EditorMode::Part) return std::nullopt;
+namespace {
+
+std::optional<BoxTarget> read_box_target(const DocumentSession& session, const PartModeState& kept) {
+    if (session.editor_mode != EditorMode::Part) return std::nullopt;
     // The target's definition is writable for the writers' overload; readers only read it.
-    auto& part_mode = const_cast<PartModeState&>(state.part_mode);
+    auto& part_mode = const_cast<PartModeState&>(kept);
     if (part_mode.draft()) return BoxTarget{&part_mode.draft()->definition, std::nullopt};
-    if (FeatureEdit* edit = part_mode.open_edit(); edit && find_feature(state.session.part, edit->feature))
+    if (FeatureEdit* edit = part_mode.open_edit(); edit && find_feature(session.part, edit->feature))
         return BoxTarget{&edit->definition, edit->feature};
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BoxTarget> selection_box_target(ConstPartContext state) {
+    return read_box_target(state.session, state.part_mode);
 }
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
@@ -222,10 +230,10 @@ void activate_selection_box(PartContext state, const FeatureDef& def, SelectionB
     show_active_box_selection(state);
 }
 
-std::optional<PickFilter> active_box_pick_filter(ConstPartContext state) {
-    const std::optional<BoxTarget> target = selection_box_target(state);
+std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartModeState& part_mode) {
+    const std::optional<BoxTarget> target = read_box_target(session, part_mode);
     if (!target) return std::nullopt;
-    const SelectionBox box = active_selection_box(*target->definition, state.part_mode.active_box);
+    const SelectionBox box = active_selection_box(*target->definition, part_mode.active_box);
     switch (box) {
         case SelectionBox::None: return std::nullopt;
         case SelectionBox::ItemsToFillet:

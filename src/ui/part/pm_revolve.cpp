@@ -116,7 +116,7 @@ bool open_revolve_for_sketch(PartContext state, const SketchId& sketch, bool cut
 bool begin_revolve(AppState& state, bool cut) {
     const std::string name = revolve_display_name(cut);
     // A plain new sketch waiting for its plane gives way to the feature command.
-    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
+    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(SketchContext{state});
     if (auto active = pm_excluding_activity(ConstPartContext{state})) {
         state.status_text =
             fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);

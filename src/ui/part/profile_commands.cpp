@@ -122,7 +122,7 @@ void keep_drawing(AppState& state, Kind kind, const SketchId& sketch, const Orig
 }
 
 void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin) {
-    end_profile_step(state);
+    end_profile_step(SketchContext{state});
     part_mode_selecting(state, sketch);
     FeatureDef definition;
     std::string_view prefix;
@@ -158,7 +158,7 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
 // Ends the wait and makes the command's profile sketch on the plane; the user draws in it next.
 SketchId new_profile_sketch(AppState& state, std::string_view label, const PlaneRef& plane) {
     const Step waiting = *state.part_mode->panel_edit.profile_step;
-    end_profile_step(state);
+    end_profile_step(SketchContext{state});
     const SketchId id = create_sketch_on_plane(SketchContext{state}, label, plane);
     state.part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
     return id;
@@ -202,7 +202,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
         state.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return false;
     }
-    end_profile_step(state);
+    end_profile_step(SketchContext{state});
     const std::string description = describe_sketch_plane(state.part, *plane);
     create_sketch_on_plane(SketchContext{state}, "new sketch on plane", *plane);
     state.status_text = "Sketch on " + description;
@@ -253,7 +253,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         // Every Hole Wizard starts from the default hole on its type page.
         state.part_mode->hole_wizard = hole_wizard_state_default();
         state.part_mode->hole_positions_step = false;
-        set_pick_filter(state, PickFilter::Faces);
+        set_pick_filter(SketchContext{state}, PickFilter::Faces);
         state.part_mode->tree.scroll_to_key.reset();
         const bool sketch_selected = !state.selection.empty() && state.selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(state) && !sketch_selected)
@@ -283,7 +283,7 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
     const std::optional<Step> step = state.part_mode->panel_edit.profile_step;
     const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
     if (step && step->waiting_for_pick()) {
-        end_profile_step(state);
+        end_profile_step(SketchContext{state});
     } else if (step) {
         state.part_mode->panel_edit.profile_step.reset();
         const auto made = state.part.sketches.find(step->sketch);
@@ -358,7 +358,7 @@ bool create_profile_sketch(AppState& state) {
                 state.status_text = "Hole Wizard: select a planar model face, not an existing sketch";
                 return false;
             }
-            end_profile_step(state);
+            end_profile_step(SketchContext{state});
             return start_feature_preview(state, kind, SketchId(item.id));
         }
         case SelectionKind::Feature: {
@@ -389,12 +389,12 @@ bool create_profile_sketch(AppState& state) {
 
 bool start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId& sketch) {
     if (kind == Kind::Sketch) {
-        end_profile_step(state);
+        end_profile_step(SketchContext{state});
         return false;
     }
     const std::string_view name = profile_command_name(kind);
     if (!state.part.sketches.contains(sketch)) {
-        end_profile_step(state);
+        end_profile_step(SketchContext{state});
         state.status_text = fmt::format("{}: the profile sketch no longer exists", name);
         return false;
     }
@@ -410,7 +410,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
                              "Sketch");
                 return false;
             }
-            end_profile_step(state);
+            end_profile_step(SketchContext{state});
             part_mode_selecting(state, sketch);
             base_flange_prompt(PartContext{state}, sketch);
             if (!state.part_mode->draft()) return false;
@@ -423,7 +423,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
                              fmt::format("{}: close the sketch profile, then Exit Sketch", name));
                 return false;
             }
-            end_profile_step(state);
+            end_profile_step(SketchContext{state});
             part_mode_selecting(state, sketch);
             return open_revolve_for_sketch(PartContext{state}, sketch, kind == Kind::RevolvedCut, origin);
         case Kind::HoleWizard:
@@ -432,7 +432,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
                 state.status_text = "Hole Wizard: place at least one center before finishing Positions";
                 return false;
             }
-            end_profile_step(state);
+            end_profile_step(SketchContext{state});
             part_mode_selecting(state, sketch);
             open_feature_page(PartContext{state},
                               NewFeaturePage{.definition = hole_from_wizard(state.part_mode->hole_wizard, sketch),

@@ -130,7 +130,7 @@ void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) 
     if (create.clicked) {
         const PlaneRef plane = choice == kSketchOnFace ? PlaneRef(plane_ref::Face{*planar})
                                                        : PlaneRef(plane_ref::Reference{static_cast<RefPlane>(choice)});
-        cmd_new_sketch_on_ref_plane(state, plane);
+        cmd_new_sketch_on_ref_plane(SketchContext{state}, plane);
     }
     ImGui::PopID();
 }

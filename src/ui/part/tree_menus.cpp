@@ -420,7 +420,7 @@ void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice&
 void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::size_t index,
                                const FeatureMenuChoice& choice) {
     if (choice.insert_sketch) {
-        (void)cmd_new_sketch_on_ref_plane(state, *choice.insert_sketch);
+        (void)cmd_new_sketch_on_ref_plane(SketchContext{state}, *choice.insert_sketch);
         return;
     }
     if (choice.datum_toggle) {
@@ -441,7 +441,7 @@ void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::s
         // already being edited"); the plain sketch edit is told here what it is for.
         if (open_source) {
             open_source(state, feature);
-        } else if (edit_sketch_command(state, *sketch)) {
+        } else if (edit_sketch_command(SketchContext{state}, *sketch)) {
             state.status_text =
                 hole ? "Edit hole positions, then Exit Sketch" : "Edit the feature sketch, then Exit Sketch";
         }
@@ -457,7 +457,7 @@ bool open_sketch_from_tree(AppState& state, const SketchId& sketch, const std::o
         const auto& open_source = state.edit_hooks.edit_feature_source_sketch;
         if (owner && source_sketch(owner->def) == sketch && open_source) return open_source(state, *parent);
     }
-    return edit_sketch_command(state, sketch);
+    return edit_sketch_command(SketchContext{state}, sketch);
 }
 
 namespace {
@@ -492,7 +492,7 @@ void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std:
             return;
         case A::InsertSketch: {
             const PlaneRef plane = it->second.plane;  // the new sketch may rehash the map
-            (void)cmd_new_sketch_on_ref_plane(state, plane);
+            (void)cmd_new_sketch_on_ref_plane(SketchContext{state}, plane);
             return;
         }
         case A::Delete: delete_from_row(state, it->second.name, DeleteTarget::sketch(sketch)); return;
@@ -509,7 +509,7 @@ void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRo
             if (it->second.visible != (action == A::Show))
                 (void)set_3d_sketch_visibility(state, sketch, action == A::Show);
             return;
-        case A::Edit: (void)edit_3d_sketch(state, sketch); return;
+        case A::Edit: (void)edit_3d_sketch(SketchContext{state}, sketch); return;
         case A::Rename:
             begin_rename(state.part_mode->tree, RenameKind::Sketch3d, sketch.bytes(), it->second.name);
             return;

@@ -162,12 +162,12 @@ std::string diagnostics_text(const DocumentSession& state) {
     return out;
 }
 
-json::JsonValue mate_draft_json(const AppState& state) {
-    const MateEditorState& d = state.assembly_mode->mate_editor;
+json::JsonValue mate_draft_json(ConstAssemblyContext state) {
+    const MateEditorState& d = state.session.assembly_mode->mate_editor;
     if (!d.open) return nullptr;
     json::JsonValue out = json::JsonValue::object();
     const auto side = [&](const std::optional<ComponentId>& component, const std::optional<EntityRef>& entity) {
-        const std::optional<std::string> text = mate_component_lookup(state, component, entity);
+        const std::optional<std::string> text = mate_component_lookup(state.session, component, entity);
         return text ? json::JsonValue(*text) : json::JsonValue(nullptr);
     };
     out["a"] = side(d.component_a, d.entity_a);
@@ -222,26 +222,26 @@ std::expected<json::JsonValue, std::string> qa_mate_entities_data(const Document
     return out;
 }
 
-json::JsonValue qa_assembly_json(const AppState& state) {
-    if (state.editor_mode != EditorMode::Assembly) return nullptr;
+json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
+    if (state.session.editor_mode != EditorMode::Assembly) return nullptr;
     json::JsonValue out = json::JsonValue::object();
 
     json::JsonValue components = json::JsonValue::array();
-    for (const ComponentInstance& component : state.assembly.components)
-        components.push_back(component_json(state, component));
+    for (const ComponentInstance& component : state.session.assembly.components)
+        components.push_back(component_json(state.session, component));
     out["components"] = std::move(components);
-    out["diagnostics"] = diagnostics_text(state);
+    out["diagnostics"] = diagnostics_text(state.session);
 
     json::JsonValue errors = json::JsonValue::array();
-    for (const ComponentError& error : state.assembly_mode->component_errors)
-        errors.push_back(fmt::format("{}: {}", component_label(state, error.component), error.message));
+    for (const ComponentError& error : state.session.assembly_mode->component_errors)
+        errors.push_back(fmt::format("{}: {}", component_label(state.session, error.component), error.message));
     out["errors"] = std::move(errors);
 
     json::JsonValue selected = json::JsonValue::array();
     std::string previous;
     bool first = true;
-    for (const ComponentId& id : selected_component_ids(state)) {
-        std::string label = component_label(state, id);
+    for (const ComponentId& id : selected_component_ids(state.session)) {
+        std::string label = component_label(state.session, id);
         if (!first && label == previous) continue;
         selected.push_back(label);
         previous = std::move(label);
@@ -249,31 +249,31 @@ json::JsonValue qa_assembly_json(const AppState& state) {
     }
     out["selected"] = std::move(selected);
 
-    out["panel"] = panel_json(state);
+    out["panel"] = panel_json(state.session);
 
     // The last interference check: one hit per pair of intersecting components.
     json::JsonValue interference = json::JsonValue::object();
     json::JsonValue hits = json::JsonValue::array();
-    for (const Interference& hit : state.assembly_mode->interference.results) {
+    for (const Interference& hit : state.session.assembly_mode->interference.results) {
         json::JsonValue one = json::JsonValue::object();
-        one["a"] = hit_label(state, hit.a);
-        one["b"] = hit_label(state, hit.b);
+        one["a"] = hit_label(state.session, hit.a);
+        one["b"] = hit_label(state.session, hit.b);
         one["volume_mm3"] = json::float_value(hit.volume_mm3);
         hits.push_back(std::move(one));
     }
-    interference["complete"] = state.assembly_mode->interference.complete;
+    interference["complete"] = state.session.assembly_mode->interference.complete;
     interference["hits"] = std::move(hits);
-    interference["status"] = state.assembly_mode->interference.report
-                                 ? json::JsonValue(*state.assembly_mode->interference.report)
+    interference["status"] = state.session.assembly_mode->interference.report
+                                 ? json::JsonValue(*state.session.assembly_mode->interference.report)
                                  : json::JsonValue(nullptr);
     out["interference"] = std::move(interference);
     out["mate_draft"] = mate_draft_json(state);
-    out["mate_form_open"] = state.assembly_mode->mate_editor.open;
+    out["mate_form_open"] = state.session.assembly_mode->mate_editor.open;
     json::JsonValue mates = json::JsonValue::array();
-    for (const MateDef& mate : state.assembly.mates) mates.push_back(mate_json(mate));
+    for (const MateDef& mate : state.session.assembly.mates) mates.push_back(mate_json(mate));
     out["mates"] = std::move(mates);
 
-    const auto& entries = state.assembly_history.undo_entries;
+    const auto& entries = state.session.assembly_history.undo_entries;
     out["undo_label"] = entries.empty() ? json::JsonValue() : json::JsonValue(entries.back().label);
     return out;
 }

@@ -6,6 +6,7 @@
 // on the UI thread; nothing is changed.
 
 #include "json/value.h"
+#include "ui/state/assembly_context.h"
 
 namespace cad::ui {
 
@@ -16,6 +17,6 @@ struct AppState;
 // status}, mate_draft {a, b, kind, kind_explicit, pick_filter} or null, mate_form_open, mates
 // [{alignment, id, kind, name, suppressed, value}], panel {heading, tree, patterns, mates_title,
 // mates [{title, sides, suppressed}], solve}, selected, undo_label}; null outside assembly mode.
-json::JsonValue qa_assembly_json(const AppState& state);
+json::JsonValue qa_assembly_json(ConstAssemblyContext state);
 
 }  // namespace cad::ui

@@ -113,24 +113,24 @@ json::JsonValue qa_drawing_view_json(const DrawingView& view, std::span<const Dr
     return out;
 }
 
-json::JsonValue qa_drawing_json(const AppState& state, DrawingViewCommands& commands) {
-    if (state.editor_mode != EditorMode::Drawing) return nullptr;
+json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& commands) {
+    if (state.session.editor_mode != EditorMode::Drawing) return nullptr;
     // The working copy holds every field of the active page but its name.
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    const DrawingSheetPage& page = state.session.drawing_mode->working;
     json::JsonValue out = json::JsonValue::object();
 
     out["annotations"] = file_value(page.annotations);
     out["bom"] = bom_json(page.bom);
     // How the canvas shows the sheet: zoom 1 and no pan show the whole paper.
     json::JsonValue canvas = json::JsonValue::object();
-    canvas["pan"] = point_json({state.drawing_mode->canvas_pan_x, state.drawing_mode->canvas_pan_y});
-    canvas["zoom"] = json::float_value(state.drawing_mode->canvas_zoom);
+    canvas["pan"] = point_json({state.session.drawing_mode->canvas_pan_x, state.session.drawing_mode->canvas_pan_y});
+    canvas["zoom"] = json::float_value(state.session.drawing_mode->canvas_zoom);
     out["canvas"] = std::move(canvas);
     json::JsonValue dimensions = json::JsonValue::array();
     for (const Dimension& dimension : page.dimensions) dimensions.push_back(dimension_json(dimension, page.views));
     out["dimensions"] = std::move(dimensions);
     out["scale"] = format_scale_label(page.pdf_options.scale);
-    const std::optional<std::string> refusal = commands.section_unavailable_reason(ConstDrawingContext{state});
+    const std::optional<std::string> refusal = commands.section_unavailable_reason(state);
     out["section_unavailable_reason"] = refusal ? json::JsonValue(*refusal) : json::JsonValue();
     out["source_stale"] = page.source_stale;
     json::JsonValue source = json::JsonValue::object();

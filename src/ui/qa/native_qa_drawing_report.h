@@ -9,6 +9,7 @@
 
 #include "drawing/drawing_ir.h"
 #include "json/value.h"
+#include "ui/state/drawing_context.h"
 
 namespace cad::ui {
 
@@ -17,7 +18,7 @@ class DrawingViewCommands;
 
 // {annotations, bom, dimensions, scale, section_unavailable_reason, source_stale, source_state,
 // title_block, views}; null outside drawing mode. `commands` answers the section refusal.
-json::JsonValue qa_drawing_json(const AppState& state, DrawingViewCommands& commands);
+json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& commands);
 
 // One view's object: {bounds, edge_count, name, projected_direction, projected_parent,
 // vertex_count, vertices, visible_edges}; `views` are the page's, for the projected parent.

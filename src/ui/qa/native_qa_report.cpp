@@ -319,8 +319,8 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["recovery_offers"] = recovery_offers_json(state);
     report["viewport"] = viewport_json(state, viewport);
     report["part"] = part_json(ConstPartContext{state}, bodies);
-    report["assembly"] = qa_assembly_json(state);
-    report["drawing"] = qa_drawing_json(state, live_drawing_view_commands());
+    report["assembly"] = qa_assembly_json(ConstAssemblyContext{state});
+    report["drawing"] = qa_drawing_json(ConstDrawingContext{state}, live_drawing_view_commands());
     return report;
 }
 

@@ -157,7 +157,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     // The Measure tool's report stands beside the Properties panel, in every mode.
     if (state.measure_tool_active) {
         begin_side_panel(ctx, layout, PanelSide::Right, "Measure", sizes.right);
-        assembly_measure_panel(ctx, state);
+        assembly_measure_panel(ctx, ViewContext{state});
         end_panel();
     }
 

@@ -91,7 +91,7 @@ void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) 
         separator();
     }
     if (!editing_this) {
-        if (button(ctx, "Edit Sketch").clicked) edit_sketch_command(state, id);
+        if (button(ctx, "Edit Sketch").clicked) edit_sketch_command(SketchContext{state}, id);
         separator();
     }
     if (section_header(ctx, "Create feature", false)) {

@@ -146,7 +146,7 @@ void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& ite
     }
     panel_title(ctx, found->second.name);
     label(ctx, fmt::format("Entities: {}", found->second.sketch.entities.size()));
-    if (button(ctx, "Edit 3D Sketch").clicked) edit_3d_sketch(state, id);
+    if (button(ctx, "Edit 3D Sketch").clicked) edit_3d_sketch(SketchContext{state}, id);
 }
 
 // ---- reference geometry -----------------------------------------------------------------------

@@ -36,15 +36,15 @@ void register_sketch_command_handlers(CommandHandlerTable& table) {
     });
 
     // ---- starting and leaving sketches
-    table.add(K::NewSketchXY, [](AppState& state, const AppCommand&) { cmd_new_sketch_xy(state); });
+    table.add(K::NewSketchXY, [](AppState& state, const AppCommand&) { cmd_new_sketch_xy(SketchContext{state}); });
     table.add(K::NewSketchOnSelectedFace,
-              [](AppState& state, const AppCommand&) { cmd_new_sketch_on_selected_face(state); });
+              [](AppState& state, const AppCommand&) { cmd_new_sketch_on_selected_face(SketchContext{state}); });
     table.add(K::NewSketchOnOffsetPlane,
-              [](AppState& state, const AppCommand&) { cmd_new_sketch_on_offset_plane(state); });
+              [](AppState& state, const AppCommand&) { cmd_new_sketch_on_offset_plane(SketchContext{state}); });
     table.add(K::NewSketchOnRefPlane, [](AppState& state, const AppCommand& command) {
-        cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{command.plane()});
+        cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{command.plane()});
     });
-    table.add(K::NewSketch3d, [](AppState& state, const AppCommand&) { cmd_new_3d_sketch(state); });
+    table.add(K::NewSketch3d, [](AppState& state, const AppCommand&) { cmd_new_3d_sketch(SketchContext{state}); });
     table.add(K::ExitSketch, [](AppState& state, const AppCommand&) { exit_sketch(state); });
 
     // ---- transform sessions on the active sketch's selection

@@ -73,10 +73,10 @@ std::string without_trailing_stops(std::string_view text) {
 
 }  // namespace
 
-bool sketch_command_blocked_reason(AppState& state, std::string_view command) {
+bool sketch_command_blocked_reason(SketchContext state, std::string_view command) {
     // A second sketch command replaces the first one's wait for a plane instead of tripping on it.
-    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(state);
-    const std::optional<std::string_view> edit = blocking_edit(ConstSketchContext{state});
+    if (is_sketch_plane_pick(state.part_mode.panel_edit)) end_profile_step(state);
+    const std::optional<std::string_view> edit = blocking_edit(state);
     if (!edit) return true;
     state.status_text =
         fmt::format("{}: finish or cancel the active {} before starting another sketch", command, *edit);
@@ -124,46 +124,46 @@ SketchId create_sketch_on_plane(SketchContext state, std::string_view label, con
     return id;
 }
 
-std::optional<SketchId> cmd_new_sketch_on_ref_plane(AppState& state, const PlaneRef& plane) {
+std::optional<SketchId> cmd_new_sketch_on_ref_plane(SketchContext state, const PlaneRef& plane) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return std::nullopt;
-    auto resolved = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, plane);
+    auto resolved = plane_for_plane_ref(state.session.part, state.session.rebuild_result.feature_results, plane);
     if (!resolved) {
         state.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return std::nullopt;
     }
-    return create_sketch_on_plane(SketchContext{state}, "new sketch on plane", plane);
+    return create_sketch_on_plane(state, "new sketch on plane", plane);
 }
 
-void cmd_new_sketch_xy(AppState& state) {
+void cmd_new_sketch_xy(SketchContext state) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
-    if (!state.selection.empty()) {
-        const SelectionItem first = state.selection.front();
+    if (!state.session.selection.empty()) {
+        const SelectionItem first = state.session.selection.front();
         if (first.kind == SelectionKind::Face) {
-            if (auto plane = face_item_plane(state, first)) {
+            if (auto plane = face_item_plane(state.session, first)) {
                 cmd_new_sketch_on_ref_plane(state, *plane);
             } else {
                 state.status_text = "Selected face is not a resolved planar face";
             }
             return;
         }
-        if (auto plane = non_face_item_plane(state, first)) {
+        if (auto plane = non_face_item_plane(state.session, first)) {
             cmd_new_sketch_on_ref_plane(state, *plane);
             return;
         }
     }
     PanelEditState::ProfileStep waiting;
     waiting.kind = ProfileCommandKind::Sketch;
-    waiting.start_revision = state.part_history.current_revision;
+    waiting.start_revision = state.session.part_history.current_revision;
     waiting.saved_pick_filter = state.pick_filter;
-    state.part_mode->panel_edit.profile_step = waiting;
-    state.part_mode->tree.has_keyboard_focus = false;
+    state.part_mode.panel_edit.profile_step = waiting;
+    state.part_mode.tree.has_keyboard_focus = false;
     state.status_text = "Sketch: select a plane or planar face to sketch on";
 }
 
-void cmd_new_sketch_on_selected_face(AppState& state) {
+void cmd_new_sketch_on_selected_face(SketchContext state) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
-    const SelectionItem* face = first_face_item(ConstSketchContext{state});
-    std::optional<PlaneRef> plane = face ? face_item_plane(state, *face) : std::nullopt;
+    const SelectionItem* face = first_face_item(state);
+    std::optional<PlaneRef> plane = face ? face_item_plane(state.session, *face) : std::nullopt;
     if (!plane) {
         state.status_text = "Select a planar face first";
         return;
@@ -171,20 +171,20 @@ void cmd_new_sketch_on_selected_face(AppState& state) {
     cmd_new_sketch_on_ref_plane(state, *plane);
 }
 
-void cmd_new_sketch_on_offset_plane(AppState& state) {
+void cmd_new_sketch_on_offset_plane(SketchContext state) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
-    const SelectionItem* face = first_face_item(ConstSketchContext{state});
-    state.pending_commands.offset_plane_base = face && face_item_plane(state, *face) ? 3 : 0;
+    const SelectionItem* face = first_face_item(state);
+    state.pending_commands.offset_plane_base = face && face_item_plane(state.session, *face) ? 3 : 0;
     state.pending_commands.offset_plane_window_open = true;
 }
 
-void new_sketch_from_panel(AppState& state, PlaneRef base, double offset_mm) {
+void new_sketch_from_panel(SketchContext state, PlaneRef base, double offset_mm) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
     cmd_new_sketch_on_ref_plane(state, plane_ref::Offset{Box<PlaneRef>(std::move(base)), offset_mm});
 }
 
-void new_sketch_on_feature_plane(AppState& state, const FeatureId& feature) {
-    if (!reference_plane_feature(state.part, feature)) return;
+void new_sketch_on_feature_plane(SketchContext state, const FeatureId& feature) {
+    if (!reference_plane_feature(state.session.part, feature)) return;
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
     cmd_new_sketch_on_ref_plane(state, plane_ref::Datum{feature});
 }
@@ -196,9 +196,9 @@ bool normal_to_active_sketch(SketchContext state) {
 
 // ---- 3D sketches
 
-std::optional<SketchId> cmd_new_3d_sketch(AppState& state) {
+std::optional<SketchId> cmd_new_3d_sketch(SketchContext state) {
     if (!sketch_command_blocked_reason(state, "3D Sketch")) return std::nullopt;
-    return new_3d_sketch_now(SketchContext{state});
+    return new_3d_sketch_now(state);
 }
 
 SketchId new_3d_sketch_now(SketchContext state) {

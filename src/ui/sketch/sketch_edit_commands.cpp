@@ -68,9 +68,9 @@ bool is_open_sketch(const DocumentSession& state, EditorMode mode, const SketchI
 
 // Opening a sketch that exists: already open says so, else the gate decides and `enter` opens it.
 template <class Enter>
-bool open_sketch_for_editing(AppState& state, const SketchId& sketch, EditorMode mode, std::string_view already_open,
-                             std::string_view command, Enter enter) {
-    if (is_open_sketch(state, mode, sketch)) {
+bool open_sketch_for_editing(SketchContext state, const SketchId& sketch, EditorMode mode,
+                             std::string_view already_open, std::string_view command, Enter enter) {
+    if (is_open_sketch(state.session, mode, sketch)) {
         state.status_text = std::string(already_open);
         return true;
     }
@@ -80,19 +80,19 @@ bool open_sketch_for_editing(AppState& state, const SketchId& sketch, EditorMode
 
 }  // namespace
 
-bool edit_sketch_command(AppState& state, const SketchId& sketch) {
-    if (!state.part.sketches.contains(sketch)) return false;
+bool edit_sketch_command(SketchContext state, const SketchId& sketch) {
+    if (!state.session.part.sketches.contains(sketch)) return false;
     return open_sketch_for_editing(state, sketch, EditorMode::Sketch, "This sketch is already being edited",
                                    "Edit Sketch", [&] {
-                                       enter_sketch_mode(SketchContext{state}, sketch);
+                                       enter_sketch_mode(state, sketch);
                                        return true;
                                    });
 }
 
-bool edit_3d_sketch(AppState& state, const SketchId& sketch) {
-    if (!state.part.sketches_3d.contains(sketch)) return false;
+bool edit_3d_sketch(SketchContext state, const SketchId& sketch) {
+    if (!state.session.part.sketches_3d.contains(sketch)) return false;
     return open_sketch_for_editing(state, sketch, EditorMode::Sketch3d, "This 3D sketch is already being edited",
-                                   "Edit 3D Sketch", [&] { return enter_3d_sketch(SketchContext{state}, sketch); });
+                                   "Edit 3D Sketch", [&] { return enter_3d_sketch(state, sketch); });
 }
 
 void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneRef& plane) {

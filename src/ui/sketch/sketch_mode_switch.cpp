@@ -138,33 +138,34 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
     return true;
 }
 
-PickFilter effective_pick_filter(const AppState& state) {
-    const PanelEditState& panel = state.part_mode->panel_edit;
+PickFilter effective_pick_filter(ConstSketchContext state) {
+    const PanelEditState& panel = state.part_mode.panel_edit;
     const auto sheet = panel.pending_sheet_metal;
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    if (auto wanted = pm_command_pick_filter(ConstPartContext{state})) return *wanted;
-    if (auto box = sketch_part_services().box_pick_filter(state)) return *box;
+    if (auto wanted = pm_command_pick_filter(state.part_mode)) return *wanted;
+    if (auto box = sketch_part_services().box_pick_filter(state.session, state.part_mode)) return *box;
     return state.pick_filter;
 }
 
-void set_pick_filter(AppState& state, PickFilter filter) {
+void set_pick_filter(SketchContext state, PickFilter filter) {
     const PickFilter before = effective_pick_filter(state);
     state.pick_filter = filter;
-    if (state.sketch_mode->sketch_snapshot && effective_pick_filter(state) != before)
-        cancel_transient_edits(SketchContext{state});
+    if (state.sketch_mode.sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
 }
 
-void end_profile_step(AppState& state) {
-    if (!state.part_mode->panel_edit.profile_step) return;
-    const std::optional<PickFilter> saved = state.part_mode->panel_edit.profile_step->saved_pick_filter;
-    state.part_mode->panel_edit.profile_step.reset();
+void end_profile_step(SketchContext state) {
+    if (!state.part_mode.panel_edit.profile_step) return;
+    const std::optional<PickFilter> saved = state.part_mode.panel_edit.profile_step->saved_pick_filter;
+    state.part_mode.panel_edit.profile_step.reset();
     if (saved) set_pick_filter(state, *saved);
 }
 
 void install_sketch_entry_hooks(AppState& state) {
-    state.edit_hooks.open_sketch = [](AppState& s, const SketchId& sketch) { edit_sketch_command(s, sketch); };
+    state.edit_hooks.open_sketch = [](AppState& s, const SketchId& sketch) {
+        edit_sketch_command(SketchContext{s}, sketch);
+    };
     state.hooks.overlays.exit_sketch = exit_sketch;
 }
 

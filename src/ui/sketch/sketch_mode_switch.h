@@ -30,12 +30,12 @@ void exit_sketch(AppState& state);
 bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sketch, std::uint64_t revision,
                   const sketch::Sketch* drawn);
 // The filter the view's hover, clicks and window selection use now.
-PickFilter effective_pick_filter(const AppState& state);
+PickFilter effective_pick_filter(ConstSketchContext state);
 // Sets the user's pick filter. A live sketch drag under way when the filter in force changes is
 // cancelled first: what it moved goes back, so no edit escapes the undo history.
-void set_pick_filter(AppState& state, PickFilter filter);
+void set_pick_filter(SketchContext state, PickFilter filter);
 // Ends the panel's profile step (a plane or face pick), giving back the pick filter it put aside.
-void end_profile_step(AppState& state);
+void end_profile_step(SketchContext state);
 
 // Fills the hooks through which the feature tree opens a sketch and the view's Finish Sketch
 // bar leaves one.

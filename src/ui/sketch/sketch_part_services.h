@@ -18,6 +18,8 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
+struct PartModeState;
 
 class SketchPartServices {
 public:
@@ -35,7 +37,8 @@ public:
     virtual void set_selected_feature(AppState& /*state*/, const TreeKey& /*item*/,
                                       const SelectionItem& /*selection*/) {}
     // The filter the open page's active selection box asks of the graphics area; none: no wish.
-    [[nodiscard]] virtual std::optional<PickFilter> box_pick_filter(const AppState& /*state*/) const {
+    [[nodiscard]] virtual std::optional<PickFilter> box_pick_filter(const DocumentSession& /*session*/,
+                                                                    const PartModeState& /*part_mode*/) const {
         return std::nullopt;
     }
 };

@@ -11,7 +11,8 @@ AssemblyContext::AssemblyContext(AppState& state)
       pick_filter(state.pick_filter),
       viewport_aspect(state.viewport_aspect),
       theme(state.theme),
-      services(state.services) {}
+      services(state.services),
+      propose_delete(state) {}
 
 ConstAssemblyContext::ConstAssemblyContext(const AppState& state)
     : session(state),

@@ -2,7 +2,8 @@
 // What a function of assembly mode reaches: the tab's documents (its assembly, the part beside it,
 // and assembly mode's kept state, `session.assembly_mode`), the status line and the
 // view's one-line hint it talks through, the pick filter the mate editor sets, the view's aspect
-// that framing fits, the theme, and the kernel its checks and exports measure with. The other
+// that framing fits, the theme, the kernel its checks and exports measure with, and the delete
+// request its rows and menus hand to the commands wing (`DeleteProposal`). The other
 // tabs, the settings, the chrome's windows and prompts and the other modes' state stay out of
 // reach.
 //
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/state/delete_targets.h"
 #include "ui/worker/rebuild_worker.h"
 
 namespace cad {
@@ -36,6 +38,7 @@ struct AssemblyContext {
     const double& viewport_aspect;
     const ThemeMode& theme;
     const WorkerServices& services;
+    DeleteProposal propose_delete;  // a delete from a row, a menu or a key
 
     GeometryKernel& kernel() const { return *services.kernel; }
 

@@ -13,6 +13,10 @@ std::unique_ptr<CommandServices>& installed() {
 
 }  // namespace
 
+bool DeleteProposal::operator()(std::span<const DeleteTarget> targets) const {
+    return command_services().propose_delete(*state_, targets);
+}
+
 void install_command_services(std::unique_ptr<CommandServices> services) { installed() = std::move(services); }
 
 CommandServices& command_services() {

@@ -70,4 +70,17 @@ std::vector<DeleteTarget> part_delete_targets(const DocumentSession& state);
 // clicked one, else the clicked one alone.
 std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& state, const DeleteTarget& clicked);
 
+// How a wing's context asks for a delete without reaching the rest of the application: made from
+// the application state with the context, it hands the targets to the commands wing's proposal
+// (CommandServices::propose_delete), which names them and opens the confirmation or deletes.
+class DeleteProposal {
+public:
+    explicit DeleteProposal(AppState& state) : state_(&state) {}
+    // False when nothing was left to ask about, or a confirmation is already open.
+    bool operator()(std::span<const DeleteTarget> targets) const;
+
+private:
+    AppState* state_;
+};
+
 }  // namespace cad::ui

@@ -10,7 +10,8 @@ DrawingContext::DrawingContext(AppState& state)
       theme(state.theme),
       repaint_context(state.repaint_context),
       services(state.services),
-      part_mode(*state.part_mode) {}
+      part_mode(*state.part_mode),
+      propose_delete(state) {}
 
 ConstDrawingContext::ConstDrawingContext(const AppState& state)
     : session(state),

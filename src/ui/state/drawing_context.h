@@ -2,7 +2,8 @@
 // What a function of drawing mode reaches: the tab's documents (the drawing it edits, in its
 // `drawing_mode`, and the part or assembly the drawing is made from), the status line, the theme
 // the canvas is painted in, the kernel that projects the views, the window's repaint that a
-// projection job wakes, and, to read, whether part mode has a command open (a model with an open
+// projection job wakes, the delete request its tree and canvas hand to the commands wing
+// (`DeleteProposal`), and, to read, whether part mode has a command open (a model with an open
 // command is not ready to be drawn). The other tabs, the settings, the chrome's windows and the
 // other modes' state stay out of reach.
 //
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/state/delete_targets.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker/worker_mailbox.h"
 
@@ -36,6 +38,7 @@ struct DrawingContext {
     const RepaintHandle& repaint_context;
     const WorkerServices& services;
     const PartModeState& part_mode;
+    DeleteProposal propose_delete;  // a delete from the tree or the canvas
 
     GeometryKernel& kernel() const { return *services.kernel; }
 

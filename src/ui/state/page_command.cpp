@@ -5,8 +5,8 @@
 
 namespace cad::ui {
 
-std::optional<PickFilter> pm_command_pick_filter(ConstPartContext state) {
-    const ActivePmCommand* open = state.part_mode.new_command();
+std::optional<PickFilter> pm_command_pick_filter(const PartModeState& part_mode) {
+    const ActivePmCommand* open = part_mode.new_command();
     if (!open) return std::nullopt;
     return open->command->pick_filter();
 }

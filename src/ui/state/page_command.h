@@ -22,6 +22,7 @@ namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
+struct PartModeState;
 struct PartRebuildResult;
 
 // What a pattern command leaves as the start values of the next one: its instance count and its
@@ -83,6 +84,6 @@ struct ActivePmCommand {
 };
 
 // The filter the open command asks of the graphics area now; none without a command or wish.
-std::optional<PickFilter> pm_command_pick_filter(ConstPartContext state);
+std::optional<PickFilter> pm_command_pick_filter(const PartModeState& part_mode);
 
 }  // namespace cad::ui

@@ -13,7 +13,8 @@ SketchContext::SketchContext(AppState& state)
       theme(state.theme),
       edit_hooks(state.edit_hooks),
       command_palette_open(state.command_palette.open),
-      show_sketches(state.show_sketches) {}
+      show_sketches(state.show_sketches),
+      pending_commands(state.pending_commands) {}
 
 ConstSketchContext::ConstSketchContext(const AppState& state)
     : session(state),
@@ -24,6 +25,7 @@ ConstSketchContext::ConstSketchContext(const AppState& state)
       theme(state.theme),
       edit_hooks(state.edit_hooks),
       command_palette_open(state.command_palette.open),
-      show_sketches(state.show_sketches) {}
+      show_sketches(state.show_sketches),
+      pending_commands(state.pending_commands) {}
 
 }  // namespace cad::ui

@@ -3,9 +3,10 @@
 // camera, the active tool, the tab's selection), sketch mode's kept state, the status line, the
 // pick filter the user chose, the theme its panels are drawn in, part mode's kept state (the open
 // page's profile step and Hole Wizard that wait on the sketch, the tree's current row), the hooks
-// that tell whether a page is open, and the two view facts it reads (the command palette is open,
-// sketches are shown); nothing else of the application: the other tabs, the settings, the chrome's
-// windows and prompts and the other modes' state stay out of reach.
+// that tell whether a page is open, the two view facts it reads (the command palette is open,
+// sketches are shown) and the New Sketch on Offset Plane window it opens; nothing else of the
+// application: the other tabs, the settings, the chrome's other windows and prompts and the other
+// modes' state stay out of reach.
 //
 // A context is a few references, passed by value. It is made from the application state where
 // sketch mode's frame starts (and where a command, the shell or a test calls into sketch mode),
@@ -24,6 +25,7 @@ struct AppState;                       // app_state.h
 struct DocumentSession;                // document_session.h
 struct EditTargetHooks;                // edit_target.h
 struct PartModeState;                  // part_mode_state.h
+struct PendingCommandState;            // sketch_entry_state.h
 struct SketchModeState;                // sketch_mode_state.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
 enum class ThemeMode : std::uint8_t;   // ui_settings.h
@@ -36,8 +38,9 @@ struct SketchContext {
     PickFilter& pick_filter;   // AppState::pick_filter
     const ThemeMode& theme;
     const EditTargetHooks& edit_hooks;
-    const bool& command_palette_open;  // AppState::command_palette.open
-    const bool& show_sketches;         // AppState::show_sketches
+    const bool& command_palette_open;       // AppState::command_palette.open
+    const bool& show_sketches;              // AppState::show_sketches
+    PendingCommandState& pending_commands;  // AppState::pending_commands
 
     explicit SketchContext(AppState& state);
 };
@@ -52,6 +55,7 @@ struct ConstSketchContext {
     const EditTargetHooks& edit_hooks;
     const bool& command_palette_open;
     const bool& show_sketches;
+    const PendingCommandState& pending_commands;
 
     explicit ConstSketchContext(const AppState& state);
     ConstSketchContext(const SketchContext& context)  // NOLINT: a writer passes its context to a reader
@@ -63,7 +67,8 @@ struct ConstSketchContext {
           theme(context.theme),
           edit_hooks(context.edit_hooks),
           command_palette_open(context.command_palette_open),
-          show_sketches(context.show_sketches) {}
+          show_sketches(context.show_sketches),
+          pending_commands(context.pending_commands) {}
 };
 
 }  // namespace cad::ui

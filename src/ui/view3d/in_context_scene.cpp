@@ -27,7 +27,7 @@ namespace {
 
 // The live part's bodies as the view draws them, without the selection's highlights: what the
 // other occurrences of the part show.
-std::vector<SceneInstance> live_part_instances(const AppState& state) {
+std::vector<SceneInstance> live_part_instances(const DocumentSession& state) {
     const PartSceneContext context{.state = state,
                                    .selection = {},
                                    .hovered = {},
@@ -47,7 +47,7 @@ std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
 
 }  // namespace
 
-void sync_in_context_bodies(AppState& state) {
+void sync_in_context_bodies(DocumentSession& state) {
     if (!state.assembly_mode->in_context_edit) return;
     InContextEdit& edit = *state.assembly_mode->in_context_edit;
     std::set<UuidBytes> shown;
@@ -62,7 +62,7 @@ void sync_in_context_bodies(AppState& state) {
         for (const UuidBytes& body : shown) edit.sibling_body_ids.try_emplace({sibling, body}, next_uuid());
 }
 
-InContextScene assembly_scene_instances(const AppState& state) {
+InContextScene assembly_scene_instances(const DocumentSession& state) {
     InContextScene scene;
     if (!state.assembly_mode->in_context_edit) return scene;
     const InContextEdit& edit = *state.assembly_mode->in_context_edit;
@@ -144,17 +144,17 @@ std::optional<std::string> other_component_reference_message(const DocumentSessi
         name, state.assembly_mode->in_context_edit->component_label, name);
 }
 
-bool in_context_component_click(AppState& state, Pos2 at, Pos2 view_size) {
-    if (!state.assembly_mode->in_context_edit) return false;
-    const InContextScene scene = assembly_scene_instances(state);
+bool in_context_component_click(ViewContext state, Pos2 at, Pos2 view_size) {
+    if (!state.session.assembly_mode->in_context_edit) return false;
+    const InContextScene scene = assembly_scene_instances(state.session);
     if (scene.instances.empty()) return false;
-    const double tolerance = kFacePickPixels * camera_world_pixel(state.camera, view_size.y);
-    const std::optional<PickHit> hit = pick_filtered(scene.instances, state.camera, at.x, at.y, view_size.x,
+    const double tolerance = kFacePickPixels * camera_world_pixel(state.session.camera, view_size.y);
+    const std::optional<PickHit> hit = pick_filtered(scene.instances, state.session.camera, at.x, at.y, view_size.x,
                                                      view_size.y, tolerance, cad::PickFilter::All);
     if (!hit) return false;
     for (std::size_t i = 0; i < scene.instances.size(); ++i) {
         if (scene.instances[i].key != hit->key) continue;
-        const std::optional<std::string> message = other_component_reference_message(state, scene.owners[i]);
+        const std::optional<std::string> message = other_component_reference_message(state.session, scene.owners[i]);
         if (!message) return false;
         state.status_text = *message;
         return true;

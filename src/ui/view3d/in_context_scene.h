@@ -15,16 +15,18 @@
 
 #include "cad_core/ids.h"
 #include "ui/kit/geometry.h"
+#include "ui/state/view_context.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The edit record's table of (occurrence, body) pairs brought in step with the live part: pairs
 // of an occurrence no longer listed or of a body the part no longer shows go, and every listed
 // occurrence gets a fresh id for each shown body without one. Nothing outside an edit.
-void sync_in_context_bodies(AppState& state);
+void sync_in_context_bodies(DocumentSession& state);
 
 // The drawn context of an edit, with the component each instance shows beside it.
 struct InContextScene {
@@ -40,7 +42,7 @@ struct InContextScene {
 // the table yet is not drawn); every pattern placement P of a visible seed gives the seed's bodies
 // at C x P. Pickable for the refused click; the view draws them unpickable, so that they never
 // take a pick meant for the part. Empty outside an edit.
-InContextScene assembly_scene_instances(const AppState& state);
+InContextScene assembly_scene_instances(const DocumentSession& state);
 
 // "{picked} is another component: in-context references are not supported. Use a face, edge or
 // plane of {component} (Exit Edit Part to work on {picked})", {picked} the picked component's
@@ -51,6 +53,6 @@ std::optional<std::string> other_component_reference_message(const DocumentSessi
 // A click on the view (relative to its top-left corner) that met nothing of the part: when it
 // lands on another component, the status line says why that cannot be used; true then, and the
 // click is spent.
-bool in_context_component_click(AppState& state, Pos2 at, Pos2 view_size);
+bool in_context_component_click(ViewContext state, Pos2 at, Pos2 view_size);
 
 }  // namespace cad::ui

@@ -406,18 +406,19 @@ void measure_value_row(const MeasureRow& row, UiContext& ctx) {
 
 // ---- the report and the panel ------------------------------------------------------------------
 
-MeasureReport measure_panel(const AppState& state) {
+MeasureReport measure_panel(ConstViewContext state) {
     // A mode that measures its own model reports it (the assembly: its mass properties).
-    if (auto report = viewport_mode(state.editor_mode).measure_report(state)) return std::move(*report);
-    return part_report(ConstViewContext{state});
+    if (auto report = viewport_mode(state.session.editor_mode).measure_report(state)) return std::move(*report);
+    return part_report(state);
 }
 
-std::uint64_t measure_input_hash(const AppState& state) {
+std::uint64_t measure_input_hash(ConstViewContext state) {
     InputHash h;
-    h.value(static_cast<std::uint8_t>(state.editor_mode));
-    if (state.editor_mode == EditorMode::Assembly) h.value(viewport_mode(state.editor_mode).measure_input_hash(state));
-    h.value(state.selection.size());
-    for (const SelectionItem& item : state.selection) {
+    h.value(static_cast<std::uint8_t>(state.session.editor_mode));
+    if (state.session.editor_mode == EditorMode::Assembly)
+        h.value(viewport_mode(state.session.editor_mode).measure_input_hash(state.session));
+    h.value(state.session.selection.size());
+    for (const SelectionItem& item : state.session.selection) {
         h.value(static_cast<std::uint8_t>(item.kind));
         h.bytes(item.id.data(), item.id.size());
         h.bytes(item.entity.data(), item.entity.size());
@@ -425,13 +426,13 @@ std::uint64_t measure_input_hash(const AppState& state) {
         h.value(item.plane);
         h.separator();
     }
-    h.value(static_cast<std::uint8_t>(state.part.units));
-    const PartRebuildResult& result = state.rebuild_result;
+    h.value(static_cast<std::uint8_t>(state.session.part.units));
+    const PartRebuildResult& result = state.session.rebuild_result;
     h.value(result.bodies.size());
     for (const BodyEntry& body : result.bodies) {
         h.bytes(body.body.bytes().data(), body.body.bytes().size());
         h.value(body.shape.raw());
-        h.value(body_density_g_cm3(state.part, body.body));
+        h.value(body_density_g_cm3(state.session.part, body.body));
     }
     // Every feature result: its shape, and the point or origin a reference feature reports (a
     // reference point can move while every body keeps its shape). The map's order is not stable
@@ -450,7 +451,7 @@ std::uint64_t measure_input_hash(const AppState& state) {
     return h.result();
 }
 
-void assembly_measure_panel(UiContext& ctx, AppState& state) {
+void assembly_measure_panel(UiContext& ctx, ViewContext state) {
     const std::uint64_t hash = measure_input_hash(state);
     if (!state.measure.valid || state.measure.hash != hash) {
         state.measure.report = measure_panel(state);

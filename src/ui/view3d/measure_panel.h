@@ -15,6 +15,7 @@
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "ui/state/measure_state.h"
+#include "ui/state/view_context.h"
 
 namespace cad {
 struct MassReport;
@@ -44,15 +45,15 @@ std::vector<MeasureRow> measure_mass_rows(const MassReport& report, UnitSystem u
 void measure_value_copy_row(const MeasureRow& row, UiContext& ctx);
 void measure_value_row(const MeasureRow& row, UiContext& ctx);
 
-MeasureReport measure_panel(const AppState& state);
+MeasureReport measure_panel(ConstViewContext state);
 
 // A hash of everything the report reads: the selection, the display unit, the bodies with their
 // shapes and densities, and every feature's result shape and reference point.
-std::uint64_t measure_input_hash(const AppState& state);
+std::uint64_t measure_input_hash(ConstViewContext state);
 
 // The panel's body, each frame while the tool is open: the report recomputed when the input hash
 // changed, then the message and the rows, or "Select geometry in the viewport to measure it."
-void assembly_measure_panel(UiContext& ctx, AppState& state);
+void assembly_measure_panel(UiContext& ctx, ViewContext state);
 
 // The messages of the panel.
 inline constexpr std::string_view kMeasureNothingYet = "Nothing to measure yet. Pick a body, edge, face or vertex.";

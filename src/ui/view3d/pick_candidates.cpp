@@ -73,7 +73,7 @@ bool body_selected(const PartSceneContext& context, const BodyId& body, const Fe
 }  // namespace
 
 std::optional<SceneInstance> part_scene_instances(const PartSceneContext& context, const BodyEntry& body) {
-    const AppState& state = context.state;
+    const DocumentSession& state = context.state;
     const std::optional<FeatureId> owner = body_owner(state, body);
     if (!owner) return std::nullopt;
 

@@ -27,6 +27,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 struct SectionClipCacheEntry;
 
 // ---- the candidate choice -------------------------------------------------------------------
@@ -58,7 +59,7 @@ inline double pick_depth(const PickHit& hit) { return hit.t; }
 // tree that refine it. Leaving a service empty means the tree does not offer it: no face or
 // edge highlight lists, and a selected feature colours its whole body.
 struct PartSceneContext {
-    const AppState& state;
+    const DocumentSession& state;
     std::span<const SelectionItem> selection;
     SelectionItem hovered;  // kind None: nothing hovered
     bool highlight = true;

@@ -67,7 +67,7 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     // Nothing of the part (a plane shown through the other components counts as nothing): the
     // assembly drawn around a part edited in place refuses the pick.
     const bool model_missed = items.empty() || items.front().kind == SelectionKind::ReferencePlane;
-    if (model_missed && in_context_component_click(state, at, in.view_size)) return;
+    if (model_missed && in_context_component_click(ViewContext{state}, at, in.view_size)) return;
     apply_pm_pick(state, items, in.shift, in.ctrl);
     // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
     // waiting for its edge or sketch.

@@ -90,11 +90,11 @@ public:
 
     // The Measure panel's report while the mode shows a model of its own (the assembly: its mass
     // properties); none: the part's report.
-    [[nodiscard]] virtual std::optional<MeasureReport> measure_report(const AppState& /*state*/) const {
+    [[nodiscard]] virtual std::optional<MeasureReport> measure_report(ConstViewContext /*view*/) const {
         return std::nullopt;
     }
     // What that report depends on, folded into the panel's input hash.
-    [[nodiscard]] virtual std::uint64_t measure_input_hash(const AppState& /*state*/) const { return 0; }
+    [[nodiscard]] virtual std::uint64_t measure_input_hash(const DocumentSession& /*session*/) const { return 0; }
 
     // ---- picks on the part's model (the part)
     // The open page's active selection box takes the picks; true when it did (the selection is

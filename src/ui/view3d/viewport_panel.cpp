@@ -299,39 +299,39 @@ ViewportResponse sketch_input_response(const ViewportResponse& response, bool pi
     return out;
 }
 
-ViewportScene part_viewport_scene(const AppState& state) {
+ViewportScene part_viewport_scene(ConstViewContext state) {
     ViewportScene scene;
     const PartSceneContext context{
-        .state = state,
-        .selection = state.selection,
-        .hovered = state.hovered.value_or(SelectionItem{}),
+        .state = state.session,
+        .selection = state.session.selection,
+        .hovered = state.session.hovered.value_or(SelectionItem{}),
         .highlight = true,
         .tint = std::nullopt,
         .highlight_ids =
             [&state](const FeatureId& owner) {
-                HighlightLists lists = part_body_highlights(state, owner);
+                HighlightLists lists = part_body_highlights(state.session, owner);
                 return PartSceneContext::HighlightIds{std::move(lists.faces), std::move(lists.edges)};
             },
-        .feature_faces = [&state](const FeatureId& feature) { return feature_faces_on_body(state, feature); }};
-    if (state.flat_pattern.shown && state.flat_pattern.mesh) {
-        scene.instances.push_back(flat_pattern_instance(state));
+        .feature_faces = [&state](const FeatureId& feature) { return feature_faces_on_body(state.session, feature); }};
+    if (state.session.flat_pattern.shown && state.session.flat_pattern.mesh) {
+        scene.instances.push_back(flat_pattern_instance(state.session));
         return scene;
     }
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
+    for (const BodyEntry& body : state.session.rebuild_result.bodies) {
+        if (!is_body_visible(state.session.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
     }
     // A part edited in its assembly is shown where it sits among the other components; they are
     // drawn only, and a click on one is refused by the pointer routing.
-    for (SceneInstance& instance : assembly_scene_instances(state).instances) {
+    for (SceneInstance& instance : assembly_scene_instances(state.session).instances) {
         instance.pickable = 0;
         scene.instances.push_back(std::move(instance));
     }
-    if (state.preview_display && state.preview_display->mesh) {
+    if (state.session.preview_display && state.session.preview_display->mesh) {
         SceneInstance preview;
-        preview.mesh = state.preview_display->mesh;
+        preview.mesh = state.session.preview_display->mesh;
         preview.vertex_points = std::make_shared<const std::vector<Vec3f>>();
-        preview.key = state.preview_display->instance.bytes();
+        preview.key = state.session.preview_display->instance.bytes();
         preview.color = kPreviewColor;
         preview.pickable = 0;
         preview.ghost = true;
@@ -339,7 +339,7 @@ ViewportScene part_viewport_scene(const AppState& state) {
         scene.instances.push_back(std::move(preview));
     }
     // Reference meshes are shown beside the bodies; they take no picks, naming no face of the part.
-    for (const auto& [id, ref] : state.part.reference_meshes) {
+    for (const auto& [id, ref] : state.session.part.reference_meshes) {
         if (!ref.visible) continue;
         const auto cached = state.part_mode->reference_mesh_cache.loaded.find(id);
         if (cached == state.part_mode->reference_mesh_cache.loaded.end() || !cached->second) continue;
@@ -518,7 +518,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
 
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
-    ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    ViewportScene scene =
+        state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(ConstViewContext{state});
     frame.activity = step.activity;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.editor_mode == EditorMode::Part ||
@@ -586,7 +587,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                                 (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
         const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
                                                state.selection.begin(), state.selection.end(), same_selection_item);
-        if (!same_hover || !same_selection) scene = part_viewport_scene(state);
+        if (!same_hover || !same_selection) scene = part_viewport_scene(ConstViewContext{state});
         // A right-click on a face opens its menu; the menu acts after it was drawn.
         std::optional<SelectionItem> menu_face;
         if (response.secondary_clicked && state.hovered && state.hovered->kind == SelectionKind::Face)

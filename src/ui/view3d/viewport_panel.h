@@ -133,7 +133,7 @@ void complete_display_meshes(ViewContext state);
 
 // The frame's scene of the active part: one instance per visible rebuilt body with a mesh, then
 // the feature preview; while Flat Pattern shows a mesh, that mesh alone.
-ViewportScene part_viewport_scene(const AppState& state);
+ViewportScene part_viewport_scene(ConstViewContext state);
 
 // What the open sketch's tools see of the view's interaction. A click that picked the plane or
 // face a sketch was then opened on was aimed at the model, before the view turned to the sketch:

@@ -19,7 +19,7 @@ using AssemblyModeGuardsTest = cad::test::AssemblySessionTest;
 
 TEST_F(AssemblyModeGuardsTest, DimensionInputIsRefusedInAnAssembly) {
     const Document before = state.part;
-    EXPECT_FALSE(guard_dimension_input(state, SketchId::new_id(), ConstraintId::new_id(), "12"));
+    EXPECT_FALSE(guard_dimension_input(SketchContext{state}, SketchId::new_id(), ConstraintId::new_id(), "12"));
     EXPECT_EQ(state.status_text, "Dimension input is unavailable in an assembly");
     EXPECT_EQ(state.part, before);
 }

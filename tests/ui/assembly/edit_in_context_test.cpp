@@ -209,12 +209,12 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     const Vec3 spacer_top = transform_point(scene.instances[1].placement, Vec3{2.5, 10, 5});
     state.camera.target = spacer_top;
     state.camera.distance = 200;
-    EXPECT_TRUE(in_context_component_click(state, {400, 300}, {800, 600}));
+    EXPECT_TRUE(in_context_component_click(ViewContext{state}, {400, 300}, {800, 600}));
     EXPECT_EQ(state.status_text,
               "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
               "Right (Exit Edit Part to work on Spacer)");
     state.camera.target = {500, 500, 0};
-    EXPECT_FALSE(in_context_component_click(state, {400, 300}, {800, 600}));
+    EXPECT_FALSE(in_context_component_click(ViewContext{state}, {400, 300}, {800, 600}));
 
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 1);

@@ -43,7 +43,7 @@ TEST_F(AssemblyMassTest, TwoPlacedCopiesWeighTwiceThePartAndSuppressedOnesNothin
     find_component(assembly, off)->suppressed = true;
     show(std::move(assembly));
 
-    const MeasureReport report = measure_panel(state);
+    const MeasureReport report = measure_panel(ConstViewContext{state});
     EXPECT_EQ(report.message, "Whole assembly: 2 components");
     ASSERT_EQ(report.rows.size(), 5u);
     EXPECT_NEAR(mass_of(report), 2 * kBlockMass, 1e-3);
@@ -58,7 +58,7 @@ TEST_F(AssemblyMassTest, PatternInstancesAddMassButNotComponents) {
     assembly.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{1, 0, 0}, 50, 3}});
     show(std::move(assembly));
 
-    const MeasureReport report = measure_panel(state);
+    const MeasureReport report = measure_panel(ConstViewContext{state});
     EXPECT_EQ(report.message, "Whole assembly: 1 component");
     EXPECT_NEAR(mass_of(report), 3 * kBlockMass, 1e-3);
     EXPECT_NEAR((*report.centre_of_mass)[0], 55.0, 1e-6);  // seed centre 5, instances at 55 and 105
@@ -69,7 +69,7 @@ TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
     show(turned_patterned_row().first);
     ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
 
-    const MeasureReport report = measure_panel(state);
+    const MeasureReport report = measure_panel(ConstViewContext{state});
     EXPECT_EQ(report.message, "Whole assembly: 1 component; sub-assembly parts at the default material");
     EXPECT_NEAR(mass_of(report), 4 * kBlockMass, 1e-3);
     ASSERT_TRUE(report.centre_of_mass);
@@ -78,10 +78,10 @@ TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
     EXPECT_NEAR((*report.centre_of_mass)[2], 105.0, 1e-6);
 
     // Moving a body inside the row changes what is weighed, though its copy is the same.
-    const std::uint64_t before = measure_input_hash(state);
+    const std::uint64_t before = measure_input_hash(ConstViewContext{state});
     ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
     model.shapes.placed_shapes[1].placement.m[12] += 1;
-    EXPECT_NE(measure_input_hash(state), before);
+    EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
 }
 
 TEST_F(AssemblyMassTest, ComponentsWithoutAModelAreNotCounted) {
@@ -99,7 +99,7 @@ TEST_F(AssemblyMassTest, ComponentsWithoutAModelAreNotCounted) {
         AssemblyDoc assembly = new_assembly_document("Top");
         for (const std::string& file : c.files) add(assembly, "C", file);
         show(std::move(assembly));
-        EXPECT_EQ(measure_panel(state).message, c.message);
+        EXPECT_EQ(measure_panel(ConstViewContext{state}).message, c.message);
     }
 }
 
@@ -107,14 +107,14 @@ TEST_F(AssemblyMassTest, TheInputHashFollowsComponentMovesAndLoads) {
     AssemblyDoc assembly = new_assembly_document("Top");
     const ComponentId a = add(assembly, "A", "block.cadpart");
     show(std::move(assembly));
-    const std::uint64_t before = measure_input_hash(state);
-    EXPECT_EQ(measure_input_hash(state), before);
+    const std::uint64_t before = measure_input_hash(ConstViewContext{state});
+    EXPECT_EQ(measure_input_hash(ConstViewContext{state}), before);
     find_component(state.assembly, a)->transform.translation = {1, 0, 0};
-    EXPECT_NE(measure_input_hash(state), before);
+    EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
     find_component(state.assembly, a)->transform.translation = {0, 0, 0};
-    EXPECT_EQ(measure_input_hash(state), before);
+    EXPECT_EQ(measure_input_hash(ConstViewContext{state}), before);
     state.assembly_mode->component_model_cache.clear();
-    EXPECT_NE(measure_input_hash(state), before);
+    EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
 }
 
 }  // namespace

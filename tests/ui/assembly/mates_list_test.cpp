@@ -131,7 +131,7 @@ protected:
             ImGui::SetNextWindowSize(ImVec2(width, 780));
             ImGui::Begin("mates", nullptr, ImGuiWindowFlags_NoDecoration);
             mates_index(state);
-            mates_list(ctx, state);
+            mates_list(ctx, AssemblyContext{state});
             ImGui::End();
         });
     }

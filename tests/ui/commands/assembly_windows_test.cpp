@@ -192,7 +192,7 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
         add_component_pattern(state.assembly, "Ring", seed, CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 180, 5});
     const auto row = [&] {
         frame([&](UiContext& ctx) {
-            pattern_list_row(ctx, state, ring, "Ring — Circular ×5 of Bolt<1>");
+            pattern_list_row(ctx, AssemblyContext{state}, ring, "Ring — Circular ×5 of Bolt<1>");
             if (dialog().open) component_pattern_dialog(AssemblyContext{state}, ctx);
         });
     };
@@ -231,7 +231,9 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
 TEST_F(AssemblyWindowsTest, DeletesAPatternThroughTheConfirmation) {
     const PatternId row_pattern =
         add_component_pattern(state.assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
-    const auto row = [&] { frame([&](UiContext& ctx) { pattern_list_row(ctx, state, row_pattern, "Row"); }); };
+    const auto row = [&] {
+        frame([&](UiContext& ctx) { pattern_list_row(ctx, AssemblyContext{state}, row_pattern, "Row"); });
+    };
     state.confirm_delete = true;
     click("Delete", row);
     ASSERT_TRUE(state.pending_delete);

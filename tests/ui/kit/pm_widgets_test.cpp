@@ -156,7 +156,7 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     EXPECT_TRUE(changed);
     EXPECT_EQ(std::get<Draft>(state.part_mode->draft()->definition).faces.size(), 1u);
     EXPECT_EQ(state.part_mode->active_box, SelectionBox::FacesToDraft);
-    EXPECT_EQ(effective_pick_filter(state), PickFilter::Faces);
+    EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Faces);
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Clear Faces to Draft"));
     ui.frame(body);

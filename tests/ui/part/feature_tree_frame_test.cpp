@@ -197,7 +197,7 @@ TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
 TEST_F(FeatureTreeFrame, HidingTheOpenSketchFromItsEyeLeavesTheSketch) {
     const SketchId sketch = add_sketch(
         app.state.part, SketchNode{"Sketch9", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true});
-    ASSERT_TRUE(edit_sketch_command(app.state, sketch));
+    ASSERT_TRUE(edit_sketch_command(SketchContext{app.state}, sketch));
     frames(2);
     ui.move(centre("Sketch9"));
     frames(2);  // the eye of a shown sketch appears under the pointer

@@ -283,7 +283,7 @@ TEST_F(TreeState, CancellingTheSketchPlanePickGivesTheFilterBack) {
     const auto target = current_edit_target(ConstSketchContext{state});
     ASSERT_TRUE(target);
     ASSERT_EQ(target->kind, EditTargetKind::SketchPlanePick);
-    set_pick_filter(state, PickFilter::Faces);  // narrowed while waiting for the plane
+    set_pick_filter(SketchContext{state}, PickFilter::Faces);  // narrowed while waiting for the plane
     cancel_edit_target(state, *target);
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);

@@ -68,7 +68,7 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
 
     const auto first = state->flat_pattern.mesh;
     // The viewport draws the flat sheet alone, in place of the folded body.
-    const ViewportScene scene = part_viewport_scene(*state);
+    const ViewportScene scene = part_viewport_scene(ConstViewContext{*state});
     ASSERT_EQ(scene.instances.size(), 1u);
     EXPECT_EQ(scene.instances.front().mesh, first);
     for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(PartContext{*state});
@@ -114,7 +114,7 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     apply_newer_rebuild();
     refresh_flat_pattern_display(PartContext{*state});
     EXPECT_EQ(state->flat_pattern.unfolds, 4u);
-    for (const SceneInstance& instance : part_viewport_scene(*state).instances)
+    for (const SceneInstance& instance : part_viewport_scene(ConstViewContext{*state}).instances)
         EXPECT_NE(instance.key, state->instance_key) << "the flat sheet is still drawn";
 }
 

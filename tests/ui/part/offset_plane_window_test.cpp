@@ -37,7 +37,7 @@ protected:
         ui.frame([&](UiContext& ctx) { offset_plane_dialog(state, ctx); });
     }
     void open() {
-        cmd_new_sketch_on_offset_plane(state);
+        cmd_new_sketch_on_offset_plane(SketchContext{state});
         ASSERT_TRUE(state.pending_commands.offset_plane_window_open);
         frame();
         frame();

@@ -151,10 +151,10 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
                    {MiterFlange{}, PickFilter::Edges}};
     for (const auto& f : filters) {
         draft(f.def);
-        EXPECT_EQ(active_box_pick_filter(ConstPartContext{state}), f.filter) << feature_kind_name(f.def);
+        EXPECT_EQ(active_box_pick_filter(state, *state.part_mode), f.filter) << feature_kind_name(f.def);
     }
     state.editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(active_box_pick_filter(ConstPartContext{state})) << "the boxes work in part mode only";
+    EXPECT_FALSE(active_box_pick_filter(state, *state.part_mode)) << "the boxes work in part mode only";
 }
 
 TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
@@ -166,7 +166,8 @@ TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
     EXPECT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
     EXPECT_EQ(state.status_text, "End vertex: Select a vertex in the graphics area");
     EXPECT_EQ(missing_selection_prompt(def()), "Up To Vertex: select a vertex");
-    EXPECT_EQ(effective_pick_filter(state), PickFilter::Vertices) << "the box feeds the view's filter";
+    EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Vertices)
+        << "the box feeds the view's filter";
 
     EXPECT_TRUE(pick(SelectionItem::vertex(block.bytes(), 3)));
     EXPECT_EQ(state.status_text, "End vertex: 1 listed");

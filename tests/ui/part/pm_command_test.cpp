@@ -191,17 +191,17 @@ TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
 
 TEST_F(PmFrame, ThePickFilterPrefersWaitingFlangesThenTheCommandThenTheUsers) {
     state.pick_filter = PickFilter::Vertices;
-    EXPECT_FALSE(pm_command_pick_filter(ConstPartContext{state}));
+    EXPECT_FALSE(pm_command_pick_filter(*state.part_mode));
     PmScript script;
     script.filter = PickFilter::Faces;
     auto s = open(script);
-    EXPECT_EQ(pm_command_pick_filter(ConstPartContext{state}), PickFilter::Faces);
-    EXPECT_EQ(effective_pick_filter(state), PickFilter::Faces);
+    EXPECT_EQ(pm_command_pick_filter(*state.part_mode), PickFilter::Faces);
+    EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Faces);
     s->filter.reset();  // no wish at this moment: the user's choice
-    EXPECT_EQ(effective_pick_filter(state), PickFilter::Vertices);
+    EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Vertices);
     s->filter = PickFilter::Faces;
     state.part_mode->panel_edit.edge_flange_waiting = true;
-    EXPECT_EQ(effective_pick_filter(state), PickFilter::Edges);
+    EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Edges);
 }
 
 TEST_F(PmFrame, WhatStandsInTheWayOfOk) {

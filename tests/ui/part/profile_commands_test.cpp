@@ -371,7 +371,7 @@ TEST_F(ProfileCommands, AClickInTheViewIsTheWaitingCommandsPick) {
     complete_display_meshes(ViewContext{state});
     // Looking down on the block's top face at 2 mm per pixel: it covers the middle of the view.
     state.camera = cad::test::two_mm_top_view({10, 10, 10});
-    const ViewportScene scene = part_viewport_scene(state);
+    const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     ASSERT_EQ(scene.instances.size(), 1u);
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
 

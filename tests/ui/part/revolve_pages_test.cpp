@@ -206,10 +206,9 @@ TEST_F(RevolvePage, TheAxisBoxAndItsList) {
     find_feature(state.part, hidden)->suppressed = true;
 
     open(profile);
-    EXPECT_EQ(pm_command_pick_filter(ConstPartContext{state}), std::nullopt)
-        << "the Profile box takes sketches: no filter";
+    EXPECT_EQ(pm_command_pick_filter(*state.part_mode), std::nullopt) << "the Profile box takes sketches: no filter";
     pm().axis_box_active = true;
-    EXPECT_EQ(pm_command_pick_filter(ConstPartContext{state}), PickFilter::Edges) << "the Axis box asks for edges";
+    EXPECT_EQ(pm_command_pick_filter(*state.part_mode), PickFilter::Edges) << "the Axis box asks for edges";
     draw();
     ASSERT_NE(node("Centerline: sketch Y axis (vertical through origin) (pre-selected)"), nullptr);
     const std::vector<std::string> axes = labels_between("Axes:", "Or pick a straight edge in the graphics area.");

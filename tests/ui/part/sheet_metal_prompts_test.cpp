@@ -66,7 +66,7 @@ protected:
 
     // A click at the plate's point (x, 50).
     void click_at_x(double x, bool shift = false) {
-        const ViewportScene scene = part_viewport_scene(*state);
+        const ViewportScene scene = part_viewport_scene(ConstViewContext{*state});
         ASSERT_FALSE(scene.instances.empty());
         PartPointerInput in;
         in.view_size = {400, 200};

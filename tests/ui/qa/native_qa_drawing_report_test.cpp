@@ -97,7 +97,7 @@ protected:
         *state.drawing_mode = std::move(*mode);
         state.editor_mode = EditorMode::Drawing;
     }
-    JsonValue report() { return qa_drawing_json(state, live_drawing_view_commands()); }
+    JsonValue report() { return qa_drawing_json(ConstDrawingContext{state}, live_drawing_view_commands()); }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);

@@ -106,7 +106,7 @@ class Sketch3dClicks : public ::testing::Test {
 protected:
     void SetUp() override {
         state.camera = cad::test::two_mm_top_view({0, 0, 0});
-        sketch = cmd_new_3d_sketch(state).value();
+        sketch = cmd_new_3d_sketch(SketchContext{state}).value();
         steps_before = state.part_history.undo_entries.size();
     }
     const sketch::Sketch3d& sk() const { return state.part.sketches_3d.at(sketch).sketch; }
@@ -279,7 +279,7 @@ TEST(Sketch3dOverlay, ShownSketchesArePaintedOverTheModel) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     state.camera = cad::test::two_mm_top_view({0, 0, 0});
-    const SketchId shown = *cmd_new_3d_sketch(state);
+    const SketchId shown = *cmd_new_3d_sketch(SketchContext{state});
     state.part.sketches_3d.at(shown).sketch.entities[SketchEntityId::new_id()] = sketch::Line3d{{0, 0, 0}, {20, 0, 0}};
     state.part.sketches_3d.at(shown).visible = true;
     sketch::Sketch3d hidden_sketch;

@@ -119,7 +119,7 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
     for (const Case& c : cases) {
         AppState s = test::test_app_state(dir);
         c.set(s);
-        const bool allowed = sketch_command_blocked_reason(s, "Edit Sketch");
+        const bool allowed = sketch_command_blocked_reason(SketchContext{s}, "Edit Sketch");
         EXPECT_EQ(allowed, c.edit == nullptr) << c.what;
         const std::string expected = c.edit ? std::string("Edit Sketch: finish or cancel the active ") + c.edit +
                                                   " before starting another sketch"
@@ -151,7 +151,7 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
 
     // A curved face first: refused, no pick wait.
     state.selection = {face(boss, 1), face(boss, 0)};
-    cmd_new_sketch_xy(state);
+    cmd_new_sketch_xy(SketchContext{state});
     EXPECT_EQ(state.status_text, "Selected face is not a resolved planar face");
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(steps(), before);
@@ -159,7 +159,7 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     // An edge first: the command waits for a plane, remembering the filter.
     state.pick_filter = PickFilter::Faces;
     state.selection = {SelectionItem::edge(boss.bytes(), 2), face(boss, 0)};
-    cmd_new_sketch_xy(state);
+    cmd_new_sketch_xy(SketchContext{state});
     ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
@@ -168,14 +168,14 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
 
     // Again: the first wait is dropped (its filter back), and the command waits anew.
     state.pick_filter = PickFilter::Edges;
-    cmd_new_sketch_xy(state);
+    cmd_new_sketch_xy(SketchContext{state});
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
     ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
 
     // A planar face first: a sketch on that face of the body.
     state.selection = {face(boss, 0)};
-    cmd_new_sketch_xy(state);
+    cmd_new_sketch_xy(SketchContext{state});
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
     const SketchNode& made = state.part.sketches.at(*state.active_sketch);
     const auto* on_face = std::get_if<plane_ref::Face>(&made.plane.as_variant());
@@ -188,7 +188,8 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
 }
 
 TEST_F(SketchCommands, APlaneThatDoesNotResolveStartsNoSketch) {
-    EXPECT_FALSE(cmd_new_sketch_on_ref_plane(state, plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)}));
+    EXPECT_FALSE(
+        cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)}));
     EXPECT_TRUE(state.status_text.starts_with("Cannot start sketch: ")) << state.status_text;
     EXPECT_TRUE(state.part.sketches.empty());
     EXPECT_EQ(steps(), 0u);
@@ -198,12 +199,12 @@ TEST_F(SketchCommands, APlaneThatDoesNotResolveStartsNoSketch) {
 TEST_F(SketchCommands, SketchOnSelectedFaceTakesTheFirstFaceAnywhere) {
     const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
     state.selection = {face(boss, 1)};
-    cmd_new_sketch_on_selected_face(state);
+    cmd_new_sketch_on_selected_face(SketchContext{state});
     EXPECT_EQ(state.status_text, "Select a planar face first");
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
 
     state.selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
-    cmd_new_sketch_on_selected_face(state);
+    cmd_new_sketch_on_selected_face(SketchContext{state});
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.part.sketches.at(*state.active_sketch).name, "Sketch2");
 }
@@ -211,14 +212,14 @@ TEST_F(SketchCommands, SketchOnSelectedFaceTakesTheFirstFaceAnywhere) {
 TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
     const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
     state.tool_memory.offset_plane_distance_mm = 7.5;
-    cmd_new_sketch_on_offset_plane(state);
+    cmd_new_sketch_on_offset_plane(SketchContext{state});
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
     EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, 7.5) << "the distance is left as it was";
     EXPECT_FALSE(offset_plane_base_ref(state, kOffsetBaseFace)) << "no face selected";
 
     state.selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
-    cmd_new_sketch_on_offset_plane(state);
+    cmd_new_sketch_on_offset_plane(SketchContext{state});
     EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
 
     create_offset_plane_sketch(state, kOffsetBaseFace, 12.5);
@@ -369,7 +370,7 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     EXPECT_FALSE(state.sketch_mode->sketch3d.hover);
     EXPECT_EQ(state.sketch_mode->sketch3d.tool, Sketch3dTool::Line) << "the tool is kept for the next visit";
 
-    const auto second = cmd_new_3d_sketch(state);
+    const auto second = cmd_new_3d_sketch(SketchContext{state});
     ASSERT_TRUE(second);
     EXPECT_NE(state.part.sketches_3d.at(id).name, state.part.sketches_3d.at(*second).name);
     EXPECT_EQ(last_label(), "new 3D sketch");
@@ -379,14 +380,14 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     EXPECT_FALSE(enter_3d_sketch(SketchContext{state}, *second));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
 
-    EXPECT_TRUE(edit_3d_sketch(state, id));
-    EXPECT_TRUE(edit_3d_sketch(state, id));
+    EXPECT_TRUE(edit_3d_sketch(SketchContext{state}, id));
+    EXPECT_TRUE(edit_3d_sketch(SketchContext{state}, id));
     EXPECT_EQ(state.status_text, "This 3D sketch is already being edited");
 }
 
 TEST_F(SketchCommands, UndoingTheNewSketchLeavesSketchModeLikeExit) {
     state.camera.projection = Projection::Perspective;
-    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XY}));
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
     cmd_undo(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
@@ -400,7 +401,7 @@ TEST_F(SketchCommands, UndoingTheNewSketchLeavesSketchModeLikeExit) {
 // tree, a sketch stays however empty.
 TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
     const std::size_t start = steps();
-    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XY}));
     exit_sketch(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_TRUE(state.part.sketches.empty());
@@ -410,13 +411,13 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
     EXPECT_EQ(state.status_text, "Sketch1 was left empty and is not kept");
 
     // Drawn and undone again, the sketch is as it was made.
-    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XY}));
     undo_add_point(state.part_history, state.part, *state.active_sketch, {3, 4}, {});
     cmd_undo(state);
     exit_sketch(state);
     EXPECT_TRUE(state.part.sketches.empty());
 
-    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XY}));
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XY}));
     const SketchId drawn = *state.active_sketch;
     undo_add_point(state.part_history, state.part, drawn, {3, 4}, {});
     exit_sketch(state);
@@ -424,22 +425,22 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
     EXPECT_EQ(steps(), start + 2);
 
     const SketchId kept = add_sketch_named("Sketch9");
-    ASSERT_TRUE(edit_sketch_command(state, kept));
+    ASSERT_TRUE(edit_sketch_command(SketchContext{state}, kept));
     exit_sketch(state);
     EXPECT_TRUE(state.part.sketches.contains(kept)) << "an empty sketch opened for editing stays";
 }
 
 TEST_F(SketchCommands, EditSketch) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    EXPECT_FALSE(edit_sketch_command(state, cad::test::fixed_id<SketchId>(5)));
+    EXPECT_FALSE(edit_sketch_command(SketchContext{state}, cad::test::fixed_id<SketchId>(5)));
     state.part_mode->set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
-    EXPECT_FALSE(edit_sketch_command(state, sketch));
+    EXPECT_FALSE(edit_sketch_command(SketchContext{state}, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
     state.part_mode->close_edit();
-    EXPECT_TRUE(edit_sketch_command(state, sketch));
+    EXPECT_TRUE(edit_sketch_command(SketchContext{state}, sketch));
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    EXPECT_TRUE(edit_sketch_command(state, sketch));
+    EXPECT_TRUE(edit_sketch_command(SketchContext{state}, sketch));
     EXPECT_EQ(state.status_text, "This sketch is already being edited");
 }
 
@@ -609,7 +610,7 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
         AppState s = test::test_app_state(dir);
         s.pick_filter = PickFilter::Faces;
         c.set(s);
-        EXPECT_EQ(effective_pick_filter(s), c.expected) << c.what;
+        EXPECT_EQ(effective_pick_filter(ConstSketchContext{s}), c.expected) << c.what;
     }
 }
 
@@ -620,7 +621,7 @@ TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
     const sketch::Sketch before = state.part.sketches.at(sketch).sketch;
     state.sketch_mode->sketch_snapshot = std::make_pair(sketch, before);
     sketch::add_corner_rectangle(state.part.sketches.at(sketch).sketch, {0, 0}, {10, 5});
-    set_pick_filter(state, PickFilter::Edges);
+    set_pick_filter(SketchContext{state}, PickFilter::Edges);
     EXPECT_FALSE(state.sketch_mode->sketch_snapshot);
     EXPECT_EQ(state.part.sketches.at(sketch).sketch, before);
     EXPECT_EQ(steps(), 0u);

@@ -52,7 +52,7 @@ TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
 TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XZ}));
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XZ}));
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
     state.first_point = SketchPoint{300, 40};
     state.sketch_mode->spline_points = {{-100, -20}};

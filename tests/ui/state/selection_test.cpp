@@ -510,7 +510,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     const FeatureId owner = insert_feature_node(state.part, "Boss", ExtrudeBoss{});
     request_rebuild(state);
     settle();
-    ASSERT_EQ(part_viewport_scene(state).instances.size(), 1u);
+    ASSERT_EQ(part_viewport_scene(ConstViewContext{state}).instances.size(), 1u);
     ASSERT_TRUE(state.feature_mesh_cache.contains(owner));
 
     // The next rebuild cannot tessellate the body, and neither can the UI thread after it.
@@ -520,7 +520,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     settle();
     complete_display_meshes(ViewContext{state});
     EXPECT_FALSE(state.feature_mesh_cache.contains(owner)) << "the earlier rebuild's mesh is gone";
-    const ViewportScene scene = part_viewport_scene(state);
+    const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     EXPECT_TRUE(scene.instances.empty());
     EXPECT_EQ(pick_at_cursor(scene.instances, state.camera, PickFilter::All, 200, 100, 400, 200).kind,
               PickTargetKind::None);

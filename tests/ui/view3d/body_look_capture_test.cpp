@@ -126,7 +126,7 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     }
     ASSERT_EQ(state.rebuild_result.bodies.size(), 3u) << "three separate bodies";
     complete_display_meshes(ViewContext{state});
-    const ViewportScene scene = part_viewport_scene(state);
+    const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     EXPECT_EQ(scene.instances.size(), 2u) << "the hidden body is not in the scene";
 
     GuiContext gui(kWidth, kHeight);

@@ -179,7 +179,7 @@ TEST(MeasureReport, CircularEdgeOfACylinderInInchesThenItsBody) {
     ASSERT_TRUE(state);
     state->selection = {SelectionItem::edge(cylinder.bytes(), circle_edge(*state, cylinder))};
 
-    const MeasureReport report = measure_panel(*state);
+    const MeasureReport report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(report), (std::vector<std::string>{"Radius (circular edge)", "Diameter (circular edge)",
                                                         "Bounding box", "Volume", "Surface area", "Center of mass"}));
     EXPECT_EQ(text_of(report, "Radius (circular edge)"), "0.197 in");
@@ -200,7 +200,7 @@ TEST(MeasureReport, QuarterArcEdgeAndCylindricalFace) {
     ASSERT_TRUE(state);
     state->selection = {SelectionItem::edge(quarter.bytes(), circle_edge(*state, quarter)),
                         SelectionItem::face(quarter.bytes(), face_of_kind(*state, quarter, SurfaceKind::Cylinder))};
-    const MeasureReport report = measure_panel(*state);
+    const MeasureReport report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(text_of(report, "Radius (circular edge)"), "8.000 mm");
     EXPECT_EQ(text_of(report, "Diameter (circular edge)"), "16.000 mm");
     EXPECT_EQ(text_of(report, "Radius (cylindrical face)"), "8.000 mm");
@@ -220,7 +220,7 @@ TEST(MeasureReport, PairsAreConsecutiveItemsOnly) {
     state->selection = {SelectionItem::face(block.bytes(), top), SelectionItem::face(block.bytes(), left),
                         SelectionItem::face(block.bytes(), right)};
 
-    const MeasureReport report = measure_panel(*state);
+    const MeasureReport report = measure_panel(ConstViewContext{*state});
     // 1-2: perpendicular; 2-3: parallel 20 apart; 1-3 (perpendicular again) is no pair.
     ASSERT_GE(report.rows.size(), 3u);
     EXPECT_EQ(report.rows[0].label, "Angle (face-face)");
@@ -256,17 +256,17 @@ TEST(MeasureReport, EdgesVerticesAndMixedPairs) {
     const SelectionItem top = SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}));
 
     state->selection = {SelectionItem::edge(block.bytes(), *along_x), SelectionItem::edge(block.bytes(), *upright)};
-    EXPECT_EQ(text_of(measure_panel(*state), "Angle (edge-edge)"), "90.000\u00b0");
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Angle (edge-edge)"), "90.000\u00b0");
 
     state->selection = {origin, far};
-    EXPECT_EQ(text_of(measure_panel(*state), "Distance (vertex-vertex)"), "22.913 mm");  // sqrt(525)
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-vertex)"), "22.913 mm");  // sqrt(525)
 
     state->selection = {top, origin};
-    EXPECT_EQ(text_of(measure_panel(*state), "Distance (vertex-face)"), "5.000 mm");
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"), "5.000 mm");
 
     // A face and an edge make no pair row, only the body's.
     state->selection = {top, SelectionItem::edge(block.bytes(), *along_x)};
-    EXPECT_EQ(labels(measure_panel(*state)),
+    EXPECT_EQ(labels(measure_panel(ConstViewContext{*state})),
               (std::vector<std::string>{"Bounding box", "Volume", "Surface area", "Center of mass"}));
 }
 
@@ -284,7 +284,7 @@ TEST(MeasureReport, ReferencePointsAndCoordinateSystems) {
     const SelectionItem origin = SelectionItem::vertex(block.bytes(), vertex_at(*state, block, {0, 0, 0}));
 
     state->selection = {SelectionItem::feature(point), origin};
-    MeasureReport report = measure_panel(*state);
+    MeasureReport report = measure_panel(ConstViewContext{*state});
     const std::vector<std::string> names = labels(report);
     ASSERT_GE(names.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
@@ -294,15 +294,15 @@ TEST(MeasureReport, ReferencePointsAndCoordinateSystems) {
     EXPECT_EQ(text_of(report, "Distance (point-point)"), "7.071 mm");
 
     state->selection = {SelectionItem::feature(frame), SelectionItem::feature(point)};
-    report = measure_panel(*state);
+    report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(text_of(report, "Coordinate origin X"), "-1.000 mm");
     EXPECT_EQ(text_of(report, "Distance (point-point)"), "6.403 mm");  // (4, 4, 3)
 
     // A feature with a face: point rule applies and the face resolves to nothing.
     state->selection = {SelectionItem::feature(point),
                         SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}))};
-    EXPECT_FALSE(text_of(measure_panel(*state), "Distance (point-point)"));
-    EXPECT_FALSE(text_of(measure_panel(*state), "Distance (vertex-face)"));
+    EXPECT_FALSE(text_of(measure_panel(ConstViewContext{*state}), "Distance (point-point)"));
+    EXPECT_FALSE(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"));
 }
 
 TEST(MeasureReport, VertexToFacesOfAnotherBody) {
@@ -318,13 +318,13 @@ TEST(MeasureReport, VertexToFacesOfAnotherBody) {
 
     // The block's right face (x = 20), picked after the vertex: the distance to that face.
     state->selection = {vertex, SelectionItem::face(block.bytes(), face_with_normal(*state, block, {1, 0, 0}))};
-    EXPECT_EQ(text_of(measure_panel(*state), "Distance (vertex-face)"), "10.000 mm");
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"), "10.000 mm");
 
     // The cylinder's side: the distance to its surface, (60, 10) from the axis less the radius,
     // not to a plane through some point of it.
     state->selection = {SelectionItem::face(cylinder.bytes(), face_of_kind(*state, cylinder, SurfaceKind::Cylinder)),
                         vertex};
-    EXPECT_EQ(text_of(measure_panel(*state), "Distance (vertex-face)"),
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"),
               fmt::format("{:.3f} mm", std::hypot(60.0, 10.0) - 5.0));
 }
 
@@ -338,7 +338,7 @@ TEST(MeasureReport, NoTargetGivesTheWholePartsMass) {
     ASSERT_TRUE(state);
 
     // Nothing picked: the box over both bodies, then the whole part, steel at 7.85 g/cm³.
-    MeasureReport report = measure_panel(*state);
+    MeasureReport report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(report), (std::vector<std::string>{"Bounding box", "Volume", "Surface area", "Mass",
                                                         "Center of mass", "Principal inertia"}));
     EXPECT_EQ(text_of(report, "Bounding box"), "40.000 x 10.000 x 5.000 mm");
@@ -349,7 +349,7 @@ TEST(MeasureReport, NoTargetGivesTheWholePartsMass) {
 
     // Only a sketch entity picked: no target, the same whole-part rows without the box.
     state->selection = {SelectionItem::sketch_entity(sketch, SketchEntityId::new_id())};
-    report = measure_panel(*state);
+    report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(report),
               (std::vector<std::string>{"Volume", "Surface area", "Mass", "Center of mass", "Principal inertia"}));
 }
@@ -368,11 +368,11 @@ TEST(MeasureReport, PartBoxSpansEveryBodyOfAFeatureThatOwnsSeveral) {
     for (const BodyEntry& body : result.bodies) result.body_owners[body.key] = a;
     result.meshes_by_feature.erase(b);
     ASSERT_TRUE(result.meshes_by_body.contains(result.bodies[1].key));
-    EXPECT_EQ(text_of(measure_panel(*state), "Bounding box"), "40.000 x 10.000 x 5.000 mm");
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Bounding box"), "40.000 x 10.000 x 5.000 mm");
 
     // A face of that feature: the box of every body it owns.
     state->selection = {SelectionItem::face(a.bytes(), face_with_normal(*state, a, {0, 0, 1}))};
-    EXPECT_EQ(text_of(measure_panel(*state), "Bounding box"), "40.000 x 10.000 x 5.000 mm");
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Bounding box"), "40.000 x 10.000 x 5.000 mm");
 }
 
 TEST(MeasureReport, StaleAndFailingItems) {
@@ -384,18 +384,18 @@ TEST(MeasureReport, StaleAndFailingItems) {
 
     // A face index past the list adds nothing of its own; the body's rows stay.
     state->selection = {SelectionItem::face(block.bytes(), 999), SelectionItem::face(block.bytes(), 0)};
-    EXPECT_EQ(labels(measure_panel(*state)),
+    EXPECT_EQ(labels(measure_panel(ConstViewContext{*state})),
               (std::vector<std::string>{"Bounding box", "Volume", "Surface area", "Center of mass"}));
 
     // A face of a feature with no result shape: the part's last solid.
     const FeatureId shapeless = FeatureId::new_id();
     state->rebuild_result.feature_results[shapeless];
     state->selection = {SelectionItem::face(shapeless.bytes(), 0)};
-    EXPECT_EQ(text_of(measure_panel(*state), "Volume"), "1000.000 mm\u00b3");
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Volume"), "1000.000 mm\u00b3");
 
     // A shape the kernel no longer holds: the message, the rows before it stay.
     state->rebuild_result.feature_results[shapeless].body = ShapeHandle(987654321);
-    const MeasureReport failed = measure_panel(*state);
+    const MeasureReport failed = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(failed), (std::vector<std::string>{"Bounding box"}));
     ASSERT_TRUE(failed.message);
     EXPECT_TRUE(failed.message->starts_with("Mass properties unavailable: stale shape handle")) << *failed.message;
@@ -404,11 +404,11 @@ TEST(MeasureReport, StaleAndFailingItems) {
 TEST(MeasureReport, Messages) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    EXPECT_EQ(measure_panel(state).message, std::string(kMeasureNothingYet));
-    EXPECT_TRUE(measure_panel(state).rows.empty());
+    EXPECT_EQ(measure_panel(ConstViewContext{state}).message, std::string(kMeasureNothingYet));
+    EXPECT_TRUE(measure_panel(ConstViewContext{state}).rows.empty());
 
     state.selection = {SelectionItem::reference_plane(1)};
-    EXPECT_EQ(measure_panel(state).message, std::string(kMeasureNothingMeasurable));
+    EXPECT_EQ(measure_panel(ConstViewContext{state}).message, std::string(kMeasureNothingMeasurable));
 }
 
 // ---- the panel ----------------------------------------------------------------------------------
@@ -422,7 +422,7 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
     const FeatureId point = FeatureId::new_id();
     state->rebuild_result.feature_results[point].point = Vec3{1, 2, 3};
     TestUi ui;
-    auto frame = [&] { ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, *state); }); };
+    auto frame = [&] { ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{*state}); }); };
 
     frame();
     ASSERT_TRUE(state->measure.valid);
@@ -444,9 +444,9 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
          }},
     };
     for (const auto& [name, change] : changes) {
-        const std::uint64_t before = measure_input_hash(*state);
+        const std::uint64_t before = measure_input_hash(ConstViewContext{*state});
         change();
-        EXPECT_NE(measure_input_hash(*state), before) << name;
+        EXPECT_NE(measure_input_hash(ConstViewContext{*state}), before) << name;
         state->measure.report.rows.push_back({"marker", "", ""});
         frame();
         EXPECT_NE(state->measure.report.rows.back().label, "marker") << name;
@@ -457,13 +457,13 @@ TEST(MeasurePanel, DrawsTheMessageOrTheHint) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     TestUi ui;
-    ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, state); });
+    ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{state}); });
     EXPECT_TRUE(ui.access().find_by_label(kMeasureNothingYet));
     EXPECT_FALSE(ui.access().find_by_label(kMeasureHint));
 
     // A report with neither rows nor message (as none the part gives) shows the hint.
     state.measure.report = {};
-    ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, state); });
+    ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{state}); });
     EXPECT_TRUE(ui.access().find_by_label(kMeasureHint));
 }
 
@@ -482,9 +482,9 @@ TEST(MeasurePanel, ItsSentencesWrapInsideThePanel) {
             ImGui::SetNextWindowSize(ImVec2(200, 400));
             ImGui::Begin("Measure");
             // The report is already valid for these inputs: the frame draws the one set above.
-            state.measure.hash = measure_input_hash(state);
+            state.measure.hash = measure_input_hash(ConstViewContext{state});
             state.measure.valid = true;
-            assembly_measure_panel(ctx, state);
+            assembly_measure_panel(ctx, ViewContext{state});
             line = ImGui::GetTextLineHeight();
             right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x;
             ImGui::End();

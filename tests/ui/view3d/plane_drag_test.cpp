@@ -117,7 +117,7 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         state->camera = oblique_camera();
-        instances = part_viewport_scene(*state).instances;
+        instances = part_viewport_scene(ConstViewContext{*state}).instances;
         ASSERT_FALSE(instances.empty());
     }
     // The index of the block's face whose normal is `normal`.

@@ -211,7 +211,7 @@ TEST(PlaneCandidates, AllThreeWhileASketchWaitsForItsPlane) {
     AppState state = test::test_app_state(dir);
     ASSERT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "a new part starts with its planes hidden";
 
-    cmd_new_sketch_xy(state);
+    cmd_new_sketch_xy(SketchContext{state});
     ASSERT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit));
     auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 3u) << "the waiting sketch offers every standard plane";

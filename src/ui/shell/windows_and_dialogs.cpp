@@ -36,7 +36,7 @@ void document_properties_window(UiContext& ctx, AppState& state) {
 }
 
 void options_window(UiContext& ctx, AppState& state) {
-    if (begin_chrome_window(ctx, "Options", 0.0f, state.options_open)) options_dialog(ctx, state);
+    if (begin_chrome_window(ctx, "Options", 0.0f, state.options_open)) options_dialog(ctx, SettingsContext{state});
     end_chrome_window();
 }
 

@@ -255,24 +255,65 @@ AppState new_app_state(WorkerServices services);
 // The same for a given APPDATA value instead of the environment's.
 AppState new_app_state(WorkerServices services, const std::optional<std::string>& appdata);
 
+// What the settings reach: the settings in force and the file they are saved to, the tab's
+// display mode (saved with them) and its autosave clock (a changed interval or switch restarts it),
+// and the status line that reports a failed save; nothing else of the application. Made
+// explicitly, `SettingsContext{state}`; `ConstSettingsContext` reads.
+struct SettingsContext {
+    std::chrono::seconds& autosave_interval;
+    bool& autosave_enabled;
+    ThemeMode& theme;
+    bool& confirm_delete;
+    UnitSystem& default_units;
+    ShortcutBarSettings& shortcut_bars;
+    DisplayMode& display_mode;                             // the active tab's
+    std::chrono::steady_clock::time_point& last_autosave;  // the active tab's
+    const std::filesystem::path& settings_path;
+    std::string& status_text;
+
+    explicit SettingsContext(AppState& state);
+};
+
+struct ConstSettingsContext {
+    const std::chrono::seconds& autosave_interval;
+    const bool& autosave_enabled;
+    const ThemeMode& theme;
+    const bool& confirm_delete;
+    const UnitSystem& default_units;
+    const ShortcutBarSettings& shortcut_bars;
+    const DisplayMode& display_mode;
+    const std::filesystem::path& settings_path;
+
+    explicit ConstSettingsContext(const AppState& state);
+    ConstSettingsContext(const SettingsContext& context)  // NOLINT: a writer passes its context to a reader
+        : autosave_interval(context.autosave_interval),
+          autosave_enabled(context.autosave_enabled),
+          theme(context.theme),
+          confirm_delete(context.confirm_delete),
+          default_units(context.default_units),
+          shortcut_bars(context.shortcut_bars),
+          display_mode(context.display_mode),
+          settings_path(context.settings_path) {}
+};
+
 // The settings record that every settings change saves.
-UiSettings current_ui_settings(const AppState& state);
+UiSettings current_ui_settings(ConstSettingsContext settings);
 
 // The settings setters: each stores its value and saves the settings at once. A failed save
 // keeps the new value for this run and says "Failed to save UI preferences: {error}".
 // 0 counts as 1 minute, more than 60 as 60; restarts the interval.
-void set_autosave_interval(AppState& state, std::uint32_t minutes);
-void set_theme(AppState& state, ThemeMode theme);
-void cmd_set_display_mode(AppState& state, DisplayMode mode);
-void set_confirm_delete_setting(AppState& state, bool confirm);
-void set_default_units_setting(AppState& state, UnitSystem units);
+void set_autosave_interval(SettingsContext settings, std::uint32_t minutes);
+void set_theme(SettingsContext settings, ThemeMode theme);
+void cmd_set_display_mode(SettingsContext settings, DisplayMode mode);
+void set_confirm_delete_setting(SettingsContext settings, bool confirm);
+void set_default_units_setting(SettingsContext settings, UnitSystem units);
 // Restarts the autosave timer; "Autosave enabled every {} minutes" or "Autosave disabled".
-void set_autosave_setting(AppState& state, bool enabled);
+void set_autosave_setting(SettingsContext settings, bool enabled);
 // Saves the settings as they are; the caller reports the result.
-std::expected<void, CadError> save_ui_settings_now(const AppState& state);
+std::expected<void, CadError> save_ui_settings_now(ConstSettingsContext settings);
 // Saves the settings; a failed save says "Failed to save UI preferences: {error}" on the status
 // line, a successful one shows `success_text` when given.
-void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text = std::nullopt);
+void save_ui_settings_or_report(SettingsContext settings, std::optional<std::string> success_text = std::nullopt);
 
 // The section view's settings. An offset that moved by more than 1e-12 mm (finite only) and a
 // flipped side drop the section clips and the section status text.

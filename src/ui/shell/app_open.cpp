@@ -242,7 +242,7 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
 void cmd_open_document_dialog(AppState& state) {
     platform::FileDialogRequest request;
     request.filters = {{"CAD Part", {"cadpart"}}, {"CAD Assembly", {"cadasm"}}, {"CAD Drawing", {"caddraw"}}};
-    auto chosen = open_file_dialog(state, std::move(request));
+    auto chosen = open_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The open dialog could not be opened: " + chosen.error();
         return;

@@ -389,7 +389,7 @@ void cmd_save_document_as(AppState& state) {
         request.filters.push_back({"CAD Part", {"cadpart"}});
     }
     request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));
-    auto chosen = save_file_dialog(state, std::move(request));
+    auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
         return;

@@ -22,7 +22,7 @@ void cmd_save_as_template(AppState& state) {
     request.filters.push_back({"CAD Part Template", {"cadpart"}});
     request.start_folder = state.templates_dir;
     request.default_file_name = state.part.meta.name + ".cadpart";
-    auto chosen = save_file_dialog(state, std::move(request));
+    auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
         return;

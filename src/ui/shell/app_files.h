@@ -113,8 +113,6 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
 // files and a recovery offer for a newer backup beside it on success. A .cadasm file opens as
 // an assembly: the tab is left in assembly mode with a fresh part beside the assembly.
 void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent);
-// Offers the backup beside a document for recovery when it is not older than the document.
-void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document);
 
 // ---- new documents ---------------------------------------------------------------------------
 
@@ -129,11 +127,10 @@ void mark_session_clean(AppState& state);
 void reset_to_new_part(AppState& state);
 // New Part: reuses a blank live tab, else opens a new one.
 void cmd_new_part(AppState& state);
-// The live tab becomes a new untitled, clean assembly named AssemblyN (the next number after
-// those the open tabs' titles carry) beside a fresh "Part1", in assembly mode, with the tab's
-// backups of every kind deleted and "New assembly" in the status line.
-void start_new_assembly(AppState& state);
-// New Assembly: reuses a blank live tab, else opens a new one, then start_new_assembly.
+// New Assembly: reuses a blank live tab, else opens a new one, and makes it a new untitled, clean
+// assembly named AssemblyN (the next number after those the open tabs' titles carry) beside a
+// fresh "Part1", in assembly mode, with the tab's backups of every kind deleted and "New assembly"
+// in the status line.
 void cmd_new_assembly(AppState& state);
 
 }  // namespace cad::ui

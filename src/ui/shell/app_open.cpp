@@ -126,6 +126,11 @@ void cmd_new_part(AppState& state) {
     state.rebuild_pending = true;
 }
 
+namespace {
+
+// The live tab becomes a new untitled, clean assembly named AssemblyN (the next number after
+// those the open tabs' titles carry) beside a fresh "Part1", in assembly mode, with the tab's
+// backups of every kind deleted and "New assembly" in the status line.
 void start_new_assembly(AppState& state) {
     // Named before the tab's own document goes: a blank assembly tab reused for the new one
     // still counts, so two New Assembly commands in a row give two names.
@@ -137,11 +142,16 @@ void start_new_assembly(AppState& state) {
     state.status_text = "New assembly";
 }
 
+}  // namespace
+
 void cmd_new_assembly(AppState& state) {
     prepare_tab_for_open(state, std::nullopt);
     start_new_assembly(state);
 }
 
+namespace {
+
+// Offers the backup beside a document for recovery when it is not older than the document.
 void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document) {
     const std::filesystem::path candidate = autosave_path_for(document);
     std::error_code ec;
@@ -152,8 +162,6 @@ void find_newer_autosave_backup(AppState& state, const std::filesystem::path& do
     if (!be && !de && backup_time < document_time) return;
     state.recovery_candidate = RecoveryCandidate{candidate, document};
 }
-
-namespace {
 
 // A drawing comes into the tab beside a fresh empty part: the model it was made from is not
 // loaded with it. Whether it was picked from the recent files makes no difference.

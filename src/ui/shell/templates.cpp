@@ -40,6 +40,10 @@ void cmd_save_as_template(AppState& state) {
     state.status_text = "Saved template " + target.string();
 }
 
+namespace {
+
+// The template as a new untitled part of the live tab, counted as saved, with "New part from
+// template {path}"; a template that cannot be read changes nothing but the status line.
 void load_part_into_session(AppState& state, const std::filesystem::path& template_path) {
     auto loaded = load_part_file(template_path);
     if (!loaded) {
@@ -53,6 +57,8 @@ void load_part_into_session(AppState& state, const std::filesystem::path& templa
     mark_session_clean(state);
     state.status_text = "New part from template " + template_path.string();
 }
+
+}  // namespace
 
 void cmd_new_from_template(AppState& state, const std::filesystem::path& template_path) {
     const PreparedTab prepared = prepare_tab_for_open(state, std::nullopt);

@@ -95,7 +95,7 @@ void cmd_save_document_as(AppState& state);
 
 // Puts the path first in the recent files and stores them; a failed store shows "Recent files
 // could not be saved: {}" and keeps the change in memory.
-void save_recent_files(AppState& state, const std::filesystem::path& path);
+void save_recent_files(RecentFileStore& recent_files, std::string& status_text, const std::filesystem::path& path);
 
 // ---- opening ---------------------------------------------------------------------------------
 
@@ -120,8 +120,9 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
 // undo history, the last results and mesh caches dropped, a rebuild requested that fits the view.
 void reset_session_caches(AppState& state, Document part);
 // The live tab holds what is on disk, or nothing worth saving: saved revision current, its
-// backups of every kind deleted (except the one it was restored from), nothing to recover.
-void mark_session_clean(AppState& state);
+// backups of every kind deleted (except the one it was restored from), and the recovery offer
+// shown withdrawn.
+void mark_session_clean(DocumentSession& tab, std::optional<RecoveryCandidate>& recovery_offer);
 // The live tab becomes a new untitled, clean part named PartN (the first number no other tab
 // uses) in the default units, with its untitled backups deleted and "New part" in the status line.
 void reset_to_new_part(AppState& state);

@@ -87,13 +87,13 @@ void report_open_failure(AppState& state, const std::filesystem::path& path, boo
 
 }  // namespace
 
-void mark_session_clean(AppState& state) {
-    state.last_autosave = std::chrono::steady_clock::now();
-    discard_autosave_backup(state, kEveryKind);
-    state.part_saved_revision = state.part_history.current_revision;
-    state.assembly_saved_revision = state.assembly_history.current_revision;
-    state.restored_from_backup.reset();
-    state.recovery_candidate.reset();
+void mark_session_clean(DocumentSession& tab, std::optional<RecoveryCandidate>& recovery_offer) {
+    tab.last_autosave = std::chrono::steady_clock::now();
+    discard_autosave_backup(tab, kEveryKind);
+    tab.part_saved_revision = tab.part_history.current_revision;
+    tab.assembly_saved_revision = tab.assembly_history.current_revision;
+    tab.restored_from_backup.reset();
+    recovery_offer.reset();
 }
 
 void reset_session_caches(AppState& state, Document part) {
@@ -114,7 +114,7 @@ void reset_to_new_part(AppState& state) {
     clear_session_for(state, std::move(part));
     state.editor_mode = EditorMode::Part;
     state.file_path.reset();
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     // The explorer it may have been made from goes with the old document too.
     state.explorer.open = 0;
     state.status_text = "New part";
@@ -137,7 +137,7 @@ void start_new_assembly(AppState& state) {
     const std::string name = next_document_name(state, "Assembly");
     install_assembly(state, new_assembly_document(name));
     state.file_path.reset();
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     state.explorer.open = 0;
     state.status_text = "New assembly";
 }
@@ -181,9 +181,9 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     std::string status = opened_drawing_status(path, *opened);
     enter_drawing_state(state, std::move(opened->mode), path);
     remember_drawing_file(state, path, stamp, std::move(opened->as_read), KnownBy::Reading);
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     state.status_text = std::move(status);
-    save_recent_files(state, path);
+    save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
     state.explorer.open = 0;
 }
@@ -218,8 +218,8 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         say_until_rebuilt(state, "Ready");
     }
     state.file_path = path;
-    mark_session_clean(state);
-    save_recent_files(state, path);
+    mark_session_clean(state, state.recovery_candidate);
+    save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
     state.explorer.open = 0;  // the document asked for is in view
     // An assembly is rebuilt from its part files as they are now and its mates solved on them, so

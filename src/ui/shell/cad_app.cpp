@@ -105,7 +105,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     // Rebuild results ask the window to repaint; later tabs get the same target when they become
     // active.
-    attach_repaint_context(state, std::make_shared<GuiRepaintTarget>(ui));
+    attach_repaint_context(state.repaint_context, state, std::make_shared<GuiRepaintTarget>(ui));
 
     install_atlas_loader(ui);
 
@@ -120,7 +120,8 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // Autosave backups left by an earlier run are offered for recovery; what its killed writes
     // left half-written is cleared away first.
     (void)sweep_autosave_temporaries(state.autosave_dir);
-    queue_recovery_candidates(state, state.recent_files.paths);
+    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir,
+                              state.recent_files.paths);
     publish_protected_backups(state);
 
     // Error and warning texts name features, sketches and dimensions by their current names.
@@ -170,9 +171,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     install_feature_tree_services(app.services);
     // The right panel: the Properties panel of the selection, or of the drawing in drawing mode.
     app.services.property_editor = properties_side_panel;
-    app.services.drawing_properties_pane = [](UiContext& ctx, AppState& s, const Rect& r) {
-        drawing_properties_area(ctx, DrawingContext{s}, r);
-    };
+    app.services.drawing_properties_pane = drawing_properties_area;
     // The central panel in drawing mode.
     app.services.drawing_canvas = drawing_mode_frame;
     install_sketch_entry_hooks(app.state);
@@ -186,7 +185,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     };
     // A service or hook this start-up forgot stops a debug build and the tests here.
     require_frame_services(app.services);
-    require_installed_hooks(app.state);
+    require_installed_hooks(app.state.hooks, app.state.edit_hooks);
     return app;
 }
 

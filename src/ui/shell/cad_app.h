@@ -21,6 +21,7 @@
 #include "ui/kit/panels.h"
 #include "ui/shell/window_shell.h"
 #include "ui/state/app_state.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/sketch_context.h"
 #include "ui/state/view_context.h"
 #include "ui/worker/rebuild_worker.h"
@@ -80,7 +81,7 @@ struct FrameServices {
     std::function<void(UiContext&, AppState&, PanelLayout&)> status_bar;
     PanelBody feature_manager_panel;
     PanelBody property_editor;
-    PanelBody drawing_properties_pane;
+    std::function<void(UiContext&, DrawingContext, const Rect&)> drawing_properties_pane;
     // Whether the left panel edits something now (an open page, a sketch, a pending command).
     std::function<bool(ConstSketchContext)> has_edit_target;
     // The drawing canvas: the central panel in drawing mode.

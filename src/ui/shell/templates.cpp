@@ -54,7 +54,7 @@ void load_part_into_session(AppState& state, const std::filesystem::path& templa
     state.fit_view_after_rebuild = false;
     state.editor_mode = EditorMode::Part;
     state.file_path.reset();
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     state.status_text = "New part from template " + template_path.string();
 }
 

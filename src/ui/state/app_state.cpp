@@ -11,6 +11,7 @@
 #include "document/undo.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/view_context.h"
 
 namespace cad::ui {
 
@@ -157,13 +158,14 @@ void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm)
     state.section_drag_active = false;
 }
 
-bool sketch_shown(const AppState& state, const SketchId& sketch) {
-    const bool editing = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
-    if (editing && state.active_sketch == sketch) return true;
-    if (!state.show_sketches) return false;
-    if (const auto found = state.part.sketches.find(sketch); found != state.part.sketches.end())
+bool sketch_shown(ConstViewContext view, const SketchId& sketch) {
+    const DocumentSession& tab = view.session;
+    const bool editing = tab.editor_mode == EditorMode::Sketch || tab.editor_mode == EditorMode::Sketch3d;
+    if (editing && tab.active_sketch == sketch) return true;
+    if (!view.show_sketches) return false;
+    if (const auto found = tab.part.sketches.find(sketch); found != tab.part.sketches.end())
         return found->second.visible;
-    if (const auto found = state.part.sketches_3d.find(sketch); found != state.part.sketches_3d.end())
+    if (const auto found = tab.part.sketches_3d.find(sketch); found != tab.part.sketches_3d.end())
         return found->second.visible;
     return false;
 }

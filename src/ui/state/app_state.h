@@ -47,7 +47,8 @@
 namespace cad::ui {
 
 struct AppState;
-struct PartModeState;  // ui/state/part_mode_state.h
+struct PartModeState;     // ui/state/part_mode_state.h
+struct ConstViewContext;  // ui/state/view_context.h
 
 // Services that later parts of the user interface provide. The program's start-up installs every
 // one (require_installed_hooks, installed_hooks.h); in a state made without it (a test of one
@@ -324,7 +325,7 @@ void toggle_section_option(DocumentSession& state);
 void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm);
 // The sketch being edited is always drawn; otherwise a sketch is drawn by its own flag while
 // sketches are shown. False for a sketch the part does not have.
-bool sketch_shown(const AppState& state, const SketchId& sketch);
+bool sketch_shown(ConstViewContext view, const SketchId& sketch);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.
 void change_document_units(DocumentSession& state, UnitSystem units);
 

@@ -520,14 +520,14 @@ TEST_F(AppStateTest, RecoveryCandidatesAreOfferedFirstAndQueued) {
     std::ofstream(state.autosave_dir / "unsaved-200.cadpart") << "{}";
     fs::last_write_time(state.autosave_dir / "unsaved-100.cadpart",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
-    queue_recovery_candidates(state, {});
+    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
     ASSERT_TRUE(state.recovery_candidate);
     EXPECT_EQ(state.recovery_candidate->autosave_path, state.autosave_dir / "unsaved-200.cadpart");
     ASSERT_EQ(state.recovery_queue.size(), 1u);
     EXPECT_EQ(state.recovery_queue[0].autosave_path, state.autosave_dir / "unsaved-100.cadpart");
 
     AppState empty = new_app_state(services(), (dir / "nothing").string());
-    queue_recovery_candidates(empty, {});
+    queue_recovery_candidates(empty.recovery_candidate, empty.recovery_queue, empty.autosave_dir, {});
     EXPECT_FALSE(empty.recovery_candidate);
     EXPECT_TRUE(empty.recovery_queue.empty());
 }

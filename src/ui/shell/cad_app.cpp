@@ -125,8 +125,8 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     publish_protected_backups(state);
 
     // Error and warning texts name features, sketches and dimensions by their current names.
-    state.hooks.selection_summary = [](const AppState& s, std::string_view text) {
-        return replace_id_tokens(s.part, text);
+    state.hooks.selection_summary = [](const Document& part, std::string_view text) {
+        return replace_id_tokens(part, text);
     };
 
     // Zoom to Fit (F, the toolbar, the first rebuild of an opened part) and Normal To (Space).

@@ -56,8 +56,8 @@ struct ConstViewContext;  // ui/state/view_context.h
 struct AppHooks {
     // Frames the model in the view (after the first rebuild of an opened part).
     std::function<void(AppState&)> fit_view_to_model;
-    // Rewrites ids in a message into display names; empty: messages are shown as they are.
-    std::function<std::string(const AppState&, std::string_view)> selection_summary;
+    // Rewrites ids in a message into the part's display names; empty: messages are shown as they are.
+    std::function<std::string(const Document& part, std::string_view)> selection_summary;
     // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
     // status line to the command's prompt and the applied rebuild reports quietly.
     std::function<bool(const AppState&)> command_waiting_for_input;

@@ -55,6 +55,16 @@ void install_feature_tree_services(FrameServices& services) {
 
 namespace {
 
+// Repaint requests of the rebuild workers go to the window's GUI context.
+class GuiRepaintTarget final : public RepaintTarget {
+public:
+    explicit GuiRepaintTarget(UiContext& ui) : ui_(&ui) {}
+    void request_repaint() override { ui_->request_repaint(); }
+
+private:
+    UiContext* ui_;
+};
+
 template <class Service>
 void require_service(const Service& service, std::string_view name) {
     if (!service) missing_service(name);

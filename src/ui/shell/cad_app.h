@@ -146,16 +146,6 @@ struct CadApp {
     std::unique_ptr<FrameTestMode> test_mode;
 };
 
-// Repaint requests of the rebuild workers go to the window's GUI context.
-class GuiRepaintTarget final : public RepaintTarget {
-public:
-    explicit GuiRepaintTarget(UiContext& ui) : ui_(&ui) {}
-    void request_repaint() override { ui_->request_repaint(); }
-
-private:
-    UiContext* ui_;
-};
-
 // Fills the left panel's services of the frame: the feature tree or the page of what is edited,
 // whether something is edited, and Enter-to-accept (feature_tree_panel.h).
 void install_feature_tree_services(FrameServices& services);

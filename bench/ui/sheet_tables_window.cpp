@@ -97,7 +97,7 @@ void BM_sheet_tables_csv_load(benchmark::State& bench, bool one_field) {
         before = median_frame_ms(ui, state, 21);
         reset_peak();
         const double held = status_mib("VmRSS:");
-        arm_file_dialog(state, platform::DialogKind::Open, file);
+        arm_file_dialog(FileDialogContext{state}, platform::DialogKind::Open, file);
         bench.ResumeTiming();
 
         load_sheet_metal_tables_file(state);

@@ -64,7 +64,7 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
     ASSERT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
     const fs::path target = dir / "docs/bracket.cadpart";
-    ui::arm_file_dialog(state, platform::DialogKind::Save, target);
+    ui::arm_file_dialog(ui::FileDialogContext{state}, platform::DialogKind::Save, target);
     chord(x, *found, {{XK_Control_L, ControlMask}, {XK_Shift_L, ShiftMask}}, XK_s);
     frames(3);
     auto saved = load_part_file(target);
@@ -79,7 +79,7 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
     shaft.units = UnitSystem::Centimeters;
     const fs::path other = dir / "docs/shaft.cadpart";
     ASSERT_TRUE(save_part_file(shaft, other));
-    ui::arm_file_dialog(state, platform::DialogKind::Open, other);
+    ui::arm_file_dialog(ui::FileDialogContext{state}, platform::DialogKind::Open, other);
     chord(x, *found, {{XK_Control_L, ControlMask}}, XK_o);
     frames(3);
     EXPECT_EQ(state.file_path, other) << state.status_text;
@@ -106,7 +106,7 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     ASSERT_TRUE(x.wait_for_window("Assembly1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
     const fs::path target = dir / "docs/frame.cadasm";
-    ui::arm_file_dialog(state, platform::DialogKind::Save, target);
+    ui::arm_file_dialog(ui::FileDialogContext{state}, platform::DialogKind::Save, target);
     chord(x, *found, {{XK_Control_L, ControlMask}, {XK_Shift_L, ShiftMask}}, XK_s);
     frames(3);
     auto saved = load_assembly_file(target);
@@ -119,7 +119,7 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     ASSERT_EQ(state.editor_mode, ui::EditorMode::Part) << "the last tab closed gives a fresh part";
     ASSERT_TRUE(x.wait_for_window("Part1 - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
-    ui::arm_file_dialog(state, platform::DialogKind::Open, target);
+    ui::arm_file_dialog(ui::FileDialogContext{state}, platform::DialogKind::Open, target);
     chord(x, *found, {{XK_Control_L, ControlMask}}, XK_o);
     frames(3);
     EXPECT_EQ(state.file_path, target) << state.status_text;

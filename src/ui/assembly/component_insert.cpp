@@ -83,7 +83,7 @@ void cmd_insert_assembly_component(AppState& state) {
     platform::FileDialogRequest request;
     request.filters = {
         {"CAD Part or Assembly", {"cadpart", "cadasm"}}, {"CAD Part", {"cadpart"}}, {"CAD Assembly", {"cadasm"}}};
-    const platform::DialogResult chosen = open_file_dialog(state, std::move(request));
+    const platform::DialogResult chosen = open_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The open dialog could not be opened: " + chosen.error();
         return;
@@ -194,7 +194,7 @@ std::optional<ComponentId> cmd_new_part_component(AppState& state) {
     request.filters = {{"CAD Part", {"cadpart"}}};
     request.default_file_name = fmt::format("Part1.{}", "cadpart");
     if (state.file_path) request.start_folder = state.file_path->parent_path();
-    const platform::DialogResult chosen = save_file_dialog(state, std::move(request));
+    const platform::DialogResult chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
         return std::nullopt;

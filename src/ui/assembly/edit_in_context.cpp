@@ -279,7 +279,7 @@ bool save_part_in_context(AppState& state) {
     }
     remember_part_file(state, edit.part_path, saved->stamp, std::move(copy), KnownBy::Writing);
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
-    record_saved_path(state, edit.part_path, std::chrono::steady_clock::now());
+    record_saved_path(state.last_save, state.save_failure, edit.part_path, std::chrono::steady_clock::now());
     file_services().delete_document_autosave(edit.part_path);
     state.part_saved_revision = state.part_history.current_revision;
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part) {

@@ -87,7 +87,7 @@ bool answered_yes(const PendingDelete& pending, const DeleteTarget& t) {
 void run_deletion(AppState& state) {
     PendingDelete pending = std::move(*state.pending_delete);
     state.pending_delete.reset();
-    if (pending.dont_ask_again) set_confirm_delete_setting(state, false);
+    if (pending.dont_ask_again) set_confirm_delete_setting(SettingsContext{state}, false);
     execute_delete_targets(state, pending.confirmed, pending.delete_absorbed, pending.delete_children);
 }
 

@@ -104,7 +104,7 @@ void cmd_export_stl(AppState& state) {
     }
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "STL", {"stl"});
-    if (const auto path = ask_save_path(state, std::move(request))) write_stl_export(state, *path);
+    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write_stl_export(state, *path);
 }
 
 void write_stl_export(AppState& state, const std::filesystem::path& path) {
@@ -150,7 +150,8 @@ void cmd_export_step(AppState& state) {
         state.status_text = *refusal;
         return;
     }
-    if (const auto path = ask_save_path(state, step_request())) write_step_export(PartContext{state}, *path);
+    if (const auto path = ask_save_path(FileDialogContext{state}, step_request()))
+        write_step_export(PartContext{state}, *path);
 }
 
 void write_step_export(PartContext state, const std::filesystem::path& path) {
@@ -170,7 +171,7 @@ void write_step_export(PartContext state, const std::filesystem::path& path) {
 }
 
 void cmd_import_step(AppState& state) {
-    const auto path = ask_open_path(state, step_request());
+    const auto path = ask_open_path(FileDialogContext{state}, step_request());
     if (!path) return;
     const std::string stem = lossy_path_text(path->stem());
     // The path as chosen: the rebuild reads the file from there.
@@ -185,7 +186,8 @@ void cmd_import_step(AppState& state) {
 void cmd_import_solidworks(AppState& state) {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "SolidWorks / STEP", {"sldprt", "sldasm", "step", "stp"});
-    if (const auto path = ask_open_path(state, std::move(request))) import_solidworks_file(state, *path);
+    if (const auto path = ask_open_path(FileDialogContext{state}, std::move(request)))
+        import_solidworks_file(state, *path);
 }
 
 void import_solidworks_file(AppState& state, const std::filesystem::path& source) {

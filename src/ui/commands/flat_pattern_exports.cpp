@@ -79,7 +79,8 @@ void cmd_export_flat_pattern_dxf(AppState& state) {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});
     request.default_file_name = "flat-pattern.dxf";
-    if (const auto path = ask_save_path(state, std::move(request))) write_flat_pattern_dxf(PartContext{state}, *path);
+    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request)))
+        write_flat_pattern_dxf(PartContext{state}, *path);
 }
 
 void cmd_export_flat_pattern_sheet(AppState& state) {
@@ -87,7 +88,7 @@ void cmd_export_flat_pattern_sheet(AppState& state) {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF or PDF", {"dxf", "pdf"});
     request.default_file_name = "flat-pattern.pdf";
-    const auto path = ask_save_path(state, std::move(request));
+    const auto path = ask_save_path(FileDialogContext{state}, std::move(request));
     if (!path) return;
     auto exported = export_flat_pattern(PartContext{state}, *path, true);
     state.status_text = exported ? "Exported flat-pattern sheet " + path->string()

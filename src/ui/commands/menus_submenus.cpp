@@ -57,7 +57,7 @@ void theme_menu(UiContext& ctx, AppState& state) {
     if (menu_radio(ctx, "Light", chosen == ThemeMode::light)) chosen = ThemeMode::light;
     if (menu_radio(ctx, "Dark", chosen == ThemeMode::dark)) chosen = ThemeMode::dark;
     if (chosen == state.theme) return;
-    set_theme(state, chosen);
+    set_theme(SettingsContext{state}, chosen);
     ctx.set_dark_mode(chosen == ThemeMode::dark);
     ctx.request_repaint();
     ImGui::CloseCurrentPopup();

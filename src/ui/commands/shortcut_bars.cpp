@@ -217,7 +217,7 @@ void set_shortcut_bar_rows(AppState& state, ShortcutBar bar, std::optional<Comma
     } else {
         stored = rows_to_titles(*rows);
     }
-    save_ui_settings_or_report(state);
+    save_ui_settings_or_report(SettingsContext{state});
 }
 
 Rect shortcut_bar_popup_rect(std::optional<Pos2> anchor, Pos2 window_size, const CommandRows& groups) {

@@ -166,7 +166,7 @@ void ask_and_export(AppState& state, std::string_view filter, std::string_view e
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, filter, {extension});
     request.default_file_name = "drawing." + std::string(extension);
-    if (const auto path = ask_save_path(state, std::move(request))) render(state, *path);
+    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) render(state, *path);
 }
 
 }  // namespace

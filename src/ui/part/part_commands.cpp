@@ -145,7 +145,7 @@ void toggle_reference_mesh_visibility(DocumentSession& state, const MeshRefId& m
 void cmd_import_reference_mesh(AppState& state) {
     platform::FileDialogRequest request;
     request.filters = {{"Reference Mesh", {"stl", "obj", "glb"}}};
-    auto chosen = open_file_dialog(state, std::move(request));
+    auto chosen = open_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The open dialog could not be opened: " + chosen.error();
         return;

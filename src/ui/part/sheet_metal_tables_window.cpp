@@ -161,7 +161,7 @@ bool import_sheet_metal_table(PartContext state) {
 void load_sheet_metal_tables_file(AppState& state) {
     platform::FileDialogRequest request;
     request.filters.push_back({"CSV", {"csv"}});
-    const platform::DialogResult chosen = open_file_dialog(state, std::move(request));
+    const platform::DialogResult chosen = open_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = fmt::format("CSV load failed: {}", chosen.error());
         return;

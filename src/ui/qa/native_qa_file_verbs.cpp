@@ -308,7 +308,7 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::ArmFileDialog& request) {
     data["purpose"] = open ? "open" : "save";
     data["path"] = qa_path_text(path);
     cx.command.outcome.data = std::move(data);
-    arm_file_dialog(cx.state, open ? platform::DialogKind::Open : platform::DialogKind::Save, path);
+    arm_file_dialog(FileDialogContext{cx.state}, open ? platform::DialogKind::Open : platform::DialogKind::Save, path);
     return QaStep::finish();
 }
 

@@ -90,8 +90,9 @@ std::expected<QaStep, std::string> qa_command_verb(QaVerbContext& cx, const qa::
     const PaletteEntry& entry = titled.front();
     const AppCommand& command = entry.command;
     const bool dialog_without_answer =
-        command_opens_file_dialog(command) && !file_dialog_armed(state, dialog_kind(command_dialog_purpose(command)));
-    if (dialog_without_answer && dialogs_must_be_armed(state)) {
+        command_opens_file_dialog(command) &&
+        !file_dialog_armed(FileDialogContext{state}, dialog_kind(command_dialog_purpose(command)));
+    if (dialog_without_answer && dialogs_must_be_armed(FileDialogContext{state})) {
         return std::unexpected(fmt::format(
             "command {} opens a native file dialog; arm_file_dialog first, or use the open, save_as or export verb",
             qa_quoted(request.name)));

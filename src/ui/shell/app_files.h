@@ -95,7 +95,7 @@ void cmd_save_document_as(AppState& state);
 
 // Puts the path first in the recent files and stores them; a failed store shows "Recent files
 // could not be saved: {}" and keeps the change in memory.
-void save_recent_files(AppState& state, const std::filesystem::path& path);
+void save_recent_files(RecentFileStore& recent_files, std::string& status_text, const std::filesystem::path& path);
 
 // ---- opening ---------------------------------------------------------------------------------
 
@@ -113,8 +113,6 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
 // files and a recovery offer for a newer backup beside it on success. A .cadasm file opens as
 // an assembly: the tab is left in assembly mode with a fresh part beside the assembly.
 void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent);
-// Offers the backup beside a document for recovery when it is not older than the document.
-void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document);
 
 // ---- new documents ---------------------------------------------------------------------------
 
@@ -122,18 +120,18 @@ void find_newer_autosave_backup(AppState& state, const std::filesystem::path& do
 // undo history, the last results and mesh caches dropped, a rebuild requested that fits the view.
 void reset_session_caches(AppState& state, Document part);
 // The live tab holds what is on disk, or nothing worth saving: saved revision current, its
-// backups of every kind deleted (except the one it was restored from), nothing to recover.
-void mark_session_clean(AppState& state);
+// backups of every kind deleted (except the one it was restored from), and the recovery offer
+// shown withdrawn.
+void mark_session_clean(DocumentSession& tab, std::optional<RecoveryCandidate>& recovery_offer);
 // The live tab becomes a new untitled, clean part named PartN (the first number no other tab
 // uses) in the default units, with its untitled backups deleted and "New part" in the status line.
 void reset_to_new_part(AppState& state);
 // New Part: reuses a blank live tab, else opens a new one.
 void cmd_new_part(AppState& state);
-// The live tab becomes a new untitled, clean assembly named AssemblyN (the next number after
-// those the open tabs' titles carry) beside a fresh "Part1", in assembly mode, with the tab's
-// backups of every kind deleted and "New assembly" in the status line.
-void start_new_assembly(AppState& state);
-// New Assembly: reuses a blank live tab, else opens a new one, then start_new_assembly.
+// New Assembly: reuses a blank live tab, else opens a new one, and makes it a new untitled, clean
+// assembly named AssemblyN (the next number after those the open tabs' titles carry) beside a
+// fresh "Part1", in assembly mode, with the tab's backups of every kind deleted and "New assembly"
+// in the status line.
 void cmd_new_assembly(AppState& state);
 
 }  // namespace cad::ui

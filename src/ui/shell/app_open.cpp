@@ -87,13 +87,13 @@ void report_open_failure(AppState& state, const std::filesystem::path& path, boo
 
 }  // namespace
 
-void mark_session_clean(AppState& state) {
-    state.last_autosave = std::chrono::steady_clock::now();
-    discard_autosave_backup(state, kEveryKind);
-    state.part_saved_revision = state.part_history.current_revision;
-    state.assembly_saved_revision = state.assembly_history.current_revision;
-    state.restored_from_backup.reset();
-    state.recovery_candidate.reset();
+void mark_session_clean(DocumentSession& tab, std::optional<RecoveryCandidate>& recovery_offer) {
+    tab.last_autosave = std::chrono::steady_clock::now();
+    discard_autosave_backup(tab, kEveryKind);
+    tab.part_saved_revision = tab.part_history.current_revision;
+    tab.assembly_saved_revision = tab.assembly_history.current_revision;
+    tab.restored_from_backup.reset();
+    recovery_offer.reset();
 }
 
 void reset_session_caches(AppState& state, Document part) {
@@ -114,7 +114,7 @@ void reset_to_new_part(AppState& state) {
     clear_session_for(state, std::move(part));
     state.editor_mode = EditorMode::Part;
     state.file_path.reset();
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     // The explorer it may have been made from goes with the old document too.
     state.explorer.open = 0;
     state.status_text = "New part";
@@ -126,22 +126,32 @@ void cmd_new_part(AppState& state) {
     state.rebuild_pending = true;
 }
 
+namespace {
+
+// The live tab becomes a new untitled, clean assembly named AssemblyN (the next number after
+// those the open tabs' titles carry) beside a fresh "Part1", in assembly mode, with the tab's
+// backups of every kind deleted and "New assembly" in the status line.
 void start_new_assembly(AppState& state) {
     // Named before the tab's own document goes: a blank assembly tab reused for the new one
     // still counts, so two New Assembly commands in a row give two names.
     const std::string name = next_document_name(state, "Assembly");
     install_assembly(state, new_assembly_document(name));
     state.file_path.reset();
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     state.explorer.open = 0;
     state.status_text = "New assembly";
 }
+
+}  // namespace
 
 void cmd_new_assembly(AppState& state) {
     prepare_tab_for_open(state, std::nullopt);
     start_new_assembly(state);
 }
 
+namespace {
+
+// Offers the backup beside a document for recovery when it is not older than the document.
 void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document) {
     const std::filesystem::path candidate = autosave_path_for(document);
     std::error_code ec;
@@ -152,8 +162,6 @@ void find_newer_autosave_backup(AppState& state, const std::filesystem::path& do
     if (!be && !de && backup_time < document_time) return;
     state.recovery_candidate = RecoveryCandidate{candidate, document};
 }
-
-namespace {
 
 // A drawing comes into the tab beside a fresh empty part: the model it was made from is not
 // loaded with it. Whether it was picked from the recent files makes no difference.
@@ -173,9 +181,9 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     std::string status = opened_drawing_status(path, *opened);
     enter_drawing_state(state, std::move(opened->mode), path);
     remember_drawing_file(state, path, stamp, std::move(opened->as_read), KnownBy::Reading);
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     state.status_text = std::move(status);
-    save_recent_files(state, path);
+    save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
     state.explorer.open = 0;
 }
@@ -210,8 +218,8 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         say_until_rebuilt(state, "Ready");
     }
     state.file_path = path;
-    mark_session_clean(state);
-    save_recent_files(state, path);
+    mark_session_clean(state, state.recovery_candidate);
+    save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
     state.explorer.open = 0;  // the document asked for is in view
     // An assembly is rebuilt from its part files as they are now and its mates solved on them, so
@@ -242,7 +250,7 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
 void cmd_open_document_dialog(AppState& state) {
     platform::FileDialogRequest request;
     request.filters = {{"CAD Part", {"cadpart"}}, {"CAD Assembly", {"cadasm"}}, {"CAD Drawing", {"caddraw"}}};
-    auto chosen = open_file_dialog(state, std::move(request));
+    auto chosen = open_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The open dialog could not be opened: " + chosen.error();
         return;

@@ -122,7 +122,7 @@ void record_save_success(AppState& state, DocumentSession& session, DocumentKind
             delete_document_autosave(*session.file_path);
     }
     state.status_text = "Saved " + target.string();
-    record_saved_path(state, target, std::chrono::steady_clock::now());
+    record_saved_path(state.last_save, state.save_failure, target, std::chrono::steady_clock::now());
     delete_document_autosave(target);
     session.file_path = target;
     if (kind == DocumentKind::Assembly)
@@ -130,7 +130,7 @@ void record_save_success(AppState& state, DocumentSession& session, DocumentKind
     else remember_part_file(session, target, stamp, session.part, KnownBy::Writing);
     remove_recovered_autosave(session);
     forget_autosave_after_save(session, kind, target);
-    save_recent_files(state, target);
+    save_recent_files(state.recent_files, state.status_text, target);
 }
 
 void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
@@ -168,8 +168,8 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     remove_recovered_autosave(state);
     forget_autosave_after_save(state, DocumentKind::Drawing, target);
     state.status_text = "Saved drawing " + target.string();
-    record_saved_path(state, target, std::chrono::steady_clock::now());
-    save_recent_files(state, target);
+    record_saved_path(state.last_save, state.save_failure, target, std::chrono::steady_clock::now());
+    save_recent_files(state.recent_files, state.status_text, target);
     return {};
 }
 
@@ -389,7 +389,7 @@ void cmd_save_document_as(AppState& state) {
         request.filters.push_back({"CAD Part", {"cadpart"}});
     }
     request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));
-    auto chosen = save_file_dialog(state, std::move(request));
+    auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
         return;
@@ -435,9 +435,9 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
     }
 }
 
-void save_recent_files(AppState& state, const std::filesystem::path& path) {
-    if (auto stored = recent_files_add(state.recent_files, path); !stored)
-        state.status_text = "Recent files could not be saved: " + stored.error().to_string();
+void save_recent_files(RecentFileStore& recent_files, std::string& status_text, const std::filesystem::path& path) {
+    if (auto stored = recent_files_add(recent_files, path); !stored)
+        status_text = "Recent files could not be saved: " + stored.error().to_string();
 }
 
 }  // namespace cad::ui

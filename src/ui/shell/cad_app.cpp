@@ -55,6 +55,16 @@ void install_feature_tree_services(FrameServices& services) {
 
 namespace {
 
+// Repaint requests of the rebuild workers go to the window's GUI context.
+class GuiRepaintTarget final : public RepaintTarget {
+public:
+    explicit GuiRepaintTarget(UiContext& ui) : ui_(&ui) {}
+    void request_repaint() override { ui_->request_repaint(); }
+
+private:
+    UiContext* ui_;
+};
+
 template <class Service>
 void require_service(const Service& service, std::string_view name) {
     if (!service) missing_service(name);
@@ -105,7 +115,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     // Rebuild results ask the window to repaint; later tabs get the same target when they become
     // active.
-    attach_repaint_context(state, std::make_shared<GuiRepaintTarget>(ui));
+    attach_repaint_context(state.repaint_context, state, std::make_shared<GuiRepaintTarget>(ui));
 
     install_atlas_loader(ui);
 
@@ -120,12 +130,13 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // Autosave backups left by an earlier run are offered for recovery; what its killed writes
     // left half-written is cleared away first.
     (void)sweep_autosave_temporaries(state.autosave_dir);
-    queue_recovery_candidates(state, state.recent_files.paths);
+    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir,
+                              state.recent_files.paths);
     publish_protected_backups(state);
 
     // Error and warning texts name features, sketches and dimensions by their current names.
-    state.hooks.selection_summary = [](const AppState& s, std::string_view text) {
-        return replace_id_tokens(s.part, text);
+    state.hooks.selection_summary = [](const Document& part, std::string_view text) {
+        return replace_id_tokens(part, text);
     };
 
     // Zoom to Fit (F, the toolbar, the first rebuild of an opened part) and Normal To (Space).
@@ -170,9 +181,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     install_feature_tree_services(app.services);
     // The right panel: the Properties panel of the selection, or of the drawing in drawing mode.
     app.services.property_editor = properties_side_panel;
-    app.services.drawing_properties_pane = [](UiContext& ctx, AppState& s, const Rect& r) {
-        drawing_properties_area(ctx, DrawingContext{s}, r);
-    };
+    app.services.drawing_properties_pane = drawing_properties_area;
     // The central panel in drawing mode.
     app.services.drawing_canvas = drawing_mode_frame;
     install_sketch_entry_hooks(app.state);
@@ -186,7 +195,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     };
     // A service or hook this start-up forgot stops a debug build and the tests here.
     require_frame_services(app.services);
-    require_installed_hooks(app.state);
+    require_installed_hooks(app.state.hooks, app.state.edit_hooks);
     return app;
 }
 

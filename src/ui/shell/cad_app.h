@@ -21,6 +21,7 @@
 #include "ui/kit/panels.h"
 #include "ui/shell/window_shell.h"
 #include "ui/state/app_state.h"
+#include "ui/state/drawing_context.h"
 #include "ui/state/sketch_context.h"
 #include "ui/state/view_context.h"
 #include "ui/worker/rebuild_worker.h"
@@ -80,7 +81,7 @@ struct FrameServices {
     std::function<void(UiContext&, AppState&, PanelLayout&)> status_bar;
     PanelBody feature_manager_panel;
     PanelBody property_editor;
-    PanelBody drawing_properties_pane;
+    std::function<void(UiContext&, DrawingContext, const Rect&)> drawing_properties_pane;
     // Whether the left panel edits something now (an open page, a sketch, a pending command).
     std::function<bool(ConstSketchContext)> has_edit_target;
     // The drawing canvas: the central panel in drawing mode.
@@ -143,16 +144,6 @@ struct CadApp {
     FrameServices services;
     // The test mode of a test-mode run, installed by its start-up; none otherwise.
     std::unique_ptr<FrameTestMode> test_mode;
-};
-
-// Repaint requests of the rebuild workers go to the window's GUI context.
-class GuiRepaintTarget final : public RepaintTarget {
-public:
-    explicit GuiRepaintTarget(UiContext& ui) : ui_(&ui) {}
-    void request_repaint() override { ui_->request_repaint(); }
-
-private:
-    UiContext* ui_;
 };
 
 // Fills the left panel's services of the frame: the feature tree or the page of what is edited,

@@ -158,6 +158,34 @@ std::string more_backups_text(std::size_t queued) {
     return fmt::format("{} more backup{} found after this one.", queued, queued == 1 ? "" : "s");
 }
 
+namespace {
+
+// Drops the candidate from the queue and shows the next one when it was the one shown.
+void finish_candidate(AppState& state, const RecoveryCandidate& candidate) {
+    std::erase_if(state.recovery_queue, [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
+    if (state.recovery_candidate && !same_backup(*state.recovery_candidate, candidate)) return;
+    state.recovery_candidate.reset();
+    if (!state.recovery_queue.empty()) {
+        state.recovery_candidate = std::move(state.recovery_queue.front());
+        state.recovery_queue.pop_front();
+    }
+}
+
+// Deletes the backup: "Discarded {}", or "Discard failed: {}" and the candidate stays.
+bool discard_backup(AppState& state, const RecoveryCandidate& candidate) {
+    std::error_code ec;
+    if (!std::filesystem::remove(candidate.autosave_path, ec) || ec) {
+        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        state.status_text = fmt::format("Discard failed: {}", ec.message());
+        return false;
+    }
+    state.status_text = fmt::format("Discarded {}", candidate.autosave_path.string());
+    finish_candidate(state, candidate);
+    return true;
+}
+
+}  // namespace
+
 bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
     const std::filesystem::path& backup = candidate.autosave_path;
     auto fail = [&](const std::string& error) {
@@ -183,28 +211,6 @@ bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
     finish_candidate(state, candidate);
     state.status_text = fmt::format("Recovered from {}", backup.string());
     return true;
-}
-
-bool discard_backup(AppState& state, const RecoveryCandidate& candidate) {
-    std::error_code ec;
-    if (!std::filesystem::remove(candidate.autosave_path, ec) || ec) {
-        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        state.status_text = fmt::format("Discard failed: {}", ec.message());
-        return false;
-    }
-    state.status_text = fmt::format("Discarded {}", candidate.autosave_path.string());
-    finish_candidate(state, candidate);
-    return true;
-}
-
-void finish_candidate(AppState& state, const RecoveryCandidate& candidate) {
-    std::erase_if(state.recovery_queue, [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
-    if (state.recovery_candidate && !same_backup(*state.recovery_candidate, candidate)) return;
-    state.recovery_candidate.reset();
-    if (!state.recovery_queue.empty()) {
-        state.recovery_candidate = std::move(state.recovery_queue.front());
-        state.recovery_queue.pop_front();
-    }
 }
 
 void answer_recovery(AppState& state, RecoveryAnswer answer) {

@@ -36,10 +36,6 @@ void answer_recovery(AppState& state, RecoveryAnswer answer);
 // Loads the backup into a tab and marks it restored from that backup. On failure the status
 // line says "Recovery failed: {}", no tab changes and the candidate stays. True on success.
 bool recover_backup(AppState& state, const RecoveryCandidate& candidate);
-// Deletes the backup: "Discarded {}", or "Discard failed: {}" and the candidate stays.
-bool discard_backup(AppState& state, const RecoveryCandidate& candidate);
-// Drops the candidate from the queue and shows the next one when it was the one shown.
-void finish_candidate(AppState& state, const RecoveryCandidate& candidate);
 
 // The texts of the window for the candidate shown with `queued` more after it.
 std::string more_backups_text(std::size_t queued);

@@ -103,6 +103,10 @@ std::vector<DocumentTabEntry> document_tab(const AppState& state) {
     return entries;
 }
 
+namespace {
+
+// Applies a tab action: Switch makes that tab live, Close asks to close it (the unsaved-changes
+// prompt decides when it holds unsaved work).
 void apply_tab_action(AppState& state, const TabAction& action) {
     switch (action.kind) {
         case TabAction::Kind::Switch:
@@ -112,6 +116,8 @@ void apply_tab_action(AppState& state, const TabAction& action) {
         case TabAction::Kind::Close: request_close_tab(state, action.index); return;
     }
 }
+
+}  // namespace
 
 std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLayout& layout) {
     const std::vector<DocumentTabEntry> entries = document_tab(state);

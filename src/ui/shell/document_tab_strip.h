@@ -43,10 +43,6 @@ std::string document_tab_name(const DocumentSession& session);
 // The entries of the open documents in tab order, with their labels; vacant slots give none.
 std::vector<DocumentTabEntry> document_tab(const AppState& state);
 
-// Applies a tab action: Switch makes that tab live, Close asks to close it (the unsaved-changes
-// prompt decides when it holds unsaved work).
-void apply_tab_action(AppState& state, const TabAction& action);
-
 // The strip: nothing with fewer than two tabs; otherwise a 26-point panel on top of what the
 // layout has left, filled with the theme's panel fill. Returns the panel's rectangle when shown.
 std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLayout& layout);

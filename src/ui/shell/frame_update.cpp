@@ -147,7 +147,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     if (properties_panel_shown(state, sv)) {
         const Rect right = begin_side_panel(ctx, layout, PanelSide::Right, "properties", sizes.right);
         if (state.editor_mode == EditorMode::Drawing) {
-            call_if(sv.drawing_properties_pane, ctx, state, right);
+            call_if(sv.drawing_properties_pane, ctx, DrawingContext{state}, right);
         } else {
             call_if(sv.property_editor, ctx, state, right);
         }

@@ -12,14 +12,14 @@ namespace cad::ui {
 
 namespace {
 
-void default_units_row(UiContext& ctx, AppState& state) {
+void default_units_row(UiContext& ctx, SettingsContext state) {
     UnitSystem units = state.default_units;
     if (choice_combo(ctx, "Default units for new documents", "default_units", unit_system_name(units), units,
                      default_unit_choices))
         set_default_units_setting(state, units);
 }
 
-void autosave_rows(UiContext& ctx, AppState& state) {
+void autosave_rows(UiContext& ctx, SettingsContext state) {
     bool enabled = state.autosave_enabled;
     if (checkbox(ctx, "Enable autosave", enabled).changed) set_autosave_setting(state, enabled);
 
@@ -33,7 +33,7 @@ void autosave_rows(UiContext& ctx, AppState& state) {
                "the document on disk.");
 }
 
-void messages_rows(UiContext& ctx, AppState& state) {
+void messages_rows(UiContext& ctx, SettingsContext state) {
     bool confirm = state.confirm_delete;
     const Response r = checkbox(ctx, kConfirmDeleteLabel, confirm);
     if (r.hovered)
@@ -48,7 +48,7 @@ std::uint32_t shown_autosave_minutes(std::chrono::seconds interval) {
     return autosave_interval_minutes(interval.count() < 0 ? 0 : static_cast<std::uint64_t>(interval.count()));
 }
 
-void options_dialog(UiContext& ctx, AppState& state) {
+void options_dialog(UiContext& ctx, SettingsContext state) {
     label(ctx, "General", kHeadingStyle);
     default_units_row(ctx, state);
     spaced_separator();

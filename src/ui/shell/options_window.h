@@ -17,6 +17,6 @@ inline constexpr std::string_view kConfirmDeleteLabel = "Ask before deleting (Co
 // The interval as the window shows it: 1 below a minute, the whole minutes, at most 60.
 std::uint32_t shown_autosave_minutes(std::chrono::seconds interval);
 
-void options_dialog(UiContext& ctx, AppState& state);
+void options_dialog(UiContext& ctx, SettingsContext settings);
 
 }  // namespace cad::ui

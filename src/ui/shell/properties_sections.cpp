@@ -184,10 +184,15 @@ std::string reference_axis_hint(std::size_t points) {
     return fmt::format("{}: point(s) selected \u2014 a Reference Axis needs exactly two.", points);
 }
 
+namespace {
+
+// Adds "Axis{n}" through the two points (one undo step "add feature").
 void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisPoint& b) {
     add_feature(PartContext{state}, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})},
                 next_feature_name(state.part, "Axis"));
 }
+
+}  // namespace
 
 void reference_axis_page(UiContext& ctx, AppState& state) {
     const std::vector<AxisPoint> points = selection_axis_points(state);

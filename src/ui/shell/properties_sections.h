@@ -58,8 +58,6 @@ void reference_point_cs_page(UiContext& ctx, AppState& state);
 std::vector<AxisPoint> selection_axis_points(const DocumentSession& state);
 // The weak line under the axis button or instead of it, by the number of points.
 std::string reference_axis_hint(std::size_t points);
-// Adds "Axis{n}" through the two points (one undo step "add feature").
-void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisPoint& b);
 // "Create Reference Axis" for exactly two points, else the hint of how many are selected.
 void reference_axis_page(UiContext& ctx, AppState& state);
 

@@ -1,9 +1,10 @@
 #include "ui/shell/shell_command_handlers.h"
 
+#include "ui/shell/app_files.h"
+#include "ui/shell/templates.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_handler_table.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
 
 namespace cad::ui {
@@ -22,16 +23,15 @@ void register_shell_command_handlers(CommandHandlerTable& table) {
     table.add(K::DocumentProperties, [](AppState& state, const AppCommand&) { state.document_properties_open = true; });
 
     // ---- document files and templates
-    table.add(K::NewPart, [](AppState& state, const AppCommand&) { file_services().new_part(state); });
-    table.add(K::NewAssembly, [](AppState& state, const AppCommand&) { file_services().new_assembly(state); });
-    table.add(K::Open, [](AppState& state, const AppCommand&) { file_services().open_document_dialog(state); });
-    table.add(K::Save, [](AppState& state, const AppCommand&) { file_services().save_document(state); });
-    table.add(K::SaveAs, [](AppState& state, const AppCommand&) { file_services().save_document_as(state); });
-    table.add(K::SaveAsTemplate, [](AppState& state, const AppCommand&) { file_services().save_as_template(state); });
-    table.add(K::OpenRecent,
-              [](AppState& state, const AppCommand& command) { file_services().open_recent(state, command.index); });
+    table.add(K::NewPart, [](AppState& state, const AppCommand&) { cmd_new_part(state); });
+    table.add(K::NewAssembly, [](AppState& state, const AppCommand&) { cmd_new_assembly(state); });
+    table.add(K::Open, [](AppState& state, const AppCommand&) { cmd_open_document_dialog(state); });
+    table.add(K::Save, [](AppState& state, const AppCommand&) { cmd_save_document(state); });
+    table.add(K::SaveAs, [](AppState& state, const AppCommand&) { cmd_save_document_as(state); });
+    table.add(K::SaveAsTemplate, [](AppState& state, const AppCommand&) { cmd_save_as_template(state); });
+    table.add(K::OpenRecent, [](AppState& state, const AppCommand& command) { cmd_open_recent(state, command.index); });
     table.add(K::NewFromTemplate, [](AppState& state, const AppCommand& command) {
-        file_services().new_from_template(state, state.template_files.at(command.index));
+        cmd_new_from_template(state, state.template_files.at(command.index));
     });
 }
 

@@ -268,6 +268,10 @@ std::string status_selection_text(const DocumentSession& state) {
     return fmt::format("Selected: {} components", ids.size());
 }
 
+namespace {
+
+// "3 hole centers placed — Apply in the Hole Wizard creates the holes" while the sketch being
+// edited is the Hole Wizard's positions sketch and holds a point; nothing otherwise.
 std::optional<std::string> hole_centers_placed_line(const AppState& state) {
     if (!hole_positions_mode(*state.part_mode)) return std::nullopt;
     const SketchId& positions = state.part_mode->panel_edit.profile_step->sketch;
@@ -277,6 +281,8 @@ std::optional<std::string> hole_centers_placed_line(const AppState& state) {
     return fmt::format("{} {} placed \u2014 Apply in the Hole Wizard creates the holes", count,
                        count == 1 ? "hole center" : "hole centers");
 }
+
+}  // namespace
 
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
     std::vector<ModeStatusLine> lines;

@@ -149,9 +149,6 @@ struct ModeStatusLine {
     friend bool operator==(const ModeStatusLine&, const ModeStatusLine&) = default;
 };
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot);
-// "3 hole centers placed — Apply in the Hole Wizard creates the holes" while the sketch being
-// edited is the Hole Wizard's positions sketch and holds a point; nothing otherwise.
-std::optional<std::string> hole_centers_placed_line(const AppState& state);
 
 // "1 error: Boss-Extrude2", "3 errors"; "1 warning", "2 warnings".
 std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem);

@@ -22,7 +22,7 @@ void cmd_save_as_template(AppState& state) {
     request.filters.push_back({"CAD Part Template", {"cadpart"}});
     request.start_folder = state.templates_dir;
     request.default_file_name = state.part.meta.name + ".cadpart";
-    auto chosen = save_file_dialog(state, std::move(request));
+    auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
         return;
@@ -40,6 +40,10 @@ void cmd_save_as_template(AppState& state) {
     state.status_text = "Saved template " + target.string();
 }
 
+namespace {
+
+// The template as a new untitled part of the live tab, counted as saved, with "New part from
+// template {path}"; a template that cannot be read changes nothing but the status line.
 void load_part_into_session(AppState& state, const std::filesystem::path& template_path) {
     auto loaded = load_part_file(template_path);
     if (!loaded) {
@@ -50,9 +54,11 @@ void load_part_into_session(AppState& state, const std::filesystem::path& templa
     state.fit_view_after_rebuild = false;
     state.editor_mode = EditorMode::Part;
     state.file_path.reset();
-    mark_session_clean(state);
+    mark_session_clean(state, state.recovery_candidate);
     state.status_text = "New part from template " + template_path.string();
 }
+
+}  // namespace
 
 void cmd_new_from_template(AppState& state, const std::filesystem::path& template_path) {
     const PreparedTab prepared = prepare_tab_for_open(state, std::nullopt);

@@ -18,8 +18,4 @@ void cmd_save_as_template(AppState& state);
 // failed: {}" the tab that was active before is active again.
 void cmd_new_from_template(AppState& state, const std::filesystem::path& template_path);
 
-// The template as a new untitled part of the live tab, counted as saved, with "New part from
-// template {path}"; a template that cannot be read changes nothing but the status line.
-void load_part_into_session(AppState& state, const std::filesystem::path& template_path);
-
 }  // namespace cad::ui

@@ -36,7 +36,7 @@ void document_properties_window(UiContext& ctx, AppState& state) {
 }
 
 void options_window(UiContext& ctx, AppState& state) {
-    if (begin_chrome_window(ctx, "Options", 0.0f, state.options_open)) options_dialog(ctx, state);
+    if (begin_chrome_window(ctx, "Options", 0.0f, state.options_open)) options_dialog(ctx, SettingsContext{state});
     end_chrome_window();
 }
 
@@ -56,8 +56,8 @@ void help_topic_window(UiContext& ctx, AppState& state) {
     if (chosen) dispatch_app_command(state, *chosen);
 }
 
-}  // namespace
-
+// The New Document window alone, as the chrome draws it: keys first, then the window, then the
+// chosen command.
 void new_document_window(UiContext& ctx, AppState& state) {
     NewDocumentChoice choice{.chosen = state.new_document_kind,
                              .focus = state.new_document_focus_kind,
@@ -76,6 +76,8 @@ void new_document_window(UiContext& ctx, AppState& state) {
     run_if_available(state, creation_command(choice.request));
     run_if_available(state, choice.pending);
 }
+
+}  // namespace
 
 void windows_and_dialogs(AppState& state, UiContext& ctx) {
     // The Delete key opens the confirmation, which stands over the other windows' keys.

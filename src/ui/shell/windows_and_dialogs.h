@@ -10,8 +10,4 @@ namespace cad::ui {
 
 void windows_and_dialogs(AppState& state, UiContext& ctx);
 
-// The New Document window alone, as the chrome draws it: keys first, then the window, then the
-// chosen command.
-void new_document_window(UiContext& ctx, AppState& state);
-
 }  // namespace cad::ui

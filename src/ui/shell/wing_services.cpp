@@ -17,7 +17,6 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/shell_command_handlers.h"
-#include "ui/shell/templates.h"
 #include "ui/sketch/sketch_command_handlers.h"
 #include "ui/sketch/sketch_viewport.h"
 #include "ui/state/command_handler_table.h"
@@ -43,16 +42,7 @@ public:
 // The shell's files, for the commands and the modes below it.
 class ShellFileServices final : public FileServices {
 public:
-    void new_part(AppState& state) override { cmd_new_part(state); }
-    void new_assembly(AppState& state) override { cmd_new_assembly(state); }
-    void new_from_template(AppState& state, const std::filesystem::path& template_path) override {
-        cmd_new_from_template(state, template_path);
-    }
-    void open_document_dialog(AppState& state) override { cmd_open_document_dialog(state); }
-    void open_recent(AppState& state, std::size_t index) override { cmd_open_recent(state, index); }
     void save_document(AppState& state) override { cmd_save_document(state); }
-    void save_document_as(AppState& state) override { cmd_save_document_as(state); }
-    void save_as_template(AppState& state) override { cmd_save_as_template(state); }
     void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) override {
         cad::ui::open_or_activate_files(state, path, from_recent);
     }

@@ -46,7 +46,7 @@ void cmd_import_sketch_dxf(AppState& state) {
     }
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});
-    const std::optional<std::filesystem::path> chosen = ask_open_path(state, std::move(request));
+    const std::optional<std::filesystem::path> chosen = ask_open_path(FileDialogContext{state}, std::move(request));
     if (!chosen) return;
 
     // A large file takes seconds to read: the window keeps drawing meanwhile, and the frame after

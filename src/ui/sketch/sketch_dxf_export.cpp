@@ -40,7 +40,7 @@ void cmd_export_sketch_dxf(AppState& state) {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});
     request.default_file_name = node.name + "." + request.filters.front().extensions.front();
-    const std::optional<std::filesystem::path> path = ask_save_path(state, std::move(request));
+    const std::optional<std::filesystem::path> path = ask_save_path(FileDialogContext{state}, std::move(request));
     if (!path) return;
     if (auto refusal = export_name_refusal(*path, "DXF", {"dxf"})) {
         state.status_text = "DXF export failed: " + *refusal;

@@ -11,6 +11,7 @@
 #include "document/undo.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/view_context.h"
 
 namespace cad::ui {
 
@@ -23,9 +24,9 @@ std::optional<std::string> appdata_from_environment() {
 
 // A setting that reports nothing on success.
 template <class T>
-void store_and_save(AppState& state, T& field, T value) {
+void store_and_save(SettingsContext settings, T& field, T value) {
     field = value;
-    save_ui_settings_or_report(state, std::nullopt);
+    save_ui_settings_or_report(settings, std::nullopt);
 }
 
 }  // namespace
@@ -35,7 +36,29 @@ AppState::~AppState() = default;
 AppState::AppState(AppState&&) noexcept = default;
 AppState& AppState::operator=(AppState&&) noexcept = default;
 
-void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text) {
+SettingsContext::SettingsContext(AppState& state)
+    : autosave_interval(state.autosave_interval),
+      autosave_enabled(state.autosave_enabled),
+      theme(state.theme),
+      confirm_delete(state.confirm_delete),
+      default_units(state.default_units),
+      shortcut_bars(state.shortcut_bars),
+      display_mode(state.display_mode),
+      last_autosave(state.last_autosave),
+      settings_path(state.settings_path),
+      status_text(state.status_text) {}
+
+ConstSettingsContext::ConstSettingsContext(const AppState& state)
+    : autosave_interval(state.autosave_interval),
+      autosave_enabled(state.autosave_enabled),
+      theme(state.theme),
+      confirm_delete(state.confirm_delete),
+      default_units(state.default_units),
+      shortcut_bars(state.shortcut_bars),
+      display_mode(state.display_mode),
+      settings_path(state.settings_path) {}
+
+void save_ui_settings_or_report(SettingsContext state, std::optional<std::string> success_text) {
     if (auto saved = save_ui_settings_now(state); !saved) {
         state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
     } else if (success_text) {
@@ -74,7 +97,7 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
     return state;
 }
 
-UiSettings current_ui_settings(const AppState& state) {
+UiSettings current_ui_settings(ConstSettingsContext state) {
     UiSettings settings;
     settings.theme = state.theme;
     settings.display_mode = state.display_mode;
@@ -88,22 +111,26 @@ UiSettings current_ui_settings(const AppState& state) {
     return settings;
 }
 
-void set_autosave_interval(AppState& state, std::uint32_t minutes) {
+void set_autosave_interval(SettingsContext state, std::uint32_t minutes) {
     const std::uint32_t m = minutes == 0 ? 1 : std::min<std::uint32_t>(minutes, 60);
     state.autosave_interval = std::chrono::minutes(m);
     state.last_autosave = std::chrono::steady_clock::now();
     save_ui_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
 }
 
-void set_theme(AppState& state, ThemeMode theme) { store_and_save(state, state.theme, theme); }
+void set_theme(SettingsContext state, ThemeMode theme) { store_and_save(state, state.theme, theme); }
 
-void cmd_set_display_mode(AppState& state, DisplayMode mode) { store_and_save(state, state.display_mode, mode); }
+void cmd_set_display_mode(SettingsContext state, DisplayMode mode) { store_and_save(state, state.display_mode, mode); }
 
-void set_confirm_delete_setting(AppState& state, bool confirm) { store_and_save(state, state.confirm_delete, confirm); }
+void set_confirm_delete_setting(SettingsContext state, bool confirm) {
+    store_and_save(state, state.confirm_delete, confirm);
+}
 
-void set_default_units_setting(AppState& state, UnitSystem units) { store_and_save(state, state.default_units, units); }
+void set_default_units_setting(SettingsContext state, UnitSystem units) {
+    store_and_save(state, state.default_units, units);
+}
 
-void set_autosave_setting(AppState& state, bool enabled) {
+void set_autosave_setting(SettingsContext state, bool enabled) {
     state.autosave_enabled = enabled;
     state.last_autosave = std::chrono::steady_clock::now();
     const UiSettings saved = current_ui_settings(state);
@@ -112,7 +139,7 @@ void set_autosave_setting(AppState& state, bool enabled) {
                        : std::string("Autosave disabled"));
 }
 
-std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
+std::expected<void, CadError> save_ui_settings_now(ConstSettingsContext state) {
     return save_ui_settings(state.settings_path, current_ui_settings(state));
 }
 
@@ -131,13 +158,14 @@ void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm)
     state.section_drag_active = false;
 }
 
-bool sketch_shown(const AppState& state, const SketchId& sketch) {
-    const bool editing = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
-    if (editing && state.active_sketch == sketch) return true;
-    if (!state.show_sketches) return false;
-    if (const auto found = state.part.sketches.find(sketch); found != state.part.sketches.end())
+bool sketch_shown(ConstViewContext view, const SketchId& sketch) {
+    const DocumentSession& tab = view.session;
+    const bool editing = tab.editor_mode == EditorMode::Sketch || tab.editor_mode == EditorMode::Sketch3d;
+    if (editing && tab.active_sketch == sketch) return true;
+    if (!view.show_sketches) return false;
+    if (const auto found = tab.part.sketches.find(sketch); found != tab.part.sketches.end())
         return found->second.visible;
-    if (const auto found = state.part.sketches_3d.find(sketch); found != state.part.sketches_3d.end())
+    if (const auto found = tab.part.sketches_3d.find(sketch); found != tab.part.sketches_3d.end())
         return found->second.visible;
     return false;
 }

@@ -47,7 +47,8 @@
 namespace cad::ui {
 
 struct AppState;
-struct PartModeState;  // ui/state/part_mode_state.h
+struct PartModeState;     // ui/state/part_mode_state.h
+struct ConstViewContext;  // ui/state/view_context.h
 
 // Services that later parts of the user interface provide. The program's start-up installs every
 // one (require_installed_hooks, installed_hooks.h); in a state made without it (a test of one
@@ -55,8 +56,8 @@ struct PartModeState;  // ui/state/part_mode_state.h
 struct AppHooks {
     // Frames the model in the view (after the first rebuild of an opened part).
     std::function<void(AppState&)> fit_view_to_model;
-    // Rewrites ids in a message into display names; empty: messages are shown as they are.
-    std::function<std::string(const AppState&, std::string_view)> selection_summary;
+    // Rewrites ids in a message into the part's display names; empty: messages are shown as they are.
+    std::function<std::string(const Document& part, std::string_view)> selection_summary;
     // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
     // status line to the command's prompt and the applied rebuild reports quietly.
     std::function<bool(const AppState&)> command_waiting_for_input;
@@ -255,24 +256,65 @@ AppState new_app_state(WorkerServices services);
 // The same for a given APPDATA value instead of the environment's.
 AppState new_app_state(WorkerServices services, const std::optional<std::string>& appdata);
 
+// What the settings reach: the settings in force and the file they are saved to, the tab's
+// display mode (saved with them) and its autosave clock (a changed interval or switch restarts it),
+// and the status line that reports a failed save; nothing else of the application. Made
+// explicitly, `SettingsContext{state}`; `ConstSettingsContext` reads.
+struct SettingsContext {
+    std::chrono::seconds& autosave_interval;
+    bool& autosave_enabled;
+    ThemeMode& theme;
+    bool& confirm_delete;
+    UnitSystem& default_units;
+    ShortcutBarSettings& shortcut_bars;
+    DisplayMode& display_mode;                             // the active tab's
+    std::chrono::steady_clock::time_point& last_autosave;  // the active tab's
+    const std::filesystem::path& settings_path;
+    std::string& status_text;
+
+    explicit SettingsContext(AppState& state);
+};
+
+struct ConstSettingsContext {
+    const std::chrono::seconds& autosave_interval;
+    const bool& autosave_enabled;
+    const ThemeMode& theme;
+    const bool& confirm_delete;
+    const UnitSystem& default_units;
+    const ShortcutBarSettings& shortcut_bars;
+    const DisplayMode& display_mode;
+    const std::filesystem::path& settings_path;
+
+    explicit ConstSettingsContext(const AppState& state);
+    ConstSettingsContext(const SettingsContext& context)  // NOLINT: a writer passes its context to a reader
+        : autosave_interval(context.autosave_interval),
+          autosave_enabled(context.autosave_enabled),
+          theme(context.theme),
+          confirm_delete(context.confirm_delete),
+          default_units(context.default_units),
+          shortcut_bars(context.shortcut_bars),
+          display_mode(context.display_mode),
+          settings_path(context.settings_path) {}
+};
+
 // The settings record that every settings change saves.
-UiSettings current_ui_settings(const AppState& state);
+UiSettings current_ui_settings(ConstSettingsContext settings);
 
 // The settings setters: each stores its value and saves the settings at once. A failed save
 // keeps the new value for this run and says "Failed to save UI preferences: {error}".
 // 0 counts as 1 minute, more than 60 as 60; restarts the interval.
-void set_autosave_interval(AppState& state, std::uint32_t minutes);
-void set_theme(AppState& state, ThemeMode theme);
-void cmd_set_display_mode(AppState& state, DisplayMode mode);
-void set_confirm_delete_setting(AppState& state, bool confirm);
-void set_default_units_setting(AppState& state, UnitSystem units);
+void set_autosave_interval(SettingsContext settings, std::uint32_t minutes);
+void set_theme(SettingsContext settings, ThemeMode theme);
+void cmd_set_display_mode(SettingsContext settings, DisplayMode mode);
+void set_confirm_delete_setting(SettingsContext settings, bool confirm);
+void set_default_units_setting(SettingsContext settings, UnitSystem units);
 // Restarts the autosave timer; "Autosave enabled every {} minutes" or "Autosave disabled".
-void set_autosave_setting(AppState& state, bool enabled);
+void set_autosave_setting(SettingsContext settings, bool enabled);
 // Saves the settings as they are; the caller reports the result.
-std::expected<void, CadError> save_ui_settings_now(const AppState& state);
+std::expected<void, CadError> save_ui_settings_now(ConstSettingsContext settings);
 // Saves the settings; a failed save says "Failed to save UI preferences: {error}" on the status
 // line, a successful one shows `success_text` when given.
-void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text = std::nullopt);
+void save_ui_settings_or_report(SettingsContext settings, std::optional<std::string> success_text = std::nullopt);
 
 // The section view's settings. An offset that moved by more than 1e-12 mm (finite only) drops
 // the section clips and the section status text.
@@ -282,7 +324,7 @@ void set_section_offset(DocumentSession& state, double offset_mm);
 void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm);
 // The sketch being edited is always drawn; otherwise a sketch is drawn by its own flag while
 // sketches are shown. False for a sketch the part does not have.
-bool sketch_shown(const AppState& state, const SketchId& sketch);
+bool sketch_shown(ConstViewContext view, const SketchId& sketch);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.
 void change_document_units(DocumentSession& state, UnitSystem units);
 

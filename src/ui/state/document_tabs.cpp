@@ -191,13 +191,15 @@ bool cmd_cycle_document_tab(AppState& state, int step) {
     return true;
 }
 
-void queue_recovery_candidates(AppState& state, const std::vector<std::filesystem::path>& recent_documents) {
-    std::vector<RecoveryCandidate> found = recovery_candidates(state.autosave_dir, recent_documents);
-    state.recovery_candidate.reset();
-    state.recovery_queue.clear();
+void queue_recovery_candidates(std::optional<RecoveryCandidate>& shown, std::deque<RecoveryCandidate>& queued,
+                               const std::filesystem::path& autosave_dir,
+                               const std::vector<std::filesystem::path>& recent_documents) {
+    std::vector<RecoveryCandidate> found = recovery_candidates(autosave_dir, recent_documents);
+    shown.reset();
+    queued.clear();
     if (found.empty()) return;
-    state.recovery_candidate = std::move(found.front());
-    for (std::size_t i = 1; i < found.size(); ++i) state.recovery_queue.push_back(std::move(found[i]));
+    shown = std::move(found.front());
+    for (std::size_t i = 1; i < found.size(); ++i) queued.push_back(std::move(found[i]));
 }
 
 }  // namespace cad::ui

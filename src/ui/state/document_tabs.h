@@ -10,6 +10,7 @@
 // Dropping a session stops its worker, releases its shapes and drops what was open over it.
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -75,7 +76,10 @@ std::string next_document_name(const AppState& state, std::string_view base);
 // NextDocument (+1) and PreviousDocument (-1), wrapping; false with fewer than two tabs.
 bool cmd_cycle_document_tab(AppState& state, int step);
 
-// Start-up: the autosave backups to offer for recovery, the first now and the rest queued.
-void queue_recovery_candidates(AppState& state, const std::vector<std::filesystem::path>& recent_documents);
+// Start-up: the autosave backups in `autosave_dir` to offer for recovery, the first shown now and
+// the rest queued.
+void queue_recovery_candidates(std::optional<RecoveryCandidate>& shown, std::deque<RecoveryCandidate>& queued,
+                               const std::filesystem::path& autosave_dir,
+                               const std::vector<std::filesystem::path>& recent_documents);
 
 }  // namespace cad::ui

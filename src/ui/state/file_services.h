@@ -1,12 +1,10 @@
 #pragma once
-// What the wings below the shell ask of its files: the file commands (New, Open, Open Recent,
-// Save, Save As, Save as Template, New from Template), opening a document into the active tab,
+// What the wings below the shell ask of its files: Save, opening a document into the active tab,
 // putting a part in place of the tab's document, and the autosave bookkeeping a save or a discard
 // changes. The shell installs the implementation at start-up, before the first frame; reached before
 // then it is a missing service (ui/state/missing_service.h), and where that goes on these do nothing. User-interface
 // thread; a dialog they open blocks the frame.
 
-#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,15 +21,8 @@ class FileServices {
 public:
     virtual ~FileServices() = default;
 
-    // ---- the file commands (their texts and refusals: ui/state/app_files.h, ui/state/templates.h)
-    virtual void new_part(AppState& /*state*/) {}
-    virtual void new_assembly(AppState& /*state*/) {}
-    virtual void new_from_template(AppState& /*state*/, const std::filesystem::path& /*template_path*/) {}
-    virtual void open_document_dialog(AppState& /*state*/) {}
-    virtual void open_recent(AppState& /*state*/, std::size_t /*index*/) {}
+    // ---- Save (its texts and refusals: ui/shell/app_files.h)
     virtual void save_document(AppState& /*state*/) {}
-    virtual void save_document_as(AppState& /*state*/) {}
-    virtual void save_as_template(AppState& /*state*/) {}
 
     // ---- documents into the active tab
     // Switches to the tab that shows the file, else opens it in a tab of its own.

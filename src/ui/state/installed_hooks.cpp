@@ -16,8 +16,7 @@ void require_hook(const Hook& hook, std::string_view name) {
 
 }  // namespace
 
-void require_installed_hooks(const AppState& state) {
-    const AppHooks& hooks = state.hooks;
+void require_installed_hooks(const AppHooks& hooks, const EditTargetHooks& edit_hooks) {
     require_hook(hooks.fit_view_to_model, "the hook AppHooks::fit_view_to_model");
     require_hook(hooks.selection_summary, "the hook AppHooks::selection_summary");
     require_hook(hooks.command_waiting_for_input, "the hook AppHooks::command_waiting_for_input");
@@ -31,7 +30,7 @@ void require_installed_hooks(const AppState& state) {
     require_hook(overlays.exit_sketch, "the hook ViewOverlayHooks::exit_sketch");
     // Accepting, cancelling and the page's own accept check are overrides a page may add; without
     // one the panel's own steps run.
-    const EditTargetHooks& edit = state.edit_hooks;
+    const EditTargetHooks& edit = edit_hooks;
     require_hook(edit.page_body, "the hook EditTargetHooks::page_body");
     require_hook(edit.edit_feature, "the hook EditTargetHooks::edit_feature");
     require_hook(edit.open_sketch, "the hook EditTargetHooks::open_sketch");

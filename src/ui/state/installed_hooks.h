@@ -5,10 +5,11 @@
 
 namespace cad::ui {
 
-struct AppState;
+struct AppHooks;         // app_state.h
+struct EditTargetHooks;  // edit_target.h
 
 // Each of those hooks left empty is a missing service (missing_service.h) named by its member, so a
 // start-up that forgot one stops there instead of running on with the quiet default.
-void require_installed_hooks(const AppState& state);
+void require_installed_hooks(const AppHooks& hooks, const EditTargetHooks& edit_hooks);
 
 }  // namespace cad::ui

@@ -276,9 +276,9 @@ void toggle_section_view(DocumentSession& state) {
 
 // ---- repaint ---------------------------------------------------------------------------------
 
-void attach_repaint_context(AppState& state, RepaintHandle target) {
-    state.repaint_context = target;
-    state.worker.set_repaint_context(std::move(target));
+void attach_repaint_context(RepaintHandle& kept, DocumentSession& tab, RepaintHandle target) {
+    kept = target;
+    tab.worker.set_repaint_context(std::move(target));
 }
 
 void request_repaint(ConstPartContext state) {

@@ -81,7 +81,7 @@ void toggle_section_view(DocumentSession& state);
 // ---- repaint
 
 // Keeps the GUI's repaint target and hands it to the active tab's worker.
-void attach_repaint_context(AppState& state, RepaintHandle target);
+void attach_repaint_context(RepaintHandle& kept, DocumentSession& tab, RepaintHandle target);
 // Asks the window to repaint, when it has said how.
 void request_repaint(ConstPartContext state);
 

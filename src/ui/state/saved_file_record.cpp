@@ -4,9 +4,10 @@
 
 namespace cad::ui {
 
-void record_saved_path(AppState& state, const std::filesystem::path& path, std::chrono::steady_clock::time_point time) {
-    state.last_save = LastSave{path, time};
-    state.save_failure.reset();
+void record_saved_path(std::optional<LastSave>& last_save, std::optional<std::string>& save_failure,
+                       const std::filesystem::path& path, std::chrono::steady_clock::time_point time) {
+    last_save = LastSave{path, time};
+    save_failure.reset();
 }
 
 }  // namespace cad::ui

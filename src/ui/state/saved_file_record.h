@@ -5,13 +5,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace cad::ui {
 
-struct AppState;
+struct LastSave;  // app_state.h
 
 // After a document was written (Save, Save As, the part saved while edited in its assembly): the
 // record takes the path and the time, and a failure reported before is no longer the news.
-void record_saved_path(AppState& state, const std::filesystem::path& path, std::chrono::steady_clock::time_point time);
+void record_saved_path(std::optional<LastSave>& last_save, std::optional<std::string>& save_failure,
+                       const std::filesystem::path& path, std::chrono::steady_clock::time_point time);
 
 }  // namespace cad::ui

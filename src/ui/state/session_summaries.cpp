@@ -22,11 +22,11 @@ std::string_view kind_text(EditorMode mode) {
     return "Part";
 }
 
-platform::DialogResult run_dialog(AppState& state, platform::DialogKind kind,
+platform::DialogResult run_dialog(FileDialogContext context, platform::DialogKind kind,
                                   const platform::FileDialogRequest& request) {
-    std::shared_ptr<platform::FileDialogs> dialogs = state.file_dialogs;
+    std::shared_ptr<platform::FileDialogs> dialogs = context.dialogs;
     if (!dialogs) dialogs = platform::native_file_dialogs();
-    return platform::run_file_dialog(*state.dialog_answers, *dialogs, kind, platform::with_dialog_parent(request));
+    return platform::run_file_dialog(context.answers, *dialogs, kind, platform::with_dialog_parent(request));
 }
 
 }  // namespace
@@ -75,25 +75,28 @@ std::vector<SessionSummary> collect_session_summaries(AppState& state) {
     return out;
 }
 
-void arm_file_dialog(AppState& state, platform::DialogKind kind, std::filesystem::path path) {
-    platform::arm_dialog_answer(*state.dialog_answers, kind, std::move(path));
+FileDialogContext::FileDialogContext(AppState& state)
+    : answers(*state.dialog_answers), dialogs(state.file_dialogs), status_text(state.status_text) {}
+
+void arm_file_dialog(FileDialogContext dialogs, platform::DialogKind kind, std::filesystem::path path) {
+    platform::arm_dialog_answer(dialogs.answers, kind, std::move(path));
 }
 
-bool file_dialog_armed(AppState& state, platform::DialogKind kind) {
-    return platform::dialog_answer_armed(*state.dialog_answers, kind);
+bool file_dialog_armed(FileDialogContext dialogs, platform::DialogKind kind) {
+    return platform::dialog_answer_armed(dialogs.answers, kind);
 }
 
-bool dialogs_must_be_armed(AppState& state) {
-    std::lock_guard lock(state.dialog_answers->mutex);
-    return state.dialog_answers->dialogs_must_be_armed;
+bool dialogs_must_be_armed(FileDialogContext dialogs) {
+    std::lock_guard lock(dialogs.answers.mutex);
+    return dialogs.answers.dialogs_must_be_armed;
 }
 
-platform::DialogResult open_file_dialog(AppState& state, platform::FileDialogRequest request) {
-    return run_dialog(state, platform::DialogKind::Open, request);
+platform::DialogResult open_file_dialog(FileDialogContext dialogs, platform::FileDialogRequest request) {
+    return run_dialog(dialogs, platform::DialogKind::Open, request);
 }
 
-platform::DialogResult save_file_dialog(AppState& state, platform::FileDialogRequest request) {
-    return run_dialog(state, platform::DialogKind::Save, request);
+platform::DialogResult save_file_dialog(FileDialogContext dialogs, platform::FileDialogRequest request) {
+    return run_dialog(dialogs, platform::DialogKind::Save, request);
 }
 
 }  // namespace cad::ui

@@ -15,6 +15,7 @@
 
 #include "platform/file_dialog.h"
 #include "ui/state/app_state.h"
+#include "ui/state/dialog_paths.h"
 
 namespace cad::ui {
 
@@ -39,13 +40,13 @@ std::vector<SessionSummary> collect_session_summaries(AppState& state);
 // The live session at `index`.
 SessionSummary summarize_live_session(const DocumentSession& state, std::size_t index, bool active);
 
-void arm_file_dialog(AppState& state, platform::DialogKind kind, std::filesystem::path path);
-bool file_dialog_armed(AppState& state, platform::DialogKind kind);
-bool dialogs_must_be_armed(AppState& state);
+void arm_file_dialog(FileDialogContext dialogs, platform::DialogKind kind, std::filesystem::path path);
+bool file_dialog_armed(FileDialogContext dialogs, platform::DialogKind kind);
+bool dialogs_must_be_armed(FileDialogContext dialogs);
 
 // The prepared answer of the kind, else the refusal while answers must be prepared, else the
 // state's dialogs (the native chooser when it has none).
-platform::DialogResult open_file_dialog(AppState& state, platform::FileDialogRequest request);
-platform::DialogResult save_file_dialog(AppState& state, platform::FileDialogRequest request);
+platform::DialogResult open_file_dialog(FileDialogContext dialogs, platform::FileDialogRequest request);
+platform::DialogResult save_file_dialog(FileDialogContext dialogs, platform::FileDialogRequest request);
 
 }  // namespace cad::ui

@@ -19,7 +19,7 @@ namespace cad::ui {
 namespace {
 
 std::string summarised(const AppState& state, std::string_view text) {
-    return state.hooks.selection_summary ? state.hooks.selection_summary(state, text) : std::string(text);
+    return state.hooks.selection_summary ? state.hooks.selection_summary(state.part, text) : std::string(text);
 }
 
 bool quiet_now(const AppState& state) { return status_line_held(state); }

@@ -22,8 +22,9 @@ void register_view3d_command_handlers(CommandHandlerTable& table) {
     table.add(K::StandardView, [](AppState& state, const AppCommand& command) {
         show_standard_view(ViewContext{state}, command.standard_view());
     });
-    table.add(K::DisplayMode,
-              [](AppState& state, const AppCommand& command) { cmd_set_display_mode(state, command.display_mode()); });
+    table.add(K::DisplayMode, [](AppState& state, const AppCommand& command) {
+        cmd_set_display_mode(SettingsContext{state}, command.display_mode());
+    });
     table.add(K::ToggleReferencePlanes,
               [](AppState& state, const AppCommand&) { cmd_toggle_reference_planes(ViewContext{state}); });
     table.add(K::ToggleMeasure,

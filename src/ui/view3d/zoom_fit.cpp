@@ -153,7 +153,7 @@ FitBox visible_model_box(const AppState& state) {
     // shown.
     for (const auto& [id, node] : state.part.sketches) {
         const bool active = state.editor_mode == EditorMode::Sketch && state.active_sketch == id;
-        if (sketch_shown(state, id)) add_sketch(box, state, id, node);
+        if (sketch_shown(ConstViewContext{state}, id)) add_sketch(box, state, id, node);
         // Unfinished input and previews of the edited sketch are framed too.
         if (active) {
             if (const std::optional<Plane> frame = sketch_plane_frame(state, id)) {
@@ -165,7 +165,7 @@ FitBox visible_model_box(const AppState& state) {
         }
     }
     for (const auto& [id, node] : state.part.sketches_3d)
-        if (sketch_shown(state, id)) add_sketch_3d(box, node.sketch);
+        if (sketch_shown(ConstViewContext{state}, id)) add_sketch_3d(box, node.sketch);
 
     if (state.preview_display && state.preview_display->mesh) box.add_positions(state.preview_display->mesh->positions);
     return box;

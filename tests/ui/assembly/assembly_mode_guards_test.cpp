@@ -11,6 +11,7 @@
 #include "support/selected_component_origin.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/state/view_context.h"
 
 namespace cad::ui {
 namespace {
@@ -29,15 +30,15 @@ TEST_F(AssemblyModeGuardsTest, SketchesAreDrawnByModeAndFlag) {
     const SketchId hidden = state.part.sketches.begin()->first;
     const SketchId missing = SketchId::new_id();
     state.editor_mode = EditorMode::Part;
-    EXPECT_FALSE(sketch_shown(state, hidden));
+    EXPECT_FALSE(sketch_shown(ConstViewContext{state}, hidden));
     state.part.sketches.at(hidden).visible = true;
-    EXPECT_TRUE(sketch_shown(state, hidden));
+    EXPECT_TRUE(sketch_shown(ConstViewContext{state}, hidden));
     state.show_sketches = false;
-    EXPECT_FALSE(sketch_shown(state, hidden)) << "all sketches hidden";
+    EXPECT_FALSE(sketch_shown(ConstViewContext{state}, hidden)) << "all sketches hidden";
     state.editor_mode = EditorMode::Sketch;
     state.active_sketch = hidden;
-    EXPECT_TRUE(sketch_shown(state, hidden)) << "the sketch being edited is always drawn";
-    EXPECT_FALSE(sketch_shown(state, missing));
+    EXPECT_TRUE(sketch_shown(ConstViewContext{state}, hidden)) << "the sketch being edited is always drawn";
+    EXPECT_FALSE(sketch_shown(ConstViewContext{state}, missing));
 }
 
 TEST_F(AssemblyModeGuardsTest, SectionPlaneIsSetInOneStep) {

@@ -305,7 +305,7 @@ TEST_F(SheetMetalTablesWindow, LoadReadsTheFileIntoTheTextAndParsesIt) {
     std::ofstream(path) << "\xEF\xBB\xBFgauge,thickness_mm\n18,1.2\n";
     open();
     paste("old text");
-    arm_file_dialog(state, platform::DialogKind::Open, path);
+    arm_file_dialog(FileDialogContext{state}, platform::DialogKind::Open, path);
     click("Load .csv...");
     EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).csv_text, "gauge,thickness_mm\n18,1.2\n")
         << "without the byte-order mark";
@@ -322,7 +322,7 @@ TEST_F(SheetMetalTablesWindow, LoadReadsTheFileIntoTheTextAndParsesIt) {
     }
     for (const auto& unreadable : {dir.path() / "missing.csv", huge}) {
         SCOPED_TRACE(unreadable.string());
-        arm_file_dialog(state, platform::DialogKind::Open, unreadable);
+        arm_file_dialog(FileDialogContext{state}, platform::DialogKind::Open, unreadable);
         click("Load .csv...");
         EXPECT_TRUE(state.status_text.starts_with("CSV load failed: ")) << state.status_text;
         EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).csv_text, "gauge,thickness_mm\n18,1.2\n");

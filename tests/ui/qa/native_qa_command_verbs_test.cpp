@@ -185,11 +185,11 @@ TEST_F(QaInputVerbs, CommandRefusesDialogsWithoutAnswerAndSavesWithoutDestinatio
               "command \"Save\" would ask for a destination; use save_as with a path below the temp root first");
 
     // With an answer armed the same command runs and takes it.
-    arm_file_dialog(state, platform::DialogKind::Open, dir.path() / "missing.cadpart");
+    arm_file_dialog(FileDialogContext{state}, platform::DialogKind::Open, dir.path() / "missing.cadpart");
     const auto ran = qa_command_verb(cx, {.name = open});
     ASSERT_TRUE(ran.has_value()) << ran.error();
     EXPECT_EQ(command.outcome.note, "dispatched through dispatch_command, the palette/menu activation seam");
-    EXPECT_FALSE(file_dialog_armed(state, platform::DialogKind::Open));
+    EXPECT_FALSE(file_dialog_armed(FileDialogContext{state}, platform::DialogKind::Open));
 }
 
 // A chooser that the user cancels at once.

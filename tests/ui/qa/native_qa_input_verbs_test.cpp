@@ -264,7 +264,7 @@ TEST_F(QaInputVerbs, ClickGuardDependsOnArmedAnswersAndTheButton) {
                              .button = PointerButton::Secondary})
                     .has_value());
 
-    arm_file_dialog(state, platform::DialogKind::Save, dir.path() / "out.cadpart");
+    arm_file_dialog(FileDialogContext{state}, platform::DialogKind::Save, dir.path() / "out.cadpart");
     EXPECT_TRUE(qa_click_on(cx, nodes, save).has_value());
 }
 

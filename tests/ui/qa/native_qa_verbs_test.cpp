@@ -263,18 +263,18 @@ TEST_F(QaVerbs, ArmFileDialog) {
     EXPECT_EQ(error_of(qa::ArmFileDialog{dir / "out", FileDialogPurpose::Save}),
               "arm_file_dialog: a save path needs an extension: " + (dir / "out").string());
     EXPECT_EQ(error_of(qa::ArmFileDialog{file, FileDialogPurpose::Save}), "refusing to overwrite " + file.string());
-    EXPECT_FALSE(file_dialog_armed(state, platform::DialogKind::Save));
+    EXPECT_FALSE(file_dialog_armed(FileDialogContext{state}, platform::DialogKind::Save));
 
     auto save = run(qa::ArmFileDialog{dir / "out.pdf", FileDialogPurpose::Save});
     ASSERT_TRUE(save) << save.error();
     EXPECT_EQ(save->kind, QaStep::Kind::Finish);
     EXPECT_EQ(json::to_compact_text(data()), R"({"path":")" + (dir / "out.pdf").string() + R"(","purpose":"save"})");
-    EXPECT_TRUE(file_dialog_armed(state, platform::DialogKind::Save));
-    EXPECT_FALSE(file_dialog_armed(state, platform::DialogKind::Open));
+    EXPECT_TRUE(file_dialog_armed(FileDialogContext{state}, platform::DialogKind::Save));
+    EXPECT_FALSE(file_dialog_armed(FileDialogContext{state}, platform::DialogKind::Open));
 
     // An open answer is read, never written: the sandbox does not apply.
     ASSERT_TRUE(run(qa::ArmFileDialog{"/etc/passwd", FileDialogPurpose::Open}));
-    EXPECT_TRUE(file_dialog_armed(state, platform::DialogKind::Open));
+    EXPECT_TRUE(file_dialog_armed(FileDialogContext{state}, platform::DialogKind::Open));
 }
 
 TEST_F(QaVerbs, ResizeAndScaleAreWindowRequests) {

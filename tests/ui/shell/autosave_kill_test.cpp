@@ -123,7 +123,7 @@ TEST(AutosaveKill, KilledMidWriteLosesNothing) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     AppState restarted = state_in(dir.path());
-    queue_recovery_candidates(restarted, {});
+    queue_recovery_candidates(restarted.recovery_candidate, restarted.recovery_queue, restarted.autosave_dir, {});
     ASSERT_TRUE(restarted.recovery_candidate) << "the backup beside the part is offered";
     EXPECT_EQ(restarted.recovery_candidate->autosave_path, dir / "bracket.cadpart.autosave");
     EXPECT_EQ(restarted.recovery_candidate->document_path, dir / "bracket.cadpart");

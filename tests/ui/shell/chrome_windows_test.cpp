@@ -237,14 +237,14 @@ TEST(SettingsSetters, FailedSaveKeepsTheValueAndSaysWhy) {
     AppState state = test::test_app_state(dir);
     dir.write("blocker", "x");
     state.settings_path = dir / "blocker" / "ui-settings.json";
-    set_confirm_delete_setting(state, false);
+    set_confirm_delete_setting(SettingsContext{state}, false);
     EXPECT_FALSE(state.confirm_delete);
     EXPECT_TRUE(state.status_text.starts_with("Failed to save UI preferences: ")) << state.status_text;
 
     state.settings_path = dir / "appdata" / "cad" / "ui-settings.json";
     for (auto [seconds, minutes] : {std::pair{30, 1u}, std::pair{3700, 60u}, std::pair{600, 10u}}) {
         state.autosave_interval = std::chrono::seconds(seconds);
-        set_autosave_setting(state, true);
+        set_autosave_setting(SettingsContext{state}, true);
         EXPECT_EQ(load_ui_settings(state.settings_path).autosave_interval_minutes, minutes) << seconds;
         EXPECT_EQ(state.status_text, fmt::format("Autosave enabled every {} minutes", minutes));
     }

@@ -109,7 +109,7 @@ TEST_F(Recovery, BackupsThisProgramWroteAreOfferedBeyondTheRecentFiles) {
 
 TEST_F(Recovery, UntitledBackupIntoThePristineTabStaysItsBackup) {
     const fs::path backup = write_part(dir, "appdata/cad/autosave/unsaved-9.cadpart", "42");
-    queue_recovery_candidates(state, {});
+    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
     ASSERT_TRUE(state.recovery_candidate);
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
@@ -163,7 +163,7 @@ TEST_F(Recovery, FailureChangesNoTabAndRecoverAllStopsThere) {
     set_age(broken, 2s);
     set_age(third, 3s);
     ui::test::edit_part(state);  // the live tab is not pristine: each recovery opens a tab
-    queue_recovery_candidates(state, {});
+    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
     ASSERT_EQ(state.recovery_queue.size(), 2u);
 
     answer_recovery(state, RecoveryAnswer::RecoverAll);
@@ -270,7 +270,7 @@ TEST_F(Recovery, WindowOffersOneBackupAtATimeAndClosingSkipsIt) {
     frame();
     EXPECT_FALSE(ui.access().find_by_label("A backup of your work was found:")) << "no backups, no window";
 
-    queue_recovery_candidates(state, {});
+    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
     frame();
     EXPECT_TRUE(ui.access().find_by_label("A backup of your work was found:"));
     EXPECT_TRUE(ui.access().find_by_label(b.string())) << "newest first";

@@ -83,11 +83,11 @@ protected:
                               state.part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
     }
     void save_as(const fs::path& target) {
-        arm_file_dialog(state, DialogKind::Save, target);
+        arm_file_dialog(FileDialogContext{state}, DialogKind::Save, target);
         execute_app_command(state, AppCommand(CommandKind::SaveAs));
     }
     void open(const fs::path& path) {
-        arm_file_dialog(state, DialogKind::Open, path);
+        arm_file_dialog(FileDialogContext{state}, DialogKind::Open, path);
         execute_app_command(state, AppCommand(CommandKind::Open));
     }
     // A new assembly of one component saved as gearbox.cadasm with a window to wake: its file is
@@ -423,7 +423,7 @@ TEST_F(AppFilesTest, SaveAsTemplateWritesIntoTheTemplatesFolderOnly) {
                  {docs() / "..", "Template.cadpart"},
                  {dir.path() / "elsewhere" / "bracket.cadpart", "bracket.cadpart"}};
     for (const Case& c : cases) {
-        arm_file_dialog(state, DialogKind::Save, c.chosen);
+        arm_file_dialog(FileDialogContext{state}, DialogKind::Save, c.chosen);
         execute_app_command(state, AppCommand(CommandKind::SaveAsTemplate));
         const fs::path target = state.templates_dir / c.written;
         EXPECT_EQ(state.status_text, "Saved template " + target.string());
@@ -792,15 +792,15 @@ TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
 }
 
 TEST_F(AppFilesTest, PreparedAnswersAreTakenOnceAndOnlyByTheirKind) {
-    arm_file_dialog(state, DialogKind::Save, "/first");
-    arm_file_dialog(state, DialogKind::Save, "/second");
-    EXPECT_TRUE(file_dialog_armed(state, DialogKind::Save));
-    EXPECT_FALSE(file_dialog_armed(state, DialogKind::Open));
+    arm_file_dialog(FileDialogContext{state}, DialogKind::Save, "/first");
+    arm_file_dialog(FileDialogContext{state}, DialogKind::Save, "/second");
+    EXPECT_TRUE(file_dialog_armed(FileDialogContext{state}, DialogKind::Save));
+    EXPECT_FALSE(file_dialog_armed(FileDialogContext{state}, DialogKind::Open));
 
-    EXPECT_EQ(*open_file_dialog(state, {}), std::nullopt) << "the save answer is not an open answer";
-    EXPECT_EQ(*save_file_dialog(state, {}), fs::path("/second"));
-    EXPECT_FALSE(file_dialog_armed(state, DialogKind::Save));
-    EXPECT_EQ(*save_file_dialog(state, {}), std::nullopt) << "the next dialog is shown again";
+    EXPECT_EQ(*open_file_dialog(FileDialogContext{state}, {}), std::nullopt) << "the save answer is not an open answer";
+    EXPECT_EQ(*save_file_dialog(FileDialogContext{state}, {}), fs::path("/second"));
+    EXPECT_FALSE(file_dialog_armed(FileDialogContext{state}, DialogKind::Save));
+    EXPECT_EQ(*save_file_dialog(FileDialogContext{state}, {}), std::nullopt) << "the next dialog is shown again";
     EXPECT_EQ(dialogs->kinds, (std::vector<DialogKind>{DialogKind::Open, DialogKind::Save}));
 }
 

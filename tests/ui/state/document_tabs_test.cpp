@@ -106,23 +106,25 @@ TEST_F(AppStateTest, AutosaveIntervalIsClampedOnLoadAndOnSave) {
     AppState state = make_state();
     for (auto [seconds, minutes] : {std::pair{30, 1}, {59, 1}, {90, 1}, {150, 2}, {3600, 60}, {7200, 60}}) {
         state.autosave_interval = std::chrono::seconds(seconds);
-        EXPECT_EQ(current_ui_settings(state).autosave_interval_minutes, static_cast<std::uint32_t>(minutes)) << seconds;
+        EXPECT_EQ(current_ui_settings(ConstSettingsContext{state}).autosave_interval_minutes,
+                  static_cast<std::uint32_t>(minutes))
+            << seconds;
     }
 }
 
 TEST_F(AppStateTest, SettingsChangesAreSavedAndAFailedSaveOnlyReportsInTheStatusLine) {
     AppState state = make_state();
-    set_autosave_interval(state, 0);
+    set_autosave_interval(SettingsContext{state}, 0);
     EXPECT_EQ(state.status_text, "Autosave interval set to 1 minutes");
     EXPECT_EQ(state.autosave_interval.count(), 60);
-    set_theme(state, ThemeMode::dark);
+    set_theme(SettingsContext{state}, ThemeMode::dark);
     EXPECT_EQ(state.status_text, "Autosave interval set to 1 minutes") << "a successful theme save says nothing";
     const UiSettings saved = load_ui_settings(state.settings_path);
     EXPECT_EQ(saved.autosave_interval_minutes, 1u);
     EXPECT_EQ(saved.theme, ThemeMode::dark);
 
     state.settings_path = dir.write("blocker", "x") / "ui-settings.json";  // its folder is a file
-    set_autosave_interval(state, 90);
+    set_autosave_interval(SettingsContext{state}, 90);
     EXPECT_TRUE(state.status_text.starts_with("Failed to save UI preferences: ")) << state.status_text;
     EXPECT_EQ(state.autosave_interval.count(), 3600) << "the new interval stays in force";
 }
@@ -518,14 +520,14 @@ TEST_F(AppStateTest, RecoveryCandidatesAreOfferedFirstAndQueued) {
     std::ofstream(state.autosave_dir / "unsaved-200.cadpart") << "{}";
     fs::last_write_time(state.autosave_dir / "unsaved-100.cadpart",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
-    queue_recovery_candidates(state, {});
+    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
     ASSERT_TRUE(state.recovery_candidate);
     EXPECT_EQ(state.recovery_candidate->autosave_path, state.autosave_dir / "unsaved-200.cadpart");
     ASSERT_EQ(state.recovery_queue.size(), 1u);
     EXPECT_EQ(state.recovery_queue[0].autosave_path, state.autosave_dir / "unsaved-100.cadpart");
 
     AppState empty = new_app_state(services(), (dir / "nothing").string());
-    queue_recovery_candidates(empty, {});
+    queue_recovery_candidates(empty.recovery_candidate, empty.recovery_queue, empty.autosave_dir, {});
     EXPECT_FALSE(empty.recovery_candidate);
     EXPECT_TRUE(empty.recovery_queue.empty());
 }

@@ -59,7 +59,7 @@ TEST(MissingService, StopsTheTestProgramNamingTheService) {
         {"the hook AppHooks::fit_view_to_model",
          [] {
              const AppState state;
-             require_installed_hooks(state);
+             require_installed_hooks(state.hooks, state.edit_hooks);
          }},
         {"the frame service FrameServices::can_close_window", [] { require_frame_services(FrameServices{}); }},
     };

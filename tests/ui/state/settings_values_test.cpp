@@ -164,7 +164,7 @@ TEST(SettingsValues, AHandEditedFileLosesNoOtherSettingWhenAChangeIsSaved) {
     EXPECT_FALSE(state.confirm_delete) << "the later of the two wins";
     EXPECT_EQ(state.shortcut_bars.part, (ShortcutBarRows{{"Extrude"}}));
 
-    set_confirm_delete_setting(state, true);
+    set_confirm_delete_setting(SettingsContext{state}, true);
     UiSettings expected;
     expected.display_mode = DisplayMode::Wireframe;
     expected.autosave_enabled = false;

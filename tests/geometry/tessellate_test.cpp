@@ -403,8 +403,8 @@ TEST(TessellateTest, DraftMeshLeavesTheDisplayMeshAsItWas) {
 
 // The draft of a plate of many holes, as made and placed elsewhere (turned and moved, as a
 // pattern's instance is): a closed surface, every triangle wound as the surface's normal at its
-// corners points, and each planar face covering its face as the display mesh does, less only the
-// coarser holes' slivers.
+// corners points, each planar face covering its face less only the coarse holes' slivers, and each
+// hole's wall its cylinder.
 TEST(TessellateTest, DraftOfAPlateOfManyHolesIsClosedAndCoversItsFaces) {
     OcctKernel k;
     Profile plate = profile_of({rect_contour(0, 0, 120, 60)});
@@ -459,8 +459,16 @@ TEST(TessellateTest, DraftOfAPlateOfManyHolesIsClosedAndCoversItsFaces) {
             EXPECT_GT(dot(Vec3{nf[0], nf[1], nf[2]}, wind), 0) << "triangle " << t;
             area[draft->face_ids[t]] += 0.5 * norm(wind);
         }
-        int caps = 0;
+        int caps = 0, walls = 0;
         for (std::size_t f = 0; f < topology.faces.size(); ++f) {
+            if (topology.faces[f].surface == SurfaceKind::Cylinder) {
+                // A hole's wall: the polygons' perimeters are a little short of the circle's.
+                ++walls;
+                const double wall = 2 * std::numbers::pi * kRadius * 6;
+                EXPECT_LT(area[f], wall) << "face " << f;
+                EXPECT_GT(area[f], 0.95 * wall) << "face " << f;
+                continue;
+            }
             if (topology.faces[f].surface != SurfaceKind::Plane || area[f] < 1000) continue;
             ++caps;
             // A hole's polygon has at most the circle's area; each of its sides cuts off no more
@@ -470,6 +478,7 @@ TEST(TessellateTest, DraftOfAPlateOfManyHolesIsClosedAndCoversItsFaces) {
             EXPECT_LT(area[f], full + kHoles * 2 * std::numbers::pi * kRadius * 0.8) << "face " << f;
         }
         EXPECT_EQ(caps, 2);
+        EXPECT_EQ(walls, kHoles);
     }
 }
 

@@ -16,11 +16,13 @@
 #include <ElSLib.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomLib.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 #include <utility>
 
@@ -393,11 +396,104 @@ Handle(Poly_Triangulation) triangulate_plane_from_boundary(const TopoDS_Face& fa
     return tri;
 }
 
-// A draft mesh: the library's mesher on every face but the planes of many holes, which are
-// triangulated from their boundaries' points after it (those points come from the faces around
-// them). A plane whose boundary does not triangulate goes back to the mesher.
+// A triangulation of a whole turn of a cylinder between two of its circles, as a hole's wall is: a
+// strip zipped between the two circles' points, each side of its triangles along the cylinder's
+// straight lines, which lie on it. Nothing for any other cylinder face (a part of a turn, a
+// boundary that is not two circles at constant heights).
+Handle(Poly_Triangulation) triangulate_cylinder_strip(const TopoDS_Face& face, const MeshDeflections& defl) {
+    TopLoc_Location surface_location;
+    Handle(Geom_CylindricalSurface) surface =
+        Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(face, surface_location));
+    if (surface.IsNull()) return {};
+    const gp_Cylinder cylinder = surface->Cylinder().Transformed(surface_location.Transformation());
+    const gp_Trsf to_local = face.Location().Transformation().Inverted();
+    struct Point {
+        double u;
+        gp_Pnt p;
+    };
+    struct Row {
+        double v;
+        std::vector<Point> points;
+    };
+    std::vector<Row> rows;
+    bool seam = false;
+    constexpr double kSameHeight = 1e-6;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(edge)) continue;
+        if (BRep_Tool::IsClosed(edge, face)) {
+            seam = true;
+            continue;
+        }
+        for (const gp_Pnt& p : edge_points(edge, defl)) {
+            double u = 0, v = 0;
+            ElSLib::Parameters(cylinder, p, u, v);
+            auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return std::fabs(r.v - v) <= kSameHeight; });
+            if (row == rows.end()) {
+                if (rows.size() == 2) return {};
+                rows.push_back({v, {}});
+                row = rows.end() - 1;
+            }
+            row->points.push_back({u, p});
+        }
+    }
+    if (!seam || rows.size() != 2) return {};
+    if (rows[0].v > rows[1].v) std::swap(rows[0], rows[1]);
+    constexpr double kTurn = 2 * std::numbers::pi;
+    for (Row& row : rows) {
+        std::sort(row.points.begin(), row.points.end(), [](const Point& a, const Point& b) { return a.u < b.u; });
+        // The edges' shared ends, and a closed edge's end at its start, once.
+        std::vector<Point> kept;
+        for (const Point& point : row.points) {
+            if (!kept.empty() && kept.back().p.Distance(point.p) <= Precision::Confusion()) continue;
+            kept.push_back(point);
+        }
+        while (kept.size() > 1 && kept.back().p.Distance(kept.front().p) <= Precision::Confusion()) kept.pop_back();
+        if (kept.size() < 3) return {};
+        row.points = std::move(kept);
+    }
+    const std::vector<Point>& low = rows[0].points;
+    const std::vector<Point>& high = rows[1].points;
+    const std::size_t n = low.size(), m = high.size();
+    Handle(Poly_Triangulation) tri =
+        new Poly_Triangulation(static_cast<int>(n + m), static_cast<int>(n + m), Standard_True);
+    for (std::size_t i = 0; i < n; ++i) {
+        tri->SetNode(static_cast<int>(i) + 1, low[i].p.Transformed(to_local));
+        tri->SetUVNode(static_cast<int>(i) + 1, gp_Pnt2d(low[i].u, rows[0].v));
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        tri->SetNode(static_cast<int>(n + j) + 1, high[j].p.Transformed(to_local));
+        tri->SetUVNode(static_cast<int>(n + j) + 1, gp_Pnt2d(high[j].u, rows[1].v));
+    }
+    // Round the turn, taking the next point from the row whose next point comes first: counter-
+    // clockwise in the cylinder's parameters, its own normal as the mesher orients.
+    const auto u_of = [&](const std::vector<Point>& row, std::size_t k) {
+        return row[k % row.size()].u + (k >= row.size() ? kTurn : 0.0);
+    };
+    const auto low_node = [&](std::size_t i) { return static_cast<int>(i % n) + 1; };
+    const auto high_node = [&](std::size_t j) { return static_cast<int>(n + j % m) + 1; };
+    std::size_t i = 0, j = 0, t = 0;
+    while (i < n || j < m) {
+        const bool advance_low = j == m || (i < n && u_of(low, i + 1) <= u_of(high, j + 1));
+        if (advance_low) {
+            tri->SetTriangle(static_cast<int>(++t), Poly_Triangle(low_node(i), low_node(i + 1), high_node(j)));
+            ++i;
+        } else {
+            tri->SetTriangle(static_cast<int>(++t), Poly_Triangle(low_node(i), high_node(j + 1), high_node(j)));
+            ++j;
+        }
+    }
+    tri->Deflection(defl.linear);
+    return tri;
+}
+
+// A draft mesh: the library's mesher on every face but the planes of many holes and the whole
+// turns of cylinders, which are triangulated from their boundaries' points after it (the points of
+// edges the mesher reached come from the faces it meshed). A face that does not triangulate so
+// goes back to the mesher.
 KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& defl) {
-    std::vector<TopoDS_Face> planes;
+    std::vector<TopoDS_Face> direct;
     BRep_Builder builder;
     TopoDS_Compound others;
     builder.MakeCompound(others);
@@ -405,19 +501,22 @@ KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& 
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     for (int k = 1; k <= faces.Extent(); ++k) {
         const TopoDS_Face& face = TopoDS::Face(faces(k));
-        if (is_plane_with_many_holes(face)) {
-            planes.push_back(face);
+        const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face, Standard_False).GetType();
+        if (type == GeomAbs_Cylinder || is_plane_with_many_holes(face)) {
+            direct.push_back(face);
         } else {
             builder.Add(others, face);
         }
     }
-    if (planes.empty()) return run_mesher(shape, defl, MeshThreads::Parallel);
+    if (direct.empty()) return run_mesher(shape, defl, MeshThreads::Parallel);
     if (auto meshed = run_mesher(others, defl, MeshThreads::Parallel); !meshed) return meshed;
     TopoDS_Compound left;
     builder.MakeCompound(left);
     bool any_left = false;
-    for (const TopoDS_Face& face : planes) {
-        Handle(Poly_Triangulation) tri = triangulate_plane_from_boundary(face, defl);
+    for (const TopoDS_Face& face : direct) {
+        Handle(Poly_Triangulation) tri = BRepAdaptor_Surface(face, Standard_False).GetType() == GeomAbs_Plane
+                                             ? triangulate_plane_from_boundary(face, defl)
+                                             : triangulate_cylinder_strip(face, defl);
         if (tri.IsNull()) {
             builder.Add(left, face);
             any_left = true;
@@ -428,6 +527,7 @@ KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& 
     if (any_left) return run_mesher(left, defl, MeshThreads::Parallel);
     return {};
 }
+
 }  // namespace
 
 KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection,

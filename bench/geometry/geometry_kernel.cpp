@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -113,12 +114,8 @@ BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, 
 // clang-format on
 
 // The dense plate of the plate benchmarks as one extrusion: ten through holes of diameter 4 a row
-// 16/3 mm apart, 10 mm of plate round the grid, 10 thick; meshed with the deflections the program
-// shows a part with (0.1 for the faces, 1/24 for the edges), as the rebuild worker meshes a part
-// it opens. Most of the work is the two planar faces with all the holes.
-void BM_tessellate_dense_plate(benchmark::State& state) {
-    OcctKernel kernel;
-    const int holes = static_cast<int>(state.range(0));
+// 16/3 mm apart, 10 mm of plate round the grid, 10 thick.
+std::optional<ShapeHandle> dense_plate(benchmark::State& state, OcctKernel& kernel, int holes) {
     const double pitch = 16.0 / 3;
     const int rows = (holes + 9) / 10;
     Profile p;
@@ -129,13 +126,48 @@ void BM_tessellate_dense_plate(benchmark::State& state) {
     auto plate = kernel.extrude(p, ExtrudeParams{10.0, false, false});
     if (!plate) {
         state.SkipWithError(plate.error().to_string().c_str());
-        return;
+        return std::nullopt;
     }
+    return *plate;
+}
+
+// The dense plate meshed with the deflections the program shows a part with (0.1 for the faces,
+// 1/24 for the edges), as the rebuild worker meshes a part it opens. Most of the work is the two
+// planar faces with all the holes.
+void BM_tessellate_dense_plate(benchmark::State& state) {
+    OcctKernel kernel;
+    const std::optional<ShapeHandle> plate = dense_plate(state, kernel, static_cast<int>(state.range(0)));
+    if (!plate) return;
     const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, *plate);
     const std::size_t triangles = time_fresh_meshes(state, shape, 0.1, 1.0 / 24.0, MeshThreads::Parallel);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_tessellate_dense_plate)
+    ->ArgName("holes")
+    ->Arg(200)
+    ->Arg(500)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The draft mesh the rebuild worker shows first when it opens the dense plate: eight times the
+// display deflections.
+void BM_tessellate_draft_dense_plate(benchmark::State& state) {
+    OcctKernel kernel;
+    const std::optional<ShapeHandle> plate = dense_plate(state, kernel, static_cast<int>(state.range(0)));
+    if (!plate) return;
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        auto mesh = kernel.tessellate_draft(*plate, 0.8, 1.0 / 3.0);
+        if (!mesh || !*mesh) {
+            state.SkipWithError("no draft mesh");
+            return;
+        }
+        triangles = (*mesh)->triangle_count();
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_tessellate_draft_dense_plate)
     ->ArgName("holes")
     ->Arg(200)
     ->Arg(500)

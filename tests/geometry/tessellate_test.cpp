@@ -16,9 +16,11 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "fixtures.h"
@@ -397,6 +399,87 @@ TEST(TessellateTest, DraftMeshLeavesTheDisplayMeshAsItWas) {
     EXPECT_FALSE(ok(k.tessellate_draft(box, 0.8, 0.8)).has_value());
     k.release_shape(box);
     EXPECT_EQ(k.tessellate_draft(box, 0.8, 0.8).error().to_string(), "stale shape handle ShapeHandle(3)");
+}
+
+// The draft of a plate of many holes, as made and placed elsewhere (turned and moved, as a
+// pattern's instance is): a closed surface, every triangle wound as the surface's normal at its
+// corners points, each planar face covering its face less only the coarse holes' slivers, and each
+// hole's wall its cylinder.
+TEST(TessellateTest, DraftOfAPlateOfManyHolesIsClosedAndCoversItsFaces) {
+    OcctKernel k;
+    Profile plate = profile_of({rect_contour(0, 0, 120, 60)});
+    constexpr int kHoles = 100;
+    constexpr double kRadius = 2;
+    for (int i = 0; i < kHoles; ++i)
+        plate.contours.push_back(circle_contour(10.0 + 10.0 * (i % 10), 7.0 + 5.0 * (i / 10), kRadius));
+    const ShapeHandle made = ok(k.extrude(plate, distance(6)));
+    Matrix4 turn_and_move;  // a quarter turn about z, then (5, -3, 2)
+    turn_and_move.m = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, -3, 2, 1};
+    const ShapeHandle placed = ok(k.transform_shape(made, turn_and_move));
+
+    for (const ShapeHandle shape : {made, placed}) {
+        SCOPED_TRACE(shape == made ? "as made" : "placed");
+        const TopologyDescription topology = ok(k.topology(shape));
+        const std::optional<BodyMesh> draft = ok(k.tessellate_draft(shape, 0.8, 8.0 / 24.0));
+        ASSERT_TRUE(draft.has_value());
+        expect_valid_mesh(*draft, topology.faces.size(), topology.edges.size());
+
+        // Closed: with the corners welded, each side of a triangle is the reverse side of exactly
+        // one other, so no crack runs where the planar faces meet the holes' walls.
+        std::map<std::array<long, 3>, std::uint32_t> welded;
+        const auto weld = [&](std::uint32_t i) {
+            const Vec3f& p = draft->positions[i];
+            const std::array<long, 3> key{std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)};
+            return welded.try_emplace(key, static_cast<std::uint32_t>(welded.size())).first->second;
+        };
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> sides;
+        const std::size_t triangles = draft->indices.size() / 3;
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const std::uint32_t c[3] = {weld(draft->indices[3 * t]), weld(draft->indices[3 * t + 1]),
+                                        weld(draft->indices[3 * t + 2])};
+            for (int j = 0; j < 3; ++j) ++sides[{c[j], c[(j + 1) % 3]}];
+        }
+        int unmatched = 0;
+        for (const auto& [side, count] : sides) {
+            const auto reverse = sides.find({side.second, side.first});
+            if (count != 1 || reverse == sides.end() || reverse->second != 1) ++unmatched;
+        }
+        EXPECT_EQ(unmatched, 0);
+
+        std::vector<double> area(topology.faces.size(), 0.0);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            auto p = [&](int j) {
+                const Vec3f& v = draft->positions[draft->indices[3 * t + j]];
+                return Vec3{v[0], v[1], v[2]};
+            };
+            const Vec3 wind = cross(p(1) - p(0), p(2) - p(0));
+            // The clipping may leave triangles of three points in a line, which show nothing.
+            if (norm(wind) < 1e-12) continue;
+            const Vec3f& nf = draft->normals[draft->indices[3 * t]];
+            EXPECT_GT(dot(Vec3{nf[0], nf[1], nf[2]}, wind), 0) << "triangle " << t;
+            area[draft->face_ids[t]] += 0.5 * norm(wind);
+        }
+        int caps = 0, walls = 0;
+        for (std::size_t f = 0; f < topology.faces.size(); ++f) {
+            if (topology.faces[f].surface == SurfaceKind::Cylinder) {
+                // A hole's wall: the polygons' perimeters are a little short of the circle's.
+                ++walls;
+                const double wall = 2 * std::numbers::pi * kRadius * 6;
+                EXPECT_LT(area[f], wall) << "face " << f;
+                EXPECT_GT(area[f], 0.95 * wall) << "face " << f;
+                continue;
+            }
+            if (topology.faces[f].surface != SurfaceKind::Plane || area[f] < 1000) continue;
+            ++caps;
+            // A hole's polygon has at most the circle's area; each of its sides cuts off no more
+            // than the draft's deflection's sliver.
+            const double full = 120.0 * 60.0 - kHoles * std::numbers::pi * kRadius * kRadius;
+            EXPECT_GT(area[f], full - 1e-3) << "face " << f;
+            EXPECT_LT(area[f], full + kHoles * 2 * std::numbers::pi * kRadius * 0.8) << "face " << f;
+        }
+        EXPECT_EQ(caps, 2);
+        EXPECT_EQ(walls, kHoles);
+    }
 }
 
 TEST(TessellateTest, StaleHandleAndShapesWithoutFaces) {

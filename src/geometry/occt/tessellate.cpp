@@ -10,25 +10,39 @@
 #include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepMesh_MeshAlgoFactory.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomLib.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <IMeshTools_Parameters.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
+#include <unordered_map>
+#include <utility>
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/tessellation.h"
 #include "geometry/occt/topology.h"
+#include "geometry/polygon.h"
 
 namespace cad {
 
@@ -57,13 +71,16 @@ private:
 // shows: only such shapes take the Delabella path, so that a part of a few holes keeps the very
 // triangles it always had (picks and tests that aim at a shared edge of two triangles land
 // where they did).
-bool has_plane_with_many_holes(const TopoDS_Shape& shape) {
+bool is_plane_with_many_holes(const TopoDS_Face& face) {
     constexpr int kManyWires = 17;
+    int wires = 0;
+    for (TopExp_Explorer w(face, TopAbs_WIRE); w.More() && wires < kManyWires; w.Next()) ++wires;
+    return wires >= kManyWires && BRepAdaptor_Surface(face, Standard_False).GetType() == GeomAbs_Plane;
+}
+
+bool has_plane_with_many_holes(const TopoDS_Shape& shape) {
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
-        int wires = 0;
-        for (TopExp_Explorer w(f.Current(), TopAbs_WIRE); w.More() && wires < kManyWires; w.Next()) ++wires;
-        if (wires < kManyWires) continue;
-        if (BRepAdaptor_Surface(TopoDS::Face(f.Current()), Standard_False).GetType() == GeomAbs_Plane) return true;
+        if (is_plane_with_many_holes(TopoDS::Face(f.Current()))) return true;
     }
     return false;
 }
@@ -148,113 +165,377 @@ MeshDeflections mesh_deflections(double face_deflection, double edge_deflection)
     return d;
 }
 
+namespace {
+
+IMeshTools_Parameters mesher_parameters(const MeshDeflections& defl, MeshThreads threads) {
+    IMeshTools_Parameters params;
+    params.Deflection = defl.linear;
+    params.Angle = defl.angular;
+    params.Relative = Standard_False;
+    // Each face (and each edge's discretisation) is meshed on its own, so the library's
+    // parallel mode gives the same triangles as a sequential run, only sooner. The kernel
+    // lock stays held by this thread for the whole call; the mesher's helper threads touch
+    // only the shape being meshed.
+    params.InParallel = threads == MeshThreads::Parallel ? Standard_True : Standard_False;
+    // A finer mesh left on the shape by an earlier call would otherwise be kept, and the
+    // mesh would not have the deflection it reports.
+    params.AllowQualityDecrease = Standard_True;
+    return params;
+}
+
+// Runs the library's mesher on the shape, leaving its triangulations on the faces.
+KernelResult<void> run_mesher(const TopoDS_Shape& shape, const MeshDeflections& defl, MeshThreads threads) {
+    JobRange job;
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(shape);
+    mesher.ChangeParameters() = mesher_parameters(defl, threads);
+    if (has_plane_with_many_holes(shape)) {
+        Handle(BRepMesh_Context) context = new BRepMesh_Context();
+        context->SetFaceDiscret(new BRepMesh_FaceDiscret(new PlanesByDelabella()));
+        mesher.Perform(context, job.range());
+    } else {
+        mesher.Perform(job.range());
+    }
+    if (job.stopped()) return std::unexpected(KernelError::stopped());
+    if (!mesher.IsDone()) return std::unexpected(KernelError::step_failed("tessellate"));
+    return {};
+}
+
+// The body mesh of a shape whose faces carry their triangulations.
+BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl) {
+    BodyMesh mesh;
+    mesh.deflection = defl.linear;
+    TopTools_IndexedMapOfShape faces;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(meshed, TopAbs_FACE, faces);
+    TopExp::MapShapes(meshed, TopAbs_EDGE, edges);
+
+    for (int k = 1; k <= faces.Extent(); ++k) {
+        const TopoDS_Face face = TopoDS::Face(faces(k));
+        TopLoc_Location location;
+        Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
+        if (tri.IsNull() || tri->NbNodes() < 1) continue;
+        const gp_Trsf trsf = location.Transformation();
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
+        const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+        const std::vector<Vec3> normals = triangulation_node_normals(face, tri);
+        for (int n = 1; n <= tri->NbNodes(); ++n) {
+            const gp_Pnt p = tri->Node(n).Transformed(trsf);
+            mesh.positions.push_back(to_f(Vec3{p.X(), p.Y(), p.Z()}));
+            const Vec3& raw = normals[static_cast<std::size_t>(n - 1)];
+            gp_Vec v(raw[0], raw[1], raw[2]);
+            v.Transform(trsf);
+            Vec3 nv{v.X(), v.Y(), v.Z()};
+            if (reversed) nv = -nv;
+            mesh.normals.push_back(to_f(nv));
+        }
+        const auto face_index = static_cast<std::uint32_t>(k - 1);
+        for (int t = 1; t <= tri->NbTriangles(); ++t) {
+            int p = 0, q = 0, r = 0;
+            tri->Triangle(t).Get(p, q, r);
+            if (reversed) std::swap(q, r);
+            mesh.indices.push_back(base + static_cast<std::uint32_t>(p - 1));
+            mesh.indices.push_back(base + static_cast<std::uint32_t>(q - 1));
+            mesh.indices.push_back(base + static_cast<std::uint32_t>(r - 1));
+            mesh.face_ids.push_back(face_index);
+        }
+    }
+
+    const EdgeLookup lookup(edges);
+    std::vector<std::vector<std::uint32_t>> adjacency(static_cast<std::size_t>(edges.Extent()));
+    std::vector<Vec3> face_normals;
+    std::vector<SurfaceKind> face_kinds;
+    for (int k = 1; k <= faces.Extent(); ++k) {
+        const TopoDS_Face face = TopoDS::Face(faces(k));
+        // The centroid (a surface integration) is needed only for a face without vertices.
+        const bool has_vertex = TopExp_Explorer(face, TopAbs_VERTEX).More();
+        const Vec3 sample = has_vertex ? face_sample_point(face, Vec3{0, 0, 0}) : face_area_and_centroid(face).centroid;
+        face_normals.push_back(face_normal_at(face, sample));
+        face_kinds.push_back(face_surface_kind(face));
+        const auto i = static_cast<std::uint32_t>(k - 1);
+        for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+            auto e = lookup.find(TopoDS::Edge(ex.Current()));
+            if (!e) continue;
+            auto& adj = adjacency[*e];
+            if (std::find(adj.begin(), adj.end(), i) == adj.end()) adj.push_back(i);
+        }
+    }
+
+    mesh.edges.reserve(static_cast<std::size_t>(edges.Extent()));
+    for (int k = 1; k <= edges.Extent(); ++k) {
+        EdgePolyline line;
+        line.edge_id = static_cast<std::uint32_t>(k - 1);
+        BRepAdaptor_Curve curve(TopoDS::Edge(edges(k)));
+        GCPnts_TangentialDeflection sampler(curve, 0.35, defl.edge, 2, 1e-9, 1e-7);
+        std::vector<Vec3f> points;
+        points.reserve(static_cast<std::size_t>(std::max(sampler.NbPoints(), 0)));
+        for (int i = 1; i <= sampler.NbPoints(); ++i) {
+            const gp_Pnt p = sampler.Value(i);
+            points.push_back(to_f(Vec3{p.X(), p.Y(), p.Z()}));
+        }
+        line.points = decimate_polyline(points);
+        line.edge_class = classify_edge(adjacency[static_cast<std::size_t>(k - 1)], face_normals, face_kinds);
+        mesh.edges.push_back(std::move(line));
+    }
+    return mesh;
+}
+
+// ---- draft meshes ----------------------------------------------------------------------------
+
+// The points of an edge from first to last parameter: the polygon a triangulation of one of its
+// faces left on it, so that a face triangulated from these points meets that face without a crack;
+// else sampled along the curve with the mesher's deflections. Global coordinates.
+std::vector<gp_Pnt> edge_points(const TopoDS_Edge& edge, const MeshDeflections& defl) {
+    std::vector<gp_Pnt> points;
+    Handle(Poly_PolygonOnTriangulation) polygon;
+    Handle(Poly_Triangulation) tri;
+    TopLoc_Location location;
+    BRep_Tool::PolygonOnTriangulation(edge, polygon, tri, location);
+    if (!polygon.IsNull() && !tri.IsNull() && polygon->NbNodes() >= 2) {
+        const gp_Trsf trsf = location.Transformation();
+        for (int i = 1; i <= polygon->NbNodes(); ++i) points.push_back(tri->Node(polygon->Node(i)).Transformed(trsf));
+        if (polygon->HasParameters() && polygon->Parameter(1) > polygon->Parameter(polygon->NbNodes())) {
+            std::reverse(points.begin(), points.end());
+        }
+        return points;
+    }
+    BRepAdaptor_Curve curve(edge);
+    GCPnts_TangentialDeflection sampler(curve, defl.angular, defl.linear, 2, 1e-9, 1e-7);
+    for (int i = 1; i <= sampler.NbPoints(); ++i) points.push_back(sampler.Value(i));
+    return points;
+}
+
+// A triangulation of a plane face straight from the points of its boundary: its wires as rings in
+// the plane's parameters, cut into triangles by ear clipping. A plane needs no nodes inside, and
+// the mesher's checks and refinement of a face with hundreds of holes take far longer than the
+// clipping. Nothing when the face's boundary does not make a simple polygon with holes.
+Handle(Poly_Triangulation) triangulate_plane_from_boundary(const TopoDS_Face& face, const MeshDeflections& defl) {
+    TopLoc_Location surface_location;
+    Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, surface_location));
+    if (plane.IsNull()) return {};
+    // The parameters on the plane where it lies; the nodes in the face's own frame, in which its
+    // triangulation is read (the surface may be placed within the face besides).
+    const gp_Pln pln = plane->Pln().Transformed(surface_location.Transformation());
+    const gp_Trsf to_local = face.Location().Transformation().Inverted();
+
+    std::vector<PolygonRing> rings;
+    std::vector<gp_Pnt> nodes;
+    std::vector<gp_Pnt2d> uvs;
+    std::unordered_map<std::uint64_t, std::vector<std::pair<Vec2, int>>> by_point;
+    const auto key = [](const Vec2& uv) { return std::hash<double>{}(uv[0]) * 31 + std::hash<double>{}(uv[1]); };
+    for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+        if (w.Value().ShapeType() != TopAbs_WIRE) continue;
+        PolygonRing ring;
+        for (BRepTools_WireExplorer e(TopoDS::Wire(w.Value()), face); e.More(); e.Next()) {
+            const TopoDS_Edge& edge = e.Current();
+            if (BRep_Tool::Degenerated(edge)) continue;
+            std::vector<gp_Pnt> points = edge_points(edge, defl);
+            if (e.Orientation() == TopAbs_REVERSED) std::reverse(points.begin(), points.end());
+            // The last point is the next edge's first.
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                double u = 0, v = 0;
+                ElSLib::Parameters(pln, points[i], u, v);
+                const Vec2 uv{u, v};
+                ring.push_back(uv);
+                by_point[key(uv)].emplace_back(uv, static_cast<int>(nodes.size()));
+                nodes.push_back(points[i].Transformed(to_local));
+                uvs.emplace_back(u, v);
+            }
+        }
+        if (ring.size() >= 3) rings.push_back(std::move(ring));
+    }
+    if (rings.empty()) return {};
+    // The exterior encloses the largest area.
+    std::size_t outer = 0;
+    double largest = -1;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        auto area = ring_signed_area(rings[i]);
+        if (!area) return {};
+        if (std::fabs(*area) > largest) {
+            largest = std::fabs(*area);
+            outer = i;
+        }
+    }
+    Polygon polygon;
+    polygon.exterior = std::move(rings[outer]);
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        if (i != outer) polygon.holes.push_back(std::move(rings[i]));
+    }
+    auto triangles = triangulate_polygon(polygon);
+    if (!triangles || triangles->empty()) return {};
+
+    // The clipping hands back the corners' coordinates: each is one of the boundary's nodes, or a
+    // point of its own where the clipping had to cut the polygon apart.
+    const auto node_of = [&](const Vec2& uv) {
+        auto& bucket = by_point[key(uv)];
+        for (const auto& [point, index] : bucket) {
+            if (point == uv) return index;
+        }
+        const int index = static_cast<int>(nodes.size());
+        nodes.push_back(ElSLib::Value(uv[0], uv[1], pln).Transformed(to_local));
+        uvs.emplace_back(uv[0], uv[1]);
+        bucket.emplace_back(uv, index);
+        return index;
+    };
+    std::vector<std::array<int, 3>> corners;
+    corners.reserve(triangles->size());
+    for (const PolygonTriangle& t : *triangles) corners.push_back({node_of(t[0]), node_of(t[1]), node_of(t[2])});
+
+    Handle(Poly_Triangulation) tri =
+        new Poly_Triangulation(static_cast<int>(nodes.size()), static_cast<int>(corners.size()), Standard_True);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        tri->SetNode(static_cast<int>(i) + 1, nodes[i]);
+        tri->SetUVNode(static_cast<int>(i) + 1, uvs[i]);
+    }
+    // Counter-clockwise in the plane's parameters: the plane's own normal, as the mesher orients.
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const auto& [a, b, c] = corners[i];
+        tri->SetTriangle(static_cast<int>(i) + 1, Poly_Triangle(a + 1, b + 1, c + 1));
+    }
+    tri->Deflection(defl.linear);
+    return tri;
+}
+
+// A triangulation of a whole turn of a cylinder between two of its circles, as a hole's wall is: a
+// strip zipped between the two circles' points, each side of its triangles along the cylinder's
+// straight lines, which lie on it. Nothing for any other cylinder face (a part of a turn, a
+// boundary that is not two circles at constant heights).
+Handle(Poly_Triangulation) triangulate_cylinder_strip(const TopoDS_Face& face, const MeshDeflections& defl) {
+    TopLoc_Location surface_location;
+    Handle(Geom_CylindricalSurface) surface =
+        Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(face, surface_location));
+    if (surface.IsNull()) return {};
+    const gp_Cylinder cylinder = surface->Cylinder().Transformed(surface_location.Transformation());
+    const gp_Trsf to_local = face.Location().Transformation().Inverted();
+    struct Point {
+        double u;
+        gp_Pnt p;
+    };
+    struct Row {
+        double v;
+        std::vector<Point> points;
+    };
+    std::vector<Row> rows;
+    bool seam = false;
+    constexpr double kSameHeight = 1e-6;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(edge)) continue;
+        if (BRep_Tool::IsClosed(edge, face)) {
+            seam = true;
+            continue;
+        }
+        for (const gp_Pnt& p : edge_points(edge, defl)) {
+            double u = 0, v = 0;
+            ElSLib::Parameters(cylinder, p, u, v);
+            auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return std::fabs(r.v - v) <= kSameHeight; });
+            if (row == rows.end()) {
+                if (rows.size() == 2) return {};
+                rows.push_back({v, {}});
+                row = rows.end() - 1;
+            }
+            row->points.push_back({u, p});
+        }
+    }
+    if (!seam || rows.size() != 2) return {};
+    if (rows[0].v > rows[1].v) std::swap(rows[0], rows[1]);
+    constexpr double kTurn = 2 * std::numbers::pi;
+    for (Row& row : rows) {
+        std::sort(row.points.begin(), row.points.end(), [](const Point& a, const Point& b) { return a.u < b.u; });
+        // The edges' shared ends, and a closed edge's end at its start, once.
+        std::vector<Point> kept;
+        for (const Point& point : row.points) {
+            if (!kept.empty() && kept.back().p.Distance(point.p) <= Precision::Confusion()) continue;
+            kept.push_back(point);
+        }
+        while (kept.size() > 1 && kept.back().p.Distance(kept.front().p) <= Precision::Confusion()) kept.pop_back();
+        if (kept.size() < 3) return {};
+        row.points = std::move(kept);
+    }
+    const std::vector<Point>& low = rows[0].points;
+    const std::vector<Point>& high = rows[1].points;
+    const std::size_t n = low.size(), m = high.size();
+    Handle(Poly_Triangulation) tri =
+        new Poly_Triangulation(static_cast<int>(n + m), static_cast<int>(n + m), Standard_True);
+    for (std::size_t i = 0; i < n; ++i) {
+        tri->SetNode(static_cast<int>(i) + 1, low[i].p.Transformed(to_local));
+        tri->SetUVNode(static_cast<int>(i) + 1, gp_Pnt2d(low[i].u, rows[0].v));
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        tri->SetNode(static_cast<int>(n + j) + 1, high[j].p.Transformed(to_local));
+        tri->SetUVNode(static_cast<int>(n + j) + 1, gp_Pnt2d(high[j].u, rows[1].v));
+    }
+    // Round the turn, taking the next point from the row whose next point comes first: counter-
+    // clockwise in the cylinder's parameters, its own normal as the mesher orients.
+    const auto u_of = [&](const std::vector<Point>& row, std::size_t k) {
+        return row[k % row.size()].u + (k >= row.size() ? kTurn : 0.0);
+    };
+    const auto low_node = [&](std::size_t i) { return static_cast<int>(i % n) + 1; };
+    const auto high_node = [&](std::size_t j) { return static_cast<int>(n + j % m) + 1; };
+    std::size_t i = 0, j = 0, t = 0;
+    while (i < n || j < m) {
+        const bool advance_low = j == m || (i < n && u_of(low, i + 1) <= u_of(high, j + 1));
+        if (advance_low) {
+            tri->SetTriangle(static_cast<int>(++t), Poly_Triangle(low_node(i), low_node(i + 1), high_node(j)));
+            ++i;
+        } else {
+            tri->SetTriangle(static_cast<int>(++t), Poly_Triangle(low_node(i), high_node(j + 1), high_node(j)));
+            ++j;
+        }
+    }
+    tri->Deflection(defl.linear);
+    return tri;
+}
+
+// A draft mesh: the library's mesher on every face but the planes of many holes and the whole
+// turns of cylinders, which are triangulated from their boundaries' points after it (the points of
+// edges the mesher reached come from the faces it meshed). A face that does not triangulate so
+// goes back to the mesher.
+KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& defl) {
+    std::vector<TopoDS_Face> direct;
+    BRep_Builder builder;
+    TopoDS_Compound others;
+    builder.MakeCompound(others);
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    for (int k = 1; k <= faces.Extent(); ++k) {
+        const TopoDS_Face& face = TopoDS::Face(faces(k));
+        const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face, Standard_False).GetType();
+        if (type == GeomAbs_Cylinder || is_plane_with_many_holes(face)) {
+            direct.push_back(face);
+        } else {
+            builder.Add(others, face);
+        }
+    }
+    if (direct.empty()) return run_mesher(shape, defl, MeshThreads::Parallel);
+    if (auto meshed = run_mesher(others, defl, MeshThreads::Parallel); !meshed) return meshed;
+    TopoDS_Compound left;
+    builder.MakeCompound(left);
+    bool any_left = false;
+    for (const TopoDS_Face& face : direct) {
+        Handle(Poly_Triangulation) tri = BRepAdaptor_Surface(face, Standard_False).GetType() == GeomAbs_Plane
+                                             ? triangulate_plane_from_boundary(face, defl)
+                                             : triangulate_cylinder_strip(face, defl);
+        if (tri.IsNull()) {
+            builder.Add(left, face);
+            any_left = true;
+            continue;
+        }
+        builder.UpdateFace(face, tri);
+    }
+    if (any_left) return run_mesher(left, defl, MeshThreads::Parallel);
+    return {};
+}
+
+}  // namespace
+
 KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection,
                                         MeshThreads threads) {
     const MeshDeflections defl = mesh_deflections(face_deflection, edge_deflection);
     return occt_guarded("tessellate", [&]() -> KernelResult<BodyMesh> {
-        IMeshTools_Parameters params;
-        params.Deflection = defl.linear;
-        params.Angle = defl.angular;
-        params.Relative = Standard_False;
-        // Each face (and each edge's discretisation) is meshed on its own, so the library's
-        // parallel mode gives the same triangles as a sequential run, only sooner. The kernel
-        // lock stays held by this thread for the whole call; the mesher's helper threads touch
-        // only the shape being meshed.
-        params.InParallel = threads == MeshThreads::Parallel ? Standard_True : Standard_False;
-        // A finer mesh left on the shape by an earlier call would otherwise be kept, and the
-        // mesh would not have the deflection it reports.
-        params.AllowQualityDecrease = Standard_True;
-        JobRange job;
-        BRepMesh_IncrementalMesh mesher;
-        mesher.SetShape(shape);
-        mesher.ChangeParameters() = params;
-        if (has_plane_with_many_holes(shape)) {
-            Handle(BRepMesh_Context) context = new BRepMesh_Context();
-            context->SetFaceDiscret(new BRepMesh_FaceDiscret(new PlanesByDelabella()));
-            mesher.Perform(context, job.range());
-        } else {
-            mesher.Perform(job.range());
-        }
-        if (job.stopped()) return std::unexpected(KernelError::stopped());
-        if (!mesher.IsDone()) return std::unexpected(KernelError::step_failed("tessellate"));
-        const TopoDS_Shape& meshed = mesher.Shape();
-
-        BodyMesh mesh;
-        mesh.deflection = defl.linear;
-        TopTools_IndexedMapOfShape faces;
-        TopTools_IndexedMapOfShape edges;
-        TopExp::MapShapes(meshed, TopAbs_FACE, faces);
-        TopExp::MapShapes(meshed, TopAbs_EDGE, edges);
-
-        for (int k = 1; k <= faces.Extent(); ++k) {
-            const TopoDS_Face face = TopoDS::Face(faces(k));
-            TopLoc_Location location;
-            Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
-            if (tri.IsNull() || tri->NbNodes() < 1) continue;
-            const gp_Trsf trsf = location.Transformation();
-            const bool reversed = face.Orientation() == TopAbs_REVERSED;
-            const auto base = static_cast<std::uint32_t>(mesh.positions.size());
-            const std::vector<Vec3> normals = triangulation_node_normals(face, tri);
-            for (int n = 1; n <= tri->NbNodes(); ++n) {
-                const gp_Pnt p = tri->Node(n).Transformed(trsf);
-                mesh.positions.push_back(to_f(Vec3{p.X(), p.Y(), p.Z()}));
-                const Vec3& raw = normals[static_cast<std::size_t>(n - 1)];
-                gp_Vec v(raw[0], raw[1], raw[2]);
-                v.Transform(trsf);
-                Vec3 nv{v.X(), v.Y(), v.Z()};
-                if (reversed) nv = -nv;
-                mesh.normals.push_back(to_f(nv));
-            }
-            const auto face_index = static_cast<std::uint32_t>(k - 1);
-            for (int t = 1; t <= tri->NbTriangles(); ++t) {
-                int p = 0, q = 0, r = 0;
-                tri->Triangle(t).Get(p, q, r);
-                if (reversed) std::swap(q, r);
-                mesh.indices.push_back(base + static_cast<std::uint32_t>(p - 1));
-                mesh.indices.push_back(base + static_cast<std::uint32_t>(q - 1));
-                mesh.indices.push_back(base + static_cast<std::uint32_t>(r - 1));
-                mesh.face_ids.push_back(face_index);
-            }
-        }
-
-        const EdgeLookup lookup(edges);
-        std::vector<std::vector<std::uint32_t>> adjacency(static_cast<std::size_t>(edges.Extent()));
-        std::vector<Vec3> face_normals;
-        std::vector<SurfaceKind> face_kinds;
-        for (int k = 1; k <= faces.Extent(); ++k) {
-            const TopoDS_Face face = TopoDS::Face(faces(k));
-            // The centroid (a surface integration) is needed only for a face without vertices.
-            const bool has_vertex = TopExp_Explorer(face, TopAbs_VERTEX).More();
-            const Vec3 sample =
-                has_vertex ? face_sample_point(face, Vec3{0, 0, 0}) : face_area_and_centroid(face).centroid;
-            face_normals.push_back(face_normal_at(face, sample));
-            face_kinds.push_back(face_surface_kind(face));
-            const auto i = static_cast<std::uint32_t>(k - 1);
-            for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
-                auto e = lookup.find(TopoDS::Edge(ex.Current()));
-                if (!e) continue;
-                auto& adj = adjacency[*e];
-                if (std::find(adj.begin(), adj.end(), i) == adj.end()) adj.push_back(i);
-            }
-        }
-
-        mesh.edges.reserve(static_cast<std::size_t>(edges.Extent()));
-        for (int k = 1; k <= edges.Extent(); ++k) {
-            EdgePolyline line;
-            line.edge_id = static_cast<std::uint32_t>(k - 1);
-            BRepAdaptor_Curve curve(TopoDS::Edge(edges(k)));
-            GCPnts_TangentialDeflection sampler(curve, 0.35, defl.edge, 2, 1e-9, 1e-7);
-            std::vector<Vec3f> points;
-            points.reserve(static_cast<std::size_t>(std::max(sampler.NbPoints(), 0)));
-            for (int i = 1; i <= sampler.NbPoints(); ++i) {
-                const gp_Pnt p = sampler.Value(i);
-                points.push_back(to_f(Vec3{p.X(), p.Y(), p.Z()}));
-            }
-            line.points = decimate_polyline(points);
-            line.edge_class = classify_edge(adjacency[static_cast<std::size_t>(k - 1)], face_normals, face_kinds);
-            mesh.edges.push_back(std::move(line));
-        }
-        return mesh;
+        if (auto meshed = run_mesher(shape, defl, threads); !meshed) return std::unexpected(meshed.error());
+        return read_body_mesh(shape, defl);
     });
 }
 
@@ -278,9 +559,9 @@ KernelResult<std::optional<BodyMesh>> OcctKernel::tessellate_draft(ShapeHandle s
         // shape's own faces and edges keep no coarse mesh for the display mesh to start from.
         BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
         if (!copy.IsDone()) return std::unexpected(KernelError::step_failed("tessellate draft"));
-        auto mesh = tessellate_shape(copy.Shape(), deflection, edge_deflection);
-        if (!mesh) return std::unexpected(mesh.error());
-        return std::optional<BodyMesh>(std::move(*mesh));
+        const MeshDeflections defl = mesh_deflections(deflection, edge_deflection);
+        if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
+        return std::optional<BodyMesh>(read_body_mesh(copy.Shape(), defl));
     });
 }
 

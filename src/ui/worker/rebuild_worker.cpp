@@ -74,7 +74,7 @@ public:
             // kernel behind the whole refinement otherwise.
             if (kind == WorkerRequestKind::Rebuild && !stopped) {
                 describe_results_while_idle();
-                refine_draft_meshes(job);
+                refine_draft_meshes();
             }
         }
         // The tab is closing: nothing can reuse the cache, so its shapes go back to the kernel.
@@ -105,15 +105,18 @@ private:
         }
     }
 
-    // The display meshes of the bodies the rebuild just sent as drafts, in its job: the interface
-    // shows the drafts meanwhile. Always answered, so that nothing waits on it: a failure answers
-    // with no meshes (the drafts stay), and an answer nobody wants any more is dropped there.
-    void refine_draft_meshes(const JobHandle& job) {
+    // The display meshes of the bodies the rebuild just sent as drafts, while the interface shows
+    // the drafts. Always answered, so that nothing waits on it: a failure answers with no meshes
+    // (the drafts stay), and an answer nobody wants any more is dropped there. A new rebuild breaks
+    // it off (its answer then has the meshes made so far): that rebuild meshes every body again.
+    void refine_draft_meshes() {
         if (!cache_.refine) return;
         MeshRefineResult refined;
         refined.generation = cache_.refine->generation;
+        const JobHandle refinement = std::make_shared<JobControl>();
+        mailbox_->refinement_started(refinement);
         {
-            const JobScope scope(job.get());
+            const JobScope scope(refinement.get());
             try {
                 refined = run_mesh_refine_job(*kernel_, cache_);
             } catch (const std::exception& e) {
@@ -122,6 +125,7 @@ private:
                 worker_log()->error("display meshes not refined error=unknown exception");
             }
         }
+        mailbox_->refinement_done();
         cache_.refine.reset();
         (void)channel_->send(std::move(refined));
         repaint_->notify();

@@ -10,6 +10,11 @@ bool is_section_clip(const std::optional<WorkerRequest>& slot) {
     return slot && std::holds_alternative<SectionClipRequest>(*slot);
 }
 
+bool stops_refinement(const WorkerRequest& request) {
+    const WorkerRequestKind kind = request_kind(request);
+    return kind == WorkerRequestKind::Rebuild || kind == WorkerRequestKind::Shutdown;
+}
+
 }  // namespace
 
 void WorkerMailbox::submit_rebuild_request(WorkerRequest request) {
@@ -18,6 +23,7 @@ void WorkerMailbox::submit_rebuild_request(WorkerRequest request) {
     {
         std::lock_guard lock(mutex_);
         if (std::holds_alternative<ShutdownRequest>(request) && running_) running_->cancel();
+        if (refining_ && stops_refinement(request)) refining_->cancel();
         if (is_section_clip(slot_a_)) {
             displaced = std::exchange(slot_b_, std::move(slot_a_));
         } else {
@@ -67,6 +73,17 @@ WorkerRequest WorkerMailbox::take() {
 void WorkerMailbox::job_done() {
     std::lock_guard lock(mutex_);
     running_.reset();
+}
+
+void WorkerMailbox::refinement_started(JobHandle job) {
+    std::lock_guard lock(mutex_);
+    refining_ = std::move(job);
+    if (refining_ && slot_a_ && stops_refinement(*slot_a_)) refining_->cancel();
+}
+
+void WorkerMailbox::refinement_done() {
+    std::lock_guard lock(mutex_);
+    refining_.reset();
 }
 
 std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> WorkerMailbox::pending() const {

@@ -38,6 +38,11 @@ public:
     // job is the running one until job_done().
     WorkerRequest take();
     void job_done();
+    // The worker's side too: the refinement of draft meshes it runs between requests, under a
+    // job of its own. A rebuild or the shutdown submitted while it runs, or waiting when it starts,
+    // stops it: the rebuild meshes every body again. refinement_done() forgets it.
+    void refinement_started(JobHandle job);
+    void refinement_done();
     // For tests and checks: the kinds waiting now, slot_a then slot_b.
     [[nodiscard]] std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> pending() const;
 
@@ -47,6 +52,7 @@ private:
     std::optional<WorkerRequest> slot_a_;
     std::optional<WorkerRequest> slot_b_;
     JobHandle running_;
+    JobHandle refining_;
 };
 
 // Whatever the worker asks to repaint the window through; any thread may call it.

@@ -672,6 +672,53 @@ TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMe
     EXPECT_TRUE(r && std::holds_alternative<LodResult>(*r)) << "no refinement between";
 }
 
+// A rebuild asked for while an opened part is still drafted breaks off the refinement: it answers
+// with no display mesh, and the rebuild sends the display meshes itself.
+TEST(WorkerDraftMeshes, ARebuildWaitingWhenTheRefinementStartsStopsIt) {
+    auto kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
+    RebuildWorker worker = spawn_rebuild_worker(
+        {kernel,
+         std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator()),
+         {}});
+    const Document part = holed_plate(100);
+    worker.submit_rebuild_box(rebuild_of(part, 1));
+    auto r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    const RebuildResult expected = std::get<RebuildResult>(std::move(*r));
+    ASSERT_EQ(expected.meshes.size(), 1u);
+
+    RebuildRequest opened = rebuild_of(part, 2);
+    opened.draft_meshes_first = true;
+    worker.submit_rebuild_box(std::move(opened));
+    // The opened part's rebuild is past its own start once its draft is being made: the next
+    // request waits behind it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (kernel->calls("tessellate_draft") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(kernel->calls("tessellate_draft"), 1u);
+    const std::size_t meshed_before = kernel->calls("tessellate_with_edge_deflection");
+    worker.submit_rebuild_box(rebuild_of(part, 3));
+
+    r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    EXPECT_EQ(result_generation(*r), 2u);
+    EXPECT_TRUE(std::get<RebuildResult>(*r).refine_follows);
+    r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<MeshRefineResult>(*r));
+    const auto& refined = std::get<MeshRefineResult>(*r);
+    EXPECT_EQ(refined.generation, 2u);
+    EXPECT_TRUE(refined.meshes.empty());
+    EXPECT_TRUE(refined.meshes_by_body.empty());
+    r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    const auto& rebuilt = std::get<RebuildResult>(*r);
+    EXPECT_EQ(rebuilt.generation, 3u);
+    EXPECT_FALSE(rebuilt.refine_follows);
+    ASSERT_EQ(rebuilt.meshes.size(), 1u);
+    EXPECT_TRUE(*rebuilt.meshes[0].mesh == *expected.meshes[0].mesh);
+    EXPECT_EQ(kernel->calls("tessellate_with_edge_deflection"), meshed_before + 1) << "only the rebuild meshed";
+}
+
 TEST(WorkerKernelStop, ALongPatternOnTheRealKernelStopsSoonAfterItsJobIs) {
     auto kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
     Document part = new_part_document("ring");

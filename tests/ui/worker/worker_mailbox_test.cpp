@@ -3,6 +3,7 @@
 //   shutdown in one slot, a section clip in the other), and a clip waiting behind a rebuild is
 //   never lost, not even to a shutdown;
 // - a taker sleeping on an empty mailbox wakes for the first request;
+// - a rebuild or the shutdown stops the refinement of draft meshes that runs between requests;
 // - the channel hands results back in order without ever blocking, and once its receiver is
 //   closed it hands back what was queued and refuses (returns) what is sent after.
 
@@ -143,6 +144,52 @@ TEST(WorkerMailbox, ATakerSleepingOnAnEmptyMailboxWakesForTheFirstRequest) {
     mailbox.submit_section_clip_request(clip(1));
     taker.join();
     EXPECT_EQ(kind.load(), static_cast<int>(WorkerRequestKind::SectionClip));
+}
+
+// The refinement of draft meshes runs between requests: a rebuild or the shutdown stops it,
+// submitted while it runs or waiting when it starts; a preview, a level of detail or a clip, which
+// leave the drafts' meshes as they are, do not; and once done, nothing stops it any more.
+TEST(WorkerMailbox, ARebuildOrTheShutdownStopsTheRefinementOfDrafts) {
+    struct Case {
+        const char* name;
+        std::function<void(WorkerMailbox&)> submit;
+        bool stops;
+    };
+    const std::vector<Case> cases{
+        {"rebuild", [](WorkerMailbox& m) { m.submit_rebuild_request(rebuild(2)); }, true},
+        {"shutdown", [](WorkerMailbox& m) { m.submit_rebuild_request(ShutdownRequest{}); }, true},
+        {"preview", [](WorkerMailbox& m) { m.submit_rebuild_request(preview(2)); }, false},
+        {"level of detail",
+         [](WorkerMailbox& m) {
+             m.submit_rebuild_request(LodRequest{0.1, 0.1, 2, {}});
+         },
+         false},
+        {"section clip", [](WorkerMailbox& m) { m.submit_section_clip_request(clip(2)); }, false},
+    };
+    for (const Case& c : cases) {
+        {
+            WorkerMailbox mailbox;
+            const JobHandle refinement = std::make_shared<JobControl>();
+            mailbox.refinement_started(refinement);
+            c.submit(mailbox);
+            EXPECT_EQ(refinement->cancelled(), c.stops) << c.name << " submitted while it runs";
+        }
+        {
+            WorkerMailbox mailbox;
+            c.submit(mailbox);
+            const JobHandle refinement = std::make_shared<JobControl>();
+            mailbox.refinement_started(refinement);
+            EXPECT_EQ(refinement->cancelled(), c.stops) << c.name << " waiting when it starts";
+        }
+        {
+            WorkerMailbox mailbox;
+            const JobHandle refinement = std::make_shared<JobControl>();
+            mailbox.refinement_started(refinement);
+            mailbox.refinement_done();
+            c.submit(mailbox);
+            EXPECT_FALSE(refinement->cancelled()) << c.name << " after it is done";
+        }
+    }
 }
 
 TEST(ResultChannel, ResultsComeOffInOrderWithoutBlockingAndAClosedReceiverHandsThemBack) {

@@ -29,10 +29,6 @@ namespace cad {
 // uses the ids that are feature ids of the history.
 using FeatureDependencyLister = std::function<std::vector<FeatureId>(const FeatureNode&, const Document&)>;
 
-// The rebuild planner's list (document/rebuild_plan.h): what the rebuild will wait for, sketch
-// planes and faces included, so that a move never puts a feature above what it builds on.
-std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document);
-
 // The same lists for the features of `document` as it is now, its history indexed once: for the
 // many lists of one move check. Call it only with that document, unchanged.
 FeatureDependencyLister planned_dependency_lister(const Document& document);

@@ -233,10 +233,6 @@ std::optional<FeatureId> HistoryIndex::member_weldment(const FeatureId& id) cons
     return it->second;
 }
 
-void feature_sketch_dependencies(const Document& document, const FeatureId& feature, std::vector<FeatureId>& out) {
-    push_feature_sketch_deps(FeatureFinder{document}, feature, out);
-}
-
 std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node) {
     return dependencies_found(FeatureFinder{document}, node);
 }
@@ -261,10 +257,6 @@ FeatureDependencyLister planned_dependency_lister(const Document& document) {
         if (!lists->index) lists->index.emplace(d);
         return feature_dependencies(d, node, *lists->index);
     };
-}
-
-std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document) {
-    return feature_dependencies(document, node);
 }
 
 std::optional<std::string> feature_dependencies_by_id(const Document& document, const FeatureNode& node) {

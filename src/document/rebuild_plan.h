@@ -99,14 +99,6 @@ std::vector<FeatureId> feature_dependencies(const Document& document, const Feat
 std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node,
                                             const HistoryIndex& index);
 
-// feature_dependencies in the argument order of the history's FeatureDependencyLister, so that
-// the move checks of the history see what the rebuild will wait for (sketch planes included).
-std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document);
-
-// Appends the dependency ids of the sketches the feature `feature` consumes; nothing when the
-// feature is not in the history.
-void feature_sketch_dependencies(const Document& document, const FeatureId& feature, std::vector<FeatureId>& out);
-
 // Appends the ids a plane reference rests on.
 void append_plane_ref_ids(const PlaneRef& plane, std::vector<FeatureId>& out);
 

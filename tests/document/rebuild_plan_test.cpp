@@ -23,6 +23,11 @@ using test::with;
 
 using Ids = std::vector<FeatureId>;
 
+// The planner's list in the argument order of the history's dependency lister, each list searched.
+std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document) {
+    return feature_dependencies(document, node);
+}
+
 const FeatureId F1 = id_n<FeatureId>(1);
 const FeatureId F2 = id_n<FeatureId>(2);
 const FeatureId F3 = id_n<FeatureId>(3);

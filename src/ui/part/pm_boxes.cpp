@@ -159,14 +159,6 @@ bool selection_box_is_empty(const FeatureDef& def, SelectionBox box) { return se
 
 // ---- the target and the active box --------------------------------------------------------------
 
-std::optional<BoxTarget> selection_box_target(PartContext state) {
-    if (state.session.editor_mode != EditorMode::Part) return std::nullopt;
-    if (state.part_mode.draft()) return BoxTarget{&state.part_mode.draft()->definition, std::nullopt};
-    if (FeatureEdit* edit = state.part_mode.open_edit(); edit && find_feature(state.session.part, edit->feature))
-        return BoxTarget{&edit->definition, edit->feature};
-    return std::nullopt;
-}
-
 namespace {
 
 std::optional<BoxTarget> read_box_target(const DocumentSession& session, const PartModeState& kept) {
@@ -181,9 +173,7 @@ std::optional<BoxTarget> read_box_target(const DocumentSession& session, const P
 
 }  // namespace
 
-std::optional<BoxTarget> selection_box_target(ConstPartContext state) {
-    return read_box_target(state.session, state.part_mode);
-}
+std::optional<BoxTarget> selection_box_target(PartContext state) { return read_box_target(state.session, state.part_mode); }
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
     const std::vector<SelectionBox> boxes = selection_boxes_of(def);

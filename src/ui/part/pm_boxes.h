@@ -62,8 +62,6 @@ struct BoxTarget {
 
 // None outside part mode, with no draft or edit, or when the edited feature has left the history.
 std::optional<BoxTarget> selection_box_target(PartContext state);
-// The same for readers; the definition must not be changed through it.
-std::optional<BoxTarget> selection_box_target(ConstPartContext state);
 
 // The boxes of a definition in page order.
 std::vector<SelectionBox> selection_boxes_of(const FeatureDef& def);

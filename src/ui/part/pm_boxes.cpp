@@ -163,7 +163,8 @@ namespace {
 
 std::optional<BoxTarget> read_box_target(const DocumentSession& session, const PartModeState& kept) {
     if (session.editor_mode != EditorMode::Part) return std::nullopt;
-    // The target's definition is writable for the writers' overload; readers only read it.
+    // The target's definition is writable for the part context's callers; the pick filter only
+    // reads it.
     auto& part_mode = const_cast<PartModeState&>(kept);
     if (part_mode.draft()) return BoxTarget{&part_mode.draft()->definition, std::nullopt};
     if (FeatureEdit* edit = part_mode.open_edit(); edit && find_feature(session.part, edit->feature))
@@ -173,7 +174,9 @@ std::optional<BoxTarget> read_box_target(const DocumentSession& session, const P
 
 }  // namespace
 
-std::optional<BoxTarget> selection_box_target(PartContext state) { return read_box_target(state.session, state.part_mode); }
+std::optional<BoxTarget> selection_box_target(PartContext state) {
+    return read_box_target(state.session, state.part_mode);
+}
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
     const std::vector<SelectionBox> boxes = selection_boxes_of(def);

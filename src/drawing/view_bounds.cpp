@@ -23,26 +23,26 @@ constexpr double kNewLeft = 15.4, kNewRight = 18.0, kNewBelow = 20.5, kNewAbove 
 
 bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-void grow(SheetBox& box, Point2 p) {
+}  // namespace
+
+void grow_sheet_box(SheetBox& box, Point2 p) {
     box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
     box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
 }
 
-void grow(SheetBox& box, const SheetBox& other) {
-    grow(box, other.min);
-    grow(box, other.max);
+void grow_sheet_box(SheetBox& box, const SheetBox& other) {
+    grow_sheet_box(box, other.min);
+    grow_sheet_box(box, other.max);
 }
 
-bool collides(const SheetBox& b, const SheetBox& r) {
+bool sheet_boxes_collide(const SheetBox& b, const SheetBox& r) {
     return r.max.x - kOverlapTol > b.min.x && b.max.x - kOverlapTol > r.min.x && r.max.y - kOverlapTol > b.min.y &&
            b.max.y - kOverlapTol > r.min.y;
 }
 
-bool collides_any(const SheetBox& b, std::span<const SheetBox> others) {
-    return std::ranges::any_of(others, [&](const SheetBox& r) { return collides(b, r); });
+bool sheet_box_collides_any(const SheetBox& b, std::span<const SheetBox> others) {
+    return std::ranges::any_of(others, [&](const SheetBox& r) { return sheet_boxes_collide(b, r); });
 }
-
-}  // namespace
 
 bool view_is_labelled(const DrawingView& view) {
     return !view.exploded && !ascii_iequals(view.name, "isometric") && !ascii_iequals(view.name, "iso");
@@ -71,13 +71,13 @@ std::optional<SheetBox> sheet_geometry_bounds(const DrawingView& view, std::span
         auto rendered = render_dimension(views, dimension, s);
         if (!rendered) continue;
         for (const DrawingEntity& entity : rendered->second)
-            if (auto b = entity_bounds(entity, s)) grow(box, *b);
+            if (auto b = entity_bounds(entity, s)) grow_sheet_box(box, *b);
     }
     for (const DrawingView& other : views) {
         if (!other.detail || other.detail->parent_view != view.id || !std::isfinite(other.detail->radius)) continue;
         const Point2 c = other.detail->center;
         const double r = other.detail->radius;
-        grow(box, SheetBox{{c.x - r, c.y - r}, {c.x + r, c.y + r}});
+        grow_sheet_box(box, SheetBox{{c.x - r, c.y - r}, {c.x + r, c.y + r}});
     }
     if (!finite(box.min) || !finite(box.max)) return std::nullopt;
     return box;
@@ -99,11 +99,11 @@ Point2 nudge_view_position(std::span<const DrawingView> views, double paper_scal
         return SheetBox{{c.x - w / 2 - kNewLeft / s, c.y - h / 2 - kNewBelow / s},
                         {c.x + w / 2 + kNewRight / s, c.y + h / 2 + kNewAbove / s}};
     };
-    if (!collides_any(box_at(centre), boxes)) return centre;
+    if (!sheet_box_collides_any(box_at(centre), boxes)) return centre;
     if (step.x * step.x + step.y * step.y < 1e-18 || steps == 0) return centre;
     for (std::uint32_t k = 1; k <= steps; ++k) {
         const Point2 c{centre.x + k * step.x, centre.y + k * step.y};
-        if (!collides_any(box_at(c), boxes)) return c;
+        if (!sheet_box_collides_any(box_at(c), boxes)) return c;
     }
     return {centre.x + steps * step.x, centre.y + steps * step.y};
 }

@@ -19,6 +19,14 @@
 
 namespace cad {
 
+// `box` grown to hold a point or another box.
+void grow_sheet_box(SheetBox& box, Point2 p);
+void grow_sheet_box(SheetBox& box, const SheetBox& other);
+// Whether two boxes overlap by more than 1e-9 mm on both axes (boxes that only touch do not), and
+// whether a box overlaps any of `others` so.
+bool sheet_boxes_collide(const SheetBox& a, const SheetBox& b);
+bool sheet_box_collides_any(const SheetBox& box, std::span<const SheetBox> others);
+
 // A view gets a caption unless it is exploded or named "isometric" or "iso" (any case).
 bool view_is_labelled(const DrawingView& view);
 

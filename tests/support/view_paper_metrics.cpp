@@ -11,28 +11,6 @@ namespace cad {
 
 namespace {
 
-// Boxes that only touch, or overlap by less than this, do not collide.
-constexpr double kOverlapTol = 1e-9;
-
-void grow(SheetBox& box, Point2 p) {
-    box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
-    box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
-}
-
-void grow(SheetBox& box, const SheetBox& other) {
-    grow(box, other.min);
-    grow(box, other.max);
-}
-
-bool collides(const SheetBox& b, const SheetBox& r) {
-    return r.max.x - kOverlapTol > b.min.x && b.max.x - kOverlapTol > r.min.x && r.max.y - kOverlapTol > b.min.y &&
-           b.max.y - kOverlapTol > r.min.y;
-}
-
-bool collides_any(const SheetBox& b, std::span<const SheetBox> others) {
-    return std::ranges::any_of(others, [&](const SheetBox& r) { return collides(b, r); });
-}
-
 SheetBox scaled(const SheetBox& box, double s) {
     return {{box.min.x * s, box.min.y * s}, {box.max.x * s, box.max.y * s}};
 }
@@ -42,10 +20,10 @@ SheetBox scaled(const SheetBox& box, double s) {
 Point2 nudge_box_position(Point2 corner, Point2 size, std::span<const SheetBox> obstacles, Point2 step,
                           std::uint32_t steps) {
     auto box_at = [&](Point2 c) { return SheetBox{c, {c.x + size.x, c.y + size.y}}; };
-    if (!collides_any(box_at(corner), obstacles)) return corner;
+    if (!sheet_box_collides_any(box_at(corner), obstacles)) return corner;
     for (std::uint32_t k = 1; k <= steps; ++k) {
         const Point2 c{corner.x + k * step.x, corner.y + k * step.y};
-        if (!collides_any(box_at(c), obstacles)) return c;
+        if (!sheet_box_collides_any(box_at(c), obstacles)) return c;
     }
     return corner;
 }
@@ -68,7 +46,7 @@ std::vector<ViewMetrics> paper_view_metrics(const DrawingSheetPage& page) {
         if (target == metrics.end()) continue;
         auto widen = [&](Point2 p) {
             const Point2 q{p.x * s, p.y * s};
-            grow(target->full_box, SheetBox{{q.x - 5, q.y - 5}, {q.x + 5, q.y + 5}});
+            grow_sheet_box(target->full_box, SheetBox{{q.x - 5, q.y - 5}, {q.x + 5, q.y + 5}});
         };
         for (const Point2& p : line->points) widen(p);
         for (const auto& [a, b] : line->thick_segments) {
@@ -85,7 +63,7 @@ std::vector<std::pair<ViewId, ViewId>> overlapping_view_pairs(std::span<const Vi
     std::vector<std::pair<ViewId, ViewId>> pairs;
     for (std::size_t i = 0; i < metrics.size(); ++i)
         for (std::size_t j = i + 1; j < metrics.size(); ++j)
-            if (collides(metrics[i].full_box, metrics[j].full_box))
+            if (sheet_boxes_collide(metrics[i].full_box, metrics[j].full_box))
                 pairs.emplace_back(std::min(metrics[i].view, metrics[j].view),
                                    std::max(metrics[i].view, metrics[j].view));
     return pairs;

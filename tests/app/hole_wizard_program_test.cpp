@@ -5,7 +5,9 @@
 // - on the Type step, size M6 (Normal fit, Through All by default) and OK cut the M6 clearance
 //   hole: the volume drops by a 6.6 mm cylinder through the 40 mm block, and the saved hole names
 //   its standard size;
-// - saved and opened again, the same volume.
+// - saved and opened again, the same volume;
+// - Apply in the left panel during the positions step completes them as Finish Positions does, and
+//   Apply once more creates the hole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,6 +89,35 @@ TEST_F(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
     ok(qa, "open", {{"path", path}, {"discard", true}});
     state = settled_state(qa);
     EXPECT_NEAR(volume(state), kBlockVolume - cylinder, 1e-2) << state.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(HoleWizardProgram, ApplyInThePanelFinishesThePositionsAndCreatesTheHole) {
+    Document part = new_part_document("Block");
+    test::add_block(part);
+    const fs::path fixture = dir / "block.cadpart";
+    ASSERT_TRUE(save_part_file(part, fixture));
+    START_PROGRAM(qa, dir, fixture);
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    settled_state(qa);
+
+    ok(qa, "pick_world", {{"x", 30.0}, {"y", 10.0}, {"z", 40.0}});
+    ok(qa, "command", {{"name", "Hole Wizard"}});
+    ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
+    const Json applied = ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    Json state = ok(qa, "state");
+    EXPECT_EQ(state["mode"], "Part") << "the positions sketch is left\n" << state.dump(2);
+    EXPECT_EQ(state["data"]["part"]["feature_draft"]["kind"], "Hole") << state.dump(2);
+    EXPECT_EQ(status_of(applied), "Hole Wizard: preview ready; review the hole settings, then accept to create")
+        << applied.dump(2);
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    EXPECT_TRUE(state["data"]["part"]["feature_draft"].is_null()) << state.dump(2);
+    EXPECT_LT(volume(state), kBlockVolume - 1.0) << "the hole is cut\n" << state.dump(2);
+    const Document saved = saved_part(qa);
+    ASSERT_EQ(saved.features.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<Hole>(saved.features.back().def));
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -103,7 +103,6 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             }
             break;
     }
-    if (state.edit_hooks.accept_check) return state.edit_hooks.accept_check(ConstPartContext{state}, target);
     return std::nullopt;
 }
 
@@ -146,7 +145,6 @@ void reselect_after_feature_edit(PartContext state, const FeatureId& feature) {
 void handle_panel_action(AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
     PanelEditState& e = state.part_mode->panel_edit;
-    const auto& accept = state.edit_hooks.accept;
     switch (target.kind) {
         case K::EdgeFlangePick:
         case K::SheetMetalPick: return;
@@ -156,7 +154,8 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::ExtrudePlanePick:
         case K::RevolvePlanePick: e.properties_dismissed = false; return;
         case K::HolePositionSketch:
-            if (state.part.sketches.contains(SketchId(target.id)) && accept) accept(PartContext{state}, target);
+            // Leaving the positions sketch completes the wizard, as Finish Positions does.
+            if (state.part.sketches.contains(SketchId(target.id))) exit_sketch(state);
             e.properties_dismissed = false;
             return;
         case K::FeatureEdit: {
@@ -172,14 +171,9 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             reselect_after_feature_edit(PartContext{state}, feature);
             return;
         }
-        case K::ProjectGeometry:
-            apply_project_geometry(SketchContext{state}, SketchId(target.id));
-            if (accept) accept(PartContext{state}, target);
-            return;
+        case K::ProjectGeometry: apply_project_geometry(SketchContext{state}, SketchId(target.id)); return;
         case K::FeaturePage:
-            if (accept) {
-                accept(PartContext{state}, target);
-            } else if (state.part_mode->draft()) {
+            if (state.part_mode->draft()) {
                 const std::string name = state.part_mode->draft()->name;
                 const std::size_t before = state.part.features.size();
                 if (commit_active_pm(PartContext{state}) && state.part.features.size() > before)
@@ -187,11 +181,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             }
             return;
         case K::CommandPage:
-            if (accept) {
-                accept(PartContext{state}, target);
-            } else if (state.part_mode->new_command()) {
-                accept_property_manager(PartContext{state});
-            }
+            if (state.part_mode->new_command()) accept_property_manager(PartContext{state});
             return;
     }
 }
@@ -202,7 +192,6 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
     const std::string prompt = state.status_text;
     const std::optional<std::string> draft =
         state.part_mode->draft() ? std::optional(state.part_mode->draft()->name) : std::nullopt;
-    if (state.edit_hooks.cancel) state.edit_hooks.cancel(PartContext{state}, target);
     switch (target.kind) {
         case K::ProjectGeometry:
             state.status_text = e.project_geometry && e.project_geometry->repairing ? "Projected edge repair cancelled"

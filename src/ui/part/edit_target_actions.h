@@ -1,9 +1,8 @@
 #pragma once
 // What the left panel does with its edit target (ui/state/edit_target.h): the title and button
 // names of its header, the reason accept is refused, the accept and cancel of the header's
-// buttons and of Enter, and the selection after a feature's edit. The left panel and the
-// commands call these on the user-interface thread; the pages reach them through
-// `EditTargetHooks`.
+// buttons and of Enter, and the selection after a feature's edit. The left panel, the pages and
+// the commands call these on the user-interface thread.
 
 #include <optional>
 #include <string>

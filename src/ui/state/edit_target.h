@@ -5,8 +5,8 @@
 // Delete's reason, the test mode) sees the same answer because the derivation order is fixed.
 //
 // The facts the derivation reads are kept in `PanelEditState` by the commands that open and
-// close pages and picks; the pages themselves (their checks, commits and bodies) reach the panel
-// through `EditTargetHooks`, filled in when the pages land. UI thread only.
+// close pages and picks; the panel accepts and cancels each target itself, while the pages'
+// bodies and the tree's ways into a feature reach it through `EditTargetHooks`. UI thread only.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -90,14 +90,8 @@ struct PanelEditState {
     std::optional<TreeKey> dismissed_item;
 };
 
-// What the pages provide. Each may be empty: a check then passes, an accept or cancel only does
-// the panel's own bookkeeping, and the body shows the target's title alone.
+// What the pages provide. Each may be empty: without a body the page shows its title alone.
 struct EditTargetHooks {
-    // The page's own reason why accept is not possible (build, edit or validation check).
-    std::function<std::optional<std::string>(ConstPartContext, const EditTarget&)> accept_check;
-    // Commits the page or mode; false when it refused (state left as it was).
-    std::function<bool(PartContext, const EditTarget&)> accept;
-    std::function<void(PartContext, const EditTarget&)> cancel;
     // Draws the page of a target that is not one of the panel's own pick prompts.
     std::function<void(UiContext&, AppState&, const EditTarget&)> page_body;
     // A feature's page: while unset, selecting a feature leaves the tree in place instead of

@@ -26,6 +26,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -218,8 +219,8 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
 }
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
-    int accepted = 0;
-    state.edit_hooks.accept = [&](PartContext, const EditTarget&) { return ++accepted, true; };
+    // An accept is seen by what it says: the empty draft's OK and the empty Project Geometry's
+    // Apply both refuse on the status line, which stays blank when Enter is held back.
     state.part_mode->set_draft(FeatureDraft{.name = "Boss-Extrude"});
     const KeyboardGate plain{.plain_enter = true};
     struct Case {
@@ -251,11 +252,16 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
          "sketch mode, Project Geometry"},
     };
     for (const Case& c : cases) {
-        accepted = 0;
+        state.status_text.clear();
         state.editor_mode = c.mode;
         state.part_mode->panel_edit.project_geometry.reset();
-        if (c.project_geometry) state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
+        state.sketch_mode->project_geometry.reset();
+        if (c.project_geometry) {
+            state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
+            state.sketch_mode->project_geometry = ProjectGeometrySession{};
+        }
         accept_on_enter(state, c.gate, c.keyboard_taken);
+        const int accepted = state.status_text.empty() ? 0 : 1;
         EXPECT_EQ(accepted, c.accepts ? 1 : 0) << c.why;
     }
 }

@@ -28,17 +28,12 @@
 namespace cad {
 namespace {
 
-namespace fs = std::filesystem;
 using HoleWizardProgram = test::ProgramTest;
 
 using test::kBlockVolume;
 
 TEST_F(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
-    Document part = new_part_document("Block");
-    test::add_block(part);
-    const fs::path fixture = dir / "block.cadpart";
-    ASSERT_TRUE(save_part_file(part, fixture));
-    START_PROGRAM(qa, dir, fixture);
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
     ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
@@ -93,11 +88,7 @@ TEST_F(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
 }
 
 TEST_F(HoleWizardProgram, ApplyInThePanelFinishesThePositionsAndCreatesTheHole) {
-    Document part = new_part_document("Block");
-    test::add_block(part);
-    const fs::path fixture = dir / "block.cadpart";
-    ASSERT_TRUE(save_part_file(part, fixture));
-    START_PROGRAM(qa, dir, fixture);
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     settled_state(qa);
 

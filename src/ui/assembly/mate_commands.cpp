@@ -308,44 +308,6 @@ std::optional<ComponentId> mate_origin_target(const DocumentSession& state) {
 
 // ---- names and kinds -----------------------------------------------------------------------------
 
-std::string_view mate_kind_name(const MateKind& kind) {
-    static constexpr std::string_view names[] = {"Coincident",    "Concentric",      "Distance",  "Angle",   "Parallel",
-                                                 "Perpendicular", "Width",           "Symmetric", "Tangent", "Lock",
-                                                 "Gear",          "Rack and Pinion", "Screw",     "Hinge",   "Slot"};
-    return names[kind.index()];
-}
-
-std::string unique_mate_name(std::span<const MateDef> mates, const MateKind& kind) {
-    for (std::size_t n = 1;; ++n) {
-        std::string name = fmt::format("{}{}", mate_kind_name(kind), n);
-        const bool taken = std::any_of(mates.begin(), mates.end(), [&](const MateDef& m) { return m.name == name; });
-        if (!taken) return name;
-    }
-}
-
-std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value) {
-    using E = MateEntityKind;
-    if (a > b) std::swap(a, b);  // the table is symmetric; look up the ordered pair
-    const auto pair = [](E x, E y) { return static_cast<int>(x) * 4 + static_cast<int>(y); };
-    switch (pair(a, b)) {
-        case 0:  // plane, plane
-            return {Coincident{}, Parallel{}, Perpendicular{}, Distance{value}, Angle{value}};
-        case 1:  // plane, axis
-            return {Parallel{}, Perpendicular{}, Angle{value}, Coincident{}};
-        case 2:  // plane, cylinder
-            return {Tangent{}};
-        case 3:  // plane, point
-            return {Coincident{}, Distance{value}};
-        case 5:  // axis, axis
-            return {Concentric{}, Parallel{}, Perpendicular{}, Distance{value}, Angle{value}};
-        case 10:  // cylinder, cylinder
-            return {Tangent{}};
-        case 15:  // point, point
-            return {Coincident{}};
-        default: return {};
-    }
-}
-
 // ---- the editor ----------------------------------------------------------------------------------
 
 void cmd_begin_mate(AssemblyContext state) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "assembly/mate_entities.h"
+#include "assembly/mate_pick_rules.h"
 #include "assembly/mate_rules.h"
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
@@ -32,14 +33,8 @@ struct DocumentSession;
 
 // ---- names and kinds -------------------------------------------------------------------------
 
-// The kind's display label (mate_display_label) is one of the mate texts.
-// The kind's plain name, as new mates are named after it.
-std::string_view mate_kind_name(const MateKind& kind);
-// The kind's name followed by the first whole number from 1 that no mate bears ("Distance2").
-std::string unique_mate_name(std::span<const MateDef> mates, const MateKind& kind);
-// The kinds a pair of entity kinds can be mated with, the default first; Distance and Angle carry
-// `value`. Symmetric in its arguments.
-std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value);
+// The kind's names, new mates' names and the kinds a pair of entities can take are the kind's
+// traits: assembly/mate_pick_rules.h.
 
 // -1 nothing could be solved (every active mate unresolved, or none), 0 solved with freedoms
 // left, 1 solved and fully constrained, 2 inconsistent.

@@ -347,38 +347,16 @@ void choose_slot_mode(MateEditorState& d, std::size_t entry) {
 }
 
 std::vector<MateEntitySlotRow> mate_side_rows(const MateKind& kind, bool side_a) {
-    const int first = side_a ? kSlotA : kSlotB;
-    const int second = side_a ? kSlotA2 : kSlotB2;
-    const std::string_view entity = side_a ? "Entity A" : "Entity B";
-    switch (kind.index()) {
-        case 0:  // Coincident
-        case 2:  // Distance
-            return {{entity, EntityFilter::except(E::Cylinder), first}};
-        case 1:   // Concentric
-        case 10:  // Gear
-        case 12:  // Screw
-            return {{entity, EntityFilter::only(E::Axis), first}};
-        case 3:  // Angle
-        case 4:  // Parallel
-        case 5:  // Perpendicular
-            return {{entity, EntityFilter::either(E::Plane, E::Axis), first}};
-        case 6:  // Width
-            return {{side_a ? "Face A1" : "Face B1", EntityFilter::only(E::Plane), first},
-                    {side_a ? "Face A2" : "Face B2", EntityFilter::only(E::Plane), second}};
-        case 7:  // Symmetric
-            return {{entity, EntityFilter::only(E::Plane), first}};
-        case 8:  // Tangent
-            return {{entity, EntityFilter::either(E::Plane, E::Cylinder), first}};
-        case 11:  // Rack and pinion
-            return {{entity, side_a ? EntityFilter::only(E::Axis) : EntityFilter::either(E::Plane, E::Axis), first}};
-        case 13:  // Hinge
-            return {{side_a ? "Hinge Axis A" : "Hinge Axis B", EntityFilter::only(E::Axis), first},
-                    {side_a ? "Hinge Face A" : "Hinge Face B", EntityFilter::only(E::Plane), second}};
-        case 14:  // Slot: side B is the typed centerline
-            if (side_a) return {{entity, EntityFilter::only(E::Axis), first}};
-            return {};
-        default: return {};  // Lock
+    const MateKindTraits& traits = mate_kind_traits(kind);
+    std::vector<MateEntitySlotRow> rows;
+    for (std::uint8_t i = 0; i < traits.row_count; ++i) {
+        const MateSideRowRule& rule = traits.rows[i];
+        const std::string_view label = side_a ? rule.label_a : rule.label_b;
+        if (label.empty()) continue;
+        const int slot = i == 0 ? (side_a ? kSlotA : kSlotB) : (side_a ? kSlotA2 : kSlotB2);
+        rows.push_back({label, side_a ? rule.filter_a : rule.filter_b, slot});
     }
+    return rows;
 }
 
 std::vector<MateRequirement> mate_requirements(const MateEditorState& d) {

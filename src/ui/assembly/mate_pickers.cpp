@@ -35,16 +35,6 @@ bool pick_available(const MateCandidateMap& candidates, const std::optional<Comp
 
 }  // namespace
 
-bool EntityFilter::accepts(MateEntityKind kind) const {
-    switch (mode) {
-        case Mode::Any: return true;
-        case Mode::Only: return kind == first;
-        case Mode::Either: return kind == first || kind == second;
-        case Mode::Except: return kind != first;
-    }
-    return true;
-}
-
 std::string_view mate_slot_name(int slot) {
     static constexpr std::string_view names[] = {"Entity A", "Entity B", "Entity A2", "Entity B2", "Mirror Plane"};
     return slot >= 0 && slot < 5 ? names[slot] : std::string_view{};

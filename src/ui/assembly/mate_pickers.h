@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assembly/mate_entities.h"
+#include "assembly/mate_pick_rules.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "ui/state/mate_editor_state.h"
@@ -28,20 +29,7 @@ class UiContext;
 // can use, in a fixed order.
 using MateCandidateMap = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
 
-// Which entity kinds an entity row lists.
-struct EntityFilter {
-    enum class Mode : std::uint8_t { Any, Only, Either, Except };
-    Mode mode = Mode::Any;
-    MateEntityKind first = MateEntityKind::Plane;
-    MateEntityKind second = MateEntityKind::Plane;
-
-    static EntityFilter any() { return {}; }
-    static EntityFilter only(MateEntityKind kind) { return {Mode::Only, kind, kind}; }
-    static EntityFilter either(MateEntityKind a, MateEntityKind b) { return {Mode::Either, a, b}; }
-    static EntityFilter except(MateEntityKind kind) { return {Mode::Except, kind, kind}; }
-    bool accepts(MateEntityKind kind) const;
-    friend bool operator==(const EntityFilter&, const EntityFilter&) = default;
-};
+using cad::EntityFilter;  // which entity kinds an entity row lists
 
 // The slots a draft's entities sit in, as messages name them.
 enum MateSlot : int { kSlotA = 0, kSlotB = 1, kSlotA2 = 2, kSlotB2 = 3, kSlotMirrorPlane = 4 };

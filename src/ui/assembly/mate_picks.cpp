@@ -37,143 +37,6 @@ std::optional<MateEntityGeometry> first_of(std::span<const MateEntityGeometry> l
 
 bool holds(std::span<const MateEntityGeometry> list, E kind) { return first_of(list, kind).has_value(); }
 
-// The kinds that pick entities in the view; the rest take their references from the form.
-bool takes_picked_entities(const MateKind& kind) {
-    return !(std::holds_alternative<Width>(kind) || std::holds_alternative<Symmetric>(kind) ||
-             std::holds_alternative<Lock>(kind) || std::holds_alternative<Slot>(kind));
-}
-
-std::optional<MateEntityGeometry> face_rule(const MateKind& kind, std::span<const MateEntityGeometry> list) {
-    switch (kind.index()) {
-        case 0:  // Coincident
-        case 2:  // Distance
-            return first_of(list, E::Plane);
-        case 1:   // Concentric
-        case 10:  // Gear
-        case 11:  // Rack and Pinion
-        case 12:  // Screw
-            return first_of(list, E::Axis);
-        case 3:  // Angle
-        case 4:  // Parallel
-        case 5:  // Perpendicular
-            return holds(list, E::Plane) ? first_of(list, E::Plane) : first_of(list, E::Axis);
-        case 8:  // Tangent
-            return holds(list, E::Plane) ? first_of(list, E::Plane) : first_of(list, E::Cylinder);
-        default: return std::nullopt;
-    }
-}
-
-std::optional<MateEntityGeometry> first_in_order(std::span<const MateEntityGeometry> list,
-                                                 std::initializer_list<E> order) {
-    for (E kind : order)
-        if (auto e = first_of(list, kind)) return e;
-    return std::nullopt;
-}
-
-std::string_view class_what(MatePickClass c) {
-    switch (c) {
-        case MatePickClass::FlatFace: return "a flat face";
-        case MatePickClass::CylindricalFace: return "a cylindrical face";
-        case MatePickClass::StraightLine: return "a straight line";
-        case MatePickClass::Circle: return "a circle";
-        case MatePickClass::Point: return "a point";
-        case MatePickClass::Curve: break;
-    }
-    return "a curve with no mate reference";
-}
-
-std::string_view class_kinds(MatePickClass c) {
-    switch (c) {
-        case MatePickClass::FlatFace:
-        case MatePickClass::StraightLine: return "Coincident/Parallel";
-        case MatePickClass::CylindricalFace: return "Concentric/Tangent";
-        case MatePickClass::Circle: return "Coincident/Concentric";
-        case MatePickClass::Point: return "Coincident/Distance";
-        case MatePickClass::Curve: break;
-    }
-    return "Coincident";
-}
-
-std::string_view kind_needs(const MateKind& kind) {
-    switch (kind.index()) {
-        case 0:
-        case 2: return "a face, an edge or a vertex";
-        case 1:
-        case 10:
-        case 11:
-        case 12: return "an axis (a cylindrical face, a circular edge or a straight edge)";
-        case 3:
-        case 4:
-        case 5: return "a direction (a flat face or an edge)";
-        case 8: return "a cylindrical or planar face";
-        default: return "its own references from the form";
-    }
-}
-
-// The entity kind a pick class stands for in the table of compatible kinds.
-std::optional<E> class_entity_kind(MatePickClass c) {
-    switch (c) {
-        case MatePickClass::FlatFace: return E::Plane;
-        case MatePickClass::CylindricalFace:
-        case MatePickClass::StraightLine:
-        case MatePickClass::Circle: return E::Axis;
-        case MatePickClass::Point: return E::Point;
-        case MatePickClass::Curve: break;
-    }
-    return std::nullopt;
-}
-
-// Whether a mate of the kind joins an entity of kind a (side A) to one of kind b (side B).
-bool admitted_pair(const MateKind& kind, E a, E b) {
-    switch (kind.index()) {
-        case 0:  // Coincident
-            if (a == E::Plane) return b == E::Plane || b == E::Axis || b == E::Point;
-            if (a == E::Axis) return b == E::Plane || b == E::Axis;
-            if (a == E::Point) return b == E::Plane || b == E::Point;
-            return false;
-        case 2:  // Distance
-            if (a == E::Plane) return b == E::Plane || b == E::Point;
-            if (a == E::Axis) return b == E::Axis;
-            if (a == E::Point) return b == E::Plane;
-            return false;
-        case 1:
-        case 10:
-        case 12: return a == E::Axis && b == E::Axis;
-        case 3:
-        case 4:
-        case 5: return (a == E::Plane || a == E::Axis) && (b == E::Plane || b == E::Axis);
-        case 8: return (a == E::Plane || a == E::Cylinder) && (b == E::Plane || b == E::Cylinder);
-        case 11: return a == E::Axis && (b == E::Plane || b == E::Axis);
-        default: return false;
-    }
-}
-
-// The kind inferred from the classes of the two picks, when the pair suggests one.
-std::optional<MateKind> inferred_kind(MatePickClass a, MatePickClass b) {
-    using C = MatePickClass;
-    switch (a) {
-        case C::FlatFace:
-            if (b == C::StraightLine || b == C::Circle || b == C::Point) return Coincident{};
-            break;
-        case C::CylindricalFace:
-            if (b == C::StraightLine) return Concentric{};
-            break;
-        case C::StraightLine:
-            if (b == C::FlatFace || b == C::StraightLine) return Coincident{};
-            if (b == C::CylindricalFace) return Concentric{};
-            break;
-        case C::Circle:
-            if (b == C::FlatFace) return Coincident{};
-            if (b == C::Circle) return Concentric{};
-            break;
-        case C::Point:
-            if (b == C::FlatFace || b == C::Point) return Coincident{};
-            break;
-        case C::Curve: break;
-    }
-    return std::nullopt;
-}
-
 ComponentPick pick_of(const MatePickRecord& record) {
     return {record.label, record.entities, {}, record.edge_or_vertex, static_cast<MatePickClass>(record.pick_class)};
 }
@@ -202,138 +65,6 @@ const ComponentModel* loaded_model(const DocumentSession& state, const Component
 
 }  // namespace
 
-std::optional<MateEntityGeometry> default_mate_entity(const MateKind& kind, const ComponentPick& pick) {
-    if (!pick.edge_or_vertex) return face_rule(kind, pick.element_entities);
-    if (pick.element_entities.empty()) return face_rule(kind, pick.fallback_entities);
-    const std::span<const MateEntityGeometry> list = pick.element_entities;
-    switch (kind.index()) {
-        case 0:
-        case 2: return first_in_order(list, {E::Point, E::Plane, E::Axis});
-        case 1:
-        case 10:
-        case 11:
-        case 12: return first_of(list, E::Axis);
-        case 3:
-        case 4:
-        case 5: return first_in_order(list, {E::Plane, E::Axis});
-        default: return std::nullopt;
-    }
-}
-
-std::string mate_pick_hint(const MateKind& kind, const ComponentPick& pick) {
-    return fmt::format("{} is {}; {} needs {} — {} or change the mate to {}", pick.label, class_what(pick.pick_class),
-                       mate_display_label(kind), kind_needs(kind),
-                       pick.edge_or_vertex ? "pick a face" : "pick another face", class_kinds(pick.pick_class));
-}
-
-std::string mate_pick_mismatch(const MateKind& kind, std::string_view label_a, MatePickClass class_a,
-                               std::string_view label_b, MatePickClass class_b) {
-    std::vector<std::string> names;
-    const auto ka = class_entity_kind(class_a);
-    const auto kb = class_entity_kind(class_b);
-    if (ka && kb) {
-        for (const MateKind& k : compatible_mate_kinds(*ka, *kb, 10.0)) {
-            if (std::holds_alternative<Distance>(k)) names.emplace_back("Distance");
-            else if (std::holds_alternative<Angle>(k)) names.emplace_back("Angle");
-            else names.push_back(mate_display_label(k));
-        }
-    }
-    const std::string advice =
-        names.empty() ? std::string("pick a different entity")
-                      : fmt::format("pick a different entity or change the mate to {}", fmt::join(names, "/"));
-    return fmt::format("{} can't be mated to {} with {} — {}", label_b, label_a, mate_display_label(kind), advice);
-}
-
-std::string describe_mate_geometry(std::string_view label) {
-    const std::size_t cut = label.find(" (");
-    return std::string(cut == std::string_view::npos ? label : label.substr(0, cut));
-}
-
-std::string vertex_label(const MateEntityGeometry* vertex) {
-    return vertex && !vertex->label.empty() ? vertex->label : std::string("That vertex");
-}
-
-std::string edge_label(const MateEntityGeometry* edge) {
-    std::string label = edge ? describe_mate_geometry(edge->label) : std::string();
-    return label.empty() ? std::string("That edge") : label;
-}
-
-bool is_corner_vertex(const TopologyDescription& topology, std::uint32_t vertex) {
-    std::size_t count = 0;
-    for (const EdgeInfo& edge : topology.edges) {
-        if (edge.edge_class != EdgeClass::Sharp) continue;
-        if (std::find(edge.vertices.begin(), edge.vertices.end(), vertex) != edge.vertices.end()) ++count;
-    }
-    return count >= 2;
-}
-
-std::vector<Vec3f> corner_vertex_points(const TopologyDescription& topology) {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<Vec3f> points;
-    points.reserve(topology.vertices.size());
-    for (std::uint32_t i = 0; i < topology.vertices.size(); ++i) {
-        const Vec3& p = topology.vertices[i];
-        points.push_back(is_corner_vertex(topology, i)
-                             ? Vec3f{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])}
-                             : Vec3f{nan, nan, nan});
-    }
-    return points;
-}
-
-std::optional<EntityKeyFamily> entity_key_family(std::string_view key) {
-    if ((key.size() >= 5 && key.starts_with("line:")) || (key.size() >= 13 && key.starts_with("circle-plane:")))
-        return EntityKeyFamily{{"line:", "circle-plane:"}, kMaxMateEdgeEntities};
-    if (key.size() >= 6 && key.starts_with("point:")) return EntityKeyFamily{{"point:"}, kMaxMateVertexEntities};
-    return std::nullopt;
-}
-
-bool entity_family_full(std::span<const MateEntityGeometry> listed, std::string_view key) {
-    const auto family = entity_key_family(key);
-    if (!family) return false;
-    const auto in_family = [&](const MateEntityGeometry& e) {
-        return std::any_of(family->prefixes.begin(), family->prefixes.end(),
-                           [&](std::string_view prefix) { return e.signature.starts_with(prefix); });
-    };
-    return static_cast<std::size_t>(std::count_if(listed.begin(), listed.end(), in_family)) >= family->limit;
-}
-
-std::string unlisted_entity_label(const MateEntityGeometry& entry, std::size_t index) {
-    const std::size_t n = index + 1;
-    if (entry.signature.starts_with("point:")) return fmt::format("Unlisted vertex {}", n);
-    if (entry.signature.size() >= 13 && entry.signature.starts_with("circle-plane:"))
-        return fmt::format("Unlisted edge {} (circle)", n);
-    return fmt::format("Unlisted edge {} (line)", n);
-}
-
-bool is_unlisted_key(std::span<const MateEntityGeometry> listed, std::string_view key) {
-    if (!entity_family_full(listed, key)) return false;
-    return std::none_of(listed.begin(), listed.end(), [&](const MateEntityGeometry& e) { return e.signature == key; });
-}
-
-void mate_entity_keys(const TopologyDescription& topology, std::vector<MateEntityGeometry>& listed,
-                      std::span<const std::string> referenced) {
-    std::vector<std::string> wanted;
-    for (const std::string& key : referenced)
-        if (is_unlisted_key(listed, key)) wanted.push_back(key);
-    if (wanted.empty()) return;
-    std::vector<std::string> added;
-    const auto offer = [&](std::optional<MateEntityGeometry> entity, std::size_t index) {
-        if (!entity || std::find(wanted.begin(), wanted.end(), entity->signature) == wanted.end()) return;
-        if (std::find(added.begin(), added.end(), entity->signature) != added.end()) return;
-        const bool already = std::any_of(listed.begin(), listed.end(),
-                                         [&](const MateEntityGeometry& e) { return e.signature == entity->signature; });
-        if (already) return;
-        entity->label = unlisted_entity_label(*entity, index);
-        added.push_back(entity->signature);
-        listed.push_back(std::move(*entity));
-    };
-    for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
-        offer(line_entity_key(topology, i), i);
-        offer(circle_plane_entity_key(topology, i), i);
-    }
-    for (std::uint32_t i = 0; i < topology.vertices.size(); ++i) offer(point_entity_key(topology, i), i);
-}
-
 // ---- clicks ----------------------------------------------------------------------------------------
 
 namespace {
@@ -349,7 +80,7 @@ void say_mate_pick(AssemblyContext state, std::string text) {
 
 void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
     MateEditorState& editor = state.session.assembly_mode->mate_editor;
-    if (!editor.open || !takes_picked_entities(editor.kind) || picked.kind == PickTargetKind::None) return;
+    if (!editor.open || !mate_kind_traits(editor.kind).takes_picks || picked.kind == PickTargetKind::None) return;
     const auto hint = [&](std::string text) { say_mate_pick(state, std::move(text)); };
 
     // The component whose drawn body carries the pick's key.
@@ -498,8 +229,8 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
         if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
         const std::optional<EntityRef>& other = side_a ? editor.entity_b : editor.entity_a;
         const auto entity = default_mate_entity(editor.kind, pick);
-        if (!entity || (other && !(side_a ? admitted_pair(editor.kind, entity->kind, other->kind)
-                                          : admitted_pair(editor.kind, other->kind, entity->kind))))
+        if (!entity || (other && !(side_a ? admitted_mate_pair(editor.kind, entity->kind, other->kind)
+                                          : admitted_mate_pair(editor.kind, other->kind, entity->kind))))
             return hint(mate_pick_hint(editor.kind, pick));
         commit_pending_component_move(state);
         (side_a ? editor.entity_a : editor.entity_b) = EntityRef{entity->kind, entity->signature};
@@ -548,7 +279,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
                                      : ComponentPick{editor.label_a.value_or(""), {}, {}, false, MatePickClass::Curve};
     std::vector<MateKind> kinds;
     if (!editor.kind_chosen) {
-        if (auto inferred = inferred_kind(pick_a.pick_class, pick.pick_class)) kinds.push_back(*inferred);
+        if (auto inferred = inferred_mate_kind(pick_a.pick_class, pick.pick_class)) kinds.push_back(*inferred);
     }
     kinds.push_back(editor.kind);
     for (const MateKind& kind : kinds) {
@@ -561,7 +292,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
             entity_a = stored;
         }
         const auto entity_b = default_mate_entity(kind, pick);
-        if (!entity_a || !entity_b || !admitted_pair(kind, entity_a->kind, entity_b->kind)) continue;
+        if (!entity_a || !entity_b || !admitted_mate_pair(kind, entity_a->kind, entity_b->kind)) continue;
         const bool same_kind = kind.index() == editor.kind.index();
         editor.kind = with_draft_values(kind, editor);
         editor.entity_a = EntityRef{entity_a->kind, entity_a->signature};

@@ -1,10 +1,8 @@
 #pragma once
-// Clicks in the view while a mate waits for its entities: what a picked face, edge or vertex of a
-// component offers a mate, which of those entities a mate kind takes, the hint shown when a pick
-// does not suit the mate and the text for two picks that cannot be mated, and `pick_mate_entity`,
-// which stores a click as entity A or B of the mate editor and explains the outcome in the
-// viewport hint. Also the "Unlisted" names of entities beyond the length limit of a component's
-// entity lists. UI thread; nothing fails: refusals are texts.
+// Clicks in the view while a mate waits for its entities: `pick_mate_entity` finds what a picked
+// face, edge or vertex of a component offers a mate, stores it as entity A or B of the mate editor
+// by the kind's rules (assembly/mate_pick_rules.h) and explains the outcome in the viewport hint.
+// UI thread; nothing fails: refusals are texts.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "assembly/mate_entities.h"
+#include "assembly/mate_pick_rules.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
 #include "ui/state/assembly_context.h"
@@ -27,66 +26,8 @@ namespace cad::ui {
 
 struct AppState;
 
-enum class MatePickClass : std::uint8_t {
-    FlatFace = 0,
-    CylindricalFace = 1,
-    StraightLine = 2,
-    Circle = 3,
-    Point = 4,
-    Curve = 5,  // a curve with no mate reference
-};
-
-// One click on a component while mate geometry is picked.
-struct ComponentPick {
-    std::string label;
-    std::vector<MateEntityGeometry> element_entities;   // what the picked element offers
-    std::vector<MateEntityGeometry> fallback_entities;  // used when an edge or vertex offers none
-    bool edge_or_vertex = false;
-    MatePickClass pick_class = MatePickClass::Curve;
-};
-
-// The entity of the pick a mate of this kind takes by default; none when it takes none.
-std::optional<MateEntityGeometry> default_mate_entity(const MateKind& kind, const ComponentPick& pick);
-
-// "{label} is {what}; {mate} needs {needs} — {suggestion} or change the mate to {kinds}".
-std::string mate_pick_hint(const MateKind& kind, const ComponentPick& pick);
-// "{B} can't be mated to {A} with {mate} — {advice}".
-std::string mate_pick_mismatch(const MateKind& kind, std::string_view label_a, MatePickClass class_a,
-                               std::string_view label_b, MatePickClass class_b);
-// The label up to its first " (".
-std::string describe_mate_geometry(std::string_view label);
-// The element labels of the pick texts: a picked vertex by its name, or "That vertex" when it has
-// none; a picked edge by the short label of its entity, or "That edge" when no entity was picked
-// or it has no name.
-std::string vertex_label(const MateEntityGeometry* vertex);
-std::string edge_label(const MateEntityGeometry* edge);
-
-// A vertex is a corner when at least two ordinary (sharp) edges end in it.
-bool is_corner_vertex(const TopologyDescription& topology, std::uint32_t vertex);
-// One point per vertex; not-a-number for every vertex that is not a corner, so that only
-// corners can be picked as vertices of assembly components.
-std::vector<Vec3f> corner_vertex_points(const TopologyDescription& topology);
-
-// ---- entities beyond the listed ones -----------------------------------------------------------
-
-struct EntityKeyFamily {
-    std::vector<std::string_view> prefixes;
-    std::size_t limit = 0;
-};
-// "line:" and "circle-plane:" form the edge family, "point:" the vertex family.
-std::optional<EntityKeyFamily> entity_key_family(std::string_view key);
-// At least the family's limit of listed entries carry a key of the key's family.
-bool entity_family_full(std::span<const MateEntityGeometry> listed, std::string_view key);
-// "Unlisted vertex {n}", "Unlisted edge {n} (circle)" or "Unlisted edge {n} (line)", n = index + 1.
-std::string unlisted_entity_label(const MateEntityGeometry& entry, std::size_t index);
-// A key of a full family that no listed entry carries.
-bool is_unlisted_key(std::span<const MateEntityGeometry> listed, std::string_view key);
-
-// Appends to `listed` an "Unlisted" entry for each key the mates reference that lies beyond a
-// full family: the edges' line and circle-plane keys in edge order, then the vertices' point keys,
-// each key once.
-void mate_entity_keys(const TopologyDescription& topology, std::vector<MateEntityGeometry>& listed,
-                      std::span<const std::string> referenced);
+using cad::ComponentPick;
+using cad::MatePickClass;
 
 // ---- clicks ------------------------------------------------------------------------------------
 

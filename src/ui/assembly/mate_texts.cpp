@@ -119,16 +119,6 @@ std::string name_text(const IndexLookup& look, const MateId& id, std::string_vie
 
 }  // namespace
 
-std::string mate_display_label(const MateKind& kind) {
-    if (const auto* d = std::get_if<Distance>(&kind)) return fmt::format("Distance ({} mm)", mate_key_number(d->value));
-    if (const auto* a = std::get_if<Angle>(&kind)) return fmt::format("Angle ({}°)", mate_key_number(a->value));
-    if (const auto* g = std::get_if<Gear>(&kind)) return fmt::format("Gear ({}:1)", mate_key_number(g->ratio));
-    if (const auto* r = std::get_if<RackPinion>(&kind))
-        return fmt::format("Rack and Pinion (r={})", mate_key_number(r->pitch_radius));
-    if (const auto* s = std::get_if<Screw>(&kind)) return fmt::format("Screw (pitch={} mm)", mate_key_number(s->pitch));
-    return std::string(mate_kind_name(kind));
-}
-
 std::string format_mate_number(double value) {
     std::string text = fmt::format("{:.2f}", value);
     if (text.find('.') != std::string::npos) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "assembly/mate_entities.h"
+#include "assembly/mate_pick_rules.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
@@ -20,10 +21,8 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-// "Coincident", "Distance (10 mm)", "Angle (30°)", "Gear (2:1)", "Rack and Pinion (r=5)",
-// "Screw (pitch=1.5 mm)", the plain kind name for the rest. Numbers are the shortest text that
-// reads back as the same double.
-std::string mate_display_label(const MateKind& kind);
+// A kind's display label ("Distance (10 mm)") is one of its traits: mate_display_label in
+// assembly/mate_pick_rules.h.
 
 // Two decimals with trailing zeros and a trailing point removed; "-0" reads "0".
 std::string format_mate_number(double value);

@@ -504,33 +504,6 @@ TEST_F(MateFixture, MateToOriginRefusesAComponentGroundedAwayFromTheOrigin) {
     EXPECT_EQ(undo_steps(), 0u);
 }
 
-TEST(MateKinds, CompatibleKindsOfEntityPairs) {
-    using E = MateEntityKind;
-    struct Case {
-        E a, b;
-        std::vector<MateKind> kinds;
-    };
-    const Case cases[] = {
-        {E::Plane, E::Plane, {Coincident{}, Parallel{}, Perpendicular{}, Distance{7}, Angle{7}}},
-        {E::Plane, E::Point, {Coincident{}, Distance{7}}},
-        {E::Point, E::Plane, {Coincident{}, Distance{7}}},
-        {E::Axis, E::Plane, {Parallel{}, Perpendicular{}, Angle{7}, Coincident{}}},
-        {E::Axis, E::Axis, {Concentric{}, Parallel{}, Perpendicular{}, Distance{7}, Angle{7}}},
-        {E::Cylinder, E::Plane, {Tangent{}}},
-        {E::Cylinder, E::Cylinder, {Tangent{}}},
-        {E::Point, E::Point, {Coincident{}}},
-        {E::Axis, E::Point, {}},
-        {E::Cylinder, E::Axis, {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(compatible_mate_kinds(c.a, c.b, 7), c.kinds);
-
-    EXPECT_EQ(mate_display_label(Distance{10}), "Distance (10 mm)");
-    EXPECT_EQ(mate_display_label(Angle{0.5}), "Angle (0.5°)");
-    EXPECT_EQ(mate_display_label(Gear{2, false}), "Gear (2:1)");
-    EXPECT_EQ(mate_display_label(RackPinion{5, false}), "Rack and Pinion (r=5)");
-    EXPECT_EQ(mate_display_label(Screw{1.5, false}), "Screw (pitch=1.5 mm)");
-}
-
 TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     // An axis and a point offer no common kind: the second pick alone is kept, as entity A.
     const EntityRef point{MateEntityKind::Point, "point:0,0,10"};

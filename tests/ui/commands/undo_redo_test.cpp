@@ -206,9 +206,9 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
          "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
          "first"},
         {"the edit of a feature", [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.name = "Extrude1"}); },
-         "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
+         "Undo unavailable during feature edit; accept or cancel the feature page first"},
         {"the page of a new feature", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
-         "Undo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
+         "Undo unavailable during feature creation; accept or cancel the feature page first"},
     };
     for (const Case& c : cases) {
         c.open(state);
@@ -242,10 +242,10 @@ TEST(UndoRefusals, TheWaitingCommandIsNamed) {
          "Redo unavailable while Sketch is waiting for a plane or face; press Escape to cancel the command first"},
         {{.feature_edit_pending = true, .page_open = true},
          "Undo",
-         "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
+         "Undo unavailable during feature edit; accept or cancel the feature page first"},
         {{.page_open = true},
          "Redo",
-         "Redo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
+         "Redo unavailable during feature creation; accept or cancel the feature page first"},
     };
     for (const Case& c : cases) EXPECT_EQ(command_block_text(c.verb, c.facts), c.text);
 }

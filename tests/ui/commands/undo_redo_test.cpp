@@ -2,7 +2,7 @@
 // line), a step reports "Undo" or "Redo" with the label of the edit it stepped over, ends the preview and asks for a
 // rebuild; a step that removes the sketch being edited returns to part mode; the selection follows a feature that a
 // step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
-// selected; assembly mode steps the assembly's own history and leaves the part alone, drawing
+// selected, and what the step took away leaves the selection; assembly mode steps the assembly's own history and leaves the part alone, drawing
 // mode has no history yet, and an assembly step has the mates checked again; the refusal texts while a command waits
 // for input.
 #include "ui/commands/undo_redo.h"
@@ -22,6 +22,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 namespace {
@@ -189,6 +190,24 @@ TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
     state.selection = {SelectionItem::feature(other)};
     cmd_undo(state);
     EXPECT_TRUE(state.selection.empty());
+}
+
+// A step that takes away a selected feature or sketch the selection cannot follow drops it, so the
+// status line never reads "Selected: Feature" with no name; what is still there stays selected.
+TEST_F(UndoRedo, PicksOfWhatTheStepTookAwayLeaveTheSelection) {
+    const FeatureId shell = undo_add_feature(state.part_history, state.part, "Shell1", Shell{}, {});
+    state.selection = {SelectionItem::feature(shell), SelectionItem::reference_plane(0)};
+    state.hovered = SelectionItem::feature(shell);
+    cmd_undo(state);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(selection_summary_text(state.part, state.rebuild_result.bodies, state.selection),
+              "Selected: Reference plane XY");
+    EXPECT_FALSE(state.hovered);
+
+    const SketchId sketch = add_sketch_step();
+    state.selection = {SelectionItem::sketch(sketch)};
+    cmd_undo(state);
+    EXPECT_EQ(selection_summary_text(state.part, state.rebuild_result.bodies, state.selection), "Selection: none");
 }
 
 TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {

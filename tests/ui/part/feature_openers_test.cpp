@@ -1,8 +1,7 @@
 // The eight feature commands that open a page on the selection, on a block rebuilt by the real
 // kernel:
 // - the refusals: sketch mode, a drawing or an assembly, another feature activity open, and for
-//   the sheet-metal commands a
-//   part that is already sheet metal or has no solid body;
+//   the sheet-metal commands a part that is already sheet metal or has no solid body;
 // - what each opens for nothing, a fitting and an unfitting selection: the kind, the boxes'
 //   contents, the active box, the default name and the status line;
 // - Fillet's face paths (two faces: Face Fillet, three: Full Round Fillet, four: edge fillet);

@@ -1,9 +1,16 @@
-// Scratch exploration (to be replaced).
+// What the window says, read as sentences in the real program under test mode, on the block with
+// a fillet and a hole, driven only through the test mode's verbs:
+// - a fillet radius the kernel finds infeasible: reopened, and typed into the Edit Feature page
+//   (its preview, then the accepted edit), the line gives the same error, which ends naming the
+//   feature, the Radius field and its value;
+// - Delete with nothing selected points to the feature tree; one line of the extruded sketch
+//   deleted mid-edit names the sketch's extrusion and counts what fails after it, rather than
+//   listing the whole part;
+// - a fillet made, selected and undone leaves no nameless "Selected: Feature" behind;
+// - in the drawing made from the part, Shell says it works while editing a part.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "block_part.h"
@@ -19,67 +26,92 @@ namespace {
 namespace fs = std::filesystem;
 using TextsProgram = test::ProgramTest;
 
-fs::path save(const Document& part, const fs::path& path) {
+const std::string kInfeasible =
+    "operation failed: fillet radius 1000000 exceeds the shape's bounding diagonal (149.666); infeasible. Fillet1's "
+    "Radius of 1000000 mm is too large for the selected edges: enter a smaller Radius.";
+
+// The block with "Fillet1" of `radius` on its front top edge and "Hole1", saved as `file`.
+fs::path filleted_block(const fs::path& dir, const char* file, double radius) {
+    Document part = new_part_document("Block");
+    const FeatureId extrude = test::add_block(part, "Extrude1", false);
+    test::add_fillet_and_hole(part, extrude, 40, radius, {0, 0}, 10);
+    const fs::path path = dir / file;
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
 }
 
-void dump_features(const Json& state) {
-    for (const Json& f : state["data"]["features"]) std::cout << "  feature " << f.dump() << "\n";
+std::string feature_error(const Json& state, const std::string& name) {
+    for (const Json& f : state["data"]["features"])
+        if (f["name"] == name) return f["error"].is_string() ? f["error"].get<std::string>() : "";
+    return "(no such feature)";
 }
 
-TEST_F(TextsProgram, Explore) {
-    Document part = new_part_document("Block");
-    const FeatureId extrude = test::add_block(part, "Extrude1", false);
-    test::add_fillet_and_hole(part, extrude, 40, 1e6, {0, 0}, 10);
-    const fs::path broken = save(part, dir / "broken.cadpart");
-    Document good = new_part_document("Block");
-    const FeatureId e2 = test::add_block(good, "Extrude1", false);
-    test::add_fillet_and_hole(good, e2, 40, 5, {0, 0}, 10);
-    const fs::path fine = save(good, dir / "good.cadpart");
-
+TEST_F(TextsProgram, AnInfeasibleRadiusReadsTheSameEditedAndReopened) {
+    const fs::path broken = filleted_block(dir.path(), "broken.cadpart", 1e6);
+    const fs::path fine = filleted_block(dir.path(), "fine.cadpart", 5);
     START_PROGRAM(qa, dir, broken);
     ok(qa, "resize", {{"width", 1440}, {"height", 900}});
-    Json state = settled_state(qa);
-    std::cout << "REOPENED status: " << status_of(state) << "\n";
-    dump_features(state);
+    Json reopened = settled_state(qa);
+    EXPECT_EQ(feature_error(reopened, "Fillet1"), kInfeasible);
+    EXPECT_EQ(status_of(reopened), "Rebuild errors \u2014 Fillet1: " + kInfeasible);
 
     ok(qa, "open", {{"path", fine.string()}, {"discard", true}});
-    state = settled_state(qa);
-    std::cout << "GOOD status: " << status_of(state) << "\n";
+    ASSERT_EQ(settled_state(qa)["rebuild_errors"], 0);
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Fillet1"}, {"button", "secondary"}});
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Feature"}});
-    Json r = qa.call("set_value", {{"name", "Radius"}, {"value", "1000000"}});
-    std::cout << "SET: " << status_of(r) << " " << r["error"].dump() << "\n";
-    state = settled_state(qa);
-    std::cout << "EDITING status: " << status_of(state) << "\n";
-    r = qa.call("click", {{"role", "Button"}, {"name", "Accept feature"}});
-    std::cout << "ACCEPT: " << status_of(r) << " " << r["error"].dump() << "\n";
-    state = settled_state(qa);
-    std::cout << "EDITED status: " << status_of(state) << "\n";
-    dump_features(state);
-    ok(qa, "screenshot", {{"label", "edited"}});
+    ok(qa, "set_value", {{"name", "Radius"}, {"value", "1000000"}});
+    EXPECT_EQ(status_of(settled_state(qa)), "Preview unavailable: " + kInfeasible);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    const Json edited = settled_state(qa);
+    EXPECT_EQ(feature_error(edited, "Fillet1"), kInfeasible) << "edited as reopened";
+    EXPECT_TRUE(status_of(edited).ends_with("Rebuild errors \u2014 Fillet1: " + kInfeasible)) << status_of(edited);
+    EXPECT_FALSE(test::screenshot_image(qa, "infeasible_radius").rgba.empty());
+    ok(qa, "quit", {{"discard", true}});
+}
 
-    // Mid-edit delete of a sketch line.
-    ok(qa, "open", {{"path", fine.string()}, {"discard", true}});
-    state = settled_state(qa);
+TEST_F(TextsProgram, ALineDeletedMidSketchNamesWhatTheSketchFeeds) {
+    START_PROGRAM(qa, dir, filleted_block(dir.path(), "block.cadpart", 5));
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    settled_state(qa);
+    const Json refused = qa.call("command", {{"name", "Delete"}});
+    EXPECT_NE(refused["error"].get<std::string>().find("Select a feature or sketch in the feature tree to delete it"),
+              std::string::npos)
+        << refused.dump(2);
+
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
-    r = qa.call("click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}});
-    std::cout << "EDIT SKETCH: " << r["error"].dump() << "\n";
-    state = settled_state(qa);
-    std::cout << "mode " << state["mode"] << "\n";
-    r = qa.call("pick_world", {{"x", 0.0}, {"y", -40.0}, {"z", 0.0}});
-    std::cout << "PICK: " << status_of(r) << " " << r["error"].dump() << "\n";
-    r = qa.call("command", {{"name", "Delete"}});
-    std::cout << "DELETE: " << status_of(r) << " " << r["error"].dump() << "\n";
-    state = settled_state(qa);
-    std::cout << "AFTER DELETE status: " << status_of(state) << "\n";
-    dump_features(state);
-    ok(qa, "screenshot", {{"label", "deleted"}});
-    std::cout << "QA dir " << qa.dir() << "\n";
-    fs::remove_all("/tmp/i117shots");
-    fs::copy(qa.dir(), "/tmp/i117shots", fs::copy_options::recursive);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}});
+    ASSERT_EQ(settled_state(qa)["mode"], "SketchEdit");
+    ok(qa, "pick_world", {{"x", 0.0}, {"y", -40.0}, {"z", 0.0}});  // the rectangle's front line
+    ok(qa, "command", {{"name", "Delete"}});
+    const Json deleted = settled_state(qa);
+    EXPECT_EQ(feature_error(deleted, "Fillet1").empty(), false) << "the fillet fails after the extrusion";
+    EXPECT_EQ(status_of(deleted),
+              "Rebuild errors \u2014 Extrude1: sketch contains an open profile chain; profiles must be closed; 1 more "
+              "error after it, listed in Whats Wrong");
+    EXPECT_FALSE(test::screenshot_image(qa, "line_deleted").rgba.empty());
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(TextsProgram, UndoLeavesNoNamelessSelectionAndADrawingRefusesShellByItsMode) {
+    START_PROGRAM(qa, dir, filleted_block(dir.path(), "block.cadpart", 5));
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    settled_state(qa);
+    ok(qa, "pick_world", {{"x", 0.0}, {"y", -40.0}, {"z", 40.0}});
+    ok(qa, "command", {{"name", "Fillet"}});
+    ok(qa, "set_value", {{"name", "Radius"}, {"value", "3"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    ASSERT_EQ(feature_names(settled_state(qa)).size(), 4u);
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Fillet2"}});
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "Selected: Feature Fillet2"));
+    EXPECT_EQ(status_of(ok(qa, "command", {{"name", "Undo"}})), "Undo add feature");
+    settled_state(qa);
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "Selection: none"));
+    EXPECT_FALSE(test::qa_shows(qa, "Label", "Selected: Feature"));
+
+    const Json drawing = ok(qa, "command", {{"name", "New Drawing"}});
+    ASSERT_EQ(drawing["mode"], "Drawing") << drawing.dump(2);
+    EXPECT_EQ(status_of(ok(qa, "command", {{"name", "Shell"}})), "Shell: available while editing a part");
     ok(qa, "quit", {{"discard", true}});
 }
 

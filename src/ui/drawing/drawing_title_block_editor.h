@@ -45,8 +45,8 @@ inline constexpr std::array<TitleBlockFieldRow, 11> kTitleBlockFieldRows{{
 }};
 
 inline constexpr std::string_view kNotSetInModel = "(not set in the model)";
-// Beside the caption of a row a Legacy sheet does not print.
-inline constexpr std::string_view kEngineeringOnlyMark = "(prints on the Engineering presentation only)";
+// Beside the caption of a row a Legacy sheet does not print; the note under the rows says the rest.
+inline constexpr std::string_view kEngineeringOnlyMark = "(Engineering only)";
 inline constexpr std::string_view kTitleBlockFooter = "Linked values come from the source snapshot.";
 inline constexpr std::string_view kTitleBlockFooterHover =
     "Linked values use the snapshot taken from the source part or assembly. Refresh from the saved source to "

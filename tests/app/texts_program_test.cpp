@@ -6,7 +6,8 @@
 // - Delete with nothing selected points to the feature tree; one line of the extruded sketch
 //   deleted mid-edit names the sketch's extrusion and counts what fails after it, rather than
 //   listing the whole part;
-// - a fillet made, selected and undone leaves no nameless "Selected: Feature" behind;
+// - a fillet made, selected and undone leaves no nameless "Selected: Feature" behind, nor
+//   Properties of a feature that is gone;
 // - in the drawing made from the part, Shell says it works while editing a part.
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ TEST_F(TextsProgram, UndoLeavesNoNamelessSelectionAndADrawingRefusesShellByItsMo
     settled_state(qa);
     EXPECT_TRUE(test::qa_shows(qa, "Label", "Selection: none"));
     EXPECT_FALSE(test::qa_shows(qa, "Label", "Selected: Feature"));
+    EXPECT_FALSE(test::qa_shows(qa, "Label", "Feature no longer exists.")) << "nor Properties of a feature gone";
 
     const Json drawing = ok(qa, "command", {{"name", "New Drawing"}});
     ASSERT_EQ(drawing["mode"], "Drawing") << drawing.dump(2);

@@ -183,7 +183,10 @@ void apply_preview(AppState& state, PreviewResult result) {
     }
     if (matches) state.preview_source->error = error;
     std::optional<std::string> shown = error;
-    if (!shown && !result.report.errors.empty()) shown = summarised(state, result.report.errors.front().message);
+    if (!shown && !result.report.errors.empty()) {
+        const FeatureError& first = result.report.errors.front();
+        shown = feature_failure_text(state, first.feature, first.message);
+    }
 
     if (result.shape && matches && result.mesh) {
         clear_preview_unavailable_status(PartContext{state});

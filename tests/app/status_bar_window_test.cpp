@@ -128,7 +128,8 @@ TEST_F(StatusBarWindow, TheWholeOfALongLineShowsWrappedInsideTheWindowOnHover) {
     EXPECT_TRUE(text.starts_with(line->label.substr(0, line->label.size() - 3))) << "cut at its end";
 
     x.raise_and_focus(*w);
-    move(x, *w, static_cast<int>(line->bounds->left + 20), static_cast<int>((line->bounds->top + line->bounds->bottom) / 2));
+    move(x, *w, static_cast<int>(line->bounds->left + 20),
+         static_cast<int>((line->bounds->top + line->bounds->bottom) / 2));
     frames(2);
     const ImGuiWindow* tip = nullptr;
     for (const ImGuiWindow* window : GImGui->Windows)

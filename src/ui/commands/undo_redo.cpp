@@ -237,8 +237,7 @@ std::optional<std::string> command_block_text(std::string_view verb, const Comma
             name);
     }
     if (facts.feature_edit_pending)
-        return fmt::format("{} unavailable during {}; accept or cancel the feature page first", verb,
-                           "feature edit");
+        return fmt::format("{} unavailable during {}; accept or cancel the feature page first", verb, "feature edit");
     if (facts.page_open)
         return fmt::format("{} unavailable during {}; accept or cancel the feature page first", verb,
                            "feature creation");

@@ -1,9 +1,10 @@
 #pragma once
 // The body of the "Title block" section of the drawing properties panel: the eleven visible
 // texts of the active sheet's title block (on a Legacy sheet, those it does not print marked so),
-// edited in place in the working copy. When the sheet carries a snapshot of its source model's properties, each text either holds its own words (an
-// override) or links to a source property ("$PRP:" and the property's name) and shows the
-// snapshot's value read-only. Records no undo step of its own: the panel's frame does. UI thread.
+// edited in place in the working copy. When the sheet carries a snapshot of its source model's
+// properties, each text either holds its own words (an override) or links to a source property
+// ("$PRP:" and the property's name) and shows the snapshot's value read-only. Records no undo
+// step of its own: the panel's frame does. UI thread.
 
 #include <array>
 #include <string>

@@ -23,8 +23,7 @@ std::optional<SizeField> size_field(const FeatureDef& def, UnitSystem units) {
     if (const auto* f = std::get_if<Fillet>(&def)) {
         double radius = f->radius;
         if (f->end_radius) radius = std::max(radius, *f->end_radius);
-        if (f->per_edge_radii && !f->per_edge_radii->empty())
-            radius = *std::ranges::max_element(*f->per_edge_radii);
+        if (f->per_edge_radii && !f->per_edge_radii->empty()) radius = *std::ranges::max_element(*f->per_edge_radii);
         return SizeField{"Radius", format_length(radius, units), "the selected edges"};
     }
     if (const auto* f = std::get_if<FaceFillet>(&def))

@@ -172,8 +172,8 @@ std::optional<std::string> sketch_edit_rebuild_errors(const Document& document, 
         if (node && std::ranges::count(feature_sketch_ids(node->def), sketch) > 0)
             shown.push_back(feature_problem_text(document, e.feature, e.message));
     }
-    if (shown.empty()) shown.push_back(feature_problem_text(document, report.errors.front().feature,
-                                                            report.errors.front().message));
+    if (shown.empty())
+        shown.push_back(feature_problem_text(document, report.errors.front().feature, report.errors.front().message));
     std::string line = rebuild_errors_line(shown, {});
     const std::size_t rest = report.errors.size() + report.equation_errors.size() - shown.size();
     if (rest > 0)

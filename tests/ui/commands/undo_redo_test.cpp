@@ -1,10 +1,11 @@
 // Undo and Redo through the Edit commands: an empty history changes nothing (not even the status
-// line), a step reports "Undo" or "Redo" with the label of the edit it stepped over, ends the preview and asks for a
-// rebuild; a step that removes the sketch being edited returns to part mode; the selection follows a feature that a
-// step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
-// selected, and what the step took away leaves the selection; assembly mode steps the assembly's own history and leaves the part alone, drawing
-// mode has no history yet, and an assembly step has the mates checked again; the refusal texts while a command waits
-// for input.
+// line), a step reports "Undo" or "Redo" with the label of the edit it stepped over, ends the
+// preview and asks for a rebuild; a step that removes the sketch being edited returns to part
+// mode; the selection follows a feature that a step removes to its sketch, a sketch to the feature
+// that absorbs it, and a re-created sketch is selected, and what the step took away leaves the
+// selection; assembly mode steps the assembly's own history and leaves the part alone, drawing
+// mode has no history yet, and an assembly step has the mates checked again; the refusal texts
+// while a command waits for input.
 #include "ui/commands/undo_redo.h"
 
 #include <gtest/gtest.h>

@@ -84,17 +84,23 @@ TEST(SketchEditRebuildErrors, TheSketchsFeaturesAreNamedAndTheRestCounted) {
     };
     const Case cases[] = {
         {"no feature errors", {}, {"x"}, std::nullopt},
-        {"only the sketch's feature", {open_profile}, {},
+        {"only the sketch's feature",
+         {open_profile},
+         {},
          "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed"},
         {"the sketch's feature and two after it",
          {open_profile, lost, no_target},
          {},
          "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed; 2 "
          "more errors after it, listed in Whats Wrong"},
-        {"equation errors count as the rest", {open_profile}, {"undefined variable 'h'"},
+        {"equation errors count as the rest",
+         {open_profile},
+         {"undefined variable 'h'"},
          "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed; 1 "
          "more error after it, listed in Whats Wrong"},
-        {"none built on the sketch", {lost, no_target}, {},
+        {"none built on the sketch",
+         {lost, no_target},
+         {},
          "Rebuild errors \u2014 Fillet1: reference could not be resolved; 1 more error after it, listed in Whats "
          "Wrong"},
     };

@@ -88,8 +88,8 @@ TEST_F(TextsProgram, ALineDeletedMidSketchNamesWhatTheSketchFeeds) {
     const Json deleted = settled_state(qa);
     EXPECT_EQ(feature_error(deleted, "Fillet1").empty(), false) << "the fillet fails after the extrusion";
     EXPECT_EQ(status_of(deleted),
-              "Rebuild errors \u2014 Extrude1: sketch contains an open profile chain; profiles must be closed; 1 more "
-              "error after it, listed in Whats Wrong");
+              "Rebuild errors \u2014 Extrude1: sketch contains an open profile chain; profiles must be closed \u2014 1 "
+              "more error after it, listed in Whats Wrong");
     EXPECT_FALSE(test::screenshot_image(qa, "line_deleted").rgba.empty());
     ok(qa, "quit", {{"discard", true}});
 }

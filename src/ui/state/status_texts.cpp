@@ -177,8 +177,8 @@ std::optional<std::string> sketch_edit_rebuild_errors(const Document& document, 
     std::string line = rebuild_errors_line(shown, {});
     const std::size_t rest = report.errors.size() + report.equation_errors.size() - shown.size();
     if (rest > 0)
-        line += fmt::format("; {} after {}, listed in Whats Wrong", count_phrase(rest, "more error", "more errors"),
-                            shown.size() == 1 ? "it" : "them");
+        line += fmt::format(" \u2014 {} after {}, listed in Whats Wrong",
+                            count_phrase(rest, "more error", "more errors"), shown.size() == 1 ? "it" : "them");
     return line;
 }
 

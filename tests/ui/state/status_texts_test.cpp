@@ -91,18 +91,18 @@ TEST(SketchEditRebuildErrors, TheSketchsFeaturesAreNamedAndTheRestCounted) {
         {"the sketch's feature and two after it",
          {open_profile, lost, no_target},
          {},
-         "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed; 2 "
-         "more errors after it, listed in Whats Wrong"},
+         "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed \u2014 "
+         "2 more errors after it, listed in Whats Wrong"},
         {"equation errors count as the rest",
          {open_profile},
          {"undefined variable 'h'"},
-         "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed; 1 "
-         "more error after it, listed in Whats Wrong"},
+         "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed \u2014 "
+         "1 more error after it, listed in Whats Wrong"},
         {"none built on the sketch",
          {lost, no_target},
          {},
-         "Rebuild errors \u2014 Fillet1: reference could not be resolved; 1 more error after it, listed in Whats "
-         "Wrong"},
+         "Rebuild errors \u2014 Fillet1: reference could not be resolved \u2014 1 more error after it, listed in "
+         "Whats Wrong"},
     };
     for (const Case& c : cases) {
         RebuildReport r = report(3, 1.0, 0);

@@ -370,7 +370,8 @@ void undo_save_named_view(PartUndoStack& stack, Document& document, std::string_
 
 void undo_rename_named_view(PartUndoStack& stack, Document& document, std::string_view old_name,
                             std::string_view new_name) {
-    record_undo_and_apply(stack, fmt::format("rename named view '{}'", new_name), document, [&](Document& d) {
+    // Labelled with the old name, as the assembly's rename is: the step is found by what it changed.
+    record_undo_and_apply(stack, fmt::format("rename named view '{}'", old_name), document, [&](Document& d) {
         auto node = d.named_views.extract(std::string(old_name));
         if (!node) return;
         d.named_views.insert_or_assign(std::string(new_name), std::move(node.mapped()));

@@ -163,7 +163,8 @@ void undo_switch_3d_sketch_plane(PartUndoStack& stack, Document& document, const
 
 // Replaces a view of that name.
 void undo_save_named_view(PartUndoStack& stack, Document& document, std::string_view name, const NamedView& view);
-// Moves the view to the new name (replacing a view there); nothing when the old name is unknown.
+// Labelled "rename named view '{old}'": moves the view to the new name (replacing a view there);
+// nothing when the old name is unknown.
 void undo_rename_named_view(PartUndoStack& stack, Document& document, std::string_view old_name,
                             std::string_view new_name);
 void undo_delete_named_view(PartUndoStack& stack, Document& document, std::string_view name);

@@ -269,7 +269,7 @@ std::optional<std::string> feature_dependencies_by_id(const Document& document, 
         if (!is_reference_geometry(datum.def) || *j < *i) continue;
         if (x == node.id) return fmt::format("'{}' is built on itself", node.name);
         return fmt::format(
-            "'{}' uses '{}', which is below it in the VivedizOzurevi design tree; a feature can only use datums "
+            "'{}' uses '{}', which is below it in the feature tree; a feature can only use datums "
             "above it",
             node.name, datum.name);
     }

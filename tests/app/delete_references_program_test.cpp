@@ -82,7 +82,7 @@ TEST_F(DeleteReferencesProgram, DeleteWaitsWhileTheFeatureIsOpenForEditing) {
     settled_state(qa);
     const Json refused = qa.call("command", {{"name", "Delete"}});
     EXPECT_EQ(refused["ok"], false) << refused.dump(2);
-    EXPECT_NE(refused.dump().find("Accept or cancel the open ZoverizoDozedod first"), std::string::npos)
+    EXPECT_NE(refused.dump().find("Accept or cancel the open feature page first"), std::string::npos)
         << refused.dump(2);
     EXPECT_FALSE(test::qa_shows(qa, "Button", "Yes to All")) << "no Confirm Delete for the open feature";
     const Json state = settled_state(qa);

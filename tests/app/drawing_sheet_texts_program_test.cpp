@@ -2,8 +2,8 @@
 // its standard drawing (a Legacy sheet), driven only through the test mode's verbs:
 // - the part and its drawing open side by side: the part's tab reads "plate", the drawing's
 //   "plate.caddraw", and each tab switches to its own document;
-// - the Legacy sheet's Title block section offers the texts its title block prints and names
-//   where the others print; a typed author reaches the PDF and the DXF; on the Engineering
+// - the Legacy sheet's Title block section offers all its texts, marks those its title block
+//   does not print and names where they print; a typed author reaches the PDF and the DXF; on the Engineering
 //   presentation the drawing number is offered and printed;
 // - the part made thicker and saved under the drawing: the sheet still exports, its status
 //   saying the drawing is older than its saved part and naming Update views; Update views moves
@@ -83,12 +83,13 @@ TEST_F(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
     EXPECT_EQ(active_tab(qa), drawing_tab);
     EXPECT_EQ(test::settled_state(qa)["mode"], "Drawing");
 
-    // ---- The Legacy sheet offers what its title block prints, and says where the rest prints
+    // ---- The Legacy sheet offers every text, marks those it does not print and says where they print
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Title block"}});
     // The texts are linked to the part's properties; the author is overridden and typed.
     EXPECT_TRUE(test::qa_shows(qa, "Button", "Override Part / assembly"));
-    for (const char* hidden : {"Drawing number", "Revision", "Material"})
-        EXPECT_FALSE(test::qa_shows(qa, "Button", std::string("Override ") + hidden)) << hidden;
+    for (const char* unprinted : {"Drawing number", "Revision", "Material", "General notes"})
+        EXPECT_TRUE(test::qa_shows(qa, "Label", unprinted)) << unprinted;
+    EXPECT_TRUE(test::qa_shows(qa, "Label", std::string(ui::kEngineeringOnlyMark)));
     EXPECT_TRUE(test::qa_shows(qa, "Label", ui::legacy_unprinted_fields_note()));
     click_button(qa, "Override Author");
     ok(qa, "set_value", {{"name", "Author"}, {"value", "J. Doe"}});
@@ -118,6 +119,7 @@ TEST_F(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
     ok(qa, "click", {{"role", "ComboBox"}, {"name", "Sheet presentation"}});
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Engineering"}});
     EXPECT_FALSE(test::qa_shows(qa, "Label", ui::legacy_unprinted_fields_note()));
+    EXPECT_FALSE(test::qa_shows(qa, "Label", std::string(ui::kEngineeringOnlyMark)));
     click_button(qa, "Override Drawing number");
     ok(qa, "set_value", {{"name", "Drawing number"}, {"value", "DWG-107"}});
     const fs::path engineering = dir / "engineering.pdf";

@@ -99,7 +99,13 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     EXPECT_EQ(state.status_text, refusal);
     EXPECT_TRUE(node(refusal));
     ASSERT_TRUE(click(x, *w, "Dismiss"));
-    EXPECT_FALSE(node(refusal));
+    // The panel's message goes; the status line at the window's foot may still read it.
+    const float foot = ImGui::GetIO().DisplaySize.y - ui::kStatusBarHeight - 1;
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        if (n.label == refusal) {
+            EXPECT_TRUE(n.bounds && n.bounds->top >= foot) << "left in the panel";
+        }
+    }
     EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
 }
 

@@ -1,7 +1,8 @@
 // The status bar in the real main window: a block rebuilt on the worker with the real kernel
 // leaves the rebuild line in the row (as its accessibility node reads it), and a part whose
 // second feature fails shows the error count, which a click through the X server turns into the
-// "Whats Wrong" window listing that feature.
+// "Whats Wrong" window listing that feature; a line longer than the row, hovered with the real
+// pointer, shows the whole of it in a tooltip wrapped inside the window.
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,43 @@ TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
     ASSERT_NE(title, nullptr) << "the window lists the failing feature";
     EXPECT_NE(node("Go to feature"), nullptr);
     EXPECT_NE(node("Close"), nullptr);
+}
+
+TEST_F(StatusBarWindow, TheWholeOfALongLineShowsWrappedInsideTheWindowOnHover) {
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = x_window(x);
+    ASSERT_TRUE(w);
+    add_features(false);
+    wait_for_rebuild();
+
+    std::string text = "Rebuild errors \u2014 ";
+    for (int i = 1; i <= 6; ++i)
+        text += (i > 1 ? " | Fillet" : "Fillet") + std::to_string(i) +
+                ": operation failed: fillet failed: radius infeasible for the selected edges";
+    app->state.status_text = text;
+    frames(2);
+    const ui::AccessNode* line = nullptr;
+    for (const ui::AccessNode& n : shell->ui().access().nodes())
+        if (n.description == text) line = &n;
+    ASSERT_NE(line, nullptr) << "the cut line carries the whole text";
+    ASSERT_TRUE(line->bounds);
+    EXPECT_TRUE(line->label.ends_with("\u2026")) << line->label;
+    EXPECT_TRUE(text.starts_with(line->label.substr(0, line->label.size() - 3))) << "cut at its end";
+
+    x.raise_and_focus(*w);
+    move(x, *w, static_cast<int>(line->bounds->left + 20),
+         static_cast<int>((line->bounds->top + line->bounds->bottom) / 2));
+    frames(2);
+    const ImGuiWindow* tip = nullptr;
+    for (const ImGuiWindow* window : GImGui->Windows)
+        if (window->Active && std::string_view(window->Name).starts_with("##Tooltip")) tip = window;
+    ASSERT_NE(tip, nullptr) << "the pointer over the line shows its tooltip";
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    EXPECT_GE(tip->Pos.x, 0.0f);
+    EXPECT_LE(tip->Pos.x + tip->Size.x, display.x) << "inside the window, not past its right edge";
+    EXPECT_GE(tip->Pos.y, 0.0f);
+    EXPECT_GT(tip->Size.y, 4 * ImGui::GetTextLineHeight()) << "wrapped over several lines";
 }
 
 }  // namespace

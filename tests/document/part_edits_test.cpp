@@ -143,7 +143,7 @@ std::vector<EditCase> every_edit() {
         {"switch 3D sketch plane",
          [](S& s, F& f) { undo_switch_3d_sketch_plane(s, f.doc, f.t1, sketch::ActivePlane::XZ); }},
         {"save named view 'Top'", [top](S& s, F& f) { undo_save_named_view(s, f.doc, "Top", top); }},
-        {"rename named view 'Side'", [](S& s, F& f) { undo_rename_named_view(s, f.doc, "Front", "Side"); }},
+        {"rename named view 'Front'", [](S& s, F& f) { undo_rename_named_view(s, f.doc, "Front", "Side"); }},
         {"delete named view 'Front'", [](S& s, F& f) { undo_delete_named_view(s, f.doc, "Front"); }},
         {"import reference mesh", [](S& s, F& f) { undo_import_reference_mesh(s, f.doc, "scan2", "b.obj"); }},
         {"toggle reference mesh visibility",

@@ -166,7 +166,7 @@ TEST(FeatureDependenciesTest, DatumOrderCheck) {
     later.sketch(S1, plane_ref::Datum{F2});
     later.add(F1, boss(S1), "Boss1").add(F2, ReferencePlane{xy()}, "Plane2");
     EXPECT_EQ(feature_dependencies_by_id(later.doc, later[F1]),
-              "'Boss1' uses 'Plane2', which is below it in the VivedizOzurevi design tree; a feature can only use "
+              "'Boss1' uses 'Plane2', which is below it in the feature tree; a feature can only use "
               "datums above it");
     // The same datum above the feature is fine, and so is a later feature that is no datum.
     std::swap(later.doc.features[0], later.doc.features[1]);

@@ -26,7 +26,7 @@ TEST_F(Evaluator, DatumBelowTheFeatureIsRefusedBeforeAnyKernelWork) {
     auto result = run(boss);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().text(),
-              "'Boss-Extrude1' uses 'Plane1', which is below it in the VivedizOzurevi design tree; a feature can only "
+              "'Boss-Extrude1' uses 'Plane1', which is below it in the feature tree; a feature can only "
               "use datums above it");
     EXPECT_EQ(result.error().feature_id(), boss);
     EXPECT_EQ(kernel->total_calls(), calls);

@@ -45,7 +45,7 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             // The feature open in Edit Feature stays until its page is accepted or cancelled,
             // whichever menu asked (the Delete command is unavailable then).
             if (const FeatureEdit* open = state.part_mode.open_edit(); open && open->feature == node->id) {
-                state.status_text = "Accept or cancel the open ZoverizoDozedod first";
+                state.status_text = "Accept or cancel the open feature page first";
                 return std::nullopt;
             }
             return node->name;
@@ -119,7 +119,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             if (!m.sketch_selection.empty() || m.selected_dimension || m.selected_relation) return std::nullopt;
             return "Select sketch entities, a dimension or a relation to delete";
         }
-        case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
+        case EditorMode::Sketch3d: return "Exit the 3D sketch to delete feature tree items";
         case EditorMode::Assembly:
             if (!selected_component_ids(s).empty()) return std::nullopt;
             return "Select a component to delete it";
@@ -135,8 +135,8 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             // so shown in the panel) does not.
             const auto target = current_edit_target(ConstSketchContext{s});
             if (target && edit_target_is_active_edit(ConstPartContext{s}, *target))
-                return "Accept or cancel the open ZoverizoDozedod first";
-            if (part_delete_targets(s).empty()) return "Select a feature or sketch in the VivedizOzurevi to delete it";
+                return "Accept or cancel the open feature page first";
+            if (part_delete_targets(s).empty()) return "Select a feature or sketch in the feature tree to delete it";
             return std::nullopt;
         }
     }

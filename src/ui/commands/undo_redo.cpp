@@ -109,6 +109,22 @@ void retarget_selection(DocumentSession& state, const SelectionTarget& target) {
     select_only(state, SelectionItem::feature(built.front()));  // it absorbed the sketch
 }
 
+// A feature or sketch the step took away: the selection must not keep naming it.
+bool names_something_gone(const Document& part, const SelectionItem& item) {
+    switch (item.kind) {
+        case SelectionKind::Feature: return find_feature(part, FeatureId(item.id)) == nullptr;
+        case SelectionKind::Sketch:
+        case SelectionKind::SketchEntity:
+            return !part.sketches.contains(SketchId(item.id)) && !part.sketches_3d.contains(SketchId(item.id));
+        default: return false;
+    }
+}
+
+void drop_vanished_picks(DocumentSession& state) {
+    std::erase_if(state.selection, [&](const SelectionItem& item) { return names_something_gone(state.part, item); });
+    if (state.hovered && names_something_gone(state.part, *state.hovered)) state.hovered.reset();
+}
+
 bool sketch_exists(const Document& part, const OpenSketch& c) {
     return c.kind == OpenSketch::Kind::Sketch ? part.sketches.contains(c.id) : part.sketches_3d.contains(c.id);
 }
@@ -143,6 +159,7 @@ void step_part_history(AppState& state, Direction direction) {
     request_rebuild(state);
     state.status_text = said;
     if (target) retarget_selection(state, *target);
+    drop_vanished_picks(state);
     // What sketch mode holds of entities and relations the step took away is forgotten.
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
         prune_sketch_references(SketchContext{state}, *state.active_sketch);
@@ -220,10 +237,9 @@ std::optional<std::string> command_block_text(std::string_view verb, const Comma
             name);
     }
     if (facts.feature_edit_pending)
-        return fmt::format("{} unavailable during {}; accept or cancel the ZoverizoDozedod first", verb,
-                           "feature edit");
+        return fmt::format("{} unavailable during {}; accept or cancel the feature page first", verb, "feature edit");
     if (facts.page_open)
-        return fmt::format("{} unavailable during {}; accept or cancel the ZoverizoDozedod first", verb,
+        return fmt::format("{} unavailable during {}; accept or cancel the feature page first", verb,
                            "feature creation");
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "document/history.h"
 #include "file_io/drawing_sources.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_refresh_block.h"
@@ -244,6 +245,33 @@ std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state) {
     return std::nullopt;
 }
 
+bool live_part_rebuilding(const DocumentSession& state) {
+    return state.rebuild_pending || state.rebuild_generations.outstanding();
+}
+
+std::string live_part_not_ready_text(ConstDrawingContext state) {
+    const DocumentSession& s = state.session;
+    // One cause, the one that holds: a part that rebuilt cleanly is not said to be rebuilding.
+    if (live_part_rebuilding(s)) return "The part is still rebuilding; update its views once it rebuilds cleanly.";
+    const Document& part = s.part;
+    std::optional<std::string> failing;
+    for (std::size_t i = 0; i < part.features.size() && !failing; ++i) {
+        const FeatureNode& node = part.features[i];
+        if (node.suppressed || (part.rollback_index && i >= *part.rollback_index)) continue;
+        if (std::holds_alternative<feature_status::Error>(node.status)) failing = node.name;
+    }
+    if (!failing && !s.rebuild_errors.empty()) {
+        const FeatureNode* node = find_feature(part, s.rebuild_errors.front().feature);
+        failing = node ? node->name : std::string("a deleted feature");
+    }
+    if (!failing && !s.rebuild_messages.empty()) failing = "Equations";
+    if (failing)
+        return fmt::format("The part has rebuild errors ({}); update its views once it rebuilds cleanly.", *failing);
+    if (state.part_mode.command() || state.part_mode.draft() || state.part_mode.record_edit())
+        return "The part has a feature page open; accept or cancel it, then update its views.";
+    return "The part shows no body to draw; show one in the part, then update its views.";
+}
+
 std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext state) {
     if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
         return std::string(kOpenDrawingFirst);
@@ -255,8 +283,7 @@ std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext 
     }
     if (mode.source_mode) {
         if (model_ready_for_drawing(state)) return std::nullopt;
-        return std::string(
-            "The part is still rebuilding or has rebuild errors; update its views once it rebuilds cleanly.");
+        return live_part_not_ready_text(state);
     }
     if (!mode.working.source) return std::string("This drawing has no recorded source model to update from.");
     if (is_assembly(*mode.working.source)) {

@@ -58,6 +58,12 @@ bool flat_pattern_view_ready(ConstDrawingContext state);
 // an assembly or a balloon among the annotations. None when it can.
 std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state);
 
+// A live part's rebuild is asked for or running.
+bool live_part_rebuilding(const DocumentSession& state);
+// Why a live part gives no views now, by its cause: still rebuilding, rebuild errors (naming the
+// first failing feature), a feature page open, or no body shown.
+std::string live_part_not_ready_text(ConstDrawingContext state);
+
 // Why the views cannot be updated from the source now; none when they may.
 std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext state);
 

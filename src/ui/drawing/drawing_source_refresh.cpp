@@ -46,6 +46,7 @@
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/message_texts.h"
+#include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
 #include "ui/worker/worker_jobs.h"
 
@@ -378,7 +379,10 @@ void enter_drawing_mode(AppState& state, std::string message) {
         return;
     }
     if (const auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state})) {
-        state.status_text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
+        std::string text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
+        // Said of a rebuild still to come, the line gives way to the rebuild's own once it lands.
+        if (live_part_source(mode) && live_part_rebuilding(state)) say_until_rebuilt(state, std::move(text));
+        else state.status_text = std::move(text);
         return;
     }
     const auto entered = [message](const ProjectionAnswer& refreshed) {

@@ -76,12 +76,16 @@ void title_block_editor(UiContext& ctx, DocumentSession& state, bool engineering
     // A copy for the frame: an override below must not change what later rows resolve against.
     const std::optional<std::map<std::string, std::string>> snapshot = page.source_properties;
     for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {
-        // A text the sheet does not print stays in the sheet, unshown, for the Engineering one.
-        if (!engineering && !legacy_sheet_prints(row)) continue;
         const std::string_view caption = title_block_caption(row, engineering);
         std::string& text = page.title_block.*row.field;
         ImGui::PushID(row.key.data(), row.key.data() + row.key.size());
         label(ctx, caption);
+        // Every text stays visible and editable (a linked value can be seen and overridden), and
+        // one the Legacy block does not print says so beside its caption.
+        if (!engineering && !legacy_sheet_prints(row)) {
+            ImGui::SameLine();
+            label(ctx, kEngineeringOnlyMark, kSmallStyle);
+        }
         if (!snapshot) {
             field_text_box(ctx, row, caption, text, false);
         } else if (is_linked_title_text(text)) {

@@ -1,10 +1,10 @@
 #pragma once
 // The body of the "Title block" section of the drawing properties panel: the eleven visible
-// texts of the active sheet's title block (of a Legacy sheet, the four it prints), edited in
-// place in the working copy. When the sheet
-// carries a snapshot of its source model's properties, each text either holds its own words (an
-// override) or links to a source property ("$PRP:" and the property's name) and shows the
-// snapshot's value read-only. Records no undo step of its own: the panel's frame does. UI thread.
+// texts of the active sheet's title block (on a Legacy sheet, those it does not print marked so),
+// edited in place in the working copy. When the sheet carries a snapshot of its source model's
+// properties, each text either holds its own words (an override) or links to a source property
+// ("$PRP:" and the property's name) and shows the snapshot's value read-only. Records no undo
+// step of its own: the panel's frame does. UI thread.
 
 #include <array>
 #include <string>
@@ -46,6 +46,8 @@ inline constexpr std::array<TitleBlockFieldRow, 11> kTitleBlockFieldRows{{
 }};
 
 inline constexpr std::string_view kNotSetInModel = "(not set in the model)";
+// Beside the caption of a row a Legacy sheet does not print; the note under the rows says the rest.
+inline constexpr std::string_view kEngineeringOnlyMark = "(Engineering only)";
 inline constexpr std::string_view kTitleBlockFooter = "Linked values come from the source snapshot.";
 inline constexpr std::string_view kTitleBlockFooterHover =
     "Linked values use the snapshot taken from the source part or assembly. Refresh from the saved source to "
@@ -54,8 +56,8 @@ inline constexpr std::string_view kTitleBlockFooterHover =
 std::string_view title_block_caption(const TitleBlockFieldRow& row, bool engineering);
 
 // Whether a Legacy sheet prints the row's text: its title block has the part, author, project
-// and date (and the scale, which the editor does not show). A Legacy sheet offers only those
-// rows; the others print on the Engineering presentation alone.
+// and date (and the scale, which the editor does not show). The others print on the Engineering
+// presentation alone; a Legacy sheet marks them.
 bool legacy_sheet_prints(const TitleBlockFieldRow& row);
 
 // The line under a Legacy sheet's rows: "Drawing number, Description, ... and General notes print
@@ -65,8 +67,9 @@ std::string legacy_unprinted_fields_note();
 // At least five bytes, the first five "$PRP:": the rest names a source property.
 bool is_linked_title_text(std::string_view text);
 
-// The rows of the title block (on a Legacy sheet only those it prints, then the note): captions, and with a snapshot
-// the link and override buttons and the footer; without one every text is a plain text box, "$PRP:" texts included.
+// The eleven rows of the title block (on a Legacy sheet the unprinted ones marked, then the note): captions, and with
+// a snapshot the link and override buttons and the footer; without one every text is a plain text box, "$PRP:" texts
+// included.
 void title_block_editor(UiContext& ctx, DocumentSession& state, bool engineering);
 
 // A linked text's row: the resolved value (or "(not set in the model)" when it is empty), then

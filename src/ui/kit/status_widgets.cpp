@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/kit/context_services.h"
@@ -49,7 +50,15 @@ Response status_icon_button(UiContext& ctx, int atlas_cell, std::string_view cap
 
 void status_hover(UiContext& ctx, const Response& r, std::string_view hover) {
     if (hover.empty()) return;
-    if (r.hovered) ImGui::SetTooltip("%.*s", static_cast<int>(hover.size()), hover.data());
+    if (r.hovered) {
+        // A long text (a rebuild's errors one after another) wraps inside the window rather than
+        // running past its edge on one line.
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(std::min(ImGui::GetFontSize() * 40.0f, ImGui::GetIO().DisplaySize.x * 0.8f));
+        ImGui::TextUnformatted(hover.data(), hover.data() + hover.size());
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+    }
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->description = std::string(hover);
 }
 

@@ -148,14 +148,25 @@ bool refused(PartContext state, std::string_view title) {
 
 }  // namespace
 
+std::optional<std::string> part_mode_refusal(const DocumentSession& state, std::string_view title) {
+    switch (state.editor_mode) {
+        case EditorMode::Part: return std::nullopt;
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return fmt::format("{}: exit the sketch first", title);
+        case EditorMode::Assembly:
+        case EditorMode::Drawing: return fmt::format("{}: available while editing a part", title);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> feature_command_ready(ConstPartContext state, std::string_view title) {
-    if (state.session.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
+    if (auto refusal = part_mode_refusal(state.session, title)) return refusal;
     if (feature_activity_open(state)) return fmt::format("{}: finish or cancel the open command first", title);
     return std::nullopt;
 }
 
 std::optional<std::string> sheet_metal_command_ready(ConstPartContext state, std::string_view title) {
-    if (state.session.editor_mode != EditorMode::Part) return fmt::format("{}: exit the sketch first", title);
+    if (auto refusal = part_mode_refusal(state.session, title)) return refusal;
     if (flat_pattern_shown(state.session))
         return fmt::format("{}: {}", title, "Turn off Flat Pattern to work on the folded part");
     if (feature_activity_open(state) || state.part_mode.command())

@@ -29,6 +29,9 @@ void begin_insert_bends(PartContext state);
 void begin_convert_to_sheet_metal(PartContext state);
 void begin_rip(PartContext state);
 
+// Outside part editing: "{title}: exit the sketch first" in a 2D or 3D sketch, "{title}: available
+// while editing a part" in an assembly or a drawing; none in part mode.
+std::optional<std::string> part_mode_refusal(const DocumentSession& state, std::string_view title);
 // The refusal of a solid-feature command with that title, or none when it may start.
 std::optional<std::string> feature_command_ready(ConstPartContext state, std::string_view title);
 // The same for the sheet-metal commands, which also refuse on a flat pattern, an open page

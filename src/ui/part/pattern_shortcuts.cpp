@@ -14,7 +14,7 @@
 namespace cad::ui {
 
 std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
-    constexpr std::string_view kHover = "Open the ZoverizoDozedod with this feature in its list";
+    constexpr std::string_view kHover = "Open the feature page with this feature in its list";
     std::optional<PatternShortcut> clicked;
     const std::pair<PatternShortcut, const char*> buttons[] = {{PatternShortcut::Linear, "Linear Pattern\u2026"},
                                                                {PatternShortcut::Circular, "Circular Pattern\u2026"},

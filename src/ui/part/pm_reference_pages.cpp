@@ -11,6 +11,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_edit_panes.h"
+#include "ui/part/feature_openers.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
@@ -64,21 +65,10 @@ public:
     void prune_references(PmPickContext& context) override { prune_axis_picks(state, context); }
 };
 
-std::optional<std::string> mode_refusal(const DocumentSession& state, std::string_view title) {
-    switch (state.editor_mode) {
-        case EditorMode::Part: return std::nullopt;
-        case EditorMode::Sketch:
-        case EditorMode::Sketch3d: return fmt::format("{}: exit the sketch first", title);
-        case EditorMode::Assembly:
-        case EditorMode::Drawing: return fmt::format("{}: available while editing a part", title);
-    }
-    return std::nullopt;
-}
-
 // Opens the command with the selection taken over as if picked; what the picks say is not shown.
 template <class Command, class Pick, class Settle>
 bool begin_on_selection(PartContext state, std::string_view title, Pick pick, Settle settle) {
-    if (auto refusal = mode_refusal(state.session, title)) {
+    if (auto refusal = part_mode_refusal(state.session, title)) {
         state.status_text = std::move(*refusal);
         return false;
     }

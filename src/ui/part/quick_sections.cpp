@@ -98,7 +98,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     spaced_separator();
     label(ctx, "Draft (taper) the same face(s):");
     pm_angle_row(ctx, "Angle", state.tool_memory.draft_angle_deg, -kDraftAngleLimitDeg, kDraftAngleLimitDeg);
-    weak_label(ctx, "Neutral plane: Top Plane (pull +Z). Pick another in the Draft ZoverizoDozedod.");
+    weak_label(ctx, "Neutral plane: Top Plane (pull +Z). Pick another in the Draft feature page.");
     const Draft draft{.faces = refs,
                       .pull_direction = {0, 0, 1},
                       .angle = state.tool_memory.draft_angle_deg * kDegToRad,

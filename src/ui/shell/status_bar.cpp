@@ -253,8 +253,9 @@ StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& 
     if (auto split = split_rebuild_status(message)) {
         return {shorten_status_text(split->headline).display, message + "\nLast rebuild: " + split->detail, 0};
     }
-    ShortenedText shown = shorten_status_text(message);
-    return {std::move(shown.display), std::move(shown.full), 0};
+    // The whole message, which the row cuts at a word only where its room ends, with all of it on
+    // hover: a fixed cut to 60 characters took the middle out of sentences the row had room for.
+    return {message, std::nullopt, 0};
 }
 
 std::string status_selection_text(const DocumentSession& state) {

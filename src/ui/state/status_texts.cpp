@@ -1,5 +1,6 @@
 #include "ui/state/status_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "document/bodies.h"
+#include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/state/message_texts.h"
 
@@ -159,6 +161,25 @@ std::optional<std::string> worker_result_messages(const Document& document, cons
     }
     if (quiet || report.executed == 0) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> sketch_edit_rebuild_errors(const Document& document, const RebuildReport& report,
+                                                      const SketchId& sketch) {
+    if (report.errors.empty()) return std::nullopt;
+    std::vector<std::string> shown;
+    for (const FeatureError& e : report.errors) {
+        const FeatureNode* node = find_feature(document, e.feature);
+        if (node && std::ranges::count(feature_sketch_ids(node->def), sketch) > 0)
+            shown.push_back(feature_problem_text(document, e.feature, e.message));
+    }
+    if (shown.empty())
+        shown.push_back(feature_problem_text(document, report.errors.front().feature, report.errors.front().message));
+    std::string line = rebuild_errors_line(shown, {});
+    const std::size_t rest = report.errors.size() + report.equation_errors.size() - shown.size();
+    if (rest > 0)
+        line += fmt::format(" \u2014 {} after {}, listed in Whats Wrong",
+                            count_phrase(rest, "more error", "more errors"), shown.size() == 1 ? "it" : "them");
+    return line;
 }
 
 std::optional<RebuildStatusSplit> split_rebuild_status(std::string_view text) {

@@ -29,6 +29,13 @@ std::string feature_name_or(const Document& document, const FeatureId& id, std::
 // ("(deleted feature)" when gone) and every text goes through replace_id_tokens.
 std::optional<std::string> worker_result_messages(const Document& document, const RebuildReport& report, bool quiet);
 
+// While `sketch` is edited, a rebuild's errors as the line shows them: "Rebuild errors — " and
+// the errors of the features built on the sketch (the first error when none is), then " — 2 more
+// errors after it, listed in Whats Wrong" for the rest of the part. Nothing without feature
+// errors.
+std::optional<std::string> sketch_edit_rebuild_errors(const Document& document, const RebuildReport& report,
+                                                      const SketchId& sketch);
+
 // "Rebuilt 3 feature(s) in 41.2 ms (0 reused)…" as {headline "Rebuilt 3 features…", detail
 // "41.2 ms, 0 reused"}; nothing for any other text.
 struct RebuildStatusSplit {

@@ -9,7 +9,9 @@
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
 #include "sketch/sketch_json.h"
+#include "ui/state/failure_advice.h"
 #include "ui/state/message_texts.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/state/status_texts.h"
@@ -23,6 +25,25 @@ std::string summarised(const AppState& state, std::string_view text) {
 }
 
 bool quiet_now(const AppState& state) { return status_line_held(state); }
+
+// A feature's failure as the user reads it: names made readable, and the field to change where the
+// kernel only says a size is infeasible.
+std::string feature_failure_text(const AppState& state, const FeatureId& feature, std::string_view text) {
+    std::string message = summarised(state, text);
+    const FeatureNode* node = find_feature(state.part, feature);
+    if (!node) return message;
+    return with_failure_advice(std::move(message), node->name, node->def, state.part.units);
+}
+
+// The line a rebuild leaves. While a sketch is edited its errors name what the sketch feeds and
+// count the rest: one line taken from the sketch leaves most of the part failing for a moment.
+std::optional<std::string> rebuild_report_text(const AppState& state, const RebuildReport& report, bool quiet) {
+    const bool sketching = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
+    if (sketching && state.active_sketch) {
+        if (auto line = sketch_edit_rebuild_errors(state.part, report, *state.active_sketch)) return line;
+    }
+    return worker_result_messages(state.part, report, quiet);
+}
 
 void apply_rebuild(AppState& state, RebuildResult result) {
     // The worker keeps the results these hints were rewritten for, whatever becomes of this
@@ -47,7 +68,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     }
     for (FeatureStateItem& item : result.feature_states) {
         if (auto* failed = std::get_if<feature_status::Error>(&item.status)) {
-            failed->message = summarised(state, failed->message);
+            failed->message = feature_failure_text(state, item.feature, failed->message);
         }
         if (FeatureNode* node = find_feature(state.part, item.feature)) node->status = std::move(item.status);
     }
@@ -75,6 +96,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     }
     state.rebuild_result = std::move(kept);
 
+    for (FeatureError& e : result.report.errors) e.message = feature_failure_text(state, e.feature, e.message);
     const RebuildReport& report = result.report;
     std::optional<Camera> fitted;
     if (state.fit_view_after_rebuild) {
@@ -107,13 +129,13 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     state.rebuild_wait_text.clear();
     const bool failed = !report.errors.empty() || !report.equation_errors.empty();
     if (!spoke) {
-        if (auto text = worker_result_messages(state.part, report, quiet_now(state))) {
+        if (auto text = rebuild_report_text(state, report, quiet_now(state))) {
             state.status_text = std::move(*text);
         } else if (waiting_text) {
             state.status_text = "Ready";
         }
     } else if (failed && state.status_text.find("rebuild error") == std::string::npos) {
-        if (auto text = worker_result_messages(state.part, report, true)) state.status_text += " \u2014 " + *text;
+        if (auto text = rebuild_report_text(state, report, true)) state.status_text += " \u2014 " + *text;
     }
     state.rebuild_status_seen = state.status_text;
 
@@ -153,10 +175,18 @@ void apply_preview(AppState& state, PreviewResult result) {
         state.preview_source->key == feature_preview_key(ConstPartContext{state}, result.feature, target);
 
     std::optional<std::string> error;
-    if (result.error) error = summarised(state, *result.error);
+    if (result.error) {
+        const FeatureNode* edited = target.existing ? find_feature(state.part, target.feature) : nullptr;
+        const FeatureDraft* draft = state.part_mode->draft();
+        const std::string name = edited ? edited->name : draft ? draft->name : std::string();
+        error = with_failure_advice(summarised(state, *result.error), name, result.feature, state.part.units);
+    }
     if (matches) state.preview_source->error = error;
     std::optional<std::string> shown = error;
-    if (!shown && !result.report.errors.empty()) shown = summarised(state, result.report.errors.front().message);
+    if (!shown && !result.report.errors.empty()) {
+        const FeatureError& first = result.report.errors.front();
+        shown = feature_failure_text(state, first.feature, first.message);
+    }
 
     if (result.shape && matches && result.mesh) {
         clear_preview_unavailable_status(PartContext{state});

@@ -125,7 +125,7 @@ TEST_F(CancelAndViews, RenamingANamedView) {
     EXPECT_EQ(state.status_text, "Renamed named view 'Front' to 'front'");
     EXPECT_EQ(state.part.named_views.at("front"), front);
     EXPECT_FALSE(state.part.named_views.contains("Front"));
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "rename named view 'front'");
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "rename named view 'Front'");
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ protected:
 
 TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable) {
     EXPECT_FALSE(is_command_available(state, K::Delete));
-    EXPECT_EQ(delete_unavailable_reason_text(state), "Select a feature or sketch in the VivedizOzurevi to delete it");
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Select a feature or sketch in the feature tree to delete it");
 
     select({SelectionItem::feature(part.b3), SelectionItem::face({}, 2), SelectionItem::sketch(part.t1),
             SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3),
@@ -167,7 +167,7 @@ TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable
     EXPECT_EQ(tree_item_delete_targets(state, DeleteTarget::feature(part.e1)).size(), 1u);
 
     state.editor_mode = EditorMode::Sketch3d;
-    EXPECT_EQ(delete_unavailable_reason_text(state), "Exit the 3D sketch to delete VivedizOzurevi items");
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Exit the 3D sketch to delete feature tree items");
 }
 
 TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) {
@@ -318,16 +318,16 @@ TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
 TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs) {
     select({SelectionItem::feature(part.c1)});
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, part.c1));
-    EXPECT_EQ(delete_unavailable_reason_text(state), "Accept or cancel the open ZoverizoDozedod first");
+    EXPECT_EQ(delete_unavailable_reason_text(state), "Accept or cancel the open feature page first");
     EXPECT_FALSE(is_command_available(state, K::Delete));
     cmd_delete_selection(state);  // the Delete key, whatever the menu shows
     EXPECT_FALSE(state.pending_delete) << "no Confirm Delete for the open feature";
-    EXPECT_EQ(state.status_text, "Accept or cancel the open ZoverizoDozedod first");
+    EXPECT_EQ(state.status_text, "Accept or cancel the open feature page first");
     // The tree row's Delete asks only about what is not open.
     const DeleteTarget rows[] = {DeleteTarget::feature(part.c1), DeleteTarget::feature(part.b4)};
     state.status_text.clear();
     ASSERT_TRUE(collect_delete_candidates(state, rows));
-    EXPECT_EQ(state.status_text, "Accept or cancel the open ZoverizoDozedod first");
+    EXPECT_EQ(state.status_text, "Accept or cancel the open feature page first");
     ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete->candidates[0].name, "Boss4");
     state.pending_delete.reset();

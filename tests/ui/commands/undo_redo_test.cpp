@@ -1,10 +1,11 @@
 // Undo and Redo through the Edit commands: an empty history changes nothing (not even the status
-// line), a step reports "Undo" or "Redo" with the label of the edit it stepped over, ends the preview and asks for a
-// rebuild; a step that removes the sketch being edited returns to part mode; the selection follows a feature that a
-// step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
-// selected; assembly mode steps the assembly's own history and leaves the part alone, drawing
-// mode has no history yet, and an assembly step has the mates checked again; the refusal texts while a command waits
-// for input.
+// line), a step reports "Undo" or "Redo" with the label of the edit it stepped over, ends the
+// preview and asks for a rebuild; a step that removes the sketch being edited returns to part
+// mode; the selection follows a feature that a step removes to its sketch, a sketch to the feature
+// that absorbs it, and a re-created sketch is selected, and what the step took away leaves the
+// selection; assembly mode steps the assembly's own history and leaves the part alone, drawing
+// mode has no history yet, and an assembly step has the mates checked again; the refusal texts
+// while a command waits for input.
 #include "ui/commands/undo_redo.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 namespace {
@@ -191,6 +193,24 @@ TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
     EXPECT_TRUE(state.selection.empty());
 }
 
+// A step that takes away a selected feature or sketch the selection cannot follow drops it, so the
+// status line never reads "Selected: Feature" with no name; what is still there stays selected.
+TEST_F(UndoRedo, PicksOfWhatTheStepTookAwayLeaveTheSelection) {
+    const FeatureId shell = undo_add_feature(state.part_history, state.part, "Shell1", Shell{}, {});
+    state.selection = {SelectionItem::feature(shell), SelectionItem::reference_plane(0)};
+    state.hovered = SelectionItem::feature(shell);
+    cmd_undo(state);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(selection_summary_text(state.part, state.rebuild_result.bodies, state.selection),
+              "Selected: Reference plane XY");
+    EXPECT_FALSE(state.hovered);
+
+    const SketchId sketch = add_sketch_step();
+    state.selection = {SelectionItem::sketch(sketch)};
+    cmd_undo(state);
+    EXPECT_EQ(selection_summary_text(state.part, state.rebuild_result.bodies, state.selection), "Selection: none");
+}
+
 TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
     undo_change_units(state.part_history, state.part, UnitSystem::Inches);
     struct Case {
@@ -206,9 +226,9 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
          "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
          "first"},
         {"the edit of a feature", [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.name = "Extrude1"}); },
-         "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
+         "Undo unavailable during feature edit; accept or cancel the feature page first"},
         {"the page of a new feature", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
-         "Undo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
+         "Undo unavailable during feature creation; accept or cancel the feature page first"},
     };
     for (const Case& c : cases) {
         c.open(state);
@@ -242,10 +262,10 @@ TEST(UndoRefusals, TheWaitingCommandIsNamed) {
          "Redo unavailable while Sketch is waiting for a plane or face; press Escape to cancel the command first"},
         {{.feature_edit_pending = true, .page_open = true},
          "Undo",
-         "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
+         "Undo unavailable during feature edit; accept or cancel the feature page first"},
         {{.page_open = true},
          "Redo",
-         "Redo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
+         "Redo unavailable during feature creation; accept or cancel the feature page first"},
     };
     for (const Case& c : cases) EXPECT_EQ(command_block_text(c.verb, c.facts), c.text);
 }

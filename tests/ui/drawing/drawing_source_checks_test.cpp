@@ -5,8 +5,9 @@
 // - the part's readiness (failed features before the rollback bar only, rebuild errors and
 //   messages, open feature pages, a hidden only body), Standard 3 View's blocker, the
 //   flat-pattern view's precondition and the availability rules built on them;
-// - why views cannot be updated from the source, and the same-sheet refresh limits (exploded
-//   views, assembly BOMs, balloons; a part BOM is fine; the part file's extension in any case);
+// - why views cannot be updated from the source (for a live part, the cause that holds), and the
+//   same-sheet refresh limits (exploded views, assembly BOMs, balloons; a part BOM is fine; the
+//   part file's extension in any case);
 // - a configuration switch under a drawing with views makes its sheet a stale snapshot.
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/state/drawing_tab_files.h"
@@ -255,8 +256,24 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
     const Case cases[] = {
         {"live part, ready", [](AppState&) {}, std::nullopt},
         {"no views", [](AppState& s) { s.drawing_mode->working.views.clear(); }, kOpenFirst},
+        // A live part not ready says which of the causes holds, never one that does not.
         {"live part, rebuilding", [](AppState& s) { s.rebuild_pending = true; },
-         "The part is still rebuilding or has rebuild errors; update its views once it rebuilds cleanly."},
+         "The part is still rebuilding; update its views once it rebuilds cleanly."},
+        {"live part, a failed feature",
+         [](AppState& s) {
+             FeatureNode node;
+             node.name = "Fillet1";
+             node.status = feature_status::Error{"operation failed: x"};
+             s.part.features.push_back(node);
+         },
+         "The part has rebuild errors (Fillet1); update its views once it rebuilds cleanly."},
+        {"live part, an equation error", [](AppState& s) { s.rebuild_messages.push_back("Equation: x"); },
+         "The part has rebuild errors (Equations); update its views once it rebuilds cleanly."},
+        {"live part, a feature page open", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{}); },
+         "The part has a feature page open; accept or cancel it, then update its views."},
+        {"live part, its only body hidden",
+         [](AppState& s) { s.part.body_visibility[s.rebuild_result.bodies[0].body] = false; },
+         "The part shows no body to draw; show one in the part, then update its views."},
         {"live assembly, nothing drawable", [](AppState& s) { s.drawing_mode->source_mode = 3; },
          "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly."},
         {"snapshot without a record",

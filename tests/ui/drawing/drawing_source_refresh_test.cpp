@@ -98,8 +98,9 @@ TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
     s().rebuild_pending = true;
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text,
-              "Returned to this model's drawing; its views are out of date. The part is still rebuilding or has "
-              "rebuild errors; update its views once it rebuilds cleanly.");
+              "Returned to this model's drawing; its views are out of date. The part is still rebuilding; update its "
+              "views once it rebuilds cleanly.");
+    EXPECT_EQ(s().rebuild_wait_text, s().status_text) << "the rebuild's own line replaces it";
     EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 20, 1e-6);
     s().rebuild_pending = false;
 

@@ -1,6 +1,7 @@
 // The title-block editor in frames:
-// - on a Legacy sheet only the rows its title block prints, each printed where the sheet prints
-//   it, and the note naming the others and where they print; what it hides stays as typed;
+// - on a Legacy sheet all eleven rows, the ones its title block prints printed where the sheet
+//   prints them, the others marked as printing on the Engineering presentation only, and the
+//   note naming them; an unprinted text is edited and kept;
 // - on an Engineering sheet without a snapshot: the eleven captions in order, each with a text box, "$PRP:Title" shown
 //   and edited as plain text, no link rows, buttons or footer;
 // - with an empty snapshot: a link button per row and the footer with its hover text; a linked
@@ -76,7 +77,7 @@ const std::vector<std::string> kEngineeringCaptions = {
     "Author", "Project / organization", "Date",
 };
 
-TEST_F(TitleBlockEditorFrame, ALegacySheetOffersTheFieldsItPrints) {
+TEST_F(TitleBlockEditorFrame, ALegacySheetOffersEveryFieldAndMarksTheOnesItDoesNotPrint) {
     // Every field its own text, so that each can be looked for in the printed title block.
     for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) block().*row.field = std::string(row.key) + "-text";
     block().scale = "1:2";
@@ -85,10 +86,13 @@ TEST_F(TitleBlockEditorFrame, ALegacySheetOffersTheFieldsItPrints) {
     EXPECT_EQ(note,
               "Drawing number, Description, Revision, Material, Finish, Tolerances and General notes print only on "
               "the Engineering presentation (Sheet presentation below).");
+    const std::string mark(kEngineeringOnlyMark);
     EXPECT_EQ(labels_of(AccessRole::Label),
-              (std::vector<std::string>{"Part / assembly", "Author", "Project", "Date", note}));
+              (std::vector<std::string>{"Part / assembly", "Drawing number", mark, "Description", mark, "Revision",
+                                        mark, "Material", mark, "Finish", mark, "Tolerances", mark, "General notes",
+                                        mark, "Author", "Project", "Date", note}));
 
-    // What the panel offers is what the sheet prints, and nothing it hides is printed.
+    // Every text is offered; the mark is beside exactly those the sheet does not print.
     DrawingSheet sheet;
     sheet.layers.push_back({"VISIBLE", {drawing_entity::Line{{0, 0}, {100, 60}}}});
     const Layer printed = title_block_layer(sheet, block(), 1.0);
@@ -99,23 +103,24 @@ TEST_F(TitleBlockEditorFrame, ALegacySheetOffersTheFieldsItPrints) {
     for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {
         const std::string& value = block().*row.field;
         const AccessNode* box = text_box(title_block_caption(row, false));
-        EXPECT_EQ(box != nullptr, prints(value)) << row.key;
-        if (box) {
-            EXPECT_EQ(box->value, value) << row.key;
-        }
+        ASSERT_NE(box, nullptr) << row.key;
+        EXPECT_EQ(box->value, value) << row.key;
+        EXPECT_EQ(prints(value), legacy_sheet_prints(row)) << row.key;
     }
-    EXPECT_EQ(text_boxes().size(), 4u);
+    EXPECT_EQ(text_boxes().size(), 11u);
     EXPECT_TRUE(prints("1:2")) << "the scale prints without a row of its own";
 
-    // Typing into a shown row reaches the print; the hidden texts stay for the Engineering sheet.
+    // An unprinted text is edited like any other and kept for the Engineering sheet.
     ui.access().push_request({text_box("Author")->id, AccessAction::SetValue, std::string("J. Doe")});
+    ui.access().push_request({text_box("Drawing number")->id, AccessAction::SetValue, std::string("DWG-9")});
     frame();
     EXPECT_EQ(block().author, "J. Doe");
-    EXPECT_EQ(block().drawing_number, "PartNo-text");
+    EXPECT_EQ(block().drawing_number, "DWG-9");
     EXPECT_EQ(block().general_notes, "GeneralNotes-text");
     frame(true);
     EXPECT_EQ(text_boxes().size(), 11u);
     EXPECT_FALSE(has_label(note)) << "the Engineering sheet prints every field";
+    EXPECT_FALSE(has_label(mark));
 }
 
 TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {

@@ -1,7 +1,7 @@
 // The eight feature commands that open a page on the selection, on a block rebuilt by the real
 // kernel:
-// - the refusals: sketch mode, another feature activity open, and for the sheet-metal commands a
-//   part that is already sheet metal or has no solid body;
+// - the refusals: sketch mode, a drawing or an assembly, another feature activity open, and for
+//   the sheet-metal commands a part that is already sheet metal or has no solid body;
 // - what each opens for nothing, a fitting and an unfitting selection: the kind, the boxes'
 //   contents, the active box, the default name and the status line;
 // - Fillet's face paths (two faces: Face Fillet, three: Full Round Fillet, four: edge fillet);
@@ -69,6 +69,10 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
          "Split Line: finish or cancel the open command first"},
         {"sketch mode, sheet metal", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }, begin_rip,
          "Rip: exit the sketch first"},
+        {"a drawing", [](AppState& s) { s.editor_mode = EditorMode::Drawing; }, begin_shell,
+         "Shell: available while editing a part"},
+        {"an assembly, sheet metal", [](AppState& s) { s.editor_mode = EditorMode::Assembly; }, begin_rip,
+         "Rip: available while editing a part"},
         {"already sheet metal", [](AppState& s) { s.part.sheet_bodies.insert(BodyId::new_id()); }, begin_insert_bends,
          "Insert Bends: The part is already sheet metal"},
         {"already sheet metal, Rip too", [](AppState& s) { s.part.sheet_bodies.insert(BodyId::new_id()); }, begin_rip,

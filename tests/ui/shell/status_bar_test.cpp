@@ -5,7 +5,7 @@
 // - the snapshot: problem count and first problem ("Equations" when only equations failed), the
 //   saved label for four seconds from the save, timed by the clock handed in;
 // - the status message line: "Ready" hidden, the save notice and its expiry, a failed save left
-//   to its button, rebuild reports condensed, long messages cut;
+//   to its button, rebuild reports condensed, long messages left whole for the row;
 // - the centring rule of the row, the error and warning captions, the units menu rows;
 // - a drawing's dimension and annotation counts, singular for one, none in the other modes;
 // - a rebuild or preview that runs past a moment: what it builds, how far, and Cancel for a
@@ -180,9 +180,7 @@ TEST_F(StatusBar, StatusMessageLine) {
     state.save_failure = failure;
     EXPECT_EQ(line(failure, t0), StatusLine{}) << "the row's button carries it";
     state.save_failure.reset();
-    const StatusLine dismissed = line(failure, t0);
-    EXPECT_EQ(dismissed.text, failure.substr(0, 30) + "\u2026" + failure.substr(failure.size() - 29));
-    EXPECT_EQ(dismissed.hover_text, failure);
+    EXPECT_EQ(line(failure, t0), (StatusLine{failure, std::nullopt, 0})) << "whole: the row cuts it to its room";
 
     EXPECT_EQ(line("Rebuilt 3 feature(s) in 41.0 ms (2 reused)", t0),
               (StatusLine{"Rebuilt 3 features",
@@ -391,6 +389,31 @@ TEST_F(StatusBarFrame, TheRowShowsItsTextsAtTheFootOfTheWindow) {
     const AccessNode* banner = node("Editing Part");
     EXPECT_LT(selection->bounds->right, banner->bounds->left) << "the selection on the left, the banner after it";
     EXPECT_EQ(node("0 errors"), nullptr);
+}
+
+// A long message is shown whole where the row has room for it; in a narrow window it ends at a
+// word with "…", the whole of it on hover.
+TEST_F(StatusBarFrame, ALongMessageShowsAsMuchAsTheRowHoldsAndAllOfItOnHover) {
+    const std::string message =
+        "Feature edit accepted \u2014 Rebuild errors \u2014 Fillet1: operation failed: fillet failed: radius "
+        "infeasible for the selected edges";
+    app.state.status_text = message;
+    frame();
+    const AccessNode* whole = node(message);
+    ASSERT_NE(whole, nullptr) << "a 1440 point row holds it";
+    EXPECT_TRUE(whole->description.empty());
+
+    TestUi narrow{true, {640, 480}};
+    install_fonts(narrow.ctx());
+    narrow.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); });
+    const AccessNode* cut = nullptr;
+    for (const AccessNode& n : narrow.access().nodes())
+        if (n.description == message) cut = &n;
+    ASSERT_NE(cut, nullptr) << "the whole message is the cut line's hover";
+    EXPECT_TRUE(cut->label.ends_with("\u2026")) << cut->label;
+    const std::string head = cut->label.substr(0, cut->label.size() - 3);
+    EXPECT_TRUE(message.starts_with(head)) << "cut at its end, not its middle";
+    EXPECT_EQ(message[head.size()], ' ') << "after a whole word";
 }
 
 // In Assembly mode the row names the selected components, not the part's empty selection.

@@ -2,7 +2,7 @@
 // - the rebuild line from a report: the summary with one decimal, nothing for a quiet or empty
 //   rebuild, warnings after the summary, errors and equation errors joined, feature names looked
 //   up now, over a real rebuild on the real kernel ("(deleted feature)" once the failing feature
-//   is gone);
+//   is gone); while a sketch is edited, the errors of its features named and the rest counted;
 // - its split into headline and detail, and the texts that give no split;
 // - the 60-character cut, counting characters rather than bytes;
 // - identifier tokens rewritten into names, invalid tokens left alone;
@@ -62,6 +62,54 @@ TEST(WorkerResultMessages, ErrorsComeBeforeEquationErrorsAndHideTheSummary) {
     r.sheet_metal_warnings = {{boss, "ignored"}};
     EXPECT_EQ(worker_result_messages(part, r, true),
               "Rebuild errors \u2014 Boss-Extrude1: profile is open | Equation: unknown name \"D9\"");
+}
+
+// While a sketch is edited, the line names the errors of the features built on it and counts the
+// rest of the part's; without such a feature the first error stands for them.
+TEST(SketchEditRebuildErrors, TheSketchsFeaturesAreNamedAndTheRestCounted) {
+    Document part = new_part_document("Part1");
+    const SketchId edited = add_sketch(part, SketchNode{"Sketch1", sketch::new_sketch(), {}, true});
+    const SketchId other = add_sketch(part, SketchNode{"Sketch2", sketch::new_sketch(), {}, true});
+    const FeatureId boss = insert_feature_node(part, "Boss-Extrude1", ExtrudeBoss{.sketch = edited});
+    const FeatureId fillet = insert_feature_node(part, "Fillet1", Fillet{});
+    const FeatureId cut = insert_feature_node(part, "Cut-Extrude1", ExtrudeCut{.sketch = other});
+    const FeatureError open_profile{boss, "sketch contains an open profile chain; profiles must be closed"};
+    const FeatureError lost{fillet, "reference could not be resolved"};
+    const FeatureError no_target{cut, "no target body"};
+    struct Case {
+        const char* what;
+        std::vector<FeatureError> errors;
+        std::vector<std::string> equation_errors;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {"no feature errors", {}, {"x"}, std::nullopt},
+        {"only the sketch's feature",
+         {open_profile},
+         {},
+         "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed"},
+        {"the sketch's feature and two after it",
+         {open_profile, lost, no_target},
+         {},
+         "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed \u2014 "
+         "2 more errors after it, listed in Whats Wrong"},
+        {"equation errors count as the rest",
+         {open_profile},
+         {"undefined variable 'h'"},
+         "Rebuild errors \u2014 Boss-Extrude1: sketch contains an open profile chain; profiles must be closed \u2014 "
+         "1 more error after it, listed in Whats Wrong"},
+        {"none built on the sketch",
+         {lost, no_target},
+         {},
+         "Rebuild errors \u2014 Fillet1: reference could not be resolved \u2014 1 more error after it, listed in "
+         "Whats Wrong"},
+    };
+    for (const Case& c : cases) {
+        RebuildReport r = report(3, 1.0, 0);
+        r.errors = c.errors;
+        r.equation_errors = c.equation_errors;
+        EXPECT_EQ(sketch_edit_rebuild_errors(part, r, edited), c.line) << c.what;
+    }
 }
 
 // A block whose sketch is only its origin point: the real evaluator fails it.

@@ -412,13 +412,9 @@ std::vector<EditCase> edit_cases() {
          plate_volume(10)},
         {"plate", "rounds suppressed", build_plate, [](TablePart& p) { suppress(p, "Fillet1"); },
          plate_volume(10, 8, 4, 0)},
-        // The rounds' edges were picked on the cut's result.
-        {"plate",
-         "holes suppressed",
-         build_plate,
-         [](TablePart& p) { suppress(p, "Cut-Extrude1"); },
-         60000.0,
-         {"Fillet1"}},
+        // The rounds' edges were picked on the cut's result, which only passed them on.
+        {"plate", "holes suppressed", build_plate, [](TablePart& p) { suppress(p, "Cut-Extrude1"); },
+         plate_volume(10, 8, 0, 4)},
 
         {"bracket", "thicker", build_bracket, [](TablePart& p) { set_extrude_distance(p, "Extrude1", 30); },
          bracket_volume(30)},
@@ -438,18 +434,12 @@ std::vector<EditCase> edit_cases() {
              redraw_rect(p, "Cut1", {30, 25}, {50, 45});
          },
          bracket_volume(20)},
-        {"bracket",
-         "Fillet1 suppressed",
-         build_bracket,
-         [](TablePart& p) { suppress(p, "Fillet1"); },
-         bracket_volume(20, 12, 6, true, false) + 2000,
-         {"Cut1"}},
-        {"bracket",
-         "Hole2 suppressed",
-         build_bracket,
-         [](TablePart& p) { suppress(p, "Hole2"); },
-         bracket_volume(20, 12, 6, false, false) + 2000,
-         {"Fillet1", "Cut1"}},
+        // The pocket's sketch lies on the top face, which the round only trimmed at a corner.
+        {"bracket", "Fillet1 suppressed", build_bracket, [](TablePart& p) { suppress(p, "Fillet1"); },
+         bracket_volume(20, 12, 6, true, false)},
+        // The round's edge was picked on Hole2's result, which only passed it on.
+        {"bracket", "Hole2 suppressed", build_bracket, [](TablePart& p) { suppress(p, "Hole2"); },
+         bracket_volume(20, 12, 6, false)},
 
         {"revolve", "taller profile", build_revolve,
          [](TablePart& p) {

@@ -45,7 +45,7 @@ std::expected<ResolvedFaces, CadError> resolve_faces_in(const FeatureBuildContex
             ++out.direct;
             continue;
         }
-        const auto matched = resolve_geometry_ref(ref, topology);
+        const auto matched = resolve_element_ref(ref, topology);
         if (!matched) return fail(node, "a face reference no longer matches the model (topology changed)");
         out.faces.push_back(*matched);
         ++out.matched;
@@ -333,6 +333,13 @@ FeatureBuildResult extrude_cut_feature(const FeatureBuildContext& context, const
     }
     auto result = kernel.boolean_with_report(target, tool.get(), BooleanOp::Cut);
     if (!result) return std::unexpected(kernel_error_to_feature_error(node, std::move(result.error())));
+    // No face of the tool bounds the result: the tool lies beside the body and took nothing.
+    const auto& tool_faces = result->tool.faces;
+    if (!tool_faces.empty() && std::all_of(tool_faces.begin(), tool_faces.end(),
+                                           [](const auto& entry) { return entry.second.empty(); })) {
+        kernel.release_shape(result->result);
+        return fail(node, "cut does not intersect the target body; no material would be removed");
+    }
     FeatureBuildOutput out;
     out.body = result->result;
     out.face_history = std::move(result->body);

@@ -52,7 +52,8 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         }
     } memo_release{state, kernel};
 
-    // Before the follower, which then follows a handed-over reference through its new holder.
+    // A suppressed feature takes from the later ones only what it made: the references to what it
+    // passed on read the body before it. Made before the follower, which then follows them there.
     SuppressionHandover handover(document, state.outcomes);
     ReferenceFollower follower(document, state);
     RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);

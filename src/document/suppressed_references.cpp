@@ -21,7 +21,8 @@ bool same_measure(double a, double b) { return std::abs(a - b) <= kSamePlace * s
 // the suppressed feature only cut holes into is still the face a sketch or a pick meant).
 std::optional<std::uint32_t> same_element(const TopologyDescription& topology, TopoKind kind, const TopoHint& hint,
                                           const FeatureId& holder) {
-    const auto found = resolve_geometry_ref(GeometryRef{.owning_feature = holder, .kind = kind, .hint = hint}, topology);
+    const auto found =
+        resolve_geometry_ref(GeometryRef{.owning_feature = holder, .kind = kind, .hint = hint}, topology);
     if (!found) return std::nullopt;
     switch (kind) {
         case TopoKind::Face: {

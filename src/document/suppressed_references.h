@@ -46,9 +46,9 @@ private:
     struct Site {
         std::size_t ordinal;  // position in the reference walk
         ReferenceHolder holder;
-        GeometryRef first;     // as the document held it
-        GeometryRef original;  // the same, with the hint the follower last moved it to
-        GeometryRef current;   // as the rebuild reads it
+        GeometryRef first;              // as the document held it
+        GeometryRef original;           // the same, with the hint the follower last moved it to
+        GeometryRef current;            // as the rebuild reads it
         std::vector<GeometryRef> held;  // every value the rebuild's copy held
     };
     std::vector<Site> sites_;

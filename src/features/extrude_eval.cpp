@@ -335,8 +335,8 @@ FeatureBuildResult extrude_cut_feature(const FeatureBuildContext& context, const
     if (!result) return std::unexpected(kernel_error_to_feature_error(node, std::move(result.error())));
     // No face of the tool bounds the result: the tool lies beside the body and took nothing.
     const auto& tool_faces = result->tool.faces;
-    if (!tool_faces.empty() && std::all_of(tool_faces.begin(), tool_faces.end(),
-                                           [](const auto& entry) { return entry.second.empty(); })) {
+    if (!tool_faces.empty() &&
+        std::all_of(tool_faces.begin(), tool_faces.end(), [](const auto& entry) { return entry.second.empty(); })) {
         kernel.release_shape(result->result);
         return fail(node, "cut does not intersect the target body; no material would be removed");
     }

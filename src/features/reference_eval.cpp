@@ -86,6 +86,7 @@ TracedReference trace_to_position(const Document& document, const FeatureOutcome
     if (ref.kind == TopoKind::Vertex) return undecided;
     const auto owned = outcomes.find(ref.owning_feature);
     if (owned == outcomes.end() || !owned->second.topology) return undecided;
+    // An element gone from the owner's result (a tie away from the hint) is not traced as valid.
     const auto resolved = resolve_element_ref(ref, *owned->second.topology);
     if (!resolved || !owned->second.body_id || document.features.empty()) return undecided;
     const auto i = feature_position(document, ref.owning_feature);

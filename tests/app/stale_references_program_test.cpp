@@ -30,8 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using StaleReferencesProgram = test::ProgramTest;
 
-
-
 const Json* feature_named(const Json& state, const std::string& name) {
     for (const Json& f : state["data"]["features"])
         if (f["name"] == name) return &f;
@@ -61,7 +59,8 @@ struct Saved {
         sketch::Sketch outline = sketch::new_sketch();
         sketch::add_corner_rectangle(outline, {0, 0}, {120, 80});
         const SketchId base = add_sketch(
-            part, SketchNode{.name = "Sketch1", .sketch = std::move(outline), .plane = plane_ref::Reference{RefPlane::XY}});
+            part,
+            SketchNode{.name = "Sketch1", .sketch = std::move(outline), .plane = plane_ref::Reference{RefPlane::XY}});
         extrude = insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = base, .distance = t});
     }
     GeometryRef top(const FeatureId& owner, double area) const {
@@ -75,7 +74,8 @@ struct Saved {
             out.push_back(GeometryRef{
                 .owning_feature = owner,
                 .kind = TopoKind::Edge,
-                .hint = TopoHint{.point = {corner[0], corner[1], thickness / 2}, .measure = thickness, .index_at_creation = 0}});
+                .hint = TopoHint{
+                    .point = {corner[0], corner[1], thickness / 2}, .measure = thickness, .index_at_creation = 0}});
         }
         return out;
     }
@@ -84,7 +84,8 @@ struct Saved {
         sketch::Sketch points = new_sketch_for_plane(part, face);
         for (const Vec2& c : centres)
             points.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{c}});
-        const SketchId sketch = add_sketch(part, SketchNode{.name = "Sketch2", .sketch = std::move(points), .plane = face});
+        const SketchId sketch =
+            add_sketch(part, SketchNode{.name = "Sketch2", .sketch = std::move(points), .plane = face});
         return insert_feature_node(part, "Hole1", Hole{.sketch = sketch, .kind = hole_kind::Through{.diameter = 8}});
     }
     fs::path save(const fs::path& path) const {
@@ -146,9 +147,10 @@ TEST_F(StaleReferencesProgram, AHoleCentreBesideThePlateFailsTheHole) {
     EXPECT_EQ(hole_state, "error") << state.dump(2);
     // The point lies where the pick's pixel put it, within a few micrometres of (150, 65).
     std::smatch at;
-    ASSERT_TRUE(std::regex_search(error, at,
-                                  std::regex("hole feature: the hole at \\(([-0-9.]+), ([-0-9.]+)\\) does not intersect "
-                                             "the target body; no material would be removed$")))
+    ASSERT_TRUE(
+        std::regex_search(error, at,
+                          std::regex("hole feature: the hole at \\(([-0-9.]+), ([-0-9.]+)\\) does not intersect "
+                                     "the target body; no material would be removed$")))
         << error;
     EXPECT_NEAR(std::stod(at[1].str()), 150, 1e-3);
     EXPECT_NEAR(std::stod(at[2].str()), 65, 1e-3);
@@ -160,13 +162,16 @@ TEST_F(StaleReferencesProgram, AHoleCentreBesideThePlateFailsTheHole) {
 TEST_F(StaleReferencesProgram, SuppressingTheHolesKeepsTheRoundsAndTheBosses) {
     Saved s(4);
     const FeatureId hole = s.holes(kCorners);
-    const FeatureId rounds = insert_feature_node(s.part, "Fillet1", Fillet{.edges = s.vertical_edges(hole), .radius = 5});
-    const PlaneRef face = plane_ref::Face{s.top(rounds, 9600 - 4 * std::numbers::pi * 16 - 4 * (25 - 25 * std::numbers::pi / 4))};
+    const FeatureId rounds =
+        insert_feature_node(s.part, "Fillet1", Fillet{.edges = s.vertical_edges(hole), .radius = 5});
+    const PlaneRef face =
+        plane_ref::Face{s.top(rounds, 9600 - 4 * std::numbers::pi * 16 - 4 * (25 - 25 * std::numbers::pi / 4))};
     sketch::Sketch circle = new_sketch_for_plane(s.part, face);
     circle.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{30, 40}, 5}});
     const SketchId boss_sketch =
         add_sketch(s.part, SketchNode{.name = "Sketch3", .sketch = std::move(circle), .plane = face});
-    const FeatureId boss = insert_feature_node(s.part, "Boss-Extrude1", ExtrudeBoss{.sketch = boss_sketch, .distance = 5});
+    const FeatureId boss =
+        insert_feature_node(s.part, "Boss-Extrude1", ExtrudeBoss{.sketch = boss_sketch, .distance = 5});
     insert_feature_node(s.part, "LPattern1",
                         LinearPattern{.feature = boss, .direction = {1, 0, 0}, .count = 3, .spacing = 30});
     START_PROGRAM(qa, dir, s.save(dir / "bosses.cadpart"));

@@ -32,15 +32,7 @@ std::string failure(const FeatureId& id, std::string_view message) {
 
 // The straight edges of the feature's result parallel to z, as references.
 std::vector<GeometryRef> vertical_edges(GeometryKernel& kernel, const Rebuilt& rebuilt, const FeatureId& feature) {
-    const auto topology = kernel.topology(*rebuilt.state.outcomes.at(feature).body);
-    std::vector<GeometryRef> out;
-    for (std::uint32_t i = 0; i < topology->edges.size(); ++i) {
-        const EdgeInfo& e = topology->edges[i];
-        if (e.curve != CurveKind::Line || e.vertices.size() != 2) continue;
-        const Vec3 d = topology->vertices[e.vertices[1]] - topology->vertices[e.vertices[0]];
-        if (std::abs(d[0]) < 1e-9 && std::abs(d[1]) < 1e-9) out.push_back(edge_ref(feature, *topology, i));
-    }
-    return out;
+    return vertical_edge_refs(feature, *kernel.topology(*rebuilt.state.outcomes.at(feature).body));
 }
 
 GeometryRef top_face(GeometryKernel& kernel, const Rebuilt& rebuilt, const FeatureId& feature) {
@@ -157,8 +149,9 @@ TEST_P(FifthHole, BesideThePartFailsNamingItsCentre) {
     PartHarness& h = p.h;
     Rebuilt first = clean_rebuild(h);
     const PlaneRef top = plane_ref::Face{top_face(*h.kernel, first, p.extrude)};
-    const FeatureId hole = h.add("Hole1", Hole{.sketch = p.points_on(top, {{10, 10}, {110, 10}, {10, 70}, {110, 70}, c.fifth}),
-                                               .kind = hole_kind::Through{.diameter = 8}});
+    const FeatureId hole =
+        h.add("Hole1", Hole{.sketch = p.points_on(top, {{10, 10}, {110, 10}, {10, 70}, {110, 70}, c.fifth}),
+                            .kind = hole_kind::Through{.diameter = 8}});
     release_rebuild_state(*h.kernel, first.state);
     Rebuilt built = rebuild(h.doc, *h.kernel);
     const double four = (9600 - 4 * kPi * 16) * 4;
@@ -174,10 +167,12 @@ TEST_P(FifthHole, BesideThePartFailsNamingItsCentre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Centres, FifthHole,
-    ::testing::Values(MissCase{"BesideTheRightSide", {150, 65},
+    ::testing::Values(MissCase{"BesideTheRightSide",
+                               {150, 65},
                                "hole feature: the hole at (150, 65) does not intersect the target body; no material "
                                "would be removed"},
-                      MissCase{"BelowTheFrontSide", {60, -4.5},
+                      MissCase{"BelowTheFrontSide",
+                               {60, -4.5},
                                "hole feature: the hole at (60, -4.5) does not intersect the target body; no material "
                                "would be removed"},
                       MissCase{"HalfOffTheSide", {120, 40}, ""}, MissCase{"GrazingTheSide", {123.9, 40}, ""}),
@@ -188,12 +183,14 @@ TEST(ExtrudeCutMisses, ACutBesideOrAboveThePlateFails) {
     PartHarness& h = p.h;
     const FeatureId beside = h.add("Cut-Extrude1", ExtrudeCut{.sketch = h.rect_sketch(xy_plane(), {130, 0}, {140, 10}),
                                                               .end = extrude_end::ThroughAll{}});
-    const FeatureId above = h.add(
-        "Cut-Extrude2",
-        ExtrudeCut{.sketch = h.rect_sketch(offset_plane(xy_plane(), 10), {10, 10}, {20, 20}), .distance = 5, .reverse = true});
-    const FeatureId pocket = h.add(
-        "Cut-Extrude3",
-        ExtrudeCut{.sketch = h.rect_sketch(offset_plane(xy_plane(), 10), {10, 10}, {20, 20}), .distance = 7, .reverse = true});
+    const FeatureId above =
+        h.add("Cut-Extrude2", ExtrudeCut{.sketch = h.rect_sketch(offset_plane(xy_plane(), 10), {10, 10}, {20, 20}),
+                                         .distance = 5,
+                                         .reverse = true});
+    const FeatureId pocket =
+        h.add("Cut-Extrude3", ExtrudeCut{.sketch = h.rect_sketch(offset_plane(xy_plane(), 10), {10, 10}, {20, 20}),
+                                         .distance = 7,
+                                         .reverse = true});
     Rebuilt built = rebuild(h.doc, *h.kernel);
     const std::string misses = "cut does not intersect the target body; no material would be removed";
     EXPECT_EQ(messages(built.report), (std::vector<std::string>{failure(beside, misses), failure(above, misses)}));
@@ -252,7 +249,8 @@ TEST(Suppression, KeepsTheFeaturesThatOnlyReadWhatItPassedOnAndUnsuppressGivesTh
     const double without = 38400 - kRounds + kBosses;
     EXPECT_NEAR(total_volume(*h.kernel, live.state), without, 1e-6 * without);
     // The references still name the suppressed feature: nothing was handed over for good.
-    EXPECT_EQ(std::get<Fillet>(find_feature(h.doc, p.rounds)->def), std::get<Fillet>(find_feature(before, p.rounds)->def));
+    EXPECT_EQ(std::get<Fillet>(find_feature(h.doc, p.rounds)->def),
+              std::get<Fillet>(find_feature(before, p.rounds)->def));
     EXPECT_EQ(h.doc.sketches.at(std::get<ExtrudeBoss>(find_feature(h.doc, p.boss)->def).sketch).plane,
               before.sketches.at(std::get<ExtrudeBoss>(find_feature(before, p.boss)->def).sketch).plane);
 
@@ -285,7 +283,8 @@ TEST(Suppression, FailsWhatReadsWhatTheSuppressedFeatureMade) {
 
     p.set_suppressed(p.hole, true);
     built.report = rebuild_part(h.doc, *h.kernel, feature_evaluator(), built.state);
-    EXPECT_EQ(messages(built.report), std::vector<std::string>{"reference could not be resolved: referenced feature 'Hole1' is suppressed"});
+    EXPECT_EQ(messages(built.report),
+              std::vector<std::string>{"reference could not be resolved: referenced feature 'Hole1' is suppressed"});
     EXPECT_TRUE(std::holds_alternative<feature_status::Error>(find_feature(h.doc, rim_round)->status));
     const double without = 38400 - kRounds + kBosses;
     EXPECT_NEAR(total_volume(*h.kernel, built.state), without, 1e-6 * without);

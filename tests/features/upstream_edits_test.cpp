@@ -37,15 +37,7 @@ GeometryRef face_along(const Rebuilt& rebuilt, GeometryKernel& kernel, const Fea
 
 // The straight edges of the feature's result parallel to z, as references.
 std::vector<GeometryRef> vertical_edges(const Rebuilt& rebuilt, GeometryKernel& kernel, const FeatureId& feature) {
-    const auto topology = kernel.topology(*rebuilt.state.outcomes.at(feature).body);
-    std::vector<GeometryRef> out;
-    for (std::uint32_t i = 0; i < topology->edges.size(); ++i) {
-        const EdgeInfo& e = topology->edges[i];
-        if (e.curve != CurveKind::Line || e.vertices.size() != 2) continue;
-        const Vec3 d = topology->vertices[e.vertices[1]] - topology->vertices[e.vertices[0]];
-        if (std::abs(d[0]) < 1e-9 && std::abs(d[1]) < 1e-9) out.push_back(edge_ref(feature, *topology, i));
-    }
-    return out;
+    return vertical_edge_refs(feature, *kernel.topology(*rebuilt.state.outcomes.at(feature).body));
 }
 
 struct Model {

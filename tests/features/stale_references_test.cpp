@@ -131,6 +131,29 @@ INSTANTIATE_TEST_SUITE_P(Corners, RemovedCorner,
                                            CornerCase{"ChamferOnSketchChamfer", true, true, 50}),
                          [](const auto& info) { return info.param.name; });
 
+// A slot across the middle leaves the top face as two halves alike about where it was: the shell
+// that opened the top cannot open either half for it.
+TEST(RemovedFace, ATopFaceSplitInTwoFailsTheShellThatOpenedIt) {
+    Plate p;
+    PartHarness& h = p.h;
+    Rebuilt first = clean_rebuild(h);
+    const GeometryRef top = top_face(*h.kernel, first, p.extrude);
+    release_rebuild_state(*h.kernel, first.state);
+    const FeatureId cut = h.add("Cut-Extrude1", ExtrudeCut{.sketch = h.rect_sketch(xy_plane(), {55, -10}, {65, 90}),
+                                                           .end = extrude_end::ThroughAll{}});
+    // The index the top face had may well be one of the halves' now: it must not pick that half.
+    Rebuilt split = clean_rebuild(h);
+    GeometryRef stale = top;
+    stale.hint.index_at_creation = top_face(*h.kernel, split, cut).hint.index_at_creation;
+    release_rebuild_state(*h.kernel, split.state);
+    const FeatureId shell = h.add("Shell1", Shell{.faces = {stale}, .thickness = 1});
+    Rebuilt built = rebuild(h.doc, *h.kernel);
+    EXPECT_EQ(messages(built.report), std::vector<std::string>{failure(
+                                          shell, "a face reference no longer matches the model (topology changed)")});
+    EXPECT_NEAR(total_volume(*h.kernel, built.state), (9600 - 800) * 4, 1e-3);
+    release_rebuild_state(*h.kernel, built.state);
+}
+
 // ---- tools that miss ------------------------------------------------------------------------
 
 struct MissCase {

@@ -222,6 +222,21 @@ TEST(ExtrudeCutMisses, ACutBesideOrAboveThePlateFails) {
     release_rebuild_state(*h.kernel, built.state);
 }
 
+// A tool around a whole lump of the body takes that lump, though none of its faces is left.
+TEST(ExtrudeCutMisses, ACutAroundAWholeLumpTakesIt) {
+    PartHarness h;
+    sketch::Sketch two = sketch::new_sketch();
+    sketch::add_corner_rectangle(two, {0, 0}, {10, 10});
+    sketch::add_corner_rectangle(two, {20, 0}, {30, 10});
+    h.add("Extrude1", ExtrudeBoss{.sketch = h.sketch_on(xy_plane(), std::move(two)), .distance = 5});
+    h.add("Cut-Extrude1",
+          ExtrudeCut{.sketch = h.rect_sketch(xy_plane(), {15, -5}, {35, 15}), .end = extrude_end::ThroughAll{}});
+    Rebuilt built = rebuild(h.doc, *h.kernel);
+    EXPECT_TRUE(built.report.errors.empty()) << ::testing::PrintToString(messages(built.report));
+    EXPECT_NEAR(total_volume(*h.kernel, built.state), 500, 1e-6);
+    release_rebuild_state(*h.kernel, built.state);
+}
+
 // ---- suppression ----------------------------------------------------------------------------
 
 // The plate with four Ø8 holes (Hole1) on its top face, R5 rounds on the vertical edges picked on

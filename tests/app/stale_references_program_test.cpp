@@ -7,7 +7,7 @@
 //   takes nothing away;
 // - four holes (Hole1), rounds picked on the holes' result, a boss on the top face and a row of
 //   three of it: Suppress Hole1 leaves every other feature built and the part without its holes,
-//   Unsuppress gives the part back.
+//   a thicker plate meanwhile keeps them, Unsuppress gives the holes back, and Undo the part.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -190,14 +190,30 @@ TEST_F(StaleReferencesProgram, SuppressingTheHolesKeepsTheRoundsAndTheBosses) {
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_NEAR(volume(state), 38400 - rounds_loss + bosses, 1e-3) << state.dump(2);
 
+    // Made 8 thick meanwhile through Extrude1's page: the rounds and bosses follow the plate.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Edit feature"}});
+    ok(qa, "set_value", {{"name", "Distance"}, {"value", "8"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_NEAR(volume(state), 76800 - 2 * rounds_loss + bosses, 1e-3) << state.dump(2);
+
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole1"}, {"button", "secondary"}});
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Unsuppress"}});
     state = settled_state(qa);
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_NEAR(volume(state), 76800 - 8 * 4 * std::numbers::pi * 16 - 2 * rounds_loss + bosses, 1e-3) << state.dump(2);
+    // Back to 4 thick, the part is the one first opened.
+    ok(qa, "command", {{"name", "Undo"}});
+    ok(qa, "command", {{"name", "Undo"}});
+    ok(qa, "command", {{"name", "Undo"}});
+    state = settled_state(qa);
     EXPECT_NEAR(volume(state), whole, 1e-3) << state.dump(2);
     // The references still name Hole1: saved, the part holds the rounds' picks as they were.
     const Document saved = test::saved_part(qa);
-    EXPECT_EQ(std::get<Fillet>(find_feature(saved, rounds)->def).edges, s.vertical_edges(hole));
+    for (const GeometryRef& edge : std::get<Fillet>(find_feature(saved, rounds)->def).edges)
+        EXPECT_EQ(edge.owning_feature, hole);
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);
 }

@@ -306,6 +306,37 @@ TEST(Suppression, KeepsTheFeaturesThatOnlyReadWhatItPassedOnAndUnsuppressGivesTh
     release_rebuild_state(*h.kernel, live.state);
 }
 
+// An edit while the holes are suppressed moves what the handed-over references read; the moved
+// hints come back to the part with its references, so the holes, unsuppressed, find their
+// rounds and the boss its face on the thicker plate as a rebuild from scratch does.
+TEST(Suppression, AThickerPlateWhileSuppressedKeepsEveryFeatureAfterUnsuppress) {
+    HoledPlate p;
+    PartHarness& h = p.h;
+    Rebuilt live = clean_rebuild(h);
+    p.set_suppressed(p.hole, true);
+    live.report = rebuild_part(h.doc, *h.kernel, feature_evaluator(), live.state);
+    EXPECT_TRUE(live.report.errors.empty());
+
+    std::get<ExtrudeBoss>(find_feature(h.doc, p.extrude)->def).distance = 8;
+    invalidate_features_from(h.doc, p.extrude);
+    live.report = rebuild_part(h.doc, *h.kernel, feature_evaluator(), live.state);
+    EXPECT_TRUE(live.report.errors.empty()) << ::testing::PrintToString(messages(live.report));
+    const double without = 76800 - 2 * kRounds + kBosses;
+    EXPECT_NEAR(total_volume(*h.kernel, live.state), without, 1e-6 * without);
+    EXPECT_EQ(std::get<Fillet>(find_feature(h.doc, p.rounds)->def).edges.front().owning_feature, p.hole);
+
+    p.set_suppressed(p.hole, false);
+    live.report = rebuild_part(h.doc, *h.kernel, feature_evaluator(), live.state);
+    EXPECT_TRUE(live.report.errors.empty()) << ::testing::PrintToString(messages(live.report));
+    const double whole = without - 2 * kHoles;
+    EXPECT_NEAR(total_volume(*h.kernel, live.state), whole, 1e-6 * whole);
+    Rebuilt scratch = rebuild(h.doc, *h.kernel);
+    EXPECT_TRUE(scratch.report.errors.empty());
+    EXPECT_NEAR(total_volume(*h.kernel, scratch.state), whole, 1e-6 * whole);
+    release_rebuild_state(*h.kernel, scratch.state);
+    release_rebuild_state(*h.kernel, live.state);
+}
+
 // A round on a hole's rim reads an edge the hole made: no earlier state holds it.
 TEST(Suppression, FailsWhatReadsWhatTheSuppressedFeatureMade) {
     HoledPlate p;

@@ -12,6 +12,7 @@
 #include "document/rebuild_plan.h"
 #include "document/rebuild_waves.h"
 #include "document/sketch_refresh.h"
+#include "document/suppressed_references.h"
 
 namespace cad {
 
@@ -51,6 +52,9 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         }
     } memo_release{state, kernel};
 
+    // A suppressed feature takes from the later ones only what it made: the references to what it
+    // passed on read the body before it. Made before the follower, which then follows them there.
+    SuppressionHandover handover(document, state.outcomes);
     ReferenceFollower follower(document, state);
     RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
     std::vector<FeatureError> errors = std::move(report.errors);
@@ -61,6 +65,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
     for (std::size_t k = 0;; ++k) {
         // References first: a sketch plane on a face is one of them.
         const bool followed = follower.follow(document, state.outcomes, report.followed_references);
+        const bool handed = handover.update(document, state.outcomes);
         SketchRefreshReport refresh =
             resolve_sketch_plane(document, state.outcomes, builder.plane_resolution(state.outcomes));
         report.sketch_problems = std::move(refresh.problems);
@@ -69,7 +74,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         for (const auto& node : document.features)
             for (const SketchId& sketch : feature_sketch_ids(node.def)) consumed.insert(sketch);
         std::erase_if(refresh.changed, [&](const SketchId& sketch) { return !consumed.contains(sketch); });
-        if (refresh.changed.empty() && !followed) break;
+        if (refresh.changed.empty() && !followed && !handed) break;
 
         if (k == limit) {
             for (const SketchId& id : refresh.changed) {
@@ -99,6 +104,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         report.ms += pass.ms;
     }
 
+    handover.restore(document, report.followed_references);
     prune_rebuild_errors(errors, document);
     const auto positions = feature_positions(document.features);
     auto position = [&](const FeatureError& e) {

@@ -45,15 +45,8 @@ void plane_geometry_refs(PlaneRef& plane, const RefVisit& visit, std::size_t lev
     }
 }
 
-// Every reference a takeover may re-point, with the feature whose definition holds it or the
-// sketch whose node holds it, each once: what the rebuild's follower walks (the features' face,
-// edge and vertex references with their plane trees, line and point references and end
-// conditions, and the sketches' planes) for the features that are not in `skipped`, the plane
-// references each kind's read list names, then the converted model edges of every sketch.
-struct RefSite {
-    std::optional<FeatureId> feature;
-    std::optional<SketchId> sketch;
-};
+}  // namespace
+
 void walk_references(Document& document, const std::unordered_set<FeatureId>& skipped,
                      const std::function<void(GeometryRef&, const RefSite&)>& visit) {
     std::unordered_set<const GeometryRef*> met;
@@ -78,6 +71,8 @@ void walk_references(Document& document, const std::unordered_set<FeatureId>& sk
         for (auto& [entity, source] : node.sketch.projected_sources) once(source, site);
     }
 }
+
+namespace {
 
 bool rolled_back(const Document& document, std::size_t position) {
     return document.rollback_index && position >= *document.rollback_index;

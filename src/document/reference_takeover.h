@@ -10,6 +10,8 @@
 // changes, and the deletion applies them in the same undo step. Pure functions over plain
 // values, on any thread.
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +29,20 @@ struct ReferenceTakeover {
     GeometryRef to;    // the same element in the earlier feature's result
     friend bool operator==(const ReferenceTakeover&, const ReferenceTakeover&) = default;
 };
+
+// Where a reference is held: the feature whose definition holds it, or the sketch whose node does.
+struct RefSite {
+    std::optional<FeatureId> feature;
+    std::optional<SketchId> sketch;
+};
+
+// Every reference a hand-over may re-point, each once and always in the same order: what the
+// rebuild's follower walks (the features' face, edge and vertex references with their plane
+// trees, line and point references and end conditions, and the sketches' planes) for the
+// features that are not in `skipped`, the plane references each kind's read list names, then the
+// converted model edges of every sketch.
+void walk_references(Document& document, const std::unordered_set<FeatureId>& skipped,
+                     const std::function<void(GeometryRef&, const RefSite&)>& visit);
 
 // The element `ref` designates in its feature's result, in the result of the nearest earlier
 // feature on the same body that is neither in `deleted`, suppressed nor rolled back and holds it:

@@ -111,7 +111,7 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
     auto described = kernel.shared_topology(*target);
     if (!described) return std::unexpected(kernel_error_to_core_error(std::move(described.error())));
     const TopologyDescription& topology = **described;
-    const auto index = resolve_geometry_ref(edge_ref, topology);
+    const auto index = resolve_element_ref(edge_ref, topology);
     if (!index) return fail(node, "edge flange edge reference no longer matches the model");
     if (*index >= topology.edges.size()) return fail(node, "edge flange resolved edge index is out of range");
     const EdgeInfo& edge = topology.edges[*index];

@@ -45,7 +45,7 @@ std::expected<ResolvedFaces, CadError> resolve_faces_in(const FeatureBuildContex
             ++out.direct;
             continue;
         }
-        const auto matched = resolve_geometry_ref(ref, topology);
+        const auto matched = resolve_element_ref(ref, topology);
         if (!matched) return fail(node, "a face reference no longer matches the model (topology changed)");
         out.faces.push_back(*matched);
         ++out.matched;
@@ -333,6 +333,16 @@ FeatureBuildResult extrude_cut_feature(const FeatureBuildContext& context, const
     }
     auto result = kernel.boolean_with_report(target, tool.get(), BooleanOp::Cut);
     if (!result) return std::unexpected(kernel_error_to_feature_error(node, std::move(result.error())));
+    // No face of the tool bounds the result and every face of the body is still there: the tool
+    // lies beside the body and took nothing (a tool around a whole lump of it takes that lump).
+    const auto& tool_faces = result->tool.faces;
+    const auto& body_faces = result->body.faces;
+    const auto gone = [](const auto& entry) { return entry.second.empty(); };
+    if (!tool_faces.empty() && !body_faces.empty() && std::all_of(tool_faces.begin(), tool_faces.end(), gone) &&
+        std::none_of(body_faces.begin(), body_faces.end(), gone)) {
+        kernel.release_shape(result->result);
+        return fail(node, "cut does not intersect the target body; no material would be removed");
+    }
     FeatureBuildOutput out;
     out.body = result->result;
     out.face_history = std::move(result->body);

@@ -96,7 +96,8 @@ std::expected<TopologyIndex, CadError> resolve_topology_ref(const Document& docu
                                       "boolean operation)",
                                       what, ref.owning_feature.debug()));
     }
-    const auto index = resolve_geometry_ref(ref, topology);
+    // Not the index tie-break alone: a tie away from the hint is an element gone, not one to guess.
+    const auto index = resolve_element_ref(ref, topology);
     if (!index) return fail(node, fmt::format("{} reference no longer matches the model (topology changed)", what));
     return TopologyIndex{*index, false};
 }

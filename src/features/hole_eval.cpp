@@ -1,6 +1,7 @@
 #include "features/hole_eval.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -391,6 +392,31 @@ bool holes_keep_apart(const std::vector<HolePlacement>& holes) {
         });
 }
 
+// True when the hole's reach surely keeps clear of the box: across the hole's axis, the reach
+// stays further from the box's outline than its radius, so its tools cannot take material from
+// anything inside the box.
+bool reach_clears_box(const Reach& reach, const ShapeBounds& box) {
+    const Vec3& a = reach.axis;
+    const Vec3 u = normalized(std::abs(a[0]) < 0.9 ? cross(a, Vec3{1, 0, 0}) : cross(a, Vec3{0, 1, 0}));
+    const Vec3 v = cross(a, u);
+    double lo_u = INFINITY, hi_u = -INFINITY, lo_v = INFINITY, hi_v = -INFINITY;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{(corner & 1) ? box.max[0] : box.min[0], (corner & 2) ? box.max[1] : box.min[1],
+                     (corner & 4) ? box.max[2] : box.min[2]};
+        lo_u = std::min(lo_u, dot(p, u)), hi_u = std::max(hi_u, dot(p, u));
+        lo_v = std::min(lo_v, dot(p, v)), hi_v = std::max(hi_v, dot(p, v));
+    }
+    const Vec2 from{dot(reach.from, u), dot(reach.from, v)};
+    const Vec2 to{dot(reach.to, u), dot(reach.to, v)};
+    const auto inside = [&](Vec2 p) { return p[0] >= lo_u && p[0] <= hi_u && p[1] >= lo_v && p[1] <= hi_v; };
+    if (inside(from) || inside(to)) return false;
+    const std::array<Vec2, 4> outline{Vec2{lo_u, lo_v}, Vec2{hi_u, lo_v}, Vec2{hi_u, hi_v}, Vec2{lo_u, hi_v}};
+    double gap = INFINITY;
+    for (std::size_t i = 0; i < outline.size(); ++i)
+        gap = std::min(gap, segment_distance(from, to, outline[i], outline[(i + 1) % outline.size()]));
+    return std::isfinite(gap) && gap > reach.radius + kToolGap;
+}
+
 // ---- cutting -----------------------------------------------------------------------------
 
 HoleCut taken(RunningCut& cut) {
@@ -646,6 +672,16 @@ FeatureBuildResult hole_feature(const FeatureBuildContext& context, const Featur
             break;
         }
         holes.push_back(HolePlacement{std::move(*pieces), std::nullopt});
+    }
+    // A centre beside the part cuts nothing: the feature would report a hole it did not make.
+    if (auto box = context.kernel.conservative_bounds(*target)) {
+        for (std::size_t k = 0; k < holes.size(); ++k) {
+            const auto reach = hole_reach(holes[k]);
+            if (!reach || !reach_clears_box(*reach, *box)) continue;
+            return fail(node, fmt::format("hole feature: the hole at ({}, {}) does not intersect the target body; no "
+                                          "material would be removed",
+                                          num(centres[k][0]), num(centres[k][1])));
+        }
     }
     std::optional<HoleCut> cut;
     if (centres.size() == 1) {

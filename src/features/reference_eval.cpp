@@ -72,7 +72,7 @@ std::expected<ResolvedTarget, CadError> resolve_reference_target(const Document&
             fmt::format("referenced feature '{}' has no topology (it may have failed to rebuild)", owner->name)));
     }
     const TopologyDescription& topology = *it->second.topology;
-    const auto index = resolve_geometry_ref(ref, topology);
+    const auto index = resolve_element_ref(ref, topology);
     if (!index) return no_longer_matches(node);
     return ResolvedTarget{.topology = &topology, .index = *index};
 }
@@ -86,7 +86,8 @@ TracedReference trace_to_position(const Document& document, const FeatureOutcome
     if (ref.kind == TopoKind::Vertex) return undecided;
     const auto owned = outcomes.find(ref.owning_feature);
     if (owned == outcomes.end() || !owned->second.topology) return undecided;
-    const auto resolved = resolve_geometry_ref(ref, *owned->second.topology);
+    // An element gone from the owner's result (a tie away from the hint) is not traced as valid.
+    const auto resolved = resolve_element_ref(ref, *owned->second.topology);
     if (!resolved || !owned->second.body_id || document.features.empty()) return undecided;
     const auto i = feature_position(document, ref.owning_feature);
     if (!i || !j || *i >= *j) return undecided;

@@ -65,7 +65,7 @@ std::expected<std::vector<std::uint32_t>, std::string> distinct_edge_indices(con
     for (std::size_t k = 0; k < edges.size(); ++k) {
         const GeometryRef& ref = edges[k];
         if (ref.kind != TopoKind::Edge) return std::unexpected(fmt::format("item {} is not an edge", k + 1));
-        const auto index = resolve_geometry_ref(ref, topology);
+        const auto index = resolve_element_ref(ref, topology);
         if (!index || *index >= topology.edges.size()) {
             return std::unexpected(fmt::format("edge {} no longer matches the model", k + 1));
         }

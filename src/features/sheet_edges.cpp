@@ -30,7 +30,7 @@ Vec3 rotate_about_axis(const Vec3& v, const Vec3& k, double angle) {
 std::expected<FlangeEdge, CadError> match_geometry_ref(const FeatureNode& node, const TopologyDescription& topology,
                                                        const GeometryRef& edge, bool use_hint_segment) {
     if (edge.kind != TopoKind::Edge) return refuse(node, "flange edge reference must be an edge");
-    const auto index = resolve_geometry_ref(edge, topology);
+    const auto index = resolve_element_ref(edge, topology);
     if (!index) return refuse(node, "flange edge reference no longer matches the model");
     if (*index >= topology.edges.size()) return refuse(node, "flange resolved edge index is out of range");
     const EdgeInfo& info = topology.edges[*index];
@@ -158,7 +158,7 @@ bool edge_has_flange(const Document& document, const FeatureNode& node, const To
         }
     }
     auto resolves_here = [&](const GeometryRef& ref) {
-        const auto found = resolve_geometry_ref(ref, topology);
+        const auto found = resolve_element_ref(ref, topology);
         return found && *found == edge;
     };
     for (std::size_t i = 0; i < end; ++i) {

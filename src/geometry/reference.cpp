@@ -63,7 +63,23 @@ double reference_score(const TopoHint& hint, const Vec3& point, const std::optio
     return score;
 }
 
-std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology) {
+namespace {
+
+struct Scored {
+    std::uint32_t index;
+    double score;
+    std::int64_t key;
+};
+
+// The two best candidates for the hint, best first; none when the description has no element of
+// the kind or the hint is corrupt, one when it has a single element.
+struct BestTwo {
+    std::size_t count = 0;
+    Scored best{};
+    Scored second{};
+};
+
+std::optional<BestTwo> best_two(const GeometryRef& ref, const TopologyDescription& topology) {
     std::size_t count = 0;
     switch (ref.kind) {
         case TopoKind::Face: count = topology.faces.size(); break;
@@ -77,8 +93,6 @@ std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const 
         const Vec3& d = *ref.hint.direction;
         if (!finite3(d) || !(dot(d, d) > 0)) return std::nullopt;
     }
-    if (count == 1) return 0u;
-
     auto score_of = [&](std::size_t i) {
         switch (ref.kind) {
             case TopoKind::Face: {
@@ -93,37 +107,55 @@ std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const 
         }
         return reference_score(ref.hint, topology.vertices[i], std::nullopt, 0.0);
     };
-
-    // Only the two best candidates decide, so one pass keeps those two instead of sorting every
-    // score: they are the first two of a stable sort by the total order. A later candidate takes
-    // a place only when it is strictly before the holder, so equal scores keep index order.
-    struct Scored {
-        std::uint32_t index;
-        double score;
-        std::int64_t key;
-    };
     auto scored = [&](std::size_t i) {
         const double score = score_of(i);
         return Scored{static_cast<std::uint32_t>(i), score, total_order_key(score)};
     };
-    Scored best = scored(0);
-    Scored second = scored(1);
-    if (second.key < best.key) std::swap(best, second);
+    BestTwo out;
+    out.count = count;
+    out.best = scored(0);
+    if (count == 1) return out;
+
+    // Only the two best candidates decide, so one pass keeps those two instead of sorting every
+    // score: they are the first two of a stable sort by the total order. A later candidate takes
+    // a place only when it is strictly before the holder, so equal scores keep index order.
+    out.second = scored(1);
+    if (out.second.key < out.best.key) std::swap(out.best, out.second);
     for (std::size_t i = 2; i < count; ++i) {
         const Scored s = scored(i);
-        if (s.key < best.key) {
-            second = best;
-            best = s;
-        } else if (s.key < second.key) {
-            second = s;
+        if (s.key < out.best.key) {
+            out.second = out.best;
+            out.best = s;
+        } else if (s.key < out.second.key) {
+            out.second = s;
         }
     }
-    if (std::abs(second.score - best.score) < 1e-4) {
-        if (best.index == ref.hint.index_at_creation) return best.index;
-        if (second.index == ref.hint.index_at_creation) return second.index;
+    return out;
+}
+
+bool tied(const BestTwo& two) { return two.count > 1 && std::abs(two.second.score - two.best.score) < 1e-4; }
+
+}  // namespace
+
+std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology) {
+    const auto two = best_two(ref, topology);
+    if (!two) return std::nullopt;
+    if (two->count == 1) return 0u;
+    if (tied(*two)) {
+        if (two->best.index == ref.hint.index_at_creation) return two->best.index;
+        if (two->second.index == ref.hint.index_at_creation) return two->second.index;
         return std::nullopt;
     }
-    return best.index;
+    return two->best.index;
+}
+
+std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology) {
+    const auto two = best_two(ref, topology);
+    if (!two) return std::nullopt;
+    // Two elements alike on either side of where the element was: it is gone (a corner rounded
+    // away leaves its two tangent edges), and the index it once had names neither.
+    if (tied(*two) && !(two->best.score <= kAtHint)) return std::nullopt;
+    return resolve_geometry_ref(ref, topology);
 }
 
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {

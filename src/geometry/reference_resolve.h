@@ -38,6 +38,15 @@ double reference_score(const TopoHint& hint, const Vec3& point, const std::optio
 // carries a zero or non-finite direction (a corrupt hint designates nothing).
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology);
 
+// A hint scores at most this against the element it was taken from, whatever the rounding.
+inline constexpr double kAtHint = 1e-6;
+
+// As resolve_geometry_ref, for a feature that acts on the element itself (rounds or bevels the
+// edge, opens the face, bends the sheet along it): none as well when the two best candidates tie
+// and neither lies where the hint says. The element is then gone (a corner rounded away leaves
+// its two tangent edges alike around it), and its index at creation would name a stranger.
+std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology);
+
 // The element `index` of a description as a reference hint (a face's centroid, normal and area,
 // an edge's midpoint and length, a vertex's point); none past the end of its list.
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index);

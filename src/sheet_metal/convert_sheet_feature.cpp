@@ -82,7 +82,7 @@ std::expected<ConvertSheetInput, CadError> convert_sheet_input(const Document& d
     auto solid = fixed_face_solid(document, results, position, fixed_ref, insert != nullptr);
     if (!solid) return std::unexpected(std::move(solid.error()));
     const TopologyDescription& topology = *solid->topology;
-    const auto fixed_face = resolve_geometry_ref(fixed_ref, topology);
+    const auto fixed_face = resolve_element_ref(fixed_ref, topology);
     if (!fixed_face) return refuse("the fixed face no longer matches the model");
 
     ConvertSheetSpec request = base_request(params, *fixed_face, convert ? convert->rip_gap_mm : insert->rip_gap_mm);
@@ -91,7 +91,7 @@ std::expected<ConvertSheetInput, CadError> convert_sheet_input(const Document& d
         request.reverse_thickness = convert->reverse_thickness;
         std::vector<std::uint32_t> edges;
         for (std::size_t n = 0; n < convert->bend_edges.size(); ++n) {
-            const auto edge = resolve_geometry_ref(convert->bend_edges[n], topology);
+            const auto edge = resolve_element_ref(convert->bend_edges[n], topology);
             if (!edge) return refuse(fmt::format("bend edge {} no longer matches the model", n + 1));
             if (std::ranges::find(edges, *edge) == edges.end()) edges.push_back(*edge);
         }
@@ -103,13 +103,13 @@ std::expected<ConvertSheetInput, CadError> convert_sheet_input(const Document& d
             const Rip* rip = node ? std::get_if<Rip>(&node->def) : nullptr;
             if (!rip) continue;
             for (std::size_t k = 0; k < rip->edges.size(); ++k) {
-                const auto edge = resolve_geometry_ref(rip->edges[k], topology);
+                const auto edge = resolve_element_ref(rip->edges[k], topology);
                 if (!edge) return refuse(fmt::format("edge {} of {} no longer matches the model", k + 1, node->name));
                 request.rip_edges.push_back({*edge, rip->gap_mm});
             }
         }
         for (std::size_t n = 0; n < insert->rip_edges.size(); ++n) {
-            const auto edge = resolve_geometry_ref(insert->rip_edges[n], topology);
+            const auto edge = resolve_element_ref(insert->rip_edges[n], topology);
             if (!edge) return refuse(fmt::format("rip edge {} no longer matches the model", n + 1));
             request.rip_edges.push_back({*edge, insert->rip_gap_mm});
         }
@@ -138,7 +138,7 @@ std::expected<double, CadError> insert_bends_thickness(const Document& document,
                                                        std::size_t position, const GeometryRef& fixed_face) {
     auto solid = fixed_face_solid(document, results, position, fixed_face, true);
     if (!solid) return std::unexpected(std::move(solid.error()));
-    const auto face = resolve_geometry_ref(fixed_face, *solid->topology);
+    const auto face = resolve_element_ref(fixed_face, *solid->topology);
     if (!face) return refuse("the fixed face no longer matches the model");
     const auto wall = find_wall_behind(*solid->topology, *face);
     if (!wall)

@@ -1,5 +1,7 @@
 #include "part_harness.h"
 
+#include <cmath>
+
 namespace cad::test {
 
 PlaneRef xy_plane() { return plane_ref::Reference{RefPlane::XY}; }
@@ -23,6 +25,17 @@ GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology
         .kind = TopoKind::Edge,
         .hint = TopoHint{
             .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = edge}};
+}
+
+std::vector<GeometryRef> vertical_edge_refs(const FeatureId& owner, const TopologyDescription& topology) {
+    std::vector<GeometryRef> out;
+    for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
+        const EdgeInfo& e = topology.edges[i];
+        if (e.curve != CurveKind::Line || e.vertices.size() != 2) continue;
+        const Vec3 d = topology.vertices[e.vertices[1]] - topology.vertices[e.vertices[0]];
+        if (std::abs(d[0]) < 1e-9 && std::abs(d[1]) < 1e-9) out.push_back(edge_ref(owner, topology, i));
+    }
+    return out;
 }
 
 GeometryRef vertex_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t vertex) {

@@ -37,15 +37,7 @@ GeometryRef face_along(const Rebuilt& rebuilt, GeometryKernel& kernel, const Fea
 
 // The straight edges of the feature's result parallel to z, as references.
 std::vector<GeometryRef> vertical_edges(const Rebuilt& rebuilt, GeometryKernel& kernel, const FeatureId& feature) {
-    const auto topology = kernel.topology(*rebuilt.state.outcomes.at(feature).body);
-    std::vector<GeometryRef> out;
-    for (std::uint32_t i = 0; i < topology->edges.size(); ++i) {
-        const EdgeInfo& e = topology->edges[i];
-        if (e.curve != CurveKind::Line || e.vertices.size() != 2) continue;
-        const Vec3 d = topology->vertices[e.vertices[1]] - topology->vertices[e.vertices[0]];
-        if (std::abs(d[0]) < 1e-9 && std::abs(d[1]) < 1e-9) out.push_back(edge_ref(feature, *topology, i));
-    }
-    return out;
+    return vertical_edge_refs(feature, *kernel.topology(*rebuilt.state.outcomes.at(feature).body));
 }
 
 struct Model {
@@ -412,13 +404,9 @@ std::vector<EditCase> edit_cases() {
          plate_volume(10)},
         {"plate", "rounds suppressed", build_plate, [](TablePart& p) { suppress(p, "Fillet1"); },
          plate_volume(10, 8, 4, 0)},
-        // The rounds' edges were picked on the cut's result.
-        {"plate",
-         "holes suppressed",
-         build_plate,
-         [](TablePart& p) { suppress(p, "Cut-Extrude1"); },
-         60000.0,
-         {"Fillet1"}},
+        // The rounds' edges were picked on the cut's result, which only passed them on.
+        {"plate", "holes suppressed", build_plate, [](TablePart& p) { suppress(p, "Cut-Extrude1"); },
+         plate_volume(10, 8, 0, 4)},
 
         {"bracket", "thicker", build_bracket, [](TablePart& p) { set_extrude_distance(p, "Extrude1", 30); },
          bracket_volume(30)},
@@ -438,18 +426,12 @@ std::vector<EditCase> edit_cases() {
              redraw_rect(p, "Cut1", {30, 25}, {50, 45});
          },
          bracket_volume(20)},
-        {"bracket",
-         "Fillet1 suppressed",
-         build_bracket,
-         [](TablePart& p) { suppress(p, "Fillet1"); },
-         bracket_volume(20, 12, 6, true, false) + 2000,
-         {"Cut1"}},
-        {"bracket",
-         "Hole2 suppressed",
-         build_bracket,
-         [](TablePart& p) { suppress(p, "Hole2"); },
-         bracket_volume(20, 12, 6, false, false) + 2000,
-         {"Fillet1", "Cut1"}},
+        // The pocket's sketch lies on the top face, which the round only trimmed at a corner.
+        {"bracket", "Fillet1 suppressed", build_bracket, [](TablePart& p) { suppress(p, "Fillet1"); },
+         bracket_volume(20, 12, 6, true, false)},
+        // The round's edge was picked on Hole2's result, which only passed it on.
+        {"bracket", "Hole2 suppressed", build_bracket, [](TablePart& p) { suppress(p, "Hole2"); },
+         bracket_volume(20, 12, 6, false)},
 
         {"revolve", "taller profile", build_revolve,
          [](TablePart& p) {

@@ -77,6 +77,33 @@ TEST(ReferenceResolveTest, TiesAndScoreTerms) {
                 1e-12);
 }
 
+// A feature that acts on the element itself takes no stranger: two elements tied around a hint
+// that neither sits on (a corner rounded away between its two tangent edges) name none, whatever
+// the index; a tie of elements where the hint says (coincident duplicates) keeps the index rule.
+TEST(ReferenceResolveTest, ElementReferencesRefuseATieAwayFromTheHint) {
+    TopologyDescription t;
+    EdgeInfo near_x;
+    near_x.midpoint = {110, 80, 2};
+    near_x.length = 4;
+    EdgeInfo near_y = near_x;
+    near_y.midpoint = {120, 70, 2};
+    EdgeInfo far = near_x;
+    far.midpoint = {0, 0, 2};
+    t.edges = {far, near_x, near_y};
+    const auto edge = [](Vec3 at, std::uint32_t index) {
+        return GeometryRef{FeatureId::new_id(), TopoKind::Edge, TopoHint{at, std::nullopt, 4, index}};
+    };
+    EXPECT_EQ(resolve_geometry_ref(edge({120, 80, 2}, 2), t), 2u);
+    EXPECT_EQ(resolve_element_ref(edge({120, 80, 2}, 2), t), std::nullopt);
+    EXPECT_EQ(resolve_element_ref(edge({120, 80, 2}, 1), t), std::nullopt);
+    // Moved, not gone: one element nearest.
+    EXPECT_EQ(resolve_element_ref(edge({112, 81, 2}, 0), t), 1u);
+    EXPECT_EQ(resolve_element_ref(edge({110, 80, 2}, 0), t), 1u);
+    t.edges.push_back(near_x);
+    EXPECT_EQ(resolve_element_ref(edge({110, 80, 2}, 3), t), 3u);
+    EXPECT_EQ(resolve_element_ref(edge({110, 80, 2}, 0), t), std::nullopt);
+}
+
 TEST(ReferenceResolveTest, AFaceHintWithoutAUsableDirectionMatchesNothing) {
     const TopologyDescription box = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
     const std::uint32_t top = top_face(box);

@@ -91,14 +91,16 @@ bool length_row(UiContext& ctx, std::string_view caption, double& value_mm, Unit
     return button(ctx, apply).clicked;
 }
 
-void transform_length(UiContext& ctx, std::string_view caption, double& value_mm, UnitSystem unit) {
-    unit_field(ctx, caption, value_mm, length_options(unit));
+// Transform offsets and centres are plain millimetre fields, without a unit suffix, whatever the
+// display unit: the numbers match the sketch's own coordinates.
+void transform_length(UiContext& ctx, std::string_view caption, double& value_mm) {
+    drag_number(ctx, caption, value_mm, 1.0, 0.25f, -kLargest, kLargest, "%.3f");
 }
 
-void centre_row(UiContext& ctx, double& cx, double& cy, UnitSystem unit) {
-    transform_length(ctx, "Center X", cx, unit);
+void centre_row(UiContext& ctx, double& cx, double& cy) {
+    transform_length(ctx, "Center X", cx);
     ImGui::SameLine();
-    transform_length(ctx, "Center Y", cy, unit);
+    transform_length(ctx, "Center Y", cy);
 }
 
 }  // namespace
@@ -145,15 +147,15 @@ void transform_panel_body(UiContext& ctx, TransformPanelRequest& q) {
         [&](auto& t) {
             using T = std::decay_t<decltype(t)>;
             if constexpr (std::is_same_v<T, sketch::transform::Move>) {
-                transform_length(ctx, "Delta X", t.dx, q.unit);
+                transform_length(ctx, "Delta X", t.dx);
                 ImGui::SameLine();
-                transform_length(ctx, "Delta Y", t.dy, q.unit);
+                transform_length(ctx, "Delta Y", t.dy);
             } else if constexpr (std::is_same_v<T, sketch::transform::Rotate>) {
-                centre_row(ctx, t.cx, t.cy, q.unit);
+                centre_row(ctx, t.cx, t.cy);
                 drag_number(ctx, "Angle", t.angle, kDegreesPerRadian, 1.0f, -kLargest, kLargest, "%.3f\u00b0");
             } else {
                 static_assert(std::is_same_v<T, sketch::transform::Scale>, "every transform kind has its rows");
-                centre_row(ctx, t.cx, t.cy, q.unit);
+                centre_row(ctx, t.cx, t.cy);
                 drag_number(ctx, "Scale factor", t.factor, 1.0, 0.05f, 0.000001, kLargest, "%.6g");
             }
         },

@@ -165,20 +165,24 @@ TEST(ToolPanels, ModifyPanelTakesLengthsInTheDisplayUnit) {
     EXPECT_FALSE(ui.access().find_by_label("Fillet radius")) << "no fillet row for Offset";
 }
 
-TEST(ToolPanels, TransformPanelTakesLengthsInTheDisplayUnitAndTheAngleInDegrees) {
+TEST(ToolPanels, TransformPanelTakesMillimetresAndTheAngleInDegrees) {
     TestUi ui;
     sketch::SketchTransform t = sketch::transform::Move{10, 0};
-    TransformPanelRequest q{t, true, "Click the destination", UnitSystem::Centimeters};
+    TransformPanelRequest q{t, true, "Click the destination"};
     const auto body = [&](UiContext& ctx) { transform_panel_body(ctx, q); };
     panel_frame(ui, body);
     EXPECT_TRUE(ui.access().find_by_label("Copy entities"));
-    EXPECT_EQ(ui.access().find_by_label("Delta X")->value, "1 cm");
+    // Offsets and centres are millimetres without a suffix, whatever the document's unit.
+    EXPECT_EQ(ui.access().find_by_label("Delta X")->value, "10");
     ui.request_set_value("Delta Y", "2.5");
     panel_frame(ui, body);
-    EXPECT_DOUBLE_EQ(std::get<sketch::transform::Move>(t).dy, 25.0);
+    EXPECT_DOUBLE_EQ(std::get<sketch::transform::Move>(t).dy, 2.5);
 
     t = sketch::transform::Rotate{std::numbers::pi / 4, 0, 0};
     panel_frame(ui, body);
+    ui.request_set_value("Center X", "-4");
+    panel_frame(ui, body);
+    EXPECT_DOUBLE_EQ(std::get<sketch::transform::Rotate>(t).cx, -4.0);
     EXPECT_EQ(ui.access().find_by_label("Angle")->value, "45");
     ui.request_set_value("Angle", "90");
     panel_frame(ui, body);

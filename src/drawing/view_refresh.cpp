@@ -73,7 +73,8 @@ Point2 edges_origin(const Refresh& r, const DrawingView& v, double s, Point2 m0,
     const std::optional<SheetBox> box = view_extents(v.broken ? boxed : v);
     if (!box) return {0, 0};
     const Point2 c0 = box->min, c1 = box->max;
-    // A standard view keeps its lower-left corner, any other view its centre.
+    // A standard view keeps its lower-left corner, any other view its centre: not its first edge's
+    // first point, since a changed model's projection need not begin with the same edge.
     if (standard_view_orientation(r.page, v.id)) return {c0.x - s * m0.x, c0.y - s * m0.y};
     Point2 o{(c0.x + c1.x) / 2 - s * (m0.x + m1.x) / 2, (c0.y + c1.y) / 2 - s * (m0.y + m1.y) / 2};
     if (v.projected) {

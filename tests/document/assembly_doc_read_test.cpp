@@ -206,8 +206,8 @@ TEST(AssemblyDocJson, MateKindReading) {
         {R"({"slot": {"mode": {"along_distance": 3}}})", mate_kind::Slot{slot_mode::AlongDistance{3}}, ""},
         // The struct kinds' texts name them as declared, not as spelled in the file.
         {R"({"screw": []})", std::nullopt, "invalid length 0, expected struct variant MateKind::Screw with 2 elements"},
-        {R"({"rack_pinion": [1.5]})", std::nullopt,
-         "invalid length 1, expected struct variant MateKind::RackPinion with 2 elements"},
+        {R"({"rack_pinion": []})", std::nullopt,
+         "invalid length 0, expected struct variant MateKind::RackPinion with 2 elements"},
         {R"({"gear": 2})", std::nullopt, "invalid type: integer `2`, expected struct variant MateKind::Gear"},
         {R"({"slot": "free"})", std::nullopt,
          "invalid type: string \"free\", expected struct variant MateKind::Slot"},

@@ -353,7 +353,8 @@ TEST_F(QaInputVerbs, BlankViewportPointsKeepClearOfTheViewsControls) {
     // click_viewport says whether its click landed clear of them.
     for (const auto& [u, blank] : {std::pair{0.25, true}, std::pair{1.0, false}}) {
         ASSERT_TRUE(qa_click_viewport_in(cx, kViewport, {.x = u, .y = 0.5}));
-        EXPECT_EQ(cx.command.outcome.data["blank"], blank) << u;
+        ASSERT_TRUE(cx.command.outcome.data);
+        EXPECT_EQ((*cx.command.outcome.data)["blank"], blank) << u;
     }
 }
 

@@ -81,7 +81,8 @@ Point2 edges_origin(const Refresh& r, const DrawingView& v, double s, Point2 m0,
         const auto axis = view_alignment_axis(r.page, v.id);
         const auto parent = r.new_origins.find(v.projected->parent);
         if (axis && parent != r.new_origins.end()) {
-            // Slide across the alignment axis onto the line through the parent's new origin.
+            // Slide across the alignment axis onto the line through the parent's new origin: the
+            // view stays aligned with its parent rather than on its old first point.
             const Point2 a = axis->axis, p = parent->second;
             const double t = (p.x - o.x) * a.y - (p.y - o.y) * a.x;
             o = {o.x + t * a.y, o.y - t * a.x};

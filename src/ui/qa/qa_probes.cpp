@@ -84,8 +84,7 @@ bool qa_viewport_point_is_blank(const UiQaBounds& viewport, float pixels_per_poi
     const Rect view = Rect::from_min_size({static_cast<float>(viewport.x), static_cast<float>(viewport.y)},
                                           {static_cast<float>(viewport.width), static_cast<float>(viewport.height)});
     // The strip is the explorer's panel as the view lays it out, so the probe and the view agree.
-    const Rect panel =
-        explorer_panel_rect(view, explorer_geometry(view.width(), pixels_per_point), task_pane_expanded);
+    const Rect panel = explorer_panel_rect(view, explorer_geometry(view.width(), pixels_per_point), task_pane_expanded);
     const bool inside =
         point.x >= view.min.x && point.x <= view.max.x && point.y >= view.min.y && point.y <= view.max.y;
     if (inside && point.x >= panel.min.x) return false;

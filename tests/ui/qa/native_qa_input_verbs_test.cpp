@@ -340,10 +340,10 @@ TEST_F(QaInputVerbs, BlankViewportPointsKeepClearOfTheViewsControls) {
         bool expanded, blank;
     };
     const Case cases[] = {
-        {{500, 400}, false, true},  {{855, 400}, false, true},  {{856, 400}, false, false},
+        {{500, 400}, false, true},  {{855, 400}, false, true}, {{856, 400}, false, false},
         {{900, 650}, false, false},  // the viewport's corner is inside it
         {{950, 400}, false, true},   // right of the viewport: the strip does not reach it
-        {{855, 400}, true, false},  {{525, 400}, true, true},   {{796, 108}, false, false},
+        {{855, 400}, true, false},  {{525, 400}, true, true},  {{796, 108}, false, false},
         {{466, 108}, true, false},  {{466, 108}, false, true},
     };
     for (const Case& c : cases)

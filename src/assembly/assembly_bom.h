@@ -32,6 +32,7 @@ std::vector<BomRow> bom_rows_with_options(const AssemblyDoc& assembly, const std
 
 // The item number of every unsuppressed component whose part and configuration have a row among
 // `rows` (built from this assembly): what its balloons show. A component matching no row has none.
+// One map for all components in place of a look-up per component: balloons number a whole view.
 std::map<ComponentId, std::uint64_t> bom_component_items(const AssemblyDoc& assembly,
                                                          const std::filesystem::path& base_folder,
                                                          const std::vector<BomRow>& rows);

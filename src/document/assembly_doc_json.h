@@ -244,13 +244,18 @@ struct Description<MateKind> {
         "MateKind", unit("coincident"), unit("concentric"), newtype("distance", &mate_kind::Distance::value),
         newtype("angle", &mate_kind::Angle::value), unit("parallel"), unit("perpendicular"), unit("width"),
         unit("symmetric"), unit("tangent"), unit("lock"),
-        struct_variant("gear", required("ratio", &mate_kind::Gear::ratio),
-                       defaulted("reverse", &mate_kind::Gear::reverse)),
-        struct_variant("rack_pinion", required("pitch_radius", &mate_kind::RackPinion::pitch_radius),
-                       defaulted("reverse", &mate_kind::RackPinion::reverse)),
-        struct_variant("screw", required("pitch", &mate_kind::Screw::pitch),
-                       defaulted("left_hand", &mate_kind::Screw::left_hand)),
-        unit("hinge"), struct_variant("slot", required("mode", &mate_kind::Slot::mode)));
+        // The struct kinds are spelled in lower case in files but named by their declared
+        // names in the reader's texts ("struct variant MateKind::RackPinion with 2 elements").
+        struct_variant("Gear", required("ratio", &mate_kind::Gear::ratio),
+                       defaulted("reverse", &mate_kind::Gear::reverse))
+            .spelled("gear"),
+        struct_variant("RackPinion", required("pitch_radius", &mate_kind::RackPinion::pitch_radius),
+                       defaulted("reverse", &mate_kind::RackPinion::reverse))
+            .spelled("rack_pinion"),
+        struct_variant("Screw", required("pitch", &mate_kind::Screw::pitch),
+                       defaulted("left_hand", &mate_kind::Screw::left_hand))
+            .spelled("screw"),
+        unit("hinge"), struct_variant("Slot", required("mode", &mate_kind::Slot::mode)).spelled("slot"));
 };
 
 template <>

@@ -285,7 +285,9 @@ struct ViewShading {
     ViewId view = 0;
     bool shaded = false;
     std::vector<FaceFill> fills;
-    std::array<Vec2, 2> hlr_bounds{};  // the box of the view's hidden-line projection
+    // The box of the view's hidden-line projection, its two corners; kept as two points, the
+    // form the drawing file stores, rather than four loose numbers.
+    std::array<Vec2, 2> hlr_bounds{};
     friend bool operator==(const ViewShading&, const ViewShading&) = default;
 };
 

@@ -163,6 +163,8 @@ std::expected<void, CadError> place_revision_table(DrawingSheet& sheet, const st
 
 // ---- feature control frames ----
 
+// The one cell routine of every frame: "true-position" and "0.1 M" become their symbols here
+// rather than staying as typed, so a frame shows one form however its cells were written.
 std::string gdt_frame_texts(std::string_view text, bool characteristic) {
     struct Characteristic {
         std::string_view name;

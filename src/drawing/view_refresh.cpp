@@ -73,14 +73,16 @@ Point2 edges_origin(const Refresh& r, const DrawingView& v, double s, Point2 m0,
     const std::optional<SheetBox> box = view_extents(v.broken ? boxed : v);
     if (!box) return {0, 0};
     const Point2 c0 = box->min, c1 = box->max;
-    // A standard view keeps its lower-left corner, any other view its centre.
+    // A standard view keeps its lower-left corner, any other view its centre: not its first edge's
+    // first point, since a changed model's projection need not begin with the same edge.
     if (standard_view_orientation(r.page, v.id)) return {c0.x - s * m0.x, c0.y - s * m0.y};
     Point2 o{(c0.x + c1.x) / 2 - s * (m0.x + m1.x) / 2, (c0.y + c1.y) / 2 - s * (m0.y + m1.y) / 2};
     if (v.projected) {
         const auto axis = view_alignment_axis(r.page, v.id);
         const auto parent = r.new_origins.find(v.projected->parent);
         if (axis && parent != r.new_origins.end()) {
-            // Slide across the alignment axis onto the line through the parent's new origin.
+            // Slide across the alignment axis onto the line through the parent's new origin: the
+            // view stays aligned with its parent rather than on its old first point.
             const Point2 a = axis->axis, p = parent->second;
             const double t = (p.x - o.x) * a.y - (p.y - o.y) * a.x;
             o = {o.x + t * a.y, o.y - t * a.x};

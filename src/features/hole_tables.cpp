@@ -89,7 +89,8 @@ struct ScrewHoles {
 
 constexpr double in(double inches) { return inches * kInch; }
 
-// M1.6 .. M16, then the M20 row that every larger index answers.
+// M1.6 .. M16, then the M20 row that every larger index answers: thirteen rows, one per size the
+// hole pages offer, so a clearance table that stopped at M16 would hand M20 the M16 hole.
 constexpr std::array<ScrewHoles, kMetricSizeCount> kMetricHoles{{
     {1.7, 1.8, 2.0, 3.5, 1.6, 3.5},
     {2.2, 2.4, 2.6, 4, 2, 4.4},

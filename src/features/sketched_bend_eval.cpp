@@ -144,12 +144,8 @@ std::expected<ShapeHandle, CadError> sketched_bend_feature(const FeatureBuildCon
     (void)fixed.take();
     (void)bend_solid.take();
     OwnedShape result(kernel, *joined);
-    auto whole = fuse_shapes(kernel, node, result.get(), folded.get());
-    if (!whole) return std::unexpected(std::move(whole.error()));
-    (void)result.take();
-    (void)folded.take();
-    result = OwnedShape(kernel, *whole);
-
+    // The reliefs notch the sheet and the bend at its ends before the folded part joins them: a
+    // relief deeper than the bend radius would otherwise cut a slot through the standing wall.
     const double reach = 2 * (std::abs(v) + T + H + L + BA);
     for (const ReliefTool& relief : reliefs) {
         for (const Profile& profile : relief_cut_profiles(relief)) {
@@ -161,6 +157,12 @@ std::expected<ShapeHandle, CadError> sketched_bend_feature(const FeatureBuildCon
             result = OwnedShape(kernel, *cut);
         }
     }
+    auto whole = fuse_shapes(kernel, node, result.get(), folded.get());
+    if (!whole) return std::unexpected(std::move(whole.error()));
+    (void)result.take();
+    (void)folded.take();
+    result = OwnedShape(kernel, *whole);
+
     return result.take();
 }
 

@@ -98,6 +98,8 @@ bool read_text(JsonReader& r, std::string_view expected, std::string_view& out) 
     return r.read_string(out);
 }
 
+// Every identifier reads as its UUID text, so a value of the wrong kind is named "a formatted UUID
+// string" for all of them, not "tuple struct FeatureId" and the like: one text for one form.
 bool read_uuid(JsonReader& r, UuidBytes& out) {
     std::string_view s;
     if (!read_text(r, "a formatted UUID string", s)) return false;

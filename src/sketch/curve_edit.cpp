@@ -56,7 +56,8 @@ std::expected<G*, CadError> handle_owner(Sketch& sketch, const SketchEntityId& i
     return g;
 }
 
-// Edits a handle and re-solves; an unsatisfiable result is refused with everything put back.
+// Edits a handle and re-solves; an unsatisfiable result is refused with everything put back, so a
+// conic or ellipse drag never leaves its handle where the sketch's relations cannot follow.
 template <class Edit>
 std::expected<SolveReport, CadError> edit_and_solve(Sketch& sketch, Edit&& edit, const char* rejection) {
     Backup backup(sketch);

@@ -17,7 +17,7 @@ enum class Projection : std::uint8_t { Perspective = 0, Orthographic = 1 };
 
 enum class StandardView : std::uint8_t { Front = 0, Back = 1, Left = 2, Right = 3, Top = 4, Bottom = 5, Isometric = 6 };
 
-// 35.264 degrees; deliberately not atan(1 / sqrt 2).
+// 35.264 degrees exactly, as saved cameras hold it; deliberately not atan(1 / sqrt 2) = 0.61547971.
 inline constexpr double kIsometricPitch = 0.6154729074232804;
 // Plus or minus 89 degrees: the pitch limit of orbiting.
 inline constexpr double kOrbitPitchLimit = 1.5533430342749532;

@@ -2,7 +2,10 @@
 // saved block (120 x 80, extruded both ways from the top plane, so the default section through
 // the origin cuts it half way): a click on a face the section leaves selects the same face of the
 // block as that click does with the section off, with the same status bar text; a click on the
-// cap, which is no face of the block, selects nothing.
+// cap, which is no face of the block, selects nothing. A double click on the section handle
+// flips the side kept: from above the block's own top shows again where the cap was. The test
+// mode's click_viewport says whether its click missed the view's own controls (the view cube,
+// the strip along the right edge).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -109,6 +112,38 @@ TEST_F(SectionViewProgram, AClickOnASectionedFaceNamesThatFaceOfTheBodyAndOnTheC
     EXPECT_FALSE(cap.face);
     EXPECT_EQ(cap.status, "Selection cleared");
     EXPECT_TRUE(test::qa_shows(*qa, "Label", "Selection: none"));
+    ok(*qa, "quit", {{"discard", true}});
+}
+
+TEST_F(SectionViewProgram, ADoubleClickOnTheHandleKeepsTheOtherSide) {
+    // Clicks clear of the view's controls are blank; one on the right-hand strip is not.
+    EXPECT_EQ(ok(*qa, "click_viewport", {{"x", 0.4}, {"y", 0.9}})["data"]["blank"], true);
+    EXPECT_EQ(ok(*qa, "click_viewport", {{"x", 1.0}, {"y", 0.5}})["data"]["blank"], false);
+
+    ok(*qa, "standard_view", {{"name", "top"}});
+    const std::array<double, 2> on_cap = test::window_point(*qa, -20, 15, 0);
+    test::window_point(*qa, -70, 45, 0);  // the pointer off the block, which it would light up
+    const std::array<int, 3> top = test::pixel_at(test::screenshot_image(*qa, "whole"), on_cap);
+    ok(*qa, "command", {{"name", "Section View"}});
+    const auto shows = [&](const char* label, auto wanted) {
+        for (int i = 0; i < 40; ++i) {
+            if (wanted(test::colour_difference(test::pixel_at(test::screenshot_image(*qa, label), on_cap), top)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    ASSERT_TRUE(shows("cap", [](int d) { return d > 30; })) << "the section keeps the side below: the cap shows";
+
+    // The handle sits on the plane's normal through the origin; seen from the front it points up.
+    ok(*qa, "standard_view", {{"name", "front"}});
+    ok(*qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 0}, {"clicks", 2}});
+    ok(*qa, "standard_view", {{"name", "top"}});
+    test::window_point(*qa, -70, 45, 0);
+    EXPECT_TRUE(shows("flipped", [](int d) { return d <= 30; })) << "the side above is kept: its top shows";
+    // And it stays once the section's new mesh is in: not the whole body shown while it is made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_LE(test::colour_difference(test::pixel_at(test::screenshot_image(*qa, "kept"), on_cap), top), 30);
     ok(*qa, "quit", {{"discard", true}});
 }
 

@@ -5,13 +5,14 @@
 // - Sketch Fillet: a click on the corner point picks both lines, the panel's "Apply Fillet"
 //   rounds the corner with the panel's radius as one step;
 // - Mirror: clicks pick the line and the construction axis, the panel's "Mirror" adds the copy;
-// - Move Entities: clicks on the base point and the destination set the delta, the transform
-//   panel's "Apply" moves the line by it as one step; Rotate Entities takes the centre, the
-//   start and the end of the angle by clicks;
+// - Move Entities: clicks on the base point and the destination set the delta, or it is typed in
+//   millimetres whatever the part's unit; the transform panel's "Apply" moves the line by it as
+//   one step; Rotate Entities takes the centre, the start and the end of the angle by clicks;
 // - Offset: dragging the selected line and releasing creates the copy on the side the pointer
 //   went to, one step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -202,6 +203,36 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     EXPECT_NEAR(moved.start[0], -40 + delta.dx, 1e-9);
     EXPECT_NEAR(moved.start[1], -40 + delta.dy, 1e-9);
     EXPECT_NEAR(moved.end[0], 40 + delta.dx, 1e-9);
+}
+
+TEST_F(SketchModifyWindow, TypedDeltaIsMillimetresInAnInchPart) {
+    OPEN_WINDOW_FOR_KEYS(x, w);
+    const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
+    ui::AppState& state = app->state;
+    state.part.units = UnitSystem::Inches;
+    state.sketch_mode->sketch_selection = {lines[0]};
+    ui::execute_app_command(state, ui::CommandKind::MoveEntities);
+    frames(3);
+    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
+
+    // "Delta X" labels the field it names; a value typed there is millimetres, not inches.
+    const ui::AccessNode* label = node("Delta X");
+    ASSERT_NE(label, nullptr);
+    const auto& nodes = shell->ui().access().nodes();
+    const auto field = std::ranges::find_if(nodes, [&](const ui::AccessNode& n) {
+        return std::ranges::find(n.labelled_by, label->id) != n.labelled_by.end();
+    });
+    ASSERT_NE(field, nodes.end());
+    EXPECT_EQ(field->value, "0");
+    shell->ui().access().push_request({field->id, ui::AccessAction::SetValue, "12.5"});
+    frames(3);
+    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
+    EXPECT_EQ(std::get<sketch::transform::Move>(state.sketch_mode->modify.transform_session->parameters).dx, 12.5);
+
+    ASSERT_TRUE(click(x, *w, "Apply"));
+    const auto& moved = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
+    EXPECT_EQ(moved.start[0], -40 + 12.5);
+    EXPECT_EQ(moved.end[0], 40 + 12.5);
 }
 
 TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {

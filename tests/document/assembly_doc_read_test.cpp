@@ -204,6 +204,12 @@ TEST(AssemblyDocJson, MateKindReading) {
         {R"({"coincident": null})", mate_kind::Coincident{}, ""},
         {R"({"screw": {"pitch": 1.25}})", mate_kind::Screw{1.25, false}, ""},
         {R"({"slot": {"mode": {"along_distance": 3}}})", mate_kind::Slot{slot_mode::AlongDistance{3}}, ""},
+        // The struct kinds' texts name them as declared, not as spelled in the file.
+        {R"({"screw": []})", std::nullopt, "invalid length 0, expected struct variant MateKind::Screw with 2 elements"},
+        {R"({"rack_pinion": []})", std::nullopt,
+         "invalid length 0, expected struct variant MateKind::RackPinion with 2 elements"},
+        {R"({"gear": 2})", std::nullopt, "invalid type: integer `2`, expected struct variant MateKind::Gear"},
+        {R"({"slot": "free"})", std::nullopt, "invalid type: string \"free\", expected struct variant MateKind::Slot"},
         {R"({"slot": {"mode": "sideways"}})", std::nullopt,
          "unknown variant `sideways`, expected one of `free`, `center`, `along_distance`, `percent`"},
         {R"("Coincident")", std::nullopt,

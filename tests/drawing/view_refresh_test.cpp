@@ -167,6 +167,40 @@ TEST(ViewRefresh, StandardViewKeepsItsCornerAndProjectedChildFollowsItsParent) {
     EXPECT_EQ(r->page.view_origins.at(5), (Point2{160, 57}));
 }
 
+TEST(ViewRefresh, AShiftedProjectionKeepsAnAuxiliaryViewInPlaceAndAProjectedOneOnItsParentsLine) {
+    // The children projected again in another frame: every point moved by the same step. The
+    // auxiliary view lands where its old first edge began, each edge where it was, as an anchor on
+    // its first point would put it; the projected view keeps its place along its alignment and
+    // stays on its parent's origin line, so it takes the frame's step across it.
+    DrawingSheetPage page = plate_page();
+    page.views[1].projected = ProjectedViewSpec{1, ProjectionSide::Right};
+    DrawingView aux = placed_view(page, 3, "Auxiliary", plate_projection(30, 20, 15), 1, {120, 200});
+    aux.auxiliary = AuxiliaryViewSpec{.parent = 1, .edge_index = 1};
+    page.views.back() = aux;
+    auto shifted = [](std::vector<ProjectedPolyline> lines) {
+        for (auto& l : lines)
+            for (Point2& p : l.points) p = {p.x - 13, p.y + 4.5};
+        return lines;
+    };
+    const auto r = refresh_drawing_views(page, {{1, edges_of(plate_projection(40, 20, 10))},
+                                                {2, edges_of(shifted(plate_projection(20, 20, 10)))},
+                                                {3, edges_of(shifted(plate_projection(30, 20, 15)))}});
+    ASSERT_TRUE(r) << r.error().to_string();
+    for (const auto& [k, across] : {std::pair{std::size_t{1}, 4.5}, std::pair{std::size_t{2}, 0.0}}) {
+        const DrawingView& before = page.views[k];
+        const DrawingView& after = r->page.views[k];
+        ASSERT_EQ(after.edges.size(), before.edges.size()) << before.name;
+        for (std::size_t e = 0; e < before.edges.size(); ++e) {
+            ASSERT_EQ(after.edges[e].points.size(), before.edges[e].points.size());
+            for (std::size_t i = 0; i < before.edges[e].points.size(); ++i) {
+                EXPECT_NEAR(after.edges[e].points[i].x, before.edges[e].points[i].x, 1e-9) << before.name;
+                EXPECT_NEAR(after.edges[e].points[i].y, before.edges[e].points[i].y + across, 1e-9) << before.name;
+            }
+        }
+    }
+    EXPECT_EQ(r->page.view_origins.at(2).y, 100) << "on the front view's origin line";
+}
+
 TEST(ViewRefresh, DetailViewsAreRebuiltFromTheirRegeneratedParent) {
     DrawingSheetPage page = plate_page();
     // A detail of the front view's hole, and a detail of that detail.

@@ -168,6 +168,15 @@ TEST(EdgeFlangeEval, ReliefsCutTheirNotchAtBothCorners) {
         ASSERT_TRUE(built) << built.error().to_string();
         EXPECT_NEAR(built->volume, kPlate + kBend + kWall - 2 * c.notch * 2, 1e-3);
     }
+    // A relief deeper than the bend radius (2 wide, 3 deep, R = 1) still cuts only its notch
+    // through the sheet: 2 x 3 x 2 at each end.
+    for (const EdgeFlangePosition position : {EdgeFlangePosition::BendOutside}) {
+        Plate deep(test::sheet_params(2, 1, 0.44, Relief::Rect, 2, 3));
+        auto plain = deep.build(flange_on(deep.front_edge(), position));
+        auto relieved = deep.build(flange_on(deep.front_edge(), position, FlangeRelief::FromSheet));
+        ASSERT_TRUE(plain && relieved) << static_cast<int>(position);
+        EXPECT_NEAR(plain->volume - relieved->volume, 2 * 2 * 3 * 2, 1e-3) << static_cast<int>(position);
+    }
     // A tear relief's profile is the rectangle with its inscribed circle as a second loop. Both
     // are cut away: no disc of sheet may stay standing in the notch.
     Plate plate;

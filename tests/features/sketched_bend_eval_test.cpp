@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -261,6 +262,15 @@ TEST(SketchedBendEval, AnglesAtTheLimitsAreBuilt) {
 TEST(SketchedBendEval, ReliefsNotchBothEndsOrAreLeftOut) {
     const double ba = kPi / 2 * 1.88;
     const double unrelieved = 10000 - ba * 100 + kPi / 4 * 8 * 50;
+    // The quarter annulus of the bend (radii 1 and 3) within `e` of the bend start, the part of
+    // its section a notch e deep takes.
+    const auto bend_section_within = [](double e) {
+        const auto g = [](double r, double x) {
+            x = std::min(x, r);
+            return x / 2 * std::sqrt(r * r - x * x) + r * r / 2 * std::asin(x / r);
+        };
+        return g(3, e) - g(1, e);
+    };
     struct Case {
         double width, depth;
         bool notched;
@@ -268,6 +278,7 @@ TEST(SketchedBendEval, ReliefsNotchBothEndsOrAreLeftOut) {
     };
     const Case cases[] = {
         {2, 2, true, nullptr},
+        {2, 3, true, nullptr},  // deeper than the bend radius: the standing panel keeps its material
         {0, 2, false, nullptr},
         {2, -1, false, nullptr},
         {25, 2, false, "total relief width must be less than bend edge length"},  // 2w = L
@@ -287,11 +298,9 @@ TEST(SketchedBendEval, ReliefsNotchBothEndsOrAreLeftOut) {
             EXPECT_NEAR(volume, unrelieved, 1e-3);
             continue;
         }
-        // Each 2 x 2 notch at the bend start, through the sheet, takes the bend's and the
-        // standing panel's material in x in [48, 50] over 2 mm of y: at least the panel's 1 mm
-        // strip over its height, at most the 2 x 2 prism over the whole height.
-        EXPECT_LT(volume, unrelieved - 2 * 1 * 2 * (50 - ba));
-        EXPECT_GT(volume, unrelieved - 2 * 2 * 2 * (53 - ba));
+        // Each notch at the bend start takes the bend's material over its width and depth, and
+        // nothing of the folded panel standing over it.
+        EXPECT_NEAR(volume, unrelieved - 2 * c.width * bend_section_within(c.depth), 1e-2) << c.depth;
         auto box = kernel->conservative_bounds(rebuilt.state.body_shapes.front());
         ASSERT_TRUE(box.has_value());
         EXPECT_NEAR(box->min[1], 0, 1e-3);

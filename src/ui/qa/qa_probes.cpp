@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cad_core/format.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/view3d/circle_projection.h"
+#include "ui/view3d/explorer_geometry.h"
+#include "ui/view3d/view_cube.h"
 
 namespace cad::ui {
 
@@ -74,6 +77,22 @@ std::expected<Pos2, std::string> qa_normalized_point_check(const UiQaBounds& vie
     }
     return Pos2{static_cast<float>(viewport.x + u * viewport.width),
                 static_cast<float>(viewport.y + v * viewport.height)};
+}
+
+bool qa_viewport_point_is_blank(const UiQaBounds& viewport, float pixels_per_point, bool task_pane_expanded,
+                                const Camera& camera, Pos2 point) {
+    const Rect view = Rect::from_min_size({static_cast<float>(viewport.x), static_cast<float>(viewport.y)},
+                                          {static_cast<float>(viewport.width), static_cast<float>(viewport.height)});
+    // The strip is the explorer's panel as the view lays it out, so the probe and the view agree.
+    const Rect panel = explorer_panel_rect(view, explorer_geometry(view.width(), pixels_per_point), task_pane_expanded);
+    const bool inside =
+        point.x >= view.min.x && point.x <= view.max.x && point.y >= view.min.y && point.y <= view.max.y;
+    if (inside && point.x >= panel.min.x) return false;
+    // The cube stands in what the panel leaves of the view, as the view draws it.
+    const Rect cube_area{view.min, {std::max(view.min.x, panel.min.x), view.max.y}};
+    if (view_cube_hit_test(cube_area, camera, point).takes_pointer()) return false;
+    // The view paints no hint text box, so there is no hint box to keep clear of.
+    return true;
 }
 
 std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& camera, const UiQaBounds& viewport,

@@ -52,6 +52,12 @@ std::expected<Pos2, std::string> accessible_target_click_point(const UiQaNode& n
 // "viewport normalized position must be finite and within 0..=1, got ({u}, {v})".
 std::expected<Pos2, std::string> qa_normalized_point_check(const UiQaBounds& viewport, double u, double v);
 
+// True when none of the 3D view's own controls lies under the screen point: not the control
+// strip along its right edge (widened by the explorer's body while the task pane is expanded,
+// tested only inside the viewport, its edges included), nor the view cube or its home button.
+bool qa_viewport_point_is_blank(const UiQaBounds& viewport, float pixels_per_point, bool task_pane_expanded,
+                                const Camera& camera, Pos2 point);
+
 // A model point on screen and its place in the viewport as fractions across and down.
 struct QaViewportPoint {
     Pos2 pos;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ui/kit/context.h"
+#include "ui/kit/labelled_number_field.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widget_records.h"
@@ -91,14 +92,30 @@ bool length_row(UiContext& ctx, std::string_view caption, double& value_mm, Unit
     return button(ctx, apply).clicked;
 }
 
-void transform_length(UiContext& ctx, std::string_view caption, double& value_mm, UnitSystem unit) {
-    unit_field(ctx, caption, value_mm, length_options(unit));
+// A transform row's field: its label, then the drag field it names.
+Response transform_field(UiContext& ctx, std::string_view caption, double& value, float speed, double min,
+                         std::string suffix = {}, std::string number_format = "%.3f") {
+    return labelled_number_field(ctx, caption,
+                                 NumberField{.value = &value,
+                                             .speed = speed,
+                                             .min = min,
+                                             .max = kLargest,
+                                             .suffix = std::move(suffix),
+                                             .id = "##" + std::string(caption),
+                                             .number_format = std::move(number_format),
+                                             .label_beside = true});
 }
 
-void centre_row(UiContext& ctx, double& cx, double& cy, UnitSystem unit) {
-    transform_length(ctx, "Center X", cx, unit);
+// Transform offsets and centres are plain millimetre fields, without a unit suffix, whatever the
+// display unit: the numbers match the sketch's own coordinates.
+void transform_length(UiContext& ctx, std::string_view caption, double& value_mm) {
+    transform_field(ctx, caption, value_mm, 0.25f, -kLargest);
+}
+
+void centre_row(UiContext& ctx, double& cx, double& cy) {
+    transform_length(ctx, "Center X", cx);
     ImGui::SameLine();
-    transform_length(ctx, "Center Y", cy, unit);
+    transform_length(ctx, "Center Y", cy);
 }
 
 }  // namespace
@@ -145,16 +162,18 @@ void transform_panel_body(UiContext& ctx, TransformPanelRequest& q) {
         [&](auto& t) {
             using T = std::decay_t<decltype(t)>;
             if constexpr (std::is_same_v<T, sketch::transform::Move>) {
-                transform_length(ctx, "Delta X", t.dx, q.unit);
+                transform_length(ctx, "Delta X", t.dx);
                 ImGui::SameLine();
-                transform_length(ctx, "Delta Y", t.dy, q.unit);
+                transform_length(ctx, "Delta Y", t.dy);
             } else if constexpr (std::is_same_v<T, sketch::transform::Rotate>) {
-                centre_row(ctx, t.cx, t.cy, q.unit);
-                drag_number(ctx, "Angle", t.angle, kDegreesPerRadian, 1.0f, -kLargest, kLargest, "%.3f\u00b0");
+                centre_row(ctx, t.cx, t.cy);
+                double degrees = t.angle * kDegreesPerRadian;
+                if (transform_field(ctx, "Angle", degrees, 1.0f, -kLargest, "\u00b0").changed)
+                    t.angle = degrees * kRadiansPerDegree;
             } else {
                 static_assert(std::is_same_v<T, sketch::transform::Scale>, "every transform kind has its rows");
-                centre_row(ctx, t.cx, t.cy, q.unit);
-                drag_number(ctx, "Scale factor", t.factor, 1.0, 0.05f, 0.000001, kLargest, "%.6g");
+                centre_row(ctx, t.cx, t.cy);
+                transform_field(ctx, "Scale factor", t.factor, 0.05f, 0.000001, {}, "%.6g");
             }
         },
         q.parameters);

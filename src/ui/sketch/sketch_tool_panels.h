@@ -55,7 +55,6 @@ struct TransformPanelRequest {
     sketch::SketchTransform& parameters;
     bool copy = false;
     std::string instruction;
-    UnitSystem unit = UnitSystem::Millimeters;
     // written by the panel
     bool apply = false;
     bool cancel = false;

@@ -167,8 +167,7 @@ void transform_interaction_frame(UiContext& ctx, SketchContext state, const Rect
             transform_pointer_step(*session, snapped.point, response.clicked);
         }
     }
-    TransformPanelRequest q{session->parameters, session->copy, transform_row_prompt(*session),
-                            state.session.part.units};
+    TransformPanelRequest q{session->parameters, session->copy, transform_row_prompt(*session)};
     show_floating_overlay(ctx, {"##sketch_transform_panel", tool_panel_anchor(view, 150.0f), {0.0f, 1.0f}},
                           OverlayFrame::Popup, [&](UiContext& c) { transform_panel_body(c, q); });
     if (q.cancel) {

@@ -158,6 +158,12 @@ void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm)
     state.section_drag_active = false;
 }
 
+void toggle_section_option(DocumentSession& state) {
+    reset_section_clip_cache(state);
+    state.section_flip = !state.section_flip;
+    state.section_status_text.reset();
+}
+
 bool sketch_shown(ConstViewContext view, const SketchId& sketch) {
     const DocumentSession& tab = view.session;
     const bool editing = tab.editor_mode == EditorMode::Sketch || tab.editor_mode == EditorMode::Sketch3d;

@@ -322,6 +322,8 @@ void set_section_offset(DocumentSession& state, double offset_mm);
 // Turns the section view on at that plane and offset in millimetres, dropping the clipped results
 // of the previous one, its status text and any drag of its handle.
 void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm);
+// Flips the side the section view keeps, dropping the section clips and the section status text.
+void toggle_section_option(DocumentSession& state);
 // The sketch being edited is always drawn; otherwise a sketch is drawn by its own flag while
 // sketches are shown. False for a sketch the part does not have.
 bool sketch_shown(ConstViewContext view, const SketchId& sketch);

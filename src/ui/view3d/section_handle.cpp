@@ -71,6 +71,12 @@ bool section_handle_step(DocumentSession& state, const Rect& view, const HandleP
         return false;
     }
     const std::optional<SectionHandle> handle = section_handle_position(state, view);
+    // The view's one control for the kept side: a double click on the handle flips it.
+    if (!state.section_drag_active && input.double_clicked && handle && input.pointer &&
+        length(*input.pointer - handle->at) <= handle_grab_band(input.pixels_per_point)) {
+        toggle_section_option(state);
+        return true;
+    }
     if (!state.section_drag_active) {
         if (!input.drag_started || !input.press || !handle) return false;
         if (length(*input.press - handle->at) > handle_grab_band(input.pixels_per_point)) return false;

@@ -331,6 +331,33 @@ TEST_F(QaInputVerbs, ViewportFractions) {
     }
 }
 
+TEST_F(QaInputVerbs, BlankViewportPointsKeepClearOfTheViewsControls) {
+    // The viewport spans x 100..900 and y 50..650; at one pixel per point the control strip is
+    // 44 wide (x >= 856), 374 with the task pane expanded (x >= 526); the cube stands at 60 left
+    // of what the strip leaves and 58 down.
+    struct Case {
+        Pos2 point;
+        bool expanded, blank;
+    };
+    const Case cases[] = {
+        {{500, 400}, false, true},  {{855, 400}, false, true}, {{856, 400}, false, false},
+        {{900, 650}, false, false},  // the viewport's corner is inside it
+        {{950, 400}, false, true},   // right of the viewport: the strip does not reach it
+        {{855, 400}, true, false},  {{525, 400}, true, true},  {{796, 108}, false, false},
+        {{466, 108}, true, false},  {{466, 108}, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qa_viewport_point_is_blank(kViewport, 1.0f, c.expanded, state.camera, c.point), c.blank)
+            << c.point.x << ", " << c.point.y << (c.expanded ? " expanded" : "");
+
+    // click_viewport says whether its click landed clear of them.
+    for (const auto& [u, blank] : {std::pair{0.25, true}, std::pair{1.0, false}}) {
+        ASSERT_TRUE(qa_click_viewport_in(cx, kViewport, {.x = u, .y = 0.5}));
+        ASSERT_TRUE(cx.command.outcome.data);
+        EXPECT_EQ((*cx.command.outcome.data)["blank"], blank) << u;
+    }
+}
+
 TEST_F(QaInputVerbs, ModelPointToTheViewportAndBack) {
     const Vec3 point{10, -5, 3};
     const auto p = qa_world_to_screen(state.camera, kViewport, point);

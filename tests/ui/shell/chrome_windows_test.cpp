@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
-#include "support/section_side.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/kit/test_context.h"

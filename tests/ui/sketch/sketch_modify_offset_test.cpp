@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -165,29 +166,45 @@ TEST(ToolPanels, ModifyPanelTakesLengthsInTheDisplayUnit) {
     EXPECT_FALSE(ui.access().find_by_label("Fillet radius")) << "no fillet row for Offset";
 }
 
-TEST(ToolPanels, TransformPanelTakesLengthsInTheDisplayUnitAndTheAngleInDegrees) {
+TEST(ToolPanels, TransformPanelTakesMillimetresAndTheAngleInDegrees) {
     TestUi ui;
     sketch::SketchTransform t = sketch::transform::Move{10, 0};
-    TransformPanelRequest q{t, true, "Click the destination", UnitSystem::Centimeters};
+    TransformPanelRequest q{t, true, "Click the destination"};
     const auto body = [&](UiContext& ctx) { transform_panel_body(ctx, q); };
+    // Each row is a label and the drag field it names.
+    const auto field = [&](std::string_view label) -> const AccessNode* {
+        const AccessNode* named = ui.access().find_by_label(label);
+        const auto& nodes = ui.access().nodes();
+        const auto it = std::ranges::find_if(nodes, [&](const AccessNode& n) {
+            return named && std::ranges::find(n.labelled_by, named->id) != n.labelled_by.end();
+        });
+        return it == nodes.end() ? nullptr : &*it;
+    };
+    const auto set = [&](std::string_view label, std::string text) {
+        ASSERT_TRUE(field(label)) << label;
+        ui.access().push_request({field(label)->id, AccessAction::SetValue, std::move(text)});
+        panel_frame(ui, body);
+    };
     panel_frame(ui, body);
     EXPECT_TRUE(ui.access().find_by_label("Copy entities"));
-    EXPECT_EQ(ui.access().find_by_label("Delta X")->value, "1 cm");
-    ui.request_set_value("Delta Y", "2.5");
-    panel_frame(ui, body);
-    EXPECT_DOUBLE_EQ(std::get<sketch::transform::Move>(t).dy, 25.0);
+    // Offsets and centres are millimetres without a suffix, whatever the document's unit.
+    ASSERT_TRUE(field("Delta X"));
+    EXPECT_EQ(field("Delta X")->role, AccessRole::Slider);
+    EXPECT_EQ(field("Delta X")->value, "10");
+    set("Delta Y", "2.5");
+    EXPECT_DOUBLE_EQ(std::get<sketch::transform::Move>(t).dy, 2.5);
 
     t = sketch::transform::Rotate{std::numbers::pi / 4, 0, 0};
     panel_frame(ui, body);
-    EXPECT_EQ(ui.access().find_by_label("Angle")->value, "45");
-    ui.request_set_value("Angle", "90");
-    panel_frame(ui, body);
+    set("Center X", "-4");
+    EXPECT_DOUBLE_EQ(std::get<sketch::transform::Rotate>(t).cx, -4.0);
+    EXPECT_EQ(field("Angle")->value, "45\u00b0");
+    set("Angle", "90");
     EXPECT_NEAR(std::get<sketch::transform::Rotate>(t).angle, std::numbers::pi / 2, 1e-12);
 
     t = sketch::transform::Scale{2, 0, 0};
     panel_frame(ui, body);
-    ui.request_set_value("Scale factor", "0");
-    panel_frame(ui, body);
+    set("Scale factor", "0");
     EXPECT_DOUBLE_EQ(std::get<sketch::transform::Scale>(t).factor, 0.000001);
     ASSERT_TRUE(ui.request_click("Cancel"));
     panel_frame(ui, body);

@@ -95,7 +95,7 @@ TEST(ScreenHandles, ArrowsSpanTheirValueAndOneAtTheViewerStaysVisible) {
     EXPECT_FALSE(handle_under_pointer(shown, shown[0].base + Pos2{25, 40}));
 }
 
-TEST(SectionHandle, ADragBackToItsStartRestoresTheOffsetExactly) {
+TEST(SectionHandle, ADragBackRestoresTheOffsetExactlyAndADoubleClickFlipsTheSide) {
     EXPECT_EQ(section_drag_offset(3.7, {0, 0}, {0.3f, -2.1f}), 3.7);
     EXPECT_NEAR(*section_drag_offset(3.7, {0.3f, -2.1f}, {0.3f, -2.1f}), 4.7, 1e-6);
     EXPECT_FALSE(section_drag_offset(3.7, {5, 5}, {0.0001f, 0}));
@@ -132,6 +132,21 @@ TEST(SectionHandle, ADragBackToItsStartRestoresTheOffsetExactly) {
     in.drag_stopped = true;
     section_handle_step(state, kHandleView, in);
     EXPECT_FALSE(state.section_drag_active);
+
+    // A double click on the handle flips the kept side and drops the clips; one beside it does not.
+    state.section_status_text = "Section: 1 body";
+    HandlePointer twice;
+    twice.double_clicked = true;
+    twice.pointer = handle->at + Pos2{60, 0};
+    EXPECT_FALSE(section_handle_step(state, kHandleView, twice));
+    EXPECT_FALSE(state.section_flip);
+    twice.pointer = handle->at + Pos2{3, 0};
+    EXPECT_TRUE(section_handle_step(state, kHandleView, twice));
+    EXPECT_TRUE(state.section_flip);
+    EXPECT_FALSE(state.section_status_text);
+    EXPECT_EQ(state.section_offset, 2);
+    EXPECT_TRUE(section_handle_step(state, kHandleView, twice));
+    EXPECT_FALSE(state.section_flip);
 }
 
 // A 10 mm block rebuilt by the real kernel, its Extrude selected, seen from the front at five

@@ -96,8 +96,7 @@ TEST_F(TypedFieldsProgram, FilletRadiusReadsWhatTheUserTypedOrRefusesItOutLoud) 
     // round, and Accept says what the preview said.
     EXPECT_EQ(ok(qa, "set_value", {{"name", "Radius"}, {"value", "2 in"}})["data"]["value"], "50.8 mm");
     const std::string too_big = refused_accept(qa);
-    EXPECT_TRUE(contains(too_big, "The feature fails to build") || contains(too_big, "fails to build"))
-        << too_big;
+    EXPECT_TRUE(contains(too_big, "The feature fails to build") || contains(too_big, "fails to build")) << too_big;
     EXPECT_NEAR(volume(settled_state(qa)), test::kBlockVolume, 1e-3);
 
     EXPECT_EQ(ok(qa, "set_value", {{"name", "Radius"}, {"value", "=W/2"}})["data"]["value"], "4 mm");
@@ -132,7 +131,8 @@ fs::path save_half_ring(const fs::path& path) {
     Document part = new_part_document("Ring");
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {10, 0}, {20, 30});
-    const SketchId sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+    const SketchId sketch =
+        add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     Revolve revolve;
     revolve.sketch = sketch;
     revolve.axis_origin = {40, 0};
@@ -184,8 +184,8 @@ TEST_F(TypedFieldsProgram, AZeroDrivingLengthIsRefusedLikeANegativeOne) {
 
     for (const char* typed : {"0", "-5", "=W-8"}) {
         const std::string said = status_of(type_dimension(qa, typed));
-        const std::string expected = std::string(typed) == "-5" ? "length cannot be negative"
-                                                                : "length must be greater than zero";
+        const std::string expected =
+            std::string(typed) == "-5" ? "length cannot be negative" : "length must be greater than zero";
         EXPECT_EQ(said, "Dimension input rejected: " + expected) << typed;
         const Json state = settled_state(qa);
         const Json& dialogs = state["data"]["dialogs"];

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 namespace cad::ui {
 
 using WidgetId = std::uint32_t;

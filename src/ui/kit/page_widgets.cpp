@@ -85,9 +85,10 @@ bool angle_field(UiContext& ctx, std::string_view label_text, double& angle_deg)
     const Response named = label(ctx, owned);
     ImGui::SameLine();
     fit_next_field_to_row();
-    const Response r = number_field(ctx, fmt::format("##{}", owned), angle_deg,
-                                    NumberFieldOptions{
-                                        .quantity = TypedQuantity::Angle, .lo = 0, .hi = 360, .name = label_text, .drag_speed = 1.0f});
+    const Response r =
+        number_field(ctx, fmt::format("##{}", owned), angle_deg,
+                     NumberFieldOptions{
+                         .quantity = TypedQuantity::Angle, .lo = 0, .hi = 360, .name = label_text, .drag_speed = 1.0f});
     label_field(ctx, named, r);
     return r.changed;
 }

@@ -88,8 +88,8 @@ bool is_expression_text(std::string_view text) {
     return !input.empty() && input.front() == '=';
 }
 
-std::expected<TypedValue, std::string> read_typed_value(std::string_view text, UnitSystem units,
-                                                        TypedQuantity quantity, const ValueScope& scope) {
+std::expected<TypedValue, std::string> read_typed_value(std::string_view text, UnitSystem units, TypedQuantity quantity,
+                                                        const ValueScope& scope) {
     const std::string_view input = trimmed(text);
     if (input.empty()) return std::unexpected("enter a value");
     auto read = input.front() == '=' ? read_expression(input, scope) : read_number(input, units, quantity);

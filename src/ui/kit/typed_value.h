@@ -40,8 +40,8 @@ ValueScope document_value_scope(const Document& document);
 // number", "unknown unit '…'", "angles are entered in degrees; no unit suffix", "a count is a
 // whole number; no unit suffix", "'…' is not a whole number", an equation error, "value is not a
 // number", "value must be finite".
-std::expected<TypedValue, std::string> read_typed_value(std::string_view text, UnitSystem units,
-                                                        TypedQuantity quantity, const ValueScope& scope);
+std::expected<TypedValue, std::string> read_typed_value(std::string_view text, UnitSystem units, TypedQuantity quantity,
+                                                        const ValueScope& scope);
 
 // What a field does with a value outside its range.
 enum class OutOfRange : std::uint8_t { Refuse, Clamp };

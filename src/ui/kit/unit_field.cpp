@@ -206,8 +206,7 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     // The reason stands under the field while its text does; the field's row goes on below it.
     const ImGuiID group = ImGui::GetItemID();
     if (buf.refusal || buf.note) {
-        ImGui::PushStyleColor(ImGuiCol_Text,
-                              colour_of(buf.refusal ? visuals.error_fg_color : visuals.warn_fg_color));
+        ImGui::PushStyleColor(ImGuiCol_Text, colour_of(buf.refusal ? visuals.error_fg_color : visuals.warn_fg_color));
         ImGui::PushID(static_cast<int>(group));
         wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : *buf.note));
         ImGui::PopID();
@@ -231,9 +230,9 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
 
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {
     const FieldRule rule{o.quantity, UnitSystem::Millimeters, o.lo, std::max(o.lo, o.hi), o.outside};
-    return typed_field(ctx, label, value,
-                       FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name,
-                                 o.drag_speed});
+    return typed_field(
+        ctx, label, value,
+        FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed});
 }
 
 Response count_text_field(UiContext& ctx, std::string_view label, std::uint32_t& value,

@@ -12,19 +12,21 @@ void FieldRefusals::note(WidgetId field, std::string name, std::string reason, s
         r.name = std::move(name);
         r.reason = std::move(reason);
         r.frame = frame;
+        r.stamp = ++stamp_;
         return;
     }
-    refusals_.push_back(FieldRefusal{field, std::move(name), std::move(reason), frame});
+    refusals_.push_back(FieldRefusal{field, std::move(name), std::move(reason), frame, ++stamp_});
 }
 
 void FieldRefusals::clear(WidgetId field) {
     std::erase_if(refusals_, [&](const FieldRefusal& r) { return r.field == field; });
 }
 
-const FieldRefusal* FieldRefusals::first(std::uint64_t frame) const {
+const FieldRefusal* FieldRefusals::first_since(std::uint64_t mark) const {
+    const FieldRefusal* first = nullptr;
     for (const FieldRefusal& r : refusals_)
-        if (r.frame + 1 >= frame) return &r;
-    return nullptr;
+        if (r.stamp > mark && (!first || r.stamp < first->stamp)) first = &r;
+    return first;
 }
 
 }  // namespace cad::ui

@@ -3,8 +3,8 @@
 //   globals, every unreadable text, and values outside a refusing and a clamping field's range,
 //   each with the words the field shows;
 // - the field keeps a refused text with its reason, notes itself among the context's refusals
-//   while it is drawn, and drops out once a text reads or the field is no longer drawn; a value
-//   changed elsewhere replaces the refused text;
+//   each frame it is drawn, and drops out once a text reads or the field is no longer drawn; a
+//   value changed elsewhere replaces the refused text;
 // - a clamping field takes the nearer end and says what it made of the value;
 // - an expression reads the globals of the part the context names.
 #include <gtest/gtest.h>
@@ -96,17 +96,23 @@ struct FieldHarness {
                        UnitFieldOptions{.min_mm = 0.0, .max_mm = 1'000'000.0, .outside = OutOfRange::Refuse});
         ImGui::End();
     };
+    std::uint64_t mark = 0;
     const AccessNode& node() { return *ui.access().find_by_label("Radius"); }
-    const FieldRefusal* refusal() { return ui.ctx().field_refusals().first(ui.ctx().frame_number()); }
+    // As a page reads its fields: the first refusal noted while they were drawn.
+    void frame() {
+        mark = ui.ctx().field_refusals().mark();
+        ui.frame(body);
+    }
+    const FieldRefusal* refusal() { return ui.ctx().field_refusals().first_since(mark); }
     void type(std::string text) {
         ASSERT_TRUE(ui.request_set_value("Radius", std::move(text)));
-        ui.frame(body);
+        frame();
     }
 };
 
 TEST(TypedField, ARefusedTextStaysWithItsReasonUntilATextReads) {
     FieldHarness f;
-    f.ui.frame(f.body);
+    f.frame();
     f.type("abc");
     EXPECT_DOUBLE_EQ(f.radius, 3.0) << "nothing is taken from a text that does not read";
     EXPECT_EQ(f.node().value, "abc");
@@ -115,7 +121,7 @@ TEST(TypedField, ARefusedTextStaysWithItsReasonUntilATextReads) {
     ASSERT_TRUE(f.refusal());
     EXPECT_EQ(f.refusal()->name, "Radius");
     EXPECT_EQ(f.refusal()->reason, "'abc' is not a number");
-    f.ui.frame(f.body);
+    f.frame();
     EXPECT_EQ(f.node().value, "abc") << "the refused text stays from frame to frame";
     ASSERT_TRUE(f.refusal());
 
@@ -132,21 +138,21 @@ TEST(TypedField, ARefusedTextStaysWithItsReasonUntilATextReads) {
 
 TEST(TypedField, AFieldNoLongerDrawnOrChangedElsewhereLetsItsRefusalGo) {
     FieldHarness f;
-    f.ui.frame(f.body);
+    f.frame();
     f.type("");
     ASSERT_TRUE(f.refusal());
     f.shown = false;
-    f.ui.frame(f.body);
-    f.ui.frame(f.body);
+    f.frame();
+    f.frame();
     EXPECT_FALSE(f.refusal()) << "a page closed takes its fields' refusals with it";
     f.shown = true;
-    f.ui.frame(f.body);
+    f.frame();
     EXPECT_EQ(f.node().value, "3 mm") << "the field opened again shows its value";
 
     f.type("x");
     ASSERT_TRUE(f.refusal());
     f.radius = 7.0;  // an in-view handle or an undo
-    f.ui.frame(f.body);
+    f.frame();
     EXPECT_EQ(f.node().value, "7 mm");
     EXPECT_FALSE(f.refusal());
 }
@@ -165,7 +171,7 @@ TEST(TypedField, AClampingFieldSaysWhatItMadeOfTheValue) {
     EXPECT_DOUBLE_EQ(angle, 360.0);
     EXPECT_EQ(ui.access().find_by_label("Angle")->value, "360°");
     EXPECT_TRUE(ui.access().find_by_label("Angle: 400° is outside 0° to 360°; 360° is used"));
-    EXPECT_FALSE(ui.ctx().field_refusals().first(ui.ctx().frame_number())) << "a clamped value is taken";
+    EXPECT_FALSE(ui.ctx().field_refusals().first_since(0)) << "a clamped value is taken";
     ASSERT_TRUE(ui.request_set_value("Angle", "45"));
     ui.frame(body);
     EXPECT_DOUBLE_EQ(angle, 45.0);

@@ -23,13 +23,6 @@ std::string unit_field_text(double value_mm, const UnitFieldOptions& o) {
 
 namespace {
 
-FieldRule length_rule(const UnitFieldOptions& o) {
-    // A range wider than the widest any length may take is narrowed to it.
-    const double lo = std::max(o.min_mm, -kLengthLimitMm);
-    const double hi = std::max(lo, std::min(o.max_mm, kLengthLimitMm));
-    return FieldRule{TypedQuantity::Length, o.units, lo, hi, o.outside};
-}
-
 struct FieldLook {
     FieldRule rule;
     int decimals = 4;
@@ -219,13 +212,16 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
 
 }  // namespace
 
-FieldReading unit_field_commit(std::string_view text, const UnitFieldOptions& o, const ValueScope& scope) {
-    return read_field_value(text, length_rule(o), scope);
+FieldRule unit_field_rule(const UnitFieldOptions& o) {
+    // A range wider than the widest any length may take is narrowed to it.
+    const double lo = std::max(o.min_mm, -kLengthLimitMm);
+    const double hi = std::max(lo, std::min(o.max_mm, kLengthLimitMm));
+    return FieldRule{TypedQuantity::Length, o.units, lo, hi, o.outside};
 }
 
 Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& o) {
     return typed_field(ctx, label, value_mm,
-                       FieldLook{length_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name});
+                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name});
 }
 
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {

@@ -39,11 +39,10 @@ std::string unit_field_text(double value_mm, const UnitFieldOptions& options);
 // The text the field holds while it is typed in: the trimmed number alone, without suffix.
 std::string unit_field_edit_text(double value_mm, const UnitFieldOptions& options);
 
-// Reads typed text as the field does: a number in the display unit, or with a unit's suffix
-// ("2 in", "12.5 mm"), or "=expression" over `scope`, in millimetres; then held to the range,
-// never wider than a million millimetres either way.
-FieldReading unit_field_commit(std::string_view text, const UnitFieldOptions& options,
-                               const ValueScope& scope = ValueScope{});
+// The rule the field holds typed text to (read_field_value): a length in the display unit, or
+// with a unit's suffix ("2 in", "12.5 mm"), or "=expression", in millimetres; the range never
+// wider than a million millimetres either way.
+FieldRule unit_field_rule(const UnitFieldOptions& options);
 
 // The field: shows the number with the unit's suffix; while focused it edits the bare number and
 // commits it on Enter or when focus leaves; a set-value request from the accessibility table

@@ -212,7 +212,7 @@ TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {
         {"2 mm", UnitFieldOptions{.units = UnitSystem::Inches}, 2.0},
     };
     for (const auto& c : cases) {
-        const FieldReading got = unit_field_commit(c.text, c.options);
+        const FieldReading got = read_field_value(c.text, unit_field_rule(c.options), ValueScope{});
         ASSERT_EQ(!got.refusal, c.mm.has_value()) << c.text;
         if (!got.refusal) {
             EXPECT_DOUBLE_EQ(got.value, *c.mm) << c.text;

@@ -85,7 +85,7 @@ TEST(DimensionInput, ReadsATextAsThePageFieldsDo) {
     const UnitFieldOptions field{.units = UnitSystem::Inches, .min_mm = 0.0, .outside = OutOfRange::Refuse};
     for (std::string_view text : {"2 in", "12.5 mm", "3", "=W/2", "abc", "1,5", "", "2 ft", "=V"}) {
         const auto sketch = parse_dimension_input(text, UnitSystem::Inches, K::Length, scope);
-        const FieldReading page = unit_field_commit(text, field, scope);
+        const FieldReading page = read_field_value(text, unit_field_rule(field), scope);
         ASSERT_EQ(sketch.has_value(), !page.refusal) << text;
         if (sketch) {
             EXPECT_DOUBLE_EQ(sketch->value, page.value) << text;

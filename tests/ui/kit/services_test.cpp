@@ -150,9 +150,8 @@ TEST(UnitField, TypedTextIsReadInTheDisplayUnitAndClamped) {
         {"-4", UnitSystem::Millimeters, 0.0},
     };
     for (const auto& c : cases) {
-        const FieldReading got =
-            read_field_value(
-                c.text, unit_field_rule(UnitFieldOptions{.units = c.unit, .min_mm = 0.0, .max_mm = 1000.0}), ValueScope{});
+        const FieldReading got = read_field_value(
+            c.text, unit_field_rule(UnitFieldOptions{.units = c.unit, .min_mm = 0.0, .max_mm = 1000.0}), ValueScope{});
         ASSERT_EQ(!got.refusal, c.mm.has_value()) << c.text;
         if (!got.refusal) {
             EXPECT_DOUBLE_EQ(got.value, *c.mm) << c.text;

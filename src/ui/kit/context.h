@@ -5,6 +5,7 @@
 // One frame: begin_frame(raw input) ... widgets ... end_frame(). Everything runs on the UI
 // thread; only request_repaint may be called from other threads.
 #include "ui/kit/accessibility.h"
+#include "ui/kit/field_refusals.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/frame_input.h"
 #include "ui/kit/image_store.h"
@@ -23,6 +24,10 @@
 
 struct ImGuiContext;
 struct ImDrawData;
+
+namespace cad {
+struct Document;
+}
 
 namespace cad::ui {
 
@@ -73,6 +78,15 @@ public:
     FontSystem& fonts() { return fonts_; }
     ImageStore& images() { return images_; }
     TypedStorage& storage() { return storage_; }
+    FieldRefusals& field_refusals() { return field_refusals_; }
+    [[nodiscard]] const FieldRefusals& field_refusals() const { return field_refusals_; }
+
+    // The part whose globals the fields' "=expressions" read: asked when such a text is read,
+    // none outside a part.
+    void set_expression_document(std::function<const Document*()> source) { expression_document_ = std::move(source); }
+    [[nodiscard]] const Document* expression_document() const {
+        return expression_document_ ? expression_document_() : nullptr;
+    }
 
     // Styles: the dark and the light style; which one is current.
     Style& dark_style() { return dark_style_; }
@@ -135,6 +149,8 @@ private:
     FontSystem fonts_;
     ImageStore images_;
     TypedStorage storage_;
+    FieldRefusals field_refusals_;
+    std::function<const Document*()> expression_document_;
     Style dark_style_;
     Style light_style_;
     bool dark_mode_ = true;

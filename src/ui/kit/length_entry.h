@@ -1,7 +1,8 @@
 #pragma once
-// Reading a typed length. The length fields show and take
-// numbers in the display unit while every length is kept in millimetres; `LengthEntry` is the
-// one reader of their typed text. Pure functions, callable from any thread.
+// Reading a plain typed number: the strict decimal syntax of the drawing's text fields and the
+// plain drag rows, and a number in one unit. The length, angle and count fields of the pages
+// read through read_typed_value (typed_value.h) instead, as a sketch dimension does. Pure
+// functions, callable from any thread.
 
 #include <cstdint>
 #include <optional>

@@ -23,40 +23,6 @@ namespace {
 
 constexpr double kMaxLengthMm = 1'000'000.0;
 
-// A labelled drag field; the label names the field for assistive tools.
-template <class T>
-bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataType type, float speed, const T* min,
-              const T* max, const char* format) {
-    const std::string owned(label_text);
-    ImGui::PushID(owned.c_str());
-    const Response named = label(ctx, owned);
-    ImGui::SameLine();
-    // A typed value (the test mode's set_value) replaces the number when it reads as one.
-    bool typed = false;
-    if (auto number = take_set_value_number(ctx, ImGui::GetID("##value")); number && std::isfinite(*number)) {
-        const T read = static_cast<T>(std::clamp(*number, static_cast<double>(*min), static_cast<double>(*max)));
-        typed = read != value;
-        value = read;
-    }
-    fit_next_field_to_row();
-    const bool moved =
-        ImGui::DragScalar("##value", type, &value, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp) || typed;
-    Response r = last_item_response(ctx, true, true);
-    ImGui::PopID();
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.has_label = false;
-        n.labelled_by.push_back(named.id);
-        n.value = fmt::format("{}", value);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-        n.focused = r.has_focus;
-    }
-    return moved;
-}
-
 }  // namespace
 
 std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id) {
@@ -79,33 +45,52 @@ std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id) {
 
 // ---- number fields ------------------------------------------------------------------------------
 
+namespace {
+
+// The label, then the field named by it for assistive tools.
+void label_field(UiContext& ctx, const Response& named, const Response& field) {
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) {
+        n->has_label = false;
+        n->labelled_by.push_back(named.id);
+    }
+}
+
+}  // namespace
+
 bool count_field(UiContext& ctx, std::string_view label_text, std::uint32_t& value) {
-    constexpr std::uint32_t lo = 1, hi = 500;
-    const std::uint32_t before = value;
-    drag_row(ctx, label_text, value, ImGuiDataType_U32, 0.25f, &lo, &hi, "%u");
-    value = std::clamp(value, lo, hi);
-    return value != before;
+    const std::string owned(label_text);
+    const Response named = label(ctx, owned);
+    ImGui::SameLine();
+    fit_next_field_to_row();
+    const Response r = count_text_field(
+        ctx, fmt::format("##{}", owned), value,
+        NumberFieldOptions{
+            .quantity = TypedQuantity::Count, .lo = 1, .hi = 500, .name = label_text, .drag_speed = 0.25f});
+    label_field(ctx, named, r);
+    return r.changed;
 }
 
 bool length_field(UiContext& ctx, std::string_view label_text, double& length_mm, UnitSystem units) {
     const std::string owned(label_text);
     const Response named = label(ctx, owned);
     ImGui::SameLine();
-    UnitFieldOptions options{units, 4, 0.0, kMaxLengthMm};
+    UnitFieldOptions options{.units = units, .decimals = 4, .min_mm = 0.0, .max_mm = kMaxLengthMm, .name = label_text};
     const Response r = unit_field(ctx, fmt::format("##{}", owned), length_mm, options);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
-        n->has_label = false;
-        n->labelled_by.push_back(named.id);
-    }
+    label_field(ctx, named, r);
     return r.changed;
 }
 
 bool angle_field(UiContext& ctx, std::string_view label_text, double& angle_deg) {
-    constexpr double lo = 0.0, hi = 360.0;
-    const double before = angle_deg;
-    drag_row(ctx, label_text, angle_deg, ImGuiDataType_Double, 1.0f, &lo, &hi, "%.6g°");
-    angle_deg = std::clamp(angle_deg, lo, hi);
-    return angle_deg != before;
+    const std::string owned(label_text);
+    const Response named = label(ctx, owned);
+    ImGui::SameLine();
+    fit_next_field_to_row();
+    const Response r =
+        number_field(ctx, fmt::format("##{}", owned), angle_deg,
+                     NumberFieldOptions{
+                         .quantity = TypedQuantity::Angle, .lo = 0, .hi = 360, .name = label_text, .drag_speed = 1.0f});
+    label_field(ctx, named, r);
+    return r.changed;
 }
 
 // ---- the selection frame of a page command ------------------------------------------------------

@@ -6,9 +6,9 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "ui/kit/context.h"
 #include "ui/kit/widget_records.h"
 
 namespace cad::ui {
@@ -21,32 +21,90 @@ std::string unit_field_text(double value_mm, const UnitFieldOptions& o) {
     return unit_field_edit_text(value_mm, o) + std::string(unit_suffix(o.units));
 }
 
-std::optional<double> unit_field_commit(std::string_view text, const UnitFieldOptions& o) {
-    const auto mm = LengthEntry(o.units)(text);
-    if (!mm) return std::nullopt;
-    // A range wider than the widest any length may take is narrowed to it.
-    const double lo = std::max(o.min_mm, -kLengthLimitMm);
-    const double hi = std::max(lo, std::min(o.max_mm, kLengthLimitMm));
-    return std::clamp(*mm, lo, hi);
+namespace {
+
+struct FieldLook {
+    FieldRule rule;
+    int decimals = 4;
+    std::string_view suffix;
+    float width = 0.0f;
+    std::string_view name;
+    float drag_speed = 0.0f;  // per point of dragging; 0: a field that is only typed into
+};
+
+std::string edit_text_of(double value, const FieldLook& look) {
+    switch (look.rule.quantity) {
+        case TypedQuantity::Length: return format_display_length(value, mm_per_unit(look.rule.units), look.decimals);
+        case TypedQuantity::Angle: return format_trimmed(value, 6);
+        case TypedQuantity::Count: return format_trimmed(value, 0);
+    }
+    return format_trimmed(value, 6);
 }
 
-namespace {
+// What the field keeps between frames: the text while typed, and a refused text with its reason
+// or the note of a value brought into range, each held while the value stays what it was then.
 struct EditBuffer {
     std::string text;
     bool editing = false;
+    bool typing_asked = false;  // a double click on a drag field: typed into from the next frame
+    std::optional<std::string> refusal;
+    std::optional<std::string> note;
+    double held = 0.0;
+    std::uint64_t frame = 0;
 };
-}  // namespace
 
-Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& o) {
+std::string field_name(std::string_view label, std::string_view name) {
+    if (!name.empty()) return std::string(name);
+    if (std::string_view shown = visible_label(label); !shown.empty()) return std::string(shown);
+    const auto hashes = label.find("##");
+    return std::string(hashes == std::string_view::npos ? label : label.substr(hashes + 2));
+}
+
+ValueScope scope_for(UiContext& ctx, std::string_view text) {
+    if (!is_expression_text(text)) return ValueScope{};
+    if (const Document* part = ctx.expression_document()) return document_value_scope(*part);
+    return std::unexpected(std::string("expressions are read only while a part is open"));
+}
+
+ImVec4 colour_of(Color32 c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a == 0 ? 1.0f : c.a / 255.0f); }
+
+Response typed_field(UiContext& ctx, std::string_view label, double& value, const FieldLook& look) {
     const std::string l(label);
     const WidgetId id = ImGui::GetID(l.c_str());
     auto& buf = ctx.storage().get_or_insert<EditBuffer>(id);
+    const std::uint64_t frame = ctx.frame_number();
+    // A field not drawn in the last frame comes back on a page opened again: it starts afresh.
+    // One whose value changed elsewhere (a handle, an undo) shows that value.
+    // (A page that keeps the value in another unit hands back what it stored, to a rounding.)
+    const bool moved = std::abs(value - buf.held) > 1e-9 * std::max(1.0, std::abs(buf.held)) || std::isnan(value);
+    if (buf.frame + 1 < frame || ((buf.refusal || buf.note) && moved)) {
+        buf.refusal.reset();
+        buf.note.reset();
+    }
+    buf.frame = frame;
     bool changed = false;
-    auto commit = [&](std::string_view text) {
-        if (auto mm = unit_field_commit(text, o); mm && *mm != value_mm) {
-            value_mm = *mm;
+    auto commit = [&](std::string_view typed) {
+        // What the field shows reads back: an angle's own degree sign is no unit of its own.
+        std::string_view text = typed;
+        if (look.rule.quantity == TypedQuantity::Angle) {
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+            if (text.ends_with("°")) text.remove_suffix(std::string_view("°").size());
+        }
+        FieldReading read = read_field_value(text, look.rule, scope_for(ctx, text));
+        if (read.refusal) {
+            buf.refusal = std::move(read.refusal);
+            buf.note.reset();
+            buf.text = std::string(typed);
+            buf.held = value;
+            return;
+        }
+        buf.refusal.reset();
+        buf.note = std::move(read.note);
+        if (read.value != value) {
+            value = read.value;
             changed = true;
         }
+        buf.held = value;
     };
     if (auto v = ctx.access().take_set_value_text(id)) {
         if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
@@ -54,25 +112,64 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
         buf.editing = false;
     }
     if (ctx.access().take_request(id, AccessAction::Focus)) ImGui::SetKeyboardFocusHere();
-    if (!buf.editing) buf.text = unit_field_edit_text(value_mm, o);
+    if (!buf.editing && !buf.refusal) buf.text = edit_text_of(value, look);
     // Never wider than what the row leaves: a field after its label would otherwise run past the
     // panel's edge.
     const float room = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-    const float frame_width = std::min(o.width > 0 ? o.width : ImGui::CalcItemWidth(), room);
+    const float frame_width = std::min(look.width > 0 ? look.width : ImGui::CalcItemWidth(), room);
     ImGui::SetNextItemWidth(frame_width);
-    const bool enter = ImGui::InputText(l.c_str(), &buf.text,
-                                        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
-    const bool active = ImGui::IsItemActive();
-    const bool deactivated = ImGui::IsItemDeactivated();
-    Response r = last_item_response(ctx, true, true);
-    if (!active) {
+    const Visuals& visuals = ctx.style().visuals;
+    const bool typing = look.drag_speed <= 0.0f || buf.editing || buf.refusal || buf.typing_asked;
+    bool enter = false;
+    bool active = false;
+    bool deactivated = false;
+    Response r;
+    if (!typing) {
+        // Dragged, its range held by the toolkit; a double click turns it into the typed field,
+        // so that every typed text goes through the one reader.
+        double dragged = value;
+        std::string format = look.rule.quantity == TypedQuantity::Count ? "%.0f" : "%.3f";
+        for (char c : look.suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
+        const double lo = look.rule.lo;
+        const double hi = look.rule.hi;
+        // The toolkit clamps only a proper range; the field clamps every drag itself.
+        if (ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &dragged, look.drag_speed, &lo, &hi, format.c_str(),
+                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput) &&
+            (dragged = std::clamp(dragged, lo, std::max(lo, hi))) != value) {
+            value = dragged;
+            changed = true;
+            buf.note.reset();
+            buf.held = value;
+        }
+        if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) buf.typing_asked = true;
+        r = last_item_response(ctx, true, true);
+    } else {
+        if (buf.typing_asked) {
+            ImGui::SetKeyboardFocusHere();
+            buf.typing_asked = false;
+        }
+        if (buf.refusal) {
+            ImGui::PushStyleColor(ImGuiCol_Border, colour_of(visuals.error_fg_color));
+            ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.5f);
+        }
+        enter = ImGui::InputText(l.c_str(), &buf.text,
+                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        if (buf.refusal) {
+            ImGui::PopStyleVar();
+            ImGui::PopStyleColor();
+        }
+        active = ImGui::IsItemActive();
+        deactivated = ImGui::IsItemDeactivated();
+        r = last_item_response(ctx, true, true);
+    }
+    if (typing && !active && !buf.refusal && !look.suffix.empty()) {
         // The suffix is drawn after the number rather than held in the text, so what the user
         // edits is the bare number the reader takes.
         const ImGuiStyle& style = ImGui::GetStyle();
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 at(min.x + style.FramePadding.x + ImGui::CalcTextSize(buf.text.c_str()).x,
                         min.y + style.FramePadding.y);
-        const std::string suffix(unit_suffix(o.units));
+        const std::string suffix(look.suffix);
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(min, ImVec2(min.x + frame_width - style.FramePadding.x, min.y + ImGui::GetFrameHeight()),
                            true);
@@ -87,16 +184,63 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
     }
     r.changed = changed;
     record_drawn_widget(ctx, r.id, r.rect);
+    const std::string name = field_name(label, look.name);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::TextInput;
         n.label = std::string(visible_label(label));
-        n.value = unit_field_text(value_mm, o);
+        n.value = buf.refusal ? buf.text : edit_text_of(value, look) + std::string(look.suffix);
+        n.description = buf.refusal ? *buf.refusal : buf.note.value_or(std::string());
         n.bounds = AccessBounds::from(r.rect);
         n.add_action(AccessAction::Focus);
         n.add_action(AccessAction::SetValue);
         n.focused = r.has_focus;
     }
+    // The reason stands under the field while its text does; the field's row goes on below it.
+    const ImGuiID group = ImGui::GetItemID();
+    if (buf.refusal || buf.note) {
+        ImGui::PushStyleColor(ImGuiCol_Text, colour_of(buf.refusal ? visuals.error_fg_color : visuals.warn_fg_color));
+        ImGui::PushID(static_cast<int>(group));
+        wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : *buf.note));
+        ImGui::PopID();
+        ImGui::PopStyleColor();
+    }
+    if (buf.refusal) ctx.field_refusals().note(id, name, *buf.refusal, frame);
+    else ctx.field_refusals().clear(id);
+    return r;
+}
+
+}  // namespace
+
+FieldRule unit_field_rule(const UnitFieldOptions& o) {
+    // A range wider than the widest any length may take is narrowed to it.
+    const double lo = std::max(o.min_mm, -kLengthLimitMm);
+    const double hi = std::max(lo, std::min(o.max_mm, kLengthLimitMm));
+    return FieldRule{TypedQuantity::Length, o.units, lo, hi, o.outside};
+}
+
+Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& o) {
+    return typed_field(ctx, label, value_mm,
+                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name});
+}
+
+Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {
+    const FieldRule rule{o.quantity, UnitSystem::Millimeters, o.lo, std::max(o.lo, o.hi), o.outside};
+    return typed_field(
+        ctx, label, value,
+        FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed});
+}
+
+Response count_text_field(UiContext& ctx, std::string_view label, std::uint32_t& value,
+                          const NumberFieldOptions& options) {
+    NumberFieldOptions o = options;
+    o.quantity = TypedQuantity::Count;
+    double shown = static_cast<double>(value);
+    Response r = number_field(ctx, label, shown, o);
+    // The reader took only whole numbers within the field's range.
+    const auto read = static_cast<std::uint32_t>(std::llround(std::clamp(shown, 0.0, 4294967295.0)));
+    r.changed = read != value;
+    value = read;
     return r;
 }
 

@@ -66,6 +66,10 @@ std::string edit_target_title(ConstPartContext state, const EditTarget& target) 
 
 std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
+    // A field that holds a text it refused comes first: nothing is built from a value the user
+    // did not see.
+    if (const auto& refused = state.part_mode->panel_edit.field_refusal; refused && refused->target == target)
+        return refused->reason;
     switch (target.kind) {
         case K::EdgeFlangePick: return std::string(kEdgePrompt);
         case K::SheetMetalPick: return std::string(kSheetMetalPrompts[sheet_index(target.byte)]);
@@ -80,9 +84,13 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
         case K::FeatureEdit:
             if (!feature_exists(state, target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
-            if (edit_target_is_active_edit(ConstPartContext{state}, target))
-                return check_feature_edit_state(state.part, *state.part_mode->open_edit(),
-                                                state.part_mode->open_edit()->sheet_working);
+            if (edit_target_is_active_edit(ConstPartContext{state}, target)) {
+                const FeatureEdit& edit = *state.part_mode->open_edit();
+                if (auto m = check_feature_edit_state(state.part, edit, edit.sheet_working)) return m;
+                // Accept follows the preview: an edit its preview has refused is not accepted.
+                if (auto error = feature_edit_preview_failure(ConstPartContext{state}, edit.feature, edit.definition))
+                    return "The feature fails to build: " + *error;
+            }
             break;
         case K::ProjectGeometry: return project_geometry_problem(ConstSketchContext{state}, SketchId(target.id));
         case K::CommandPage:
@@ -145,6 +153,10 @@ void reselect_after_feature_edit(PartContext state, const FeatureId& feature) {
 void handle_panel_action(AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
     PanelEditState& e = state.part_mode->panel_edit;
+    if (e.field_refusal && e.field_refusal->target == target) {
+        state.status_text = "Cannot accept: " + e.field_refusal->reason;
+        return;
+    }
     switch (target.kind) {
         case K::EdgeFlangePick:
         case K::SheetMetalPick: return;

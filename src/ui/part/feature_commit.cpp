@@ -42,6 +42,16 @@ std::optional<std::string> new_feature_preview_failure(ConstPartContext state, c
     return source->error;
 }
 
+std::optional<std::string> feature_edit_preview_failure(ConstPartContext state, const FeatureId& feature,
+                                                        const FeatureDef& def) {
+    if (state.kernel().kernel_name() == "null") return std::nullopt;
+    const auto& source = state.session.preview_source;
+    const PreviewTarget target{true, feature};
+    if (!source || !(source->target == target) || !source->error) return std::nullopt;
+    if (source->key != feature_preview_key(state, def, target)) return std::nullopt;
+    return source->error;
+}
+
 void fold_legacy_extrude_flags(FeatureDef& def) {
     const auto blind = [](const ExtrudeEnd& end) { return std::holds_alternative<extrude_end::Blind>(end); };
     if (auto* boss = std::get_if<ExtrudeBoss>(&def); boss && boss->symmetric) {

@@ -60,6 +60,10 @@ bool commit_active_pm(PartContext state);
 // The error of the last preview built for exactly this new-feature definition, when it failed;
 // none with the kernel without geometry, whose previews say nothing about a definition.
 std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def);
+// The same for the edit of an existing feature: the error of the last preview of exactly this
+// definition in place of `feature`.
+std::optional<std::string> feature_edit_preview_failure(ConstPartContext state, const FeatureId& feature,
+                                                        const FeatureDef& def);
 
 // Brings the draft and its preview in line with the open page command; nothing without one. The
 // command ends (its draft and preview with it) when another activity took over. An incomplete page

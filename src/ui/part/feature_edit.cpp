@@ -8,6 +8,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "ui/kit/typed_value.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
@@ -193,12 +194,15 @@ void edit_feature_from_viewport(PartContext state) {
     std::optional<DimensionEditState> box = std::exchange(state.part_mode.dimension_edit, std::nullopt);
     if (!box) return;
     const std::string_view text = trimmed(box->text);
-    const std::optional<double> typed = read_decimal(text);
+    // The box reads what every length field reads: the display unit, a unit's suffix, "=W/2".
+    const Document& part = state.session.part;
+    const auto typed = read_typed_value(text, part.units, TypedQuantity::Length,
+                                        is_expression_text(text) ? document_value_scope(part) : ValueScope{});
     if (!typed) {
         state.status_text = "Invalid dimension value";
         return;
     }
-    const double value_mm = *typed * mm_per_unit(state.session.part.units);
+    const double value_mm = typed->value;
     if (box->target) {
         const FeatureNode* node = find_feature(state.session.part, *box->target);
         if (!node) return;

@@ -158,7 +158,10 @@ std::optional<std::size_t> selectable_row(UiContext& ctx, std::span<const Select
 }  // namespace
 
 UnitFieldOptions value_field_row(UnitSystem units, double min_mm, double max_mm) {
-    return UnitFieldOptions{.units = units, .decimals = 4, .min_mm = min_mm, .max_mm = max_mm};
+    // A typed length outside the row's range is refused where it was typed, never clamped into
+    // a length the user did not ask for.
+    return UnitFieldOptions{
+        .units = units, .decimals = 4, .min_mm = min_mm, .max_mm = max_mm, .outside = OutOfRange::Refuse};
 }
 
 bool pm_length_row(UiContext& ctx, std::string_view label, double& value_mm, UnitSystem units, bool enabled) {
@@ -183,7 +186,21 @@ bool pm_signed_length_row(UiContext& ctx, std::string_view label, double& value_
 
 bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, double lo, double hi, bool enabled) {
     row_label(label, enabled);
-    return drag_field(ctx, fmt::format("##{}", label), label, value_deg, 1.0f, lo, hi, "°", enabled);
+    const std::string id = fmt::format("##{}", label);
+    if (!enabled) (void)ctx.access().take_set_value_text(ImGui::GetID(id.c_str()));
+    ImGui::BeginDisabled(!enabled);
+    // The degree field limits its value to its range; it says what it made of a typed value
+    // beyond it.
+    const Response r = number_field(ctx, id, value_deg,
+                                    NumberFieldOptions{.quantity = TypedQuantity::Angle,
+                                                       .lo = lo,
+                                                       .hi = hi,
+                                                       .outside = OutOfRange::Clamp,
+                                                       .name = label,
+                                                       .drag_speed = 1.0f});
+    ImGui::EndDisabled();
+    name_last_node(ctx, r.id, label, enabled);
+    return enabled && r.changed;
 }
 
 bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::optional<UnitSystem> units, bool enabled,

@@ -29,7 +29,7 @@ inline constexpr double kMaxLengthMm = 1'000'000.0;
 inline constexpr double kMinPositiveLengthMm = 0.1;
 
 // The length field of the rows: 4 decimals trimmed, the unit's suffix, typed text read in the
-// display unit, edits clamped to [min_mm, max_mm].
+// display unit, a typed value outside [min_mm, max_mm] refused beside the field.
 UnitFieldOptions value_field_row(UnitSystem units, double min_mm, double max_mm);
 
 // A label, then the length field. The row's accessible name is its label. A disabled row shows
@@ -43,8 +43,8 @@ bool pm_positive_length_row(UiContext& ctx, std::string_view label, double& valu
 bool pm_signed_length_row(UiContext& ctx, std::string_view label, double& value_mm, UnitSystem units,
                           bool enabled = true);
 
-// A label and a drag field in degrees ("°"), 1 degree per point; edits are clamped to [lo, hi],
-// a stored value outside is left alone.
+// A label and a typed field in degrees ("°"); a typed value beyond [lo, hi] is brought to the
+// nearer end with a note saying so, a stored value outside is left alone.
 bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, double lo, double hi, bool enabled = true);
 
 // A label and three fields "X ", "Y ", "Z ", unbounded. With a unit each is a length in it;

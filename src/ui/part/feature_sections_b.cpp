@@ -19,6 +19,7 @@
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/pm_item_labels.h"
 #include "ui/kit/style.h"
+#include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_edit_panes.h"
@@ -72,25 +73,23 @@ bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_v
                       int hi) {
     label(ctx, label_text);
     ImGui::SameLine();
-    const std::string sid = fmt::format("##{}", id);
-    int shown = std::clamp(static_cast<int>(std::min<std::uint32_t>(value, 1000000)), lo, hi);
-    if (auto number = take_set_value_number(ctx, ImGui::GetID(sid.c_str())); number && std::isfinite(*number))
-        // Clamped before it is rounded: a typed 1e30 is the row's highest, never an overflow.
-        shown = static_cast<int>(std::lround(std::clamp(*number, static_cast<double>(lo), static_cast<double>(hi))));
-    ImGui::DragInt(sid.c_str(), &shown, 0.25f, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
-    const Response r = last_item_response(ctx, true, true);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = std::string(label_text);
-        n.value = fmt::format("{}", shown);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-    }
-    if (static_cast<std::uint32_t>(shown) == value) return false;
-    value = static_cast<std::uint32_t>(shown);
-    return true;
+    // A stored count outside the row's range cannot be built; the row puts it back in range as it
+    // shows it. A typed one is refused beside the row instead.
+    const auto in_range = static_cast<std::uint32_t>(
+        std::clamp(static_cast<std::int64_t>(value), static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi)));
+    const bool corrected = in_range != value;
+    value = in_range;
+    std::string name(label_text);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const Response r = count_text_field(ctx, fmt::format("##{}", id), value,
+                                        NumberFieldOptions{.quantity = TypedQuantity::Count,
+                                                           .lo = static_cast<double>(lo),
+                                                           .hi = static_cast<double>(hi),
+                                                           .outside = OutOfRange::Refuse,
+                                                           .name = name,
+                                                           .drag_speed = 0.25f});
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(label_text);
+    return r.changed || corrected;
 }
 
 bool instances_row(UiContext& ctx, std::uint32_t& count) {

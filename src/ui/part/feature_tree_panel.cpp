@@ -394,6 +394,27 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
 
 // ---- the page layout ----------------------------------------------------------------------------
 
+// The name the page's value messages give its feature: the new feature's or the edited one's.
+std::string feature_named_by_page(const AppState& state, const EditTarget& target) {
+    if (target.kind == EditTargetKind::FeaturePage && state.part_mode->draft()) return state.part_mode->draft()->name;
+    if (target.kind == EditTargetKind::CommandPage && state.part_mode->new_command())
+        return state.part_mode->new_command()->feature_name;
+    return edit_target_title(ConstPartContext{state}, target);
+}
+
+// What the page's own fields refused this frame, kept for its Accept (the button, Enter, the click
+// handled below): "Fillet1 Radius: 'abc' is not a number".
+void note_field_refusal(UiContext& ctx, AppState& state, const EditTarget& target, std::uint64_t before_body) {
+    auto& kept = state.part_mode->panel_edit.field_refusal;
+    const FieldRefusal* refused = ctx.field_refusals().first_since(before_body);
+    if (!refused) {
+        kept.reset();
+        return;
+    }
+    kept = PanelEditState::FieldRefusal{
+        target, fmt::format("{} {}: {}", feature_named_by_page(state, target), refused->name, refused->reason)};
+}
+
 void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     state.part_mode->panel_edit.properties_dismissed = false;
     const std::string title = edit_target_title(ConstPartContext{state}, target);
@@ -438,6 +459,7 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     ImGui::PushID(id_bytes, id_bytes + target.id.size());
     ImGui::PushID(target.byte);
     ImGui::BeginChild("page-body", ImVec2(0, 0), false);
+    const std::uint64_t before_body = ctx.field_refusals().mark();
     // A prompt or hint longer than the panel is wide wraps at its edge rather than running under
     // the graphics area; a child window starts without the wrap of the one around it.
     ImGui::PushTextWrapPos(0.0f);
@@ -447,6 +469,7 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     ImGui::PopID();
     ImGui::PopID();
     ImGui::PopID();
+    note_field_refusal(ctx, state, target, before_body);
     if (apply.clicked) handle_panel_action(state, target);
     else if (cancel.clicked) cancel_edit_target(state, target);
 }

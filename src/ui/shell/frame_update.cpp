@@ -195,6 +195,8 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     AppState& state = app.state;
     FrameServices& sv = app.services;
     ctx.make_current();
+    // The fields' "=expressions" read the globals of the part of the active tab.
+    ctx.set_expression_document([&state]() -> const Document* { return &state.part; });
 
     // The test mode: F12 screenshots saved, then the screenshots delivered for commands.
     if (app.test_mode) app.test_mode->frame_started(ctx);

@@ -17,6 +17,7 @@
 #include "document/sketch_node_edits.h"
 #include "sketch/solve_entry.h"
 #include "ui/kit/page_text.h"
+#include "ui/kit/typed_value.h"
 #include "ui/kit/unit_field.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/state/app_state.h"
@@ -33,24 +34,8 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr std::string_view kRejected = "Dimension input rejected: ";
 
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::optional<double> suffix_factor(std::string_view suffix) {
-    if (suffix == "mm") return 1.0;
-    if (suffix == "cm") return 10.0;
-    if (suffix == "m") return 1000.0;
-    if (suffix == "in" || suffix == "\"") return 25.4;
-    return std::nullopt;
-}
-
+// The value is finite: the reader refused the others.
 std::optional<std::string> range_error(double value, DimensionValueClass kind) {
-    if (std::isnan(value)) return "value is not a number";
-    if (!std::isfinite(value)) return "value must be finite";
     switch (kind) {
         case DimensionValueClass::Radius:
             if (value <= 0.0) return "radius must be greater than zero";
@@ -62,7 +47,11 @@ std::optional<std::string> range_error(double value, DimensionValueClass kind) {
             if (value < 0.0 || value > std::numbers::pi) return "angle must be between 0 and 180 degrees";
             break;
         case DimensionValueClass::Length:
+            // A driving length of zero collapses what it measures (two points on one another, a
+            // line of no length) and silently drops the geometry built on it: refused like a
+            // negative one.
             if (value < 0.0) return "length cannot be negative";
+            if (value == 0.0) return "length must be greater than zero";
             break;
     }
     return std::nullopt;
@@ -147,53 +136,18 @@ std::string dimension_editor_text(const sketch::Constraint& relation, UnitSystem
     return format_trimmed(mm_to_unit(*value, units), unit_decimals(units));
 }
 
-DimensionScope evaluate_dimension_expression(const Document& document) {
-    auto values = evaluate_equations(effective_global_texts(document));
-    if (!values) return std::unexpected(equation_error_display(values.error()));
-    return std::move(*values);
-}
+DimensionScope evaluate_dimension_expression(const Document& document) { return document_value_scope(document); }
 
 std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::string_view text, UnitSystem units,
                                                                        DimensionValueClass kind,
                                                                        const DimensionScope& scope) {
-    const std::string_view input = trimmed(text);
-    if (input.empty()) return std::unexpected("enter a value");
-    ParsedDimensionInput out;
-    if (input.front() == '=') {
-        const std::string_view expression = trimmed(input.substr(1));
-        if (expression.empty()) return std::unexpected("enter an expression after '='");
-        if (!scope) return std::unexpected(scope.error());
-        auto parsed = parse_equation(expression);
-        if (!parsed) return std::unexpected(equation_error_display(parsed.error()));
-        auto value = eval_expression(*parsed, *scope);
-        if (!value) return std::unexpected(equation_error_display(value.error()));
-        // Expressions yield millimetres and radians as they stand: the rebuild's equation pass
-        // sets them so, and stored files rely on it.
-        out.value = *value;
-        out.equation = std::string(expression);
-    } else {
-        std::size_t end = 0;
-        if (end < input.size() && (input[end] == '+' || input[end] == '-')) ++end;
-        while (end < input.size() && (std::isdigit(static_cast<unsigned char>(input[end])) || input[end] == '.')) ++end;
-        std::string number(input.substr(0, end));
-        if (!number.empty() && number.front() == '+') number.erase(0, 1);
-        double value = 0.0;
-        const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (number.empty() || ec != std::errc{} || ptr != number.data() + number.size())
-            return std::unexpected(fmt::format("'{}' is not a number", input));
-        const std::string suffix = ascii_lower(trimmed(input.substr(end)));
-        if (kind == DimensionValueClass::Angle) {
-            if (!suffix.empty()) return std::unexpected("angles are entered in degrees; no unit suffix");
-            value *= kRadiansPerDegree;
-        } else if (suffix.empty()) {
-            value *= mm_per_unit(units);
-        } else if (const std::optional<double> factor = suffix_factor(suffix)) {
-            value *= *factor;
-        } else {
-            return std::unexpected(fmt::format("unknown unit '{}'", suffix));
-        }
-        out.value = value;
-    }
+    const bool angle = kind == DimensionValueClass::Angle;
+    auto read = read_typed_value(text, units, angle ? TypedQuantity::Angle : TypedQuantity::Length, scope);
+    if (!read) return std::unexpected(std::move(read.error()));
+    ParsedDimensionInput out{read->value, std::move(read->equation)};
+    // Expressions yield millimetres and radians as they stand: the rebuild's equation pass sets
+    // them so, and stored files rely on it. A typed angle is in degrees.
+    if (angle && !out.equation) out.value *= kRadiansPerDegree;
     if (auto error = range_error(out.value, kind))
         return std::expected<ParsedDimensionInput, std::string>(std::unexpect, std::move(*error));
     return out;

@@ -88,6 +88,13 @@ struct PanelEditState {
     std::optional<FeatureId> page_requested;
     bool properties_dismissed = false;
     std::optional<TreeKey> dismissed_item;
+    // The page's first field holding a text it refused, as the page's Accept reports it; written
+    // by the page each frame it is drawn, read only for the target it was written for.
+    struct FieldRefusal {
+        EditTarget target;
+        std::string reason;
+    };
+    std::optional<FieldRefusal> field_refusal;
 };
 
 // What the pages provide. Each may be empty: without a body the page shows its title alone.

@@ -203,25 +203,25 @@ TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {
         {"2000000", open, 1000000.0},
         {"2", UnitFieldOptions{.units = UnitSystem::Meters}, 2000.0},
         {"1001", UnitFieldOptions{.units = UnitSystem::Meters}, 1000000.0},
-        {"1e308", UnitFieldOptions{.units = UnitSystem::Feet}, 1000000.0},
+        {"1e308", UnitFieldOptions{.units = UnitSystem::Feet}, std::nullopt},  // "e308" is no unit
         {"-4", UnitFieldOptions{.min_mm = 0.1}, 0.1},
         {"0", UnitFieldOptions{.min_mm = 0.1}, 0.1},
         {"2.5", UnitFieldOptions{.units = UnitSystem::Centimeters, .min_mm = 0.1}, 25.0},
         {"12.5 mm", UnitFieldOptions{}, 12.5},
         {"2 in", UnitFieldOptions{.units = UnitSystem::Inches}, 50.8},
-        {"2 mm", UnitFieldOptions{.units = UnitSystem::Inches}, std::nullopt},
+        {"2 mm", UnitFieldOptions{.units = UnitSystem::Inches}, 2.0},
     };
     for (const auto& c : cases) {
-        const auto got = unit_field_commit(c.text, c.options);
-        ASSERT_EQ(got.has_value(), c.mm.has_value()) << c.text;
-        if (got) {
-            EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+        const FieldReading got = read_field_value(c.text, unit_field_rule(c.options), ValueScope{});
+        ASSERT_EQ(!got.refusal, c.mm.has_value()) << c.text;
+        if (!got.refusal) {
+            EXPECT_DOUBLE_EQ(got.value, *c.mm) << c.text;
         }
     }
 }
 
 // The field shows its suffix but hands the bare number to the user: typing after the number and
-// pressing Enter reads the longer number, and a suffix typed by hand is not read.
+// pressing Enter reads the longer number, and a unit typed by hand is read as it says.
 TEST(LengthEntry, TheFieldEditsTheBareNumber) {
     TestUi ui;
     double depth = 10.0;
@@ -244,9 +244,7 @@ TEST(LengthEntry, TheFieldEditsTheBareNumber) {
     ui.frame(body);
     EXPECT_DOUBLE_EQ(depth, 105.0);
 
-    ui.click(inside, body);
-    ui.text("12 mm").frame(body);
-    ui.key(Key::Enter).frame(body);
+    ASSERT_TRUE(ui.request_set_value("Depth", "12 mm"));
     ui.frame(body);
-    EXPECT_DOUBLE_EQ(depth, 105.0) << "a typed unit is not read";
+    EXPECT_DOUBLE_EQ(depth, 12.0) << "a typed unit is read";
 }

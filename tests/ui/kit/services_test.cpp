@@ -141,7 +141,7 @@ TEST(UnitField, TypedTextIsReadInTheDisplayUnitAndClamped) {
         {" 2 in ", UnitSystem::Inches, 50.8},
         {"1.5 cm", UnitSystem::Centimeters, 15.0},
         {"+3", UnitSystem::Millimeters, 3.0},
-        {"2 mm", UnitSystem::Inches, std::nullopt},
+        {"2 mm", UnitSystem::Inches, 2.0},
         {"", UnitSystem::Millimeters, std::nullopt},
         {"1e400", UnitSystem::Millimeters, std::nullopt},
         {"nan", UnitSystem::Millimeters, std::nullopt},
@@ -150,10 +150,11 @@ TEST(UnitField, TypedTextIsReadInTheDisplayUnitAndClamped) {
         {"-4", UnitSystem::Millimeters, 0.0},
     };
     for (const auto& c : cases) {
-        const auto got = unit_field_commit(c.text, UnitFieldOptions{.units = c.unit, .min_mm = 0.0, .max_mm = 1000.0});
-        ASSERT_EQ(got.has_value(), c.mm.has_value()) << c.text;
-        if (got) {
-            EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+        const FieldReading got = read_field_value(
+            c.text, unit_field_rule(UnitFieldOptions{.units = c.unit, .min_mm = 0.0, .max_mm = 1000.0}), ValueScope{});
+        ASSERT_EQ(!got.refusal, c.mm.has_value()) << c.text;
+        if (!got.refusal) {
+            EXPECT_DOUBLE_EQ(got.value, *c.mm) << c.text;
         }
     }
 }

@@ -178,10 +178,10 @@ TEST_F(CombinePane, SplitOffsetInInches) {
     EXPECT_NEAR(offset->distance, 25.4, 1e-9);
     EXPECT_EQ(*offset->base, PlaneRef(plane_ref::Reference{RefPlane::YZ}));
 
-    // Typed beyond the range, the offset stops at a million millimetres.
-    ASSERT_TRUE(ui.request_set_value("Offset", "-1e9"));
+    // Typed beyond the range, the offset is refused and stays.
+    ASSERT_TRUE(ui.request_set_value("Offset", "-2000000"));
     frame();
-    EXPECT_EQ(split.offset_mm, -1'000'000.0);
+    EXPECT_NEAR(split.offset_mm, 25.4, 1e-9);
 
     // The body gone: the split has no target and the button no action.
     bodies.clear();

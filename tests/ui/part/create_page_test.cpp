@@ -2,7 +2,8 @@
 // - an Extrude draft opens as "Extrude1 (new)"; each changed depth asks for one preview, a frame
 //   in which nothing changed asks for none, and the part stays untouched while the user types;
 // - OK adds the feature as one "add feature" step and hides its sketch; Cancel adds nothing;
-// - a failing depth takes the preview down and OK refuses, keeping the page;
+// - a failing depth takes the preview down and OK refuses, keeping the page; a text the depth
+//   refuses keeps OK unavailable with the feature, the field and the reason until a text reads;
 // - older extrude flags fold into end conditions on the first frame;
 // - the failure line shows under the page only where the panel does not show it (assembly mode);
 // - kinds without a create page close it (Move Face among them); the Loft, Revolve, Sweep and
@@ -136,6 +137,26 @@ TEST_F(CreatePage, AFailingDepthTakesThePreviewDownAndOkKeepsThePage) {
     EXPECT_TRUE(app.state.part_mode->draft()) << "a refused OK keeps the page";
     EXPECT_TRUE(app.state.status_text.starts_with("Cannot create: ")) << app.state.status_text;
     EXPECT_EQ(undo_count(), 0u);
+}
+
+TEST_F(CreatePage, ATextTheDepthRefusesKeepsOkUnavailableUntilATextReads) {
+    open(boss(10), "Extrude1");
+    const auto target = current_edit_target(ConstSketchContext{app.state});
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(ui.request_set_value("Distance", "abc"));
+    frames(2);
+    EXPECT_EQ(edit_target_accept_check(app.state, *target), "Extrude1 Distance: 'abc' is not a number");
+    EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part_mode->draft()->definition).distance, 10.0);
+    handle_panel_action(app.state, *target);  // Enter comes this way too
+    EXPECT_EQ(app.state.status_text, "Cannot accept: Extrude1 Distance: 'abc' is not a number");
+    EXPECT_TRUE(app.state.part.features.empty()) << "nothing is built from the depth the field no longer shows";
+
+    ASSERT_TRUE(ui.request_set_value("Distance", "1 in"));
+    frames(2);
+    EXPECT_FALSE(edit_target_accept_check(app.state, *target));
+    handle_panel_action(app.state, *target);
+    ASSERT_EQ(app.state.part.features.size(), 1u);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(app.state.part.features[0].def).distance, 25.4);
 }
 
 TEST_F(CreatePage, TheFailureLineShowsUnderThePageOnlyWhereThePanelDoesNot) {

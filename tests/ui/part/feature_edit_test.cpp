@@ -208,7 +208,7 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     EXPECT_TRUE(state().part.sheet_params);
 }
 
-TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) {
+TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAChange) {
     struct Case {
         UnitSystem units;
         const char* initial;
@@ -224,6 +224,9 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
         {UnitSystem::Millimeters, "10", "abc", std::nullopt, "Invalid dimension value"},
         {UnitSystem::Millimeters, "10", "", std::nullopt, "Invalid dimension value"},
         {UnitSystem::Millimeters, "10", "1e999", std::nullopt, "Invalid dimension value"},
+        {UnitSystem::Inches, "0.3937", "12.5 mm", 12.5, "Dimension updated"},
+        {UnitSystem::Millimeters, "10", "2 in", 50.8, "Dimension updated"},
+        {UnitSystem::Millimeters, "10", "1,5", std::nullopt, "Invalid dimension value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed));

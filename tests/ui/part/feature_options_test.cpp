@@ -162,14 +162,15 @@ TEST_F(FeatureOptions, PerEdgeRadiiFollowTheItemsAndTheVariableRadiusTakesTheSha
     EXPECT_FALSE(f.end_radius);
 }
 
-TEST_F(FeatureOptions, LengthFieldsKeepZeroAndStopAtAMillionMillimetres) {
+TEST_F(FeatureOptions, LengthFieldsKeepZeroAndRefuseMoreThanAMillionMillimetres) {
     FeatureDef def = Fillet{.edges = {}, .radius = 2};
     frame(def);
     type(def, "Radius", "0");
     EXPECT_EQ(std::get<Fillet>(def).radius, 0.0);
-    type(def, "Radius", "2000000");
-    EXPECT_EQ(std::get<Fillet>(def).radius, 1'000'000.0);
     EXPECT_EQ(answer, OptionSectionsAnswer::Changed);
+    type(def, "Radius", "2000000");
+    EXPECT_EQ(std::get<Fillet>(def).radius, 0.0);
+    EXPECT_TRUE(node("Radius: 2000000 mm is outside 0 mm to 1000000 mm"));
 }
 
 TEST_F(FeatureOptions, ChamferTypeSwitchKeepsTheAngleAndTheDistancesAgree) {

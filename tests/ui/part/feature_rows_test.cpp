@@ -80,11 +80,14 @@ TEST(LengthRows, RangesAndStoredValuesOutsideThem) {
         double after_typing;
     };
     const Case cases[] = {
-        {"length", &pm_length_row, -3.0, -3.0, "2000000", 1'000'000.0},
-        {"length", &pm_length_row, 5.0, 5.0, "-4", 0.0},
+        // A typed value outside the range is refused: the value stays what it was.
+        {"length", &pm_length_row, -3.0, -3.0, "2000000", -3.0},
+        {"length", &pm_length_row, 5.0, 5.0, "-4", 5.0},
+        {"length", &pm_length_row, 5.0, 5.0, "0", 0.0},
         {"positive", &pm_positive_length_row, 0.05, 0.1, "0", 0.1},
         {"positive", &pm_positive_length_row, 3e6, 1'000'000.0, "2000000", 1'000'000.0},
-        {"signed", &pm_signed_length_row, -3e6, -3e6, "-2000000", -1'000'000.0},
+        {"positive", &pm_positive_length_row, 3.0, 3.0, "0.5", 0.5},
+        {"signed", &pm_signed_length_row, -3e6, -3e6, "-2000000", -3e6},
         {"signed", &pm_signed_length_row, 1.0, 1.0, "-7", -7.0},
     };
     for (const Case& c : cases) {
@@ -117,7 +120,7 @@ TEST(LengthRows, ADisabledRowKeepsItsValue) {
     EXPECT_EQ(shown(ui, "Distance 2"), "10 mm");
 }
 
-TEST(AngleRow, EditsAreClampedToTheRangeAndAStoredValueOutsideStays) {
+TEST(AngleRow, EditsAreClampedToTheRangeWithANoteAndAStoredValueOutsideStays) {
     TestUi ui;
     double fixed = 90.0, wide = 400.0;
     bool changed = false;
@@ -156,6 +159,7 @@ TEST(AngleRow, EditsAreClampedToTheRangeAndAStoredValueOutsideStays) {
     ui.request_set_value("Angle", "0");
     ui.frame(body);
     EXPECT_EQ(wide, 0.1);
+    EXPECT_TRUE(ui.access().find_by_label("Angle: 0° is outside 0.1° to 360°; 0.1° is used"));
 }
 
 TEST(VectorRow, ComponentsAreLengthsOnlyWithAUnit) {

@@ -180,7 +180,7 @@ TEST(HolePanes, OptionalDepthBlindStartsAtFiveAndThroughRemovesIt) {
     ui.frame(body);
     ASSERT_TRUE(ui.request_set_value("Thread depth", "0"));
     ui.frame(body);
-    EXPECT_EQ(depth, 0.1) << "held at the smallest depth";
+    EXPECT_EQ(depth, 5.0) << "a depth below the smallest is refused";
     changed = false;
     ASSERT_TRUE(ui.request_click("Through"));
     ui.frame(body);

@@ -281,7 +281,7 @@ TEST_F(Sections, FewerCopiesCutTheStoredCopyResults) {
     draw(FeatureId::new_id(), def);
     const AccessNode* copies = nullptr;
     for (const AccessNode& n : ui.access().nodes())
-        if (n.role == AccessRole::Slider && n.value == "3") copies = &n;
+        if (n.role == AccessRole::TextInput && n.value == "3") copies = &n;
     ASSERT_TRUE(copies);
     ui.access().push_request({copies->id, AccessAction::SetValue, 1.0});
     draw(FeatureId::new_id(), def);

@@ -128,7 +128,7 @@ TEST_F(RevolvePage, TheAngleTakesValuesGivenAsTextOrNumber) {
     EXPECT_DOUBLE_EQ(pm().angle, 180);
     const AccessNode* field = nullptr;
     for (const AccessNode& n : ui.access().nodes())
-        if (n.label == "Angle" && n.role == AccessRole::Slider) field = &n;
+        if (n.label == "Angle" && n.role == AccessRole::TextInput) field = &n;
     ASSERT_NE(field, nullptr);
     ui.access().push_request({.target = field->id, .action = AccessAction::SetValue, .data = 90.5});
     draw();

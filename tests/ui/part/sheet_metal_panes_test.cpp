@@ -135,11 +135,13 @@ TEST_F(SheetParamsPane, TypedValuesWaitForTheCommitAndFollowTheThickness) {
     EXPECT_EQ(panel.value("Relief width"), "2 mm");
 
     panel.set("Relief depth", "0");
-    EXPECT_EQ(panel.value("Relief depth"), "0.1 mm") << "relief sizes stay positive";
+    EXPECT_EQ(panel.value("Relief depth"), "0") << "a relief size of zero is refused, its text kept";
+    panel.set("Relief depth", "0.5");
+    EXPECT_EQ(panel.value("Relief depth"), "0.5 mm");
     panel.click("Obround");
     panel.click("Set Sheet Params");
     ASSERT_TRUE(state.part.sheet_params);
-    EXPECT_EQ(*state.part.sheet_params, cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.1));
+    EXPECT_EQ(*state.part.sheet_params, cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.5));
     EXPECT_FALSE(state.pending_sheet_params.working) << "the commit discards the typed copy";
 }
 

@@ -1,6 +1,6 @@
 // Dimension values as typed and shown:
 // - the reading of typed text: units and their suffixes, expressions against the globals, and
-//   every rejection text;
+//   every rejection text (a zero length among them), the same as the page's length fields read;
 // - the label texts;
 // - an edit through the document: the rectangle of the user's path ends fully defined with an
 //   expression bound, an expression binds and a bare number unbinds, the same text again is
@@ -15,6 +15,7 @@
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
+#include "ui/kit/unit_field.h"
 #include "ui/sketch/sketch_dimension_placement.h"
 
 namespace cad::ui {
@@ -46,7 +47,8 @@ TEST(DimensionInput, ReadsUnitsAndExpressionsAndNamesWhatItRefuses) {
         {"1.5.2", UnitSystem::Millimeters, K::Length, "'1.5.2' is not a number"},
         {"abc", UnitSystem::Millimeters, K::Length, "'abc' is not a number"},
         {"-3", UnitSystem::Millimeters, K::Length, "length cannot be negative"},
-        {"0", UnitSystem::Millimeters, K::Length, 0.0},
+        {"0", UnitSystem::Millimeters, K::Length, "length must be greater than zero"},
+        {"=W-40", UnitSystem::Millimeters, K::Length, "length must be greater than zero", &scope},
         {"0", UnitSystem::Millimeters, K::Radius, "radius must be greater than zero"},
         {"-1", UnitSystem::Millimeters, K::Diameter, "diameter must be greater than zero"},
         {"90", UnitSystem::Inches, K::Angle, 90 * deg},
@@ -74,6 +76,23 @@ TEST(DimensionInput, ReadsUnitsAndExpressionsAndNamesWhatItRefuses) {
     }
     EXPECT_EQ(parse_dimension_input("= W / 2 ", UnitSystem::Millimeters, K::Length, scope)->equation, "W / 2");
     EXPECT_FALSE(parse_dimension_input("20", UnitSystem::Millimeters, K::Length, scope)->equation);
+}
+
+// One text has one reading in one window: the page's length fields take what the dimension
+// editor takes, and refuse what it refuses in its words.
+TEST(DimensionInput, ReadsATextAsThePageFieldsDo) {
+    const DimensionScope scope = EquationValues{{"W", 40.0}};
+    const UnitFieldOptions field{.units = UnitSystem::Inches, .min_mm = 0.0, .outside = OutOfRange::Refuse};
+    for (std::string_view text : {"2 in", "12.5 mm", "3", "=W/2", "abc", "1,5", "", "2 ft", "=V"}) {
+        const auto sketch = parse_dimension_input(text, UnitSystem::Inches, K::Length, scope);
+        const FieldReading page = read_field_value(text, unit_field_rule(field), scope);
+        ASSERT_EQ(sketch.has_value(), !page.refusal) << text;
+        if (sketch) {
+            EXPECT_DOUBLE_EQ(sketch->value, page.value) << text;
+        } else {
+            EXPECT_EQ(sketch.error(), *page.refusal) << text;
+        }
+    }
 }
 
 TEST(DimensionLabelText, ShowsUnitsPrefixesEquationsAndDrivenState) {
@@ -184,6 +203,7 @@ TEST_F(DimensionEdit, ARefusedEditRecordsNothingAndKeepsItsReason) {
         {"2 ft", "Dimension input rejected: unknown unit 'ft'"},
         {"=", "Dimension input rejected: enter an expression after '='"},
         {"-1", "Dimension input rejected: length cannot be negative"},
+        {"0", "Dimension input rejected: length must be greater than zero"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, d, std::string(c.text)));

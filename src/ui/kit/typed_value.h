@@ -1,0 +1,75 @@
+#pragma once
+// The one reader of typed values: the text a user types into a sketch dimension's editor and into
+// the length, angle and count fields of the pages and panels. A bare number is in the document's
+// unit (degrees for an angle) and a length may carry a unit suffix ("2 in", "12.5 mm"); a text
+// that starts with "=" is an expression over the document's globals ("=W/2"). Then the field's
+// rule: its range, and whether a value outside it is refused or brought into it, with the words
+// the field shows beside itself. Pure functions, UI thread callers.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cad_core/units.h"
+#include "document/equations.h"
+
+namespace cad {
+struct Document;
+}
+
+namespace cad::ui {
+
+enum class TypedQuantity : std::uint8_t { Length, Angle, Count };
+
+struct TypedValue {
+    // Millimetres for a length; degrees for a bare angle; a whole number for a count. An
+    // expression's value stands as it comes out, in the field's own unit.
+    double value = 0.0;
+    std::optional<std::string> equation;  // the trimmed text after "="
+    friend bool operator==(const TypedValue&, const TypedValue&) = default;
+};
+
+// The values of the document's globals, with the active configuration's replacements, or why
+// they cannot be had.
+using ValueScope = std::expected<EquationValues, std::string>;
+ValueScope document_value_scope(const Document& document);
+
+// Reads typed text. The errors: "enter a value", "enter an expression after '='", "'…' is not a
+// number", "unknown unit '…'", "angles are entered in degrees; no unit suffix", "a count is a
+// whole number; no unit suffix", "'…' is not a whole number", an equation error, "value is not a
+// number", "value must be finite".
+std::expected<TypedValue, std::string> read_typed_value(std::string_view text, UnitSystem units, TypedQuantity quantity,
+                                                        const ValueScope& scope);
+
+// What a field does with a value outside its range.
+enum class OutOfRange : std::uint8_t { Refuse, Clamp };
+
+struct FieldRule {
+    TypedQuantity quantity = TypedQuantity::Length;
+    UnitSystem units = UnitSystem::Millimeters;  // of a length's bare numbers and of the texts
+    double lo = 0.0;                             // millimetres, degrees or a count
+    double hi = 0.0;
+    OutOfRange outside = OutOfRange::Refuse;
+};
+
+struct FieldReading {
+    double value = 0.0;                  // what the field takes, when it takes anything
+    std::optional<std::string> refusal;  // why it takes nothing
+    std::optional<std::string> note;     // what it made of a value it brought into its range
+};
+
+// The typed text read and held to the rule: "'abc' is not a number", "-1 mm is outside 0 mm to
+// 1000000 mm"; a clamping field takes the nearest end and notes "400° is outside 0° to 360°;
+// 360° is used".
+FieldReading read_field_value(std::string_view text, const FieldRule& rule, const ValueScope& scope);
+
+// A value as the field's messages write it: "12.5 mm", "2 in", "90°", "4".
+std::string field_value_text(double value, const FieldRule& rule);
+
+// Whether the text is an expression (a "=" after any leading blanks): only then the scope is
+// needed.
+bool is_expression_text(std::string_view text);
+
+}  // namespace cad::ui

@@ -63,10 +63,12 @@ TEST_F(TextsProgram, AnInfeasibleRadiusReadsTheSameEditedAndReopened) {
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Feature"}});
     ok(qa, "set_value", {{"name", "Radius"}, {"value", "1000000"}});
     EXPECT_EQ(status_of(settled_state(qa)), "Preview unavailable: " + kInfeasible);
-    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    // Accept follows the refused preview: it is unavailable with the same sentence, and the
+    // model keeps its working fillet.
+    const Json refused = qa.call("click", {{"role", "Button"}, {"name", "Accept feature"}});
+    EXPECT_NE(refused["error"].get<std::string>().find(kInfeasible), std::string::npos) << refused.dump(2);
     const Json edited = settled_state(qa);
-    EXPECT_EQ(feature_error(edited, "Fillet1"), kInfeasible) << "edited as reopened";
-    EXPECT_TRUE(status_of(edited).ends_with("Rebuild errors \u2014 Fillet1: " + kInfeasible)) << status_of(edited);
+    EXPECT_EQ(edited["rebuild_errors"], 0) << "edited as reopened";
     EXPECT_FALSE(test::screenshot_image(qa, "infeasible_radius").rgba.empty());
     ok(qa, "quit", {{"discard", true}});
 }

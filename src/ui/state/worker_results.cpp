@@ -158,7 +158,8 @@ void apply_preview(AppState& state, PreviewResult result) {
     std::optional<std::string> shown = error;
     if (!shown && !result.report.errors.empty()) shown = summarised(state, result.report.errors.front().message);
 
-    if (result.shape && matches && result.mesh) {
+    // A mesh comes only of a shape that built; the worker may keep that shape (an edit's preview).
+    if (matches && result.mesh) {
         clear_preview_unavailable_status(PartContext{state});
         state.preview_display = PreviewDisplay{std::move(result.feature), std::move(result.mesh),
                                                std::move(result.shape), state.preview_feature_id, target};

@@ -146,7 +146,7 @@ private:
                 if constexpr (std::is_same_v<Request, std::unique_ptr<RebuildRequest>>) {
                     return run_rebuild_job(std::move(*r), *kernel_, rebuild_, cache_);
                 } else if constexpr (std::is_same_v<Request, std::unique_ptr<PreviewRequest>>) {
-                    return run_preview_job(std::move(*r), kernel_, rebuild_);
+                    return run_preview_job(std::move(*r), kernel_, rebuild_, cache_);
                 } else if constexpr (std::is_same_v<Request, LodRequest>) {
                     return run_lod_job(r, *kernel_);
                 } else if constexpr (std::is_same_v<Request, SectionClipRequest>) {

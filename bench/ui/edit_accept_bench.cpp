@@ -66,8 +66,8 @@ void BM_edit_accept(benchmark::State& bench_state) {
     std::vector<double> open, preview, accept, rebuilt;
     int round = 0;
     for (auto _ : bench_state) {
-        AppState state = new_app_state(cad::test::occt_services(),
-                                       (folder.path() / ("appdata" + std::to_string(round++))).string());
+        AppState state =
+            new_app_state(cad::test::occt_services(), (folder.path() / ("appdata" + std::to_string(round++))).string());
         auto start = Clock::now();
         auto part = load_part_file(path);
         if (!part) {
@@ -114,7 +114,11 @@ void BM_edit_accept(benchmark::State& bench_state) {
     bench_state.counters["rebuilt_accept_ms"] = median(rebuilt);
 }
 
-BENCHMARK(BM_edit_accept)->Name("BM_edit_accept/featured_plate")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_edit_accept)
+    ->Name("BM_edit_accept/featured_plate")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 }  // namespace
 }  // namespace cad::ui

@@ -102,7 +102,12 @@ void BM_standard_views_direct(benchmark::State& bench_state) {
         }
     }
 }
-BENCHMARK(BM_standard_views_direct)->Name("BM_standard_views_direct")->ArgName("holes")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_standard_views_direct)
+    ->Name("BM_standard_views_direct")
+    ->ArgName("holes")
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_new_drawing_kernel(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
@@ -128,7 +133,12 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
         }
     }
 }
-BENCHMARK(BM_new_drawing_kernel)->Name("BM_new_drawing_kernel")->ArgName("holes")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_new_drawing_kernel)
+    ->Name("BM_new_drawing_kernel")
+    ->ArgName("holes")
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_standard_views(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
@@ -144,7 +154,12 @@ void BM_standard_views(benchmark::State& bench_state) {
         benchmark::DoNotOptimize(set->views.size());
     }
 }
-BENCHMARK(BM_standard_views)->Name("BM_standard_views")->ArgName("holes")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_standard_views)
+    ->Name("BM_standard_views")
+    ->ArgName("holes")
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_new_drawing(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));

@@ -323,8 +323,7 @@ std::expected<std::optional<ViewShading>, KernelError> shade_view_in(GeometryKer
 
 std::expected<ViewShading, std::string> iso_shading_in(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                        const HlrView& frame,
-                                                       const std::optional<std::array<Vec2, 2>>& bounds,
-                                                       ViewId view) {
+                                                       const std::optional<std::array<Vec2, 2>>& bounds, ViewId view) {
     auto shading = shade_view_in(kernel, shapes, frame, bounds, view, 0.05);
     if (!shading) return std::unexpected(fmt::format("ISO shading failed: {}", shading.error().to_string()));
     if (!*shading) return std::unexpected(std::string("The ISO view has no edges to shade"));
@@ -382,7 +381,8 @@ std::expected<void, std::string> shade_iso_view(DrawingSheetPage& page, Geometry
     const auto iso = page.standard_views->views.find(StandardViewOrientation::Isometric);
     if (iso == page.standard_views->views.end())
         return std::unexpected(std::string("The drawing has no ISO view to shade"));
-    auto shading = made ? iso_view_frame(kernel, shapes, iso->second, *made) : iso_view_frame(kernel, shapes, iso->second);
+    auto shading =
+        made ? iso_view_frame(kernel, shapes, iso->second, *made) : iso_view_frame(kernel, shapes, iso->second);
     if (!shading) return std::unexpected(std::move(shading.error()));
     page.view_shading.push_back(std::move(*shading));
     return {};

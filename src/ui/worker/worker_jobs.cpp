@@ -313,7 +313,8 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
     // result carries its mesh alone, which is all the view draws of a preview.
     const bool keep = shape && sent;
     if (keep) {
-        cache.preview = WorkerCache::KeptPreview{std::move(*sent), std::move(document), std::move(fresh), result.report};
+        cache.preview =
+            WorkerCache::KeptPreview{std::move(*sent), std::move(document), std::move(fresh), result.report};
     } else {
         release_rebuild_state(*kernel, fresh, shape);
         // Own the shape first so that it is released even if tessellation throws.

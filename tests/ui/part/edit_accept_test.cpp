@@ -88,7 +88,8 @@ protected:
     BodyFacts shown() {
         const BodyEntry& body = state().rebuild_result.bodies.back();
         const auto mesh = state().rebuild_result.meshes_by_body.find(body.key);
-        return facts(body.shape, mesh == state().rebuild_result.meshes_by_body.end() ? 0 : mesh->second.triangle_count());
+        return facts(body.shape,
+                     mesh == state().rebuild_result.meshes_by_body.end() ? 0 : mesh->second.triangle_count());
     }
 
     // The part as the tab holds it now, saved, read back and rebuilt from nothing.
@@ -106,7 +107,8 @@ protected:
         if (!fresh.bodies.empty()) {
             const ShapeHandle body = fresh.bodies.back().shape;
             auto mesh = kernel.tessellate_with_edge_deflection(
-                body, state().lod_deflection, request_edge_deflection(state().lod_edge_deflection, state().lod_deflection));
+                body, state().lod_deflection,
+                request_edge_deflection(state().lod_edge_deflection, state().lod_deflection));
             out = facts(body, mesh ? mesh->triangle_count() : 0);
         }
         release_rebuild_state(kernel, fresh);

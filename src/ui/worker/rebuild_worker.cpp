@@ -1,5 +1,6 @@
 #include "ui/worker/rebuild_worker.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -276,6 +277,9 @@ RebuildWorker spawn_rebuild_worker(WorkerServices services) {
                     failure->message = "unknown exception";
                 }
                 loop.reset();
+                // The cache just went back to the allocator in pieces: its free pages go back to
+                // the system, as the tab's own do when it closes (this thread may end after it).
+                malloc_trim(0);
                 ending->end();
             });
     } catch (const std::system_error& e) {

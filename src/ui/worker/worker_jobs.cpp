@@ -15,6 +15,7 @@
 #include "cad_core/job_control.h"
 #include "cad_core/log.h"
 #include "document/history.h"
+#include "document/rebuild_follow.h"
 #include "document/rebuild_release.h"
 #include "viewport/display_mesh_data.h"
 #include "viewport/section_clip.h"
@@ -72,6 +73,19 @@ bool same_part(Document& document, const Document& sent) {
     document.features_to_rebuild = std::move(marked);
     document.deleted_feature_names = std::move(deleted);
     return same;
+}
+
+// Whether rebuilding `document` on `cached` would move a reference's hint after its first pass,
+// the preview's rebuild `built` standing in for that pass: a rebuild from scratch has nothing to
+// follow references from, so it equals the rebuild on the cache only where the cache's would
+// follow none (a plate made thicker moves the hint of the sketch on its top face, and a preview
+// from scratch loses that face).
+bool moves_references(const Document& document, const RebuildState& cached, const RebuildState& built) {
+    Document probe = document;
+    ReferenceFollower follower(probe, cached);
+    std::vector<FollowedReference> followed;
+    follower.follow(probe, built.outcomes, followed);
+    return !followed.empty();
 }
 
 }  // namespace
@@ -140,7 +154,8 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     RebuildResult result;
     result.generation = request.generation;
     std::optional<WorkerCache::KeptPreview> kept = std::exchange(cache.preview, std::nullopt);
-    if (kept && (kept->state.part_folder != request.part_folder || !same_part(document, kept->sent))) {
+    if (kept && (kept->state.part_folder != request.part_folder || !same_part(document, kept->sent) ||
+                 moves_references(document, cache.state, kept->state))) {
         release_rebuild_state(kernel, kept->state);
         kept.reset();
     }

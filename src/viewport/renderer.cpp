@@ -263,9 +263,8 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         if (inst.mesh) drawn_meshes.insert(inst.mesh.get());
         drawn_keys.insert(inst.key);
     }
-    std::erase_if(meshes_, [&](const auto& kv) {
-        return !drawn_meshes.contains(kv.first) && kv.second.validity.mesh.expired();
-    });
+    std::erase_if(
+        meshes_, [&](const auto& kv) { return !drawn_meshes.contains(kv.first) && kv.second.validity.mesh.expired(); });
     std::erase_if(instances_, [&](const auto& kv) { return !drawn_keys.contains(kv.first); });
 
     for (const SceneInstance& inst : frame.instances) {

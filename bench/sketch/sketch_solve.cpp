@@ -133,10 +133,9 @@ Workload moved_rounded_polygon(int entities) {
     return w;
 }
 
-// The rounded polygon with its dimensions as a user gives them, each arc's Radius and each line's
-// length, moved off its solution in the same way.
-Workload moved_dimensioned_rounded_polygon(int entities) {
-    Workload w = rounded_polygon(entities);
+// Each line's length held by a Distance between its ends, at the length it has; then every point
+// moved off the solution.
+Workload with_line_lengths_moved(Workload w) {
     std::vector<std::pair<SketchEntityId, double>> lengths;
     for (const auto& [id, entity] : w.sketch.entities) {
         if (const auto* line = std::get_if<Line>(&entity.geo))
@@ -147,18 +146,14 @@ Workload moved_dimensioned_rounded_polygon(int entities) {
     return w;
 }
 
+// The rounded polygon with its dimensions as a user gives them, each arc's Radius and each line's
+// length, moved off its solution in the same way.
+Workload moved_dimensioned_rounded_polygon(int entities) { return with_line_lengths_moved(rounded_polygon(entities)); }
+
 // The rounded polygon a user draws and then constrains: radius 2, every arc Equal to the first
 // and the first's Radius given, each line's length fixed, every point moved off its solution.
 Workload moved_equal_radius_polygon(int entities) {
-    Workload w = rounded_polygon_of(entities, 2.0, true);
-    std::vector<std::pair<SketchEntityId, double>> lengths;
-    for (const auto& [id, entity] : w.sketch.entities) {
-        if (const auto* line = std::get_if<Line>(&entity.geo))
-            lengths.emplace_back(id, std::hypot(line->end[0] - line->start[0], line->end[1] - line->start[1]));
-    }
-    for (const auto& [line, length] : lengths) add_constraint(w.sketch, Distance{S(line), E(line), length});
-    move_off_solution(w.sketch);
-    return w;
+    return with_line_lengths_moved(rounded_polygon_of(entities, 2.0, true));
 }
 
 // The chain counted in rectangles (four lines each) rather than entities.

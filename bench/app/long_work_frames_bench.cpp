@@ -17,6 +17,7 @@
 // - part_update_views: the drawing of the plate with its hole patterned 100 times about the Z axis,
 //   left for the part, which gains a second pattern, and shown again, until its views are brought
 //   up to date (Update views on the way back);
+// - tab_switch: two tabs of the 500-hole dense plate, the first shown again from the second;
 // - part_standard_three_view: Standard 3 View of that plate (its hole patterned 100 times) on a
 //   new sheet of its drawing, until the views are on it.
 // Needs a display (run under xvfb-run on a machine without one).
@@ -33,6 +34,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "../features/plate_part.h"
 #include "../scratch_folder.h"
 #include "../test_mode_program.h"
 #include "document/assembly_doc.h"
@@ -40,6 +44,7 @@
 #include "document/history.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
 #include "support/one_hole_plate.h"
 #include "support/sheet_part.h"
 
@@ -306,6 +311,26 @@ void BM_long_work_frames_part_standard_three_view(benchmark::State& st) {
         [](Run& run) { run.step("command", R"({"name":"Standard 3 View"})"); });
 }
 BENCHMARK(BM_long_work_frames_part_standard_three_view)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Two tabs of the 500-hole dense plate: the first shown again from the second.
+void BM_long_work_frames_tab_switch(benchmark::State& st) {
+    long_work_frames(
+        st,
+        [](const fs::path& root, fs::path& document) {
+            const auto kernel = new_occt_kernel();
+            const Document plate = bench_plate::plate_part(*kernel, bench_plate::dense_plate(500));
+            document = root / "plate.cadpart";
+            return save_part_file(plate, document).has_value() &&
+                   save_part_file(plate, root / "other.cadpart").has_value();
+        },
+        [](Run& run) {
+            run.step("open", fmt::format(R"({{"path":"{}"}})", (run.root() / "other.cadpart").string()),
+                     std::chrono::seconds(600));
+            run.step("settle", kSettleLong, std::chrono::seconds(600));
+        },
+        [](Run& run) { run.step("switch_session", R"({"index":0})"); });
+}
+BENCHMARK(BM_long_work_frames_tab_switch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace cad

@@ -14,7 +14,7 @@
 // - reopen_ms: the second open;
 // - rss_start_mb, rss_open_mb, rss_closed_mb, rss_reopen_mb and reopen_over_open: the program's
 //   resident memory settled before the first open, after it, after the close and after the second
-//   open.
+//   open; rss_fifth_reopen_mb and fifth_reopen_over_open after four more closes and opens.
 // CAD_BENCH_LOG=1 lets the programs' log through (the worker logs each rebuild's time and its
 // rebuild part). Needs a display (run under xvfb-run on a machine without one).
 #include <benchmark/benchmark.h>
@@ -85,7 +85,7 @@ void BM_open_part(benchmark::State& st, int holes) {
     }
     const std::string open_args = fmt::format(R"({{"path":"{}"}})", part.string());
 
-    std::vector<double> open, shown, reopen, rebuild, rss_start, rss_open, rss_closed, rss_reopen;
+    std::vector<double> open, shown, reopen, rebuild, rss_start, rss_open, rss_closed, rss_reopen, rss_fifth;
     int round = 0;
     for (auto _ : st) {
         // The rebuild alone, as the worker runs it, its shapes released afterwards (untimed).
@@ -129,6 +129,11 @@ void BM_open_part(benchmark::State& st, int holes) {
         ok = ok && step("open", open_args) && step("settle", kSettleLong);
         const double second = ms_since(start);
         const double after_reopen = ok ? resident_mb(program.pid()) : 0;
+        // Four more closes and opens: what the program keeps of each grows nothing.
+        for (int again = 0; again < 4 && ok; ++again)
+            ok = step("close_session", R"({"discard":true})") && step("settle", kSettleLong) &&
+                 step("open", open_args) && step("settle", kSettleLong);
+        const double after_fifth = ok ? resident_mb(program.pid()) : 0;
         if (!ok) {
             st.SkipWithError(program.error().c_str());
             return;
@@ -140,6 +145,7 @@ void BM_open_part(benchmark::State& st, int holes) {
         rss_open.push_back(after_open);
         rss_closed.push_back(after_close);
         rss_reopen.push_back(after_reopen);
+        rss_fifth.push_back(after_fifth);
         st.SetIterationTime(first / 1000.0);
     }
     st.counters["open_ms"] = median(open);
@@ -153,6 +159,8 @@ void BM_open_part(benchmark::State& st, int holes) {
     st.counters["rss_closed_mb"] = median(rss_closed);
     st.counters["rss_reopen_mb"] = median(rss_reopen);
     st.counters["reopen_over_open"] = median(rss_reopen) / median(rss_open);
+    st.counters["rss_fifth_reopen_mb"] = median(rss_fifth);
+    st.counters["fifth_reopen_over_open"] = median(rss_fifth) / median(rss_open);
 }
 
 BENCHMARK_CAPTURE(BM_open_part, dense_plate_200, 200)

@@ -87,15 +87,16 @@ inline Workload equal_parallel_polyline(int entities) {
     return w;
 }
 
-// A regular polygon of entities / 2 sides, each corner rounded by a tangent arc of radius 1.5
-// held by its Radius: every line and arc free to move, one large cluster with as many degrees of
+// A regular polygon of entities / 2 sides of 10, each corner rounded by a tangent arc of radius
+// `r` held by its Radius (or, with `equal_radii`, the first arc's Radius and every other arc Equal
+// to the first): every line and arc free to move, one large cluster with as many degrees of
 // freedom as entities.
-inline Workload rounded_polygon(int entities) {
+inline Workload rounded_polygon_of(int entities, double r, bool equal_radii) {
     Workload w;
     Sketch& s = w.sketch;
     s = new_sketch();
     const int sides = std::max(3, entities / 2);
-    const double pi = std::numbers::pi, circumradius = 5.0 / std::sin(pi / sides), r = 1.5;
+    const double pi = std::numbers::pi, circumradius = 5.0 / std::sin(pi / sides);
     const double tangent_length = r / std::tan((pi - 2 * pi / sides) / 2);
     auto vertex = [&](int i) {
         const double a = 2 * pi * i / sides;
@@ -121,11 +122,15 @@ inline Workload rounded_polygon(int entities) {
         add_constraint(s, Coincident{E(arc), S(next)});
         add_constraint(s, Tangent{line, arc});
         add_constraint(s, Tangent{next, arc});
-        add_constraint(s, Radius{arc, r});
+        if (equal_radii && i > 0) add_constraint(s, Equal{arcs.front(), arc});
+        else add_constraint(s, Radius{arc, r});
     }
     w.dragged = E(lines.front());
     w.drag_to = vertex(1) + Vec2{1.0, 1.0};
     return w;
 }
+
+// The polygon with radius 1.5 arcs, each held by its Radius.
+inline Workload rounded_polygon(int entities) { return rounded_polygon_of(entities, 1.5, false); }
 
 }  // namespace cad::sketch::bench

@@ -133,10 +133,9 @@ Workload moved_rounded_polygon(int entities) {
     return w;
 }
 
-// The rounded polygon with its dimensions as a user gives them, each arc's Radius and each line's
-// length, moved off its solution in the same way.
-Workload moved_dimensioned_rounded_polygon(int entities) {
-    Workload w = rounded_polygon(entities);
+// Each line's length held by a Distance between its ends, at the length it has; then every point
+// moved off the solution.
+Workload with_line_lengths_moved(Workload w) {
     std::vector<std::pair<SketchEntityId, double>> lengths;
     for (const auto& [id, entity] : w.sketch.entities) {
         if (const auto* line = std::get_if<Line>(&entity.geo))
@@ -145,6 +144,16 @@ Workload moved_dimensioned_rounded_polygon(int entities) {
     for (const auto& [line, length] : lengths) add_constraint(w.sketch, Distance{S(line), E(line), length});
     move_off_solution(w.sketch);
     return w;
+}
+
+// The rounded polygon with its dimensions as a user gives them, each arc's Radius and each line's
+// length, moved off its solution in the same way.
+Workload moved_dimensioned_rounded_polygon(int entities) { return with_line_lengths_moved(rounded_polygon(entities)); }
+
+// The rounded polygon a user draws and then constrains: radius 2, every arc Equal to the first
+// and the first's Radius given, each line's length fixed, every point moved off its solution.
+Workload moved_equal_radius_polygon(int entities) {
+    return with_line_lengths_moved(rounded_polygon_of(entities, 2.0, true));
 }
 
 // The chain counted in rectangles (four lines each) rather than entities.
@@ -160,6 +169,9 @@ BENCHMARK(BM_after_edit<moved_rounded_polygon>)->Name("BM_after_edit/rounded_pol
 BENCHMARK(BM_after_edit<moved_dimensioned_rounded_polygon>)
     ->Name("BM_after_edit/dimensioned_rounded_polygon")
     ->Apply([](auto* b) { b->ArgName("entities")->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond); });
+BENCHMARK(BM_after_edit<moved_equal_radius_polygon>)
+    ->Name("BM_after_edit/equal_radius_rounded_polygon")
+    ->Apply([](auto* b) { b->ArgName("entities")->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond); });
 BENCHMARK(BM_preview_drag<chain_of_rectangles>)->Name("BM_preview_drag/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_drag_step<chain_of_rectangles>)->Name("BM_drag_step/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_preview_drag<equal_parallel_polyline>)

@@ -7,6 +7,7 @@
 
 #include "bench_app_state.h"
 #include "ui/sketch/sketch_measures.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {

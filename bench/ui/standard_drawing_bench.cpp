@@ -8,7 +8,8 @@
 //   turns them into typed views (goal: within 1.1x of the floor);
 // - BM_new_drawing_kernel/holes:20: every kernel call New Drawing makes, made directly: the
 //   vertex box, the four projections, the bodies' topology for their cylinders, and the shaded
-//   isometric view's projection, topology and fine mesh: the command's own floor;
+//   isometric view's topology and fine mesh (its box comes of the isometric projection): the
+//   command's own floor;
 // - BM_new_drawing/holes:20: the whole New Drawing of the tab: projections, the scale ladder,
 //   default dimensions, centre marks, centerlines, hole callouts, the shaded isometric view and
 //   the source record (goal: within 1.5x of BM_new_drawing_kernel).
@@ -23,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "../features/plate_part.h"
 #include "../scratch_folder.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheets.h"
@@ -48,8 +50,16 @@ struct Plate {
     cad::bench::ScratchFolder folder{"standard-drawing"};
     std::optional<AppState> state;
 
-    Plate() {
-        const std::filesystem::path path = cad::test::saved_holed_plate(folder.path());
+    // 20: the holed plate of the drawing tests; otherwise the dense plate of the features
+    // benchmarks with that many holes.
+    explicit Plate(int holes) {
+        std::filesystem::path path = folder.path() / "plate.cadpart";
+        if (holes == 20) {
+            path = cad::test::saved_holed_plate(folder.path());
+        } else {
+            const auto kernel = new_occt_kernel();
+            if (!save_part_file(bench_plate::plate_part(*kernel, bench_plate::dense_plate(holes)), path)) return;
+        }
         state.emplace(new_app_state(cad::test::occt_services(), (folder.path() / "appdata").string()));
         auto part = load_part_file(path);
         if (!part) return;
@@ -76,7 +86,7 @@ std::vector<HlrView> standard_frames(GeometryKernel& kernel, ShapeHandle body) {
 }
 
 void BM_standard_views_direct(benchmark::State& bench_state) {
-    Plate plate;
+    Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
     const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
@@ -92,14 +102,18 @@ void BM_standard_views_direct(benchmark::State& bench_state) {
         }
     }
 }
-BENCHMARK(BM_standard_views_direct)->Name("BM_standard_views_direct/holes:20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_standard_views_direct)
+    ->Name("BM_standard_views_direct")
+    ->ArgName("holes")
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_new_drawing_kernel(benchmark::State& bench_state) {
-    Plate plate;
+    Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
     const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
-    const HlrView shading = iso_shading_frame();
     const auto fail = [&](const KernelError& error) { bench_state.SkipWithError(error.to_string().c_str()); };
     for (auto _ : bench_state) {
         for (const HlrView& frame : standard_frames(kernel, shapes.front())) {
@@ -107,9 +121,6 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
             if (!lines) return fail(lines.error());
             benchmark::DoNotOptimize(lines->size());
         }
-        auto lines = kernel.hlr_project_many(shapes, shading);
-        if (!lines) return fail(lines.error());
-        benchmark::DoNotOptimize(lines->size());
         // Each body's topology once: the kernel keeps a description, so the command's second
         // read of it is a lookup.
         for (ShapeHandle body : shapes) {
@@ -122,10 +133,15 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
         }
     }
 }
-BENCHMARK(BM_new_drawing_kernel)->Name("BM_new_drawing_kernel/holes:20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_new_drawing_kernel)
+    ->Name("BM_new_drawing_kernel")
+    ->ArgName("holes")
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_standard_views(benchmark::State& bench_state) {
-    Plate plate;
+    Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     for (auto _ : bench_state) {
         std::vector<ShapeHandle> shapes;
@@ -138,10 +154,15 @@ void BM_standard_views(benchmark::State& bench_state) {
         benchmark::DoNotOptimize(set->views.size());
     }
 }
-BENCHMARK(BM_standard_views)->Name("BM_standard_views/holes:20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_standard_views)
+    ->Name("BM_standard_views")
+    ->ArgName("holes")
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_new_drawing(benchmark::State& bench_state) {
-    Plate plate;
+    Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     AppState& state = *plate.state;
     for (auto _ : bench_state) {
@@ -159,7 +180,7 @@ void BM_new_drawing(benchmark::State& bench_state) {
         bench_state.ResumeTiming();
     }
 }
-BENCHMARK(BM_new_drawing)->Name("BM_new_drawing/holes:20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_new_drawing)->Name("BM_new_drawing")->ArgName("holes")->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad::ui

@@ -300,12 +300,13 @@ std::vector<std::vector<std::uint32_t>> boundary_loops(std::span<const IndexTria
     return loops;
 }
 
-std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel& kernel,
-                                                                  std::span<const ShapeHandle> bodies,
-                                                                  const HlrView& frame,
-                                                                  std::span<const HlrPolyline> edges, ViewId view,
-                                                                  double deflection) {
-    const auto bounds = hlr_edge_bounds(edges);
+namespace {
+
+std::expected<std::optional<ViewShading>, KernelError> shade_view_in(GeometryKernel& kernel,
+                                                                     std::span<const ShapeHandle> bodies,
+                                                                     const HlrView& frame,
+                                                                     const std::optional<std::array<Vec2, 2>>& bounds,
+                                                                     ViewId view, double deflection) {
     if (!bounds) return std::optional<ViewShading>{};
     std::vector<FaceCandidate> candidates;
     for (const ShapeHandle body : bodies) {
@@ -320,6 +321,25 @@ std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel
     return ViewShading{view, true, order_face_fills(candidates, frame), *bounds};
 }
 
+std::expected<ViewShading, std::string> iso_shading_in(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
+                                                       const HlrView& frame,
+                                                       const std::optional<std::array<Vec2, 2>>& bounds, ViewId view) {
+    auto shading = shade_view_in(kernel, shapes, frame, bounds, view, 0.05);
+    if (!shading) return std::unexpected(fmt::format("ISO shading failed: {}", shading.error().to_string()));
+    if (!*shading) return std::unexpected(std::string("The ISO view has no edges to shade"));
+    return std::move(**shading);
+}
+
+}  // namespace
+
+std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel& kernel,
+                                                                  std::span<const ShapeHandle> bodies,
+                                                                  const HlrView& frame,
+                                                                  std::span<const HlrPolyline> edges, ViewId view,
+                                                                  double deflection) {
+    return shade_view_in(kernel, bodies, frame, hlr_edge_bounds(edges), view, deflection);
+}
+
 HlrView iso_shading_frame() {
     return HlrView{{5773.5026918962585, -5773.5026918962585, 5773.5026918962585},
                    {0.7071067811865475, 0.7071067811865475, 0},
@@ -331,20 +351,38 @@ std::expected<ViewShading, std::string> iso_view_frame(GeometryKernel& kernel, s
     const HlrView frame = iso_shading_frame();
     const auto edges = kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()), frame);
     if (!edges) return std::unexpected(fmt::format("ISO shading projection failed: {}", edges.error().to_string()));
-    auto shading = shade_view(kernel, shapes, frame, *edges, view, 0.05);
-    if (!shading) return std::unexpected(fmt::format("ISO shading failed: {}", shading.error().to_string()));
-    if (!*shading) return std::unexpected(std::string("The ISO view has no edges to shade"));
-    return std::move(**shading);
+    return iso_shading_in(kernel, shapes, frame, hlr_edge_bounds(*edges), view);
+}
+
+std::expected<ViewShading, std::string> iso_view_frame(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
+                                                       ViewId view, const MadeProjection& made) {
+    const HlrView frame = iso_shading_frame();
+    const auto from = view_basis(made.frame);
+    const auto to = view_basis(frame);
+    // The two bases come of directions written to the last digit: equal to well below this.
+    constexpr double kSameAxis = 1e-12;
+    if (!from || !to || norm(from->x_axis - to->x_axis) > kSameAxis || norm(from->y_axis - to->y_axis) > kSameAxis ||
+        norm(from->direction - to->direction) > kSameAxis)
+        return iso_view_frame(kernel, shapes, view);
+    std::optional<std::array<Vec2, 2>> bounds = made.bounds;
+    if (bounds) {
+        const Vec3 shift = from->origin - to->origin;
+        const Vec2 offset{dot(shift, to->x_axis), dot(shift, to->y_axis)};
+        for (Vec2& corner : *bounds) corner = {corner[0] + offset[0], corner[1] + offset[1]};
+    }
+    return iso_shading_in(kernel, shapes, frame, bounds, view);
 }
 
 std::expected<void, std::string> shade_iso_view(DrawingSheetPage& page, GeometryKernel& kernel,
-                                                std::span<const ShapeHandle> shapes) {
+                                                std::span<const ShapeHandle> shapes,
+                                                const std::optional<MadeProjection>& made) {
     page.view_shading.clear();
     if (!page.standard_views) return std::unexpected(std::string("The drawing has no ISO view to shade"));
     const auto iso = page.standard_views->views.find(StandardViewOrientation::Isometric);
     if (iso == page.standard_views->views.end())
         return std::unexpected(std::string("The drawing has no ISO view to shade"));
-    auto shading = iso_view_frame(kernel, shapes, iso->second);
+    auto shading =
+        made ? iso_view_frame(kernel, shapes, iso->second, *made) : iso_view_frame(kernel, shapes, iso->second);
     if (!shading) return std::unexpected(std::move(shading.error()));
     page.view_shading.push_back(std::move(*shading));
     return {};

@@ -188,12 +188,28 @@ HlrView iso_shading_frame();
 std::expected<ViewShading, std::string> iso_view_frame(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                        ViewId view);
 
+// A hidden-line projection of the shapes made beforehand: its frame and the box of its edges as
+// hlr_edge_bounds gives it (none: it had no edges).
+struct MadeProjection {
+    HlrView frame;
+    std::optional<std::array<Vec2, 2>> bounds;
+};
+
+// The same shading from a projection of the same shapes already made along the same direction
+// from another eye: an orthographic projection only moves by the eyes' offset across the view, so
+// its box is moved by that offset instead of projecting the shapes again. A projection along
+// another direction is no help: then the shapes are projected as above.
+std::expected<ViewShading, std::string> iso_view_frame(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
+                                                       ViewId view, const MadeProjection& made);
+
 // The standard drawing's shaded picture: the page's view shading becomes the one entry of its
-// standard Isometric view, shaded from `shapes` by iso_view_frame. Without a standard Isometric
+// standard Isometric view, shaded from `shapes` by iso_view_frame (from the isometric projection
+// the caller made of them, when it gives one). Without a standard Isometric
 // view, "The drawing has no ISO view to shade"; otherwise iso_view_frame's texts. On any failure
 // the list is left empty, so a second call never doubles the entry.
 std::expected<void, std::string> shade_iso_view(DrawingSheetPage& page, GeometryKernel& kernel,
-                                                std::span<const ShapeHandle> shapes);
+                                                std::span<const ShapeHandle> shapes,
+                                                const std::optional<MadeProjection>& made = std::nullopt);
 
 // ---- list steps of the fill computation ----
 

@@ -4,6 +4,9 @@
 // for a diameter of 10). Called by set_dimension_value on the sketch it edits; any thread that
 // owns the sketch.
 
+#include <cstddef>
+
+#include "sketch/constraint_refs.h"
 #include "sketch/sketch.h"
 
 namespace cad::sketch {

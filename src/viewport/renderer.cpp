@@ -254,14 +254,17 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
     if (!same_bits(frame.annotations, uploaded_annotations_)) upload_annotations(frame.annotations);
     if (!same_bits(frame.planes, uploaded_planes_)) upload_planes(frame.planes);
 
-    // Evict what this frame does not draw.
+    // Evict what this frame does not draw. A mesh not drawn keeps its buffers while anything still
+    // holds it (another tab's bodies, a hidden body): showing it again then uploads nothing, where
+    // rebuilding the buffers of a large part held that frame for over a tenth of a second.
     std::unordered_set<const BodyMesh*> drawn_meshes;
     std::unordered_set<InstanceKey, InstanceKeyHash> drawn_keys;
     for (const SceneInstance& inst : frame.instances) {
         if (inst.mesh) drawn_meshes.insert(inst.mesh.get());
         drawn_keys.insert(inst.key);
     }
-    std::erase_if(meshes_, [&](const auto& kv) { return !drawn_meshes.contains(kv.first); });
+    std::erase_if(
+        meshes_, [&](const auto& kv) { return !drawn_meshes.contains(kv.first) && kv.second.validity.mesh.expired(); });
     std::erase_if(instances_, [&](const auto& kv) { return !drawn_keys.contains(kv.first); });
 
     for (const SceneInstance& inst : frame.instances) {

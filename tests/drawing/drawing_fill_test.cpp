@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
@@ -229,6 +230,34 @@ TEST(FaceFills, IsoShadingTexts) {
     kernel.fail_next("topology", KernelError::invalid_input("bad shape"));
     EXPECT_EQ(iso_view_frame(kernel, shapes, 4).error(), "ISO shading failed: invalid input: bad shape");
     EXPECT_EQ(iso_view_frame(kernel, {}, 4).error(), "The ISO view has no edges to shade");
+}
+
+// The shading from a projection made beforehand along the same direction from another eye is the
+// one its own projection gives, without projecting again; one along another direction is not used.
+TEST(FaceFills, IsoShadingFromAProjectionMadeBeforehand) {
+    auto inner = std::make_shared<OcctKernel>();
+    CountingKernel kernel(inner);
+    const std::vector<ShapeHandle> shapes{block(*inner, 0, 0, 30, 10, 0, 8)};
+    const auto projected = iso_view_frame(kernel, shapes, 4);
+    ASSERT_TRUE(projected) << projected.error();
+
+    const HlrView iso = iso_shading_frame();
+    const HlrView moved{{120, -80, 95}, iso.x_direction, iso.view_direction};
+    const HlrView front{{15, -400, 4}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& [frame, same_direction] : {std::pair{moved, true}, std::pair{front, false}}) {
+        const auto lines = kernel.hlr_project_many(shapes, frame);
+        ASSERT_TRUE(lines);
+        const std::size_t before = kernel.calls("hlr_project_many");
+        const auto shading = iso_view_frame(kernel, shapes, 4, MadeProjection{frame, hlr_edge_bounds(*lines)});
+        ASSERT_TRUE(shading) << shading.error();
+        EXPECT_EQ(kernel.calls("hlr_project_many"), before + (same_direction ? 0 : 1));
+        EXPECT_EQ(shading->fills, projected->fills);
+        for (std::size_t corner = 0; corner < 2; ++corner)
+            for (std::size_t axis = 0; axis < 2; ++axis)
+                EXPECT_NEAR(shading->hlr_bounds[corner][axis], projected->hlr_bounds[corner][axis], 1e-9);
+    }
+    EXPECT_EQ(iso_view_frame(kernel, shapes, 4, MadeProjection{moved, std::nullopt}).error(),
+              "The ISO view has no edges to shade");
 }
 
 TEST(FaceFills, ShadeIsoViewKeepsOneEntryForTheIsometricView) {

@@ -428,10 +428,18 @@ TEST_F(RendererTest, CachesShareEvictAndGrow) {
     render(frame_of({{a, b}, {}}, cam));
     EXPECT_EQ(renderer_->mesh_cache_size(), 2u);
     EXPECT_EQ(renderer_->instance_cache_size(), 2u);
+    // Drawn by no instance, the first mesh keeps its entry while it is held (another tab's body
+    // shown again draws at once), and loses it once nothing holds it.
     a.mesh = other;
     render(frame_of({{a, b}, {}}, cam));
+    EXPECT_EQ(renderer_->mesh_cache_size(), 2u);
+    EXPECT_EQ(renderer_->mesh_entry(part.get()), entry);
+    const BodyMesh* dropped = part.get();
+    part.reset();
+    // Another view, since the very same frame keeps its picture without preparing anything.
+    render(frame_of({{a, b}, {}}, top_camera({0, 0, 1})));
     EXPECT_EQ(renderer_->mesh_cache_size(), 1u);
-    EXPECT_EQ(renderer_->mesh_entry(part.get()), nullptr);
+    EXPECT_EQ(renderer_->mesh_entry(dropped), nullptr);
 
     // Degenerate meshes: no faces to draw, no sharp edges to draw.
     auto flat = std::make_shared<BodyMesh>();
@@ -454,9 +462,15 @@ TEST_F(RendererTest, CachesShareEvictAndGrow) {
     render(frame_of(notes, cam));
     EXPECT_EQ(renderer_->annotation_capacity(), 16u);
     EXPECT_EQ(renderer_->annotation_vertex_count(), 2u);
-    // A frame without instances empties both caches.
-    EXPECT_EQ(renderer_->mesh_cache_size(), 0u);
+    // A frame without instances empties the instance cache, and the mesh cache of what nothing holds.
+    EXPECT_EQ(renderer_->mesh_cache_size(), 2u) << "other and flat are still held";
     EXPECT_EQ(renderer_->instance_cache_size(), 0u);
+    other.reset();
+    flat.reset();
+    a.mesh.reset();
+    b.mesh.reset();
+    render(frame_of(notes, top_camera({0, 0, 1})));
+    EXPECT_EQ(renderer_->mesh_cache_size(), 0u);
 }
 
 // A frame that draws exactly what the target shows keeps the picture; any change that could

@@ -188,7 +188,8 @@ void apply_preview(AppState& state, PreviewResult result) {
         shown = feature_failure_text(state, first.feature, first.message);
     }
 
-    if (result.shape && matches && result.mesh) {
+    // A mesh comes only of a shape that built; the worker may keep that shape (an edit's preview).
+    if (matches && result.mesh) {
         clear_preview_unavailable_status(PartContext{state});
         state.preview_display = PreviewDisplay{std::move(result.feature), std::move(result.mesh),
                                                std::move(result.shape), state.preview_feature_id, target};

@@ -1,5 +1,6 @@
 #include "ui/worker/rebuild_worker.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -146,7 +147,7 @@ private:
                 if constexpr (std::is_same_v<Request, std::unique_ptr<RebuildRequest>>) {
                     return run_rebuild_job(std::move(*r), *kernel_, rebuild_, cache_);
                 } else if constexpr (std::is_same_v<Request, std::unique_ptr<PreviewRequest>>) {
-                    return run_preview_job(std::move(*r), kernel_, rebuild_);
+                    return run_preview_job(std::move(*r), kernel_, rebuild_, cache_);
                 } else if constexpr (std::is_same_v<Request, LodRequest>) {
                     return run_lod_job(r, *kernel_);
                 } else if constexpr (std::is_same_v<Request, SectionClipRequest>) {
@@ -276,6 +277,9 @@ RebuildWorker spawn_rebuild_worker(WorkerServices services) {
                     failure->message = "unknown exception";
                 }
                 loop.reset();
+                // The cache just went back to the allocator in pieces: its free pages go back to
+                // the system, as the tab's own do when it closes (this thread may end after it).
+                malloc_trim(0);
                 ending->end();
             });
     } catch (const std::system_error& e) {

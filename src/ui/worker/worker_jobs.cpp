@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "cad_core/job_control.h"
 #include "cad_core/log.h"
 #include "document/history.h"
+#include "document/rebuild_follow.h"
 #include "document/rebuild_release.h"
 #include "viewport/display_mesh_data.h"
 #include "viewport/section_clip.h"
@@ -44,6 +46,47 @@ std::string this_thread_name() {
 // A draft mesh is this many times coarser than the display mesh: it is on screen for the time the
 // display mesh takes, so its triangles need only suggest the curved faces.
 constexpr double kDraftCoarseness = 8.0;
+
+void release_kept_preview(GeometryKernel& kernel, WorkerCache& cache) {
+    if (!cache.preview) return;
+    release_rebuild_state(kernel, cache.preview->state);
+    cache.preview.reset();
+}
+
+// What only a rebuild or an edit's bookkeeping writes into a document: no part of what was made.
+void clear_run_time_state(Document& document) {
+    for (FeatureNode& node : document.features) node.status = feature_status::Dirty{};
+    document.features_to_rebuild.clear();
+    document.deleted_feature_names = {};
+}
+
+// Whether `document` is the part `sent` holds, run-time state apart (set aside for the comparison
+// and put back, so that no copy of the part is made).
+bool same_part(Document& document, const Document& sent) {
+    std::vector<FeatureStatus> statuses;
+    statuses.reserve(document.features.size());
+    for (FeatureNode& node : document.features) statuses.push_back(std::exchange(node.status, feature_status::Dirty{}));
+    auto marked = std::exchange(document.features_to_rebuild, {});
+    auto deleted = std::exchange(document.deleted_feature_names, {});
+    const bool same = document == sent;
+    for (std::size_t i = 0; i < statuses.size(); ++i) document.features[i].status = std::move(statuses[i]);
+    document.features_to_rebuild = std::move(marked);
+    document.deleted_feature_names = std::move(deleted);
+    return same;
+}
+
+// Whether rebuilding `document` on `cached` would move a reference's hint after its first pass,
+// the preview's rebuild `built` standing in for that pass: a rebuild from scratch has nothing to
+// follow references from, so it equals the rebuild on the cache only where the cache's would
+// follow none (a plate made thicker moves the hint of the sketch on its top face, and a preview
+// from scratch loses that face).
+bool moves_references(const Document& document, const RebuildState& cached, const RebuildState& built) {
+    Document probe = document;
+    ReferenceFollower follower(probe, cached);
+    std::vector<FollowedReference> followed;
+    follower.follow(probe, built.outcomes, followed);
+    return !followed.empty();
+}
 
 }  // namespace
 
@@ -77,6 +120,7 @@ std::vector<FeatureId> JobFeatureBuilder::take_stopped() {
 }
 
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache) {
+    release_kept_preview(kernel, cache);
     release_rebuild_state(kernel, cache.state);
     cache = WorkerCache{};
 }
@@ -109,9 +153,25 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
 
     RebuildResult result;
     result.generation = request.generation;
-    cache.state.part_folder = std::move(request.part_folder);
-    document.features_to_rebuild.insert(cache.stopped_builds.begin(), cache.stopped_builds.end());
-    result.report = rebuild(document, kernel, cache.state);
+    std::optional<WorkerCache::KeptPreview> kept = std::exchange(cache.preview, std::nullopt);
+    if (kept && (kept->state.part_folder != request.part_folder || !same_part(document, kept->sent) ||
+                 moves_references(document, cache.state, kept->state))) {
+        release_rebuild_state(kernel, kept->state);
+        kept.reset();
+    }
+    if (kept) {
+        // The preview built this very part from scratch a moment ago: its rebuild is this one.
+        release_rebuild_state(kernel, cache.state);
+        cache.state = std::move(kept->state);
+        cache.stopped_builds.clear();
+        document = std::move(kept->built);
+        result.report = std::move(kept->report);
+        worker_log()->info("background rebuild took the preview's generation={}", request.generation);
+    } else {
+        cache.state.part_folder = std::move(request.part_folder);
+        document.features_to_rebuild.insert(cache.stopped_builds.begin(), cache.stopped_builds.end());
+        result.report = rebuild(document, kernel, cache.state);
+    }
     // Nobody waits for a stopped rebuild's answer: the loop drops it.
     if (job_cancelled()) return result;
     cache.stopped_builds.clear();
@@ -222,15 +282,20 @@ MeshRefineResult run_mesh_refine_job(GeometryKernel& kernel, WorkerCache& cache)
 // ---- preview ---------------------------------------------------------------------------------
 
 PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<GeometryKernel>& kernel,
-                              const RebuildPartFunction& rebuild) {
+                              const RebuildPartFunction& rebuild, WorkerCache& cache) {
     const auto start = std::chrono::steady_clock::now();
+    release_kept_preview(*kernel, cache);
     Document document = std::move(request.document);
     FeatureId target;
     FeatureNode* edited = request.edited_feature ? find_feature(document, *request.edited_feature) : nullptr;
+    // The part an accepted edit will ask to rebuild, when it is accepted as previewed.
+    std::optional<Document> sent;
     if (edited) {
         edited->def = request.feature;
         target = edited->id;
         invalidate_features_from(document, target);
+        sent = document;
+        clear_run_time_state(*sent);
     } else {
         target = insert_feature_node(document, "Preview", request.feature);
     }
@@ -259,17 +324,24 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
         result.body = it->second.body_id;
         if (node && std::holds_alternative<feature_status::Ok>(node->status)) shape = it->second.body;
     }
-    release_rebuild_state(*kernel, fresh, shape);
-
-    if (shape) {
+    // Kept whole, unlike a preview that only shows: the shape stays the kept rebuild's, and the
+    // result carries its mesh alone, which is all the view draws of a preview.
+    const bool keep = shape && sent;
+    if (keep) {
+        cache.preview =
+            WorkerCache::KeptPreview{std::move(*sent), std::move(document), std::move(fresh), result.report};
+    } else {
+        release_rebuild_state(*kernel, fresh, shape);
         // Own the shape first so that it is released even if tessellation throws.
-        result.shape = OwnedShape(kernel, *shape);
+        if (shape) result.shape = OwnedShape(kernel, *shape);
+    }
+    if (shape) {
         if (auto mesh = kernel->tessellate(*shape, 0.1)) {
             result.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
         }
     }
     worker_log()->info("background preview completed generation={} duration_ms={} success={}", request.generation,
-                       elapsed_ms(start), result.shape.has_value() && result.mesh != nullptr);
+                       elapsed_ms(start), shape.has_value() && result.mesh != nullptr);
     result.feature = std::move(request.feature);
     result.generation = request.generation;
     result.edited_feature = request.edited_feature;

@@ -56,6 +56,17 @@ struct WorkerCache {
         std::vector<Body> bodies;
     };
     std::optional<PendingRefine> refine;
+    // The last preview of an edited feature that built, whole: the part as it was sent (its
+    // run-time state cleared), as the preview's rebuild left it, and that rebuild's state and
+    // report. The preview is a rebuild from scratch, so a rebuild asked for the same part (the
+    // edit accepted as previewed) takes it over instead of building the part again.
+    struct KeptPreview {
+        Document sent;
+        Document built;
+        RebuildState state;
+        RebuildReport report;
+    };
+    std::optional<KeptPreview> preview;
 };
 
 // The program's feature builder as the worker's jobs run it: each feature's build names the step
@@ -82,7 +93,9 @@ private:
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache);
 
 // Rebuilds the request's copy on the cached state (building again what a stopped rebuild left),
-// then tessellates every body a feature owns. Stopped, it skips the tessellation. Asked for drafts
+// then tessellates every body a feature owns. A copy equal to the kept preview's part (apart from
+// run-time state) takes that preview's rebuild as its own, building nothing; the kept preview is
+// gone either way. Stopped, it skips the tessellation. Asked for drafts
 // first, it gives a body that is slow to mesh a draft and notes it in the cache's `refine`.
 RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, const RebuildPartFunction& rebuild,
                               WorkerCache& cache);
@@ -90,9 +103,11 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
 // the cache; `refine` is cleared. Stopped, it gives what it made so far.
 MeshRefineResult run_mesh_refine_job(GeometryKernel& kernel, WorkerCache& cache);
 // Rebuilds the copy with the previewed definition on a fresh state; keeps only the previewed
-// feature's shape (when it built), owned by the result.
+// feature's shape (when it built), owned by the result. An edited feature that built is kept
+// with its whole rebuild in the cache's `preview` instead, the result then holding its mesh
+// alone; any preview kept before goes back to the kernel first.
 PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<GeometryKernel>& kernel,
-                              const RebuildPartFunction& rebuild);
+                              const RebuildPartFunction& rebuild, WorkerCache& cache);
 // Re-tessellates the request's shape; a shape the kernel cannot tessellate gives no mesh.
 LodResult run_lod_job(const LodRequest& request, GeometryKernel& kernel);
 // One outcome per job, in order: a kernel section (owned by the outcome), else the mesh clipped

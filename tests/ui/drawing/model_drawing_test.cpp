@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "document/hole_callouts.h"
+#include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/pdf_export.h"
@@ -157,8 +158,18 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
     EXPECT_TRUE(drawing_equals_state(mode, *mode.baseline));
     EXPECT_FALSE(mode.baseline_opened_or_saved);
 
-    EXPECT_EQ(kernel->calls("hlr_project_many"), 5u) << "four views projected once, and the shading";
+    EXPECT_EQ(kernel->calls("hlr_project_many"), 4u) << "four views projected once; the shading takes the iso one";
     EXPECT_EQ(kernel->live_shapes(), 0u);
+
+    // The shaded picture is the one its own projection of the part gives.
+    std::vector<ShapeHandle> shapes;
+    for (const BodyEntry& body : s().rebuild_result.bodies) shapes.push_back(body.shape);
+    const auto projected = iso_view_frame(s().kernel(), shapes, page.view_shading[0].view);
+    ASSERT_TRUE(projected) << projected.error();
+    EXPECT_EQ(page.view_shading[0].fills, projected->fills);
+    for (std::size_t corner = 0; corner < 2; ++corner)
+        for (std::size_t axis = 0; axis < 2; ++axis)
+            EXPECT_NEAR(page.view_shading[0].hlr_bounds[corner][axis], projected->hlr_bounds[corner][axis], 1e-9);
 }
 
 TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsTheTab) {
@@ -336,10 +347,14 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
     // failing only leaves the isometric view unshaded.
     struct Case {
         const char* name;
-        std::size_t passes;  // projections that succeed first
+        const char* operation;  // the kernel operation that fails
+        std::size_t passes;     // calls of it that succeed first
         bool drawing_made;
     };
-    const Case cases[] = {{"front view", 0, false}, {"isometric view", 3, false}, {"shading", 4, true}};
+    // The shading starts from the isometric view's projection: its own kernel work is the mesh.
+    const Case cases[] = {{"front view", "hlr_project_many", 0, false},
+                          {"isometric view", "hlr_project_many", 3, false},
+                          {"shading", "tessellate", 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().editor_mode = EditorMode::Part;
@@ -347,7 +362,7 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
         const auto original = s().services.kernel;
         auto kernel = std::make_shared<test::CountingKernel>(original);
         s().services.kernel = kernel;
-        kernel->fail_after("hlr_project_many", c.passes, KernelError::operation_failed("no projection"));
+        kernel->fail_after(c.operation, c.passes, KernelError::operation_failed("no projection"));
         open_model_drawing(s());
         if (c.drawing_made) {
             EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");

@@ -506,6 +506,76 @@ TEST_F(WorkerKernelTest, APreviewKeepsOnlyThePreviewedShapeAndAFailingOneKeepsNo
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 
+// The preview of an edited feature that built stays in the worker, whole, until a rebuild of the
+// same part takes it over (building nothing), a rebuild of another part or a new preview drops it,
+// or the worker ends: never more than one preview's shapes beside the cache.
+TEST_F(WorkerKernelTest, AnEditsPreviewIsKeptUntilARebuildTakesItOverOrDropsIt) {
+    Gate unused;
+    auto builder = gated_builder(unused, false);
+    {
+        RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
+        Document part = part_with_boss("part");
+        insert_feature_node(part, "Boss2", boss_on(part));
+        const FeatureId boss = part.features[0].id;
+        ExtrudeBoss taller = std::get<ExtrudeBoss>(part.features[0].def);
+        taller.distance = 40;
+        worker.submit_rebuild_box(RebuildRequest{part, 1, 0.1, 1.0 / 24.0});
+        ASSERT_TRUE(next_result(worker));
+        ASSERT_EQ(kernel->live_shapes(), 2u);
+
+        // The part an Accept sends: the edited definition, the features from it marked.
+        Document accepted = part;
+        accepted.features[0].def = taller;
+        invalidate_features_from(accepted, boss);
+        struct Case {
+            std::string name;
+            Document sent;
+            std::filesystem::path folder;
+            bool taken;
+        };
+        Document renamed = accepted;
+        renamed.features[1].name = "Renamed";
+        const std::vector<Case> cases{
+            {"the part as previewed", accepted, {}, true},
+            {"a feature renamed since", renamed, {}, false},
+            {"another folder", accepted, "/elsewhere", false},
+        };
+        std::uint64_t generation = 2;
+        for (const Case& c : cases) {
+            worker.submit_preview_request(PreviewRequest{part, taller, generation++, boss});
+            auto r = next_result(worker);
+            ASSERT_TRUE(r && std::holds_alternative<PreviewResult>(*r)) << c.name;
+            const auto& preview = std::get<PreviewResult>(*r);
+            EXPECT_FALSE(preview.shape) << "the kept rebuild holds the shape";
+            EXPECT_TRUE(preview.mesh) << c.name;
+            EXPECT_EQ(kernel->live_shapes(), 4u) << c.name << ": the cache and one kept preview";
+
+            const std::size_t calls = builder->call_count();
+            RebuildRequest rebuild{c.sent, generation++, 0.1, 1.0 / 24.0};
+            rebuild.part_folder = c.folder;
+            worker.submit_rebuild_box(std::move(rebuild));
+            auto rebuilt = next_result(worker);
+            ASSERT_TRUE(rebuilt && std::holds_alternative<RebuildResult>(*rebuilt)) << c.name;
+            const auto& result = std::get<RebuildResult>(*rebuilt);
+            EXPECT_EQ(builder->call_count() == calls, c.taken) << c.name;
+            ASSERT_EQ(result.feature_states.size(), 2u) << c.name;
+            for (const FeatureStateItem& item : result.feature_states)
+                EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(item.status)) << c.name;
+            EXPECT_TRUE(result.stale_features.empty()) << c.name;
+            EXPECT_EQ(result.meshes.size(), 1u) << c.name << ": the second boss builds on the first's body";
+            EXPECT_EQ(kernel->live_shapes(), 2u) << c.name << ": the kept preview went";
+        }
+
+        // A second preview drops the first one's shapes; the worker's end drops the second's.
+        worker.submit_preview_request(PreviewRequest{part, taller, generation++, boss});
+        ASSERT_TRUE(next_result(worker));
+        worker.submit_preview_request(PreviewRequest{part, taller, generation++, boss});
+        ASSERT_TRUE(next_result(worker));
+        EXPECT_EQ(kernel->live_shapes(), 4u);
+    }
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
 // ---- jobs that are stopped -----------------------------------------------------------------
 
 // A builder whose feature named "slow" runs until its job is stopped, as a long kernel operation

@@ -1,0 +1,191 @@
+// Accepting an edit of a feature on the real kernel and evaluator, through the tab's worker, on a
+// plate whose edited hole comes early in its history:
+// - an edit accepted as it was previewed builds no feature again: the worker takes over the
+//   preview's rebuild, and the body it shows has the volume, faces and display mesh of the same
+//   part read back from its file and rebuilt from scratch;
+// - an edit whose page changed something the preview did not see (here the feature's name) is
+//   rebuilt, and ends the same as the part rebuilt from scratch;
+// - a preview left without an Accept costs nothing later: the next rebuild builds as before.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/history.h"
+#include "document/rebuild.h"
+#include "document/rebuild_release.h"
+#include "features/evaluator.h"
+#include "file_io/part_file.h"
+#include "support/featured_plate.h"
+#include "support/rebuilt_block.h"
+#include "support/temp_dir.h"
+#include "ui/part/feature_edit.h"
+#include "ui/part/profile_commands.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/requests.h"
+
+namespace cad::ui {
+namespace {
+
+// The program's evaluator, counting the features it is asked to build.
+class CountingEvaluator final : public FeatureBuilder {
+public:
+    FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override {
+        ++calls;
+        return feature_evaluator().evaluate_feature(context, node);
+    }
+    PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const override {
+        return feature_evaluator().plane_resolution(outcomes);
+    }
+    std::vector<BendRecord> converted_sheet_bends(const Document& document, const FeatureOutcomes& outcomes,
+                                                  std::size_t position, const FeatureNode& node,
+                                                  std::optional<double> allowance_override_mm) const override {
+        return feature_evaluator().converted_sheet_bends(document, outcomes, position, node, allowance_override_mm);
+    }
+    mutable std::atomic<int> calls{0};
+};
+
+// What a body is, as far as a user can tell: its volume, its faces and the triangles shown.
+struct BodyFacts {
+    double volume = 0;
+    std::size_t faces = 0;
+    std::size_t triangles = 0;
+};
+
+class EditAccept : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cad::test::FeaturedPlate plate = cad::test::featured_plate();
+        hole = plate.hole;
+        path = dir.path() / "plate.cadpart";
+        ASSERT_TRUE(save_part_file(plate.part, path));
+        WorkerServices services = cad::test::occt_services();
+        services.builder = counter;
+        holder.emplace(new_app_state(services, (dir.path() / "appdata").string()));
+        auto part = load_part_file(path);
+        ASSERT_TRUE(part);
+        push_session_tab(*holder, std::move(*part), EditorMode::Part, std::nullopt, path);
+        ASSERT_TRUE(cad::test::settle(*holder));
+        ASSERT_TRUE(state().rebuild_errors.empty()) << state().rebuild_errors.front().message;
+        ASSERT_EQ(state().rebuild_result.bodies.size(), 1u);
+    }
+    AppState& state() { return *holder; }
+
+    // Opens Hole1's page, gives it `diameter`, lets the page's preview finish.
+    void preview_hole(double diameter) {
+        ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, hole)) << state().status_text;
+        FeatureEdit& edit = *state().part_mode->open_edit();
+        std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
+        preview_feature_edit(PartContext{state()}, hole, edit.definition);
+        ASSERT_TRUE(cad::test::settle(state()));
+        ASSERT_TRUE(state().preview_display && state().preview_display->mesh) << state().status_text;
+    }
+
+    BodyFacts shown() {
+        const BodyEntry& body = state().rebuild_result.bodies.back();
+        const auto mesh = state().rebuild_result.meshes_by_body.find(body.key);
+        return facts(body.shape,
+                     mesh == state().rebuild_result.meshes_by_body.end() ? 0 : mesh->second.triangle_count());
+    }
+
+    // The part as the tab holds it now, saved, read back and rebuilt from nothing.
+    BodyFacts from_scratch() {
+        const auto copy = dir.path() / "copy.cadpart";
+        EXPECT_TRUE(save_part_file(state().part, copy));
+        auto part = load_part_file(copy);
+        if (!part) return {};
+        GeometryKernel& kernel = state().kernel();
+        RebuildState fresh = new_rebuild_state();
+        fresh.part_folder = dir.path();
+        const RebuildReport report = rebuild_part(*part, kernel, feature_evaluator(), fresh);
+        EXPECT_TRUE(report.errors.empty());
+        BodyFacts out;
+        if (!fresh.bodies.empty()) {
+            const ShapeHandle body = fresh.bodies.back().shape;
+            auto mesh = kernel.tessellate_with_edge_deflection(
+                body, state().lod_deflection,
+                request_edge_deflection(state().lod_edge_deflection, state().lod_deflection));
+            out = facts(body, mesh ? mesh->triangle_count() : 0);
+        }
+        release_rebuild_state(kernel, fresh);
+        return out;
+    }
+
+    BodyFacts facts(ShapeHandle body, std::size_t triangles) {
+        BodyFacts out;
+        auto mass = state().kernel().mass_properties(body);
+        auto topology = state().kernel().topology(body);
+        out.volume = mass ? mass->volume : 0;
+        out.faces = topology ? topology->faces.size() : 0;
+        out.triangles = triangles;
+        return out;
+    }
+
+    void expect_same(const BodyFacts& a, const BodyFacts& b) {
+        EXPECT_NEAR(a.volume, b.volume, 1e-6 * b.volume);
+        EXPECT_EQ(a.faces, b.faces);
+        EXPECT_EQ(a.triangles, b.triangles);
+        EXPECT_GT(b.triangles, 0u);
+    }
+
+    cad::test::TempDir dir;
+    std::shared_ptr<CountingEvaluator> counter = std::make_shared<CountingEvaluator>();
+    std::optional<AppState> holder;
+    std::filesystem::path path;
+    FeatureId hole;
+};
+
+TEST_F(EditAccept, AnEditAcceptedAsPreviewedBuildsNothingAgainAndEqualsARebuildFromScratch) {
+    const BodyFacts before = shown();
+    preview_hole(13);
+    const int after_preview = counter->calls.load();
+    ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_EQ(counter->calls.load(), after_preview) << "the accepted edit built its features again";
+    EXPECT_EQ(state().status_text, "Feature edit accepted");
+    const BodyFacts accepted = shown();
+    EXPECT_LT(accepted.volume, before.volume) << "the holes did not grow";
+    expect_same(accepted, from_scratch());
+    EXPECT_TRUE(state().rebuild_errors.empty());
+    for (const FeatureNode& node : state().part.features)
+        EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(node.status)) << node.name;
+
+    // The next edit, of a part whose worker took the preview's rebuild over, builds on it.
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, hole));
+    std::get<hole_kind::Through>(std::get<Hole>(state().part_mode->open_edit()->definition).kind).diameter = 8;
+    state().part_mode->open_edit()->name = "Hole8";
+    ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_GT(counter->calls.load(), after_preview);
+    expect_same(shown(), from_scratch());
+}
+
+TEST_F(EditAccept, AnAcceptedEditThePreviewDidNotSeeIsRebuilt) {
+    preview_hole(13);
+    const int after_preview = counter->calls.load();
+    state().part_mode->open_edit()->name = "Big holes";
+    ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_GT(counter->calls.load(), after_preview) << "a part the preview did not build was taken as built";
+    EXPECT_EQ(find_feature(state().part, hole)->name, "Big holes");
+    expect_same(shown(), from_scratch());
+}
+
+TEST_F(EditAccept, APreviewCancelledLeavesTheNextRebuildAsBefore) {
+    const BodyFacts before = shown();
+    preview_hole(13);
+    ASSERT_TRUE(cancel_feature_edit(PartContext{state()}, hole));
+    const int after_preview = counter->calls.load();
+    request_rebuild(state());
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_EQ(counter->calls.load(), after_preview) << "nothing was marked, so nothing is built";
+    expect_same(shown(), before);
+    expect_same(shown(), from_scratch());
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -230,6 +230,11 @@ void record_feature_outcome(Document& document, const FeatureBuilder& builder, R
     FeatureOutcome failed;
     if (is_kind<OffsetSurface>(output.node)) {
         // An offset surface never passes its input on: the input is another body.
+    } else if (previous && previous->body && feature_source_path(output.node)) {
+        // A file that can no longer be read leaves the body it gave last in place, under the
+        // feature's error, rather than a part that silently lost it.
+        failed.body = previous->body;
+        failed.body_id = previous->body_id;
     } else if (output.input) {
         failed.body = output.input;
         failed.body_id = output.target;

@@ -29,6 +29,11 @@ std::string feature_name_or(const Document& document, const FeatureId& id, std::
 // ("(deleted feature)" when gone) and every text goes through replace_id_tokens.
 std::optional<std::string> worker_result_messages(const Document& document, const RebuildReport& report, bool quiet);
 
+// "{file} changed on disk: {feature} read again" for each feature the rebuild built again
+// because its file changed, joined by "; "; none when there is none. `worker_result_messages`
+// adds it after the counts, quiet or not.
+std::optional<std::string> sources_read_again_text(const Document& document, const RebuildReport& report);
+
 // "Rebuilt 3 feature(s) in 41.2 ms (0 reused)…" as {headline "Rebuilt 3 features…", detail
 // "41.2 ms, 0 reused"}; nothing for any other text.
 struct RebuildStatusSplit {

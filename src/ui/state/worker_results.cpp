@@ -114,6 +114,8 @@ void apply_rebuild(AppState& state, RebuildResult result) {
         }
     } else if (failed && state.status_text.find("rebuild error") == std::string::npos) {
         if (auto text = worker_result_messages(state.part, report, true)) state.status_text += " \u2014 " + *text;
+    } else if (auto read_again = sources_read_again_text(state.part, report); read_again && !failed) {
+        state.status_text += " \u2014 " + *read_again;
     }
     state.rebuild_status_seen = state.status_text;
 

@@ -230,9 +230,8 @@ void record_feature_outcome(Document& document, const FeatureBuilder& builder, R
     FeatureOutcome failed;
     if (is_kind<OffsetSurface>(output.node)) {
         // An offset surface never passes its input on: the input is another body.
-    } else if (previous && previous->body && feature_source_path(output.node)) {
-        // A file that can no longer be read leaves the body it gave last in place, under the
-        // feature's error, rather than a part that silently lost it.
+    } else if (previous && previous->body &&
+               keeps_last_body_on_failure(output.node, previous->body_id, output.target)) {
         failed.body = previous->body;
         failed.body_id = previous->body_id;
     } else if (output.input) {

@@ -33,6 +33,11 @@ std::optional<std::filesystem::path> feature_source_path(const FeatureNode& node
     return std::nullopt;
 }
 
+bool keeps_last_body_on_failure(const FeatureNode& node, const std::optional<BodyId>& previous_body,
+                                const std::optional<BodyId>& target) {
+    return feature_source_path(node) && previous_body && (!target || previous_body == target);
+}
+
 std::vector<SourceReadAgain> mark_changed_sources(Document& document, const std::filesystem::path& part_folder,
                                                   SourceStamps& stamps) {
     std::vector<SourceReadAgain> out;

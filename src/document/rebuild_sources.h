@@ -33,6 +33,13 @@ std::optional<SourceFileStamp> stamp_source_file(const std::filesystem::path& pa
 // The file a feature reads at rebuild, as the feature writes it, or none for every other kind.
 std::optional<std::filesystem::path> feature_source_path(const FeatureNode& node);
 
+// Whether a failed build of the feature keeps the body its outcome held before: a source file
+// that can no longer be read leaves the last body it gave in place (under the feature's error)
+// rather than a part that silently lost it. Only for a source-reading feature whose earlier body
+// is the body it builds on now, or that builds on none.
+bool keeps_last_body_on_failure(const FeatureNode& node, const std::optional<BodyId>& previous_body,
+                                const std::optional<BodyId>& target);
+
 // A feature built again because its file changed since the rebuild before.
 struct SourceReadAgain {
     FeatureId feature;

@@ -15,7 +15,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
-#include "ui/shell/modal_prompt.h"
+#include "ui/kit/modal_prompt.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

@@ -20,7 +20,7 @@
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/autosave_bookkeeping.h"
-#include "ui/shell/modal_prompt.h"
+#include "ui/kit/modal_prompt.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/requests.h"

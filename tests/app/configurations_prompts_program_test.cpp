@@ -12,6 +12,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "block_part.h"
 #include "document/document.h"
@@ -89,7 +91,10 @@ TEST_F(ConfigurationsPromptsProgram, PickingTheActiveConfigurationAgainKeepsItsS
     ASSERT_GT(unfilleted, whole + 1) << "the round is gone";
     pick_configuration(qa, "Default");
     EXPECT_NEAR(test::volume(test::settled_state(qa)), unfilleted, 1e-6) << "Fillet1 stays suppressed";
-    EXPECT_TRUE(test::saved_part(qa).features[2].suppressed) << "and is saved so";
+    const Document saved = test::saved_part(qa);
+    ASSERT_EQ(saved.features.size(), 3u);
+    EXPECT_EQ(saved.features[1].name, "Fillet1");
+    EXPECT_TRUE(saved.features[1].suppressed) << "and is saved so";
 
     // In a named configuration, picked again, the same.
     ok(qa, "command", {{"name", "New Configuration"}});
@@ -124,10 +129,11 @@ TEST_F(ConfigurationsPromptsProgram, AnUnreadableCellIsReportedAndAnEmptiedOneKe
     ok(qa, "set_value", {{"name", "w in Wide"}, {"value", "12 0)"}});
     Json state = test::settled_state(qa);
     const std::string status = test::status_of(state);
-    EXPECT_NE(status.find("Rebuild errors"), std::string::npos) << status;
-    EXPECT_NE(status.find("w"), std::string::npos) << status;
+    EXPECT_NE(status.find("Rebuild errors \u2014 Equation: design table cell w of configuration Wide: parse error: "),
+              std::string::npos)
+        << status;
     EXPECT_NEAR(test::volume(state), 120 * 80 * 40, 1e-3) << "the width keeps its last value";
-    EXPECT_TRUE(test::qa_shows(qa, "Label", "w: parse error: w: unexpected ')'")) << "beside the row";
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "w: parse error: unexpected trailing input")) << "beside the row";
 
     // Emptied, the cell gives back the base value and its column stays.
     ok(qa, "set_value", {{"name", "w in Wide"}, {"value", ""}});
@@ -146,44 +152,46 @@ TEST_F(ConfigurationsPromptsProgram, AnOpenPromptTakesEveryInputUntilItIsAnswere
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
     ok(qa, "set_value", {{"name", "Expression of w"}, {"value", "110"}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
     ASSERT_NEAR(test::volume(test::settled_state(qa)), 110 * 80 * 40, 1e-3);
 
-    // What each prompt must refuse: a command, a menu, a field, the view and a file verb.
-    const auto refused_while = [&](const std::string& title) {
+    // What each prompt must refuse: commands, a menu, the view, a file verb, and a field of the
+    // window under it when one is there.
+    const auto refused_while = [&](const std::string& title, bool field_under) {
         SCOPED_TRACE(title);
         const std::string refusal = "'" + title + "' is open: answer it first";
-        const Json tries[][2] = {
+        std::vector<std::pair<std::string, Json>> tries = {
             {"command", {{"name", "Undo"}}},
-            {"command", {{"name", "Equations\u2026"}}},
+            {"command", {{"name", "Rebuild"}}},
             {"click", {{"role", "MenuItem"}, {"name", "Tools"}}},
-            {"set_value", {{"name", "Expression of w"}, {"value", "90"}}},
             {"click_viewport", {{"x", 0.5}, {"y", 0.5}}},
             {"save", Json::object()},
         };
-        for (const auto& t : tries) {
-            const Json answer = qa.call(t[0].get<std::string>(), t[1]);
-            EXPECT_EQ(answer["ok"], false) << t[0] << " " << t[1].dump() << ": " << answer.dump(2);
-            EXPECT_NE(answer.dump().find(refusal), std::string::npos) << answer.dump(2);
+        if (field_under) tries.push_back({"set_value", {{"name", "Expression of w"}, {"value", "90"}}});
+        for (const auto& [verb, args] : tries) {
+            const Json answer = qa.call(verb, args);
+            EXPECT_EQ(answer["ok"], false) << verb << " " << args.dump() << ": " << answer.dump(2);
+            EXPECT_NE(answer.dump().find(refusal), std::string::npos) << verb << ": " << answer.dump(2);
         }
         const Json held = test::settled_state(qa);
         EXPECT_NEAR(test::volume(held), 110 * 80 * 40, 1e-3) << "the part did not change";
         EXPECT_TRUE(lists(held["data"]["dialogs"], title)) << held.dump(2);
-        EXPECT_FALSE(test::modal_open(held, "equations")) << held.dump(2);
     };
 
     ok(qa, "quit");
-    refused_while("Save Changes Before Closing");
+    refused_while("Save Changes Before Closing", true);
     ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
 
     ok(qa, "command", {{"name", "New Drawing"}});
     ok(qa, "command", {{"name", "Return to model"}});
-    refused_while("Save drawing changes?");
+    refused_while("Save drawing changes?", false);
     ok(qa, "click", {{"role", "Button"}, {"name", "Discard drawing changes"}});
     Json state = test::settled_state(qa);
     EXPECT_EQ(state["mode"], "Part") << state.dump(2);
 
-    // Answered, the window takes input again: Undo gives back the 100 mm width.
+    // Answered, the window takes input again: the width was never changed under a prompt, and
+    // Undo gives back the 100 mm one.
+    EXPECT_EQ(test::saved_part(qa).globals.at("w"), "110");
     ok(qa, "command", {{"name", "Undo"}});
     EXPECT_NEAR(test::volume(test::settled_state(qa)), 100 * 80 * 40, 1e-3);
     ok(qa, "quit", {{"discard", true}});

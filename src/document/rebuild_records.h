@@ -242,8 +242,8 @@ struct RebuildReport {
     std::vector<SketchLinkProblem> sketch_problems;
     std::vector<FollowedReference> followed_references;
     std::vector<SourceReadAgain> sources_read_again;  // history order
-    std::uint64_t executed = 0;  // features built
-    std::uint64_t skipped = 0;   // features whose cached outcome was reused
+    std::uint64_t executed = 0;                       // features built
+    std::uint64_t skipped = 0;                        // features whose cached outcome was reused
     double ms = 0;
 };
 

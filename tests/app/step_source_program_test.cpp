@@ -10,9 +10,9 @@
 #include <string>
 
 #include "document/document.h"
+#include "features/eval_utils.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
-#include "features/eval_utils.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
 

@@ -29,11 +29,10 @@ constexpr bool kInputOrModelVerb =
 // The verbs of their own that a user would do through the window (files, tabs, the view): a
 // prompt waiting for its answer refuses them, as it holds the window.
 template <typename R>
-constexpr bool kHeldByPrompt = std::is_same_v<R, qa::Open> || std::is_same_v<R, qa::Save> ||
-                               std::is_same_v<R, qa::SaveAs> || std::is_same_v<R, qa::Export> ||
-                               std::is_same_v<R, qa::SwitchSession> || std::is_same_v<R, qa::StandardView> ||
-                               std::is_same_v<R, qa::Orbit> || std::is_same_v<R, qa::Pan> ||
-                               std::is_same_v<R, qa::Zoom>;
+constexpr bool kHeldByPrompt =
+    std::is_same_v<R, qa::Open> || std::is_same_v<R, qa::Save> || std::is_same_v<R, qa::SaveAs> ||
+    std::is_same_v<R, qa::Export> || std::is_same_v<R, qa::SwitchSession> || std::is_same_v<R, qa::StandardView> ||
+    std::is_same_v<R, qa::Orbit> || std::is_same_v<R, qa::Pan> || std::is_same_v<R, qa::Zoom>;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"
 
@@ -134,6 +135,15 @@ TEST_F(QaVerbs, QuitInItsThreeOutcomes) {
 
 TEST_F(QaVerbs, BlockingPromptTitleOrder) {
     EXPECT_EQ(open_prompt_title(state), std::nullopt);
+    // The drawing's prompt holds the window only in drawing mode, where it is shown.
+    state.drawing_mode->return_prompt_open = true;
+    EXPECT_EQ(open_prompt_title(state), std::nullopt);
+    state.editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(open_prompt_title(state), "Save drawing changes?");
+    state.save_part_changes_prompt = SavePartChangesPrompt{"Block", "Assembly1", std::nullopt};
+    EXPECT_EQ(open_prompt_title(state), "Save Part Changes");
+    state.save_part_changes_prompt->answer = CloseChoice::Cancel;
+    EXPECT_EQ(open_prompt_title(state), "Save drawing changes?") << "an answered prompt holds nothing";
     state.parked_command = AppCommand(CommandKind::Open);
     EXPECT_EQ(open_prompt_title(state), "Unsaved Changes");
     state.close_prompt_open = true;

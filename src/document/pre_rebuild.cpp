@@ -1,5 +1,7 @@
 #include "document/pre_rebuild.h"
 
+#include <fmt/format.h>
+
 #include "document/history.h"
 #include "sketch/solve_entry.h"
 
@@ -20,6 +22,26 @@ EquationSet effective_global_texts(const Document& document) {
     return texts;
 }
 
+namespace {
+
+// The active configuration's design-table cells that do not read, each named by its global and
+// configuration, so the report points at the cell to mend rather than at an equation.
+std::vector<std::string> unreadable_table_cells(const Document& document) {
+    std::vector<std::string> out;
+    if (!document.active_config) return out;
+    auto config = document.configurations.find(*document.active_config);
+    if (config == document.configurations.end()) return out;
+    for (const auto& [global, text] : config->second.global_overrides) {
+        if (auto parsed = parse_equation(text); !parsed) {
+            out.push_back(fmt::format("design table cell {} of configuration {}: {}", global, config->first,
+                                      equation_error_display(parsed.error())));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> evaluate_equations_and_sketches(Document& document) {
     return evaluate_equations_and_sketches(document, set_sketch_dimension_value);
 }
@@ -28,8 +50,12 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document, con
     std::vector<std::string> errors;
 
     EquationValues values;
-    if (auto evaluated = evaluate_equations(effective_global_texts(document))) values = std::move(*evaluated);
-    else errors.push_back(equation_error_display(evaluated.error()));
+    if (auto evaluated = evaluate_equations(effective_global_texts(document))) {
+        values = std::move(*evaluated);
+    } else {
+        errors = unreadable_table_cells(document);
+        if (errors.empty()) errors.push_back(equation_error_display(evaluated.error()));
+    }
 
     for (const auto& [sketch_id, equations] : document.dimension_equations) {
         for (const auto& [relation, text] : equations) {

@@ -31,8 +31,10 @@ std::expected<sketch::SolveReport, CadError> set_sketch_dimension_value(sketch::
 // replaces nothing.
 EquationSet effective_global_texts(const Document& document);
 
-// Returns the error texts in the order they were found: at most one for the globals, then at
-// most one per dimension equation. A dimension whose value already equals its equation's
+// Returns the error texts in the order they were found: for the globals, one per cell of the
+// active configuration's design table that does not read ("design table cell {global} of
+// configuration {name}: parse error: …"), else at most one; then at most one per dimension
+// equation. A dimension whose value already equals its equation's
 // value exactly is left alone (no solve, no invalidation), so a second pass over an unchanged
 // document solves nothing.
 std::vector<std::string> evaluate_equations_and_sketches(Document& document);

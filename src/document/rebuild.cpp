@@ -10,6 +10,7 @@
 #include "document/history.h"
 #include "document/rebuild_follow.h"
 #include "document/rebuild_plan.h"
+#include "document/rebuild_sources.h"
 #include "document/rebuild_waves.h"
 #include "document/sketch_refresh.h"
 #include "document/suppressed_references.h"
@@ -55,8 +56,11 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
     // A suppressed feature takes from the later ones only what it made: the references to what it
     // passed on read the body before it. Made before the follower, which then follows them there.
     SuppressionHandover handover(document, state.outcomes);
+    // A feature reading a file that changed on disk is built again, not reused.
+    std::vector<SourceReadAgain> read_again = mark_changed_sources(document, state.part_folder, state.source_stamps);
     ReferenceFollower follower(document, state);
     RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
+    report.sources_read_again = std::move(read_again);
     std::vector<FeatureError> errors = std::move(report.errors);
     report.errors.clear();
     report.sheet_metal_warnings = sheet_table_messages(document);

@@ -230,6 +230,10 @@ void record_feature_outcome(Document& document, const FeatureBuilder& builder, R
     FeatureOutcome failed;
     if (is_kind<OffsetSurface>(output.node)) {
         // An offset surface never passes its input on: the input is another body.
+    } else if (previous && previous->body &&
+               keeps_last_body_on_failure(output.node, previous->body_id, output.target)) {
+        failed.body = previous->body;
+        failed.body_id = previous->body_id;
     } else if (output.input) {
         failed.body = output.input;
         failed.body_id = output.target;

@@ -29,6 +29,7 @@
 #include "document/rebuild_bookkeeping.h"
 #include "document/rebuild_plan.h"
 #include "document/rebuild_planes.h"
+#include "document/rebuild_sources.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
 #include "geometry/lazy_topology.h"
@@ -116,6 +117,8 @@ struct RebuildState {
     // Display meshes per feature: the rebuild only removes entries whose shape may have changed.
     std::unordered_map<FeatureId, BodyMesh> meshes;
     std::unordered_map<FeatureId, BodyMesh> aux_meshes;  // never touched by the rebuild
+    // The files the source-reading features read at the last rebuild, as they were then.
+    SourceStamps source_stamps;
 };
 
 // An empty state for a part that was never built.
@@ -238,8 +241,9 @@ struct RebuildReport {
     std::vector<std::string> equation_errors;
     std::vector<SketchLinkProblem> sketch_problems;
     std::vector<FollowedReference> followed_references;
-    std::uint64_t executed = 0;  // features built
-    std::uint64_t skipped = 0;   // features whose cached outcome was reused
+    std::vector<SourceReadAgain> sources_read_again;  // history order
+    std::uint64_t executed = 0;                       // features built
+    std::uint64_t skipped = 0;                        // features whose cached outcome was reused
     double ms = 0;
 };
 

@@ -210,9 +210,11 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
                 previous = clone_feature_outcome(it->second);
             std::optional<ShapeHandle> shape;
             std::optional<BodyId> body;
+            const bool keep_last =
+                previous && previous->body && keeps_last_body_on_failure(copy, previous->body_id, target_body);
             if (is_kind<OffsetSurface>(copy)) {
                 // An offset surface never passes its input on: the input is another body.
-            } else if (input) {
+            } else if (input && !keep_last) {
                 shape = input;
                 body = target_body;
             } else if (previous) {

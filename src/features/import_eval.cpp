@@ -19,6 +19,12 @@ std::optional<CadError> not_a_regular_file(const FeatureNode& node, const Source
     return CadError::feature(node.id, fmt::format("{} is not a regular file", source.written.string()));
 }
 
+// A file that is gone is said in those words: the reader's own text for it names only a status.
+std::optional<CadError> missing_file(const FeatureNode& node, const SourceFile& source) {
+    if (source.identity) return std::nullopt;
+    return CadError::feature(node.id, fmt::format("STEP file {} was not found", source.written.string()));
+}
+
 }  // namespace
 
 std::expected<ShapeHandle, CadError> import_step_body(const FeatureBuildContext& context, const FeatureNode& node,
@@ -65,6 +71,7 @@ FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, con
     const SourceFile source =
         describe_source_file(def.path, context.part_folder ? *context.part_folder : std::filesystem::path());
     if (auto refused = not_a_regular_file(node, source)) return std::unexpected(std::move(*refused));
+    if (auto refused = missing_file(node, source)) return std::unexpected(std::move(*refused));
     return step_shapes_body(context, node, context.kernel.import_step(source.resolved));
 }
 

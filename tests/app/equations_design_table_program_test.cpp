@@ -8,7 +8,11 @@
 // becomes active), adds the column
 //   w (written as 100) and sets its cell to 120: the block rebuilds 120 wide;
 // - the base configuration gives back 100, activating "Wide" again 120;
-// - the saved file holds the global and the configuration's value.
+// - the saved file holds the global and the configuration's value;
+// - a cell that does not read is named in the rebuild's report and beside its row, and a column
+//   whose cell is emptied stays in the table;
+// - with "Save Changes Before Closing" or "Save drawing changes?" open, commands, menus, fields,
+//   the view and saving take nothing and each refusal names the prompt; answered, they work again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +20,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/document.h"
 #include "document/history.h"
@@ -55,6 +61,12 @@ fs::path save_fixture(const fs::path& path, bool with_global = false) {
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
+}
+
+bool lists(const Json& names, const std::string& name) {
+    for (const Json& n : names)
+        if (n == name) return true;
+    return false;
 }
 
 TEST_F(EquationsDesignTableProgram, TheEquationsWindowAddsTheGlobalTheWidthFollows) {
@@ -141,6 +153,93 @@ TEST_F(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
     EXPECT_EQ(saved.globals.at("w"), "100");
     ASSERT_TRUE(saved.configurations.contains("Wide"));
     EXPECT_EQ(saved.configurations.at("Wide").global_overrides.at("w"), "120");
+}
+
+TEST_F(EquationsDesignTableProgram, AnUnreadableCellIsReportedAndAnEmptiedOneKeepsItsColumn) {
+    START_PROGRAM(qa, dir, save_fixture(dir / "block.cadpart", true));
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ASSERT_NEAR(volume(settled_state(qa)), 100 * 80 * 40, 1e-3);
+
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Design Table\u2026"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "+ New configuration"}});
+    ok(qa, "set_value", {{"name", "New configuration name"}, {"value", "Wide"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Add column:"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "w"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Add"}});
+    ok(qa, "set_value", {{"name", "w in Wide"}, {"value", "120"}});
+    ASSERT_NEAR(volume(settled_state(qa)), 120 * 80 * 40, 1e-3);
+
+    ok(qa, "set_value", {{"name", "w in Wide"}, {"value", "12 0)"}});
+    Json state = settled_state(qa);
+    const std::string status = test::status_of(state);
+    EXPECT_NE(status.find("Rebuild errors \u2014 Equation: design table cell w of configuration Wide: parse error: "),
+              std::string::npos)
+        << status;
+    EXPECT_NEAR(volume(state), 120 * 80 * 40, 1e-3) << "the width keeps its last value";
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "w: parse error: unexpected trailing input")) << "beside the row";
+
+    // Emptied, the cell gives back the base value and its column stays.
+    ok(qa, "set_value", {{"name", "w in Wide"}, {"value", ""}});
+    state = settled_state(qa);
+    EXPECT_NEAR(volume(state), 100 * 80 * 40, 1e-3) << state.dump(2);
+    EXPECT_EQ(saved_part(qa).configurations.at("Wide").global_overrides.count("w"), 0u);
+    ok(qa, "set_value", {{"name", "w in Wide"}, {"value", "110"}});
+    EXPECT_NEAR(volume(settled_state(qa)), 110 * 80 * 40, 1e-3) << "the column was still there";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(EquationsDesignTableProgram, AnOpenPromptTakesEveryInputUntilItIsAnswered) {
+    START_PROGRAM(qa, dir, save_fixture(dir / "block.cadpart", true));
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ASSERT_NEAR(volume(settled_state(qa)), 100 * 80 * 40, 1e-3);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "Expression of w"}, {"value", "110"}});
+    ASSERT_NEAR(volume(settled_state(qa)), 110 * 80 * 40, 1e-3);
+
+    // What each prompt must refuse: commands, a menu, the view, a file verb, and a field of the
+    // window under it when one is there.
+    const auto refused_while = [&](const std::string& title, bool field_under) {
+        SCOPED_TRACE(title);
+        const std::string refusal = "'" + title + "' is open: answer it first";
+        std::vector<std::pair<std::string, Json>> tries = {
+            {"command", {{"name", "Undo"}}},
+            {"command", {{"name", "Rebuild"}}},
+            {"click", {{"role", "MenuItem"}, {"name", "Tools"}}},
+            {"click_viewport", {{"x", 0.5}, {"y", 0.5}}},
+            {"save", Json::object()},
+        };
+        if (field_under) tries.push_back({"set_value", {{"name", "Expression of w"}, {"value", "90"}}});
+        for (const auto& [verb, args] : tries) {
+            const Json answer = qa.call(verb, args);
+            EXPECT_EQ(answer["ok"], false) << verb << " " << args.dump() << ": " << answer.dump(2);
+            EXPECT_NE(answer.dump().find(refusal), std::string::npos) << verb << ": " << answer.dump(2);
+        }
+        const Json held = settled_state(qa);
+        EXPECT_NEAR(volume(held), 110 * 80 * 40, 1e-3) << "the part did not change";
+        EXPECT_TRUE(lists(held["data"]["dialogs"], title)) << held.dump(2);
+    };
+
+    ok(qa, "quit");
+    refused_while("Save Changes Before Closing", true);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
+
+    ok(qa, "command", {{"name", "New Drawing"}});
+    ok(qa, "command", {{"name", "Return to model"}});
+    refused_while("Save drawing changes?", false);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Discard drawing changes"}});
+    Json state = settled_state(qa);
+    EXPECT_EQ(state["mode"], "Part") << state.dump(2);
+
+    // Answered, the window takes input again: the width was never changed under a prompt, and
+    // Undo gives back the 100 mm one.
+    EXPECT_EQ(saved_part(qa).globals.at("w"), "110");
+    ok(qa, "command", {{"name", "Undo"}});
+    EXPECT_NEAR(volume(settled_state(qa)), 100 * 80 * 40, 1e-3);
+    ok(qa, "quit", {{"discard", true}});
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Imported and embedded STEP bodies on the real kernel: files the kernel wrote itself, found
-// relative to the part's folder, fused in list order and with the body already there; and the
-// store as it was after every refusal.
+// relative to the part's folder, fused in list order and with the body already there; the store
+// as it was after every refusal; and a source file that changes, goes or turns to junk between
+// two rebuilds of one state: read again and said so, or failed with the last body kept.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,7 +110,8 @@ TEST_F(ImportEvalTest, FailuresLeaveTheStoreAsItWas) {
         std::string path;
         std::string holds;
     };
-    for (const Case& c : {Case{"pipe.step", "pipe.step is not a regular file"}, Case{"missing.step", "missing.step"}}) {
+    for (const Case& c : {Case{"pipe.step", "pipe.step is not a regular file"},
+                          Case{"missing.step", "STEP file missing.step was not found"}}) {
         Document part = new_part_document("Part1");
         insert_feature_node(part, "Import1", ImportedBody{.path = c.path});
         RebuiltPart rebuilt = rebuild(std::move(part));
@@ -122,6 +125,70 @@ TEST_F(ImportEvalTest, FailuresLeaveTheStoreAsItWas) {
     EXPECT_EQ(junk.report.errors.size(), 1u);
     junk.release(*kernel);
     EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+// One rebuild state kept from one rebuild to the next, as the program keeps it, over a block
+// with a STEP box united into it and a second part deriving from a saved block.
+TEST_F(ImportEvalTest, AChangedSourceFileIsReadAgainAndAGoneOneKeepsItsLastBody) {
+    for (const bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "sequential");
+        const double block = 10 * 10 * 10;
+        export_boxes("box.step", {box(20, 0, 30, 10, 10)});
+        const auto block_file = save("source.cadpart", block_part({0, 0}, {10, 10}, 10));
+        Document part = new_part_document("Part1");
+        add_block(part, {0, 0}, {10, 10}, 10);
+        insert_feature_node(part, "Import1", ImportedBody{.path = "box.step", .label = "Box"});
+        insert_feature_node(part, "Derived1", DerivedBody{.path = block_file, .mirror = {}, .label = "Block"});
+        RebuiltPart rebuilt = rebuild(std::move(part), parallel);
+        ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.first_error();
+        EXPECT_NEAR(rebuilt.volume(*kernel).value_or(0), block + 1000, 1e-6);
+        EXPECT_TRUE(rebuilt.report.sources_read_again.empty()) << "the first read is no read again";
+        const FeatureId import = rebuilt.doc.features[1].id;
+        const FeatureId derived = rebuilt.doc.features[2].id;
+
+        const auto again = [&] {
+            rebuilt.report = parallel
+                                 ? rebuild_part(rebuilt.doc, *kernel, feature_evaluator(), rebuilt.state)
+                                 : rebuild_part_sequential(rebuilt.doc, *kernel, feature_evaluator(), rebuilt.state);
+            std::vector<FeatureId> read;
+            for (const SourceReadAgain& r : rebuilt.report.sources_read_again) read.push_back(r.feature);
+            return read;
+        };
+        EXPECT_EQ(again(), std::vector<FeatureId>{});
+        EXPECT_EQ(rebuilt.report.executed, 0u) << "nothing changed: everything reused";
+
+        // Written over with a box twice as long: read again, named with the path as written.
+        export_boxes("box.step", {box(20, 0, 40, 10, 10)});
+        EXPECT_EQ(again(), std::vector<FeatureId>{import});
+        EXPECT_EQ(rebuilt.report.sources_read_again.front().path, "box.step");
+        EXPECT_TRUE(rebuilt.report.errors.empty()) << rebuilt.first_error();
+        EXPECT_NEAR(rebuilt.volume(*kernel).value_or(0), block + 2000, 1e-6);
+
+        // The derived source saved again, taller: its feature is read again as well.
+        save("source.cadpart", block_part({0, 0}, {10, 10}, 30));
+        EXPECT_EQ(again(), std::vector<FeatureId>{derived});
+        EXPECT_NEAR(rebuilt.volume(*kernel).value_or(0), 3 * block + 2000, 1e-6);
+
+        // Gone, then junk: the feature fails each time and the body it gave last stays.
+        std::filesystem::remove(dir / "box.step");
+        EXPECT_EQ(again(), std::vector<FeatureId>{import});
+        ASSERT_EQ(rebuilt.report.errors.size(), 1u);
+        EXPECT_EQ(rebuilt.report.errors.front().feature, import);
+        EXPECT_THAT(rebuilt.first_error(), HasSubstr("STEP file box.step was not found"));
+        EXPECT_NEAR(rebuilt.volume(*kernel).value_or(0), 3 * block + 2000, 1e-6);
+        std::ofstream(dir / "box.step") << "ISO-10303-21;\nnot a STEP file at all\n";
+        EXPECT_EQ(again(), std::vector<FeatureId>{import});
+        ASSERT_EQ(rebuilt.report.errors.size(), 1u);
+        EXPECT_NEAR(rebuilt.volume(*kernel).value_or(0), 3 * block + 2000, 1e-6);
+
+        // Back as a box again: the part is whole and nothing fails.
+        export_boxes("box.step", {box(20, 0, 30, 10, 10)});
+        EXPECT_EQ(again(), std::vector<FeatureId>{import});
+        EXPECT_TRUE(rebuilt.report.errors.empty()) << rebuilt.first_error();
+        EXPECT_NEAR(rebuilt.volume(*kernel).value_or(0), 3 * block + 1000, 1e-6);
+        rebuilt.release(*kernel);
+        EXPECT_EQ(kernel->live_shapes(), 0u);
+    }
 }
 
 }  // namespace

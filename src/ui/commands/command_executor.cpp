@@ -6,6 +6,7 @@
 #include "ui/commands/app_command_availability.h"
 #include "ui/state/command_handler_table.h"
 #include "ui/state/document_session.h"
+#include "ui/state/open_prompt.h"
 
 namespace cad::ui {
 
@@ -31,6 +32,13 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
     // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
     // A dragged component becomes its own undo step before any other command runs (first, so
     // that Undo finds that step even when the history held none before).
+    // A prompt waiting for its answer takes no command from elsewhere: a menu, key or button
+    // under it must not change the documents it asks about. Its own answers run their work
+    // directly (execute_app_command, the save services), not through here.
+    if (const auto prompt = open_prompt_title(state)) {
+        state.status_text = prompt_refusal_text(*prompt);
+        return;
+    }
     if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{state});
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
     if (replaces_document(command) && active_document_is_dirty(state)) {

@@ -16,6 +16,7 @@
 #include "ui/kit/input_queries.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
+#include "ui/state/open_prompt.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -315,7 +316,7 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .new_document_dialog = new_document_window_open(state),
         .tool_window = state.combine_split_open || state.equations_dialog_open || state.part_mode->design_table.open ||
                        state.command_palette.open || state.pending_delete.has_value(),
-        .modal = modal_open,
+        .modal = modal_open || open_prompt_title(state).has_value(),
         .customize_window = state.customize.open,
         .toolkit_wants_text = wants_text,
     };

@@ -26,10 +26,12 @@
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/modal_prompt.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_command_dispatch.h"
+#include "ui/state/open_prompt.h"
 
 namespace cad::ui {
 
@@ -121,23 +123,22 @@ void canvas_area(UiContext& ctx, AppState& state) {
     list->PopClipRect();
 }
 
+constexpr const char* kReturnPromptTitle = "Save drawing changes?";
+
+// A modal prompt: while it asks, nothing under it (menus, panels, the tree) takes the pointer or
+// the keys, so the documents it is about cannot change under the question.
 std::optional<ReturnPromptAnswer> unsaved_drawing_prompt(UiContext& ctx) {
     std::optional<ReturnPromptAnswer> answer;
-    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin(
-            "Save drawing changes?", nullptr,
-            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
-        name_window_for_access(ctx, "Save drawing changes?");
-        label(ctx, "Save drawing changes?", kHeadingStyle);
+    if (begin_modal_prompt(ctx, kReturnPromptTitle)) {
+        label(ctx, kReturnPromptTitle, kHeadingStyle);
         label(ctx, "The model is kept separately. Save this drawing before returning?");
         if (button(ctx, "Save drawing").clicked) answer = ReturnPromptAnswer::Save;
         ImGui::SameLine();
         if (button(ctx, "Discard drawing changes").clicked) answer = ReturnPromptAnswer::Discard;
         ImGui::SameLine();
         if (button(ctx, "Keep editing drawing").clicked) answer = ReturnPromptAnswer::KeepEditing;
+        end_modal_prompt(ctx);
     }
-    ImGui::End();
     return answer;
 }
 
@@ -232,8 +233,16 @@ void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
     // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
     // frame that left the mode (Return to Model) has no drawing left to record against.
     if (state.editor_mode == EditorMode::Drawing) record_sheets_undo(*state.drawing_mode, std::move(before));
-    if (state.editor_mode == EditorMode::Drawing && state.drawing_mode->return_prompt_open) {
-        if (auto answer = unsaved_drawing_prompt(ctx)) answer_return_to_model_prompt(state, *answer);
+    // Shown only while no prompt of the window stands before it: two modal prompts would close
+    // each other every frame.
+    if (open_prompt_title(state) == std::optional<std::string_view>(kReturnPromptTitle)) {
+        if (auto answer = unsaved_drawing_prompt(ctx)) {
+            answer_return_to_model_prompt(state, *answer);
+            if (state.editor_mode != EditorMode::Drawing || !state.drawing_mode->return_prompt_open)
+                forget_modal_prompt(kReturnPromptTitle);
+        }
+    } else {
+        forget_modal_prompt(kReturnPromptTitle);
     }
 }
 

@@ -25,7 +25,7 @@ struct ConfigurationEntry {
 };
 std::vector<ConfigurationEntry> configuration_entries(const Document& document);
 
-// The combo box "Configuration" with its list (a click switches, even to the active one; a named
+// The combo box "Configuration" with its list (a click switches; the active one changes nothing; a named
 // entry's context menu renames or deletes it) and the "+New configuration" button.
 void configuration_dropdown(UiContext& ctx, PartContext state);
 // The inline rows that are open: the new configuration's name, the rename of one.

@@ -108,6 +108,11 @@ void design_table_grid(UiContext& ctx, PartContext state, const DesignTableData&
             }
             for (const std::string& global : data.columns)
                 if (ImGui::TableNextColumn()) cell(ctx, state, configuration, global);
+            if (const auto problem = design_table_row_problem(state.session.part, configuration);
+                problem && ImGui::TableNextColumn()) {
+                ImGui::AlignTextToFramePadding();
+                coloured_label(ctx, *problem, 220, 60, 60);
+            }
             ImGui::PopID();
         }
     }
@@ -159,7 +164,7 @@ void design_table_body(UiContext& ctx, PartContext state, const DesignTableData&
 
 }  // namespace
 
-DesignTableData design_table_data(const Document& document) {
+DesignTableData design_table_data(const Document& document, const std::set<std::string>& kept_columns) {
     DesignTableData data;
     std::set<std::string> columns;
     data.configurations.reserve(document.configurations.size());
@@ -167,9 +172,24 @@ DesignTableData design_table_data(const Document& document) {
         data.configurations.push_back(name);
         for (const auto& [global, text] : configuration.global_overrides) columns.insert(global);
     }
+    for (const std::string& global : kept_columns)
+        if (document.globals.contains(global)) columns.insert(global);
     data.columns.assign(columns.begin(), columns.end());
     if (auto values = evaluate_equations(document.globals)) data.base_values = std::move(*values);
     return data;
+}
+
+std::optional<std::string> design_table_row_problem(const Document& document, std::string_view configuration) {
+    const auto config = document.configurations.find(std::string(configuration));
+    if (config == document.configurations.end()) return std::nullopt;
+    EquationSet texts = document.globals;
+    for (const auto& [global, text] : config->second.global_overrides) {
+        if (auto parsed = parse_equation(text); !parsed)
+            return fmt::format("{}: {}", global, equation_error_display(parsed.error()));
+        texts.insert_or_assign(global, text);
+    }
+    if (auto values = evaluate_equations(texts); !values) return equation_error_display(values.error());
+    return std::nullopt;
 }
 
 std::vector<std::string> design_table_column_choices(const Document& document,
@@ -202,6 +222,7 @@ void add_design_table_column(PartContext state, std::string_view global, const E
     for (const auto& [name, configuration] : state.session.part.configurations)
         if (!configuration.global_overrides.contains(std::string(global))) targets.push_back(name);
     for (const std::string& configuration : targets) edit_design_table_cell(state, configuration, global, text);
+    state.part_mode.design_table.kept_columns.insert(std::string(global));
 }
 
 void remove_design_table_column(PartContext state, std::string_view global) {
@@ -211,11 +232,14 @@ void remove_design_table_column(PartContext state, std::string_view global) {
         state.part_mode.design_table.cells.erase(std::pair{configuration, std::string(global)});
         clear_table_cell_in_ui(state, configuration, global);
     }
+    state.part_mode.design_table.kept_columns.erase(std::string(global));
 }
 
 void commit_design_table_cell(PartContext state, std::string_view configuration, std::string_view global,
                               const std::string& text) {
     if (trim_unicode_whitespace(text).empty()) {
+        // An emptied cell keeps its column: only the column's "x" takes it away.
+        state.part_mode.design_table.kept_columns.insert(std::string(global));
         clear_table_cell_in_ui(state, configuration, global);
     } else {
         edit_design_table_cell(state, configuration, global, text);
@@ -227,6 +251,7 @@ void drop_stale_cell_texts(PartContext state) {
     if (table.session != state.session.id) {
         table.cells.clear();
         table.pick.clear();
+        table.kept_columns.clear();
         table.session = state.session.id;
         return;
     }
@@ -242,7 +267,7 @@ void design_table_window(UiContext& ctx, PartContext state) {
     const bool typing = text_field_holds_keyboard();
     const bool escape = ctx.input().key_pressed(Key::Escape);
     drop_stale_cell_texts(state);
-    const DesignTableData data = design_table_data(state.session.part);
+    const DesignTableData data = design_table_data(state.session.part, state.part_mode.design_table.kept_columns);
 
     bool open = true;
     std::optional<std::string> remove;

@@ -13,6 +13,7 @@
 // AppState::design_table.open is set. UI thread, active tab.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,13 @@ struct DesignTableData {
     std::vector<std::string> columns;
     EquationValues base_values;
 };
-DesignTableData design_table_data(const Document& document);
+// `kept_columns`: globals shown as columns whether or not a configuration replaces them.
+DesignTableData design_table_data(const Document& document, const std::set<std::string>& kept_columns = {});
+
+// What keeps the configuration's row from evaluating: "{global}: parse error: …" for the first
+// cell (in name order) that does not read, else the evaluation's error with the row's cells in
+// place of the base texts; none when it evaluates.
+std::optional<std::string> design_table_row_problem(const Document& document, std::string_view configuration);
 
 // The names of `globals` that are not columns yet, in name order (compared byte for byte).
 std::vector<std::string> design_table_column_choices(const Document& document, const std::vector<std::string>& columns);

@@ -100,6 +100,9 @@ void cmd_delete_active_configuration(PartContext state, std::string_view name) {
 }
 
 void cmd_switch_to_base_configuration(PartContext state, const std::optional<std::string>& name) {
+    // Applying the active configuration again would reset the suppressions made in it since: the
+    // user picked what is already shown, so nothing changes and no undo step is recorded.
+    if (name == state.session.part.active_config) return;
     if (!succeeded(state, undo_switch_configuration(state.session.part_history, state.session.part, name))) return;
     model_changed(state.session);
     // A drawing open over the part keeps the geometry of the configuration it was made from.

@@ -173,7 +173,9 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
         point_recent_store_into(state, config.qa_dir);
         if (auto added = recent_files_add(state.recent_files, *config.fixture); !added)
             return std::unexpected("seed private native QA recent-file store: " + added.error().to_string());
-        dispatch_app_command(state, command::open_recent(0));
+        // The run's own set-up, not a user's input: it goes past a prompt already up (Crash
+        // Recovery offered at start), which holds only what the user does.
+        execute_app_command(state, command::open_recent(0));
         if (!state.file_path || !same_path_lexically(*state.file_path, *config.fixture))
             return std::unexpected("open native saved-part fixture through production open path: " + state.status_text);
         // A save of the opened part never writes over the fixture.

@@ -17,6 +17,7 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/qa/qa_probes.h"
 #include "ui/state/app_state.h"
+#include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
@@ -58,6 +59,22 @@ std::optional<CommandTab> command_tab_to_open(const QaVerbContext& cx, const qa:
     const std::optional<CommandTab> tab = command_tab_of_title(cx.state, request.target.text);
     if (!tab || *tab == cx.state.command_manager_tab) return std::nullopt;
     return tab;
+}
+
+// While a prompt waits for its answer only the controls inside its window take input, as the
+// window takes no pointer elsewhere: the refusal naming the prompt for a control outside it (or
+// for any control while the prompt is not drawn yet).
+std::optional<std::string> outside_open_prompt(const AppState& state, const UiAccessTree& tree,
+                                               const std::optional<AccessBounds>& target) {
+    const auto title = open_prompt_title(state);
+    if (!title) return std::nullopt;
+    for (const AccessNode& n : tree.nodes) {
+        if (n.role != AccessRole::Window || n.label != *title || !n.bounds || !target) continue;
+        const AccessBounds& w = *n.bounds;
+        if (target->left >= w.left && target->right <= w.right && target->top >= w.top && target->bottom <= w.bottom)
+            return std::nullopt;
+    }
+    return prompt_refusal_text(*title);
 }
 
 // ---- the common start of the verbs
@@ -176,6 +193,13 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
                                                const qa::Click& request) {
     auto node = request.row ? node_in_row(nodes, request.role, request.target, *request.row)
                             : unique_node(nodes, request.role, request.target);
+    if (node && open_prompt_title(cx.state)) {
+        auto tree = current_tree(cx);
+        if (!tree) return std::unexpected(tree.error());
+        const AccessNode* drawn = ui_node_by_id(*tree, node->id);
+        if (auto refusal = outside_open_prompt(cx.state, *tree, drawn ? drawn->bounds : std::nullopt))
+            return std::unexpected(*refusal);
+    }
     if (!node) {
         // A command button on a tab of the command manager other than the open one is not drawn:
         // its tab is opened first, as a user would open it, and the click looks again next frame.
@@ -287,6 +311,7 @@ std::expected<QaStep, std::string> qa_set_value_in(QaVerbContext& cx, const UiAc
     const AccessNode* node = ui_node_by_id(tree, candidates.front());
     if (!node) return std::unexpected(std::string("field vanished from the tree"));
     if (node->disabled) return std::unexpected(fmt::format("field {} is disabled", qa_quoted(request.name)));
+    if (auto refusal = outside_open_prompt(cx.state, tree, node->bounds)) return std::unexpected(*refusal);
     AccessTable& table = cx.ui.access();
 
     if (settable == 0) {
@@ -354,6 +379,12 @@ std::optional<std::expected<QaStep, std::string>> qa_run_input_or_model_verb(QaV
         auto tree = current_tree(cx);
         if (!tree) return Result(std::unexpected(tree.error()));
         return qa_set_value_in(cx, *tree, *r);
+    }
+    // The verbs that act on the window outside any prompt: refused while one waits.
+    if (request_as<qa::ClickViewport>(cx) || request_as<qa::PickWorld>(cx) || request_as<qa::DragViewport>(cx) ||
+        request_as<qa::DrawingClick>(cx) || request_as<qa::Command>(cx) || request_as<qa::MateEntities>(cx) ||
+        request_as<qa::ProjectCircle>(cx) || request_as<qa::RollbackBar>(cx)) {
+        if (const auto title = open_prompt_title(cx.state)) return Result(std::unexpected(prompt_refusal_text(*title)));
     }
     if (auto* r = request_as<qa::ClickViewport>(cx)) {
         return with_viewport([&](const auto& v) { return qa_click_viewport_in(cx, v, *r); });

@@ -10,6 +10,7 @@
 #include "ui/shell/autosave.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
@@ -43,14 +44,6 @@ json::JsonValue title_or_null(std::optional<std::string_view> title) {
 }
 
 }  // namespace
-
-std::optional<std::string_view> blocking_prompt_title(const AppState& state) {
-    if (state.recovery_candidate) return "Crash Recovery";
-    if (state.file_changed_prompt) return "File Changed on Disk";
-    if (state.close_prompt_open) return "Save Changes Before Closing";
-    if (state.parked_command) return "Unsaved Changes";
-    return std::nullopt;
-}
 
 QaVerbResult qa_verb(QaVerbContext&, const qa::Sessions&) { return qa_settle_then(SettleThen::Kind::Sessions); }
 
@@ -86,7 +79,7 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::CloseSession& request) {
     const std::string name = sessions[index].document_name;
     const bool dirty = sessions[index].dirty;
     if (state.close_prompt_open) {
-        return std::unexpected("a close prompt (" + std::string(blocking_prompt_title(state).value_or("unknown")) +
+        return std::unexpected("a close prompt (" + std::string(open_prompt_title(state).value_or("unknown")) +
                                ") is already open; answer it first");
     }
     const bool only_tab = sessions.size() == 1;
@@ -101,7 +94,7 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::CloseSession& request) {
     data["dirty"] = dirty;
     data["discarded"] = !held && dirty;
     data["reset_to_empty"] = !held && only_tab;
-    data["dialog"] = title_or_null(blocking_prompt_title(state));
+    data["dialog"] = title_or_null(open_prompt_title(state));
     data["blocked_by"] = held ? json::JsonValue("unsaved changes") : json::JsonValue(nullptr);
     cx.command.outcome.data = std::move(data);
     cx.command.outcome.note =

@@ -5,6 +5,8 @@
 #include <variant>
 
 #include "ui/qa/native_qa_verb_families.h"
+#include "ui/state/app_state.h"
+#include "ui/state/open_prompt.h"
 
 namespace cad::ui {
 
@@ -24,6 +26,14 @@ constexpr bool kInputOrModelVerb =
     std::is_same_v<R, qa::ProjectCircle> || std::is_same_v<R, qa::MateEntities> || std::is_same_v<R, qa::RollbackBar> ||
     std::is_same_v<R, qa::ClickViewport> || std::is_same_v<R, qa::SetValue>;
 
+// The verbs of their own that a user would do through the window (files, tabs, the view): a
+// prompt waiting for its answer refuses them, as it holds the window.
+template <typename R>
+constexpr bool kHeldByPrompt =
+    std::is_same_v<R, qa::Open> || std::is_same_v<R, qa::Save> || std::is_same_v<R, qa::SaveAs> ||
+    std::is_same_v<R, qa::Export> || std::is_same_v<R, qa::SwitchSession> || std::is_same_v<R, qa::StandardView> ||
+    std::is_same_v<R, qa::Orbit> || std::is_same_v<R, qa::Pan> || std::is_same_v<R, qa::Zoom>;
+
 }  // namespace
 
 void qa_shorten_deadline(QaActiveCommand& command, QaClock::duration limit) {
@@ -41,6 +51,10 @@ std::expected<QaStep, std::string> qa_execute_command(QaVerbContext& cx) {
         [&](const auto& r) -> QaVerbResult {
             using R = std::decay_t<decltype(r)>;
             if constexpr (HasOwnVerb<R>) {
+                if constexpr (kHeldByPrompt<R>) {
+                    if (const auto title = open_prompt_title(cx.state))
+                        return std::unexpected(prompt_refusal_text(*title));
+                }
                 return qa_verb(cx, r);
             } else {
                 static_assert(kInputOrModelVerb<R>, "every other verb has its own function");

@@ -80,9 +80,4 @@ std::expected<void, std::string> qa_run_app_command(AppState& state, const AppCo
 // size, each at least 1.
 std::array<double, 2> qa_viewport_size(const UiContext& ui, const QaAccessSource& access);
 
-// The title of the modal prompt holding the window: "Crash Recovery", "File Changed on Disk",
-// "Save Changes Before Closing", "Unsaved Changes", in that order of precedence; none when
-// nothing holds it.
-std::optional<std::string_view> blocking_prompt_title(const AppState& state);
-
 }  // namespace cad::ui

@@ -10,12 +10,12 @@
 #include <fmt/ranges.h>
 
 #include "ui/commands/command_executor.h"
+#include "ui/kit/modal_prompt.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
-#include "ui/shell/modal_prompt.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

@@ -14,6 +14,7 @@
 #include "ui/sketch/sketch_prompts.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_facts.h"
 #include "ui/state/status_texts.h"

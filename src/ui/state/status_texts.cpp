@@ -154,11 +154,16 @@ std::optional<std::string> worker_result_messages(const Document& document, cons
     }
     std::string text =
         fmt::format("Rebuilt {} feature(s) in {:.1f} ms ({} reused)", report.executed, report.ms, report.skipped);
+    // A body that changed because its file did is said even in a quiet moment: nothing the user
+    // did here explains it.
+    const auto read_again = sources_read_again_text(document, report);
+    if (read_again) text += " \u2014 " + *read_again;
     if (!report.sheet_metal_warnings.empty()) {
         std::vector<std::string> warnings;
         for (const TableMessage& w : report.sheet_metal_warnings) warnings.push_back(named(w.feature, w.text));
         return text + " \u2014 Warning: " + join_texts(warnings, " | ");
     }
+    if (read_again) return text;
     if (quiet || report.executed == 0) return std::nullopt;
     return text;
 }
@@ -180,6 +185,16 @@ std::optional<std::string> sketch_edit_rebuild_errors(const Document& document, 
         line += fmt::format(" \u2014 {} after {}, listed in Whats Wrong",
                             count_phrase(rest, "more error", "more errors"), shown.size() == 1 ? "it" : "them");
     return line;
+}
+
+std::optional<std::string> sources_read_again_text(const Document& document, const RebuildReport& report) {
+    if (report.sources_read_again.empty()) return std::nullopt;
+    std::vector<std::string> parts;
+    for (const SourceReadAgain& again : report.sources_read_again) {
+        parts.push_back(fmt::format("{} changed on disk: {} read again", again.path.string(),
+                                    feature_name_or(document, again.feature, "(deleted feature)")));
+    }
+    return join_texts(parts, "; ");
 }
 
 std::optional<RebuildStatusSplit> split_rebuild_status(std::string_view text) {

@@ -36,6 +36,11 @@ std::optional<std::string> worker_result_messages(const Document& document, cons
 std::optional<std::string> sketch_edit_rebuild_errors(const Document& document, const RebuildReport& report,
                                                       const SketchId& sketch);
 
+// "{file} changed on disk: {feature} read again" for each feature the rebuild built again
+// because its file changed, joined by "; "; none when there is none. `worker_result_messages`
+// adds it after the counts, quiet or not.
+std::optional<std::string> sources_read_again_text(const Document& document, const RebuildReport& report);
+
 // "Rebuilt 3 feature(s) in 41.2 ms (0 reused)…" as {headline "Rebuilt 3 features…", detail
 // "41.2 ms, 0 reused"}; nothing for any other text.
 struct RebuildStatusSplit {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,9 @@ struct DesignTableState {
     std::map<std::pair<std::string, std::string>, PendingText> cells;
     std::uint64_t session = 0;
     std::string pick;  // the global chosen in "Add column", empty when none
+    // The columns shown in this session: a column whose last cell was emptied stays until its
+    // "x" removes it.
+    std::set<std::string> kept_columns;
 };
 
 }  // namespace cad::ui

@@ -136,6 +136,8 @@ void apply_rebuild(AppState& state, RebuildResult result) {
         }
     } else if (failed && state.status_text.find("rebuild error") == std::string::npos) {
         if (auto text = rebuild_report_text(state, report, true)) state.status_text += " \u2014 " + *text;
+    } else if (auto read_again = sources_read_again_text(state.part, report); read_again && !failed) {
+        state.status_text += " \u2014 " + *read_again;
     }
     state.rebuild_status_seen = state.status_text;
 

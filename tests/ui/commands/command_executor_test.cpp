@@ -1,7 +1,8 @@
 // Dispatch and execution of commands: the handlers change the view (Zoom to Fit in a drawing
 // resets the sheet's pan and zoom), the tabs, the rebuild and the files; New Configuration opens
 // its name row and changes nothing else; unavailable commands are dropped silently;
-// commands that would replace an unsaved document wait for the prompt's answer.
+// commands that would replace an unsaved document wait for the prompt's answer, which refuses
+// every other command meanwhile.
 #include "ui/commands/command_executor.h"
 
 #include <gtest/gtest.h>
@@ -185,14 +186,21 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
     EXPECT_EQ(state.status_text, open_refused);
 
     make_unsaved();
-    state.status_text = "Ready";
     for (AppCommand c : {AppCommand(K::NewPart), AppCommand(K::NewAssembly), AppCommand(K::Open)}) {
+        state.parked_command.reset();
+        state.status_text = "Ready";
         dispatch_app_command(state, c);
         EXPECT_EQ(state.parked_command, c);
         EXPECT_EQ(state.status_text, "Ready") << "parked, not run";
     }
-    dispatch_app_command(state, K::Save);
-    EXPECT_EQ(state.parked_command, AppCommand(K::Open)) << "Save does not replace the document";
+    // While the prompt asks, no other command runs, Save included: the refusal names the prompt.
+    const Document before = clone_part_document(state.part);
+    for (AppCommand c : {AppCommand(K::Save), AppCommand(K::Undo), AppCommand(K::NewPart)}) {
+        dispatch_app_command(state, c);
+        EXPECT_EQ(state.parked_command, AppCommand(K::Open)) << "the waiting command stays";
+        EXPECT_EQ(state.status_text, "'Unsaved Changes' is open: answer it first");
+    }
+    EXPECT_TRUE(state.part == before) << "the part did not change under the prompt";
 
     // Save first: the untitled part goes to Save As, whose dialog is refused, so the document
     // stays unsaved and the command waits.

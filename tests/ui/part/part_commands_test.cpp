@@ -85,8 +85,9 @@ TEST_F(PartCommands, ConfigurationCommandsReportTrimAndRebuild) {
          "no such configuration 'Nope'", "delete configuration", std::nullopt, false},
         {"switch", [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, "Long"); }, "Ready",
          "switch to configuration 'Long'", "Long", true},
-        {"switch to base", [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, std::nullopt); }, "Ready",
-         "switch to base configuration", std::nullopt, true},
+        {"switch to base while it is active changes nothing",
+         [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, std::nullopt); }, "Ready", std::nullopt,
+         std::nullopt, false},
         {"switch to an unknown one", [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, "Nope"); },
          "no such configuration 'Nope'", "switch to configuration 'Nope'", std::nullopt, false},
     };

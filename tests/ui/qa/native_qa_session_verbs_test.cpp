@@ -1,7 +1,7 @@
 // The test mode's session verbs, headless over a real application state with real files below
 // the temporary folder: switching (already active, out of range, by path), closing (held by unsaved changes,
 // discarded, the only clean tab, a prompt already open), autosave_now, quit in its three
-// outcomes, and the order of blocking_prompt_title.
+// outcomes, and the order of open_prompt_title.
 #include "ui/qa/native_qa_verbs.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
+#include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
@@ -121,7 +123,7 @@ TEST_F(QaVerbs, QuitInItsThreeOutcomes) {
     EXPECT_EQ(json::to_compact_text(data()), R"({"closing":false,"unsaved":["Part1"]})");
     EXPECT_EQ(note(), "close prompt shown; the window stays open");
     EXPECT_TRUE(state.close_prompt_open);
-    EXPECT_EQ(blocking_prompt_title(state), "Save Changes Before Closing");
+    EXPECT_EQ(open_prompt_title(state), "Save Changes Before Closing");
 
     auto discard = run(qa::Quit{true});
     ASSERT_TRUE(discard);
@@ -132,13 +134,22 @@ TEST_F(QaVerbs, QuitInItsThreeOutcomes) {
 }
 
 TEST_F(QaVerbs, BlockingPromptTitleOrder) {
-    EXPECT_EQ(blocking_prompt_title(state), std::nullopt);
+    EXPECT_EQ(open_prompt_title(state), std::nullopt);
+    // The drawing's prompt holds the window only in drawing mode, where it is shown.
+    state.drawing_mode->return_prompt_open = true;
+    EXPECT_EQ(open_prompt_title(state), std::nullopt);
+    state.editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(open_prompt_title(state), "Save drawing changes?");
+    state.save_part_changes_prompt = SavePartChangesPrompt{"Block", "Assembly1", std::nullopt};
+    EXPECT_EQ(open_prompt_title(state), "Save Part Changes");
+    state.save_part_changes_prompt->answer = CloseChoice::Cancel;
+    EXPECT_EQ(open_prompt_title(state), "Save drawing changes?") << "an answered prompt holds nothing";
     state.parked_command = AppCommand(CommandKind::Open);
-    EXPECT_EQ(blocking_prompt_title(state), "Unsaved Changes");
+    EXPECT_EQ(open_prompt_title(state), "Unsaved Changes");
     state.close_prompt_open = true;
-    EXPECT_EQ(blocking_prompt_title(state), "Save Changes Before Closing");
+    EXPECT_EQ(open_prompt_title(state), "Save Changes Before Closing");
     state.recovery_candidate = RecoveryCandidate{};
-    EXPECT_EQ(blocking_prompt_title(state), "Crash Recovery");
+    EXPECT_EQ(open_prompt_title(state), "Crash Recovery");
 }
 
 }  // namespace

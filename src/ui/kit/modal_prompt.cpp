@@ -1,4 +1,4 @@
-#include "ui/shell/modal_prompt.h"
+#include "ui/kit/modal_prompt.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

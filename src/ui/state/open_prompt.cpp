@@ -1,0 +1,23 @@
+#include "ui/state/open_prompt.h"
+
+#include <fmt/format.h>
+
+#include "ui/state/app_state.h"
+#include "ui/state/drawing_mode_state.h"
+
+namespace cad::ui {
+
+std::optional<std::string_view> open_prompt_title(const AppState& state) {
+    if (state.recovery_candidate) return "Crash Recovery";
+    if (state.file_changed_prompt) return "File Changed on Disk";
+    if (state.close_prompt_open) return "Save Changes Before Closing";
+    if (state.parked_command) return "Unsaved Changes";
+    if (state.save_part_changes_prompt && !state.save_part_changes_prompt->answer) return "Save Part Changes";
+    if (state.editor_mode == EditorMode::Drawing && state.drawing_mode && state.drawing_mode->return_prompt_open)
+        return "Save drawing changes?";
+    return std::nullopt;
+}
+
+std::string prompt_refusal_text(std::string_view title) { return fmt::format("'{}' is open: answer it first", title); }
+
+}  // namespace cad::ui

@@ -1,0 +1,76 @@
+// Picking a configuration end to end: the real program in test mode on a saved filleted block,
+// driven only through the test mode's verbs and read back from its state reports and the file it
+// saves. Fillet1 suppressed in the base configuration stays suppressed when "Default" is picked
+// again in the Configuration combo, and so does a suppression in a named configuration picked
+// again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "block_part.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "program_test.h"
+#include "qa_part_checks.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using ConfigurationPickProgram = test::ProgramTest;
+
+// The block with a 10 mm round on one top edge ("Fillet1") and a 10 mm hole ("Hole1").
+fs::path saved_filleted_block(const fs::path& dir) {
+    Document part = new_part_document("Block");
+    const FeatureId extrude = test::add_block(part);
+    test::add_fillet_and_hole(part, extrude, 40, 10, {0, 0}, 10);
+    const fs::path path = dir / "filleted.cadpart";
+    EXPECT_TRUE(save_part_file(part, path));
+    return path;
+}
+
+void suppress_from_tree(QaRun& qa, const std::string& feature) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", feature}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Suppress"}});
+}
+
+void pick_configuration(QaRun& qa, const std::string& name) {
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Configurations"}});
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Configuration"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", name}});
+}
+
+TEST_F(ConfigurationPickProgram, PickingTheActiveConfigurationAgainKeepsItsSuppressions) {
+    START_PROGRAM(qa, dir, saved_filleted_block(dir.path()));
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    const double whole = test::volume(test::settled_state(qa));
+    ASSERT_TRUE(std::isfinite(whole));
+
+    suppress_from_tree(qa, "Fillet1");
+    const double unfilleted = test::volume(test::settled_state(qa));
+    ASSERT_GT(unfilleted, whole + 1) << "the round is gone";
+    pick_configuration(qa, "Default");
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), unfilleted, 1e-6) << "Fillet1 stays suppressed";
+    const Document saved = test::saved_part(qa);
+    ASSERT_EQ(saved.features.size(), 3u);
+    EXPECT_EQ(saved.features[1].name, "Fillet1");
+    EXPECT_TRUE(saved.features[1].suppressed) << "and is saved so";
+
+    // In a named configuration, picked again, the same.
+    ok(qa, "command", {{"name", "New Configuration"}});
+    ok(qa, "set_value", {{"name", "New configuration name"}, {"value", "Plain"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Tree"}});
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), whole, 1e-6) << "a new configuration suppresses nothing";
+    suppress_from_tree(qa, "Hole1");
+    const double plain = test::volume(test::settled_state(qa));
+    ASSERT_GT(plain, whole + 1);
+    pick_configuration(qa, "Plain");
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), plain, 1e-6) << "Hole1 stays suppressed in Plain";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -44,51 +44,48 @@ std::optional<Vec3> unit(const Vec3& v) {
     return v * (1.0 / std::sqrt(sq));
 }
 
-// A hole's diameter (3) or depth (4): the bore of every form (a slot's width, a tapped hole's
-// drill), the depth of a blind form (a tapped hole's drill depth). A through form has no depth.
-bool set_hole_value(HoleKind& kind, std::uint8_t parameter, double value) {
+// The recess depth of a form that may carry a counterbore; none without one.
+double* recess_depth(HoleRecess& recess) {
+    auto* counterbore = std::get_if<hole_recess::Counterbore>(&recess);
+    return counterbore ? &counterbore->depth : nullptr;
+}
+
+// A hole's depth (3) and second depth (4). The depth of a form that stops in the material: a
+// blind hole's, a counterbore's, countersink's or slot's depth when it has one, a tapped hole's
+// drill depth. The second depth is a counterbore's: the Counterbore form's own or the recess of
+// an up-to-next hole or a slot. A form without that depth (through all) takes no value.
+double* hole_depth_field(HoleKind& kind, std::uint8_t parameter) {
     return std::visit(
-        [&](auto& k) {
+        [&](auto& k) -> double* {
             using K = std::decay_t<decltype(k)>;
             if (parameter == 3) {
-                if constexpr (std::is_same_v<K, hole_kind::Tapped>) k.tap_drill = value;
-                else if constexpr (std::is_same_v<K, hole_kind::Slot>) k.width = value;
-                else k.diameter = value;
-                return true;
+                if constexpr (std::is_same_v<K, hole_kind::Blind>) return &k.depth;
+                else if constexpr (std::is_same_v<K, hole_kind::Tapped>) return k.drill_depth ? &*k.drill_depth : nullptr;
+                else if constexpr (std::is_same_v<K, hole_kind::Counterbore> ||
+                                   std::is_same_v<K, hole_kind::Countersink> || std::is_same_v<K, hole_kind::Slot>)
+                    return k.depth_or_through ? &*k.depth_or_through : nullptr;
+                else return nullptr;
             }
-            if (parameter != 4) return false;
-            if constexpr (std::is_same_v<K, hole_kind::Blind>) {
-                k.depth = value;
-                return true;
-            } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
-                if (!k.drill_depth) return false;
-                k.drill_depth = value;
-                return true;
-            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore> ||
-                                 std::is_same_v<K, hole_kind::Countersink> || std::is_same_v<K, hole_kind::Slot>) {
-                if (!k.depth_or_through) return false;
-                k.depth_or_through = value;
-                return true;
-            } else {
-                return false;
-            }
+            if (parameter != 4) return nullptr;
+            if constexpr (std::is_same_v<K, hole_kind::Counterbore>) return &k.cb_depth;
+            else if constexpr (std::is_same_v<K, hole_kind::UpToNext> || std::is_same_v<K, hole_kind::Slot>)
+                return recess_depth(k.recess);
+            else return nullptr;
         },
         kind);
 }
 
-// The hole's bore and, for a form that stops in the material, its depth.
-std::pair<double, std::optional<double>> hole_values(const HoleKind& kind) {
-    return std::visit(
-        [](const auto& k) -> std::pair<double, std::optional<double>> {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, hole_kind::Tapped>) return {k.tap_drill, k.drill_depth};
-            else if constexpr (std::is_same_v<K, hole_kind::Slot>) return {k.width, k.depth_or_through};
-            else if constexpr (std::is_same_v<K, hole_kind::Blind>) return {k.diameter, k.depth};
-            else if constexpr (std::is_same_v<K, hole_kind::Counterbore> || std::is_same_v<K, hole_kind::Countersink>)
-                return {k.diameter, k.depth_or_through};
-            else return {k.diameter, std::nullopt};
-        },
-        kind);
+bool set_hole_value(HoleKind& kind, std::uint8_t parameter, double value) {
+    double* field = hole_depth_field(kind, parameter);
+    if (!field) return false;
+    *field = value;
+    return true;
+}
+
+std::optional<double> hole_value(const HoleKind& kind, std::uint8_t parameter) {
+    HoleKind copy = kind;
+    const double* field = hole_depth_field(copy, parameter);
+    return field ? std::optional<double>(*field) : std::nullopt;
 }
 
 const TopologyDescription* topology_of(const FeatureOutcomes& outcomes, const FeatureId& feature) {
@@ -313,26 +310,23 @@ std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, co
         anchored(out, face_anchor(outcomes, feature, shell->faces.empty() ? nullptr : &shell->faces.front()), 7,
                  shell->thickness);
     else if (const auto* h = std::get_if<Hole>(&definition); h && hole && finite(*hole)) {
-        // The hole drills against its placement plane's normal.
-        Vec3 axis{0, 0, -1};
+        // The handles run along the hole's axis, the placement plane's normal, out of the face the
+        // hole is drilled into.
+        Vec3 axis{0, 0, 1};
         if (const auto node = state.part.sketches.find(h->sketch); node != state.part.sketches.end())
             if (const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), node->second))
-                if (const auto n = unit(cross(plane->x_axis, plane->y_axis))) axis = *n * -1.0;
-        const auto [bore, depth] = hole_values(h->kind);
-        FeatureHandle diameter;
-        diameter.origin = *hole;
-        diameter.direction = axis;
-        diameter.value = bore;
-        diameter.parameter = 3;
-        diameter.display = true;
-        out.push_back(diameter);
-        if (depth) {
-            FeatureHandle d = diameter;
-            d.value = *depth;
-            d.parameter = 4;
-            d.display = false;
-            d.secondary = true;
-            out.push_back(d);
+                if (const auto n = unit(cross(plane->x_axis, plane->y_axis))) axis = *n;
+        for (const std::uint8_t parameter : {std::uint8_t{3}, std::uint8_t{4}}) {
+            const std::optional<double> value = hole_value(h->kind, parameter);
+            if (!value) continue;
+            FeatureHandle handle;
+            handle.origin = *hole;
+            handle.direction = axis;
+            handle.value = *value;
+            handle.parameter = parameter;
+            handle.display = parameter == 3;
+            handle.secondary = parameter == 4;
+            out.push_back(handle);
         }
     }
     return out;

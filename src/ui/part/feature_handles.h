@@ -36,7 +36,7 @@ inline constexpr double kHandleMax = 1'000'000.0;
 
 // A copy of the definition with dimension `parameter` set to `value` millimetres: 0 and 1 the
 // two extrude depths (the sign of 0 is the reversed flag), 2 a flange length, 3 a hole's
-// diameter, 4 a hole's depth, 5 a fillet radius (every radius of a variable fillet), 6 a chamfer
+// depth, 4 a hole's counterbore depth, 5 a fillet radius (every radius of a variable fillet), 6 a chamfer
 // distance, 7 a shell thickness. Values are clamped to kHandleMin..kHandleMax, a value that is
 // not finite becomes kHandleMin. None when the dimension does not belong to the kind.
 std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::uint8_t parameter, double value);

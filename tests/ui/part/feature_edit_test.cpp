@@ -259,9 +259,9 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
     EXPECT_EQ(depth(), 10);
 }
 
-// A hole's diameter (3) and depth (4) from the dimension box: the bore of every form, the depth
-// only of a blind one; a diameter off the standard size forgets the size.
-TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
+// A hole's depth (3) and counterbore depth (4) from the dimension box: only of a form that has
+// them; a counterbore depth off the standard's forgets the size, a hole depth keeps it.
+TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesDepths) {
     const HoleWizardSpec m6{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt};
     struct Case {
         HoleKind kind;
@@ -270,12 +270,12 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
         bool wizard_kept;
     };
     const Case cases[] = {
-        {hole_kind::Through{6.6}, 3, hole_kind::Through{7}, false},
-        {hole_kind::Through{6.6}, 4, hole_kind::Through{6.6}, true},
-        {hole_kind::Blind{6.6, 10}, 4, hole_kind::Blind{6.6, 7}, true},
-        {hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, 4, hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, true},
-        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3, hole_kind::Slot{7, 12, 0, 4.0, hole_recess::None{}},
-         false},
+        {hole_kind::Through{6.6}, 3, hole_kind::Through{6.6}, true},
+        {hole_kind::Blind{6.6, 10}, 3, hole_kind::Blind{6.6, 7}, true},
+        {hole_kind::Blind{6.6, 10}, 4, hole_kind::Blind{6.6, 10}, true},
+        {hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, 4, hole_kind::Counterbore{6.6, std::nullopt, 11, 7}, false},
+        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3, hole_kind::Slot{6.6, 12, 0, 7.0, hole_recess::None{}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.index());

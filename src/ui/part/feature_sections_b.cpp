@@ -82,7 +82,10 @@ bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_v
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::Slider;
-        n.label = std::string(label_text);
+        // Named by its label as read, without the space the label keeps before the field.
+        std::string_view name = label_text;
+        while (name.ends_with(' ')) name.remove_suffix(1);
+        n.label = std::string(name);
         n.value = fmt::format("{}", shown);
         n.bounds = AccessBounds::from(r.rect);
         n.add_action(AccessAction::Focus);

@@ -214,30 +214,50 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::
     return def;
 }
 
+namespace {
+
+// Where a reference lies: first in the result of the feature that owns it, where the user picked
+// it and where it still is when the feature rounds the edge away or removes the face (a fillet, a
+// chamfer, a shell: in their own result the reference finds a stranger or nothing); then in the
+// feature's own result; else, as a last resort, the first edge or face of the feature's result
+// (of the owner's without a feature). `size` counts the edges or faces of a topology.
+template <class Size>
+std::optional<std::pair<const TopologyDescription*, std::size_t>> locate(const FeatureOutcomes& outcomes,
+                                                                        const std::optional<FeatureId>& feature,
+                                                                        const GeometryRef* ref, Size size) {
+    const auto resolved_in = [&](const TopologyDescription* topology) -> std::optional<std::size_t> {
+        if (!topology || !ref) return std::nullopt;
+        const auto found = resolve_geometry_ref(*ref, *topology);
+        if (!found || *found >= size(*topology)) return std::nullopt;
+        return *found;
+    };
+    if (ref)
+        if (const TopologyDescription* owner = topology_of(outcomes, ref->owning_feature))
+            if (const auto index = resolved_in(owner)) return std::pair{owner, *index};
+    const TopologyDescription* topology = anchor_topology(outcomes, feature, ref);
+    if (!topology || size(*topology) == 0) return std::nullopt;
+    return std::pair{topology, resolved_in(topology).value_or(0)};
+}
+
+}  // namespace
+
 std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* edge) {
-    const TopologyDescription* topology = anchor_topology(outcomes, feature, edge);
-    if (!topology || topology->edges.empty()) return std::nullopt;
-    std::size_t index = 0;
-    if (edge)
-        if (auto found = resolve_geometry_ref(*edge, *topology); found && *found < topology->edges.size())
-            index = *found;
-    const EdgeInfo& info = topology->edges[index];
-    if (info.faces.empty() || info.faces.front() >= topology->faces.size()) return std::nullopt;
-    const auto direction = unit(topology->faces[info.faces.front()].normal);
+    const auto at = locate(outcomes, feature, edge, [](const TopologyDescription& t) { return t.edges.size(); });
+    if (!at) return std::nullopt;
+    const TopologyDescription& topology = *at->first;
+    const EdgeInfo& info = topology.edges[at->second];
+    if (info.faces.empty() || info.faces.front() >= topology.faces.size()) return std::nullopt;
+    const auto direction = unit(topology.faces[info.faces.front()].normal);
     if (!direction || !finite(info.midpoint)) return std::nullopt;
     return HandleAnchor{info.midpoint, *direction};
 }
 
 std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* face) {
-    const TopologyDescription* topology = anchor_topology(outcomes, feature, face);
-    if (!topology || topology->faces.empty()) return std::nullopt;
-    std::size_t index = 0;
-    if (face)
-        if (auto found = resolve_geometry_ref(*face, *topology); found && *found < topology->faces.size())
-            index = *found;
-    const FaceInfo& info = topology->faces[index];
+    const auto at = locate(outcomes, feature, face, [](const TopologyDescription& t) { return t.faces.size(); });
+    if (!at) return std::nullopt;
+    const FaceInfo& info = at->first->faces[at->second];
     const auto direction = unit(info.normal);
     if (!direction || !finite(info.centroid)) return std::nullopt;
     return HandleAnchor{info.centroid, *direction};
@@ -368,6 +388,9 @@ std::optional<HandleSubject> handle_subject(ConstPartContext state) {
     if (state.part_mode.draft()) return HandleSubject{state.part_mode.draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
     if (state.part_mode.open_edit()) return std::nullopt;
+    // Any other open page (a pattern's still without a draft) takes the selection as its picks: the
+    // seed it picked is no feature to drag.
+    if (state.part_mode.open_page) return std::nullopt;
     if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
         return std::nullopt;
     const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
@@ -424,7 +447,9 @@ void open_handle_value_entry(PartContext state, std::uint8_t dimension, double v
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.session.selection.front().id);
     }
-    const std::string text = format_length_in_unit_precise(value_mm, state.session.part.units);
+    // A reversed extrusion's depth reads as its label does (edit_feature_from_viewport keeps the side).
+    const double shown = dimension == 0 ? std::abs(value_mm) : value_mm;
+    const std::string text = format_length_in_unit_precise(shown, state.session.part.units);
     state.part_mode.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 

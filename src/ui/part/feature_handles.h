@@ -48,10 +48,11 @@ struct HandleAnchor {
     friend bool operator==(const HandleAnchor&, const HandleAnchor&) = default;
 };
 
-// Where an edge or face reference sits: resolved in the topology of `feature` when given, else
-// of the reference's owning feature; the result's first edge or face when the reference does not
-// resolve. An edge gives its midpoint and the normal of its first face, a face its sample point
-// and normal. None without such a topology or with a degenerate direction.
+// Where an edge or face reference sits: resolved in the topology of the reference's owning
+// feature, where it was picked (a fillet's edge or a shell's face is gone from the feature's own
+// result), else in that of `feature` when given; the result's first edge or face when the
+// reference resolves in neither. An edge gives its midpoint and the normal of its first face, a
+// face its sample point and normal. None without such a topology or with a degenerate direction.
 std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* edge);
 std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
@@ -91,8 +92,8 @@ struct HandleSubject {
     FeatureId feature;  // when `existing`
 };
 // None with the flat pattern shown; the drag's working copy while an existing feature's handle
-// is dragged; the open new feature's definition; none while an existing feature's edit page is
-// open; else the first selected item when it is a feature of the history.
+// is dragged; the open new feature's definition; none while an existing feature's edit page or
+// any other page is open; else the first selected item when it is a feature of the history.
 std::optional<HandleSubject> handle_subject(ConstPartContext state);
 // The cache key of a subject: what the handles depend on besides the rebuild.
 std::string handle_key(ConstPartContext state, const HandleSubject& subject);

@@ -49,7 +49,9 @@ std::string_view handle_label_word(std::uint8_t kind) {
 }
 
 std::string handle_label(const FeatureHandle& handle, UnitSystem units) {
-    return fmt::format("{} {:.3f}{}", handle_label_word(handle.parameter), mm_to_unit(handle.value, units),
+    // A reversed extrusion's depth is negative only to say which way the arrow points; the arrow
+    // shows that, and the label the depth the page shows.
+    return fmt::format("{} {:.3f}{}", handle_label_word(handle.parameter), mm_to_unit(std::abs(handle.value), units),
                        unit_suffix(units));
 }
 

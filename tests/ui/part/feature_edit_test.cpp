@@ -12,6 +12,7 @@
 
 #include "document/history.h"
 #include "support/rebuilt_block.h"
+#include "ui/part/feature_handles.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_checks.h"
@@ -257,6 +258,30 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
     drop_dimension_edit(PartContext{state()});
     EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(depth(), 10);
+}
+
+// A reversed extrusion's box reads its depth without the sign, as its handle's label does: a typed
+// depth keeps the side, a typed minus turns it over.
+TEST_F(FeatureEditing, AReversedExtrusionsBoxKeepsItsSide) {
+    auto& boss = std::get<ExtrudeBoss>(find_feature(state().part, block)->def);
+    boss.reverse = true;
+    state().selection = {SelectionItem::feature(block)};
+    open_handle_value_entry(PartContext{state()}, 0, -10, 0, 0);
+    ASSERT_TRUE(state().part_mode->dimension_edit);
+    EXPECT_EQ(state().part_mode->dimension_edit->text, "10");
+    struct Case {
+        const char* typed;
+        double distance;
+        bool reverse;
+    };
+    for (const Case& c : {Case{"7", 7, true}, Case{"-4", 4, false}}) {
+        SCOPED_TRACE(c.typed);
+        state().part_mode->dimension_edit = DimensionEditState{"10", c.typed, block, 0};
+        edit_feature_from_viewport(PartContext{state()});
+        const auto& now = std::get<ExtrudeBoss>(find_feature(state().part, block)->def);
+        EXPECT_EQ(now.distance, c.distance);
+        EXPECT_EQ(now.reverse, c.reverse);
+    }
 }
 
 // A hole's depth (3) and counterbore depth (4) from the dimension box: only of a form that has

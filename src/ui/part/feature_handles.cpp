@@ -441,15 +441,36 @@ const std::vector<FeatureHandle>& feature_handles(PartContext state) {
     return cache.handles;
 }
 
+std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSystem units) {
+    // A reversed extrusion's depth reads as its label does (edit_feature_from_viewport keeps the side).
+    return format_length_in_unit_precise(dimension == 0 ? std::abs(value_mm) : value_mm, units);
+}
+
+void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles) {
+    std::optional<DimensionEditState>& box = state.part_mode.dimension_edit;
+    if (!box || box->text != box->initial_text) return;
+    // Only the handles of the feature the box belongs to.
+    const std::optional<HandleSubject> subject = handle_subject(state);
+    if (!subject || box->target != (subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt))
+        return;
+    for (const FeatureHandle& h : handles) {
+        if (h.parameter != box->dimension) continue;
+        std::string text = handle_value_text(h.parameter, h.value, state.session.part.units);
+        if (text != box->initial_text) {
+            box->text = box->initial_text = std::move(text);
+            box->replaced = true;
+        }
+        return;
+    }
+}
+
 void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
     if (!state.part_mode.draft()) {
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.session.selection.front().id);
     }
-    // A reversed extrusion's depth reads as its label does (edit_feature_from_viewport keeps the side).
-    const double shown = dimension == 0 ? std::abs(value_mm) : value_mm;
-    const std::string text = format_length_in_unit_precise(shown, state.session.part.units);
+    const std::string text = handle_value_text(dimension, value_mm, state.session.part.units);
     state.part_mode.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/rebuild_records.h"
@@ -100,6 +101,13 @@ std::string handle_key(ConstPartContext state, const HandleSubject& subject);
 
 // The handles the view shows this frame, recomputed only when the rebuild or the subject changed.
 const std::vector<FeatureHandle>& feature_handles(PartContext state);
+
+// A handle's value as its value box shows it: in the part's display unit, a reversed extrusion's
+// depth without its sign.
+std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSystem units);
+// An open value box the user has not typed into follows its dimension's value as the page or a
+// drag changes it, so that the box and the page's field never show two values.
+void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles);
 
 // Opens the value box of a handle's dimension at (x, y) screen points with the value in the
 // part's display unit: on the open new feature's definition, else on the first selected item

@@ -135,6 +135,7 @@ Pos2 value_axis(const ScreenHandle& s) {
 FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, const HandlePointer& input) {
     FeatureHandleFrame frame;
     const std::vector<FeatureHandle>& handles = feature_handles(state);
+    follow_handle_values(state, handles);
     frame.shown = screen_handles(state.session.camera, view, handles, input.pixels_per_point, state.session.part.units);
     state.part_mode.hovered_handle = {};
     if (input.pointer)

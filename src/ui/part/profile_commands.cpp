@@ -111,7 +111,8 @@ void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& 
     state.selection.clear();
     state.hovered.reset();
     state.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
-    set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
+    // Centres already placed are there to be dragged: the Point tool would take the drag as a click.
+    if (count_sketch_points(state.part, sketch) == 0) set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
 }
 
 // Enters the sketch again for the user to finish the profile the feature needs.
@@ -486,7 +487,9 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     enter_sketch_mode(SketchContext{state}, sketch);
     state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
-        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
+        // Its centres are there to be dragged: the Point tool waits until the sketch has none.
+        if (count_sketch_points(state.part, sketch) == 0)
+            set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
         state.status_text = "Edit hole positions, then Exit Sketch";
     } else {
         state.status_text = "Edit the feature sketch, then Exit Sketch";

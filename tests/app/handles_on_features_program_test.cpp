@@ -69,17 +69,6 @@ std::array<double, 2> clicked_at(QaRun& qa, const std::string& role, const std::
 // beside the label, up and to the right, where it covers no label further down.
 std::array<double, 2> handle_label_at(QaRun& qa, const std::string& name) { return clicked_at(qa, "Button", name); }
 
-// DEBUGSHOT
-void shot(QaRun& qa, const std::string& label) {
-    settled_state(qa);
-    const Json answer = ok(qa, "screenshot", {{"label", label}});
-    if (answer["png"].is_string()) {
-        fs::create_directories("/tmp/i117shots");
-        fs::copy_file(qa.dir() / answer["png"].get<std::string>(), fs::path("/tmp/i117shots") / (label + ".png"),
-                      fs::copy_options::overwrite_existing);
-    }
-}
-
 double distance(const std::array<double, 2>& a, const std::array<double, 2>& b) {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
 }
@@ -100,7 +89,7 @@ TEST_F(HandlesOnFeaturesProgram, FilletRadiusAtItsEdgeShellThicknessGoneAfterOkN
     // just off the edge's midpoint, nowhere near the back edge.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Fillet1"}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
-    shot(qa, "fillet-radius-handle");
+    test::screenshot_image(qa, "fillet-radius-handle");
     const auto label = handle_label_at(qa, "Radius 5.000 mm");
     const auto edge = test::window_point(qa, 50, 0, 25);
     const auto back = test::window_point(qa, 50, 50, 25);
@@ -115,7 +104,7 @@ TEST_F(HandlesOnFeaturesProgram, FilletRadiusAtItsEdgeShellThicknessGoneAfterOkN
     EXPECT_TRUE(test::qa_shows(qa, "Button", "Depth 25.000 mm")) << "selected, the extrusion shows its depth";
     ok(qa, "command", {{"name", "Linear Pattern"}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
-    shot(qa, "linear-pattern-page");
+    test::screenshot_image(qa, "linear-pattern-page");
     EXPECT_FALSE(test::qa_shows(qa, "Button", "Depth 25.000 mm"));
     ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
 
@@ -130,7 +119,7 @@ TEST_F(HandlesOnFeaturesProgram, FilletRadiusAtItsEdgeShellThicknessGoneAfterOkN
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     const Json state = settled_state(qa);
     ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
-    shot(qa, "shell-accepted");
+    test::screenshot_image(qa, "shell-accepted");
     const auto thickness = handle_label_at(qa, "Thickness 2.000 mm");
     EXPECT_LT(distance(thickness, test::window_point(qa, 50, 25, 25)), 50) << "at the opened face's middle";
     ok(qa, "quit", {{"discard", true}});
@@ -164,7 +153,7 @@ TEST_F(HandlesOnFeaturesProgram, ACutsDepthReadsAsTypedAndAHolesDepthsRiseFromIt
     // The counterbore's floor, from the side the view sees into.
     ok(qa, "pick_world", {{"x", 70.0}, {"y", 29.4}, {"z", 21.0}, {"modifiers", {"ctrl"}}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
-    shot(qa, "hole-handles");
+    test::screenshot_image(qa, "hole-handles");
     const auto mouth = test::window_point(qa, 70, 25, 21);
     const auto depth = handle_label_at(qa, "Depth 12.000 mm");
     const auto recess = handle_label_at(qa, "Depth 4.000 mm");

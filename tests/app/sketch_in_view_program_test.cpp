@@ -1,7 +1,7 @@
 // A sketch opens in view, end to end: the real program in test mode on a saved part whose
 // Sketch1 on Top is a 400 x 300 frame, opened with Edit Sketch from the tree. Its four corners lie
-// inside the view, clear of the task pane along its right edge, and the first corner of a
-// rectangle drawn at the frame's far corner is taken.
+// inside the view, clear of the task pane along its right edge, the first corner of a rectangle
+// drawn at the frame's far corner is taken, and "Finish Sketch" stands whole left of the pane.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -61,6 +61,12 @@ TEST_F(SketchInViewProgram, EditSketchFramesTheWholeSketchClearOfThePanels) {
     ok(qa, "command", {{"name", "Rect"}});
     const Json first = qa.call("pick_world", {{"x", 380.0}, {"y", 280.0}, {"z", 0.0}});
     EXPECT_EQ(first["ok"], true) << first.dump(2);
+
+    // "Finish Sketch" stands left of the task pane (its middle more than half its width clear of
+    // it), and leaves the sketch.
+    const Json finish = ok(qa, "click", {{"role", "Button"}, {"name", "\u2714 Finish Sketch"}});
+    EXPECT_LT(finish["data"]["x"].get<double>(), pane - 50) << finish.dump(2);
+    EXPECT_EQ(finish["mode"], "Part");
     ok(qa, "quit", {{"discard", true}});
 }
 

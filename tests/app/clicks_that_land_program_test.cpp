@@ -8,19 +8,19 @@
 
 #include <chrono>
 #include <filesystem>
-#include <vector>
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "block_part.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
-#include "sketch/builders.h"
-#include "sketch/edit.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "support/temp_dir.h"
 
 namespace cad {

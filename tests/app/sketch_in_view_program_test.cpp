@@ -46,7 +46,8 @@ TEST_F(SketchInViewProgram, EditSketchFramesTheWholeSketchClearOfThePanels) {
     // The task pane's strip of icons lies over the view's right edge.
     const double pane = right - 50;
     test::screenshot_image(qa, "sketch-framed");
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{400.0, 0.0}, std::pair{0.0, 300.0}, std::pair{400.0, 300.0}}) {
+    for (const auto& [x, y] :
+         {std::pair{0.0, 0.0}, std::pair{400.0, 0.0}, std::pair{0.0, 300.0}, std::pair{400.0, 300.0}}) {
         const auto at = test::window_point(qa, x, y, 0);
         EXPECT_GT(at[0], left) << x << ", " << y;
         EXPECT_LT(at[0], pane) << x << ", " << y;

@@ -60,7 +60,8 @@ double* hole_depth_field(HoleKind& kind, std::uint8_t parameter) {
             using K = std::decay_t<decltype(k)>;
             if (parameter == 3) {
                 if constexpr (std::is_same_v<K, hole_kind::Blind>) return &k.depth;
-                else if constexpr (std::is_same_v<K, hole_kind::Tapped>) return k.drill_depth ? &*k.drill_depth : nullptr;
+                else if constexpr (std::is_same_v<K, hole_kind::Tapped>)
+                    return k.drill_depth ? &*k.drill_depth : nullptr;
                 else if constexpr (std::is_same_v<K, hole_kind::Counterbore> ||
                                    std::is_same_v<K, hole_kind::Countersink> || std::is_same_v<K, hole_kind::Slot>)
                     return k.depth_or_through ? &*k.depth_or_through : nullptr;
@@ -223,8 +224,8 @@ namespace {
 // (of the owner's without a feature). `size` counts the edges or faces of a topology.
 template <class Size>
 std::optional<std::pair<const TopologyDescription*, std::size_t>> locate(const FeatureOutcomes& outcomes,
-                                                                        const std::optional<FeatureId>& feature,
-                                                                        const GeometryRef* ref, Size size) {
+                                                                         const std::optional<FeatureId>& feature,
+                                                                         const GeometryRef* ref, Size size) {
     const auto resolved_in = [&](const TopologyDescription* topology) -> std::optional<std::size_t> {
         if (!topology || !ref) return std::nullopt;
         const auto found = resolve_geometry_ref(*ref, *topology);

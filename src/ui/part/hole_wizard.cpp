@@ -221,7 +221,8 @@ std::optional<std::uint8_t> hole_end_condition_combo(UiContext& ctx, std::string
         combo_end();
     }
     const std::array<std::string_view, 3> names{kEndChoices[0], kEndChoices[1], kEndChoices[2]};
-    if (const auto typed = typed_combo_choice(ctx, combo, std::span(names).first(offered))) picked = static_cast<std::uint8_t>(*typed);
+    if (const auto typed = typed_combo_choice(ctx, combo, std::span(names).first(offered)))
+        picked = static_cast<std::uint8_t>(*typed);
     ImGui::PopID();
     return picked;
 }

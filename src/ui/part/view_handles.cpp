@@ -117,9 +117,7 @@ std::optional<std::size_t> handle_under_pointer(std::span<const ScreenHandle> ha
     return overlay_hit_test(items, pointer);
 }
 
-Pos2 handle_label_anchor(const ScreenHandle& s) {
-    return s.tip + Pos2{8, -8};
-}
+Pos2 handle_label_anchor(const ScreenHandle& s) { return s.tip + Pos2{8, -8}; }
 
 namespace {
 

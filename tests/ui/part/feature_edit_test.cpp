@@ -12,11 +12,11 @@
 
 #include "document/history.h"
 #include "support/rebuilt_block.h"
-#include "ui/part/feature_handles.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/feature_handles.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
@@ -299,8 +299,8 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesDepths) {
         {hole_kind::Blind{6.6, 10}, 3, hole_kind::Blind{6.6, 7}, true},
         {hole_kind::Blind{6.6, 10}, 4, hole_kind::Blind{6.6, 10}, true},
         {hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, 4, hole_kind::Counterbore{6.6, std::nullopt, 11, 7}, false},
-        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3, hole_kind::Slot{6.6, 12, 0, 7.0, hole_recess::None{}},
-         true},
+        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3,
+         hole_kind::Slot{6.6, 12, 0, 7.0, hole_recess::None{}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.index());

@@ -86,10 +86,10 @@ TEST(ZoomToFit, ASketchIsFramedOnItsGeometryAndKeptInView) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {0, 0}, {400, 300});
     const SketchId id = SketchId::new_id();
-    state.part.sketches.emplace(id, SketchNode{.name = "Sketch1",
-                                               .sketch = std::move(s),
-                                               .plane = plane_ref::Reference{RefPlane::XY},
-                                               .visible = false});
+    state.part.sketches.emplace(
+        id,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     camera_set_standard_view(state.camera, StandardView::Top);
     state.camera.target = {0, 0, 0};
     state.camera.distance = 100;
@@ -100,7 +100,8 @@ TEST(ZoomToFit, ASketchIsFramedOnItsGeometryAndKeptInView) {
         const double half_height = state.camera.distance * std::tan(state.camera.fov_y / 2);
         for (const Vec3& corner : {Vec3{0, 0, 0}, Vec3{400, 0, 0}, Vec3{0, 300, 0}, Vec3{400, 300, 0}}) {
             const Vec3 offset = cad::operator-(corner, state.camera.target);
-            if (std::abs(dot(offset, basis.right)) > half_height * aspect || std::abs(dot(offset, basis.up)) > half_height)
+            if (std::abs(dot(offset, basis.right)) > half_height * aspect ||
+                std::abs(dot(offset, basis.up)) > half_height)
                 return false;
         }
         return true;

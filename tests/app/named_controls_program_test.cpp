@@ -5,7 +5,9 @@
 //   its Axis source; its "Instances" and "Skip instances" take typed values, and OK keeps them;
 // - the extrusion's "End condition" takes a condition typed by its name, and refuses none it does
 //   not offer by leaving the condition as it was;
-// - the tree's chevrons are named after their rows: "Expand History", then "Collapse History".
+// - the tree's chevrons are named after their rows: "Expand History", then "Collapse History";
+// - the Revolve page's axis candidates too long for the panel are cut short inside it, and keep
+//   their full names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -114,6 +117,36 @@ TEST_F(NamedControlsProgram, PatternEditRowsAndEndConditionsTakeTypedValuesByNam
     EXPECT_TRUE(test::qa_shows(qa, "Button", "Expand Block"));
     EXPECT_FALSE(test::qa_shows(qa, "Button", "Expand"));
     ok(qa, "screenshot", {{"label", "history-expanded"}});
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(NamedControlsProgram, TheRevolvePagesLongAxisCandidatesFitThePanelByTheirFullNames) {
+    // A rectangle beside a centerline on the sketch's Y axis, which Revolve pre-selects.
+    Document part = new_part_document("Ring");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {10, 0}, {20, 30});
+    sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 30}}, true, false});
+    add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+    const fs::path path = dir / "ring.cadpart";
+    ASSERT_TRUE(save_part_file(part, path));
+    START_PROGRAM(qa, dir, path);
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    const double panel_right = settled_state(qa)["data"]["viewport"]["rect"]["x"];
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}});
+    ok(qa, "command", {{"name", "Revolve"}});
+    // The axis taken away, the page lists the candidates: the longest ones are cut short inside
+    // the panel, and still clicked by their full names.
+    const std::string preselected = "Centerline: sketch Y axis (vertical through origin) (pre-selected)";
+    ok(qa, "click", {{"role", "Button"}, {"name", "Remove " + preselected + " from Axis of Revolution"}});
+    test::screenshot_image(qa, "revolve-axes");
+    for (const std::string name :
+         {"Line: sketch X axis (horizontal through origin)", "Centerline: sketch Y axis (vertical through origin)"}) {
+        const Json found = qa.call("click", {{"role", "Button"}, {"name", name}});
+        ASSERT_EQ(found["ok"], true) << found.dump(2);
+        // The button starts at the panel's left margin: its right edge is twice its middle less it.
+        EXPECT_LE(2 * found["data"]["x"].get<double>() - 8, panel_right) << name;
+        ok(qa, "click", {{"role", "Button"}, {"name", "Remove " + name + " from Axis of Revolution"}});
+    }
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -31,6 +31,7 @@
 #include "ui/state/sketch_facts.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/status_texts.h"
+#include "ui/view3d/zoom_fit.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
@@ -492,6 +493,8 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
             set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
         state.status_text = "Edit hole positions, then Exit Sketch";
     } else {
+        // Framed on its geometry (a hole's few centres would be seen far too close).
+        fit_view_to_sketch(state, sketch, state.viewport_aspect);
         state.status_text = "Edit the feature sketch, then Exit Sketch";
     }
     return true;

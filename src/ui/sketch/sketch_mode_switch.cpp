@@ -19,7 +19,6 @@
 #include "ui/state/sketch_facts.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/view3d/zoom_fit.h"
 
 namespace cad::ui {
 
@@ -74,8 +73,6 @@ void enter_sketch_mode(SketchContext state, const SketchId& sketch) {
         sketch::refresh_solve_state(node->second.sketch);
     reset_sketch_tool_state(SketchContext{state});
     cmd_normal_to_sketch(state.session, sketch);
-    // It opens framed on its geometry: a large frame is seen whole, a small one up close.
-    fit_view_to_sketch(state.session, sketch, state.viewport_aspect);
 }
 
 void exit_sketch(AppState& state) {

@@ -31,8 +31,8 @@
 #include "ui/state/sketch_facts.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/status_texts.h"
-#include "ui/view3d/zoom_fit.h"
 #include "ui/view3d/plane_drag.h"
+#include "ui/view3d/zoom_fit.h"
 
 namespace cad::ui {
 

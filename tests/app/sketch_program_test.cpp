@@ -236,7 +236,8 @@ TEST_F(SketchProgram, NewSketchOnAHiddenPlaneAndPolylinesClosedOrLeftOpen) {
                  fresh.standard_plane_visibility.xz);
     ASSERT_TRUE(save_part_file(fresh, fixture));
     START_PROGRAM(qa, dir, fixture);
-    ok(qa, "resize", {{"width", 800}, {"height", 600}});
+    // Wide enough that the last clicks stay clear of the Finish Sketch bar at the view's top right.
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     ok(qa, "standard_view", {{"name", "top"}});
 
     const Json waiting = ok(qa, "command", {{"name", "Sketch"}});

@@ -4,6 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "ui/kit/access_writers.h"
 #include "ui/kit/widgets.h"
 
@@ -37,6 +41,29 @@ bool labelled_combo_begin(UiContext& ctx, std::string_view label, std::string_vi
     const bool open = combo_begin(ctx, fmt::format("##{}", id), preview, &r, enabled);
     describe_labelled_combo_node(ctx, r.id, label, preview);
     return open;
+}
+
+namespace {
+
+std::string folded(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    std::string out(text);
+    std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::size_t> typed_combo_choice(UiContext& ctx, WidgetId id, std::span<const std::string_view> choices) {
+    if (!ctx.access().active()) return std::nullopt;
+    if (AccessNode* n = ctx.access().find(id)) n->add_action(AccessAction::SetValue);
+    const std::optional<std::string> typed = ctx.access().take_set_value_text(id);
+    if (!typed) return std::nullopt;
+    const std::string wanted = folded(*typed);
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (folded(choices[i]) == wanted) return i;
+    return std::nullopt;
 }
 
 }  // namespace cad::ui

@@ -12,6 +12,7 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/menu_items.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/unit_field.h"
@@ -197,6 +198,17 @@ std::optional<std::size_t> pm_choice_list(UiContext& ctx, std::string_view title
         if (i > 0) {
             const float width = ImGui::CalcTextSize(items[i].c_str(), nullptr, true).x + 2 * style.FramePadding.x;
             if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+        }
+        // A candidate wider than the whole row shows what fits, with "…"; it keeps its full text as
+        // its name and hover text, rather than running past the panel's edge.
+        const float room = right - ImGui::GetCursorScreenPos().x - 2 * style.FramePadding.x;
+        if (ImGui::CalcTextSize(items[i].c_str(), nullptr, true).x > room) {
+            const std::string shown = fitted_text(items[i], std::max(room, 1.0f));
+            const Response r = button(ctx, fmt::format("{}##choice{}", shown, i));
+            if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = items[i];
+            if (r.hovered) show_hover_text(items[i]);
+            if (r.clicked) chosen = i;
+            continue;
         }
         if (button(ctx, items[i]).clicked) chosen = i;
     }

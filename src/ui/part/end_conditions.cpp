@@ -2,9 +2,12 @@
 
 #include <imgui.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/context.h"
@@ -109,6 +112,7 @@ std::optional<int> end_condition_help(UiContext& ctx, std::string_view label, st
                                       std::span<const int> offered, int current) {
     std::optional<int> picked;
     ImGui::PushItemWidth(width);
+    const WidgetId combo = ImGui::GetID(fmt::format("##{}", id).c_str());
     const bool open = labelled_combo_begin(ctx, label, id, end_condition_name(current));
     if (open) {
         picked = end_condition_choice_list(ctx, offered, current);
@@ -116,6 +120,10 @@ std::optional<int> end_condition_help(UiContext& ctx, std::string_view label, st
     } else if (ImGui::IsItemHovered()) {
         show_hover_text(kEndConditionHelp);
     }
+    std::vector<std::string_view> names;
+    for (int code : offered) names.push_back(end_condition_name(code));
+    if (const auto typed = typed_combo_choice(ctx, combo, names); typed && offered[*typed] != current)
+        picked = offered[*typed];
     ImGui::PopItemWidth();
     return picked;
 }

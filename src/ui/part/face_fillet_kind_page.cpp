@@ -34,19 +34,22 @@ protected:
         bool changed = false;
         if (!edit) label(ctx, "Face Fillet", kHeadingStyle);
         // The edit page grows a set from the viewport selection; the new page fills its sets from
-        // the picks of the graphics area.
+        // the picks of the graphics area. Its two buttons say which set they grow, so that each
+        // has a name of its own.
         if (edit) label(ctx, "Face set 1");
         changed |= face_reference_list(ctx, state.session, frame.edited, "Face set 1", d.face_set1).changed;
         if (edit) {
             ImGui::PushID("face-set-1");
-            changed |= add_selected_face_button(ctx, state.session, frame.edited, d.face_set1);
+            changed |=
+                add_selected_face_button(ctx, state.session, frame.edited, d.face_set1, "Add selected face to set 1");
             ImGui::PopID();
             label(ctx, "Face set 2");
         }
         changed |= face_reference_list(ctx, state.session, frame.edited, "Face set 2", d.face_set2).changed;
         if (edit) {
             ImGui::PushID("face-set-2");
-            changed |= add_selected_face_button(ctx, state.session, frame.edited, d.face_set2);
+            changed |=
+                add_selected_face_button(ctx, state.session, frame.edited, d.face_set2, "Add selected face to set 2");
             ImGui::PopID();
         }
         changed |= pm_length_row(ctx, "Radius", d.radius, state.session.part.units);

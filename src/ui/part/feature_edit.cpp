@@ -54,6 +54,16 @@ std::optional<double> allowance_of(const std::string& text) {
     return value;
 }
 
+// The box shows a reversed extrusion's depth as the page does, without its sign; a typed depth
+// keeps the side, and a typed sign turns it over.
+double typed_handle_value(const FeatureDef& def, std::uint8_t dimension, double value_mm) {
+    if (dimension != 0) return value_mm;
+    const auto* boss = std::get_if<ExtrudeBoss>(&def);
+    const auto* cut = std::get_if<ExtrudeCut>(&def);
+    const bool reversed = (boss && boss->reverse) || (cut && cut->reverse);
+    return reversed ? -value_mm : value_mm;
+}
+
 std::string_view dimension_name(std::uint8_t dimension) {
     return dimension < kFeatureDimensionNames.size() ? kFeatureDimensionNames[dimension] : "dimension";
 }
@@ -206,7 +216,8 @@ void edit_feature_from_viewport(PartContext state) {
     if (box->target) {
         const FeatureNode* node = find_feature(state.session.part, *box->target);
         if (!node) return;
-        std::optional<FeatureDef> def = apply_handle_value(node->def, box->dimension, value_mm);
+        std::optional<FeatureDef> def =
+            apply_handle_value(node->def, box->dimension, typed_handle_value(node->def, box->dimension, value_mm));
         if (!def) return;
         if (text == trimmed(box->initial_text) || feature_defs_equal(*def, node->def)) {
             state.status_text = "Dimension unchanged";
@@ -219,7 +230,9 @@ void edit_feature_from_viewport(PartContext state) {
         return;
     }
     if (!state.part_mode.draft()) return;
-    std::optional<FeatureDef> def = apply_handle_value(state.part_mode.draft()->definition, box->dimension, value_mm);
+    const FeatureDef& drafted = state.part_mode.draft()->definition;
+    std::optional<FeatureDef> def =
+        apply_handle_value(drafted, box->dimension, typed_handle_value(drafted, box->dimension, value_mm));
     if (!def) return;
     state.part_mode.draft()->definition = *def;
     preview_new_feature(state, std::move(*def));

@@ -22,7 +22,7 @@ struct PartContext;
 
 // The dimension indices of the in-view handles and box, and the words their undo labels use.
 inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
-    "depth", "depth 2", "flange length", "diameter", "depth", "radius", "distance", "thickness"};
+    "depth", "depth 2", "flange length", "depth", "counterbore depth", "radius", "distance", "thickness"};
 
 // Whether a kind of feature opens an edit page.
 bool feature_kind_editable(const FeatureDef& def);

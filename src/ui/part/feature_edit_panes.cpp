@@ -122,9 +122,8 @@ std::string reference_shown_text(std::span<const FeatureCandidate> candidates, c
 }
 
 void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
-                       bool& changed) {
-    reference_drop_down(ctx, "edit-linear-pattern-axis-ref", "Axis source", "World direction", candidates, ref,
-                        changed);
+                       bool& changed, std::string_view none_text) {
+    reference_drop_down(ctx, "edit-linear-pattern-axis-ref", "Axis source", none_text, candidates, ref, changed);
 }
 void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                       bool& changed) {

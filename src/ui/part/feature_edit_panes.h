@@ -53,11 +53,12 @@ std::vector<FeatureCandidate> reference_plane_candidates(const Document& part);
 std::string reference_shown_text(std::span<const FeatureCandidate> candidates, const std::optional<FeatureId>& ref,
                                  std::string_view none_text);
 
-// "Axis source" ("World direction" first) and "Plane source" ("Base plane" first). Picking another
-// entry writes it and sets `changed`. (The circular pattern's axis chooser, which offers the world
-// axes as well, is its page's own.)
+// "Axis source" (`none_text`, "World direction" unless the page names the direction it holds,
+// first) and "Plane source" ("Base plane" first). Picking another entry writes it and sets
+// `changed`. (The circular pattern's axis chooser, which offers the world axes as well, is its
+// page's own.)
 void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
-                       bool& changed);
+                       bool& changed, std::string_view none_text = "World direction");
 void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                       bool& changed);
 

@@ -44,51 +44,49 @@ std::optional<Vec3> unit(const Vec3& v) {
     return v * (1.0 / std::sqrt(sq));
 }
 
-// A hole's diameter (3) or depth (4): the bore of every form (a slot's width, a tapped hole's
-// drill), the depth of a blind form (a tapped hole's drill depth). A through form has no depth.
-bool set_hole_value(HoleKind& kind, std::uint8_t parameter, double value) {
+// The recess depth of a form that may carry a counterbore; none without one.
+double* recess_depth(HoleRecess& recess) {
+    auto* counterbore = std::get_if<hole_recess::Counterbore>(&recess);
+    return counterbore ? &counterbore->depth : nullptr;
+}
+
+// A hole's depth (3) and second depth (4). The depth of a form that stops in the material: a
+// blind hole's, a counterbore's, countersink's or slot's depth when it has one, a tapped hole's
+// drill depth. The second depth is a counterbore's: the Counterbore form's own or the recess of
+// an up-to-next hole or a slot. A form without that depth (through all) takes no value.
+double* hole_depth_field(HoleKind& kind, std::uint8_t parameter) {
     return std::visit(
-        [&](auto& k) {
+        [&](auto& k) -> double* {
             using K = std::decay_t<decltype(k)>;
             if (parameter == 3) {
-                if constexpr (std::is_same_v<K, hole_kind::Tapped>) k.tap_drill = value;
-                else if constexpr (std::is_same_v<K, hole_kind::Slot>) k.width = value;
-                else k.diameter = value;
-                return true;
+                if constexpr (std::is_same_v<K, hole_kind::Blind>) return &k.depth;
+                else if constexpr (std::is_same_v<K, hole_kind::Tapped>)
+                    return k.drill_depth ? &*k.drill_depth : nullptr;
+                else if constexpr (std::is_same_v<K, hole_kind::Counterbore> ||
+                                   std::is_same_v<K, hole_kind::Countersink> || std::is_same_v<K, hole_kind::Slot>)
+                    return k.depth_or_through ? &*k.depth_or_through : nullptr;
+                else return nullptr;
             }
-            if (parameter != 4) return false;
-            if constexpr (std::is_same_v<K, hole_kind::Blind>) {
-                k.depth = value;
-                return true;
-            } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
-                if (!k.drill_depth) return false;
-                k.drill_depth = value;
-                return true;
-            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore> ||
-                                 std::is_same_v<K, hole_kind::Countersink> || std::is_same_v<K, hole_kind::Slot>) {
-                if (!k.depth_or_through) return false;
-                k.depth_or_through = value;
-                return true;
-            } else {
-                return false;
-            }
+            if (parameter != 4) return nullptr;
+            if constexpr (std::is_same_v<K, hole_kind::Counterbore>) return &k.cb_depth;
+            else if constexpr (std::is_same_v<K, hole_kind::UpToNext> || std::is_same_v<K, hole_kind::Slot>)
+                return recess_depth(k.recess);
+            else return nullptr;
         },
         kind);
 }
 
-// The hole's bore and, for a form that stops in the material, its depth.
-std::pair<double, std::optional<double>> hole_values(const HoleKind& kind) {
-    return std::visit(
-        [](const auto& k) -> std::pair<double, std::optional<double>> {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, hole_kind::Tapped>) return {k.tap_drill, k.drill_depth};
-            else if constexpr (std::is_same_v<K, hole_kind::Slot>) return {k.width, k.depth_or_through};
-            else if constexpr (std::is_same_v<K, hole_kind::Blind>) return {k.diameter, k.depth};
-            else if constexpr (std::is_same_v<K, hole_kind::Counterbore> || std::is_same_v<K, hole_kind::Countersink>)
-                return {k.diameter, k.depth_or_through};
-            else return {k.diameter, std::nullopt};
-        },
-        kind);
+bool set_hole_value(HoleKind& kind, std::uint8_t parameter, double value) {
+    double* field = hole_depth_field(kind, parameter);
+    if (!field) return false;
+    *field = value;
+    return true;
+}
+
+std::optional<double> hole_value(const HoleKind& kind, std::uint8_t parameter) {
+    HoleKind copy = kind;
+    const double* field = hole_depth_field(copy, parameter);
+    return field ? std::optional<double>(*field) : std::nullopt;
 }
 
 const TopologyDescription* topology_of(const FeatureOutcomes& outcomes, const FeatureId& feature) {
@@ -217,30 +215,50 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::
     return def;
 }
 
+namespace {
+
+// Where a reference lies: first in the result of the feature that owns it, where the user picked
+// it and where it still is when the feature rounds the edge away or removes the face (a fillet, a
+// chamfer, a shell: in their own result the reference finds a stranger or nothing); then in the
+// feature's own result; else, as a last resort, the first edge or face of the feature's result
+// (of the owner's without a feature). `size` counts the edges or faces of a topology.
+template <class Size>
+std::optional<std::pair<const TopologyDescription*, std::size_t>> locate(const FeatureOutcomes& outcomes,
+                                                                         const std::optional<FeatureId>& feature,
+                                                                         const GeometryRef* ref, Size size) {
+    const auto resolved_in = [&](const TopologyDescription* topology) -> std::optional<std::size_t> {
+        if (!topology || !ref) return std::nullopt;
+        const auto found = resolve_geometry_ref(*ref, *topology);
+        if (!found || *found >= size(*topology)) return std::nullopt;
+        return *found;
+    };
+    if (ref)
+        if (const TopologyDescription* owner = topology_of(outcomes, ref->owning_feature))
+            if (const auto index = resolved_in(owner)) return std::pair{owner, *index};
+    const TopologyDescription* topology = anchor_topology(outcomes, feature, ref);
+    if (!topology || size(*topology) == 0) return std::nullopt;
+    return std::pair{topology, resolved_in(topology).value_or(0)};
+}
+
+}  // namespace
+
 std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* edge) {
-    const TopologyDescription* topology = anchor_topology(outcomes, feature, edge);
-    if (!topology || topology->edges.empty()) return std::nullopt;
-    std::size_t index = 0;
-    if (edge)
-        if (auto found = resolve_geometry_ref(*edge, *topology); found && *found < topology->edges.size())
-            index = *found;
-    const EdgeInfo& info = topology->edges[index];
-    if (info.faces.empty() || info.faces.front() >= topology->faces.size()) return std::nullopt;
-    const auto direction = unit(topology->faces[info.faces.front()].normal);
+    const auto at = locate(outcomes, feature, edge, [](const TopologyDescription& t) { return t.edges.size(); });
+    if (!at) return std::nullopt;
+    const TopologyDescription& topology = *at->first;
+    const EdgeInfo& info = topology.edges[at->second];
+    if (info.faces.empty() || info.faces.front() >= topology.faces.size()) return std::nullopt;
+    const auto direction = unit(topology.faces[info.faces.front()].normal);
     if (!direction || !finite(info.midpoint)) return std::nullopt;
     return HandleAnchor{info.midpoint, *direction};
 }
 
 std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* face) {
-    const TopologyDescription* topology = anchor_topology(outcomes, feature, face);
-    if (!topology || topology->faces.empty()) return std::nullopt;
-    std::size_t index = 0;
-    if (face)
-        if (auto found = resolve_geometry_ref(*face, *topology); found && *found < topology->faces.size())
-            index = *found;
-    const FaceInfo& info = topology->faces[index];
+    const auto at = locate(outcomes, feature, face, [](const TopologyDescription& t) { return t.faces.size(); });
+    if (!at) return std::nullopt;
+    const FaceInfo& info = at->first->faces[at->second];
     const auto direction = unit(info.normal);
     if (!direction || !finite(info.centroid)) return std::nullopt;
     return HandleAnchor{info.centroid, *direction};
@@ -313,26 +331,23 @@ std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, co
         anchored(out, face_anchor(outcomes, feature, shell->faces.empty() ? nullptr : &shell->faces.front()), 7,
                  shell->thickness);
     else if (const auto* h = std::get_if<Hole>(&definition); h && hole && finite(*hole)) {
-        // The hole drills against its placement plane's normal.
-        Vec3 axis{0, 0, -1};
+        // The handles run along the hole's axis, the placement plane's normal, out of the face the
+        // hole is drilled into.
+        Vec3 axis{0, 0, 1};
         if (const auto node = state.part.sketches.find(h->sketch); node != state.part.sketches.end())
             if (const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), node->second))
-                if (const auto n = unit(cross(plane->x_axis, plane->y_axis))) axis = *n * -1.0;
-        const auto [bore, depth] = hole_values(h->kind);
-        FeatureHandle diameter;
-        diameter.origin = *hole;
-        diameter.direction = axis;
-        diameter.value = bore;
-        diameter.parameter = 3;
-        diameter.display = true;
-        out.push_back(diameter);
-        if (depth) {
-            FeatureHandle d = diameter;
-            d.value = *depth;
-            d.parameter = 4;
-            d.display = false;
-            d.secondary = true;
-            out.push_back(d);
+                if (const auto n = unit(cross(plane->x_axis, plane->y_axis))) axis = *n;
+        for (const std::uint8_t parameter : {std::uint8_t{3}, std::uint8_t{4}}) {
+            const std::optional<double> value = hole_value(h->kind, parameter);
+            if (!value) continue;
+            FeatureHandle handle;
+            handle.origin = *hole;
+            handle.direction = axis;
+            handle.value = *value;
+            handle.parameter = parameter;
+            handle.display = parameter == 3;
+            handle.secondary = parameter == 4;
+            out.push_back(handle);
         }
     }
     return out;
@@ -374,6 +389,9 @@ std::optional<HandleSubject> handle_subject(ConstPartContext state) {
     if (state.part_mode.draft()) return HandleSubject{state.part_mode.draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
     if (state.part_mode.open_edit()) return std::nullopt;
+    // Any other open page (a pattern's still without a draft) takes the selection as its picks: the
+    // seed it picked is no feature to drag.
+    if (state.part_mode.open_page) return std::nullopt;
     if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
         return std::nullopt;
     const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
@@ -424,13 +442,36 @@ const std::vector<FeatureHandle>& feature_handles(PartContext state) {
     return cache.handles;
 }
 
+std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSystem units) {
+    // A reversed extrusion's depth reads as its label does (edit_feature_from_viewport keeps the side).
+    return format_length_in_unit_precise(dimension == 0 ? std::abs(value_mm) : value_mm, units);
+}
+
+void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles) {
+    std::optional<DimensionEditState>& box = state.part_mode.dimension_edit;
+    if (!box || box->text != box->initial_text) return;
+    // Only the handles of the feature the box belongs to.
+    const std::optional<HandleSubject> subject = handle_subject(state);
+    if (!subject || box->target != (subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt))
+        return;
+    for (const FeatureHandle& h : handles) {
+        if (h.parameter != box->dimension) continue;
+        std::string text = handle_value_text(h.parameter, h.value, state.session.part.units);
+        if (text != box->initial_text) {
+            box->text = box->initial_text = std::move(text);
+            box->replaced = true;
+        }
+        return;
+    }
+}
+
 void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
     if (!state.part_mode.draft()) {
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.session.selection.front().id);
     }
-    const std::string text = format_length_in_unit_precise(value_mm, state.session.part.units);
+    const std::string text = handle_value_text(dimension, value_mm, state.session.part.units);
     state.part_mode.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/rebuild_records.h"
@@ -36,7 +37,7 @@ inline constexpr double kHandleMax = 1'000'000.0;
 
 // A copy of the definition with dimension `parameter` set to `value` millimetres: 0 and 1 the
 // two extrude depths (the sign of 0 is the reversed flag), 2 a flange length, 3 a hole's
-// diameter, 4 a hole's depth, 5 a fillet radius (every radius of a variable fillet), 6 a chamfer
+// depth, 4 a hole's counterbore depth, 5 a fillet radius (every radius of a variable fillet), 6 a chamfer
 // distance, 7 a shell thickness. Values are clamped to kHandleMin..kHandleMax, a value that is
 // not finite becomes kHandleMin. None when the dimension does not belong to the kind.
 std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::uint8_t parameter, double value);
@@ -48,10 +49,11 @@ struct HandleAnchor {
     friend bool operator==(const HandleAnchor&, const HandleAnchor&) = default;
 };
 
-// Where an edge or face reference sits: resolved in the topology of `feature` when given, else
-// of the reference's owning feature; the result's first edge or face when the reference does not
-// resolve. An edge gives its midpoint and the normal of its first face, a face its sample point
-// and normal. None without such a topology or with a degenerate direction.
+// Where an edge or face reference sits: resolved in the topology of the reference's owning
+// feature, where it was picked (a fillet's edge or a shell's face is gone from the feature's own
+// result), else in that of `feature` when given; the result's first edge or face when the
+// reference resolves in neither. An edge gives its midpoint and the normal of its first face, a
+// face its sample point and normal. None without such a topology or with a degenerate direction.
 std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* edge);
 std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
@@ -91,14 +93,21 @@ struct HandleSubject {
     FeatureId feature;  // when `existing`
 };
 // None with the flat pattern shown; the drag's working copy while an existing feature's handle
-// is dragged; the open new feature's definition; none while an existing feature's edit page is
-// open; else the first selected item when it is a feature of the history.
+// is dragged; the open new feature's definition; none while an existing feature's edit page or
+// any other page is open; else the first selected item when it is a feature of the history.
 std::optional<HandleSubject> handle_subject(ConstPartContext state);
 // The cache key of a subject: what the handles depend on besides the rebuild.
 std::string handle_key(ConstPartContext state, const HandleSubject& subject);
 
 // The handles the view shows this frame, recomputed only when the rebuild or the subject changed.
 const std::vector<FeatureHandle>& feature_handles(PartContext state);
+
+// A handle's value as its value box shows it: in the part's display unit, a reversed extrusion's
+// depth without its sign.
+std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSystem units);
+// An open value box the user has not typed into follows its dimension's value as the page or a
+// drag changes it, so that the box and the page's field never show two values.
+void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles);
 
 // Opens the value box of a handle's dimension at (x, y) screen points with the value in the
 // part's display unit: on the open new feature's definition, else on the first selected item

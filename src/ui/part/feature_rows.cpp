@@ -314,9 +314,9 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
 }
 
 bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, const std::optional<FeatureId>& editing,
-                              std::vector<GeometryRef>& list) {
+                              std::vector<GeometryRef>& list, std::string_view text) {
     const auto pick = pm_pick_validation(state, list, TopoKind::Face, editing);
-    const bool clicked = button(ctx, "Add selected face", pick.has_value()).clicked;
+    const bool clicked = button(ctx, text, pick.has_value()).clicked;
     hover_text_when_disabled(pick ? std::string_view("Append the viewport-selected face on this body to the feature.")
                                   : std::string_view(pick.error()));
     if (!clicked || !pick) return false;

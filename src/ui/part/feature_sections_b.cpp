@@ -88,7 +88,8 @@ bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_v
                                                            .outside = OutOfRange::Refuse,
                                                            .name = name,
                                                            .drag_speed = 0.25f});
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(label_text);
+    // Named by its label as read, without the space the label keeps before the field.
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = name;
     return r.changed || corrected;
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
@@ -213,11 +214,15 @@ std::optional<std::uint8_t> hole_end_condition_combo(UiContext& ctx, std::string
     const std::size_t offered = hole_class == 4 ? 2 : 3;
     std::optional<std::uint8_t> picked;
     ImGui::PushID(std::string(id_salt).c_str());
+    const WidgetId combo = ImGui::GetID("End condition");
     if (combo_begin(ctx, "End condition", kEndChoices[std::min<std::size_t>(current, 2)])) {
         for (std::size_t i = 0; i < offered; ++i)
             if (selectable(ctx, kEndChoices[i], current == i).clicked) picked = static_cast<std::uint8_t>(i);
         combo_end();
     }
+    const std::array<std::string_view, 3> names{kEndChoices[0], kEndChoices[1], kEndChoices[2]};
+    if (const auto typed = typed_combo_choice(ctx, combo, std::span(names).first(offered)))
+        picked = static_cast<std::uint8_t>(*typed);
     ImGui::PopID();
     return picked;
 }

@@ -50,6 +50,20 @@ Vec3 standard_plane_normal(RefPlane plane) {
     return {0, 0, 1};
 }
 
+// The Axis source of a pattern that follows no Reference Axis: the standard plane whose normal
+// its direction is, as the page that made it showed the plane picked; else "World direction".
+std::string direction_source_text(const Vec3& direction) {
+    const double length = std::sqrt(dot(direction, direction));
+    if (!std::isfinite(length) || length <= 0) return "World direction";
+    constexpr std::array<RefPlane, 3> kOrder{RefPlane::XZ, RefPlane::XY, RefPlane::YZ};
+    for (std::size_t i = 0; i < kOrder.size(); ++i) {
+        const double along = dot(direction, standard_plane_normal(kOrder[i])) / length;
+        if (along > 1 - 1e-9) return kStandardPlaneNames[i];
+        if (along < -1 + 1e-9) return kStandardPlaneNames[i] + ", reversed";
+    }
+    return "World direction";
+}
+
 bool finite_vector(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 class LinearPatternCommand final : public PmCommand {
@@ -358,7 +372,7 @@ bool linear_pattern_edit_rows(UiContext& ctx, PartContext state, const FeatureId
     auto* d = std::get_if<LinearPattern>(&definition);
     if (!d) return c;
     label(ctx, "Linear Pattern", kHeadingStyle);
-    pattern_axis_refs(ctx, reference_axis_candidates(part), d->axis_ref, c);
+    pattern_axis_refs(ctx, reference_axis_candidates(part), d->axis_ref, c, direction_source_text(d->direction));
     c |= pm_vector_row(ctx, "Direction", d->direction, std::nullopt, !d->axis_ref);
     if (d->axis_ref) weak_text(ctx, "Direction follows the selected Reference Axis.");
     body_target_note(ctx, d->target_body);

@@ -108,6 +108,16 @@ std::string set_mirror_plane(MirrorPm& state, MirrorPlaneChoice choice, const Do
     return fmt::format("Mirror: mirror plane {}", text);
 }
 
+namespace {
+
+// A face the page refuses does not stay selected: drawn picked, it would look taken.
+std::string refuse_face(PmPickContext& context, const SelectionItem& item, std::string reason) {
+    std::erase_if(context.state.selection, [&](const SelectionItem& s) { return same_selection_item(s, item); });
+    return reason;
+}
+
+}  // namespace
+
 std::string mirror_pick(MirrorPm& state, const SelectionItem& item, PmPickContext& context) {
     const Document& document = context.state.part;
     switch (item.kind) {
@@ -115,10 +125,11 @@ std::string mirror_pick(MirrorPm& state, const SelectionItem& item, PmPickContex
             // A face picked while the features are being picked is no new plane: the plane box
             // takes faces only while it is the active one.
             if (state.active_box != 0)
-                return "Mirror: a face sets the mirror plane only while the Mirror Face/Plane box is active; "
-                       "pick the features to mirror in the tree or the list";
+                return refuse_face(context, item,
+                                   "Mirror: a face sets the mirror plane only while the Mirror Face/Plane box is "
+                                   "active; pick the features to mirror in the tree or the list");
             auto face = planar_face_plane(document, context.results.feature_results, FeatureId(item.id), item.index);
-            if (!face) return "Mirror: pick a planar face or a plane to mirror about";
+            if (!face) return refuse_face(context, item, "Mirror: pick a planar face or a plane to mirror about");
             MirrorPlaneChoice choice{
                 .kind = MirrorPlaneChoice::Kind::Face, .face = face->face, .face_label = face->label};
             return set_mirror_plane(state, std::move(choice), document);

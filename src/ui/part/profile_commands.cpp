@@ -32,6 +32,7 @@
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/status_texts.h"
 #include "ui/view3d/plane_drag.h"
+#include "ui/view3d/zoom_fit.h"
 
 namespace cad::ui {
 
@@ -111,7 +112,8 @@ void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& 
     state.selection.clear();
     state.hovered.reset();
     state.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
-    set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
+    // Centres already placed are there to be dragged: the Point tool would take the drag as a click.
+    if (count_sketch_points(state.part, sketch) == 0) set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
 }
 
 // Enters the sketch again for the user to finish the profile the feature needs.
@@ -486,9 +488,13 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     enter_sketch_mode(SketchContext{state}, sketch);
     state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
-        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
+        // Its centres are there to be dragged: the Point tool waits until the sketch has none.
+        if (count_sketch_points(state.part, sketch) == 0)
+            set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
         state.status_text = "Edit hole positions, then Exit Sketch";
     } else {
+        // Framed on its geometry (a hole's few centres would be seen far too close).
+        fit_view_to_sketch(state, sketch, state.viewport_aspect);
         state.status_text = "Edit the feature sketch, then Exit Sketch";
     }
     return true;

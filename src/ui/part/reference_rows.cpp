@@ -52,6 +52,8 @@ bool skip_instances_field(UiContext& ctx, const FeatureId& feature, std::uint32_
     label(ctx, "Skip instances");
     ImGui::SameLine();
     const Response field = text_field(ctx, "##skip-instances-text", text, "e.g. 2, 4", 120.0f);
+    // Named by its label, not by the hint it shows while empty.
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = "Skip instances";
     if (field.hovered)
         ImGui::SetTooltip("Instance numbers to leave out, 1 to %u; instance 0 is the seed feature",
                           count == 0 ? 0u : count - 1);

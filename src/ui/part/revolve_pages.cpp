@@ -53,6 +53,7 @@ constexpr std::array<const char*, 2> kEndConditions{"Blind", "Mid-Plane"};
 bool end_condition_combo(UiContext& ctx, std::uint8_t& end_condition) {
     bool changed = false;
     ImGui::PushID("revolve-end-condition");
+    const WidgetId combo = ImGui::GetID("End condition");
     if (combo_begin(ctx, "End condition", kEndConditions[std::min<std::size_t>(end_condition, 1)])) {
         for (std::uint8_t i = 0; i < kEndConditions.size(); ++i) {
             if (selectable(ctx, kEndConditions[i], i == end_condition).clicked && i != end_condition) {
@@ -61,6 +62,11 @@ bool end_condition_combo(UiContext& ctx, std::uint8_t& end_condition) {
             }
         }
         combo_end();
+    }
+    const std::array<std::string_view, 2> names{kEndConditions[0], kEndConditions[1]};
+    if (const auto typed = typed_combo_choice(ctx, combo, names); typed && *typed != end_condition) {
+        end_condition = static_cast<std::uint8_t>(*typed);
+        changed = true;
     }
     ImGui::PopID();
     return changed;

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -341,7 +343,10 @@ bool row_prologue(TreeFrame& frame, TreeRow& row, const TreeRowState& state) {
     row_gap(row, std::max(indent - 16.0f, 0.0f));
     const bool open = state.expander == 1;
     const Response r = content_item(frame, row, "expander", {16, 20});
-    register_button_node(frame, r, open ? "Collapse" : "Expand");
+    // Named after its row as well: every folder and feature has one, and a name shared by all of
+    // them reaches none.
+    const std::string_view verb = open ? "Collapse" : "Expand";
+    register_button_node(frame, r, row.label.empty() ? std::string(verb) : fmt::format("{} {}", verb, row.label));
     if (!row.visible) return r.clicked;
     const Rect glyph = Rect::from_min_size({r.rect.center().x - 7, r.rect.center().y - 7}, {14, 14});
     paint_symbol_icon(frame.ctx, frame.painter, glyph, open ? 104 : 105, 2,

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <utility>
+
 #include "ui/kit/context.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
@@ -28,10 +30,14 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
     label(ctx, prompt);
     ImGui::SameLine();
     // The field keeps the keyboard so that the user types at once; asked only while it does not
-    // hold it, since asking again would select the text under the user's typing.
+    // hold it, since asking again would select the text under the user's typing, and never while
+    // another widget is held: a button pressed on the page (its Cancel) would lose its click.
     const ImGuiID field_id = ImGui::GetID(kFieldLabel);
+    // A field being typed into keeps its own copy of the text: a text replaced from outside is
+    // shown by letting go of the field for this frame.
+    if (request.replaced && ImGui::GetActiveID() == field_id) ImGui::ClearActiveID();
     const bool had_focus = ImGui::GetActiveID() == field_id;
-    if (!had_focus) ImGui::SetKeyboardFocusHere();
+    if (!had_focus && ImGui::GetActiveID() == 0) ImGui::SetKeyboardFocusHere();
     const Response field = text_field(ctx, kFieldLabel, request.text, {}, kFieldWidth);
     // The field is named by its prompt for assistive input.
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = std::string(prompt);
@@ -47,7 +53,8 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
 
 void handle_value_box(UiContext& ctx, PartContext state) {
     if (!state.part_mode.dimension_edit) return;
-    ValueEntryRequest request{state.part_mode.dimension_edit->dimension, state.part_mode.dimension_edit->text};
+    ValueEntryRequest request{state.part_mode.dimension_edit->dimension, state.part_mode.dimension_edit->text,
+                              std::exchange(state.part_mode.dimension_edit->replaced, false)};
     ImGui::SetNextWindowPos(ImVec2(state.part_mode.dimension_edit->x, state.part_mode.dimension_edit->y),
                             ImGuiCond_Always);
     if (ImGui::Begin("##handle_value_box", nullptr,

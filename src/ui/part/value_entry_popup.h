@@ -17,12 +17,13 @@ class UiContext;
 struct ValueEntryRequest {
     std::uint8_t parameter = 0;  // the dimension index
     std::string text;            // in the display unit, as typed so far
+    bool replaced = false;       // the text was replaced from outside since the last frame
     bool apply = false;
     bool cancel = false;
 };
 
-// The prompt of a dimension: "depth", "depth 2", "flange length", "diameter", "depth", "radius",
-// "distance", "thickness".
+// The prompt of a dimension: "depth", "depth 2", "flange length", "depth", "counterbore depth",
+// "radius", "distance", "thickness".
 std::string_view value_entry_label(std::uint8_t parameter);
 
 // The row: the prompt, an 80-point field that keeps the keyboard, "Apply" (Enter) and "Cancel"

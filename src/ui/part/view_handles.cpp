@@ -29,7 +29,8 @@ using cad::operator*;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kLabelWords{"Depth", "Depth 2", "Flange",  "Diameter",
+// A hole's first handle drives its depth, so it reads "Depth" like the second.
+constexpr std::array<std::string_view, 8> kLabelWords{"Depth", "Depth 2", "Flange",  "Depth",
                                                       "Depth", "Radius",  "Chamfer", "Thickness"};
 
 constexpr Color32 kHoverColor = Color32::opaque(80, 180, 255);
@@ -48,7 +49,9 @@ std::string_view handle_label_word(std::uint8_t kind) {
 }
 
 std::string handle_label(const FeatureHandle& handle, UnitSystem units) {
-    return fmt::format("{} {:.3f}{}", handle_label_word(handle.parameter), mm_to_unit(handle.value, units),
+    // A reversed extrusion's depth is negative only to say which way the arrow points; the arrow
+    // shows that, and the label the depth the page shows.
+    return fmt::format("{} {:.3f}{}", handle_label_word(handle.parameter), mm_to_unit(std::abs(handle.value), units),
                        unit_suffix(units));
 }
 
@@ -68,30 +71,20 @@ std::vector<ScreenHandle> screen_handles(const Camera& camera, const Rect& view,
         s.label_kind = h.parameter;
         s.handle = h;
         const double magnitude = std::abs(h.value);
-        if (h.display) {
-            s.radial = true;
-            // The value is a diameter: the rim moves half a millimetre per millimetre of value,
-            // so that it stays under the pointer while dragged.
-            s.scale = 0.5 * px_per_mm;
-            s.radius_px = static_cast<float>(std::max(magnitude * 0.5 * px_per_mm, 16.0));
-            s.tip = *base;
-            s.grab_size = std::max(grab, 10.0f);
+        const Vec3 dir = normalized(h.direction);
+        const auto step_end = world_to_screen(camera, view, h.origin + dir);
+        Pos2 step = step_end ? *step_end - *base : Pos2{0, 0};
+        const double step_length = length(step);
+        if (step_end && step_length >= 0.75) {
+            s.scale = step_length;
+            s.tip = *base + scaled(step, magnitude);
         } else {
-            const Vec3 dir = normalized(h.direction);
-            const auto step_end = world_to_screen(camera, view, h.origin + dir);
-            Pos2 step = step_end ? *step_end - *base : Pos2{0, 0};
-            const double step_length = length(step);
-            if (step_end && step_length >= 0.75) {
-                s.scale = step_length;
-                s.tip = *base + scaled(step, magnitude);
-            } else {
-                // Pointing at the viewer: still drawn, at a length the eye can take.
-                s.scale = std::clamp(px_per_mm, 1.5, 8.0);
-                const Pos2 screen_dir = step_length > 1e-9 ? scaled(step, 1.0 / step_length) : Pos2{0, -1};
-                s.tip = *base + scaled(screen_dir, magnitude * s.scale);
-            }
-            s.grab_size = std::max(grab, 11.0f);
+            // Pointing at the viewer: still drawn, at a length the eye can take.
+            s.scale = std::clamp(px_per_mm, 1.5, 8.0);
+            const Pos2 screen_dir = step_length > 1e-9 ? scaled(step, 1.0 / step_length) : Pos2{0, -1};
+            s.tip = *base + scaled(screen_dir, magnitude * s.scale);
         }
+        s.grab_size = std::max(grab, 11.0f);
         // The text is laid out only when painted; an average glyph width is near enough to pick.
         s.label_width = static_cast<float>(handle_label(h, units).size()) * kLabelTextSize * 0.55f;
         out.push_back(s);
@@ -105,10 +98,9 @@ std::optional<std::size_t> handle_under_pointer(std::span<const ScreenHandle> ha
     for (std::size_t i = 0; i < handles.size(); ++i) {
         const ScreenHandle& s = handles[i];
         OverlayItem item;
-        item.shape = s.radial ? OverlayItem::Shape::Circle : OverlayItem::Shape::Segment;
+        item.shape = OverlayItem::Shape::Segment;
         item.a = s.base;
         item.b = s.tip;
-        item.radius = s.radius_px;
         item.pick_radius = s.grab_size;
         item.id = i;
         items.push_back(item);
@@ -125,16 +117,13 @@ std::optional<std::size_t> handle_under_pointer(std::span<const ScreenHandle> ha
     return overlay_hit_test(items, pointer);
 }
 
-Pos2 handle_label_anchor(const ScreenHandle& s) {
-    return s.radial ? s.base + Pos2{s.radius_px * 0.7071f + 6.0f, -s.radius_px * 0.7071f - 6.0f} : s.tip + Pos2{8, -8};
-}
+Pos2 handle_label_anchor(const ScreenHandle& s) { return s.tip + Pos2{8, -8}; }
 
 namespace {
 
 // The screen axis along which a drag grows the handle's value; a reversed extrusion's arrow grows
 // more negative along its own direction.
-Pos2 value_axis(const ScreenHandle& s, Pos2 pointer) {
-    if (s.radial) return pointer - s.base;
+Pos2 value_axis(const ScreenHandle& s) {
     const Pos2 axis = s.tip - s.base;
     return s.handle.value < 0 ? scaled(axis, -1.0) : axis;
 }
@@ -144,6 +133,7 @@ Pos2 value_axis(const ScreenHandle& s, Pos2 pointer) {
 FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, const HandlePointer& input) {
     FeatureHandleFrame frame;
     const std::vector<FeatureHandle>& handles = feature_handles(state);
+    follow_handle_values(state, handles);
     frame.shown = screen_handles(state.session.camera, view, handles, input.pixels_per_point, state.session.part.units);
     state.part_mode.hovered_handle = {};
     if (input.pointer)
@@ -163,7 +153,7 @@ FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, con
     if (input.drag_started && input.press) {
         if (auto pressed = handle_under_pointer(frame.shown, *input.press)) {
             const ScreenHandle& s = frame.shown[*pressed];
-            const Pos2 axis = value_axis(s, *input.press);
+            const Pos2 axis = value_axis(s);
             if (length(axis) > 1e-4f) {
                 const Pos2 at = *input.press - view.min;
                 if (begin_handle_drag(state, s.handle.parameter,
@@ -198,13 +188,10 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, 
         const Color32 colour = hovered ? kHoverColor : kHandleColour;
         const float width = hovered ? 3.5f : 2.5f;
         const float dot = hovered ? 6.0f : 4.5f;
-        if (s.radial) {
-            painter.circle_stroke(s.base, s.radius_px, Stroke{width, colour});
-            painter.circle_filled(s.base, dot, colour);
-        } else {
-            painter.line(s.base, s.tip, Stroke{width, colour});
-            painter.circle_filled(s.tip, dot, colour);
-        }
+        painter.line(s.base, s.tip, Stroke{width, colour});
+        painter.circle_filled(s.tip, dot, colour);
+        // A hole's depth arrow rises from a ring at the hole's mouth.
+        if (s.handle.display) painter.circle_stroke(s.base, 7.0f, Stroke{width, colour});
         const std::string text = handle_label(s.handle, state.session.part.units);
         const Pos2 anchor = handle_label_anchor(s);
         // The label box: measured by laying the text out once, then drawn over its fill.

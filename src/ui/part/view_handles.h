@@ -30,8 +30,6 @@ class UiContext;
 
 // A feature handle as drawn this frame.
 struct ScreenHandle {
-    bool radial = false;  // a circle (a diameter) instead of an arrow
-    float radius_px = 0.0f;
     std::size_t index = 0;  // in the handle list
     Pos2 base{};
     Pos2 tip{};
@@ -42,7 +40,7 @@ struct ScreenHandle {
     float label_width = 0.0f;  // about how wide its label is: the label takes the pointer too
 };
 
-// The handles' words by dimension index: "Depth", "Depth 2", "Flange", "Diameter", "Depth",
+// The handles' words by dimension index: "Depth", "Depth 2", "Flange", "Depth", "Depth",
 // "Radius", "Chamfer", "Thickness".
 std::string_view handle_label_word(std::uint8_t kind);
 // "Depth 10.000 mm": the word and the value in the display unit with three decimals.

@@ -201,7 +201,9 @@ void reference_axis_page(UiContext& ctx, AppState& state) {
         if (ImGui::IsItemHovered()) show_hover_text("Datum axis through the two selected points");
         if (clicked) create_axis_through_points(state, points[0], points[1]);
     }
-    weak_label(ctx, reference_axis_hint(points.size()));
+    // Without a point selected (lines of a sketch) the axis is not what the user is after: a count
+    // of none would only stand in the way of the entity's own rows.
+    if (!points.empty()) weak_label(ctx, reference_axis_hint(points.size()));
 }
 
 }  // namespace cad::ui

@@ -23,6 +23,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/view3d/zoom_fit.h"
 
 namespace cad::ui {
 
@@ -238,6 +239,8 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
         if (std::isfinite(ratio) && (ratio < 0.75 || ratio > 1.3333333333333333))
             state.session.camera.distance = std::max(state.session.camera.distance * ratio, 1.0);
     }
+    // What grew past the view's edge is framed again.
+    keep_sketch_in_view(state.session, sketch, state.viewport_aspect);
     d.edit_error.reset();
     request_rebuild(state.session);
     state.status_text = fmt::format("Dimension updated; {}", solve_status_sentence(status));

@@ -15,6 +15,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/view3d/plane_visibility.h"
+#include "ui/view3d/zoom_fit.h"
 
 namespace cad::ui {
 
@@ -85,6 +86,8 @@ bool edit_sketch_command(SketchContext state, const SketchId& sketch) {
     return open_sketch_for_editing(state, sketch, EditorMode::Sketch, "This sketch is already being edited",
                                    "Edit Sketch", [&] {
                                        enter_sketch_mode(state, sketch);
+                                       // Framed on its geometry: a large frame seen whole.
+                                       fit_view_to_sketch(state.session, sketch, state.viewport_aspect);
                                        return true;
                                    });
 }

@@ -82,6 +82,7 @@ struct DimensionEditState {
     std::optional<FeatureId> target;
     std::uint8_t dimension = 0;
     float x = 0.0f, y = 0.0f;  // where the box opens, in screen points
+    bool replaced = false;     // the text followed its dimension's new value since the last frame
 };
 
 }  // namespace cad::ui

@@ -14,7 +14,8 @@ SketchContext::SketchContext(AppState& state)
       edit_hooks(state.edit_hooks),
       command_palette_open(state.command_palette.open),
       show_sketches(state.show_sketches),
-      pending_commands(state.pending_commands) {}
+      pending_commands(state.pending_commands),
+      viewport_aspect(state.viewport_aspect) {}
 
 ConstSketchContext::ConstSketchContext(const AppState& state)
     : session(state),

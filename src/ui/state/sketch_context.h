@@ -41,6 +41,7 @@ struct SketchContext {
     const bool& command_palette_open;       // AppState::command_palette.open
     const bool& show_sketches;              // AppState::show_sketches
     PendingCommandState& pending_commands;  // AppState::pending_commands
+    const double& viewport_aspect;          // AppState::viewport_aspect
 
     explicit SketchContext(AppState& state);
 };

@@ -626,7 +626,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
     }
     draw->PopClipRect();
-    show_floating_bars(ctx, state, rect);
+    // The bars keep clear of the task pane over the view's right edge, which would cut them.
+    Rect bar_area = rect;
+    bar_area.max.x = std::max(bar_area.min.x, bar_area.max.x - explorer_width);
+    show_floating_bars(ctx, state, bar_area);
     named_view_window(ctx, ViewContext{state});
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.

@@ -11,6 +11,7 @@
 #include "ui/state/selection_item.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_mode.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 
@@ -175,6 +176,44 @@ void fit_view_to_model(AppState& state) {
     const FitBox box = visible_model_box(state);
     if (!box.valid()) return;
     camera_fit_bounds_aspect(state.camera, box.min, box.max, state.viewport_aspect);
+}
+
+namespace {
+
+FitBox sketch_box(const DocumentSession& state, const SketchId& sketch) {
+    FitBox box;
+    if (const auto node = state.part.sketches.find(sketch); node != state.part.sketches.end())
+        add_sketch(box, state, sketch, node->second);
+    return box;
+}
+
+}  // namespace
+
+void fit_view_to_sketch(DocumentSession& state, const SketchId& sketch, double aspect) {
+    const FitBox box = sketch_box(state, sketch);
+    // A new sketch holds its origin alone: nothing to frame, the view stays as it was.
+    if (!box.valid() || !(norm(box.max - box.min) > 1e-9)) return;
+    camera_fit_bounds_aspect(state.camera, box.min, box.max, aspect);
+}
+
+void keep_sketch_in_view(DocumentSession& state, const SketchId& sketch, double aspect) {
+    const FitBox box = sketch_box(state, sketch);
+    if (!box.valid()) return;
+    // The half extents the view shows at its target, less a margin for the panels over its edges
+    // (the task pane, the view cube).
+    const double a = std::isfinite(aspect) && aspect > 0 ? aspect : 1.0;
+    const double half_height = 0.85 * state.camera.distance * std::tan(state.camera.fov_y / 2);
+    const double half_width = half_height * a;
+    const CameraBasis basis = camera_basis(state.camera);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{(corner & 1) ? box.max[0] : box.min[0], (corner & 2) ? box.max[1] : box.min[1],
+                     (corner & 4) ? box.max[2] : box.min[2]};
+        const Vec3 offset = p - state.camera.target;
+        if (std::abs(dot(offset, basis.right)) > half_width || std::abs(dot(offset, basis.up)) > half_height) {
+            camera_fit_bounds_aspect(state.camera, box.min, box.max, a);
+            return;
+        }
+    }
 }
 
 bool request_lod_retessellation(DocumentSession& state, double viewport_height) {

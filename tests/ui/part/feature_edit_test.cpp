@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/feature_handles.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
@@ -262,9 +263,33 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAC
     EXPECT_EQ(depth(), 10);
 }
 
-// A hole's diameter (3) and depth (4) from the dimension box: the bore of every form, the depth
-// only of a blind one; a diameter off the standard size forgets the size.
-TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
+// A reversed extrusion's box reads its depth without the sign, as its handle's label does: a typed
+// depth keeps the side, a typed minus turns it over.
+TEST_F(FeatureEditing, AReversedExtrusionsBoxKeepsItsSide) {
+    auto& boss = std::get<ExtrudeBoss>(find_feature(state().part, block)->def);
+    boss.reverse = true;
+    state().selection = {SelectionItem::feature(block)};
+    open_handle_value_entry(PartContext{state()}, 0, -10, 0, 0);
+    ASSERT_TRUE(state().part_mode->dimension_edit);
+    EXPECT_EQ(state().part_mode->dimension_edit->text, "10");
+    struct Case {
+        const char* typed;
+        double distance;
+        bool reverse;
+    };
+    for (const Case& c : {Case{"7", 7, true}, Case{"-4", 4, false}}) {
+        SCOPED_TRACE(c.typed);
+        state().part_mode->dimension_edit = DimensionEditState{"10", c.typed, block, 0};
+        edit_feature_from_viewport(PartContext{state()});
+        const auto& now = std::get<ExtrudeBoss>(find_feature(state().part, block)->def);
+        EXPECT_EQ(now.distance, c.distance);
+        EXPECT_EQ(now.reverse, c.reverse);
+    }
+}
+
+// A hole's depth (3) and counterbore depth (4) from the dimension box: only of a form that has
+// them; a counterbore depth off the standard's forgets the size, a hole depth keeps it.
+TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesDepths) {
     const HoleWizardSpec m6{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt};
     struct Case {
         HoleKind kind;
@@ -273,12 +298,12 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
         bool wizard_kept;
     };
     const Case cases[] = {
-        {hole_kind::Through{6.6}, 3, hole_kind::Through{7}, false},
-        {hole_kind::Through{6.6}, 4, hole_kind::Through{6.6}, true},
-        {hole_kind::Blind{6.6, 10}, 4, hole_kind::Blind{6.6, 7}, true},
-        {hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, 4, hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, true},
-        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3, hole_kind::Slot{7, 12, 0, 4.0, hole_recess::None{}},
-         false},
+        {hole_kind::Through{6.6}, 3, hole_kind::Through{6.6}, true},
+        {hole_kind::Blind{6.6, 10}, 3, hole_kind::Blind{6.6, 7}, true},
+        {hole_kind::Blind{6.6, 10}, 4, hole_kind::Blind{6.6, 10}, true},
+        {hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, 4, hole_kind::Counterbore{6.6, std::nullopt, 11, 7}, false},
+        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3,
+         hole_kind::Slot{6.6, 12, 0, 7.0, hole_recess::None{}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.index());

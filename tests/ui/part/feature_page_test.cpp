@@ -331,8 +331,9 @@ TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
     // With the fillet and a face of its body selected, each set offers the face.
     app.state.selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), left)};
     frames(2);
-    EXPECT_EQ(nodes_labelled("Add selected face"), 2u);
-    ASSERT_TRUE(ui.request_click("Add selected face"));
+    EXPECT_EQ(nodes_labelled("Add selected face to set 1"), 1u) << "each set's button has a name of its own";
+    EXPECT_EQ(nodes_labelled("Add selected face to set 2"), 1u);
+    ASSERT_TRUE(ui.request_click("Add selected face to set 1"));
     frames(2);
     const auto edited = [&]() -> const FaceFillet& {
         return std::get<FaceFillet>(app.state.part_mode->record_edit()->definition);
@@ -343,11 +344,7 @@ TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
 
     app.state.selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), front)};
     frames(2);
-    const AccessNode* second = nullptr;
-    for (const AccessNode& n : ui.access().nodes())
-        if (n.label == "Add selected face") second = &n;
-    ASSERT_NE(second, nullptr);
-    ui.access().push_request({second->id, AccessAction::Click, {}});
+    ASSERT_TRUE(ui.request_click("Add selected face to set 2"));
     frames(2);
     ASSERT_EQ(edited().face_set2.size(), 2u);
     EXPECT_EQ(edited().face_set2[1].hint.index_at_creation, front);

@@ -130,11 +130,13 @@ TEST_F(PatternCommands, MirrorRoutesEachKindOfPick) {
     // it is.
     const std::string top_label = s.plane->face_label;
     const SelectionItem side = face(top_face == 0 ? 1 : 0);
+    state().selection = {SelectionItem::feature(boss), side};
     EXPECT_EQ(pick(s, side),
               "Mirror: a face sets the mirror plane only while the Mirror Face/Plane box is active; pick the features "
               "to mirror in the tree or the list");
     EXPECT_EQ(s.plane->face_label, top_label);
     EXPECT_EQ(s.active_box, 1);
+    EXPECT_EQ(state().selection.size(), 1u) << "the refused face is no longer selected, the rest is";
     s.active_box = 0;
     EXPECT_EQ(pick(s, side).rfind("Mirror: mirror plane Face ", 0), 0u);
     EXPECT_NE(s.plane->face_label, top_label);

@@ -163,7 +163,8 @@ TEST_F(Sections, ALinearPatternShowsItsRowsAndDropsADeletedAxisOnTheFirstFrame) 
     draw(FeatureId::new_id(), def);
     const AccessNode* source = ui.access().find_by_label("Axis source");
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->value, "World direction") << "the dropped axis leaves the pattern's own direction";
+    EXPECT_EQ(source->value, "Right Plane") << "the dropped axis leaves the pattern's own direction, X: the Right "
+                                               "Plane's normal";
     EXPECT_TRUE(shown("Along (0.000, 1.000, 0.000)"));
     EXPECT_TRUE(shown("Also patterns: Boss2"));
     EXPECT_TRUE(shown("Skip instances"));

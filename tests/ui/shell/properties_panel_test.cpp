@@ -223,7 +223,7 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
     state.selection = {SelectionItem::sketch_entity(sketch, line)};
     frames();
     EXPECT_TRUE(shows("Sketch entity"));
-    EXPECT_TRUE(shows("0: point(s) selected \u2014 a Reference Axis needs exactly two."));
+    EXPECT_FALSE(shows("0: point(s) selected \u2014 a Reference Axis needs exactly two.")) << "a line is no point";
 
     state.selection = {vertex(0), SelectionItem::vertex(block.bytes(), 999)};
     EXPECT_EQ(selection_axis_points(state).size(), 1u) << "a vertex the rebuild does not list is no point";

@@ -74,15 +74,48 @@ TEST(HandleValues, SetTheDimensionOfTheKindOrNothing) {
     EXPECT_DOUBLE_EQ(std::get<FaceFillet>(*apply_handle_value(FaceFillet{.radius = 1}, 5, 4)).radius, 4);
     EXPECT_DOUBLE_EQ(std::get<Chamfer>(*apply_handle_value(Chamfer{.distance = 1}, 6, 0.5)).distance, 0.5);
     EXPECT_DOUBLE_EQ(std::get<EdgeFlange>(*apply_handle_value(EdgeFlange{.length_mm = 10}, 2, 25)).length_mm, 25);
-    const auto blind = apply_handle_value(Hole{.kind = hole_kind::Blind{6, 10}}, 4, 7);
-    EXPECT_EQ(std::get<Hole>(*blind).kind, (HoleKind{hole_kind::Blind{6, 7}}));
 
     // Dimensions the kind does not have.
     EXPECT_FALSE(apply_handle_value(Fillet{.radius = 1}, 7, 3));
     EXPECT_FALSE(apply_handle_value(Shell{.thickness = 2}, 5, 3));
     EXPECT_FALSE(apply_handle_value(ExtrudeBoss{}, 5, 3));
-    EXPECT_FALSE(apply_handle_value(Hole{.kind = hole_kind::Through{6}}, 4, 3)) << "a through hole has no depth";
     EXPECT_FALSE(apply_handle_value(Revolve{}, 0, 3));
+}
+
+// A hole's handle 3 drives the depth of its form, handle 4 a counterbore's depth; a form without
+// that depth takes nothing and the bore is never touched.
+TEST(HandleValues, AHolesDepthAndCounterboreDepth) {
+    using namespace hole_kind;
+    const hole_recess::Counterbore recess{10, 3};
+    const ThreadSpec m6{HoleStandard::IsoMetric, ThreadForm::Straight, "M6x1.0", 6, 1};
+    struct Case {
+        const char* what;
+        HoleKind kind;
+        std::uint8_t parameter;
+        std::optional<HoleKind> expected;
+    };
+    const Case cases[] = {
+        {"blind depth", Blind{6, 10}, 3, Blind{6, 7}},
+        {"blind has no second depth", Blind{6, 10}, 4, std::nullopt},
+        {"through has no depth", Through{6}, 3, std::nullopt},
+        {"counterbore depth", Counterbore{6.6, 20.0, 11, 6}, 3, Counterbore{6.6, 7.0, 11, 6}},
+        {"counterbore's own depth", Counterbore{6.6, 20.0, 11, 6}, 4, Counterbore{6.6, 20.0, 11, 7}},
+        {"counterbore through all", Counterbore{6.6, std::nullopt, 11, 6}, 3, std::nullopt},
+        {"countersink has no second depth", Countersink{6.6, 15.0, 12, 1.57}, 4, std::nullopt},
+        {"tapped drill depth", Tapped{5, m6, 9.0, 12.0, false}, 3, Tapped{5, m6, 9.0, 7.0, false}},
+        {"tapped through", Tapped{5, m6, std::nullopt, std::nullopt, false}, 3, std::nullopt},
+        {"slot's recess", Slot{6, 12, 0, 8.0, recess}, 4, Slot{6, 12, 0, 8.0, hole_recess::Counterbore{10, 7}}},
+        {"up to next without recess", UpToNext{6, hole_recess::None{}}, 4, std::nullopt},
+        {"up to next's recess", UpToNext{6, recess}, 4, UpToNext{6, hole_recess::Counterbore{10, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto applied = apply_handle_value(Hole{.kind = c.kind}, c.parameter, 7);
+        ASSERT_EQ(applied.has_value(), c.expected.has_value());
+        if (applied) {
+            EXPECT_EQ(std::get<Hole>(*applied).kind, *c.expected);
+        }
+    }
 }
 
 TEST(HandleGeometry, RotationAboutAnAxis) {
@@ -235,16 +268,30 @@ TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
     EXPECT_TRUE(feature_drag_handles(state(), std::nullopt, blind, std::nullopt).empty());
     EXPECT_FALSE(hole_placement(state(), block, boss().sketch, state().selection)) << "only the feature is selected";
 
-    const auto handles = feature_drag_handles(state(), std::nullopt, blind, Vec3{5, 5, 10});
+    // A counterbore's depth (3, drawn as the hole's) and its recess depth (4) rise along the axis,
+    // the normal of the positions sketch's plane.
+    const Hole counterbore{.sketch = boss().sketch, .kind = hole_kind::Counterbore{6, 8.0, 11, 3}};
+    const auto handles = feature_drag_handles(state(), std::nullopt, counterbore, Vec3{5, 5, 10});
     ASSERT_EQ(handles.size(), 2u);
     EXPECT_EQ(handles[0].parameter, 3);
-    EXPECT_TRUE(handles[0].display) << "the bore";
-    EXPECT_DOUBLE_EQ(handles[0].value, 6);
+    EXPECT_TRUE(handles[0].display);
+    EXPECT_FALSE(handles[0].secondary);
+    EXPECT_DOUBLE_EQ(handles[0].value, 8);
     EXPECT_EQ(handles[1].parameter, 4);
-    EXPECT_DOUBLE_EQ(handles[1].value, 8);
-    expect_near(handles[1].direction, {0, 0, -1});  // into the material, against the sketch normal
+    EXPECT_TRUE(handles[1].secondary);
+    EXPECT_DOUBLE_EQ(handles[1].value, 3);
+    for (const auto& h : handles) {
+        expect_near(h.origin, {5, 5, 10});
+        expect_near(h.direction, {0, 0, 1});
+    }
+    EXPECT_EQ(feature_drag_handles(state(), std::nullopt, blind, Vec3{5, 5, 10}).size(), 1u) << "a single depth";
     const Hole through{.sketch = boss().sketch, .kind = hole_kind::Through{6}};
-    EXPECT_EQ(feature_drag_handles(state(), std::nullopt, through, Vec3{5, 5, 10}).size(), 1u);
+    EXPECT_TRUE(feature_drag_handles(state(), std::nullopt, through, Vec3{5, 5, 10}).empty()) << "no depth to drag";
+    // Without a positions sketch to give the plane the axis is +Z.
+    const Hole unplaced{.sketch = SketchId::new_id(), .kind = hole_kind::Blind{6, 8}};
+    const auto lone = feature_drag_handles(state(), std::nullopt, unplaced, Vec3{1, 2, 3});
+    ASSERT_EQ(lone.size(), 1u);
+    expect_near(lone[0].direction, {0, 0, 1});
 
     // A face of the block's own result selected after the feature places a handle of the block's
     // own "hole" (the block stands in for a hole feature here: what counts is whose result it is).
@@ -266,10 +313,9 @@ TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
     EXPECT_TRUE(feature_handles(PartContext{state()}).empty()) << "no point selected";
     state().selection = {SelectionItem::sketch_entity(positions, centre)};
     const auto& handles = feature_handles(PartContext{state()});
-    ASSERT_EQ(handles.size(), 2u);
+    ASSERT_EQ(handles.size(), 1u);
     expect_near(handles[0].origin, {3, 4, 10});
-    expect_near(handles[1].origin, {3, 4, 10});
-    EXPECT_DOUBLE_EQ(handles[1].value, 8);
+    EXPECT_DOUBLE_EQ(handles[0].value, 8);
 }
 
 TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {

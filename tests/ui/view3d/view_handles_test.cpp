@@ -31,7 +31,7 @@ TEST(HandleLabels, ShowTheValueInTheDisplayUnitWithThreeDecimals) {
     const Case cases[] = {
         {UnitSystem::Millimeters, 0, 10, "Depth 10.000 mm"}, {UnitSystem::Inches, 0, 25.4, "Depth 1.000 in"},
         {UnitSystem::Meters, 5, 1500, "Radius 1.500 m"},     {UnitSystem::Centimeters, 7, 2, "Thickness 0.200 cm"},
-        {UnitSystem::Feet, 3, 304.8, "Diameter 1.000 ft"},   {UnitSystem::Millimeters, 0, -10, "Depth -10.000 mm"},
+        {UnitSystem::Feet, 3, 304.8, "Depth 1.000 ft"},      {UnitSystem::Millimeters, 0, -10, "Depth 10.000 mm"},
         {UnitSystem::Millimeters, 1, 4, "Depth 2 4.000 mm"}, {UnitSystem::Millimeters, 6, 0.5, "Chamfer 0.500 mm"},
     };
     for (const Case& c : cases) {
@@ -69,11 +69,12 @@ TEST(ScreenHandles, ArrowsSpanTheirValueAndOneAtTheViewerStaysVisible) {
     FeatureHandle at_viewer;
     at_viewer.direction = {0, 0, 1};
     at_viewer.value = 10;
-    FeatureHandle bore;
-    bore.parameter = 3;
-    bore.display = true;
-    bore.value = 2;
-    const std::vector<FeatureHandle> handles{along_x, at_viewer, bore};
+    FeatureHandle hole_depth;
+    hole_depth.parameter = 3;
+    hole_depth.display = true;
+    hole_depth.direction = {0, 1, 0};
+    hole_depth.value = 2;
+    const std::vector<FeatureHandle> handles{along_x, at_viewer, hole_depth};
 
     const auto shown = screen_handles(fine_top_view(), kHandleView, handles);
     ASSERT_EQ(shown.size(), 3u);
@@ -82,8 +83,7 @@ TEST(ScreenHandles, ArrowsSpanTheirValueAndOneAtTheViewerStaysVisible) {
     EXPECT_NEAR(shown[0].tip.y - shown[0].base.y, 0, 1e-3);
     EXPECT_NEAR(shown[1].scale, 5, 1e-6) << "points per millimetre within 1.5..8";
     EXPECT_NEAR(std::hypot(shown[1].tip.x - shown[1].base.x, shown[1].tip.y - shown[1].base.y), 50, 1e-3);
-    EXPECT_TRUE(shown[2].radial);
-    EXPECT_FLOAT_EQ(shown[2].radius_px, 16) << "at least 16 points";
+    EXPECT_NEAR(shown[2].tip.y - shown[2].base.y, -10, 1e-3) << "a hole's depth is an arrow along its axis";
     EXPECT_GE(shown[0].grab_size, 11);
 
     // Seen from far away the arrow at the viewer keeps 1.5 points per millimetre.

@@ -15,6 +15,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/state/selection_item.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 namespace {
@@ -75,6 +76,51 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     fit_view_to_model(*state);
     EXPECT_EQ(state->camera.distance, 777);
     EXPECT_EQ(state->camera.target, before.target);
+}
+
+// A sketch opens framed on its own geometry, and is framed again only when part of it leaves
+// the view: a 400 x 300 frame on Top, seen from above.
+TEST(ZoomToFit, ASketchIsFramedOnItsGeometryAndKeptInView) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {0, 0}, {400, 300});
+    const SketchId id = SketchId::new_id();
+    state.part.sketches.emplace(
+        id,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    camera_set_standard_view(state.camera, StandardView::Top);
+    state.camera.target = {0, 0, 0};
+    state.camera.distance = 100;
+    const double aspect = 1.2;
+    // Whether every corner lies within the view's half extents at its target.
+    const auto all_in_view = [&] {
+        const CameraBasis basis = camera_basis(state.camera);
+        const double half_height = state.camera.distance * std::tan(state.camera.fov_y / 2);
+        for (const Vec3& corner : {Vec3{0, 0, 0}, Vec3{400, 0, 0}, Vec3{0, 300, 0}, Vec3{400, 300, 0}}) {
+            const Vec3 offset = cad::operator-(corner, state.camera.target);
+            if (std::abs(dot(offset, basis.right)) > half_height * aspect ||
+                std::abs(dot(offset, basis.up)) > half_height)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_FALSE(all_in_view()) << "the view starts too close";
+    keep_sketch_in_view(state, id, aspect);
+    EXPECT_TRUE(all_in_view()) << "a sketch past the view's edge is framed again";
+    EXPECT_NEAR(state.camera.target[0], 200, 1e-9);
+    EXPECT_NEAR(state.camera.target[1], 150, 1e-9);
+    const Camera framed = state.camera;
+    keep_sketch_in_view(state, id, aspect);
+    EXPECT_EQ(state.camera.distance, framed.distance) << "in view, it stays";
+
+    state.camera.target = {1000, 0, 0};
+    state.camera.distance = 5000;
+    fit_view_to_sketch(state, id, aspect);
+    EXPECT_TRUE(all_in_view());
+    EXPECT_LT(state.camera.distance, 1000) << "framed up close, not left far away";
+    EXPECT_NEAR(state.camera.yaw, framed.yaw, 1e-12) << "the direction kept";
 }
 
 TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {

@@ -245,6 +245,8 @@ private:
         return {sm::Width{*a1, *a2, *b1, *b2}};
     }
 
+    // The faces themselves are mirrored, not their sample points: a face's sample point is an
+    // arbitrary spot on it, and pinning two of them would forbid sliding along the mirror plane.
     std::vector<SolverMate> symmetric(const MateDef& mate) const {
         if (!mate.mirror_plane) return {};
         const auto p = typed(*mate.mirror_plane, MateEntityKind::Plane);

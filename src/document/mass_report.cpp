@@ -69,8 +69,8 @@ double body_density_g_cm3(const Document& document, const BodyId& body) {
     return material_row(material).density_g_cm3;
 }
 
-std::expected<MassReport, std::string> part_mass_report(const Document& document, std::span<const BodyEntry> bodies,
-                                                        GeometryKernel& kernel) {
+std::expected<MassReport, CadError> part_mass_report(const Document& document, std::span<const BodyEntry> bodies,
+                                                     GeometryKernel& kernel) {
     std::vector<MassProperties> measured;
     std::vector<double> densities;
     std::optional<Material> first_material;
@@ -78,14 +78,15 @@ std::expected<MassReport, std::string> part_mass_report(const Document& document
         if (!is_solid_body(document, body.body)) continue;
         if (!first_material) first_material = body_material_index(document, body.body).value_or(document.material);
         auto properties = kernel.mass_properties(body.shape);
-        if (!properties) return std::unexpected(properties.error().to_string());
+        if (!properties) return std::unexpected(CadError::kernel(properties.error().to_string()));
         measured.push_back(*properties);
         densities.push_back(body_density_g_cm3(document, body.body));
     }
-    if (measured.empty()) return std::unexpected(std::string("document has no rebuilt solid bodies"));
+    if (measured.empty()) return std::unexpected(CadError::other("document has no rebuilt solid bodies"));
     auto report = combine_body_masses(measured, densities);
-    if (report) report->material = *first_material;
-    return report;
+    if (!report) return std::unexpected(CadError::other(std::move(report.error())));
+    report->material = *first_material;
+    return *report;
 }
 
 }  // namespace cad

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "cad_core/error.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
@@ -48,9 +49,9 @@ std::expected<MassReport, std::string> combine_body_masses(std::span<const MassP
 double body_density_g_cm3(const Document& document, const BodyId& body);
 
 // Every rebuilt body that is a solid (surface and curve bodies weigh nothing) with its material.
-// Fails with "document has no rebuilt solid bodies", the kernel's text when a body cannot be
-// measured, or the errors of combine_body_masses.
-std::expected<MassReport, std::string> part_mass_report(const Document& document, std::span<const BodyEntry> bodies,
-                                                        GeometryKernel& kernel);
+// Fails with a Kernel error carrying the kernel's text when a body cannot be measured, else an
+// Other error: "document has no rebuilt solid bodies" or the errors of combine_body_masses.
+std::expected<MassReport, CadError> part_mass_report(const Document& document, std::span<const BodyEntry> bodies,
+                                                     GeometryKernel& kernel);
 
 }  // namespace cad

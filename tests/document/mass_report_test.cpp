@@ -79,17 +79,22 @@ TEST(MassReport, WholePartWithMaterialsOnTheRealKernel) {
     part.surface_bodies.insert(surface);  // weighs nothing
     set_body_material(part, second, material::Aluminum{});
     auto report = part_mass_report(part, bodies, *kernel);
-    ASSERT_TRUE(report) << report.error();
+    ASSERT_TRUE(report) << report.error().to_string();
     EXPECT_NEAR(report->volume_mm3, 2000, 1e-6);
     EXPECT_NEAR(report->mass_g, 7.85 + 2.7, 1e-9);
     EXPECT_NEAR(report->centre_of_mass[0], (5 * 7.85 + 25 * 2.7) / (7.85 + 2.7), 1e-9);
 
     // A custom part material without a usable density, and bodies the kernel no longer holds.
     part.material = material::Custom{std::numeric_limits<double>::infinity()};
-    EXPECT_EQ(part_mass_report(part, bodies, *kernel).error(), "material density must be positive");
+    // Kernel failures keep their kind, shown through the kernel's own prefix; the rest are plain.
+    const auto refusal = part_mass_report(part, bodies, *kernel);
+    EXPECT_EQ(refusal.error().kind(), CadError::Kind::Other);
+    EXPECT_EQ(refusal.error().to_string(), "material density must be positive");
     const std::vector<BodyEntry> gone{{{}, first, ShapeHandle(987654321)}};
-    EXPECT_TRUE(part_mass_report(part, gone, *kernel).error().starts_with("stale shape handle"));
-    EXPECT_EQ(part_mass_report(part, {}, *kernel).error(), "document has no rebuilt solid bodies");
+    const auto stale = part_mass_report(part, gone, *kernel);
+    EXPECT_EQ(stale.error().kind(), CadError::Kind::Kernel);
+    EXPECT_TRUE(stale.error().to_string().starts_with("geometry kernel: stale shape handle"));
+    EXPECT_EQ(part_mass_report(part, {}, *kernel).error().to_string(), "document has no rebuilt solid bodies");
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, 
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
                                       const ComponentId& component, const Vec3& target,
                                       std::span<const FlexibleSubassembly> flexible) {
+    // Flexible sub-assemblies take part in a drag too: their own mates must hold while the drag moves them.
     return solve_assembly_document(solver_parts_from_cache(assembly, entities), effective_mates(assembly), flexible,
                                    AssemblyDragRequest{component, target});
 }

@@ -273,6 +273,7 @@ std::expected<std::vector<double>, std::string> ordinate_values(std::span<const 
     for (const auto& t : dimension.targets) {
         auto p = resolve_edge_point(views, t);
         if (!p) return std::unexpected(p.error());
+        // Measured in the model like the other set dimensions: a break's removed length counts.
         const auto [po, pt] = unbreak_points(views, dimension.origin.view, t.view, *o, *p);
         values.push_back(dimension.axis == OrdinateAxis::X ? std::abs(pt.x - po.x) / s : std::abs(pt.y - po.y) / s);
     }

@@ -19,12 +19,12 @@ std::optional<double> usable_length(const Vec3& v, double reference) {
     return n;
 }
 
-// A direction square to the unit vector `v`: its cross product with the world axis it leans on
-// least.
-Vec3 square_to(const Vec3& v) {
-    const Vec3 a{std::abs(v[0]), std::abs(v[1]), std::abs(v[2])};
-    const Vec3 axis = a[0] <= a[1] && a[0] <= a[2] ? Vec3{1, 0, 0} : a[1] <= a[2] ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
-    return cross(v, axis);
+// The right of a sight that its up hint runs along: the horizontal direction square to it, or
+// the world x axis for a sight straight up or down.
+Vec3 horizontal_right(const Vec3& sight) {
+    const Vec3 flat{sight[1], -sight[0], 0};
+    const double length_squared = dot(flat, flat);
+    return length_squared > 1e-12 ? flat * (1.0 / std::sqrt(length_squared)) : Vec3{1, 0, 0};
 }
 
 }  // namespace
@@ -155,8 +155,8 @@ std::optional<ViewAxes> basis_from_eye(const Vec3& eye, const Vec3& target, cons
     const Vec3 sight = forward * (1.0 / length);
     if (!finite(sight) || !(dot(sight, sight) >= 0.5)) return std::nullopt;
     Vec3 right = cross(sight, up);
-    // Also taken for an up that is not finite: its cross product has no length.
-    if (!(norm(right) >= 1e-12)) right = square_to(sight);
+    // Also taken for an up that is not finite: its cross product is not finite either.
+    if (!(finite(right) && dot(right, right) > 1e-12)) right = horizontal_right(sight);
     right = right - dot(right, sight) * sight;
     const double right_length = norm(right);
     if (!std::isfinite(right_length) || !(right_length > 1e-12)) return std::nullopt;

@@ -53,8 +53,9 @@ std::optional<ViewAxes> auxiliary_view_basis(const StandardViewBasis& parent, co
                                              Point2 sheet_direction);
 
 // The axes of a view from `eye` towards `target` with `up` as the sheet's upward direction: the
-// sight is the unit eye-to-target direction, right the unit sight x up (some direction square to
-// the sight when up runs along it). Nothing for an eye on the target or anything not finite.
+// sight is the unit eye-to-target direction, right the unit sight x up (the horizontal direction
+// square to the sight when up runs along it, the x axis for a sight straight up or down). Nothing for an eye on the
+// target or anything not finite.
 std::optional<ViewAxes> basis_from_eye(const Vec3& eye, const Vec3& target, const Vec3& up);
 
 }  // namespace cad

@@ -54,7 +54,8 @@ std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page
     if (auto dimensions = render_page_dimensions(sheet, page.views, page.dimensions, s); !dimensions)
         return std::unexpected(CadError::other(std::move(dimensions.error())));
 
-    // Beside the views and dimensions, not beside what the later steps add.
+    // Beside the views and dimensions, not beside what the later steps add. An engineering page
+    // lists its revisions in the revision block of its frame, so a free table would print them twice.
     if (page.format_style != SheetFormatStyle::Engineering) {
         if (auto table = place_revision_table_beside(sheet, page.revision_table); !table)
             return std::unexpected(std::move(table.error()));

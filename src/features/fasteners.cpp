@@ -112,6 +112,8 @@ std::string fastener_file_name(const FastenerSpec& fastener) {
 
 std::filesystem::path toolbox_folder(const std::filesystem::path& base) {
     const std::filesystem::path parent = base.parent_path();
+    // An assembly never saved has no folder; the working directory can be anywhere, even
+    // unwritable, so its fasteners go to the user's data folder instead.
     if (parent.empty()) return platform::user_data_dir() / "toolbox";
     return parent / "toolbox";
 }

@@ -138,7 +138,9 @@ TEST(EyeAxes, FromEyeTargetAndUp) {
         {"front", {0, -100, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
         {"far away and off the origin", {5, 5, 1e6}, {5, 5, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
         {"an up that leans is squared", {0, -100, 0}, {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 1, 0}},
-        {"an up along the sight still gives a right", {0, 0, 10}, {0, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0, 0, -1}},
+        {"an up along a sight straight down gives the x axis", {0, 0, 10}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}},
+        {"an up along a level sight gives the level right", {0, -10, 0}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"an up along a sideways sight", {10, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,8 +156,7 @@ TEST(EyeAxes, FromEyeTargetAndUp) {
     EXPECT_FALSE(basis_from_eye({0, 0, 0}, {1e308, -1e308, 1e308}, {0, 0, 1})) << "a distance that overflows";
     auto no_up = basis_from_eye({0, -10, 0}, {0, 0, 0}, {nan, 0, 0});
     ASSERT_TRUE(no_up) << "an up that is not finite is replaced";
-    EXPECT_NEAR(dot(no_up->right, no_up->sight), 0, 1e-15);
-    EXPECT_NEAR(norm(no_up->right), 1, 1e-15);
+    expect_near(no_up->right, {1, 0, 0}, "right without an up");
 }
 
 }  // namespace

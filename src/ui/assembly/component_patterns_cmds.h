@@ -49,7 +49,8 @@ void add_explode_step(AssemblyContext state, std::string name, const std::vector
                       const Vec3& direction, double distance);
 // "delete explode step": "Deleted explode step"; an index past the list records nothing.
 void delete_explode_step(AssemblyContext state, std::size_t index);
-// "reorder explode steps"; a move that changes nothing records nothing.
+// "reorder explode steps"; a move that changes nothing records nothing, so Undo never spends a
+// press on an entry that undoes nothing.
 void reorder_explode_steps(DocumentSession& state, std::size_t from, std::size_t to);
 // "explode view" / "collapse view".
 void toggle_exploded_view(DocumentSession& state);

@@ -135,7 +135,7 @@ void new_step_form(UiContext& ctx, AssemblyContext state) {
 
 // The panel body in a vertical scroll area. When the area's offset moved while it was laid out
 // (its content grew or shrank under a remembered offset), another frame is asked for so that the
-// user never sees the half-settled layout.
+// user never sees the half-settled layout: the toolkit cannot throw away a pass it has drawn.
 void panel_in_scroll_area(UiContext& ctx, AppState& state) {
     ImGui::BeginChild("assembly-panel-scroll", ImVec2(0, 0), false);
     const std::uint32_t key = ImGui::GetID("remembered-offset");

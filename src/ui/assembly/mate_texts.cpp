@@ -109,6 +109,8 @@ std::string name_text(const IndexLookup& look, const MateId& id, std::string_vie
         const auto& skipped = report.unresolved_ids;
         if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
             return fmt::format("{} (entity unavailable)", name);
+        // A mate that a move without solving left broken says so in its row, as the solve line
+        // names it, or the row would read as if the mate held.
         const auto& failing = report.failing_mate_names;
         if (std::holds_alternative<solve_outcome::Inconsistent>(report.outcome) &&
             std::find(failing.begin(), failing.end(), name) != failing.end())

@@ -252,7 +252,8 @@ DocumentKind document_kind_of_mode(EditorMode mode) {
 }
 
 DocumentKind document_kind_of_path(const std::filesystem::path& path) {
-    // An autosave backup keeps its document's extension before its own.
+    // An autosave backup keeps its document's extension before its own. A name that is not valid
+    // UTF-8 is still read by its extension, so that such an assembly does not open as a part.
     std::string name = path.filename().native();
     constexpr std::string_view kBackup = ".autosave";
     if (name.size() > 8 && name.ends_with(kBackup)) name.resize(name.size() - kBackup.size());

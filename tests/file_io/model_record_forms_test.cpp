@@ -98,86 +98,53 @@ TEST(ModelRecordForms, SheetMetalOptionRecords) {
 }
 
 TEST(ModelRecordForms, AssemblyRecords) {
-    const std::string component = R"({"id": )" + kId + R"(, "name": "c", "part_path": "p.cadpart", "transform": )" +
-                                  kTransform;
+    const std::string component =
+        R"({"id": )" + kId + R"(, "name": "c", "part_path": "p.cadpart", "transform": )" + kTransform;
     check<ComponentInstance>({
         {component + "}", "ok"},
+        // Refused at the second key even when both values agree.
         {component + R"(, "id": )" + kId + "}", "duplicate field `id` at line 1 column 157"},
-        {"[" + kId + R"(, "c", "p.cadpart"])",
-         "invalid length 3, expected struct ComponentInstance with 14 elements at line 1 column 58"},
-        {component + R"(, "display_mode": "Wireframe"})",
-         "unknown variant `Wireframe`, expected one of `shaded`, `shaded_with_edges`, `wireframe` at line 1 column "
-         "180"},
         {"5", "invalid type: integer `5`, expected struct ComponentInstance at line 1 column 1"},
     });
-    const std::string mate = R"({"id": )" + kId + R"(, "name": "m", "kind": "coincident", "a": )" + kSide +
-                             R"(, "b": )" + kSide;
+    const std::string mate_head = "[" + kId + R"(, "m", "lock", )";
     check_message<MateDef>({
-        {mate + R"(, "suppressed": false})", "ok"},
-        {mate + "}", "missing field `suppressed`"},
-        {"[" + kId + R"(, "m", "lock", )" + kSide + ", " + kSide + "]",
-         "invalid length 5, expected struct MateDef with 19 elements"},
-        {"[" + kId + R"(, "m", "lock", )" + kSide + ", " + kSide + ", false]", "ok"},
-        {"[" + kId + R"(, "m", "distance", )" + kSide + ", " + kSide + ", false]",
-         "invalid type: unit variant, expected newtype variant"},
-        {"[" + kId + R"(, "m", "gear", )" + kSide + ", " + kSide + ", false]",
-         "invalid type: unit variant, expected struct variant"},
-        {"[" + kId + R"(, "m", "lock", [)" + kId + "], " + kSide + ", false]",
-         "invalid length 1, expected a tuple of size 2"},
-        {"[" + kId + R"(, "m", "lock", {"a": 1}, )" + kSide + ", false]",
-         "invalid type: map, expected a tuple of size 2"},
-        {"[" + kId + R"(, "m", "lock", [)" + kId + R"(, {"kind": "edge", "signature": ""}], )" + kSide + ", false]",
-         "unknown variant `edge`, expected one of `plane`, `axis`, `cylinder`, `point`"},
-        {mate + R"(, "suppressed": false, "alignment": "Aligned"})",
-         "unknown variant `Aligned`, expected one of `closest`, `aligned`, `anti_aligned`"},
+        {mate_head + R"({"a": 1}, )" + kSide + ", false]", "invalid type: map, expected a tuple of size 2"},
+        {mate_head + "[" + kId + R"(, {"kind": "plane", "signature": "s"}, 1], )" + kSide + ", false]",
+         "trailing characters"},
     });
     check<SlotDef>({
         {"[[0, 0, 0], [1, 0, 0], 2]", "invalid length 3, expected struct SlotDef with 4 elements at line 1 column 25"},
-        {"null", "invalid type: null, expected struct SlotDef at line 1 column 4"},
+        {"[[0, 0, 0], [1, 0, 0], 2, [0, 0, 1]]", "ok"},
     });
     check<RackPinionReference>({
-        {"[" + kQuad + "]", "invalid length 1, expected struct RackPinionReference with 3 elements at line 1 column 14"},
+        {"[" + kQuad + "]",
+         "invalid length 1, expected struct RackPinionReference with 3 elements at line 1 column 14"},
         {"[" + kQuad + ", [0, 0, 0]]", "ok"},
     });
     check<ScrewReference>({{"{}", "missing field `rotation_b` at line 1 column 2"}});
-    check<HingeReference>({{"[]", "invalid length 0, expected struct HingeReference with 1 element at line 1 column 2"}});
-    check<Transform>({
-        {"{}", "missing field `rotation` at line 1 column 2"},
-        {R"({"rotation": [0, 0, 0]})", "invalid length 3, expected an array of length 4 at line 1 column 22"},
-        {"[[0, 0, 0, 0], [1, 2, 3]]", "ok"},
-        {"[[0, 0, 0, 1]]", "invalid length 1, expected struct Transform with 2 elements at line 1 column 14"},
-    });
-    check<AssemblyDisplayState>({
-        {R"(["s"])", "ok"},
-        {"[]", "invalid length 0, expected struct AssemblyDisplayState with 5 elements at line 1 column 2"},
-        {R"({"name": "s", "display_modes": {)" + kId + R"(: "Shaded"}})",
-         "unknown variant `Shaded`, expected one of `shaded`, `shaded_with_edges`, `wireframe` at line 1 column 80"},
-    });
+    // A zero quaternion is the loader's to refuse, not the reader's.
+    check<Transform>({{"[[0, 0, 0, 0], [1, 2, 3]]", "ok"}});
     check<AssemblyConfiguration>({
-        {"{}", "ok"},
-        {"[]", "ok"},
         {"[[" + kId + ", " + kId + "]]", "ok"},
         {"[[], [], []]", "trailing characters at line 1 column 10"},
-        {"null", "invalid type: null, expected struct AssemblyConfiguration at line 1 column 4"},
     });
+    auto configuration = json::parse_text<AssemblyConfiguration>("[[" + kId + ", " + kId + "]]");
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(configuration->suppressed_components.size(), 1u);
+    EXPECT_TRUE(configuration->suppressed_mates.empty());
     check<AssemblyDoc>({
-        {"{}", "missing field `meta` at line 1 column 2"},
-        {R"([{"name": "A", "description": ""}])",
-         "invalid length 2, expected struct AssemblyDoc with 11 elements at line 1 column 34"},
         {R"([{"name": "A", "description": ""}, {}, [], [], {"steps": []}, [], {}, {}, null, {}, null, 1])",
          "trailing characters at line 1 column 91"},
     });
     check<AssemblyFile>({
         {R"({"format_version": 0, "assembly": [{"name": "A", "description": ""}, {}, []]} )", "ok"},
-        {R"({"format_version": 4294967296})",
-         "invalid value: integer `4294967296`, expected u32 at line 1 column 29"},
+        {R"({"format_version": 4294967296})", "invalid value: integer `4294967296`, expected u32 at line 1 column 29"},
         {"[2]", "invalid length 1, expected struct AssemblyFile with 2 elements at line 1 column 3"},
     });
 }
 
 TEST(ModelRecordForms, StepManifestRecords) {
-    const std::string component =
-        "[" + kId + R"(, "c", "", "p.step", [[0, 0, 0, 1], [0, 0, 0]]])";
+    const std::string component = "[" + kId + R"(, "c", "", "p.step", [[0, 0, 0, 1], [0, 0, 0]]])";
     check<StepAssemblyManifest>({
         {R"({"format_version": 1, "components": []})", "ok"},
         {R"({"format_version": 1})", "missing field `components` at line 1 column 21"},

@@ -57,6 +57,25 @@ TEST(ModelRecordForms, SketchRecords) {
     });
 }
 
+// The part's small records have no default for any member but a named view's field of view, so
+// their array forms need every element.
+TEST(ModelRecordForms, PartMemberRecordsNeedEveryElement) {
+    const std::string sketch = R"({"entities": {}, "constraints": {}, "origin": )" + kId + "}";
+    check<SketchNode>({
+        {R"(["S", )" + sketch + R"(, {"Reference": "XY"}])",
+         "invalid length 3, expected struct SketchNode with 4 elements at line 1 column 113"},
+        {R"(["S", )" + sketch + R"(, {"Reference": "XY"}, true])", "ok"},
+    });
+    check<Sketch3dNode>({{R"(["S", {"entities": {}}])",
+                          "invalid length 2, expected struct Sketch3dNode with 3 elements at line 1 column 23"}});
+    check<DocumentMeta>(
+        {{R"(["P"])", "invalid length 1, expected struct DocumentMeta with 2 elements at line 1 column 5"}});
+    check<MeshRef>(
+        {{R"(["m", "a.stl"])", "invalid length 2, expected struct MeshRef with 3 elements at line 1 column 14"}});
+    check<Appearance>(
+        {{"[[1, 1, 1]]", "invalid length 1, expected struct Appearance with 2 elements at line 1 column 11"}});
+}
+
 TEST(ModelRecordForms, SheetMetalOptionRecords) {
     check<OpenProfileFlange>({
         {"{}", "missing field `depth_mm` at line 1 column 2"},

@@ -66,8 +66,13 @@ void InputState::begin_frame(RawInput raw) {
                 if (press_origin_ && length(pb->pos - *press_origin_) > kMaxClickDistance) could_be_click_ = false;
                 if (could_be_click_ && time_ - press_start_time_ <= kMaxClickDuration) {
                     auto& h = clicks_[static_cast<int>(pb->button)];
-                    h.count = (time_ - h.last_click_time <= kMaxMultiClickDelay) ? h.count + 1 : 1;
+                    // Clicks count as one double or triple click only where they land together:
+                    // two quick clicks on two places are two single clicks.
+                    const bool again = time_ - h.last_click_time <= kMaxMultiClickDelay &&
+                                       length(pb->pos - h.last_click_pos) <= kMaxClickDistance;
+                    h.count = again ? h.count + 1 : 1;
                     h.last_click_time = time_;
+                    h.last_click_pos = pb->pos;
                     b.clicked = true;
                     b.double_clicked = h.count == 2;
                     b.triple_clicked = h.count == 3;

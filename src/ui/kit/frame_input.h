@@ -144,6 +144,7 @@ public:
 private:
     struct ClickHistory {
         double last_click_time = -1e9;
+        Pos2 last_click_pos;
         int count = 0;
     };
     std::vector<InputEvent> events_;

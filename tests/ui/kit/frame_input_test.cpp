@@ -84,6 +84,17 @@ TEST(FrameInput, ClicksInQuickSuccessionCountAsDoubleAndTripleClicks) {
     EXPECT_FALSE(f.in.button(PointerButton::Secondary).double_clicked);
 }
 
+TEST(FrameInput, QuickClicksOnTwoPlacesAreTwoSingleClicks) {
+    Frames f;
+    f.run({press({5, 5}), release({5, 5})});
+    f.run({press({200, 90}), release({200, 90})});
+    EXPECT_TRUE(f.in.button(PointerButton::Primary).clicked);
+    EXPECT_FALSE(f.in.button(PointerButton::Primary).double_clicked);
+    // The next quick click where the last one landed starts its double click from there.
+    f.run({press({202, 91}), release({202, 91})});
+    EXPECT_TRUE(f.in.button(PointerButton::Primary).double_clicked);
+}
+
 TEST(FrameInput, KeysPressedHeldAndScrolled) {
     Frames f;
     f.run({KeyEvent{Key::A, true, false, {}}, KeyEvent{Key::A, false, false, {}}, KeyEvent{Key::B, true, false, {}},

@@ -232,6 +232,8 @@ std::optional<std::pair<const TopologyDescription*, std::size_t>> locate(const F
         if (!found || *found >= size(*topology)) return std::nullopt;
         return *found;
     };
+    // A feature that built nothing has no handles, wherever its references still lie.
+    if (feature && !topology_of(outcomes, *feature)) return std::nullopt;
     if (ref)
         if (const TopologyDescription* owner = topology_of(outcomes, ref->owning_feature))
             if (const auto index = resolved_in(owner)) return std::pair{owner, *index};

@@ -22,6 +22,7 @@
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/block_feature.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -30,20 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using NamedControlsProgram = test::ProgramTest;
 
-FeatureId add_extrude(Document& part, const std::string& name, Vec2 a, Vec2 b, double height) {
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, a, b);
-    ExtrudeBoss boss;
-    boss.sketch =
-        add_sketch(part, SketchNode{name + " sketch", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
-    boss.distance = height;
-    return insert_feature_node(part, name, std::move(boss));
-}
-
 fs::path save_fixture(const fs::path& path) {
-    Document part = new_part_document("Plate");
-    add_extrude(part, "Block", {-50, 0}, {50, 50}, 10);
-    add_extrude(part, "Peg", {10, 10}, {20, 20}, 35);
+    const Document part = test::block_and_peg_part();
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;

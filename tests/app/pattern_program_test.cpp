@@ -26,6 +26,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
+#include "support/block_feature.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -35,22 +36,8 @@ namespace fs = std::filesystem;
 using PatternProgram = test::ProgramTest;
 using test::rebuilt_volume;
 
-FeatureId add_extrude(Document& part, std::string name, Vec2 a, Vec2 b, double height) {
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, a, b);
-    const SketchId sketch =
-        add_sketch(part, SketchNode{name + " sketch", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
-    ExtrudeBoss boss;
-    boss.sketch = sketch;
-    boss.distance = height;
-    return insert_feature_node(part, name, std::move(boss));
-}
-
-// A 100 x 50 x 10 block centred on x = 0 and a 10 x 10 boss 35 high standing on it at x 10..20.
 fs::path save_fixture(const fs::path& path) {
-    Document part = new_part_document("Plate");
-    add_extrude(part, "Block", {-50, 0}, {50, 50}, 10);
-    add_extrude(part, "Peg", {10, 10}, {20, 20}, 35);
+    const Document part = test::block_and_peg_part();
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;

@@ -237,7 +237,7 @@ TEST(AssemblyFile, ANonFiniteNumberIsSavedAsNullAndOpensAsItsDefault) {
     EXPECT_EQ(defaulted, 2u);
     AssemblyDoc expected = sample_assembly();
     expected.mates[0].kind = mate_kind::Distance{0};
-    expected.components[0].appearance->color[0] = 0;
+    expected.components[0].appearance->color[0] = Appearance{}.color[0];  // the fresh record's channel
     EXPECT_EQ(*back, expected);
 }
 

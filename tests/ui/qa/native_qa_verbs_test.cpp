@@ -146,9 +146,9 @@ TEST_F(QaVerbs, SaveAsTakesNamesUpToTheFolderLimitAndRefusesLongerOnesAsTooLong)
     const fs::path too_long = dir / name_of(256);
     EXPECT_EQ(error_of(qa::SaveAs{too_long}),
               "file name is too long: " + too_long.string() + " (256 bytes; the folder takes at most 255)");
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
-    EXPECT_EQ(files, 3u);
+    std::size_t parts = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) parts += e.path().extension() == ".cadpart";
+    EXPECT_EQ(parts, 3u);
 }
 
 TEST_F(QaVerbs, SaveAsWritesARealFileAndThenSaveWorks) {

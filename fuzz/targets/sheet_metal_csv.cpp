@@ -25,8 +25,7 @@ bool agree(std::string_view text, Check check) {
     KORVEX_FUZZ_CHECK(sample.error().rows == all.error().rows);
     const std::size_t kept = std::min<std::size_t>(3, all.error().rows);
     KORVEX_FUZZ_CHECK(sample.error().first.size() == kept);
-    KORVEX_FUZZ_CHECK(
-        std::equal(sample.error().first.begin(), sample.error().first.end(), all.error().first.begin()));
+    KORVEX_FUZZ_CHECK(std::equal(sample.error().first.begin(), sample.error().first.end(), all.error().first.begin()));
     return false;
 }
 

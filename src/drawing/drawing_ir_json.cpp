@@ -20,7 +20,7 @@ std::expected<DrawingVersionProbe, json::JsonReadError> parse_drawing_version_pr
 }
 
 std::expected<DrawingDocument, json::JsonReadError> parse_drawing_document(std::string_view text,
-                                                                          std::size_t* defaulted) {
+                                                                           std::size_t* defaulted) {
     return json::parse_file_text<DrawingDocument>(text, defaulted);
 }
 

@@ -191,7 +191,8 @@ std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsi
     std::string name = target_name(target);
     // The target's own name may take all the folder allows: its temporary then keeps as much of
     // it as fits, so that it is still known as this target's.
-    if (1 + name.size() + tail.size() > name_max) name.resize(name_max > tail.size() + 1 ? name_max - 1 - tail.size() : 0);
+    if (1 + name.size() + tail.size() > name_max)
+        name.resize(name_max > tail.size() + 1 ? name_max - 1 - tail.size() : 0);
     return target.parent_path() / ("." + name + tail);
 }
 
@@ -207,7 +208,8 @@ std::size_t suffixed_tail_start(std::string_view file_name) {
     const std::size_t dash = head.rfind('-');
     if (dash == std::string_view::npos || !all_digits(head.substr(dash + 1))) return std::string_view::npos;
     const std::size_t tmp = head.rfind(".tmp", dash);
-    if (tmp == std::string_view::npos || !all_digits(head.substr(tmp + 4, dash - tmp - 4))) return std::string_view::npos;
+    if (tmp == std::string_view::npos || !all_digits(head.substr(tmp + 4, dash - tmp - 4)))
+        return std::string_view::npos;
     return tmp;
 }
 
@@ -290,8 +292,8 @@ std::expected<SaveTarget, CadError> resolve_save_target(const std::filesystem::p
             } else {
                 text = "its symbolic link cannot be followed: " + IoError::from_errno(err).message;
             }
-            return std::unexpected(CadError::io(
-                IoError{std::error_code(err, std::generic_category()), "cannot save " + display_path(shown) + ": " + text}));
+            return std::unexpected(CadError::io(IoError{std::error_code(err, std::generic_category()),
+                                                        "cannot save " + display_path(shown) + ": " + text}));
         }
         out.path = real;
         std::free(real);
@@ -301,10 +303,10 @@ std::expected<SaveTarget, CadError> resolve_save_target(const std::filesystem::p
     if (limit > 0) out.name_max = static_cast<std::size_t>(limit);
     const std::size_t length = target_name(out.path).size();
     if (length > out.name_max)
-        return std::unexpected(CadError::io(IoError{
-            std::make_error_code(std::errc::filename_too_long),
-            "cannot save " + display_path(shown) + ": the file name is too long (" + std::to_string(length) +
-                " bytes; this folder takes names of at most " + std::to_string(out.name_max) + " bytes)"}));
+        return std::unexpected(CadError::io(
+            IoError{std::make_error_code(std::errc::filename_too_long),
+                    "cannot save " + display_path(shown) + ": the file name is too long (" + std::to_string(length) +
+                        " bytes; this folder takes names of at most " + std::to_string(out.name_max) + " bytes)"}));
     return out;
 }
 

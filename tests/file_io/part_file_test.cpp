@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
-#include <fstream>
 #include <string>
 
 #include "document/part_migrations.h"
@@ -349,10 +349,7 @@ TEST_F(PartFileOnDisk, ANonFiniteNumberIsSavedAsNullAndOpensAsItsDefault) {
          },
          0, 1},
         {"a struct variant's member (a plane offset)",
-         [&](Document& d, double x) {
-             std::get<plane_ref::Offset>(d.sketches[sketch].plane).distance = x;
-         },
-         0, 1},
+         [&](Document& d, double x) { std::get<plane_ref::Offset>(d.sketches[sketch].plane).distance = x; }, 0, 1},
         {"a variant's number (a custom material)", [](Document& d, double x) { d.material = material::Custom{x}; }, 0,
          1},
         {"single precision in a list (a colour: the fresh record's channel)",

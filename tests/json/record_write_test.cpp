@@ -253,8 +253,8 @@ TEST(RecordWrite, NonFiniteNumbersAreWrittenAsNullAndReadBackAsDefaults) {
     row.angle = std::nan("");
     const Case cases[] = {
         {"a struct variant's member",
-         to_pretty_text(PlaneRef{PlaneOffset{Box<PlaneRef>(PlaneRef{PlaneSketch{}}),
-                                             std::numeric_limits<double>::infinity()}}),
+         to_pretty_text(
+             PlaneRef{PlaneOffset{Box<PlaneRef>(PlaneRef{PlaneSketch{}}), std::numeric_limits<double>::infinity()}}),
          "\"distance\": null"},
         {"a newtype variant", to_pretty_text(MateKind{Distance{std::nan("")}}), "\"distance\": null"},
         {"single precision", to_pretty_text(a), "\"roughness\": null"},

@@ -357,8 +357,8 @@ TEST_F(AtomicWrite, LongNamesSaveUpToTheLimitAndPastItAreRefused) {
               "io: cannot save " + too_long.string() +
                   ": the file name is too long (256 bytes; this folder takes names of at most 255 bytes)");
     bool prepared = false;
-    EXPECT_FALSE(write_file_atomically_by(
-        too_long, [](const std::filesystem::path&) { return true; }, {.prepare = [&] { return prepared = true; }}));
+    EXPECT_FALSE(write_file_atomically_by(too_long, [](const std::filesystem::path&) { return true; },
+                                          {.prepare = [&] { return prepared = true; }}));
     EXPECT_FALSE(prepared);
 
     // A dead saver's cut temporary beside the 255-byte file goes with the next save of it.

@@ -435,8 +435,8 @@ TEST_F(AppFilesTest, APartHoldingANullNumberOpensAndTheStatusSaysItTookItsDefaul
     ASSERT_EQ(state.file_path, p) << state.status_text;
     EXPECT_EQ(state.status_text,
               "Opened " + p.string() + " \u2014 1 number the file held as null was read as its default");
-    const Vec2 offset = state.part.sketches.at(test::fixed_id<SketchId>(1)).sketch.label_offsets.at(
-        test::fixed_id<ConstraintId>(7));
+    const Vec2 offset =
+        state.part.sketches.at(test::fixed_id<SketchId>(1)).sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
     EXPECT_EQ(offset, (Vec2{1.5, 0.0}));
 }
 

@@ -13,6 +13,7 @@ namespace {
 __attribute__((noinline)) void korvex_forget_chosen_file_name() {
     gchar* name = g_strdup("/home/user/parts/bracket.cadpart");
     std::printf("chosen %s\n", name);
+    std::fflush(stdout);  // the leak checker ends the process without flushing it
 }
 
 }  // namespace

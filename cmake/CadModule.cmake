@@ -193,6 +193,11 @@ endfunction()
 # a gigabyte; the programs of the lower floors, whose files take two to five seconds, batch four. A
 # source with options of its own (cad_line_tables_only, cad_test_loops_optimised) stays alone too:
 # cad_unity_batches leaves it out by itself.
+# Suites whose cases are tests of their own ("<module>/<Suite>", comma-separated): the sanitizer
+# build (scripts/sanitize) lists its slowest suites here, so that their cases run side by side
+# rather than one after another in one process at the end of the run.
+set(KORVEX_TEST_SUITES_APART "" CACHE STRING "Test suites run case by case, comma-separated <module>/<Suite>")
+
 function(cad_tests module)
   cmake_parse_arguments(T "RECURSE;CASES_APART" "PROCESSORS;BATCH" "LIBS" ${ARGN})
   if(T_RECURSE)
@@ -236,6 +241,7 @@ function(cad_tests module)
     BYPRODUCTS ${suites_file}
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D MODULE=${module}
             -D OUTPUT=${suites_file} -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D BIN_DIR=${CMAKE_BINARY_DIR}/bin
+            -D APART=${KORVEX_TEST_SUITES_APART}
             -P ${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake
     VERBATIM)
   file(WRITE ${include_file}

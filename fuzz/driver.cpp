@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
             pool[seeds.size() + mutator.below(pool.size() - seeds.size())] = last;
         }
     }
-    std::fprintf(stderr, "fuzz: %s: %llu executions (%llu taken by the reader) in %.0f s from %zu seeds, no fault\n",
+    std::fprintf(stderr, "fuzz: %s: %llu executions (%llu taken by the reader) in %g s from %zu seeds, no fault\n",
                  name.c_str(), static_cast<unsigned long long>(executions), static_cast<unsigned long long>(taken),
                  seconds, seeds.size());
     return 0;

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto value = cad::json::parse_json_value_bytes(cad::fuzz::as_text(data, size));
     if (!value) return -1;
     const auto text = cad::json::to_pretty_text(*value);
-    if (!text) return 0;  // values the file form cannot hold (non-finite numbers) are refused, not written
+    if (!text) return 0;  // nesting deeper than a reader takes is refused, not written
     const auto again = cad::json::parse_json_value(*text);
     KORVEX_FUZZ_CHECK(again.has_value());
     KORVEX_FUZZ_CHECK(*again == *value);

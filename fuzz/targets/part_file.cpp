@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto document = cad::part_document_from_text(cad::fuzz::as_text(data, size), "fuzz.cadpart");
     if (!document) return -1;
     const auto text = cad::serialize_part_file(*document);
-    if (!text) return 0;  // refused on writing (nesting, an unwritable value), never a half file
+    if (!text) return 0;  // refused on writing (nesting, a path that is not UTF-8), never a half file
     const auto again = cad::part_document_from_text(*text, "fuzz.cadpart");
     KORVEX_FUZZ_CHECK(again.has_value());
     KORVEX_FUZZ_CHECK(*again == *document);

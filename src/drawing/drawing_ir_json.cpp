@@ -19,8 +19,9 @@ std::expected<DrawingVersionProbe, json::JsonReadError> parse_drawing_version_pr
     return DrawingVersionProbe{envelope->format_version, envelope->sheets.present && !envelope->sheets.null};
 }
 
-std::expected<DrawingDocument, json::JsonReadError> parse_drawing_document(std::string_view text) {
-    return json::parse_text<DrawingDocument>(text);
+std::expected<DrawingDocument, json::JsonReadError> parse_drawing_document(std::string_view text,
+                                                                           std::size_t* defaulted) {
+    return json::parse_file_text<DrawingDocument>(text, defaulted);
 }
 
 }  // namespace cad

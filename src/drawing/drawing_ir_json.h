@@ -475,7 +475,8 @@ std::expected<DrawingVersionProbe, json::JsonReadError> parse_drawing_version_pr
 
 // Reads a whole text as a drawing document, nothing but whitespace after it. The version is kept
 // as read (1 when absent); checks beyond the record rules are the file layer's.
-std::expected<DrawingDocument, json::JsonReadError> parse_drawing_document(std::string_view text);
+std::expected<DrawingDocument, json::JsonReadError> parse_drawing_document(std::string_view text,
+                                                                           std::size_t* defaulted = nullptr);
 
 }  // namespace cad
 

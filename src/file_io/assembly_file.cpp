@@ -51,17 +51,18 @@ std::expected<void, CadError> save_assembly_file(const AssemblyDoc& assembly, co
     return write_file_atomically(*text, path);
 }
 
-std::expected<AssemblyFile, json::JsonReadError> parse_assembly_file_text(std::string_view text) {
-    return json::parse_text<AssemblyFile>(text);
+std::expected<AssemblyFile, json::JsonReadError> parse_assembly_file_text(std::string_view text,
+                                                                          std::size_t* defaulted) {
+    return json::parse_file_text<AssemblyFile>(text, defaulted);
 }
 
-std::expected<AssemblyDoc, CadError> load_assembly_file(const std::filesystem::path& path) {
+std::expected<AssemblyDoc, CadError> load_assembly_file(const std::filesystem::path& path, std::size_t* defaulted) {
     auto text = read_text_file_bounded(path, kDocumentReadLimit);
     if (!text) return std::unexpected(std::move(text.error()));
     // The version is tested before the kind: a newer file of any kind is refused as newer.
     auto version = readable_format_version(*text, kNewestReadableAssemblyVersion);
     if (!version) return std::unexpected(std::move(version.error()));
-    auto file = parse_assembly_file_text(*text);
+    auto file = parse_assembly_file_text(*text, defaulted);
     if (!file) return std::unexpected(diagnose_wrong_kind(*text, DocumentKind::Assembly, file.error()));
     AssemblyDoc assembly = std::move(file->assembly);
     if (auto placed = placement_check(assembly); !placed) return std::unexpected(std::move(placed.error()));
@@ -71,14 +72,15 @@ std::expected<AssemblyDoc, CadError> load_assembly_file(const std::filesystem::p
 }
 
 std::expected<AssemblyWithParts, CadError> load_assembly_with_parts(const std::filesystem::path& path) {
-    auto assembly = load_assembly_file(path);
+    std::size_t defaulted = 0;
+    auto assembly = load_assembly_file(path, &defaulted);
     if (!assembly) return std::unexpected(std::move(assembly.error()));
     const std::filesystem::path base = path.parent_path();
 
     // Each distinct part file is read once; later components naming it share the outcome. The
     // documents themselves are dropped at once: only whether they load matters here.
     std::map<std::filesystem::path, std::optional<std::string>> outcomes;
-    AssemblyWithParts out{std::move(*assembly), {}};
+    AssemblyWithParts out{std::move(*assembly), {}, defaulted};
     for (const ComponentInstance& component : out.assembly.components) {
         const std::filesystem::path resolved = resolve_relative_path(component.part_path.path.string(), base);
         auto [it, fresh] = outcomes.try_emplace(resolved);

@@ -39,6 +39,7 @@ struct PartLoadFailure {
 struct AssemblyWithParts {
     AssemblyDoc assembly;
     std::vector<PartLoadFailure> failures;  // in component order; empty when every part loads
+    std::size_t defaulted_numbers = 0;      // numbers the assembly file held as null (load_assembly_file)
 };
 
 // The file text (no line feed after the last "}"), or a Serialization error: "component '{}' has
@@ -50,12 +51,15 @@ std::expected<std::string, CadError> serialize_assembly_file(const AssemblyDoc& 
 std::expected<void, CadError> save_assembly_file(const AssemblyDoc& assembly, const std::filesystem::path& path);
 
 // The envelope of a whole text, exactly as written (no version check, no normalisation).
-std::expected<AssemblyFile, json::JsonReadError> parse_assembly_file_text(std::string_view text);
+// A number the file holds as null reads as its member's default; `defaulted` counts them.
+std::expected<AssemblyFile, json::JsonReadError> parse_assembly_file_text(std::string_view text,
+                                                                          std::size_t* defaulted = nullptr);
 
 // The assembly at `path`: read whole (at most 1 GiB), version probed and checked before the full
 // read (a file of another kind is named as such), placements checked and default appearances
 // cleared.
-std::expected<AssemblyDoc, CadError> load_assembly_file(const std::filesystem::path& path);
+std::expected<AssemblyDoc, CadError> load_assembly_file(const std::filesystem::path& path,
+                                                        std::size_t* defaulted = nullptr);
 
 // load_assembly_file, then a test load of every part the components name, each distinct file
 // read once. A part that fails is reported, not an error of the whole load.

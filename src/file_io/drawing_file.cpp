@@ -108,15 +108,16 @@ std::expected<std::string, CadError> serialize_drawing_file(const DrawingDocumen
 }
 
 std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view text,
-                                                            std::vector<SheetCompositionProblem>* problems) {
+                                                            std::vector<SheetCompositionProblem>* problems,
+                                                            std::size_t* defaulted) {
     // A newer drawing is refused as newer, whatever else in it fails to read; a text without
     // sheets (another kind of document) is named by the wrong-kind diagnosis instead. The probe
     // that tells these apart only runs when the full read fails: a text that reads is refused
     // with the same words below, so a good file is parsed once, not twice.
-    auto read = parse_drawing_document(text);
+    auto read = parse_drawing_document(text, defaulted);
     if (!read) {
         if (const std::optional<std::string> restored = with_hole_callout_key_restored(text)) {
-            if (auto again = parse_drawing_document(*restored)) read = std::move(again);
+            if (auto again = parse_drawing_document(*restored, defaulted)) read = std::move(again);
         }
     }
     if (!read) {
@@ -146,14 +147,15 @@ std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view tex
 }
 
 std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem::path& path,
-                                                           std::vector<SheetCompositionProblem>* problems) {
+                                                           std::vector<SheetCompositionProblem>* problems,
+                                                           std::size_t* defaulted) {
     auto text = read_text_file_bounded(path, kDocumentReadLimit);
     if (!text) {
         return std::unexpected(
             CadError::other(fmt::format("drawing load failed ({}): {}", path.string(), text.error().to_string())));
     }
     std::vector<SheetCompositionProblem> found;
-    auto drawing = parse_drawing_file(*text, &found);
+    auto drawing = parse_drawing_file(*text, &found, defaulted);
     if (!drawing) return drawing;
     auto base = drawing_folder(path);
     if (!base) return std::unexpected(std::move(base.error()));

@@ -45,15 +45,18 @@ struct SheetCompositionProblem {
 // or lies outside 0.01 to 100. Every sheet is then composed once. A sheet that does not compose
 // does not refuse the file (the drawing must still open and save, so that the user can mend the
 // page): each one is logged and listed in `problems` when given, in sheet order.
+// A number the file holds as null reads as its member's default; `defaulted` counts them.
 std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view text,
-                                                            std::vector<SheetCompositionProblem>* problems = nullptr);
+                                                            std::vector<SheetCompositionProblem>* problems = nullptr,
+                                                            std::size_t* defaulted = nullptr);
 
 // The drawing at `path` (read whole, at most 1 GiB; a FIFO or folder is refused at once), with
 // every model path absolute again. A read failure is "drawing load failed ({path}): {error}"
 // (Other); parse errors pass through unchanged; sheets that do not compose as in
 // parse_drawing_file.
 std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem::path& path,
-                                                           std::vector<SheetCompositionProblem>* problems = nullptr);
+                                                           std::vector<SheetCompositionProblem>* problems = nullptr,
+                                                           std::size_t* defaulted = nullptr);
 
 // The file text of the drawing to be written at `target`, with the model paths that lie inside
 // the target's folder made relative to it; the drawing itself is not changed.

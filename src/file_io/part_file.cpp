@@ -50,17 +50,22 @@ std::expected<std::uint32_t, CadError> readable_format_version(std::string_view 
     return version;
 }
 
-std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text) {
-    return json::parse_text<PartFile>(text);
+std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text, std::size_t* defaulted) {
+    return json::parse_file_text<PartFile>(text, defaulted);
+}
+
+std::string defaulted_numbers_note(std::size_t count) {
+    if (count == 1) return "1 number the file held as null was read as its default";
+    return fmt::format("{} numbers the file held as null were read as their defaults", count);
 }
 
 namespace {
 
 // part_document_from_text for a text already known to be UTF-8 without a byte-order mark.
-std::expected<Document, CadError> document_from_checked_text(std::string_view text) {
+std::expected<Document, CadError> document_from_checked_text(std::string_view text, std::size_t* defaulted) {
     auto version = readable_format_version(text, kNewestReadablePartVersion);
     if (!version) return std::unexpected(std::move(version.error()));
-    auto file = parse_part_file_text(text);
+    auto file = parse_part_file_text(text, defaulted);
     if (!file) return std::unexpected(diagnose_wrong_kind(text, DocumentKind::Part, file.error()));
     // The probed version decides the migrations, not the envelope's own member.
     Document document = std::move(file->document);
@@ -73,18 +78,19 @@ std::expected<Document, CadError> document_from_checked_text(std::string_view te
 
 }  // namespace
 
-std::expected<Document, CadError> part_document_from_text(std::string_view text, std::string_view source) {
+std::expected<Document, CadError> part_document_from_text(std::string_view text, std::string_view source,
+                                                          std::size_t* defaulted) {
     // The reader takes string bytes as they are; a text that skipped the file reader's check
     // would open with names or paths that can never be saved again.
     auto checked = utf8_check_text(source, text);
     if (!checked) return std::unexpected(std::move(checked.error()));
-    return document_from_checked_text(*checked);
+    return document_from_checked_text(*checked, defaulted);
 }
 
-std::expected<Document, CadError> load_part_file(const std::filesystem::path& path) {
+std::expected<Document, CadError> load_part_file(const std::filesystem::path& path, std::size_t* defaulted) {
     auto text = read_text_file_bounded(path, kDocumentReadLimit);
     if (!text) return std::unexpected(std::move(text.error()));
-    auto document = document_from_checked_text(*text);
+    auto document = document_from_checked_text(*text, defaulted);
     if (!document) return document;
     log_target("file_io")->info("loaded part path={}", path.string());
     return document;

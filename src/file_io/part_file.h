@@ -49,8 +49,16 @@ std::expected<std::uint32_t, CadError> probe_format_version(std::string_view tex
 // "unsupported format_version {} (this build reads <= {})".
 std::expected<std::uint32_t, CadError> readable_format_version(std::string_view text, std::uint32_t newest);
 
-// The envelope of a whole text, exactly as written (no version check, no migration).
-std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text);
+// The envelope of a whole text, exactly as written (no version check, no migration). A number
+// the file holds as null (written so because it was not finite) reads as its member's default;
+// `defaulted`, when given, receives how many did.
+std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text,
+                                                                  std::size_t* defaulted = nullptr);
+
+// The words the status line adds when an opened file held numbers as null, which were read as
+// their defaults: "1 number the file held as null was read as its default", or "{n} numbers the
+// file held as null were read as their defaults". Shared by the part, assembly and drawing opens.
+std::string defaulted_numbers_note(std::size_t count);
 
 // What loading does after reading the file: the byte-order mark removal and UTF-8 check (the
 // file reader's error, naming `source` in place of the path), the version probe and its range
@@ -59,10 +67,11 @@ std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_vi
 // of planes nested deeper than the editors follow (document_nesting_check's text). For texts that
 // do not come from a file of their own (templates held in memory, recovered backups).
 std::expected<Document, CadError> part_document_from_text(std::string_view text,
-                                                          std::string_view source = "the part text");
+                                                          std::string_view source = "the part text",
+                                                          std::size_t* defaulted = nullptr);
 
 // The document of the part file at `path` (read whole, at most 1 GiB, a leading byte-order mark
-// removed), through part_document_from_text.
-std::expected<Document, CadError> load_part_file(const std::filesystem::path& path);
+// removed), through part_document_from_text; `defaulted` as there.
+std::expected<Document, CadError> load_part_file(const std::filesystem::path& path, std::size_t* defaulted = nullptr);
 
 }  // namespace cad

@@ -51,9 +51,20 @@ bool read_signed(JsonReader& r, std::int64_t min, std::int64_t max, std::string_
     return false;
 }
 
+// A null that a document reader takes for a number's default: `out` keeps the value it has.
+bool null_number(const JsonReader& r, int c) { return c == 'n' && r.null_numbers_as_defaults(); }
+
+bool read_null_number(JsonReader& r) {
+    r.bump();
+    if (!r.expect_ident("ull")) return false;
+    r.count_null_number();
+    return true;
+}
+
 bool read_f64(JsonReader& r, double& out) {
     int c = r.peek_skip_ws();
     if (c < 0) return r.fail_eof("EOF while parsing a value");
+    if (null_number(r, c)) return read_null_number(r);
     if (!starts_number(c)) return r.invalid_type("f64");
     Number n;
     if (!r.read_number(n)) return false;
@@ -68,6 +79,7 @@ bool read_f64(JsonReader& r, double& out) {
 bool read_f32(JsonReader& r, float& out) {
     int c = r.peek_skip_ws();
     if (c < 0) return r.fail_eof("EOF while parsing a value");
+    if (null_number(r, c)) return read_null_number(r);
     if (!starts_number(c)) return r.invalid_type("f32");
     Number n;
     if (!r.read_number(n, true)) return false;
@@ -257,16 +269,14 @@ bool read_char(JsonReader& r, char32_t& out) {
 
 namespace cad::json::detail {
 
-bool write_members(PrettyJsonWriter& w, std::span<const WriteMember> members, const Owner& owner) {
+// Writing names no owner: a member's value fails only with a text of its own (a path, the nesting).
+bool write_members(PrettyJsonWriter& w, std::span<const WriteMember> members, const Owner&) {
     PrettyJsonWriter::Container c;
     if (!w.open_object(c)) return false;
     for (const WriteMember& m : members) {
         if (m.omitted) continue;
         w.key(c, m.key);
-        if (!m.write(w, m.member)) {
-            w.name_member(owner.label(), m.key);
-            return false;
-        }
+        if (!m.write(w, m.member)) return false;
     }
     w.close(c);
     return true;
@@ -301,6 +311,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+// One member's value. A number the file holds as null (where its writer met one that was not
+// finite) takes the member's stated default, as an absent member does.
+bool read_one(JsonReader& r, const ReadMember& m) {
+    const std::size_t before = r.null_numbers_read();
+    if (!m.read(r, m.member)) return false;
+    if (m.number && m.set_default && r.null_numbers_read() != before) m.set_default(m.member, m.def);
+    return true;
+}
+
+}  // namespace
+
 bool read_members(JsonReader& r, std::span<const ReadMember> members, const Owner& owner) {
     const std::size_t n = members.size();
     int c = r.peek_skip_ws();
@@ -324,7 +347,7 @@ bool read_members(JsonReader& r, std::span<const ReadMember> members, const Owne
                 break;
             }
             seen[i] = true;
-            if (!(ok = r.expect_colon() && members[i].read(r, members[i].member))) break;
+            if (!(ok = r.expect_colon() && read_one(r, members[i]))) break;
         }
         if (!leave_container(r, ok, '}')) return false;
         if (!r.end_map()) return false;
@@ -350,7 +373,7 @@ bool read_members(JsonReader& r, std::span<const ReadMember> members, const Owne
             if (has && !r.seq_has_next(first, has)) {
                 ok = false;
             } else if (has) {
-                ok = m.read(r, m.member);
+                ok = read_one(r, m);
             } else if (has_default(m.presence)) {
                 if (m.set_default) m.set_default(m.member, m.def);
             } else {

@@ -87,6 +87,8 @@ struct ReadMember {
     // The stated default of a defaulted member; none when the fresh record's value is the default.
     void (*set_default)(void*, const void*);
     const void* def;
+    // A floating-point member: a null in its place reads as its default (JsonReader).
+    bool number = false;
 };
 
 bool write_members(PrettyJsonWriter& w, std::span<const WriteMember> members, const Owner& owner);
@@ -114,7 +116,8 @@ ReadMember read_member(R& r, const F& f) {
             &read_member_of<typename F::member_type, typename F::selector>,
             F::presence,
             set_default,
-            std::addressof(f.def)};
+            std::addressof(f.def),
+            std::is_floating_point_v<typename F::member_type>};
 }
 
 template <class R, class Fields>

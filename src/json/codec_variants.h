@@ -82,7 +82,6 @@ struct AltOps {
             if constexpr (A::kind == AltKind::Newtype) {
                 using NA = NewtypeAccess<T, std::remove_cvref_t<decltype(a.access)>>;
                 ok = Codec<typename NA::type, typename A::selector>::write(w, NA::get(t, a.access));
-                if (!ok) w.name_member(enum_name, a.declared);
             } else {
                 ok = write_fields(w, t, struct_fields(a), Owner{enum_name, a.declared});
             }

@@ -61,4 +61,21 @@ std::expected<T, JsonReadError> parse_text(std::string_view text) {
     return value;
 }
 
+// Reads a whole document file text holding one value of type T: as parse_text, but a null where
+// a number is required reads as the member's default (the writer puts null where a number was
+// not finite). `defaulted`, when given, receives how many did.
+template <class T, class G = Auto>
+std::expected<T, JsonReadError> parse_file_text(std::string_view text, std::size_t* defaulted = nullptr) {
+    JsonReader r(text);
+    r.read_null_numbers_as_defaults();
+    T value{};
+    bool ok = Codec<T, G>::read(r, value) && expect_end(r);
+    if (!ok) {
+        r.fix_position();
+        return std::unexpected(r.take_error());
+    }
+    if (defaulted) *defaulted = r.null_numbers_read();
+    return value;
+}
+
 }  // namespace cad::json

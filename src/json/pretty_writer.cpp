@@ -16,14 +16,14 @@ bool PrettyJsonWriter::open(Container& c, char bracket, bool array) {
 }
 
 bool PrettyJsonWriter::f64(double v) {
-    if (!std::isfinite(v)) return fail_non_finite();
-    append_f64(out_, v);
+    if (std::isfinite(v)) append_f64(out_, v);
+    else null();
     return true;
 }
 
 bool PrettyJsonWriter::f32(float v) {
-    if (!std::isfinite(v)) return fail_non_finite();
-    append_f32(out_, v);
+    if (std::isfinite(v)) append_f32(out_, v);
+    else null();
     return true;
 }
 
@@ -38,20 +38,6 @@ bool PrettyJsonWriter::fail(std::string message) {
     return false;
 }
 
-bool PrettyJsonWriter::fail_non_finite() {
-    if (!error_) {
-        error_ = JsonWriteError{"cannot write a non-finite number"};
-        member_unnamed_ = true;
-    }
-    return false;
-}
-
-void PrettyJsonWriter::name_member(std::string_view record, std::string_view key) {
-    if (!member_unnamed_ || !error_) return;
-    member_unnamed_ = false;
-    error_->message = "cannot write a non-finite number in member `" + std::string(key) + "` of " + std::string(record);
-}
-
 // ---- the file form of a value tree ----
 
 bool write_pretty_value(PrettyJsonWriter& w, const JsonValue& v) {
@@ -61,14 +47,7 @@ bool write_pretty_value(PrettyJsonWriter& w, const JsonValue& v) {
         case JsonValue::value_t::boolean: w.boolean(v.get<bool>()); return true;
         case JsonValue::value_t::number_unsigned: w.u64(v.get<std::uint64_t>()); return true;
         case JsonValue::value_t::number_integer: w.i64(v.get<std::int64_t>()); return true;
-        case JsonValue::value_t::number_float: {
-            double d = v.get<double>();
-            if (!std::isfinite(d)) {
-                w.null();
-                return true;
-            }
-            return w.f64(d);
-        }
+        case JsonValue::value_t::number_float: return w.f64(v.get<double>());
         case JsonValue::value_t::string: w.string(v.get_ref<const std::string&>()); return true;
         case JsonValue::value_t::binary: return w.fail("binary values have no JSON text");
         case JsonValue::value_t::array: {

@@ -56,7 +56,9 @@ public:
     void boolean(bool v) { v ? out_.append("true", 4) : out_.append("false", 5); }
     void u64(std::uint64_t v) { append_u64(out_, v); }
     void i64(std::int64_t v) { append_i64(out_, v); }
-    // A non-finite number cannot be read back, so it fails the write (see fail_non_finite).
+    // A number that is not finite has no JSON form: it is written as null, which the document
+    // readers take as the member's default (JsonReader::read_null_numbers_as_defaults), so one
+    // bad value never costs the user the save of everything else.
     bool f64(double v);
     bool f32(float v);
     void string(std::string_view v) { append_escaped(out_, v); }
@@ -73,11 +75,6 @@ public:
     const JsonWriteError& error() const { return *error_; }
     JsonWriteError take_error();
     bool fail(std::string message);
-    // A non-finite number: the message names the member once the enclosing record is known.
-    bool fail_non_finite();
-    // Called by record writers when a member's value failed: the first record that sees a
-    // non-finite failure names its member.
-    void name_member(std::string_view record, std::string_view key);
 
 private:
     bool open(Container& c, char bracket, bool array);
@@ -99,7 +96,6 @@ private:
     std::string_view indent_;
     int depth_ = 0;
     std::optional<JsonWriteError> error_;
-    bool member_unnamed_ = false;
 };
 
 }  // namespace cad::json

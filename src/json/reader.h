@@ -103,6 +103,16 @@ public:
     // bracket when it is there, without raising anything.
     void end_after_failure(char bracket);
 
+    // ---- numbers written as null ----
+    // A document file holds null where its writer met a number that was not finite. Once this is
+    // called, a null where a number is required reads as the member's default (the value already
+    // there, or the member's stated default) and is counted; otherwise it is the wrong-kind error
+    // ("invalid type: null, expected f64").
+    void read_null_numbers_as_defaults() { null_numbers_as_defaults_ = true; }
+    bool null_numbers_as_defaults() const { return null_numbers_as_defaults_; }
+    void count_null_number() { ++null_numbers_; }
+    std::size_t null_numbers_read() const { return null_numbers_; }
+
     // Skips one value of any kind and depth, checking its syntax; uses no nesting budget.
     bool skip_value();
 
@@ -129,6 +139,8 @@ private:
     std::size_t pos_ = 0;
     int budget_ = kMaxOpen + 1;
     bool check_utf8_;
+    bool null_numbers_as_defaults_ = false;
+    std::size_t null_numbers_ = 0;
     std::string scratch_;
     std::string skip_stack_;
     std::optional<JsonReadError> error_;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -145,11 +146,6 @@ bool lock_new_temporary(int fd) {
     return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
-void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
-    if (name.find('/') != std::string_view::npos) return;
-    (void)remove_unlocked_files(folder, [&](std::string_view file) { return is_atomic_temp_name(file, name); });
-}
-
 // Whether `file_name` is a temporary of a write to any target: some ".tmp" in it ends a target
 // name that the rest of the name fits.
 bool is_any_atomic_temp_name(std::string_view file_name) {
@@ -188,15 +184,46 @@ std::size_t remove_unlocked_files(const std::filesystem::path& folder,
 }
 
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter,
-                                       std::uint64_t suffix) {
+                                       std::uint64_t suffix, std::size_t name_max) {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(suffix));
-    std::string temp =
-        "." + target_name(target) + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter) + "-" + hex;
-    return target.parent_path() / temp;
+    const std::string tail = ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter) + "-" + hex;
+    std::string name = target_name(target);
+    // The target's own name may take all the folder allows: its temporary then keeps as much of
+    // it as fits, so that it is still known as this target's.
+    if (1 + name.size() + tail.size() > name_max)
+        name.resize(name_max > tail.size() + 1 ? name_max - 1 - tail.size() : 0);
+    return target.parent_path() / ("." + name + tail);
 }
 
-bool is_atomic_temp_name(std::string_view file_name, std::string_view target_name) {
+namespace {
+
+// Where the ".tmp" of a temporary name with the random suffix starts, read from the end:
+// ".tmp{pid}-{counter}-{16 hex digits}"; npos when the name does not end so.
+std::size_t suffixed_tail_start(std::string_view file_name) {
+    if (file_name.size() < 16 + 1) return std::string_view::npos;
+    const std::size_t hex_at = file_name.size() - 16;
+    if (!all_digits(file_name.substr(hex_at), true) || file_name[hex_at - 1] != '-') return std::string_view::npos;
+    const std::string_view head = file_name.substr(0, hex_at - 1);
+    const std::size_t dash = head.rfind('-');
+    if (dash == std::string_view::npos || !all_digits(head.substr(dash + 1))) return std::string_view::npos;
+    const std::size_t tmp = head.rfind(".tmp", dash);
+    if (tmp == std::string_view::npos || !all_digits(head.substr(tmp + 4, dash - tmp - 4)))
+        return std::string_view::npos;
+    return tmp;
+}
+
+}  // namespace
+
+bool is_atomic_temp_name(std::string_view file_name, std::string_view target_name, std::size_t name_max) {
+    // The temporary of a target whose name left no room: exactly as long as a name may be, with
+    // as much of the target's name as fitted.
+    if (file_name.size() == name_max && !file_name.empty() && file_name[0] == '.') {
+        const std::size_t tail = suffixed_tail_start(file_name);
+        if (tail != std::string_view::npos && tail - 1 < target_name.size() &&
+            target_name.substr(0, tail - 1) == file_name.substr(1, tail - 1))
+            return true;
+    }
     // ".{name}.tmp{pid}-{counter}" with an optional "-{16 hex digits}".
     if (file_name.size() < target_name.size() + 5 || file_name[0] != '.' ||
         file_name.substr(1, target_name.size()) != target_name || file_name.substr(1 + target_name.size(), 4) != ".tmp")
@@ -234,14 +261,58 @@ struct Temporary {
     mode_t mode = 0666;
 };
 
-std::expected<Temporary, CadError> create_temporary(const std::filesystem::path& target) {
-    const unsigned long long counter = g_counter.fetch_add(1);
+// The file a save replaces: `target` itself, or the file its symbolic links lead to, so that
+// the save reaches that file and the links stay (a part linked into a project folder is saved
+// where the link points). A target whose name the folder cannot hold is refused here, before
+// anything is made. `shown` is the path the user named, for the texts.
+struct SaveTarget {
+    std::filesystem::path path;
+    std::size_t name_max = kDefaultNameMax;
+};
 
+std::expected<SaveTarget, CadError> resolve_save_target(const std::filesystem::path& shown) {
     // The system ends a name at its first NUL, so such a target would name another file.
-    if (target.native().find('\0') != std::string::npos)
+    if (shown.native().find('\0') != std::string::npos)
         return std::unexpected(
-            save_error(target, kCreateStep,
+            save_error(shown, kCreateStep,
                        IoError{std::make_error_code(std::errc::invalid_argument), "the path holds a NUL character"}));
+    SaveTarget out{shown};
+    struct stat link {};
+    if (::lstat(shown.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* real = ::realpath(shown.c_str(), nullptr);
+        const int err = errno;
+        if (!real) {
+            std::string text;
+            if (err == ELOOP) {
+                text = "it is a symbolic link in a loop of links, which leads to no file";
+            } else if (err == ENOENT) {
+                std::error_code ec;
+                const std::filesystem::path to = std::filesystem::read_symlink(shown, ec);
+                text = "it is a symbolic link to " + display_path(to) + ", which does not exist";
+            } else {
+                text = "its symbolic link cannot be followed: " + IoError::from_errno(err).message;
+            }
+            return std::unexpected(CadError::io(IoError{std::error_code(err, std::generic_category()),
+                                                        "cannot save " + display_path(shown) + ": " + text}));
+        }
+        out.path = real;
+        std::free(real);
+    }
+    const std::filesystem::path folder = out.path.parent_path();
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    if (limit > 0) out.name_max = static_cast<std::size_t>(limit);
+    const std::size_t length = target_name(out.path).size();
+    if (length > out.name_max)
+        return std::unexpected(CadError::io(
+            IoError{std::make_error_code(std::errc::filename_too_long),
+                    "cannot save " + display_path(shown) + ": the file name is too long (" + std::to_string(length) +
+                        " bytes; this folder takes names of at most " + std::to_string(out.name_max) + " bytes)"}));
+    return out;
+}
+
+std::expected<Temporary, CadError> create_temporary(const std::filesystem::path& shown, const SaveTarget& real,
+                                                    unsigned long long counter) {
+    const std::filesystem::path& target = real.path;
 
     // Keep the permissions of a file we replace; a new file gets the usual 0666 & ~umask.
     Temporary temp;
@@ -252,7 +323,7 @@ std::expected<Temporary, CadError> create_temporary(const std::filesystem::path&
     // O_EXCL never opens an existing file, and with O_NOFOLLOW a planted link is refused; a name
     // that is taken is drawn again.
     for (int attempt = 1;; ++attempt) {
-        temp.path = atomic_temp_path(target, counter, g_suffix_source.load()());
+        temp.path = atomic_temp_path(target, counter, g_suffix_source.load()(), real.name_max);
         temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, temp.mode);
         int err = errno;
         if (temp.fd >= 0) {
@@ -261,7 +332,7 @@ std::expected<Temporary, CadError> create_temporary(const std::filesystem::path&
             err = EEXIST;
         }
         if (err != EEXIST || attempt == kCreateAttempts)
-            return std::unexpected(save_error(target, kCreateStep, IoError::from_errno(err)));
+            return std::unexpected(save_error(shown, kCreateStep, IoError::from_errno(err)));
     }
 }
 
@@ -270,8 +341,12 @@ void discard(const Temporary& temp) {
     ::close(temp.fd);
 }
 
-void sweep_for(const std::filesystem::path& target) {
-    remove_stale_temporaries(target.parent_path(), target_name(target));
+void sweep_for(const SaveTarget& target) {
+    const std::filesystem::path folder = target.path.parent_path();
+    const std::string name = target_name(target.path);
+    if (name.find('/') != std::string::npos) return;
+    (void)remove_unlocked_files(
+        folder, [&](std::string_view file) { return is_atomic_temp_name(file, name, target.name_max); });
 }
 
 // `prepare` run on the calling thread, then the temporary made. No thread is started to make it
@@ -279,12 +354,13 @@ void sweep_for(const std::filesystem::path& target) {
 // content is on its way to the device, while the first thread a process starts puts every later
 // allocation of the process on glibc's locked path, which costs a STEP export about a tenth of
 // its time. Nothing is made when `prepare` fails or throws.
-std::expected<Temporary, CadError> create_after_preparing(const std::filesystem::path& target,
+std::expected<Temporary, CadError> create_after_preparing(const std::filesystem::path& shown, const SaveTarget& real,
+                                                          unsigned long long counter,
                                                           const std::function<bool()>& prepare) {
     if (!prepare())
         return std::unexpected(save_error(
-            target, kPrepareStep, IoError{std::make_error_code(std::errc::operation_canceled), "the writer gave up"}));
-    return create_temporary(target);
+            shown, kPrepareStep, IoError{std::make_error_code(std::errc::operation_canceled), "the writer gave up"}));
+    return create_temporary(shown, real, counter);
 }
 
 // The lock of a checked save on its target's folder, held from its check until its stamp is
@@ -327,7 +403,13 @@ struct ReplaceGuard {
 std::expected<void, CadError> save_through_temporary(const std::filesystem::path& target, const FillTemporary& fill,
                                                      bool sync_rename, const AlongsideSave& alongside = {},
                                                      const ReplaceGuard& guard = {}) {
-    auto made = alongside.prepare ? create_after_preparing(target, alongside.prepare) : create_temporary(target);
+    // Every call takes its counter value, also one refused before it makes anything.
+    const unsigned long long counter = g_counter.fetch_add(1);
+    const auto resolved = resolve_save_target(target);
+    if (!resolved) return std::unexpected(resolved.error());
+    const std::filesystem::path& real = resolved->path;
+    auto made = alongside.prepare ? create_after_preparing(target, *resolved, counter, alongside.prepare)
+                                  : create_temporary(target, *resolved, counter);
     if (!made) return std::unexpected(made.error());
     const Temporary& temp = *made;
     const int fd = temp.fd;
@@ -344,7 +426,7 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
     // (ours is locked, so the sweep passes it by) and the caller frees what it wrote with, and
     // the flush then waits for less.
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    sweep_for(target);
+    sweep_for(*resolved);
     if (alongside.while_flushing) {
         try {
             alongside.while_flushing();
@@ -358,7 +440,7 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
     // The check and the rename are one step against every other checked save of the folder.
     FolderSaveLock lock;
     if (guard.may_replace) {
-        lock.take(target.parent_path());
+        lock.take(real.parent_path());
         bool may = false;
         try {
             may = (*guard.may_replace)();
@@ -375,16 +457,16 @@ std::expected<void, CadError> save_through_temporary(const std::filesystem::path
 
     // A path descriptor of the file being replaced keeps its blocks through the rename, so that
     // their release happens when it closes, after the save has answered.
-    const int replaced = temp.keep_mode ? ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-    if (::rename(temp.path.c_str(), target.c_str()) != 0) {
+    const int replaced = temp.keep_mode ? ::open(real.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (::rename(temp.path.c_str(), real.c_str()) != 0) {
         if (replaced >= 0) ::close(replaced);
         return fail(kRenameStep, IoError::from_errno(errno));
     }
     ::close(fd);
-    if (guard.outcome) guard.outcome->stamp = disk_stamp(target);
+    if (guard.outcome) guard.outcome->stamp = disk_stamp(real);
     lock.release();
     release_replaced(replaced);
-    if (sync_rename) sync_folder(target.parent_path());
+    if (sync_rename) sync_folder(real.parent_path());
 
     log_target("file_io")->info("saved file path={}", display_path(target));
     return {};

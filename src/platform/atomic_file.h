@@ -24,6 +24,13 @@ namespace cad {
 // the step: "cannot save {target}: {step} failed: {system message}". A target holding a NUL fails
 // at the creation step with "the path holds a NUL character" and touches nothing. Creates no
 // folders.
+//
+// A target that is a symbolic link is saved into the file its links lead to (the temporary
+// beside that file, renamed over it), and the links stay. Refused before anything is made, with
+// "cannot save {target}: " and the reason: a link to nothing ("it is a symbolic link to {to},
+// which does not exist"), links in a loop ("it is a symbolic link in a loop of links, which
+// leads to no file"), and a file name longer than its folder takes ("the file name is too long
+// ({n} bytes; this folder takes names of at most {max} bytes)", the system's too-long code).
 std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target);
 
 // A save that replaces its target only while the target is as the caller last saw it, which
@@ -72,15 +79,22 @@ bool atomic_write_by_name_available();
 std::expected<std::filesystem::path, CadError> ensure_target_absent(const std::filesystem::path& folder,
                                                                     const std::filesystem::path& file_name);
 
+// The longest file name most file systems take, used where a folder does not say its own.
+inline constexpr std::size_t kDefaultNameMax = 255;
+
 // The temporary path of a write for `target` in this process with the write's `counter` and a
 // random `suffix`: ".{name}.tmp{pid}-{counter}-{suffix as 16 hex digits}" in the target's
 // folder. The suffix keeps the name unguessable and apart from a dead process of the same pid.
+// When that would be longer than `name_max`, the folder's longest name, the target's name is
+// cut so that the temporary is exactly `name_max` bytes long.
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter,
-                                       std::uint64_t suffix);
+                                       std::uint64_t suffix, std::size_t name_max = kDefaultNameMax);
 
 // Whether `file_name` is a temporary of a write to a target named `target_name`, as written by
-// any process (also without the random suffix, as earlier builds named them).
-bool is_atomic_temp_name(std::string_view file_name, std::string_view target_name);
+// any process (also without the random suffix, as earlier builds named them, and cut to
+// `name_max` bytes for a long target name).
+bool is_atomic_temp_name(std::string_view file_name, std::string_view target_name,
+                         std::size_t name_max = kDefaultNameMax);
 
 // Removes from `folder` the temporaries of every write, whatever its target, whose lock can be
 // taken: their writers died mid-write. A live write's temporary, and anything not named as a

@@ -106,7 +106,13 @@ std::vector<std::filesystem::path> list_directory_sorted(const std::filesystem::
 }
 
 std::filesystem::path autosave_path_for(const std::filesystem::path& document) {
+    // A document opened through a link is saved into the file the link leads to, and its backup
+    // lies beside that file: the one every link to it finds. A link to nothing keeps its own name.
     std::filesystem::path p = document;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(document, ec)) {
+        if (auto real = std::filesystem::canonical(document, ec); !ec) p = std::move(real);
+    }
     p += ".autosave";
     return p;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Where the per-user files live (templates, recent files, autosave backups) and how backups are
-// named, listed and compared. Path builders only build paths; nothing here creates a folder.
+// named, listed and compared. Path builders only build paths (the backup beside a document
+// follows the document's links); nothing here creates a folder.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +28,8 @@ std::filesystem::path template_display_name(const std::filesystem::path& templat
 // The .cadpart files of a folder (extension compared without ASCII case), sorted by path bytes.
 std::vector<std::filesystem::path> list_directory_sorted(const std::filesystem::path& folder);
 
-// "bracket.cadpart" -> "bracket.cadpart.autosave" beside it.
+// "bracket.cadpart" -> "bracket.cadpart.autosave" beside it; for a document that is a symbolic
+// link, beside the file the link leads to.
 std::filesystem::path autosave_path_for(const std::filesystem::path& document);
 // folder / "unsaved-{id}.{ext}".
 std::filesystem::path unsaved_autosave_path(const std::filesystem::path& folder, unsigned __int128 id,

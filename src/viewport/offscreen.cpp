@@ -11,6 +11,7 @@
 
 #include "viewport/gl.h"
 #include "viewport/paint_callback.h"
+#include "viewport/window_system.h"
 
 namespace cad {
 
@@ -211,13 +212,15 @@ private:
 HeadlessCapture::HeadlessCapture() = default;
 
 HeadlessCapture::~HeadlessCapture() {
-    if (!window) return;
-    {
-        ContextScope scope(window);
-        resources.viewport.reset();
-        gui.reset();
+    if (window) {
+        {
+            ContextScope scope(window);
+            resources.viewport.reset();
+            gui.reset();
+        }
+        glfwDestroyWindow(window);
     }
-    glfwDestroyWindow(window);
+    if (holds_window_system) release_window_system();
 }
 
 std::uint32_t padded_bytes_per_row(std::uint32_t width) { return (width + 63) / 64 * 256; }
@@ -244,17 +247,18 @@ std::uint64_t count_distinct_colors(const CapturedImage& image) {
 }
 
 std::expected<std::unique_ptr<HeadlessCapture>, std::string> headless_capture_device() {
-    if (!glfwInit()) {
+    if (!acquire_window_system()) {
         return std::unexpected("headless QA capture: no GPU adapter usable without a surface was found: " +
                                glfw_error_text());
     }
+    auto capture = std::make_unique<HeadlessCapture>();
+    capture->holds_window_system = true;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    auto capture = std::make_unique<HeadlessCapture>();
     capture->window = glfwCreateWindow(16, 16, "cad_headless_qa_capture", nullptr, nullptr);
     glfwDefaultWindowHints();
     if (!capture->window) {

@@ -36,8 +36,9 @@ struct HeadlessCapture {
     HeadlessCapture(const HeadlessCapture&) = delete;
     HeadlessCapture& operator=(const HeadlessCapture&) = delete;
 
-    GLFWwindow* window = nullptr;  // hidden; holds the capture's own context
-    std::string adapter;           // "OpenGL / {renderer}"
+    GLFWwindow* window = nullptr;      // hidden; holds the capture's own context
+    bool holds_window_system = false;  // gives its hold back when it goes (viewport/window_system.h)
+    std::string adapter;               // "OpenGL / {renderer}"
     std::int32_t max_texture_size = 0;
     CallbackResources resources;  // the capture's viewport renderer
     std::unique_ptr<GuiRenderer> gui;

@@ -220,6 +220,27 @@ TEST(AssemblyFile, WriterErrorsAreSerializationErrors) {
     EXPECT_FALSE(fs::exists(dir / "a.cadasm"));
 }
 
+// A number that is not finite saves as null and opens as its default, counted for the status
+// line: a mate's value, a component's colour. The placement is the exception: a component placed
+// at infinity is refused by name (InvalidPlacementsAreRefusedBothWays).
+TEST(AssemblyFile, ANonFiniteNumberIsSavedAsNullAndOpensAsItsDefault) {
+    TempDir dir;
+    AssemblyDoc a = sample_assembly();
+    a.mates[0].kind = mate_kind::Distance{std::numeric_limits<double>::infinity()};
+    a.components[0].appearance->color[0] = std::numeric_limits<float>::quiet_NaN();
+    const fs::path path = dir / "frame.cadasm";
+    ASSERT_TRUE(save_assembly_file(a, path));
+    EXPECT_NE(read_all(path).find("\"distance\": null"), std::string::npos);
+    std::size_t defaulted = 0;
+    auto back = load_assembly_file(path, &defaulted);
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(defaulted, 2u);
+    AssemblyDoc expected = sample_assembly();
+    expected.mates[0].kind = mate_kind::Distance{0};
+    expected.components[0].appearance->color[0] = Appearance{}.color[0];  // the fresh record's channel
+    EXPECT_EQ(*back, expected);
+}
+
 TEST(AssemblyFile, DefaultAppearanceIsClearedOnLoading) {
     TempDir dir;
     AssemblyDoc a = sample_assembly();

@@ -170,6 +170,28 @@ TEST_F(DrawingFile, FullDrawingReopensEqualAndSavesTheSameBytes) {
     EXPECT_EQ(read_all(path), first);
 }
 
+// A number that is not finite saves as null and opens as its default, counted for the status
+// line: a dimension's offset, a note's height, a view edge's point. The PDF scale is the
+// exception: one that is not finite is refused as a bad scale (FailedSaveLeavesTheFileAlone).
+TEST_F(DrawingFile, ANonFiniteNumberIsSavedAsNullAndOpensAsItsDefault) {
+    const double inf = std::numeric_limits<double>::infinity();
+    DrawingDocument drawing = full_drawing(dir.path(), "/models");
+    DrawingSheetPage& page = drawing.sheets[0];
+    page.dimensions[0].offset = std::nan("");
+    std::get<drawing_annotation::Note>(page.annotations.annotations[0]).height = inf;
+    page.views[0].edges[0].points[1].x = -inf;
+    const fs::path path = dir / "full.caddraw";
+    ASSERT_TRUE(save_drawing_file(drawing, path));
+    std::size_t defaulted = 0;
+    auto loaded = load_drawing_file(path, nullptr, &defaulted);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(defaulted, 3u);
+    page.dimensions[0].offset = 0;
+    std::get<drawing_annotation::Note>(page.annotations.annotations[0]).height = 0;
+    page.views[0].edges[0].points[1].x = 0;
+    EXPECT_EQ(*loaded, drawing);
+}
+
 TEST_F(DrawingFile, FailedSaveLeavesTheFileAlone) {
     const fs::path path = dir / "keep.caddraw";
     ASSERT_TRUE(save_drawing_file(new_drawing_document(), path));

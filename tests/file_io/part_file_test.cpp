@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "document/part_migrations.h"
@@ -315,19 +318,66 @@ TEST_F(PartFileOnDisk, FailedSavesLeaveTheOldFile) {
     Document bad_path = new_part_document("New");
     bad_path.reference_meshes[fixed_id<MeshRefId>(1)] =
         MeshRef{"m", std::filesystem::path(std::string("x\xfe.stl")), true};
-    Document bad_number = new_part_document("New");
-    bad_number.parameters[fixed_id<ParameterId>(1)] = Parameter{"p", std::numeric_limits<double>::infinity()};
-    for (const Document* d : {&bad_path, &bad_number}) {
-        auto saved = save_part_file(*d, path);
-        ASSERT_FALSE(saved);
-        EXPECT_EQ(saved.error().kind(), CadError::Kind::Serialization) << saved.error().to_string();
-        EXPECT_EQ(read_all(path), before);
-    }
-    EXPECT_EQ(save_part_file(bad_path, path).error().to_string(),
-              "serialization: path contains invalid UTF-8 characters");
+    auto saved = save_part_file(bad_path, path);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().to_string(), "serialization: path contains invalid UTF-8 characters");
+    EXPECT_EQ(read_all(path), before);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1u);
+}
+
+// One number that is not finite never costs the save: it is written as null wherever it
+// stands, in every kind of member that holds a number, and the file opens with the member's
+// default in its place (the stated default of a defaulted member), counted for the status line.
+TEST_F(PartFileOnDisk, ANonFiniteNumberIsSavedAsNullAndOpensAsItsDefault) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const SketchId sketch = fixed_id<SketchId>(0xb1);
+    const BodyId body = fixed_id<BodyId>(0x2c);
+    struct Case {
+        const char* kind;
+        std::function<void(Document&, double)> set;
+        double fallback;      // what the file opens with
+        std::size_t counted;  // numbers read as defaults
+    };
+    const Case cases[] = {
+        {"a record member in a keyed map",
+         [](Document& d, double x) { d.parameters[fixed_id<ParameterId>(0x20, 1)].value = x; }, 0, 1},
+        {"a pair in a sketch's map (a label offset of (1.5, inf))",
+         [&](Document& d, double x) {
+             d.sketches[sketch].sketch.label_offsets[fixed_id<ConstraintId>(0x99)] = {1.5, x};
+         },
+         0, 1},
+        {"a struct variant's member (a plane offset)",
+         [&](Document& d, double x) { std::get<plane_ref::Offset>(d.sketches[sketch].plane).distance = x; }, 0, 1},
+        {"a variant's number (a custom material)", [](Document& d, double x) { d.material = material::Custom{x}; }, 0,
+         1},
+        {"single precision in a list (a colour: the fresh record's channel)",
+         [&](Document& d, double x) { d.body_appearances[body].color[1] = static_cast<float>(x); },
+         Appearance{}.color[1], 1},
+        {"a defaulted member (a k-factor)", [](Document& d, double x) { d.sheet_params->k_factor = x; }, 0.44, 1},
+        {"an optional number", [](Document& d, double x) { d.bends[1].allowance_override_mm = x; },
+         std::numeric_limits<double>::quiet_NaN(), 0},
+        {"a table row", [](Document& d, double x) { d.gauge_table[0].thickness_mm = x; }, 0, 1},
+    };
+    const auto path = dir / "bracket.cadpart";
+    for (const Case& c : cases) {
+        for (const double bad : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+            Document d = sample_document();
+            c.set(d, bad);
+            ASSERT_TRUE(save_part_file(d, path)) << c.kind;
+            std::size_t counted = 99;
+            auto loaded = load_part_file(path, &counted);
+            ASSERT_TRUE(loaded) << c.kind << ": " << loaded.error().to_string();
+            Document expected = sample_document();
+            c.set(expected, c.fallback);
+            if (std::isnan(c.fallback)) expected.bends[1].allowance_override_mm.reset();
+            EXPECT_EQ(*loaded, expected) << c.kind;
+            EXPECT_EQ(counted, c.counted) << c.kind;
+        }
+    }
+    EXPECT_EQ(defaulted_numbers_note(1), "1 number the file held as null was read as its default");
+    EXPECT_EQ(defaulted_numbers_note(3), "3 numbers the file held as null were read as their defaults");
 }
 
 }  // namespace

@@ -216,34 +216,64 @@ TEST(RecordWrite, EnvelopeMembersThroughTheStreamingWriter) {
               " }\n}");
 }
 
-TEST(RecordWrite, NonFiniteNumberFailsTheSaveNamingTheMember) {
+// A number that is not finite is written as null wherever it stands, and the file reader takes
+// that null as the member's default and counts it; the generic reader still refuses a null
+// number, and the value twin (fingerprints) keeps its null.
+TEST(RecordWrite, NonFiniteNumbersAreWrittenAsNullAndReadBackAsDefaults) {
     const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity()};
     for (double x : bad) {
         GeometryRef g = edge_ref();
         g.hint.measure = x;
-        auto text = to_pretty_text(g);
-        ASSERT_FALSE(text);
-        EXPECT_EQ(text.error().message, "cannot write a non-finite number in member `measure` of TopoHint");
-        // The value twin (fingerprints) keeps its null.
+        g.hint.point[1] = x;
+        const auto text = to_pretty_text(g);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("\"measure\": null"), std::string::npos);
         EXPECT_EQ(to_value(g).value()["hint"]["measure"], nullptr);
+        std::size_t defaulted = 0;
+        const auto back = parse_file_text<GeometryRef>(*text, &defaulted);
+        ASSERT_TRUE(back);
+        GeometryRef expected = edge_ref();
+        expected.hint.measure = 0;  // the fresh record's value
+        expected.hint.point[1] = 0;
+        EXPECT_EQ(*back, expected);
+        EXPECT_EQ(defaulted, 2u);
+        EXPECT_EQ(parse_text<GeometryRef>(*text).error().message, "invalid type: null, expected f64");
     }
-    GeometryRef g = edge_ref();
-    g.hint.point[1] = std::nan("");
-    EXPECT_EQ(to_pretty_text(g).error().message, "cannot write a non-finite number in member `point` of TopoHint");
-    PlaneRef p = PlaneOffset{Box<PlaneRef>(PlaneRef{PlaneSketch{}}), std::numeric_limits<double>::infinity()};
-    EXPECT_EQ(to_pretty_text(p).error().message,
-              "cannot write a non-finite number in member `distance` of PlaneRef::Offset");
-    EXPECT_EQ(to_pretty_text(MateKind{Distance{std::nan("")}}).error().message,
-              "cannot write a non-finite number in member `Distance` of MateKind");
-    // An optional number that is not finite is written as absent and reads back as none.
-    Row row;
-    row.angle = std::nan("");
-    EXPECT_EQ(to_pretty_text(row).value(),
-              "{\n  \"spacing\": 1.0,\n  \"count\": 0,\n  \"angle\": null,\n  \"radius\": null\n}");
+    struct Case {
+        const char* name;
+        std::expected<std::string, JsonWriteError> text;
+        std::string null_member;
+    };
     Appearance a;
     a.color[2] = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(to_pretty_text(a).error().message, "cannot write a non-finite number in member `color` of Appearance");
+    a.roughness = std::numeric_limits<float>::infinity();
+    Row row;
+    row.spacing = -std::numeric_limits<double>::infinity();
+    row.angle = std::nan("");
+    const Case cases[] = {
+        {"a struct variant's member",
+         to_pretty_text(
+             PlaneRef{PlaneOffset{Box<PlaneRef>(PlaneRef{PlaneSketch{}}), std::numeric_limits<double>::infinity()}}),
+         "\"distance\": null"},
+        {"a newtype variant", to_pretty_text(MateKind{Distance{std::nan("")}}), "\"distance\": null"},
+        {"single precision", to_pretty_text(a), "\"roughness\": null"},
+        {"defaulted and optional", to_pretty_text(row), "\"spacing\": null"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.text) << c.name;
+        EXPECT_NE(c.text->find(c.null_member), std::string::npos) << c.name << "\n" << *c.text;
+    }
+    EXPECT_EQ(parse_file_text<PlaneRef>(*cases[0].text).value(),
+              (PlaneRef{PlaneOffset{Box<PlaneRef>(PlaneRef{PlaneSketch{}}), 0.0}}));
+    EXPECT_EQ(parse_file_text<MateKind>(*cases[1].text).value(), MateKind{Distance{0.0}});
+    // A defaulted member takes its stated default; an optional one is absent, which is no default
+    // taken.
+    std::size_t defaulted = 0;
+    EXPECT_EQ(parse_file_text<Appearance>(*cases[2].text, &defaulted).value(), (Appearance{{0.0f, 0.0f, 0.0f}, 0.5f}));
+    EXPECT_EQ(defaulted, 2u);
+    EXPECT_EQ(parse_file_text<Row>(*cases[3].text, &defaulted).value(), Row{});
+    EXPECT_EQ(defaulted, 1u);
 }
 
 TEST(RecordWrite, PathsMustBeUtf8WithoutNul) {

@@ -1,7 +1,8 @@
 // The atomic writer: replacing and keeping modes, the error texts that name the file and the
 // step, temporary names, clashes and planted links, stale temporaries of dead savers removed
 // while live ones are left alone, writers killed or racing on one target, and checked saves of
-// two processes that never both replace one file.
+// two processes that never both replace one file; saves through symbolic links (absolute,
+// relative, chained, dangling, looping) and target names up to and past the folder's limit.
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,113 @@ TEST_F(AtomicWrite, TemporaryNames) {
         {".q.cadpart.tmp12-3", false},
     };
     for (const auto& row : rows) EXPECT_EQ(is_atomic_temp_name(row.file, "p.cadpart"), row.temp) << row.file;
+}
+
+// A save through a link reaches the file the link leads to and keeps the link, for every kind
+// of link the user may keep parts behind; the temporary goes beside the real file.
+TEST_F(AtomicWrite, SavesThroughSymbolicLinksIntoTheFileTheyName) {
+    std::filesystem::create_directories(dir / "store");
+    std::filesystem::create_directories(dir / "project");
+    const auto real = dir.write("store/bracket.cadpart", "old");
+    struct Case {
+        const char* name;
+        std::filesystem::path link;
+        std::filesystem::path to;  // as the link holds it
+    };
+    const Case cases[] = {
+        {"absolute", dir / "project/abs.cadpart", real},
+        {"relative", dir / "project/rel.cadpart", "../store/bracket.cadpart"},
+        {"chained", dir / "project/chain.cadpart", "rel.cadpart"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_symlink(c.to, c.link);
+        const std::string content = std::string("saved through the ") + c.name + " link";
+        ASSERT_TRUE(write_file_atomically(content, c.link)) << c.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link)) << c.name;
+        EXPECT_EQ(std::filesystem::read_symlink(c.link), c.to) << c.name;
+        EXPECT_EQ(test::read_all(real), content) << c.name;
+    }
+    // Nothing left behind in either folder.
+    std::vector<std::string> store, project;
+    for (auto& e : std::filesystem::directory_iterator(dir / "store")) store.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(dir / "project"))
+        project.push_back(e.path().filename().string());
+    std::sort(project.begin(), project.end());
+    EXPECT_EQ(store, std::vector<std::string>{"bracket.cadpart"});
+    EXPECT_EQ(project, (std::vector<std::string>{"abs.cadpart", "chain.cadpart", "rel.cadpart"}));
+
+    // A checked save stamps the file it wrote, as a later look through the link sees it.
+    auto checked = write_file_atomically_checked("checked", dir / "project/rel.cadpart", [] { return true; });
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->stamp, disk_stamp(real));
+    EXPECT_EQ(test::read_all(real), "checked");
+}
+
+TEST_F(AtomicWrite, ALinkToNothingOrInALoopIsRefusedAndLeftAlone) {
+    const auto dangling = dir / "gone.cadpart";
+    std::filesystem::create_symlink("missing/part.cadpart", dangling);
+    const auto a = dir / "a.cadpart";
+    const auto b = dir / "b.cadpart";
+    std::filesystem::create_symlink("b.cadpart", a);
+    std::filesystem::create_symlink("a.cadpart", b);
+    struct Case {
+        std::filesystem::path target;
+        std::string text;
+    };
+    const Case cases[] = {
+        {dangling, "io: cannot save " + dangling.string() +
+                       ": it is a symbolic link to missing/part.cadpart, which does not exist"},
+        {a, "io: cannot save " + a.string() + ": it is a symbolic link in a loop of links, which leads to no file"},
+    };
+    for (const Case& c : cases) {
+        auto saved = write_file_atomically("x", c.target);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().to_string(), c.text);
+        auto by_name = write_file_atomically_by(c.target, [](const std::filesystem::path&) { return true; });
+        ASSERT_FALSE(by_name);
+        EXPECT_EQ(by_name.error().to_string(), c.text);
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(dangling), "missing/part.cadpart");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.cadpart", "b.cadpart", "gone.cadpart"}));
+}
+
+// Names up to the folder's limit save, their temporaries cut to fit; one byte more is refused
+// before anything is made, saying why. A temporary cut short is still known as its target's, so
+// a dead saver's one is swept by the next save.
+TEST_F(AtomicWrite, LongNamesSaveUpToTheLimitAndPastItAreRefused) {
+    const auto name_of = [](std::size_t bytes) { return std::string(bytes - 8, 'n') + ".cadpart"; };
+    for (const std::size_t bytes : {std::size_t{200}, std::size_t{225}, std::size_t{255}}) {
+        const auto target = dir / name_of(bytes);
+        ASSERT_TRUE(write_file_atomically("first", target)) << bytes;
+        ASSERT_TRUE(write_file_atomically("second", target)) << bytes;
+        EXPECT_EQ(test::read_all(target), "second") << bytes;
+        const auto temp = atomic_temp_path(target, 3, 0xabc).filename().string();
+        EXPECT_LE(temp.size(), kDefaultNameMax) << bytes;
+        EXPECT_TRUE(is_atomic_temp_name(temp, target.filename().string())) << bytes;
+        EXPECT_FALSE(is_atomic_temp_name(temp, "other" + target.filename().string())) << bytes;
+    }
+    const auto pid = std::to_string(::getpid());
+    EXPECT_EQ(atomic_temp_path(dir / name_of(255), 3, 0xabc).filename().string(),
+              "." + name_of(255).substr(0, 255 - 1 - (4 + pid.size() + 3 + 16)) + ".tmp" + pid + "-3-0000000000000abc");
+
+    const auto too_long = dir / name_of(256);
+    auto refused = write_file_atomically("x", too_long);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().io_code(), std::errc::filename_too_long);
+    EXPECT_EQ(refused.error().to_string(),
+              "io: cannot save " + too_long.string() +
+                  ": the file name is too long (256 bytes; this folder takes names of at most 255 bytes)");
+    bool prepared = false;
+    EXPECT_FALSE(write_file_atomically_by(too_long, [](const std::filesystem::path&) { return true; },
+                                          {.prepare = [&] { return prepared = true; }}));
+    EXPECT_FALSE(prepared);
+
+    // A dead saver's cut temporary beside the 255-byte file goes with the next save of it.
+    const auto target = dir / name_of(255);
+    const auto dead = atomic_temp_path(target, 99, 0x1234);
+    dir.write(dead.filename().string(), "half");
+    ASSERT_TRUE(write_file_atomically("third", target));
+    EXPECT_EQ(names(), (std::vector<std::string>{name_of(200), name_of(225), name_of(255)}));
 }
 
 // A fixed sequence of suffixes, so a test knows every name the writer will try.

@@ -6,6 +6,7 @@
 
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
+#include "file_io/part_file.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_on_disk.h"
@@ -32,9 +33,9 @@ std::expected<CheckedSave, CadError> save_drawing_counted(AutosaveGuard& slot, c
 }
 
 std::expected<OpenedDrawing, std::string> read_drawing_for_tab(const std::filesystem::path& path) {
-    auto loaded = load_drawing_file(path);
-    if (!loaded) return std::unexpected(loaded.error().to_string());
     OpenedDrawing out;
+    auto loaded = load_drawing_file(path, nullptr, &out.defaulted_numbers);
+    if (!loaded) return std::unexpected(loaded.error().to_string());
     out.as_read = *loaded;
     out.stale_sheets = mark_stale_drawing_sheets(*loaded, path);
     out.mirrored_views = holds_mirrored_views(*loaded);
@@ -50,6 +51,7 @@ std::string opened_drawing_status(const std::filesystem::path& path, const Opene
     if (opened.stale_sheets > 0) text += " \u2014 source changed or unavailable; saved drawing geometry retained";
     if (opened.mirrored_views)
         text += " \u2014 views projected by an older version (mirrored); refresh a sheet from its source to correct it";
+    if (opened.defaulted_numbers > 0) text += " \u2014 " + defaulted_numbers_note(opened.defaulted_numbers);
     return text;
 }
 

@@ -32,13 +32,15 @@ struct OpenedDrawing {
     DrawingDocument as_read;  // the file's drawing before its stale sheets were marked
     std::size_t stale_sheets = 0;
     bool mirrored_views = false;
+    std::size_t defaulted_numbers = 0;  // numbers the file held as null, read as their defaults
 };
 // Reads the drawing at `path` and marks its stale sheets. The error text is the one the status
 // line shows after "Open drawing failed: ".
 std::expected<OpenedDrawing, std::string> read_drawing_for_tab(const std::filesystem::path& path);
 // "Opened drawing {path}", with " — source changed or unavailable; saved drawing geometry
 // retained" for stale sheets and " — views projected by an older version (mirrored); refresh a
-// sheet from its source to correct it" after it for mirrored views.
+// sheet from its source to correct it" after it for mirrored views, then " — " and
+// defaulted_numbers_note when the file held numbers as null.
 std::string opened_drawing_status(const std::filesystem::path& path, const OpenedDrawing& opened);
 
 // The live tab shows `mode` in drawing mode, its drawing file `path` (none: untitled). A state

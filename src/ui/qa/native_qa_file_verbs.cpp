@@ -151,11 +151,18 @@ std::expected<void, std::string> qa_check_write_path(const fs::path& path,
         return std::unexpected("parent directory must be this user's and closed to other users: " +
                                qa_path_text(folder.error()));
     }
-    // A link counts as something there, even one pointing nowhere.
-    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found ||
-        (ec && ec != std::errc::no_such_file_or_directory)) {
-        return std::unexpected("refusing to overwrite " + qa_path_text(path));
+    // A link counts as something there, even one pointing nowhere. A name the folder cannot
+    // hold is no file there: it is refused as what it is rather than as an overwrite.
+    const fs::file_type there = fs::symlink_status(path, ec).type();
+    if (ec == std::errc::filename_too_long) {
+        const long limit = ::pathconf(canonical_parent.c_str(), _PC_NAME_MAX);
+        return std::unexpected("file name is too long: " + qa_path_text(path) + " (" +
+                               std::to_string(path.filename().native().size()) + " bytes; the folder takes at most " +
+                               std::to_string(limit > 0 ? limit : 255) + ")");
     }
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return std::unexpected("cannot check " + qa_path_text(path) + " (" + ec.message() + ")");
+    if (there != fs::file_type::not_found) return std::unexpected("refusing to overwrite " + qa_path_text(path));
     return {};
 }
 

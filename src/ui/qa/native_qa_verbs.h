@@ -59,7 +59,9 @@ bool path_extension_in(const std::filesystem::path& path, std::span<const std::s
 // own failure, "QA writes are limited to paths below {}: {}", "parent directory must not be a
 // symbolic link: {}", "parent directory must be this user's and closed to other users: {}"
 // (every folder below the root up to the parent; the first one open to others is named),
-// "refusing to overwrite {}" (anything at the path, a dangling link included).
+// "refusing to overwrite {}" (anything at the path, a dangling link included); a name the
+// folder cannot hold is "file name is too long: {} ({n} bytes; the folder takes at most {max})",
+// and a path that cannot be looked at "cannot check {} ({system error})".
 std::expected<void, std::string> qa_check_write_path(const std::filesystem::path& path,
                                                      std::span<const std::string_view> extensions);
 // Creates the accepted path empty and exclusively (never through a link), so that something

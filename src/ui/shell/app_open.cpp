@@ -200,22 +200,28 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     // Taken before the read: a change made while it reads still counts as a change.
     const std::optional<DiskStamp> stamp = disk_stamp(path);
     const DocumentKind kind = document_kind_of_path(path);
+    // Numbers the file held as null (not finite when it was saved) open as their defaults; the
+    // status line says so once the document is in.
+    std::size_t defaulted = 0;
     if (kind == DocumentKind::Assembly) {
         auto loaded = load_assembly_with_parts(path);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
+        defaulted = loaded->defaulted_numbers;
         // The file's assembly as read: opening may solve its mates on parts changed since.
         AssemblyDoc as_read = loaded->assembly;
         install_assembly(state, std::move(loaded->assembly));
         remember_assembly_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
     } else {
-        auto loaded = load_part_file(path);
+        auto loaded = load_part_file(path, &defaulted);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
         Document as_read = *loaded;
         reset_session_caches(state, std::move(*loaded));
         state.editor_mode = EditorMode::Part;
         remember_part_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
-        // The line spoke of the document the tab held before; the part's rebuild reports next.
-        say_until_rebuilt(state, "Ready");
+        // The line spoke of the document the tab held before; the part's rebuild reports next,
+        // after the sentence about numbers read as defaults, which the rebuild keeps.
+        if (defaulted == 0) say_until_rebuilt(state, "Ready");
+        else state.status_text = "Opened " + path.string() + " \u2014 " + defaulted_numbers_note(defaulted);
     }
     state.file_path = path;
     mark_session_clean(state, state.recovery_candidate);
@@ -224,7 +230,10 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     state.explorer.open = 0;  // the document asked for is in view
     // An assembly is rebuilt from its part files as they are now and its mates solved on them, so
     // it opens following parts edited since it was saved, and its mates report what they find.
-    if (state.editor_mode == EditorMode::Assembly) cmd_rebuild_now(state);
+    if (state.editor_mode == EditorMode::Assembly) {
+        cmd_rebuild_now(state);
+        if (defaulted > 0) state.status_text += " \u2014 " + defaulted_numbers_note(defaulted);
+    }
 }
 
 void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) {

@@ -79,7 +79,8 @@ void delete_autosave_backup(const std::filesystem::path& backup) {
         log_target("ui::app_state")->info("deleted autosave backup path={}", backup.string());
         return;
     }
-    if (!ec || not_found(ec)) return;  // already gone
+    // Already gone; a name longer than its folder takes was never written.
+    if (!ec || not_found(ec) || ec == std::errc::filename_too_long) return;
     log_target("ui::app_state")
         ->warn("failed to delete autosave backup path={} error={}", backup.string(), ec.message());
 }

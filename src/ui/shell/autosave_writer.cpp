@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -65,6 +67,36 @@ void record_in_index(const std::filesystem::path& autosave_folder, const std::fi
         autosave_log()->error("autosave index write failed path={} error={}", document.string(),
                               written.error().to_string());
     }
+}
+
+// The writer threads not yet joined. A pass's thread is joined by a later pass that finds it
+// done, and every one still there when the process ends is joined before the program's statics
+// go: none may still run, or be ending, while the process exits, where the leak checker stops
+// every thread to scan it and one that ends under it crashes its tracer.
+class WriterThreads {
+public:
+    ~WriterThreads() {
+        std::lock_guard lock(mutex_);
+        for (auto& [thread, done] : threads_) thread.join();
+    }
+    void add(std::thread thread, std::shared_future<WriterReport> done) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(threads_, [](auto& entry) {
+            if (entry.second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+            entry.first.join();  // its report is set: it is returning
+            return true;
+        });
+        threads_.emplace_back(std::move(thread), std::move(done));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<std::thread, std::shared_future<WriterReport>>> threads_;
+};
+
+WriterThreads& writer_threads() {
+    static WriterThreads threads;
+    return threads;
 }
 
 }  // namespace
@@ -223,10 +255,11 @@ std::shared_future<WriterReport> start_autosave_writer(std::vector<WriterItem> i
         }
     };
     try {
-        std::thread([body]() mutable {
+        std::thread thread([body]() mutable {
             pthread_setname_np(pthread_self(), "autosave-writer");
             body();
-        }).detach();
+        });
+        writer_threads().add(std::move(thread), done);
     } catch (const std::system_error& e) {
         autosave_log()->warn("autosave writer thread not started, writing here error={}", e.what());
         body();

@@ -2,6 +2,7 @@
 
 #include "cad_core/log.h"
 #include "viewport/paint_callback.h"
+#include "viewport/window_system.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -145,7 +146,7 @@ struct ShellCallbacks {
 
 std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(const WindowOptions& o) {
     glfwSetErrorCallback(on_glfw_error);
-    if (!glfwInit()) return std::unexpected("window system unavailable: " + last_glfw_error());
+    if (!acquire_window_system()) return std::unexpected("window system unavailable: " + last_glfw_error());
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -156,7 +157,11 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(const
     glfwWindowHintString(GLFW_X11_CLASS_NAME, o.app_id.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, o.app_id.c_str());
     GLFWwindow* window = glfwCreateWindow(o.width, o.height, o.title.c_str(), nullptr, nullptr);
-    if (!window) return std::unexpected("could not create the window: " + last_glfw_error());
+    if (!window) {
+        std::string error = "could not create the window: " + last_glfw_error();
+        release_window_system();
+        return std::unexpected(std::move(error));
+    }
 
     std::unique_ptr<WindowShell> shell(new WindowShell());
     shell->window_ = window;
@@ -196,6 +201,8 @@ WindowShell::~WindowShell() {
         if (c) glfwDestroyCursor(c);
     }
     glfwDestroyWindow(window_);
+    // The driver's threads end with the display connection, here rather than at exit.
+    release_window_system();
 }
 
 void WindowShell::install_callbacks() {

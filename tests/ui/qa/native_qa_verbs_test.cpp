@@ -130,6 +130,27 @@ TEST_F(QaVerbs, WriteSandboxRefusesInOrder) {
     EXPECT_FALSE(fs::exists(d / "nowhere")) << "never created through the link";
 }
 
+// A name the folder can hold saves however long it is (its temporary is cut to fit); one byte
+// more is refused as too long, not as something already there, and nothing is written.
+TEST_F(QaVerbs, SaveAsTakesNamesUpToTheFolderLimitAndRefusesLongerOnesAsTooLong) {
+    const auto name_of = [](std::size_t bytes) { return std::string(bytes - 8, 'n') + ".cadpart"; };
+    for (const std::size_t bytes : {std::size_t{200}, std::size_t{225}, std::size_t{255}}) {
+        const fs::path target = dir / name_of(bytes);
+        expect_settle(run(qa::SaveAs{target}));
+        EXPECT_TRUE(fs::is_regular_file(target)) << bytes;
+        EXPECT_EQ(state.file_path, target) << bytes;
+        ui::test::edit_part(state);
+        expect_settle(run(qa::Save{}));
+        EXPECT_TRUE(state.status_text.starts_with("Saved")) << bytes << ": " << state.status_text;
+    }
+    const fs::path too_long = dir / name_of(256);
+    EXPECT_EQ(error_of(qa::SaveAs{too_long}),
+              "file name is too long: " + too_long.string() + " (256 bytes; the folder takes at most 255)");
+    std::size_t parts = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) parts += e.path().extension() == ".cadpart";
+    EXPECT_EQ(parts, 3u);
+}
+
 TEST_F(QaVerbs, SaveAsWritesARealFileAndThenSaveWorks) {
     EXPECT_EQ(error_of(qa::Save{}), "the document has no file path yet; use save_as");
 

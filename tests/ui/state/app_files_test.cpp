@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 #include <fstream>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "json/value.h"
 #include "support/assembly_on_disk.h"
 #include "support/command_titles.h"
+#include "support/fixed_ids.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
@@ -201,6 +203,59 @@ TEST_F(AppFilesTest, SaveOfAnUntitledPartAsksWhereAndSaveOfATitledOneDoesNot) {
     EXPECT_FALSE(session_has_unsaved_changes(state));
 }
 
+// A part kept in one folder and linked into a project: Save writes the file the link leads to,
+// the link stays, and the backup lies beside the real file, where an open through any link to
+// it looks for one.
+TEST_F(AppFilesTest, APartOpenedThroughALinkIsSavedAndBackedUpWhereTheLinkLeads) {
+    const fs::path real = part_file("bracket");
+    fs::create_directories(dir.path() / "project");
+    const fs::path link = dir.path() / "project" / "bracket.cadpart";
+    fs::create_symlink("../docs/bracket.cadpart", link);
+    open(link);
+    ASSERT_EQ(state.file_path, link) << state.status_text;
+    edit();
+    const auto jobs = serialize_autosave_jobs(state, state.autosave_dir, [] { return 43; });
+    ASSERT_EQ(jobs.jobs.size(), 1u);
+    EXPECT_EQ(jobs.jobs[0].target, docs() / "bracket.cadpart.autosave");
+
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(load_part_file(real)->units, state.part.units);
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path() / "project"), {}), std::vector<fs::path>{link});
+
+    // A link to nothing is refused with the reason, and the link is left as it was.
+    const fs::path dangling = dir.path() / "project" / "gone.cadpart";
+    fs::create_symlink("../docs/gone.cadpart", dangling);
+    save_as(dangling);
+    EXPECT_EQ(state.status_text, "Save failed: io: cannot save " + dangling.string() +
+                                     ": it is a symbolic link to ../docs/gone.cadpart, which does not exist");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_FALSE(fs::exists(docs() / "gone.cadpart"));
+}
+
+// A name as long as the folder takes is saved and saved again; one byte longer is refused up
+// front, the status saying the name is the cause, and the part stays unsaved.
+TEST_F(AppFilesTest, LongNamesSaveUpToTheLimitAndTheStatusSaysWhenTheNameIsTooLong) {
+    const fs::path longest = docs() / (std::string(247, 'n') + ".cadpart");
+    edit();
+    save_as(longest);
+    ASSERT_EQ(state.file_path, longest) << state.status_text;
+    edit();
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
+    EXPECT_EQ(load_part_file(longest)->units, state.part.units);
+
+    const fs::path too_long = docs() / (std::string(248, 'n') + ".cadpart");
+    edit();
+    save_as(too_long);
+    EXPECT_EQ(state.status_text,
+              "Save failed: io: cannot save " + too_long.string() +
+                  ": the file name is too long (256 bytes; this folder takes names of at most 255 bytes)");
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(docs()), {}), std::vector<fs::path>{longest});
+}
+
 TEST_F(AppFilesTest, AFailedSaveKeepsTheDocumentUnsavedAndShowsWhy) {
     edit();
     save_as(dir.path() / "no-such-folder" / "x.cadpart");
@@ -365,6 +420,24 @@ TEST_F(AppFilesTest, OpenRecentOfAMissingOrBrokenFile) {
     EXPECT_EQ(state.file_path, kept);
     EXPECT_EQ(state.recent_files.paths.front(), kept);
     EXPECT_EQ(state.tabs.size(), 1u);
+}
+
+// A part saved with a number that was not finite (a label offset of (1.5, inf)) opens with the
+// number's default in its place, and the status line says so.
+TEST_F(AppFilesTest, APartHoldingANullNumberOpensAndTheStatusSaysItTookItsDefault) {
+    Document d = new_part_document("bracket");
+    sketch::Sketch s;
+    s.label_offsets[test::fixed_id<ConstraintId>(7)] = {1.5, std::numeric_limits<double>::infinity()};
+    d.sketches[test::fixed_id<SketchId>(1)] = SketchNode{"Sketch1", s, plane_ref::Reference{RefPlane::XY}, true};
+    const fs::path p = docs() / "bracket.cadpart";
+    ASSERT_TRUE(save_part_file(d, p));
+    open(p);
+    ASSERT_EQ(state.file_path, p) << state.status_text;
+    EXPECT_EQ(state.status_text,
+              "Opened " + p.string() + " \u2014 1 number the file held as null was read as its default");
+    const Vec2 offset =
+        state.part.sketches.at(test::fixed_id<SketchId>(1)).sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
+    EXPECT_EQ(offset, (Vec2{1.5, 0.0}));
 }
 
 TEST_F(AppFilesTest, ABackupBesideTheOpenedFileIsOfferedWhenNotOlder) {

@@ -50,7 +50,7 @@ void BM_shade_view(benchmark::State& state) {
     const std::vector<ShapeHandle> bodies{p.body};
     std::size_t fills = 0;
     for (auto _ : state) {
-        auto shading = shade_view(p.kernel, bodies, iso_shading_frame(), p.edges, 1, 0.05);
+        auto shading = shade_view(p.kernel, bodies, iso_shading_frame(), hlr_edge_bounds(p.edges), 1, 0.05);
         fills = (*shading)->fills.size();
         benchmark::DoNotOptimize(shading);
     }

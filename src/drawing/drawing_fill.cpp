@@ -300,13 +300,11 @@ std::vector<std::vector<std::uint32_t>> boundary_loops(std::span<const IndexTria
     return loops;
 }
 
-namespace {
-
-std::expected<std::optional<ViewShading>, KernelError> shade_view_in(GeometryKernel& kernel,
-                                                                     std::span<const ShapeHandle> bodies,
-                                                                     const HlrView& frame,
-                                                                     const std::optional<std::array<Vec2, 2>>& bounds,
-                                                                     ViewId view, double deflection) {
+std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel& kernel,
+                                                                  std::span<const ShapeHandle> bodies,
+                                                                  const HlrView& frame,
+                                                                  const std::optional<std::array<Vec2, 2>>& bounds,
+                                                                  ViewId view, double deflection) {
     if (!bounds) return std::optional<ViewShading>{};
     std::vector<FaceCandidate> candidates;
     for (const ShapeHandle body : bodies) {
@@ -321,24 +319,18 @@ std::expected<std::optional<ViewShading>, KernelError> shade_view_in(GeometryKer
     return ViewShading{view, true, order_face_fills(candidates, frame), *bounds};
 }
 
+namespace {
+
 std::expected<ViewShading, std::string> iso_shading_in(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                        const HlrView& frame,
                                                        const std::optional<std::array<Vec2, 2>>& bounds, ViewId view) {
-    auto shading = shade_view_in(kernel, shapes, frame, bounds, view, 0.05);
+    auto shading = shade_view(kernel, shapes, frame, bounds, view, 0.05);
     if (!shading) return std::unexpected(fmt::format("ISO shading failed: {}", shading.error().to_string()));
     if (!*shading) return std::unexpected(std::string("The ISO view has no edges to shade"));
     return std::move(**shading);
 }
 
 }  // namespace
-
-std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel& kernel,
-                                                                  std::span<const ShapeHandle> bodies,
-                                                                  const HlrView& frame,
-                                                                  std::span<const HlrPolyline> edges, ViewId view,
-                                                                  double deflection) {
-    return shade_view_in(kernel, bodies, frame, hlr_edge_bounds(edges), view, deflection);
-}
 
 HlrView iso_shading_frame() {
     return HlrView{{5773.5026918962585, -5773.5026918962585, 5773.5026918962585},

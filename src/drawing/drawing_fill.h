@@ -168,15 +168,15 @@ std::array<float, 3> face_tone_rgb(FaceTone tone);
 
 // ---- the shading of a view ----
 
-// The shading of one view from its bodies (in order) and the hidden-line edges projected with the
-// same frame: nothing, and no kernel call, when the edges have no finite bounds; otherwise the
-// first kernel failure of the topology or the tessellation (no partial shading), or the shading,
-// marked shaded.
+// The shading of one view from its bodies (in order) and the box of the hidden-line edges
+// projected with the same frame (hlr_edge_bounds): nothing, and no kernel call, when the edges
+// have no finite bounds; otherwise the first kernel failure of the topology or the tessellation
+// (no partial shading), or the shading, marked shaded.
 std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel& kernel,
                                                                   std::span<const ShapeHandle> bodies,
                                                                   const HlrView& frame,
-                                                                  std::span<const HlrPolyline> edges, ViewId view,
-                                                                  double deflection);
+                                                                  const std::optional<std::array<Vec2, 2>>& bounds,
+                                                                  ViewId view, double deflection);
 
 // The fixed frame of the shaded isometric view: the eye at 10000/√3·(1, -1, 1), looking along
 // (-1, 1, -1)/√3, with (1, 1, 0)/√2 across the picture.

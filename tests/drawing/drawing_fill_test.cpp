@@ -151,7 +151,7 @@ TEST(FaceFills, NearerBodyIsPaintedOverTheFaceBehindItWhateverTheKeys) {
     const HlrView iso = iso_shading_frame();
     const std::vector<ShapeHandle> bodies{plate, cube};
     const auto edges = ok(kernel.hlr_project_many(bodies, iso));
-    const auto shading = shade_view(kernel, bodies, iso, edges, 7, 0.05);
+    const auto shading = shade_view(kernel, bodies, iso, hlr_edge_bounds(edges), 7, 0.05);
     ASSERT_TRUE(shading) << shading.error().to_string();
     ASSERT_TRUE(*shading);
     const ViewShading& s = **shading;
@@ -195,7 +195,7 @@ TEST(FaceFills, ShadingDriverCallsAndFailures) {
     const std::vector<HlrPolyline> unusable{
         {{{NAN, 0}, {1, 1}}, false}, {{{INFINITY, 0}, {2, 2}}, false}, {{{3, 3}}, false}};
     EXPECT_FALSE(hlr_edge_bounds(unusable));
-    const auto none = shade_view(kernel, bodies, iso, unusable, 1, 0.05);
+    const auto none = shade_view(kernel, bodies, iso, hlr_edge_bounds(unusable), 1, 0.05);
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
     EXPECT_EQ(kernel.total_calls(), 0u);
@@ -207,7 +207,7 @@ TEST(FaceFills, ShadingDriverCallsAndFailures) {
 
     // Topology then tessellation per body; the first failure ends the run.
     kernel.fail_after("tessellate", 1, KernelError::operation_failed("mesher gave up"));
-    const auto failed = shade_view(kernel, bodies, iso, edges, 1, 0.05);
+    const auto failed = shade_view(kernel, bodies, iso, hlr_edge_bounds(edges), 1, 0.05);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().to_string(), "operation failed: mesher gave up");
     EXPECT_EQ(kernel.calls("topology"), 2u);

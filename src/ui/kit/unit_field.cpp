@@ -13,14 +13,6 @@
 
 namespace cad::ui {
 
-std::string unit_field_edit_text(double value_mm, const UnitFieldOptions& o) {
-    return format_display_length(value_mm, mm_per_unit(o.units), o.decimals);
-}
-
-std::string unit_field_text(double value_mm, const UnitFieldOptions& o) {
-    return unit_field_edit_text(value_mm, o) + std::string(unit_suffix(o.units));
-}
-
 namespace {
 
 struct FieldLook {

@@ -33,12 +33,6 @@ struct UnitFieldOptions {
     std::string_view name = {};
 };
 
-// The text the field shows for a value: the trimmed number in the unit and the unit's suffix.
-std::string unit_field_text(double value_mm, const UnitFieldOptions& options);
-
-// The text the field holds while it is typed in: the trimmed number alone, without suffix.
-std::string unit_field_edit_text(double value_mm, const UnitFieldOptions& options);
-
 // The rule the field holds typed text to (read_field_value): a length in the display unit, or
 // with a unit's suffix ("2 in", "12.5 mm"), or "=expression", in millimetres; the range never
 // wider than a million millimetres either way.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/frame_captures.h"
+#include "support/length_field_text.h"
 
 namespace cad::ui {
 namespace {
@@ -125,7 +126,8 @@ TEST(UnitField, TrimmedDisplayText) {
         {-0.00001, UnitSystem::Millimeters, "-0 mm"}, {100.0, UnitSystem::Millimeters, "100 mm"},
         {nan, UnitSystem::Millimeters, "NaN mm"},     {-inf, UnitSystem::Meters, "-inf m"},
     };
-    for (const auto& c : cases) EXPECT_EQ(unit_field_text(c.mm, UnitFieldOptions{.units = c.unit}), c.text) << c.mm;
+    for (const auto& c : cases)
+        EXPECT_EQ(test::unit_field_text(c.mm, UnitFieldOptions{.units = c.unit}), c.text) << c.mm;
     EXPECT_EQ(format_trimmed(2.50, 2), "2.5");
     EXPECT_EQ(format_trimmed(7.0, 0), "7");
 }

@@ -103,6 +103,9 @@ std::expected<std::optional<RegeneratedView>, std::string> regenerate(GeometryKe
     }
     if (view.model_view) return project(view.model_view->right, view.model_view->sight);
     if (view.projected) {
+        // The chain gives the view's own axes, and the refresh places the result from the view's
+        // stored origin (or keeps its centre): neither its root model view nor an offset to its old
+        // first point is needed, since a changed model need not start with the same edge.
         const auto axes = view_transform(page.views, page.standard_views, page.projection_convention, view.id);
         if (!axes) return std::nullopt;
         return project(axes->right, axes->sight);

@@ -85,6 +85,7 @@ std::expected<FlatPattern, CadError> develop_base_flange(const Document& documen
         const auto allowance = resolve_bend_allowance(document, sheet.thickness_mm, record);
         if (!allowance) return std::unexpected(allowance.error());
         const double ba = *allowance;
+        // 0 passes: an allowance override of 0 is a valid choice and must not refuse the strip.
         if (!std::isfinite(ba) || ba < 0) {
             return refuse("flat pattern bend data or calculated allowance is invalid");
         }

@@ -216,6 +216,7 @@ std::expected<std::vector<FlatTriangle>, CadError> flat_region_triangles(const P
     std::vector<FlatTriangle> triangles;
     for (const Polygon& polygon : region) {
         auto part = triangulate_polygon(polygon);
+        // Skipping the polygon would drop that piece of sheet from the display without a word.
         if (!part)
             return std::unexpected(
                 message(fmt::format("flat pattern material could not be triangulated: {}", part.error().text())));

@@ -1,6 +1,6 @@
 // File forms of the drawing records as read: the refusals of views, standard views, shading,
-// dimensions and annotations with their texts and positions, errors inside a whole document, and
-// the drawing version probe.
+// dimensions and annotations with their texts and positions, errors inside a whole document, the
+// drawing version probe, the shared record rules and the names of every stored enumeration.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "document/assembly_doc_json.h"
+#include "document/document_json.h"
+#include "document/feature_json.h"
+#include "document/feature_refs_json.h"
 #include "drawing/drawing_ir_json.h"
 #include "json/io.h"
 #include "json_check.h"
 #include "read_cases.h"
 #include "sample_drawing.h"
+#include "sketch/sketch_json.h"
 #include "support/drawing_text.h"
 
 namespace cad {
@@ -234,6 +239,188 @@ TEST(DrawingRead, VersionProbe) {
     DrawingDocument doc = sample_drawing();
     doc.format_version = 3;
     EXPECT_EQ(probe(drawing_document_text(doc).value()), "3 sheets");
+}
+
+TEST(DrawingRead, RecordRules) {
+    std::string deep_extra = R"({"deep": )";
+    for (int i = 0; i < 200; ++i) deep_extra += "[";
+    for (int i = 0; i < 200; ++i) deep_extra += "]";
+    deep_extra += R"(, "sheets": []})";
+    check({
+        {outcome<DrawingDocument>, "{}", "missing field `sheets` at line 1 column 2"},
+        {outcome<DrawingDocument>, "[]",
+         "invalid length 1, expected struct DrawingDocument with 3 elements at line 1 column 2"},
+        {outcome<DrawingDocument>, "[2]",
+         "invalid length 1, expected struct DrawingDocument with 3 elements at line 1 column 3"},
+        {outcome<DrawingDocument>, "[2, [], 0, 1]", "trailing characters at line 1 column 12"},
+        {outcome<DrawingDocument>, "[2, [], 0,]", "trailing comma at line 1 column 11"},
+        {outcome<DrawingDocument>, deep_extra, "ok"},
+        {outcome<DrawingDocument>, R"({"x": 1, "x": 2, "sheets": []})", "ok"},
+        {outcome<DrawingDocument>, R"({"Sheets": []})", "missing field `sheets` at line 1 column 14"},
+        {outcome<DrawingDocument>, R"("doc")",
+         "invalid type: string \"doc\", expected struct DrawingDocument at line 1 column 5"},
+        {outcome<DrawingDocument>, R"({"sheets": [], "format_version": 2.0})",
+         "invalid type: floating point `2.0`, expected u32 at line 1 column 36"},
+        {outcome<DrawingDocument>, R"({"sheets": [], "format_version": -1})",
+         "invalid value: integer `-1`, expected u32 at line 1 column 35"},
+        {outcome<DrawingDocument>, R"({"sheets": [], "active_sheet": 1.5})",
+         "invalid type: floating point `1.5`, expected usize at line 1 column 34"},
+        {outcome<DrawingDocument>, R"({"sheets": []} x)", "trailing characters at line 1 column 16"},
+        {outcome<ExtrudeEnd>, R"({"Blind": null})", "ok"},
+        {outcome<ExtrudeEnd>, R"({"Blind": 1})", "invalid type: integer `1`, expected unit at line 1 column 11"},
+        {outcome<ExtrudeEnd>, R"("OffsetFromSurface")",
+         "invalid type: unit variant, expected struct variant at line 1 column 19"},
+        {outcome<ExtrudeEnd>, R"({"Blind": null, "MidPlane": null})", "expected value at line 1 column 15"},
+        {outcome<ExtrudeEnd>, R"({"Blind": null)", "EOF while parsing an object at line 1 column 14"},
+        {outcome<ExtrudeEnd>, "", "EOF while parsing a value at line 1 column 0"},
+        {outcome<ExtrudeEnd>, "7", "expected value at line 1 column 1"},
+        {outcome<RotationLock>, "[]",
+         "invalid length 0, expected struct RotationLock with 1 element at line 1 column 2"},
+    });
+    auto doc = json::parse_text<DrawingDocument>(R"({"sheets": []})");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->format_version, 1u);
+    EXPECT_EQ(doc->active_sheet, 0u);
+}
+
+// Every enumeration stored in the files, with its names in declaration order: the unknown-name
+// text lists them, and the string and object forms look the name up alike.
+TEST(DrawingRead, EnumerationNames) {
+    struct NameCase {
+        std::function<std::string(std::string_view)> read;
+        std::string list;
+    };
+    const std::vector<NameCase> cases = {
+        {outcome<FeatureDef>,
+         "one of `BaseFlange`, `EdgeFlange`, `MiterFlange`, `Hem`, `Jog`, `SketchedJog`, `SketchedBend`, "
+         "`ConvertToSheetMetal`, `InsertBends`, `Rip`, `ExtrudeBoss`, `ExtrudeCut`, `Loft`, `Revolve`, `Sweep`, "
+         "`Helix`, `Weldment`, `Fillet`, `FaceFillet`, `FullRoundFillet`, `Chamfer`, `MoveFace`, `Dome`, `Draft`, "
+         "`Shell`, `Hole`, `Wrap`, `LinearPattern`, `CircularPattern`, `Mirror`, `SketchPattern`, `CurvePattern`, "
+         "`FillPattern`, `TablePattern`, `ImportedBody`, `EmbeddedStep`, `DerivedBody`, `Combine`, `SplitBody`, "
+         "`SplitLine`, `SurfaceExtrude`, `SurfaceRevolve`, `OffsetSurface`, `TrimSurface`, `Knit`, `Thicken`, "
+         "`MoveCopyBody`, `DeleteKeepBody`, `Rib`, `ReferenceAxis`, `ReferencePlane`, `ReferencePoint`, "
+         "`CoordinateSystem`"},
+        {outcome<HoleKind>, "one of `UpToNext`, `Through`, `Blind`, `Counterbore`, `Countersink`, `Tapped`, `Slot`"},
+        {outcome<HoleRecess>, "one of `None`, `Counterbore`, `Countersink`"},
+        {outcome<HoleStandard>, "one of `IsoMetric`, `AnsiInch`, `AnsiNpt`"},
+        {outcome<ThreadSeries>, "`Coarse` or `Fine`"},
+        {outcome<ThreadForm>, "`Straight` or `TaperedNpt`"},
+        {outcome<ClearanceFit>, "one of `Close`, `Normal`, `Loose`"},
+        {outcome<RevolveDirection>, "one of `OneDirection`, `MidPlane`, `TwoDirections`"},
+        {outcome<ExtrudeStart>, "`SketchPlane` or `Offset`"},
+        {outcome<ExtrudeEnd>,
+         "one of `Blind`, `MidPlane`, `ThroughAllOneWay`, `ThroughAll`, `UpToNext`, `UpToFace`, `UpToVertex`, "
+         "`OffsetFromSurface`"},
+        {outcome<SplitLineMode>, "one of `Projection`, `Intersection`, `Silhouette`"},
+        {outcome<WeldmentProfileKind>, "one of `SquareTube`, `Angle`, `Channel`"},
+        {outcome<FillPatternLayout>, "one of `Square`, `Hex`, `Circular`"},
+        {outcome<CombineOp>, "one of `Add`, `Subtract`, `Intersect`"},
+        {outcome<WrapMode>, "one of `Emboss`, `Deboss`, `Scribe`"},
+        {outcome<Handedness>, "`Right` or `Left`"},
+        {outcome<HemType>, "one of `Closed`, `Open`, `TearDrop`, `Rolled`"},
+        {outcome<HemPosition>, "`MaterialInside` or `BendOutside`"},
+        {outcome<JogOffsetMeasure>, "one of `Outside`, `Inside`, `Overall`"},
+        {outcome<JogPosition>, "one of `BendCenterline`, `MaterialInside`, `MaterialOutside`, `BendOutside`"},
+        {outcome<JogFixedSide>, "`Left` or `Right`"},
+        {outcome<Relief>, "one of `Rect`, `Obround`, `Tear`"},
+        {outcome<FlangeRelief>, "`None` or `FromSheet`"},
+        {outcome<FlangeDirection>, "one of `Up`, `Down`, `Mid`"},
+        {outcome<EdgeFlangePosition>,
+         "one of `MaterialInside`, `MaterialOutside`, `BendOutside`, `BendFromVirtualSharp`, `TangentToBend`"},
+        {outcome<FlangeLengthReference>,
+         "one of `OuterVirtualSharp`, `InnerVirtualSharp`, `TangentBend`, `StraightWall`"},
+        {outcome<RefPlane>, "one of `XY`, `YZ`, `XZ`"},
+        {outcome<PlaneRef>,
+         "one of `Reference`, `Face`, `Offset`, `AtAngle`, `ThreePoint`, `MidPlane`, `ParallelAtPoint`, `Datum`"},
+        {outcome<AxisSource>, "one of `TwoPoints`, `Edge`, `CylindricalFace`, `TwoPlanes`"},
+        {outcome<AxisPoint>, "`SketchPoint` or `Vertex`"},
+        {outcome<ModelPointRef>, "one of `SketchPoint`, `Vertex`, `ReferencePoint`"},
+        {outcome<LineRef>, "`Edge` or `ReferenceAxis`"},
+        {outcome<ReferencePointSource>,
+         "one of `ArcCenter`, `FaceCenter`, `Intersection`, `Projection`, `AlongCurve`, `Offset`"},
+        {outcome<CurvePosition>, "`Distance` or `Percent`"},
+        {outcome<TopoKind>, "one of `Face`, `Edge`, `Vertex`"},
+        {outcome<CurveKind>, "one of `Line`, `Circle`, `Ellipse`, `Other`"},
+        {outcome<SurfaceKind>, "one of `Plane`, `Cylinder`, `Cone`, `Sphere`, `Torus`, `Other`"},
+        {outcome<sketch::EntityGeo>, "one of `Text`, `Spline`, `Point`, `Line`, `Circle`, `Arc`, `Ellipse`, `Conic`"},
+        {outcome<sketch::PointRole>,
+         "one of `Position`, `Start`, `End`, `Center`, `MajorAxisStart`, `MajorAxisEnd`, `MinorAxisStart`, "
+         "`MinorAxisEnd`, `Control`, `TextTop`"},
+        {outcome<sketch::Constraint>,
+         "one of `Coincident`, `Horizontal`, `Vertical`, `Parallel`, `Perpendicular`, `Tangent`, `Equal`, "
+         "`Concentric`, `PointOnCircle`, `PointOnCurve`, `PointOnLine`, `Midpoint`, `Collinear`, `Symmetric`, "
+         "`LineDistance`, `Distance`, `HorizontalDistance`, `VerticalDistance`, `Radius`, `Diameter`, `Angle`"},
+        {outcome<sketch::Entity3d>, "`Point` or `Line`"},
+        {outcome<sketch::ActivePlane>, "one of `XY`, `YZ`, `XZ`"},
+        {outcome<sketch::PlaneOrigin>, "`FaceCentroid` or `ProjectedPartOrigin`"},
+        {outcome<sketch::PlaneBasis>, "`Legacy` or `Canonical`"},
+        {outcome<UnitSystem>, "one of `Millimeters`, `Centimeters`, `Meters`, `Inches`, `Feet`"},
+        {outcome<Material>,
+         "one of `Steel`, `StainlessSteel`, `Aluminum`, `Aluminum6061`, `Brass`, `Copper`, `Titanium`, `Abs`, `Pla`, "
+         "`Nylon`, `Oak`, `Custom`"},
+        {outcome<ParamOverride>,
+         "one of `Distance`, `RevolveAngle`, `FilletRadius`, `ChamferDistance`, `ShellThickness`, `EdgeFlangeLength`"},
+        {outcome<NamedViewProjection>, "`Perspective` or `Orthographic`"},
+        {outcome<MateKind>,
+         "one of `coincident`, `concentric`, `distance`, `angle`, `parallel`, `perpendicular`, `width`, `symmetric`, "
+         "`tangent`, `lock`, `gear`, `rack_pinion`, `screw`, `hinge`, `slot`"},
+        {outcome<SlotMode>, "one of `free`, `center`, `along_distance`, `percent`"},
+        {outcome<MateAlignment>, "one of `closest`, `aligned`, `anti_aligned`"},
+        {outcome<MateEntityKind>, "one of `plane`, `axis`, `cylinder`, `point`"},
+        {outcome<ComponentDisplayMode>, "one of `shaded`, `shaded_with_edges`, `wireframe`"},
+        {outcome<ComponentPatternKind>, "one of `Linear`, `Circular`, `Mirror`"},
+        {outcome<SheetFormat>,
+         "one of `A4Landscape`, `A4Portrait`, `A3Landscape`, `A3Portrait`, `AnsiALandscape`, `AnsiAPortrait`, "
+         "`AnsiBLandscape`, `AnsiBPortrait`"},
+        {outcome<SheetFormatStyle>, "`Legacy` or `Engineering`"},
+        {outcome<ProjectionConvention>, "`ThirdAngle` or `FirstAngle`"},
+        {outcome<DrawingSource>, "`Part` or `Assembly`"},
+        {outcome<BomSource>, "`Assembly` or `Part`"},
+        {outcome<ModelViewOrientation>,
+         "one of `Front`, `Back`, `Left`, `Right`, `Top`, `Bottom`, `Isometric`, `Dimetric`, `Trimetric`, `Current`, "
+         "`Named`"},
+        {outcome<ProjectionSide>, "one of `Up`, `Down`, `Left`, `Right`, `Diagonal`"},
+        {outcome<BreakAxis>, "`Horizontal` or `Vertical`"},
+        {outcome<BreakStyle>, "`Straight` or `Zigzag`"},
+        {outcome<StandardViewOrientation>, "one of `Front`, `Top`, `Right`, `Isometric`"},
+        {outcome<ViewFrames>, "`LegacyMirrored` or `Eye`"},
+        {outcome<FaceTone>, "one of `Top`, `Side`, `End`, `Hole`"},
+        {outcome<DrawingEntity>, "one of `Line`, `Arc`, `Circle`, `Polyline`, `Text`"},
+        {outcome<TextRole>, "one of `Auto`, `Note`, `Dimension`, `Label`"},
+        {outcome<DimensionKind>,
+         "one of `Linear`, `Horizontal`, `Vertical`, `Radial`, `Diameter`, `Angular`, `Overall`, `Baseline`, "
+         "`Ordinate`, `Chained`"},
+        {outcome<DimensionTolerance>, "one of `None`, `Symmetric`, `Bilateral`, `Limit`, `Fit`"},
+        {outcome<OverallAxis>, "`Width` or `Height`"},
+        {outcome<BaselineAxis>, "one of `Horizontal`, `Vertical`, `Aligned`"},
+        {outcome<OrdinateAxis>, "`X` or `Y`"},
+        {outcome<DrawingAnnotation>,
+         "one of `Note`, `Balloon`, `CenterMark`, `Centerline`, `HoleCallout`, `FeatureControlFrame`, `DatumFeature`, "
+         "`SurfaceFinish`, `WeldSymbol`"},
+        {outcome<SurfaceFinishSymbol>, "one of `Basic`, `MaterialRemovalRequired`, `MaterialRemovalProhibited`"},
+        {outcome<WeldSymbolType>, "one of `Fillet`, `Groove`, `Plug`, `Slot`, `Spot`, `Seam`"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.read(R"({"?": null})"), "unknown variant `?`, expected " + c.list + " at line 1 column 4");
+        EXPECT_EQ(c.read(R"("?")"), "unknown variant `?`, expected " + c.list + " at line 1 column 3");
+    }
+    check({
+        {outcome<NamedViewProjection>, R"({"Perspective" null})", "expected `:` at line 1 column 16"},
+        {outcome<NamedViewProjection>, R"({"Perspective")", "EOF while parsing an object at line 1 column 14"},
+        {outcome<NamedViewProjection>, R"({"Ortho" null})",
+         "unknown variant `Ortho`, expected `Perspective` or `Orthographic` at line 1 column 8"},
+        {outcome<NamedViewProjection>, R"({1: null})", "key must be a string at line 1 column 2"},
+        {outcome<NamedViewProjection>, "{}", "expected value at line 1 column 2"},
+        {outcome<NamedViewProjection>, "1", "expected value at line 1 column 1"},
+        {outcome<ExtrudeEnd>, R"({"Bl\u0069nd": null})", "ok"},
+        {outcome<RefPlane>, R"({"XY": null})", "ok"},
+        {outcome<sketch::ActivePlane>, R"({"XY": null})", "ok"},
+        {outcome<MateKind>, R"("coincident")", "ok"},
+        {outcome<MateKind>, R"("Coincident")",
+         "unknown variant `Coincident`, expected one of `coincident`, `concentric`, `distance`, `angle`, `parallel`, "
+         "`perpendicular`, `width`, `symmetric`, `tangent`, `lock`, `gear`, `rack_pinion`, `screw`, `hinge`, `slot` at "
+         "line 1 column 12"},
+    });
 }
 
 }  // namespace

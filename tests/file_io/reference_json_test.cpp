@@ -218,6 +218,8 @@ TEST(ReferenceJson, DeepChainsStopAtTheNestingLimit) {
     auto ok = json::parse_text<PlaneRef>(chain(62));
     ASSERT_TRUE(ok) << ok.error().to_string();
     EXPECT_EQ(plane_ref_depth(*ok), 62u);
+    // 63 planes and the innermost reference hold 127 levels open at once, the most allowed.
+    EXPECT_TRUE(json::parse_text<PlaneRef>(chain(63)));
     EXPECT_EQ(read_error<PlaneRef>(chain(64)), "recursion limit exceeded");
 }
 

@@ -236,6 +236,10 @@ private:
 int main(int argc, char** argv) {
     double seconds = 10;
     double timeout = 60;
+    // --runs and --seed make a run repeatable (the suite's): that many mutations from that seed,
+    // within the seconds given.
+    std::uint64_t runs = 0;
+    std::optional<std::uint64_t> fixed_seed;
     std::size_t max_len = 4u << 20;
     std::filesystem::path seed_list;
     std::vector<std::filesystem::path> replay;
@@ -244,6 +248,10 @@ int main(int argc, char** argv) {
         const bool has_value = i + 1 < argc;
         if (a == "--seconds" && has_value) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--runs" && has_value) {
+            runs = static_cast<std::uint64_t>(std::atoll(argv[++i]));
+        } else if (a == "--seed" && has_value) {
+            fixed_seed = static_cast<std::uint64_t>(std::atoll(argv[++i]));
         } else if (a == "--timeout" && has_value) {
             timeout = std::atof(argv[++i]);
         } else if (a == "--max-len" && has_value) {
@@ -322,10 +330,10 @@ int main(int argc, char** argv) {
         taken += run_one(s) ? 1 : 0;
         ++executions;
     }
-    Mutator mutator(pool, max_len, fnv1a(seeds.front()) ^ static_cast<std::uint64_t>(getpid()));
+    Mutator mutator(pool, max_len, fnv1a(seeds.front()) ^ fixed_seed.value_or(static_cast<std::uint64_t>(getpid())));
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     Bytes last = seeds.front();
-    while (Clock::now() < end) {
+    for (std::uint64_t done = 0; Clock::now() < end && (runs == 0 || done < runs); ++done) {
         // Mostly a fresh mutation of a seed or a pool entry; sometimes the last input mutated
         // further, so that changes pile up beyond a few bytes from where they started.
         const std::size_t pick = mutator.below(4);

@@ -56,6 +56,18 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
     // A suppressed feature takes from the later ones only what it made: the references to what it
     // passed on read the body before it. Made before the follower, which then follows them there.
     SuppressionHandover handover(document, state.outcomes);
+    // The references go back to the document however the rebuild ends, so that a rebuild that
+    // throws never leaves a handed-over reference to be saved.
+    struct HandoverRestore {
+        SuppressionHandover& handover;
+        Document& document;
+        bool done = false;
+        ~HandoverRestore() {
+            if (done) return;
+            std::vector<FollowedReference> none;
+            handover.restore(document, none);
+        }
+    } handover_restore{handover, document};
     // A feature reading a file that changed on disk is built again, not reused.
     std::vector<SourceReadAgain> read_again = mark_changed_sources(document, state.part_folder, state.source_stamps);
     ReferenceFollower follower(document, state);
@@ -109,6 +121,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
     }
 
     handover.restore(document, report.followed_references);
+    handover_restore.done = true;
     prune_rebuild_errors(errors, document);
     const auto positions = feature_positions(document.features);
     auto position = [&](const FeatureError& e) {

@@ -38,10 +38,11 @@ bool keeps_last_body_on_failure(const FeatureNode& node, const std::optional<Bod
     return feature_source_path(node) && previous_body && (!target || previous_body == target);
 }
 
-std::vector<SourceReadAgain> mark_changed_sources(Document& document, const std::filesystem::path& part_folder,
-                                                  SourceStamps& stamps) {
-    std::vector<SourceReadAgain> out;
-    SourceStamps now;
+namespace {
+
+// Calls `visit(position, written path, stamp now)` for each active source-reading feature.
+template <class Visit>
+void stamp_sources(const Document& document, const std::filesystem::path& part_folder, Visit visit) {
     for (std::size_t i = 0; i < document.features.size(); ++i) {
         const FeatureNode& node = document.features[i];
         if (feature_excluded(node, i, document.rollback_index)) continue;
@@ -49,16 +50,38 @@ std::vector<SourceReadAgain> mark_changed_sources(Document& document, const std:
         if (!written) continue;
         std::filesystem::path full = *written;
         if (full.is_relative() && !part_folder.empty()) full = part_folder / full;
-        auto stamp = stamp_source_file(full);
-        auto before = stamps.find(node.id);
-        if (before != stamps.end() && before->second != stamp) {
-            out.push_back(SourceReadAgain{node.id, *written});
-            invalidate_features_from_position(document, i);
-        }
-        now.emplace(node.id, stamp);
+        visit(i, *written, stamp_source_file(full));
     }
+}
+
+}  // namespace
+
+std::vector<SourceReadAgain> mark_changed_sources(Document& document, const std::filesystem::path& part_folder,
+                                                  SourceStamps& stamps) {
+    std::vector<SourceReadAgain> out;
+    std::vector<std::size_t> changed;
+    SourceStamps now;
+    stamp_sources(document, part_folder, [&](std::size_t i, const std::filesystem::path& written, auto stamp) {
+        const FeatureId& id = document.features[i].id;
+        auto before = stamps.find(id);
+        if (before != stamps.end() && before->second != stamp) {
+            out.push_back(SourceReadAgain{id, written});
+            changed.push_back(i);
+        }
+        now.emplace(id, stamp);
+    });
+    for (const std::size_t i : changed) invalidate_features_from_position(document, i);
     stamps = std::move(now);
     return out;
+}
+
+bool sources_changed(const Document& document, const std::filesystem::path& part_folder, const SourceStamps& stamps) {
+    bool changed = false;
+    stamp_sources(document, part_folder, [&](std::size_t i, const std::filesystem::path&, auto stamp) {
+        const auto before = stamps.find(document.features[i].id);
+        changed = changed || before == stamps.end() || before->second != stamp;
+    });
+    return changed;
 }
 
 }  // namespace cad

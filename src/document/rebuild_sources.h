@@ -56,4 +56,8 @@ using SourceStamps = std::unordered_map<FeatureId, std::optional<SourceFileStamp
 std::vector<SourceReadAgain> mark_changed_sources(Document& document, const std::filesystem::path& part_folder,
                                                   SourceStamps& stamps);
 
+// Whether a file a source-reading feature reads differs from its stamp in `stamps`, or has none
+// there: a result built from those stamps no longer shows what the files hold.
+bool sources_changed(const Document& document, const std::filesystem::path& part_folder, const SourceStamps& stamps);
+
 }  // namespace cad

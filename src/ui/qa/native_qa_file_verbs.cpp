@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "json/text.h"
+#include "platform/atomic_file.h"
 #include "platform/user_files.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
@@ -158,7 +159,7 @@ std::expected<void, std::string> qa_check_write_path(const fs::path& path,
         const long limit = ::pathconf(canonical_parent.c_str(), _PC_NAME_MAX);
         return std::unexpected("file name is too long: " + qa_path_text(path) + " (" +
                                std::to_string(path.filename().native().size()) + " bytes; the folder takes at most " +
-                               std::to_string(limit > 0 ? limit : 255) + ")");
+                               std::to_string(limit > 0 ? static_cast<std::size_t>(limit) : kDefaultNameMax) + ")");
     }
     if (ec && ec != std::errc::no_such_file_or_directory)
         return std::unexpected("cannot check " + qa_path_text(path) + " (" + ec.message() + ")");

@@ -54,6 +54,11 @@ std::optional<std::string> range_error(double value, DimensionValueClass kind) {
             if (value < 0.0) return "length cannot be negative";
             if (value == 0.0) return "length must be greater than zero";
             break;
+        case DimensionValueClass::Offset:
+            // Zero lines the two up (points over one another, lines on one line): a shape the
+            // user asks for. Only a negative value is refused.
+            if (value < 0.0) return "length cannot be negative";
+            break;
     }
     return std::nullopt;
 }
@@ -106,6 +111,9 @@ std::optional<DimensionValueClass> dimension_value_class(const sketch::Constrain
     if (std::holds_alternative<Radius>(relation)) return DimensionValueClass::Radius;
     if (std::holds_alternative<Diameter>(relation)) return DimensionValueClass::Diameter;
     if (std::holds_alternative<Angle>(relation)) return DimensionValueClass::Angle;
+    if (std::holds_alternative<HorizontalDistance>(relation) || std::holds_alternative<VerticalDistance>(relation) ||
+        std::holds_alternative<LineDistance>(relation))
+        return DimensionValueClass::Offset;
     if (is_dimension(relation)) return DimensionValueClass::Length;
     return std::nullopt;
 }
@@ -118,7 +126,8 @@ std::optional<std::string> format_dimension_value(const sketch::Constraint& rela
     std::string text;
     const std::string length = format_trimmed(mm_to_unit(*value, units), unit_decimals(units));
     switch (*kind) {
-        case DimensionValueClass::Length: text = length; break;
+        case DimensionValueClass::Length:
+        case DimensionValueClass::Offset: text = length; break;
         case DimensionValueClass::Radius: text = "R" + length; break;
         case DimensionValueClass::Diameter: text = "Ø" + length; break;
         case DimensionValueClass::Angle: text = format_trimmed(*value * kDegreesPerRadian, 3) + "°"; break;

@@ -19,7 +19,8 @@
 
 namespace cad::ui {
 
-enum class DimensionValueClass : std::uint8_t { Length, Radius, Diameter, Angle };
+// Offset: a horizontal, vertical or line-to-line distance, whose zero lines the two up.
+enum class DimensionValueClass : std::uint8_t { Length, Radius, Diameter, Angle, Offset };
 // None for a relation that carries no value.
 std::optional<DimensionValueClass> dimension_value_class(const sketch::Constraint& relation);
 

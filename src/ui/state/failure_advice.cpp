@@ -1,10 +1,12 @@
 #include "ui/state/failure_advice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad::ui {
 
@@ -17,7 +19,11 @@ struct SizeField {
     std::string_view fits;
 };
 
-std::string degrees(double value) { return format_number(value) + "\u00b0"; }
+// The records hold angles in radians; the page shows degrees, to the page's four decimals.
+std::string degrees(double radians) {
+    const double shown = std::round(radians * kRadToDeg * 1e4) / 1e4;
+    return format_number(shown == 0.0 ? 0.0 : shown) + "\u00b0";
+}
 
 std::optional<SizeField> size_field(const FeatureDef& def, UnitSystem units) {
     if (const auto* f = std::get_if<Fillet>(&def)) {

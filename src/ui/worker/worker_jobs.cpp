@@ -17,6 +17,7 @@
 #include "document/history.h"
 #include "document/rebuild_follow.h"
 #include "document/rebuild_release.h"
+#include "document/rebuild_sources.h"
 #include "viewport/display_mesh_data.h"
 #include "viewport/section_clip.h"
 
@@ -154,7 +155,10 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     RebuildResult result;
     result.generation = request.generation;
     std::optional<WorkerCache::KeptPreview> kept = std::exchange(cache.preview, std::nullopt);
+    // A file the part reads that changed since the preview read it is read again, not taken from
+    // the preview.
     if (kept && (kept->state.part_folder != request.part_folder || !same_part(document, kept->sent) ||
+                 sources_changed(document, request.part_folder, kept->state.source_stamps) ||
                  moves_references(document, cache.state, kept->state))) {
         release_rebuild_state(kernel, kept->state);
         kept.reset();

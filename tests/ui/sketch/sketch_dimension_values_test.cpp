@@ -48,6 +48,8 @@ TEST(DimensionInput, ReadsUnitsAndExpressionsAndNamesWhatItRefuses) {
         {"abc", UnitSystem::Millimeters, K::Length, "'abc' is not a number"},
         {"-3", UnitSystem::Millimeters, K::Length, "length cannot be negative"},
         {"0", UnitSystem::Millimeters, K::Length, "length must be greater than zero"},
+        {"0", UnitSystem::Millimeters, K::Offset, 0.0},  // a horizontal or vertical zero lines points up
+        {"-2", UnitSystem::Millimeters, K::Offset, "length cannot be negative"},
         {"=W-40", UnitSystem::Millimeters, K::Length, "length must be greater than zero", &scope},
         {"0", UnitSystem::Millimeters, K::Radius, "radius must be greater than zero"},
         {"-1", UnitSystem::Millimeters, K::Diameter, "diameter must be greater than zero"},

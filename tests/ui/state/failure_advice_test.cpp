@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cad_core/vec_checks.h"
+
 namespace cad::ui {
 namespace {
 
@@ -46,14 +48,14 @@ TEST(InfeasibleSizeAdvice, EachKindNamesItsFieldAndValue) {
         {Chamfer{.distance = 4}, "operation failed: chamfer failed: distance infeasible for the selected edges",
          UnitSystem::Millimeters,
          "Fillet1's Distance of 4 mm is too large for the selected edges: enter a smaller Distance."},
-        {Chamfer{.distance = 4, .angle = 45},
+        {Chamfer{.distance = 4, .angle = 45 * kDegToRad},
          "operation failed: chamfer failed: distance/angle infeasible for the selected edges", UnitSystem::Millimeters,
          "Fillet1's Distance of 4 mm at 45\u00b0 is too large for the selected edges: enter a smaller Distance."},
         {Shell{.thickness = 30},
          "operation failed: shell thickness 30 is infeasible for this body (smallest bounding-box extent 40.000)",
          UnitSystem::Millimeters,
          "Fillet1's Wall thickness of 30 mm is too large for this body: enter a smaller Wall thickness."},
-        {draft(80),
+        {draft(80 * kDegToRad),
          "operation failed: draft failed on face 2: not planar/cylindrical/conical, or the taper is infeasible",
          UnitSystem::Millimeters,
          "Fillet1's Angle of 80\u00b0 is too large for the selected faces: enter a smaller Angle."},

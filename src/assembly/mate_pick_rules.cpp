@@ -151,15 +151,9 @@ static_assert(std::is_same_v<std::variant_alternative_t<14, MateKind>, Slot> &&
                   std::is_same_v<std::variant_alternative_t<6, MateKind>, Width>,
               "the rows follow MateKind's order");
 
-std::optional<MateEntityGeometry> first_of(std::span<const MateEntityGeometry> list, E kind) {
-    for (const MateEntityGeometry& e : list)
-        if (e.kind == kind) return e;
-    return std::nullopt;
-}
-
 std::optional<MateEntityGeometry> first_in_order(std::span<const MateEntityGeometry> list, const EntityOrder& order) {
     for (std::uint8_t i = 0; i < order.count; ++i)
-        if (auto e = first_of(list, order.kinds[i])) return e;
+        if (auto e = first_entity_of(list, order.kinds[i])) return e;
     return std::nullopt;
 }
 
@@ -210,6 +204,12 @@ bool EntityFilter::accepts(MateEntityKind kind) const {
         case Mode::Except: return kind != first;
     }
     return true;
+}
+
+std::optional<MateEntityGeometry> first_entity_of(std::span<const MateEntityGeometry> list, MateEntityKind kind) {
+    for (const MateEntityGeometry& e : list)
+        if (e.kind == kind) return e;
+    return std::nullopt;
 }
 
 const MateKindTraits& mate_kind_traits(const MateKind& kind) { return kTraits[kind.index()]; }

@@ -102,6 +102,9 @@ bool admitted_mate_pair(const MateKind& kind, MateEntityKind a, MateEntityKind b
 // The kind inferred from the classes of two picks, when the pair suggests one.
 std::optional<MateKind> inferred_mate_kind(MatePickClass a, MatePickClass b);
 
+// The first entity of the kind in the list; none when it has none.
+std::optional<MateEntityGeometry> first_entity_of(std::span<const MateEntityGeometry> list, MateEntityKind kind);
+
 // The entity of the pick a mate of this kind takes by default; none when it takes none.
 std::optional<MateEntityGeometry> default_mate_entity(const MateKind& kind, const ComponentPick& pick);
 

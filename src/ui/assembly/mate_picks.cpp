@@ -29,13 +29,7 @@ using namespace mate_kind;
 using cad::operator-;  // the vector one, beside the view's point arithmetic
 using E = MateEntityKind;
 
-std::optional<MateEntityGeometry> first_of(std::span<const MateEntityGeometry> list, E kind) {
-    for (const MateEntityGeometry& e : list)
-        if (e.kind == kind) return e;
-    return std::nullopt;
-}
-
-bool holds(std::span<const MateEntityGeometry> list, E kind) { return first_of(list, kind).has_value(); }
+bool holds(std::span<const MateEntityGeometry> list, E kind) { return first_entity_of(list, kind).has_value(); }
 
 ComponentPick pick_of(const MatePickRecord& record) {
     return {record.label, record.entities, {}, record.edge_or_vertex, static_cast<MatePickClass>(record.pick_class)};
@@ -132,8 +126,8 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
                 candidates.push_back(std::move(e));
             }
         }
-        const auto plane = first_of(candidates, E::Plane);
-        const auto cylinder = first_of(candidates, E::Cylinder);
+        const auto plane = first_entity_of(candidates, E::Plane);
+        const auto cylinder = first_entity_of(candidates, E::Cylinder);
         element_label = plane                 ? plane->label
                         : cylinder            ? cylinder->label
                         : !candidates.empty() ? candidates.front().label

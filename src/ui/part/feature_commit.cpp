@@ -33,23 +33,27 @@ void drop_transient_edits(PartContext state) {
 
 }  // namespace
 
-std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def) {
+namespace {
+
+// The error of the preview of `def` for `target`, while the preview shown is that one.
+std::optional<std::string> preview_failure(ConstPartContext state, const FeatureDef& def, const PreviewTarget& target) {
     // The kernel without geometry builds nothing, so its previews say nothing about the definition.
     if (state.kernel().kernel_name() == "null") return std::nullopt;
     const auto& source = state.session.preview_source;
-    if (!source || source->target.existing || !source->error) return std::nullopt;
-    if (source->key != feature_preview_key(state, def, PreviewTarget{})) return std::nullopt;
+    if (!source || !(source->target == target) || !source->error) return std::nullopt;
+    if (source->key != feature_preview_key(state, def, target)) return std::nullopt;
     return source->error;
+}
+
+}  // namespace
+
+std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def) {
+    return preview_failure(state, def, PreviewTarget{});
 }
 
 std::optional<std::string> feature_edit_preview_failure(ConstPartContext state, const FeatureId& feature,
                                                         const FeatureDef& def) {
-    if (state.kernel().kernel_name() == "null") return std::nullopt;
-    const auto& source = state.session.preview_source;
-    const PreviewTarget target{true, feature};
-    if (!source || !(source->target == target) || !source->error) return std::nullopt;
-    if (source->key != feature_preview_key(state, def, target)) return std::nullopt;
-    return source->error;
+    return preview_failure(state, def, PreviewTarget{true, feature});
 }
 
 void fold_legacy_extrude_flags(FeatureDef& def) {

@@ -627,9 +627,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     }
     draw->PopClipRect();
     // The bars keep clear of the task pane over the view's right edge, which would cut them.
-    Rect bar_area = rect;
-    bar_area.max.x = std::max(bar_area.min.x, bar_area.max.x - explorer_width);
-    show_floating_bars(ctx, state, bar_area);
+    show_floating_bars(ctx, state, uncovered);
     named_view_window(ctx, ViewContext{state});
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.

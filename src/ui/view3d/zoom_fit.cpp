@@ -202,7 +202,7 @@ void keep_sketch_in_view(DocumentSession& state, const SketchId& sketch, double 
     // The half extents the view shows at its target, less a margin for the panels over its edges
     // (the task pane, the view cube).
     const double a = std::isfinite(aspect) && aspect > 0 ? aspect : 1.0;
-    const double half_height = 0.85 * state.camera.distance * std::tan(state.camera.fov_y / 2);
+    const double half_height = 0.85 * camera_half_height(state.camera);
     const double half_width = half_height * a;
     const CameraBasis basis = camera_basis(state.camera);
     for (int corner = 0; corner < 8; ++corner) {

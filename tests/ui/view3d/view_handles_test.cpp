@@ -363,5 +363,27 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     EXPECT_EQ(steps(), before + 1);
 }
 
+// The box goes with its handle: when the selection leaves the feature, and when a command starts
+// waiting for a pick (Sketch hides the handles); a box of the selected feature stays.
+TEST_F(BlockInView, TheValueBoxGoesWhenItsHandleIsNoLongerShown) {
+    TestUi ui;
+    const auto frame = [&] { ui.frame([&](UiContext& ctx) { handle_value_box(ctx, PartContext{state()}); }); };
+    open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
+    frame();
+    EXPECT_TRUE(state().part_mode->dimension_edit);
+
+    state().selection = {SelectionItem::face(block.bytes(), 0)};
+    frame();
+    EXPECT_FALSE(state().part_mode->dimension_edit) << "the selection moved to a face";
+
+    state().selection = {SelectionItem::feature(block)};
+    open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
+    PanelEditState::ProfileStep waiting;
+    waiting.kind = ProfileCommandKind::Sketch;
+    state().part_mode->panel_edit.profile_step = waiting;
+    frame();
+    EXPECT_FALSE(state().part_mode->dimension_edit) << "Sketch waits for its plane";
+}
+
 }  // namespace
 }  // namespace cad::ui

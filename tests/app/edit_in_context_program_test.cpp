@@ -99,12 +99,8 @@ TEST_F(EditInContextProgram, PartCommandsAskForEditPartAndSketchOnAFaceInContext
     ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
     // Each command refuses at once and leaves nothing waiting: the next is refused the same way.
     const std::pair<const char*, const char*> commands[] = {
-        {"Sketch", "Sketch"},
-        {"3D Sketch", "3D Sketch"},
-        {"Extrude", "Extruded Boss/Base"},
-        {"Hole Wizard", "Hole Wizard"},
-        {"Revolve", "Revolve"},
-        {"Linear Pattern", "Linear Pattern"},
+        {"Sketch", "Sketch"},           {"3D Sketch", "3D Sketch"}, {"Extrude", "Extruded Boss/Base"},
+        {"Hole Wizard", "Hole Wizard"}, {"Revolve", "Revolve"},     {"Linear Pattern", "Linear Pattern"},
     };
     for (const auto& [command, title] : commands) {
         const Json refused = ok(qa, "command", {{"name", command}});

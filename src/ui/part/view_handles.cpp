@@ -31,7 +31,7 @@ namespace {
 
 // Each label names the value its handle changes: a hole's first handle drives its depth, not
 // its diameter, and its second the counterbore's depth, so the two read apart.
-constexpr std::array<std::string_view, 8> kLabelWords{"Depth", "Depth 2", "Flange",  "Depth", "Counterbore depth",
+constexpr std::array<std::string_view, 8> kLabelWords{"Depth",  "Depth 2", "Flange",   "Depth", "Counterbore depth",
                                                       "Radius", "Chamfer", "Thickness"};
 
 constexpr Color32 kHoverColor = Color32::opaque(80, 180, 255);

@@ -29,10 +29,14 @@ TEST(HandleLabels, ShowTheValueInTheDisplayUnitWithThreeDecimals) {
         const char* text;
     };
     const Case cases[] = {
-        {UnitSystem::Millimeters, 0, 10, "Depth 10.000 mm"}, {UnitSystem::Inches, 0, 25.4, "Depth 1.000 in"},
-        {UnitSystem::Meters, 5, 1500, "Radius 1.500 m"},     {UnitSystem::Centimeters, 7, 2, "Thickness 0.200 cm"},
-        {UnitSystem::Feet, 3, 304.8, "Depth 1.000 ft"},      {UnitSystem::Millimeters, 0, -10, "Depth 10.000 mm"},
-        {UnitSystem::Millimeters, 1, 4, "Depth 2 4.000 mm"}, {UnitSystem::Millimeters, 6, 0.5, "Chamfer 0.500 mm"},
+        {UnitSystem::Millimeters, 0, 10, "Depth 10.000 mm"},
+        {UnitSystem::Inches, 0, 25.4, "Depth 1.000 in"},
+        {UnitSystem::Meters, 5, 1500, "Radius 1.500 m"},
+        {UnitSystem::Centimeters, 7, 2, "Thickness 0.200 cm"},
+        {UnitSystem::Feet, 3, 304.8, "Depth 1.000 ft"},
+        {UnitSystem::Millimeters, 0, -10, "Depth 10.000 mm"},
+        {UnitSystem::Millimeters, 1, 4, "Depth 2 4.000 mm"},
+        {UnitSystem::Millimeters, 6, 0.5, "Chamfer 0.500 mm"},
         {UnitSystem::Millimeters, 4, 4, "Counterbore depth 4.000 mm"},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,9 @@
 // - the Fillet's in-view radius box shows the radius the page's field holds, and the page's
 //   Cancel closes the page while the box is open;
 // - a face the Mirror page refuses does not stay selected;
-// - Edit Positions of a hole opens on its centres without a tool, so a centre is dragged.
+// - Edit Positions of a hole opens on its centres without a tool, so a centre is dragged;
+// - Sketch waiting for its plane takes a click on the middle of a face where the selected
+//   extrusion's depth handle stands, and the first circle drawn there is kept.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,6 +126,40 @@ TEST_F(ClicksThatLandProgram, EditPositionsLetsACentreBeDragged) {
     ASSERT_EQ(points.size(), 1u) << "one centre, moved";
     EXPECT_NEAR(points[0][0], 40, 1.0);
     EXPECT_NEAR(points[0][1], 10, 1.0);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(ClicksThatLandProgram, SketchTakesTheFaceUnderTheSelectedFeaturesHandle) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    settled_state(qa);
+    // Extrude1 selected, as it is after its page is accepted: its depth arrow ends at the middle
+    // of the top face.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json waiting = ok(qa, "command", {{"name", "Sketch"}});
+    ASSERT_EQ(status_of(waiting), "Sketch: select a plane or planar face to sketch on") << waiting.dump(2);
+    EXPECT_FALSE(test::qa_shows(qa, "Button", "Depth 40.000 mm")) << "no handle while Sketch waits for its plane";
+    const Json entered = ok(qa, "pick_world", {{"x", 0.0}, {"y", 0.0}, {"z", 40.0}});
+    ASSERT_EQ(entered["mode"], "SketchEdit") << entered.dump(2);
+    EXPECT_EQ(status_of(entered), "Sketch on a face of Extrude1");
+    // The next tool is taken, and its first circle is drawn on the face.
+    ok(qa, "command", {{"name", "Circle"}});
+    ok(qa, "pick_world", {{"x", 10.0}, {"y", 10.0}, {"z", 40.0}});
+    ok(qa, "pick_world", {{"x", 25.0}, {"y", 10.0}, {"z", 40.0}});
+    ok(qa, "command", {{"name", "Exit Sketch"}});
+    const Document part = saved_part(qa);
+    int circles = 0;
+    for (const auto& [id, node] : part.sketches) {
+        if (node.name != "Sketch2") continue;
+        EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(node.plane.as_variant())) << "on the top face";
+        for (const auto& [eid, e] : node.sketch.entities)
+            if (const auto* c = std::get_if<sketch::Circle>(&e.geo)) {
+                ++circles;
+                EXPECT_NEAR(c->radius, 15, 1.0);
+            }
+    }
+    EXPECT_EQ(circles, 1);
     ok(qa, "quit", {{"discard", true}});
 }
 

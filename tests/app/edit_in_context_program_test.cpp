@@ -2,7 +2,9 @@
 // where it sits among the other components. In the edited part's own coordinates the spacer and
 // the other occurrence of the same block are drawn around it; the occurrence shows the edit
 // before it is saved (the rollback bar moved above the block's extrusion empties both); a click
-// on another component is refused with the reason and selects nothing.
+// on another component is refused with the reason and selects nothing. In the assembly itself the
+// part commands ask for Edit Part instead of waiting for a pick no click can give; in context the
+// Sketch takes the face that is clicked.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -88,6 +90,32 @@ TEST_F(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
               "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
               "Right (Exit Edit Part to work on Spacer)");
     EXPECT_TRUE(settled_state(qa)["data"]["selection"]["items"].empty());
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(EditInContextProgram, PartCommandsAskForEditPartAndSketchOnAFaceInContext) {
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, dir / "block.cadpart");
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
+    // Each command refuses at once and leaves nothing waiting: the next is refused the same way.
+    const std::pair<const char*, const char*> commands[] = {
+        {"Sketch", "Sketch"},           {"3D Sketch", "3D Sketch"}, {"Extrude", "Extruded Boss/Base"},
+        {"Hole Wizard", "Hole Wizard"}, {"Revolve", "Revolve"},     {"Linear Pattern", "Linear Pattern"},
+    };
+    for (const auto& [command, title] : commands) {
+        const Json refused = ok(qa, "command", {{"name", command}});
+        EXPECT_EQ(refused["mode"], "Assembly") << command;
+        EXPECT_EQ(status_of(refused), std::string(title) + ": available while editing a part");
+    }
+    // Edit Part on Left, then Sketch on its top face: the sketch opens on that face.
+    ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});
+    ASSERT_EQ(settled_state(qa)["data"]["assembly"]["selected"], Json::array({"Left"}));
+    ASSERT_EQ(ok(qa, "command", {{"name", "Edit Part"}})["mode"], "Part");
+    const Json waiting = ok(qa, "command", {{"name", "Sketch"}});
+    EXPECT_EQ(status_of(waiting), "Sketch: select a plane or planar face to sketch on");
+    const Json entered = ok(qa, "pick_world", {{"x", 10}, {"y", 10}, {"z", 40}});
+    EXPECT_EQ(entered["mode"], "SketchEdit") << entered.dump(2);
+    EXPECT_EQ(status_of(entered), "Sketch on a face of Extrude1");
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -5,7 +5,8 @@
 //   Shell's "Thickness" gone from the view once its page is accepted;
 // - a Linear Pattern page open on the extrusion shows no "Depth" handle of the extrusion;
 // - a 5 mm cut into the top face reads "Depth 5.000 mm" at its profile;
-// - a counterbored hole's two depths rise from its centre along the placement normal.
+// - a counterbored hole's two depths rise from its centre along the placement normal, each
+//   labelled by the depth it changes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -156,7 +157,7 @@ TEST_F(HandlesOnFeaturesProgram, ACutsDepthReadsAsTypedAndAHolesDepthsRiseFromIt
     test::screenshot_image(qa, "hole-handles");
     const auto mouth = test::window_point(qa, 70, 25, 21);
     const auto depth = handle_label_at(qa, "Depth 12.000 mm");
-    const auto recess = handle_label_at(qa, "Depth 4.000 mm");
+    const auto recess = handle_label_at(qa, "Counterbore depth 4.000 mm");
     // Up the screen from the centre (+Z), the deeper one farther; both near the hole's axis.
     EXPECT_LT(recess[1], mouth[1]);
     EXPECT_LT(depth[1], recess[1]);

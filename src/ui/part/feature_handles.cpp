@@ -467,6 +467,15 @@ void follow_handle_values(PartContext state, std::span<const FeatureHandle> hand
     }
 }
 
+bool value_box_orphaned(ConstPartContext state) {
+    const std::optional<DimensionEditState>& box = state.part_mode.dimension_edit;
+    if (!box) return false;
+    if (state.part_mode.panel_edit.profile_step) return true;
+    const std::optional<HandleSubject> subject = handle_subject(state);
+    if (!subject) return true;
+    return box->target != (subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt);
+}
+
 void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
     if (!state.part_mode.draft()) {

@@ -108,6 +108,9 @@ std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSyste
 // An open value box the user has not typed into follows its dimension's value as the page or a
 // drag changes it, so that the box and the page's field never show two values.
 void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles);
+// An open value box whose handle the view no longer shows: its feature is not the handles'
+// subject any more (the selection moved on, another page opened) or a command waits for a pick.
+bool value_box_orphaned(ConstPartContext state);
 
 // Opens the value box of a handle's dimension at (x, y) screen points with the value in the
 // part's display unit: on the open new feature's definition, else on the first selected item

@@ -154,7 +154,7 @@ std::optional<std::string> part_mode_refusal(const DocumentSession& state, std::
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return fmt::format("{}: exit the sketch first", title);
         case EditorMode::Assembly:
-        case EditorMode::Drawing: return fmt::format("{}: available while editing a part", title);
+        case EditorMode::Drawing: return part_editing_refusal(state, title);
     }
     return std::nullopt;
 }

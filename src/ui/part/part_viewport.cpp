@@ -35,13 +35,15 @@ public:
     }
 
     // The feature handles, after the section handle and a Ctrl-drag plane; a drag under way keeps
-    // its handle wherever the pointer goes until it is released.
+    // its handle wherever the pointer goes until it is released. A command waiting for its plane
+    // or face (Sketch too) shows none: the selected feature's handle would take the very click on
+    // the face that the command waits for.
     bool pointer_step(ViewportFrame& frame, ViewportScene& /*scene*/) override {
         AppState& state = frame.state;
         handles_ = {};
         const bool allowed = !frame.held && !frame.busy &&
                              (state.part_mode->feature_drag || (!frame.over_controls && !frame.over_explorer &&
-                                                                !profile_feature_pending(ConstPartContext{state}) &&
+                                                                !profile_command_waiting(ConstPartContext{state}) &&
                                                                 !state.measure_tool_active && !state.face_menu_item));
         if (!allowed) {
             state.part_mode->hovered_handle = {};

@@ -12,6 +12,7 @@
 #include "ui/part/page_openers.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/mode_facts.h"
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 
@@ -50,6 +51,11 @@ bool pm_command_displaced(ConstPartContext state) {
 }
 
 bool begin_pm_command(PartContext state, std::unique_ptr<PmCommand> command, std::optional<std::uint64_t> origin) {
+    // The page would open on the tab's hidden part, out of sight in an assembly or a drawing.
+    if (auto refusal = part_editing_refusal(state.session, command->display_name())) {
+        state.status_text = std::move(*refusal);
+        return false;
+    }
     if (auto active = pm_excluding_activity(state)) {
         state.status_text = fmt::format("{}: finish or cancel the active {} before starting another feature",
                                         command->display_name(), *active);

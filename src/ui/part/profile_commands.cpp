@@ -26,6 +26,7 @@
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_facts.h"
@@ -231,6 +232,11 @@ std::optional<std::string> feature_busy_refusal(PartContext state, ProfileComman
 }
 
 bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
+    // An assembly's or a drawing's tab has no part to take the pick the command would wait for.
+    if (auto refusal = part_editing_refusal(state, profile_command_name(kind))) {
+        state.status_text = std::move(*refusal);
+        return false;
+    }
     if (auto refusal = feature_busy_refusal(PartContext{state}, kind)) {
         state.status_text = std::move(*refusal);
         return false;

@@ -9,6 +9,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/feature_handles.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -53,6 +54,12 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
 
 void handle_value_box(UiContext& ctx, PartContext state) {
     if (!state.part_mode.dimension_edit) return;
+    // A box left behind by its handle would come back later, over a model it no longer matches,
+    // and still commit to the feature it opened on.
+    if (value_box_orphaned(ConstPartContext{state})) {
+        drop_dimension_edit(state);
+        return;
+    }
     ValueEntryRequest request{state.part_mode.dimension_edit->dimension, state.part_mode.dimension_edit->text,
                               std::exchange(state.part_mode.dimension_edit->replaced, false)};
     ImGui::SetNextWindowPos(ImVec2(state.part_mode.dimension_edit->x, state.part_mode.dimension_edit->y),

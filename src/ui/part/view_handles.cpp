@@ -29,9 +29,10 @@ using cad::operator*;
 
 namespace {
 
-// A hole's first handle drives its depth, so it reads "Depth" like the second.
-constexpr std::array<std::string_view, 8> kLabelWords{"Depth", "Depth 2", "Flange",  "Depth",
-                                                      "Depth", "Radius",  "Chamfer", "Thickness"};
+// Each label names the value its handle changes: a hole's first handle drives its depth, not
+// its diameter, and its second the counterbore's depth, so the two read apart.
+constexpr std::array<std::string_view, 8> kLabelWords{"Depth",  "Depth 2", "Flange",   "Depth", "Counterbore depth",
+                                                      "Radius", "Chamfer", "Thickness"};
 
 constexpr Color32 kHoverColor = Color32::opaque(80, 180, 255);
 constexpr Color32 kLabelFill = Color32{16, 20, 27, 220};

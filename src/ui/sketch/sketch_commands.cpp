@@ -15,6 +15,7 @@
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/plane_summary.h"
 #include "ui/state/sketch_mode_state.h"
@@ -74,6 +75,12 @@ std::string without_trailing_stops(std::string_view text) {
 }  // namespace
 
 bool sketch_command_blocked_reason(SketchContext state, std::string_view command) {
+    // Not in an assembly or a drawing: a wait for a plane there would take no click, and a sketch
+    // would open on the tab's hidden part.
+    if (auto refusal = part_editing_refusal(state.session, command)) {
+        state.status_text = std::move(*refusal);
+        return false;
+    }
     // A second sketch command replaces the first one's wait for a plane instead of tripping on it.
     if (is_sketch_plane_pick(state.part_mode.panel_edit)) end_profile_step(state);
     const std::optional<std::string_view> edit = blocking_edit(state);

@@ -1,5 +1,7 @@
 #include "ui/state/mode_facts.h"
 
+#include <fmt/format.h>
+
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -19,5 +21,10 @@ bool in_sketch_mode(const AppState& s) { return mode_is(s, EditorMode::Sketch); 
 bool in_assembly_mode(const AppState& s) { return mode_is(s, EditorMode::Assembly); }
 bool in_drawing_mode(const AppState& s) { return mode_is(s, EditorMode::Drawing); }
 bool can_open_sheet_metal_tables(const AppState& s) { return in_part_mode(s) && is_sheet_metal(s); }
+
+std::optional<std::string> part_editing_refusal(const DocumentSession& s, std::string_view title) {
+    if (!mode_is(s, EditorMode::Assembly) && !mode_is(s, EditorMode::Drawing)) return std::nullopt;
+    return fmt::format("{}: available while editing a part", title);
+}
 
 }  // namespace cad::ui

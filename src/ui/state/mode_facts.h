@@ -4,9 +4,14 @@
 // command registry names them as availability rules too (ui/commands/command_predicates.h). Pure
 // reads; UI thread.
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 // The part is shown as its flat pattern (the user turned Flat Pattern on).
 bool flat_pattern_shown(const DocumentSession& state);
@@ -18,5 +23,8 @@ bool in_assembly_mode(const AppState& state);
 bool in_drawing_mode(const AppState& state);
 // Part mode on a sheet-metal part.
 bool can_open_sheet_metal_tables(const AppState& state);
+// "{title}: available while editing a part" in an assembly or a drawing, whose tab shows no part
+// to build on; none in the part and sketch modes (editing a component in context is part mode).
+std::optional<std::string> part_editing_refusal(const DocumentSession& state, std::string_view title);
 
 }  // namespace cad::ui

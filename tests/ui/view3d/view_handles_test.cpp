@@ -29,10 +29,15 @@ TEST(HandleLabels, ShowTheValueInTheDisplayUnitWithThreeDecimals) {
         const char* text;
     };
     const Case cases[] = {
-        {UnitSystem::Millimeters, 0, 10, "Depth 10.000 mm"}, {UnitSystem::Inches, 0, 25.4, "Depth 1.000 in"},
-        {UnitSystem::Meters, 5, 1500, "Radius 1.500 m"},     {UnitSystem::Centimeters, 7, 2, "Thickness 0.200 cm"},
-        {UnitSystem::Feet, 3, 304.8, "Depth 1.000 ft"},      {UnitSystem::Millimeters, 0, -10, "Depth 10.000 mm"},
-        {UnitSystem::Millimeters, 1, 4, "Depth 2 4.000 mm"}, {UnitSystem::Millimeters, 6, 0.5, "Chamfer 0.500 mm"},
+        {UnitSystem::Millimeters, 0, 10, "Depth 10.000 mm"},
+        {UnitSystem::Inches, 0, 25.4, "Depth 1.000 in"},
+        {UnitSystem::Meters, 5, 1500, "Radius 1.500 m"},
+        {UnitSystem::Centimeters, 7, 2, "Thickness 0.200 cm"},
+        {UnitSystem::Feet, 3, 304.8, "Depth 1.000 ft"},
+        {UnitSystem::Millimeters, 0, -10, "Depth 10.000 mm"},
+        {UnitSystem::Millimeters, 1, 4, "Depth 2 4.000 mm"},
+        {UnitSystem::Millimeters, 6, 0.5, "Chamfer 0.500 mm"},
+        {UnitSystem::Millimeters, 4, 4, "Counterbore depth 4.000 mm"},
     };
     for (const Case& c : cases) {
         FeatureHandle h;
@@ -360,6 +365,28 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(depth(), 20);
     EXPECT_EQ(steps(), before + 1);
+}
+
+// The box goes with its handle: when the selection leaves the feature, and when a command starts
+// waiting for a pick (Sketch hides the handles); a box of the selected feature stays.
+TEST_F(BlockInView, TheValueBoxGoesWhenItsHandleIsNoLongerShown) {
+    TestUi ui;
+    const auto frame = [&] { ui.frame([&](UiContext& ctx) { handle_value_box(ctx, PartContext{state()}); }); };
+    open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
+    frame();
+    EXPECT_TRUE(state().part_mode->dimension_edit);
+
+    state().selection = {SelectionItem::face(block.bytes(), 0)};
+    frame();
+    EXPECT_FALSE(state().part_mode->dimension_edit) << "the selection moved to a face";
+
+    state().selection = {SelectionItem::feature(block)};
+    open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
+    PanelEditState::ProfileStep waiting;
+    waiting.kind = ProfileCommandKind::Sketch;
+    state().part_mode->panel_edit.profile_step = waiting;
+    frame();
+    EXPECT_FALSE(state().part_mode->dimension_edit) << "Sketch waits for its plane";
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-TEST(CommandTable, EveryCommandAnswersAsTheTableSaysInEachState) {
+TEST(CommandAnswers, EveryCommandAnswersAsTheTableSaysInEachState) {
     cad::test::TempDir dir;
     const std::vector<std::string> got = lines_of(table_text(dir));
     const std::vector<std::string> want = lines_of(cad::test::read_fixture("commands/availability.txt"));

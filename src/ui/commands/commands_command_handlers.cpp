@@ -15,6 +15,7 @@
 #include "ui/part/part_command_handlers.h"
 #include "ui/state/command_poll.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

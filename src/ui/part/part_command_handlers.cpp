@@ -20,6 +20,7 @@
 #include "ui/state/command_poll.h"
 #include "ui/state/component_state.h"
 #include "ui/state/mode_facts.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

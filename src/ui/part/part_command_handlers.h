@@ -7,11 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/state/part_context.h"
-
 namespace cad::ui {
 
 class CommandTable;
+struct ConstPartContext;
 
 void register_part_commands(CommandTable& table);
 

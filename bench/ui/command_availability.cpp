@@ -1,8 +1,8 @@
-// What one availability answer costs: from the command's own registry row (a scan of the rows
-// and one predicate), against the reference answer that builds every palette entry (157 rows
-// with their predicates and joined keywords, the templates and the configurations) and takes the
-// first match. Menus, buttons and the dispatcher ask many times a frame, so the row is the path
-// they use. The workload names the row asked about: 1 is found first, 157 last.
+// What one availability answer costs: from the command's record (a scan of the registry rows to
+// see that one offers it, and the record's rule), against the answer that builds every palette
+// entry (158 rows with their rules and joined keywords, the templates and the configurations)
+// and takes the first match. Menus, buttons and the dispatcher ask many times a frame, so the
+// record is the path they use. The workload names the row asked about: 1 is found first, 157 late.
 
 #include <benchmark/benchmark.h>
 

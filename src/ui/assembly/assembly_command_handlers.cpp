@@ -1,7 +1,9 @@
 #include "ui/assembly/assembly_command_handlers.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "assembly/assembly_edits.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_insert.h"
@@ -11,57 +13,181 @@
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/toolbox_fastener_window.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/command_handler_table.h"
+#include "ui/state/command_poll.h"
+#include "ui/state/component_state.h"
 
 namespace cad::ui {
 
-void register_assembly_command_handlers(CommandHandlerTable& table) {
-    using K = CommandKind;
+namespace {
+
+using K = CommandKind;
+
+constexpr std::string_view kAssemblyOnly = "Available in Assembly mode only";
+
+// ---- availability
+
+bool in_assembly(const DocumentSession& s) { return s.editor_mode == EditorMode::Assembly; }
+
+// Assembly mode, where `ok` also holds.
+std::optional<std::string_view> in_assembly_unless(const DocumentSession& s, bool ok, std::string_view reason) {
+    if (!in_assembly(s)) return kAssemblyOnly;
+    return reason_unless(ok, reason);
+}
+
+bool component_selected(const DocumentSession& s) {
+    return s.assembly_mode->selected_component.has_value() || !s.assembly_mode->selected_components.empty();
+}
+
+std::optional<std::string_view> outside_assembly(const DocumentSession& s) {
+    return reason_unless(in_assembly(s), kAssemblyOnly);
+}
+std::optional<std::string_view> no_component(const DocumentSession& s) {
+    return in_assembly_unless(s, !s.assembly.components.empty(), "Insert a component first");
+}
+std::optional<std::string_view> fewer_than_two_components(const DocumentSession& s) {
+    return in_assembly_unless(s, s.assembly.components.size() >= 2, "Insert at least two components to mate");
+}
+std::optional<std::string_view> no_seed_selected(const DocumentSession& s) {
+    return in_assembly_unless(s, component_selected(s), "Select the seed component first");
+}
+std::optional<std::string_view> nothing_to_isolate(const DocumentSession& s) {
+    return in_assembly_unless(s, component_selected(s), "Select the components to isolate first");
+}
+std::optional<std::string_view> nothing_to_mate_to_origin(const DocumentSession& s) {
+    return in_assembly_unless(s, component_selected(s), "Select the component to mate to the assembly origin first");
+}
+std::optional<std::string_view> no_hidden_components(const DocumentSession& s) {
+    const bool hidden = std::ranges::any_of(s.assembly.components, [&](const ComponentInstance& component) {
+        return !component_is_visible(s.assembly, component.id);
+    });
+    return in_assembly_unless(s, hidden, "No hidden components");
+}
+std::optional<std::string_view> no_isolate_active(const DocumentSession& s) {
+    return in_assembly_unless(s, component_session(s).isolated_components.has_value(), "No isolate active");
+}
+
+// While a part is edited in context the command is Exit Edit Part, always offered.
+std::optional<std::string_view> edit_part_unavailable(const DocumentSession& s) {
+    if (s.assembly_mode->in_context_edit) return std::nullopt;
+    if (!in_assembly(s)) return kAssemblyOnly;
+    return edit_part_unavailable_reason(s, selected_component_ids(s));
+}
+
+std::optional<std::string_view> not_opened_from_an_assembly(const AppState& s) {
+    return reason_unless(s.editor_mode == EditorMode::Part && return_target_available(s),
+                         "Available after opening a part from an assembly");
+}
+
+}  // namespace
+
+void register_assembly_commands(CommandTable& table) {
     // ---- moving components
-    table.add(K::AsmMoveComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state, false); });
-    table.add(K::AsmRotateComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state, true); });
+    table.add({K::AsmMoveComponent,
+               "AsmMoveComponent",
+               {79},
+               [](AppState& state, const AppCommand&) { show_component_gizmo(state, false); },
+               poll_from<no_component>});
+    table.add({K::AsmRotateComponent,
+               "AsmRotateComponent",
+               {80},
+               [](AppState& state, const AppCommand&) { show_component_gizmo(state, true); },
+               poll_from<no_component>});
 
     // ---- components
-    table.add(K::InsertAssemblyComponent,
-              [](AppState& state, const AppCommand&) { cmd_insert_assembly_component(state); });
-    table.add(K::NewPartComponent, [](AppState& state, const AppCommand&) {
-        // The new part is empty: it opens at once to be modelled.
-        if (const std::optional<ComponentId> made = cmd_new_part_component(state))
-            dispatch_app_command(state, command::open_component_part(*made));
-    });
-    table.add(K::ToolboxFastener, [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state); });
-    table.add(K::BeginComponentPattern, [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state); });
-    table.add(K::ShowHiddenComponents, [](AppState& state, const AppCommand&) { show_all_hidden_components(state); });
-    table.add(K::IsolateComponents,
-              [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); });
-    table.add(K::ExitIsolate, [](AppState& state, const AppCommand&) { cmd_exit_isolate(state); });
-    table.add(K::BeginExplodedView, [](AppState& state, const AppCommand&) {
-        if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
-    });
-    table.add(K::OpenComponentPart, [](AppState& state, const AppCommand& command) {
-        if (state.editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
-    });
-    table.add(K::ReturnToAssembly, [](AppState& state, const AppCommand&) { cmd_return_to_assembly(state); });
+    table.add({K::InsertAssemblyComponent,
+               "InsertAssemblyComponent",
+               {75},
+               [](AppState& state, const AppCommand&) { cmd_insert_assembly_component(state); },
+               poll_from<outside_assembly>});
+    table.add({K::NewPartComponent,
+               "NewPartComponent",
+               {76},
+               [](AppState& state, const AppCommand&) {
+                   // The new part is empty: it opens at once to be modelled.
+                   if (const std::optional<ComponentId> made = cmd_new_part_component(state))
+                       dispatch_app_command(state, command::open_component_part(*made));
+               },
+               poll_from<outside_assembly>});
+    table.add({K::ToolboxFastener,
+               "ToolboxFastener",
+               {78},
+               [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state); },
+               poll_from<outside_assembly>});
+    table.add({K::BeginComponentPattern,
+               "BeginComponentPattern",
+               {81},
+               [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state); },
+               poll_from<no_seed_selected>});
+    table.add({K::ShowHiddenComponents,
+               "ShowHiddenComponents",
+               {82},
+               [](AppState& state, const AppCommand&) { show_all_hidden_components(state); },
+               poll_from<no_hidden_components>});
+    table.add({K::IsolateComponents,
+               "IsolateComponents",
+               {83},
+               [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); },
+               poll_from<nothing_to_isolate>});
+    table.add({K::ExitIsolate,
+               "ExitIsolate",
+               {83},
+               [](AppState& state, const AppCommand&) { cmd_exit_isolate(state); },
+               poll_from<no_isolate_active>});
+    table.add({K::BeginExplodedView,
+               "BeginExplodedView",
+               {86},
+               [](AppState& state, const AppCommand&) {
+                   if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
+               },
+               poll_from<no_component>});
+    table.add({K::OpenComponentPart, "OpenComponentPart", {93}, [](AppState& state, const AppCommand& command) {
+                   if (state.editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
+               }});
+    table.add({K::ReturnToAssembly,
+               "ReturnToAssembly",
+               {75},
+               [](AppState& state, const AppCommand&) { cmd_return_to_assembly(state); },
+               poll_from<not_opened_from_an_assembly>});
 
     // ---- mates
-    table.add(K::BeginMate, [](AppState& state, const AppCommand&) { cmd_begin_mate(AssemblyContext{state}); });
-    table.add(K::MateToOrigin, [](AppState& state, const AppCommand&) {
-        cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state));
-    });
+    table.add({K::BeginMate,
+               "BeginMate",
+               {77},
+               [](AppState& state, const AppCommand&) { cmd_begin_mate(AssemblyContext{state}); },
+               poll_from<fewer_than_two_components>});
+    table.add({K::MateToOrigin,
+               "MateToOrigin",
+               {84},
+               [](AppState& state, const AppCommand&) {
+                   cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state));
+               },
+               poll_from<nothing_to_mate_to_origin>});
 
     // ---- checks and Edit Part
-    table.add(K::CheckInterferences, [](AppState& state, const AppCommand&) {
-        cmd_check_interferences(AssemblyContext{state});
-        // The report is the command's answer: show it where the user is looking.
-        if (state.assembly_mode->interference.report) state.status_text = *state.assembly_mode->interference.report;
-    });
-    table.add(K::MeasureClearance, [](AppState& state, const AppCommand&) {
-        measure_clearance_command(AssemblyContext{state});
-        if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
-    });
-    table.add(K::EditPart, [](AppState& state, const AppCommand&) { cmd_edit_part_in_context(state); });
+    table.add({K::CheckInterferences,
+               "CheckInterferences",
+               {63},
+               [](AppState& state, const AppCommand&) {
+                   cmd_check_interferences(AssemblyContext{state});
+                   // The report is the command's answer: show it where the user is looking.
+                   if (state.assembly_mode->interference.report)
+                       state.status_text = *state.assembly_mode->interference.report;
+               },
+               poll_from<outside_assembly>});
+    table.add({K::MeasureClearance,
+               "MeasureClearance",
+               {62},
+               [](AppState& state, const AppCommand&) {
+                   measure_clearance_command(AssemblyContext{state});
+                   if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
+               },
+               poll_from<outside_assembly>});
+    table.add({K::EditPart,
+               "EditPart",
+               {85},
+               [](AppState& state, const AppCommand&) { cmd_edit_part_in_context(state); },
+               poll_from<edit_part_unavailable>});
 }
 
 }  // namespace cad::ui

@@ -1,35 +1,40 @@
-// Palette entries and availability; the unavailable reasons are in command_reasons.cpp.
+// Availability and its sentences from the commands' records, and the palette entries.
 #include "ui/commands/command_availability.h"
 
 #include <iterator>
 
+#include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
 
 namespace cad::ui {
 
 namespace {
 
-std::size_t recent_file_count(const AppState& s) { return s.recent_files.paths.size(); }
-
 // The path as text, with bytes that are not UTF-8 shown as U+FFFD.
 std::string recent_title(const std::filesystem::path& path) { return "Open Recent: " + lossy_path_text(path); }
-
-bool templates_offered(const DocumentSession& s) {
-    return s.editor_mode == EditorMode::Part || s.editor_mode == EditorMode::Sketch;
-}
 
 std::string template_title(const std::filesystem::path& path) {
     return "New From Template: " + usable_file_stem(path).value_or("Template");
 }
 
-// The configuration at a position of the name order, when there is one.
-const std::string* configuration_name_at(const DocumentSession& s, std::uint64_t index) {
-    if (index >= s.part.configurations.size()) return nullptr;
-    return &std::next(s.part.configurations.begin(), static_cast<std::ptrdiff_t>(index))->first;
+// The record's answer; none where its kind has no rule.
+std::optional<CommandUnavailable> record_answer(const AppState& state, const AppCommand& command) {
+    const CommandRecord* record = command_record(command.kind);
+    if (!record || !record->unavailable) return std::nullopt;
+    return record->unavailable(state, command);
 }
 
-bool configuration_switchable(const DocumentSession& s, const std::string& name) {
-    return s.part.active_config != name;
+// A command is offered by its registry row, or for the list kinds by its entry in the list.
+bool offered(const AppCommand& command) {
+    return payload_kind(command.kind) == PayloadKind::Index || find_registry_row(command) != nullptr;
+}
+
+// Why the command cannot run now; none: it can. A command nothing offers cannot, and says its
+// rule's sentence where the rule has one.
+std::optional<CommandUnavailable> why_unavailable(const AppState& state, const AppCommand& command) {
+    std::optional<CommandUnavailable> answer = record_answer(state, command);
+    if (answer || offered(command)) return answer;
+    return CommandUnavailable{kNotAvailableHere};
 }
 
 std::string joined(std::span<const std::string_view> words) {
@@ -49,7 +54,7 @@ std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandS
         entries.push_back(PaletteEntry{.title = std::string(row.title),
                                        .keywords = joined(row.keywords.list()),
                                        .command = row.command,
-                                       .available = row.available(state),
+                                       .available = is_row_available(state, row),
                                        .tab = row.tab});
     }
     return entries;
@@ -59,26 +64,27 @@ std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandS
 
 std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
     std::vector<PaletteEntry> entries = palette_entries_from_registry(command_registry(), state);
-    for (std::size_t i = 0; i < recent_file_count(state); ++i) {
+    for (std::size_t i = 0; i < state.recent_files.paths.size(); ++i) {
         entries.push_back(PaletteEntry{.title = recent_title(state.recent_files.paths[i]),
                                        .keywords = "open recent file load mru",
                                        .command = command::open_recent(i),
-                                       .available = true,
+                                       .available = is_command_available(state, command::open_recent(i)),
                                        .tab = std::nullopt});
     }
     for (std::size_t i = 0; i < state.template_files.size(); ++i) {
         entries.push_back(PaletteEntry{.title = template_title(state.template_files[i]),
                                        .keywords = "new template part file",
                                        .command = command::new_from_template(i),
-                                       .available = templates_offered(state),
+                                       .available = is_command_available(state, command::new_from_template(i)),
                                        .tab = std::nullopt});
     }
     std::uint64_t position = 0;
     for (const auto& [name, configuration] : state.part.configurations) {
+        const AppCommand command = command::switch_configuration(position++);
         entries.push_back(PaletteEntry{.title = "Switch to Configuration: " + name,
                                        .keywords = "config configuration switch " + name,
-                                       .command = command::switch_configuration(position++),
-                                       .available = configuration_switchable(state, name),
+                                       .command = command,
+                                       .available = is_command_available(state, command),
                                        .tab = std::nullopt});
     }
     return entries;
@@ -91,19 +97,18 @@ const PaletteEntry* find_palette_entry(std::span<const PaletteEntry> entries, co
     return nullptr;
 }
 
-bool is_command_available(const AppState& state, const AppCommand& command) {
-    switch (command.kind) {
-        case CommandKind::OpenRecent: return command.index < recent_file_count(state);
-        case CommandKind::NewFromTemplate:
-            return command.index < state.template_files.size() && templates_offered(state);
-        case CommandKind::SwitchConfiguration: {
-            const std::string* name = configuration_name_at(state, command.index);
-            return name && configuration_switchable(state, *name);
-        }
-        default: break;
-    }
-    const CommandSpec* row = find_registry_row(command);
-    return row && row->available(state);
+bool is_command_available(const AppState& state, const AppCommand& command) { return !why_unavailable(state, command); }
+
+bool is_row_available(const AppState& state, const CommandSpec& row) { return !record_answer(state, row.command); }
+
+std::string_view command_unavailable_reason(const AppState& state, const AppCommand& command) {
+    const std::optional<CommandUnavailable> answer = why_unavailable(state, command);
+    return answer ? answer->reason : kNotAvailableHere;
+}
+
+std::string unavailable_hover_text(const AppState& state, const AppCommand& command) {
+    const std::optional<CommandUnavailable> answer = why_unavailable(state, command);
+    return std::string(answer ? answer->hover_text() : kNotAvailableHere);
 }
 
 }  // namespace cad::ui

@@ -1,13 +1,13 @@
 #pragma once
 // Whether a command can run now, why not, and the palette entries that offer every command.
 //
-// Availability comes from one place: the predicate of the command's registry row, and for the
-// commands offered from lists (recent files, part templates, configurations) the rule of their
-// palette entry. `build_palette_entries` is the full entry list the palette searches and the
-// reference definition of availability (the first entry whose command matches);
-// `is_command_available` gives the same answer from the command's own row without building the
-// list, because menus, buttons and the dispatcher ask it for many commands every frame. All of
-// this reads the application state on the user-interface thread and changes nothing.
+// Availability comes from one place: the rule of the command's record (ui/state/command_table.h),
+// for a command that a registry row or, for recent files, part templates and configurations, a
+// list entry offers; a command nothing offers cannot run. `build_palette_entries` is the full
+// entry list the palette searches, each entry with the same answer; `is_command_available` asks
+// for one command without building the list, because menus, buttons and the dispatcher ask it for
+// many commands every frame. All of this reads the application state on the user-interface thread
+// and changes nothing.
 //
 // The entry record (palette_entry.h), `is_command_available` and `command_unavailable_reason`
 // (app_command_availability.h) are declared on the state floor, so that the wings below the
@@ -33,6 +33,9 @@ namespace cad::ui {
 std::vector<PaletteEntry> build_palette_entries(const AppState& state);
 // The first entry whose command equals `command`.
 const PaletteEntry* find_palette_entry(std::span<const PaletteEntry> entries, const AppCommand& command);
+
+// The same answer as is_command_available for a registry row, without looking the row up again.
+bool is_row_available(const AppState& state, const CommandSpec& row);
 
 // The hover text of a disabled button or menu item: the reason, or for some drawing commands a
 // more specific text.

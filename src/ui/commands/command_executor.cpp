@@ -4,7 +4,7 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/app_command_availability.h"
-#include "ui/state/command_handler_table.h"
+#include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
 #include "ui/state/open_prompt.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Running commands: the one entry point that every source of commands calls (menus, the command
 // manager, the palette, shortcut keys, context menus, the test harness), and the executor that
-// runs the handler the command's own wing registered (ui/state/command_handler_table.h).
+// runs the handler the command's own wing registered (ui/state/command_table.h).
 //
 // Dispatch guards the executor: it drops commands that are not available now and parks commands
 // that would replace a document with unsaved changes until the unsaved-changes prompt answers.

@@ -134,7 +134,7 @@ bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace
 
 bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& row, CommandButtonKind kind, float width,
                     bool arrow) {
-    const bool available = row.available(state);
+    const bool available = is_row_available(state, row);
     const ButtonFace face{row.command, row.title, available,
                           available && command_is_active(ConstViewContext{state}, row.command)};
     return command_button_with(ctx, state, face, layout_of(ctx, row, kind, width, arrow), arrow,
@@ -144,7 +144,7 @@ bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& ro
 }  // namespace
 
 std::string command_button_hover_text(const AppState& state, const CommandSpec& row, CommandButtonKind kind) {
-    if (!row.available(state)) {
+    if (!is_row_available(state, row)) {
         if (kind == CommandButtonKind::Bar) return unavailable_hover_text(state, row.command);
         return std::string(command_unavailable_reason(state, row.command));
     }

@@ -1,9 +1,10 @@
 #pragma once
-// The command registry: one static row per command with its title, its search keywords, the
-// predicate that decides whether it can run now, and where the command manager shows it.
+// The command registry: one static row per command offered by name, with its title, its search
+// keywords and where the command manager shows it. Whether it can run now is its record's rule
+// (ui/state/command_table.h).
 //
-// Menus, the command manager bar, the palette and the shortcut bars read titles and availability
-// from these rows, so a command has one name and one enabled state everywhere. The rows are a
+// Menus, the command manager bar, the palette and the shortcut bars read titles from these rows,
+// so a command has one name everywhere. The rows are a
 // constant table in command_registry.cpp, checked there at compile time (157 rows, distinct
 // titles, one row per command apart from the five commands that get their entries elsewhere);
 // nothing here allocates or locks, so any thread may read it.
@@ -19,8 +20,6 @@
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
-
-using CommandPredicate = bool (*)(const AppState&);
 
 // The search words of one row (at most 12).
 class CommandKeywords {
@@ -40,7 +39,6 @@ struct CommandSpec {
     AppCommand command;
     std::string_view title;
     CommandKeywords keywords;
-    CommandPredicate available;
     std::string_view category;               // the group label within its command manager tab
     std::optional<std::string_view> flyout;  // "boss" or "cut": offered as one flyout
     std::optional<CommandTab> tab;           // none: only in menus, the palette and shortcuts

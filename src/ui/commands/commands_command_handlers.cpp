@@ -2,23 +2,66 @@
 
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/interference_commands.h"
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_palette.h"
-#include "ui/commands/command_predicates.h"
 #include "ui/commands/delete_routing.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/flat_pattern_exports.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/drawing/drawing_commands.h"
-#include "ui/state/app_state.h"
-#include "ui/state/command_handler_table.h"
+#include "ui/drawing/drawing_readiness.h"
+#include "ui/part/part_command_handlers.h"
+#include "ui/state/command_poll.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
 
 namespace {
+
+using K = CommandKind;
+
+// ---- availability
+
+// In a drawing the command places a section view, which needs the drawing's live source.
+std::optional<CommandUnavailable> section_unavailable(ConstDrawingContext c) {
+    if (c.session.editor_mode != EditorMode::Drawing) return std::nullopt;
+    if (const std::optional<std::string_view> refusal = drawing_section_source_refusal(c))
+        return CommandUnavailable{kNotAvailableHere, *refusal};
+    return std::nullopt;
+}
+
+// A rebuild would start from an assembly the user has not finished editing.
+std::optional<std::string_view> rebuild_unavailable(const DocumentSession& s) {
+    if (s.rebuild_generations.outstanding()) return "Wait for the current rebuild to finish";
+    return reason_unless(s.editor_mode != EditorMode::Assembly || !assembly_edit_in_progress(s),
+                         "Finish or cancel the active assembly edit before rebuilding");
+}
+
+// The assembly and the drawing keep their own histories.
+std::optional<std::string_view> nothing_to_undo(const DocumentSession& s) {
+    bool empty = s.part_history.undo_entries.empty();
+    if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history.undo_entries.empty();
+    if (s.editor_mode == EditorMode::Drawing) empty = s.drawing_mode->undo_stack.empty();
+    return reason_unless(!empty, "Nothing to undo yet");
+}
+std::optional<std::string_view> nothing_to_redo(const DocumentSession& s) {
+    bool empty = s.part_history.redo_entries.empty();
+    if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history.redo_entries.empty();
+    if (s.editor_mode == EditorMode::Drawing) empty = s.drawing_mode->redo_stack.empty();
+    return reason_unless(!empty, "Nothing to redo yet");
+}
+
+std::optional<std::string_view> nothing_to_delete(const AppState& s) { return delete_unavailable_reason_text(s); }
+
+std::optional<std::string_view> no_mesh_to_export(const DocumentSession& s) {
+    return reason_unless(has_exportable_bodies(s), "Rebuild a body to have a mesh to export");
+}
+
+// ---- handlers
 
 // Part and sketch modes frame the model through the viewport's fit, assemblies their components;
 // a drawing shows its whole sheet again.
@@ -58,35 +101,68 @@ void toggle_section(AppState& state) {
 
 }  // namespace
 
-void register_commands_command_handlers(CommandHandlerTable& table) {
-    using K = CommandKind;
+void register_commands_wing_commands(CommandTable& table) {
     // ---- the commands that act in every mode
-    table.add(K::ZoomToFit, [](AppState& state, const AppCommand&) { zoom_to_fit(state); });
-    table.add(K::ToggleSectionView, [](AppState& state, const AppCommand&) { toggle_section(state); });
-    table.add(K::Rebuild, [](AppState& state, const AppCommand&) { rebuild(state); });
+    table.add({K::ZoomToFit, "ZoomToFit", {72}, [](AppState& state, const AppCommand&) { zoom_to_fit(state); }});
+    table.add({K::ToggleSectionView,
+               "ToggleSectionView",
+               {73},
+               [](AppState& state, const AppCommand&) { toggle_section(state); },
+               poll_from<section_unavailable>});
+    table.add({K::Rebuild,
+               "Rebuild",
+               {97},
+               [](AppState& state, const AppCommand&) { rebuild(state); },
+               poll_from<rebuild_unavailable>});
 
     // ---- undo and the delete confirmation
-    table.add(K::Undo, [](AppState& state, const AppCommand&) { cmd_undo(state); });
-    table.add(K::Redo, [](AppState& state, const AppCommand&) { cmd_redo(state); });
-    table.add(K::Delete, [](AppState& state, const AppCommand&) { cmd_delete_selection(state); });
+    table.add({K::Undo,
+               "Undo",
+               {94},
+               [](AppState& state, const AppCommand&) { cmd_undo(state); },
+               poll_from<nothing_to_undo>});
+    table.add({K::Redo,
+               "Redo",
+               {95},
+               [](AppState& state, const AppCommand&) { cmd_redo(state); },
+               poll_from<nothing_to_redo>});
+    table.add({K::Delete,
+               "Delete",
+               {96},
+               [](AppState& state, const AppCommand&) { cmd_delete_selection(state); },
+               poll_from<nothing_to_delete>});
 
     // ---- the palette and the shortcut bars
-    table.add(K::OpenCommandPalette,
-              [](AppState& state, const AppCommand&) { open_command_palette(state.command_palette, std::nullopt); });
-    table.add(K::Customize, [](AppState& state, const AppCommand&) {
-        open_customize_bar(state.customize, state.shortcut_bars, shortcut_bar_for_mode(state.editor_mode));
-    });
+    table.add({K::OpenCommandPalette, "OpenCommandPalette", {110}, [](AppState& state, const AppCommand&) {
+                   open_command_palette(state.command_palette, std::nullopt);
+               }});
+    table.add({K::Customize, "Customize", {98}, [](AppState& state, const AppCommand&) {
+                   open_customize_bar(state.customize, state.shortcut_bars, shortcut_bar_for_mode(state.editor_mode));
+               }});
 
     // ---- the exchange formats
-    table.add(K::ImportStep, [](AppState& state, const AppCommand&) { cmd_import_step(state); });
-    table.add(K::ImportSolidWorks, [](AppState& state, const AppCommand&) { cmd_import_solidworks(state); });
-    table.add(K::ExportStep, [](AppState& state, const AppCommand&) { cmd_export_step(state); });
-    table.add(K::ExportStl, [](AppState& state, const AppCommand&) {
-        if (has_exportable_bodies(state)) cmd_export_stl(state);
-    });
-    table.add(K::ExportFlatPatternDxf, [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_dxf(state); });
-    table.add(K::ExportFlatPatternSheet,
-              [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_sheet(state); });
+    table.add({K::ImportStep, "ImportStep", {103}, [](AppState& state, const AppCommand&) { cmd_import_step(state); }});
+    table.add({K::ImportSolidWorks, "ImportSolidWorks", {104}, [](AppState& state, const AppCommand&) {
+                   cmd_import_solidworks(state);
+               }});
+    table.add({K::ExportStep, "ExportStep", {107}, [](AppState& state, const AppCommand&) { cmd_export_step(state); }});
+    table.add({K::ExportStl,
+               "ExportStl",
+               {108},
+               [](AppState& state, const AppCommand&) {
+                   if (has_exportable_bodies(state)) cmd_export_stl(state);
+               },
+               poll_from<no_mesh_to_export>});
+    table.add({K::ExportFlatPatternDxf,
+               "ExportFlatPatternDxf",
+               {59},
+               [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_dxf(state); },
+               poll_from<flat_pattern_unavailable>});
+    table.add({K::ExportFlatPatternSheet,
+               "ExportFlatPatternSheet",
+               {59},
+               [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_sheet(state); },
+               poll_from<flat_pattern_unavailable>});
 }
 
 }  // namespace cad::ui

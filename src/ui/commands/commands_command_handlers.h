@@ -1,12 +1,13 @@
 #pragma once
-// The handlers of the commands wing's own commands (undo, delete, the palette, the shortcut bars,
-// the exchange formats) and of the commands that act in every mode (Zoom to Fit, Section View,
-// Rebuild). Registered once at start-up (ui/shell/wing_services.h). User-interface thread.
+// The records of the commands wing's own commands: the view and rebuild commands of every mode,
+// undo and delete, the palette and the shortcut bars, and the exchange formats, each with its
+// name, icon, availability rule and handler. Added once at start-up (ui/shell/wing_services.h).
+// User-interface thread.
 
 namespace cad::ui {
 
-class CommandHandlerTable;
+class CommandTable;
 
-void register_commands_command_handlers(CommandHandlerTable& table);
+void register_commands_wing_commands(CommandTable& table);
 
 }  // namespace cad::ui

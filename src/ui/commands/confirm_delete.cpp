@@ -9,6 +9,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/delete_routing.h"
 #include "ui/drawing/drawing_panel_texts.h"
 #include "ui/kit/context.h"
 #include "ui/kit/panels.h"

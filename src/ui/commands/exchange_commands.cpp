@@ -1,5 +1,6 @@
 #include "ui/commands/exchange_commands.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,10 +17,11 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
-#include "ui/commands/command_predicates.h"
+#include "ui/drawing/drawing_readiness.h"
 #include "ui/part/feature_commit.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/dialog_paths.h"
 #include "ui/state/file_services.h"
 #include "ui/state/requests.h"
@@ -85,6 +87,23 @@ platform::FileDialogRequest step_request() {
 }
 
 }  // namespace
+
+bool has_exportable_bodies(const DocumentSession& s) {
+    if (s.editor_mode == EditorMode::Assembly) {
+        if (!assembly_has_visible_parts(s)) return false;
+        return std::ranges::any_of(s.assembly_mode->component_meshes, [](const auto& entry) {
+            return std::ranges::any_of(entry.second,
+                                       [](const ComponentMesh& m) { return m.mesh && m.mesh->indices.size() >= 3; });
+        });
+    }
+    if (!s.rebuild_messages.empty()) return false;
+    // The same display mesh the export then writes when the kernel cannot tessellate again.
+    return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) {
+        const auto shown = s.part.body_visibility.find(body.body);
+        const bool visible = shown == s.part.body_visibility.end() || shown->second;
+        return visible && export_mesh_for_body(s, ExportableBody{body.key, body.body}).second;
+    });
+}
 
 std::string_view stl_quality_label(std::uint8_t quality) {
     switch (stl_quality(quality)) {

@@ -11,6 +11,11 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
+
+// Something to export as STL: a visible body with a display mesh of at least one triangle and a
+// rebuild that left no messages; in an assembly, a shown component's mesh.
+bool has_exportable_bodies(const DocumentSession& state);
 
 // "Coarse", "Normal" or "Fine" for the STL quality byte of the state (0, 1, 2).
 std::string_view stl_quality_label(std::uint8_t quality);

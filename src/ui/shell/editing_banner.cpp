@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "ui/assembly/component_insert.h"
+#include "ui/commands/app_command_availability.h"
 #include "ui/commands/command_executor.h"
-#include "ui/commands/command_predicates.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/part/profile_commands.h"
@@ -62,7 +62,7 @@ std::optional<std::string_view> profile_cancel_caption(ProfileCommandKind kind) 
 
 std::optional<EditingBannerButton> editing_banner_button(const AppState& state) {
     using Action = EditingBannerButton::Action;
-    if (can_return_to_assembly(state)) {
+    if (is_command_available(state, AppCommand(CommandKind::ReturnToAssembly))) {
         if (const std::optional<std::string> name = parent_assembly_name(state))
             return EditingBannerButton{Action::ReturnToAssembly, fmt::format("Back to {}", *name),
                                        "Go back to the assembly this part was opened from"};

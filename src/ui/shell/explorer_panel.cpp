@@ -8,7 +8,7 @@
 
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
-#include "ui/commands/command_predicates.h"
+#include "ui/commands/app_command_availability.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
@@ -269,7 +269,7 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
         inputs.folders = state.explorer_lists.folders;
         inputs.templates = state.template_files;
         inputs.history = history;
-        inputs.drawing_allowed = can_open_drawing(ConstDrawingContext{state});
+        inputs.drawing_allowed = is_command_available(state, AppCommand(CommandKind::NewDrawing));
         inputs.actions = &actions;
     } else {
         state.explorer_lists.built = false;

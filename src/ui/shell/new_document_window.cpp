@@ -10,7 +10,6 @@
 
 #include "json/text.h"
 #include "ui/commands/command_availability.h"
-#include "ui/commands/command_predicates.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/dialog_rows.h"
@@ -110,7 +109,9 @@ void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& cho
 
 }  // namespace
 
-bool drawing_request_allowed(const AppState& state) { return can_open_drawing(ConstDrawingContext{state}); }
+bool drawing_request_allowed(const AppState& state) {
+    return is_command_available(state, AppCommand(CommandKind::NewDrawing));
+}
 
 std::uint8_t creation_request(NewDocumentKind kind, bool drawing_allowed) {
     const auto code = static_cast<std::uint8_t>(kind);

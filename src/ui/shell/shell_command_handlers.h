@@ -1,12 +1,12 @@
 #pragma once
-// The handlers of the shell's commands: document files and templates, document tabs, the window
-// and the chrome's windows.
-// Registered once at start-up (ui/shell/wing_services.h). User-interface thread.
+// The records of the shell's commands: document files and templates, document tabs, the window
+// and the chrome's windows, each with its name, icon, availability rule and handler. Added once at
+// start-up (ui/shell/wing_services.h). User-interface thread.
 
 namespace cad::ui {
 
-class CommandHandlerTable;
+class CommandTable;
 
-void register_shell_command_handlers(CommandHandlerTable& table);
+void register_shell_commands(CommandTable& table);
 
 }  // namespace cad::ui

@@ -19,7 +19,7 @@
 #include "ui/shell/shell_command_handlers.h"
 #include "ui/sketch/sketch_command_handlers.h"
 #include "ui/sketch/sketch_viewport.h"
-#include "ui/state/command_handler_table.h"
+#include "ui/state/command_table.h"
 #include "ui/state/file_services.h"
 #include "ui/state/session_services.h"
 #include "ui/view3d/view3d_command_handlers.h"
@@ -64,24 +64,24 @@ public:
     }
 };
 
-// Every wing that owns commands registers their handlers; installing the table stops the program
-// at once if a command kind has no handler.
-void install_every_command_handler() {
-    CommandHandlerTable table;
-    register_view3d_command_handlers(table);
-    register_sketch_command_handlers(table);
-    register_part_command_handlers(table);
-    register_assembly_command_handlers(table);
-    register_drawing_command_handlers(table);
-    register_commands_command_handlers(table);
-    register_shell_command_handlers(table);
-    install_command_handlers(table);
+// Every wing that owns commands adds their records; installing the table stops the program at
+// once if a command kind has no record.
+void install_every_command_record() {
+    CommandTable table;
+    register_view3d_commands(table);
+    register_sketch_commands(table);
+    register_part_commands(table);
+    register_assembly_commands(table);
+    register_drawing_commands(table);
+    register_commands_wing_commands(table);
+    register_shell_commands(table);
+    install_command_table(table);
 }
 
 }  // namespace
 
 void install_wing_services() {
-    install_every_command_handler();
+    install_every_command_record();
     install_commands_wing_services();
     install_session_services(std::make_unique<WingSessionServices>());
     install_file_services(std::make_unique<ShellFileServices>());

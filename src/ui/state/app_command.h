@@ -169,7 +169,7 @@ inline AppCommand open_component_part(ComponentId id) {
 // earlier one wrote, and the panel that owns the slot runs what is left once it has been drawn.
 using PendingCommand = std::optional<AppCommand>;
 
-// The kind's variant name ("ZoomToFit").
+// The kind's variant name ("ZoomToFit"), from its record (command_table.h).
 std::string_view command_kind_name(CommandKind kind);
 // The variant name with the payload in brackets for payload kinds: "DrawingTool(ModelView)",
 // "OpenRecent(2)"; the logs and the test harness print commands this way.

@@ -15,12 +15,9 @@ bool is_sheet_metal(const DocumentSession& s) { return s.part.sheet_params.has_v
 
 bool flat_pattern_shown(const DocumentSession& s) { return s.flat_pattern.shown; }
 
-bool always_available(const AppState&) { return true; }
-bool in_part_mode(const AppState& s) { return mode_is(s, EditorMode::Part); }
 bool in_sketch_mode(const AppState& s) { return mode_is(s, EditorMode::Sketch); }
 bool in_assembly_mode(const AppState& s) { return mode_is(s, EditorMode::Assembly); }
-bool in_drawing_mode(const AppState& s) { return mode_is(s, EditorMode::Drawing); }
-bool can_open_sheet_metal_tables(const AppState& s) { return in_part_mode(s) && is_sheet_metal(s); }
+bool can_open_sheet_metal_tables(const AppState& s) { return mode_is(s, EditorMode::Part) && is_sheet_metal(s); }
 
 std::optional<std::string> part_editing_refusal(const DocumentSession& s, std::string_view title) {
     if (!mode_is(s, EditorMode::Assembly) && !mode_is(s, EditorMode::Drawing)) return std::nullopt;

@@ -1,7 +1,6 @@
 #pragma once
 // The plainest facts of the application state that every wing asks: which editor mode is active,
-// whether the part shows as its flat pattern, whether the Sheet Metal Tables window may open. The
-// command registry names them as availability rules too (ui/commands/command_predicates.h). Pure
+// whether the part shows as its flat pattern, whether the Sheet Metal Tables window may open. Pure
 // reads; UI thread.
 
 #include <optional>
@@ -15,12 +14,8 @@ struct DocumentSession;
 
 // The part is shown as its flat pattern (the user turned Flat Pattern on).
 bool flat_pattern_shown(const DocumentSession& state);
-// Each mode's rule; always_available holds in every mode.
-bool always_available(const AppState& state);
-bool in_part_mode(const AppState& state);
 bool in_sketch_mode(const AppState& state);
 bool in_assembly_mode(const AppState& state);
-bool in_drawing_mode(const AppState& state);
 // Part mode on a sheet-metal part.
 bool can_open_sheet_metal_tables(const AppState& state);
 // "{title}: available while editing a part" in an assembly or a drawing, whose tab shows no part

@@ -1,12 +1,12 @@
 #pragma once
-// The handlers of the view's own commands: the standard views, the display modes, Normal To, the
-// standard planes shown and the Measure panel.
-// Registered once at start-up (ui/shell/wing_services.h). User-interface thread.
+// The records of the view's own commands: the standard views, the display modes, the standard
+// planes shown and the Measure panel, each with its icon and handler. Added once at start-up
+// (ui/shell/wing_services.h). User-interface thread.
 
 namespace cad::ui {
 
-class CommandHandlerTable;
+class CommandTable;
 
-void register_view3d_command_handlers(CommandHandlerTable& table);
+void register_view3d_commands(CommandTable& table);
 
 }  // namespace cad::ui

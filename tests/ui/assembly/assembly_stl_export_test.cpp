@@ -18,7 +18,6 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/assembly/component_insert.h"
-#include "ui/commands/command_predicates.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/state/assembly_mode_state.h"

@@ -16,7 +16,6 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/commands/command_predicates.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
@@ -212,10 +211,10 @@ TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
         state.editor_mode = EditorMode::Assembly;
         EXPECT_TRUE(available(K::Rebuild)) << name;
         open(state);
-        EXPECT_FALSE(can_rebuild(state)) << name;
+        EXPECT_FALSE(is_command_available(state, K::Rebuild)) << name;
         EXPECT_EQ(reason(K::Rebuild), "Finish or cancel the active assembly edit before rebuilding") << name;
         state.editor_mode = EditorMode::Part;
-        EXPECT_TRUE(can_rebuild(state)) << name;
+        EXPECT_TRUE(is_command_available(state, K::Rebuild)) << name;
         forget_component_session(state);
     }
 }

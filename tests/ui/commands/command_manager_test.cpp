@@ -22,8 +22,6 @@ namespace {
 
 using K = CommandKind;
 
-bool always(const AppState&) { return true; }
-
 std::vector<std::string> group_titles(const std::vector<CommandGroup>& groups) {
     std::vector<std::string> out;
     for (const auto& g : groups) out.emplace_back(g.title);
@@ -41,10 +39,10 @@ std::vector<std::string> cell_titles(const std::vector<CommandGroup>& groups, st
 }
 
 TEST(CommandBarCells, FlyoutRowsShareTheCellOfTheirFirstRow) {
-    const CommandSpec a{K::BeginExtrude, "A", {}, always, "x", "boss", CommandTab::Features};
-    const CommandSpec b{K::BeginFillet, "B", {}, always, "x", std::nullopt, CommandTab::Features};
-    const CommandSpec c{K::BeginRevolve, "C", {}, always, "x", "boss", CommandTab::Features};
-    const CommandSpec d{K::BeginCut, "D", {}, always, "x", "cut", CommandTab::Features};
+    const CommandSpec a{K::BeginExtrude, "A", {}, "x", "boss", CommandTab::Features};
+    const CommandSpec b{K::BeginFillet, "B", {}, "x", std::nullopt, CommandTab::Features};
+    const CommandSpec c{K::BeginRevolve, "C", {}, "x", "boss", CommandTab::Features};
+    const CommandSpec d{K::BeginCut, "D", {}, "x", "cut", CommandTab::Features};
     const std::vector<const CommandSpec*> rows{&a, &b, &c, &d};
     const auto cells = group_command_entries(rows);
     ASSERT_EQ(cells.size(), 3u);
@@ -59,7 +57,7 @@ TEST(CommandBarCells, FlyoutRowsShareTheCellOfTheirFirstRow) {
     ASSERT_GT(ctx_text_width(ui.ctx(), "Extrude", 11.0f), 0.0f);
     EXPECT_EQ(command_bar_entry_width(ui.ctx(), cells[1]), 56.0f) << "short titles still take 56";
     EXPECT_EQ(command_bar_entry_width(ui.ctx(), CommandBarEntry{{}, true}), 0.0f);
-    const CommandSpec wide{K::BeginShell, "Convert to Sheet Metal", {}, always, "x", "f", CommandTab::Features};
+    const CommandSpec wide{K::BeginShell, "Convert to Sheet Metal", {}, "x", "f", CommandTab::Features};
     const float alone = command_bar_entry_width(ui.ctx(), CommandBarEntry{{&wide}, false});
     EXPECT_FLOAT_EQ(alone, ctx_text_width(ui.ctx(), wide.title, 11.0f) + 16.0f);
     EXPECT_FLOAT_EQ(command_bar_entry_width(ui.ctx(), CommandBarEntry{{&wide, &a}, true}), alone + 10.0f);

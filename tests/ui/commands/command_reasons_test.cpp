@@ -16,7 +16,6 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/commands/command_predicates.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"

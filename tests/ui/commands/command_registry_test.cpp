@@ -53,7 +53,6 @@ TEST(CommandRegistry, EveryRowIsFoundByItsCommandAndItsTitle) {
         EXPECT_EQ(command_for_title(row.title), row.command) << row.title;
         EXPECT_TRUE(titles.insert(row.title).second) << row.title;
         EXPECT_FALSE(row.keywords.list().empty()) << row.title;
-        EXPECT_NE(row.available, nullptr) << row.title;
         EXPECT_FALSE(row.category.empty()) << row.title;
     }
     EXPECT_EQ(rows.front().title, "New Document");

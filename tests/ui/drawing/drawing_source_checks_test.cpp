@@ -20,7 +20,7 @@
 
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/commands/command_predicates.h"
+#include "ui/commands/app_command_availability.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"
@@ -139,12 +139,12 @@ TEST_F(DrawingSourceChecks, ViewSourceAddsTheOlderProjectionRefusal) {
     state.drawing_mode->working.standard_views = StandardViews{};
     state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::string(kOlderProjectionRefusal));
-    EXPECT_FALSE(can_project_view(ConstDrawingContext{state}));
+    EXPECT_FALSE(is_command_available(state, command::drawing_tool(DrawingTool::Projected)));
     // A model view is still placed on such a sheet.
-    EXPECT_TRUE(can_place_model_view(ConstDrawingContext{state}));
+    EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::ModelView)));
     state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
-    EXPECT_TRUE(can_project_view(ConstDrawingContext{state}));
+    EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::Projected)));
     // The live-source refusal comes first.
     state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
     state.drawing_mode->source_mode.reset();
@@ -205,7 +205,7 @@ TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
     state.drawing_mode->working.views.clear();
     state.drawing_mode->working.sheet.layers.clear();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), std::nullopt);
-    EXPECT_TRUE(can_place_standard_views(ConstDrawingContext{state}));
+    EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::DrawingStandardThreeView)));
     state.drawing_mode->source_mode.reset();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kSnapshot);
     state.editor_mode = EditorMode::Part;
@@ -219,7 +219,7 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no result shape
     state.rebuild_result.shapes.push_back(ShapeHandle{});
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
-    EXPECT_TRUE(can_place_flat_pattern_view(ConstDrawingContext{state}));
+    EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::FlatPattern)));
     // The visible-body condition of the drawing readiness does not apply.
     state.part.body_visibility[state.rebuild_result.bodies[0].body] = false;
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
@@ -235,11 +235,11 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
 
 TEST_F(DrawingSourceChecks, LoadSourceModelIsOfferedForASnapshotWithARecord) {
     live_part_drawing();
-    EXPECT_FALSE(can_load_source_model(state));
+    EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
     state.drawing_mode->source_mode.reset();
-    EXPECT_TRUE(can_load_source_model(state));
+    EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
     state.drawing_mode->working.source.reset();
-    EXPECT_FALSE(can_load_source_model(state));
+    EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
 }
 
 TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {

@@ -20,7 +20,7 @@
 #include "support/sheet_part.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
-#include "ui/commands/command_predicates.h"
+#include "ui/commands/app_command_availability.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/flat_pattern_drawing.h"
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(FlatPatternDrawingTest, TheViewLandsWithItsCornerOnThePoint) {
     ASSERT_TRUE(flat_pattern_view_ready(ConstDrawingContext{*state}));
-    EXPECT_TRUE(can_place_flat_pattern_view(ConstDrawingContext{*state}));
+    EXPECT_TRUE(is_command_available(*state, command::drawing_tool(DrawingTool::FlatPattern)));
     const auto placed = place_flat_pattern_drawing(DrawingContext{*state}, 20, 40);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Flat Pattern view");
@@ -171,7 +171,7 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
         EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(DrawingContext{s}, c.x, c.y), c.refusal)
             << c.name;
         if (c.refusal == not_ready) {
-            EXPECT_FALSE(can_place_flat_pattern_view(ConstDrawingContext{s})) << c.name;
+            EXPECT_FALSE(is_command_available(s, command::drawing_tool(DrawingTool::FlatPattern))) << c.name;
             EXPECT_EQ(build_flat_pattern_for_drawing(ConstDrawingContext{s}).error().to_string(),
                       "Finish the feature edit and rebuild the sheet body before placing a flat-pattern view")
                 << c.name;

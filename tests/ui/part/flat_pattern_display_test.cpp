@@ -19,7 +19,7 @@
 #include "support/sheet_part.h"
 #include "support/sheet_table_import.h"
 #include "support/temp_dir.h"
-#include "ui/commands/command_predicates.h"
+#include "ui/commands/app_command_availability.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
@@ -166,7 +166,8 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         SCOPED_TRACE(name);
         spoil(s);
         EXPECT_FALSE(flattening_precondition(ConstPartContext{s}));
-        EXPECT_FALSE(can_show_flat_pattern(ConstPartContext{s})) << "the command is offered only when it acts";
+        EXPECT_FALSE(is_command_available(s, AppCommand(CommandKind::ToggleFlatPattern)))
+            << "the command is offered only when it acts";
         const auto refused = build_flat_pattern(ConstPartContext{s});
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().to_string(),

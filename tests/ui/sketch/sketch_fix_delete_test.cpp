@@ -19,7 +19,7 @@
 #include "geometry/vertex_ref.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
-#include "ui/commands/command_predicates.h"
+#include "ui/commands/app_command_availability.h"
 #include "ui/commands/delete_routing.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/sketch/sketch_input_steps.h"
@@ -127,10 +127,10 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
 
 TEST_F(FixDeleteTest, TheDeleteCommandDeletesTheSketchSelectionWithoutAsking) {
     state.confirm_delete = true;
-    EXPECT_FALSE(can_delete_selection(state));
+    EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Delete)));
     const SketchEntityId line = add(sketch::Line{{0, 0}, {10, 0}});
     select({line});
-    ASSERT_TRUE(can_delete_selection(state));
+    ASSERT_TRUE(is_command_available(state, AppCommand(CommandKind::Delete)));
     cmd_delete_selection(state);
     EXPECT_FALSE(state.pending_delete.has_value());
     EXPECT_FALSE(sk().entities.contains(line));

@@ -3,8 +3,8 @@
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/part/feature_commit.h"
 #include "ui/part/edit_target_actions.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
@@ -35,7 +35,8 @@ void cancel_active_command(AppState& state) {
     // next edge pick does not start it.
     if (!page_open) {
         if (const auto target = current_edit_target(ConstSketchContext{state});
-            target && (target->kind == EditTargetKind::EdgeFlangePick || target->kind == EditTargetKind::SheetMetalPick)) {
+            target &&
+            (target->kind == EditTargetKind::EdgeFlangePick || target->kind == EditTargetKind::SheetMetalPick)) {
             cancel_edit_target(state, *target);
             return;
         }

@@ -394,12 +394,11 @@ TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
          side(c1, "a"),
          true,
          {side(c2, "b"), side(c1, "a")}},
-        {"another face of the same component replaces its pick",
-         {side(c1, "a")},
+        {"another face of the same component replaces its pick", {side(c1, "a")}, side(c1, "z"), true, {side(c1, "z")}},
+        {"a component's new face goes to the end",
+         {side(c1, "a"), side(c2, "b")},
          side(c1, "z"),
          true,
-         {side(c1, "z")}},
-        {"a component's new face goes to the end", {side(c1, "a"), side(c2, "b")}, side(c1, "z"), true,
          {side(c2, "b"), side(c1, "z")}},
     };
     for (const Case& c : cases) {

@@ -192,6 +192,19 @@ TEST_F(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsF
     qa.finish();
 }
 
+// Escape ends a sheet-metal command that waits for its edge: the panel's Cancel answer, and the
+// next edge pick starts nothing.
+TEST_F(MainWindow, EscapeCancelsAHemWaitingForItsEdge) {
+    ui::AppState& state = app->state;
+    OPEN_WINDOW_FOR_KEYS(x, found);
+    state.part_mode->panel_edit.pending_sheet_metal = ui::SheetMetalPickKind::Hem;
+    frames(3);
+    x.tap(*found, XK_Escape);
+    frames(3);
+    EXPECT_EQ(state.status_text, "Hem cancelled");
+    EXPECT_FALSE(state.part_mode->panel_edit.pending_sheet_metal);
+}
+
 TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
     ui::AppState& state = app->state;
     const FeatureId plane =

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -171,6 +172,71 @@ TEST(FeatureJson, ReadErrors) {
     std::string all;
     for (auto name : TypeNames<FeatureDef>::names) all += (all.empty() ? "`" : ", `") + std::string(name) + "`";
     EXPECT_EQ(read_error(R"({"Extrude": {}})"), "unknown variant `Extrude`, expected one of " + all);
+}
+
+// The array form's length error names each kind's field count, which is also the number of
+// members its object form has; a kind that gains or loses a field shows here.
+TEST(FeatureJson, EveryKindsArrayFormNamesItsFieldCount) {
+    const std::vector<std::pair<std::string_view, int>> kinds{
+        {"BaseFlange", 3},
+        {"EdgeFlange", 7},
+        {"MiterFlange", 7},
+        {"Hem", 5},
+        {"Jog", 4},
+        {"SketchedJog", 8},
+        {"SketchedBend", 4},
+        {"ConvertToSheetMetal", 4},
+        {"InsertBends", 3},
+        {"Rip", 2},
+        {"ExtrudeBoss", 11},
+        {"ExtrudeCut", 10},
+        {"Loft", 2},
+        {"Revolve", 8},
+        {"Sweep", 4},
+        {"Helix", 5},
+        {"Weldment", 2},
+        {"Fillet", 4},
+        {"FaceFillet", 3},
+        {"FullRoundFillet", 3},
+        {"Chamfer", 3},
+        {"MoveFace", 2},
+        {"Dome", 4},
+        {"Draft", 6},
+        {"Shell", 3},
+        {"Hole", 3},
+        {"LinearPattern", 9},
+        {"CircularPattern", 9},
+        {"Mirror", 5},
+        {"SketchPattern", 2},
+        {"CurvePattern", 8},
+        {"FillPattern", 11},
+        {"TablePattern", 4},
+        {"ImportedBody", 2},
+        {"EmbeddedStep", 2},
+        {"DerivedBody", 3},
+        {"Combine", 3},
+        {"SplitBody", 2},
+        {"SplitLine", 3},
+        {"SurfaceExtrude", 5},
+        {"SurfaceRevolve", 4},
+        {"OffsetSurface", 2},
+        {"TrimSurface", 3},
+        {"Knit", 2},
+        {"Thicken", 3},
+        {"MoveCopyBody", 7},
+        {"DeleteKeepBody", 2},
+        {"Rib", 4},
+        {"ReferenceAxis", 1},
+        {"ReferencePlane", 1},
+        {"ReferencePoint", 1},
+        {"CoordinateSystem", 1},
+    };
+    for (const auto& [kind, fields] : kinds) {
+        const std::string count = std::to_string(fields) + (fields == 1 ? " element" : " elements");
+        EXPECT_EQ(read_error(R"({")" + std::string(kind) + R"(": []})"),
+                  "invalid length 0, expected struct variant FeatureDef::" + std::string(kind) + " with " + count)
+            << kind;
+    }
 }
 
 TEST(FeatureJson, HistoryOfEveryKindRoundTrips) {

@@ -5,6 +5,7 @@
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/quick_mate_popup.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -70,6 +71,11 @@ void component_selection_click(AssemblyContext state, const AssemblyScene& scene
             side = MateSide{at->component, EntityRef{at->kind, at->key}};
     }
     record_component_pick(state.session, side, additive);
+    if (side) {
+        state.status_text = quick_mate_suggestions(state.session).empty()
+                                ? "Face selected; Ctrl+click a face on another component to mate them"
+                                : "Two faces selected: choose a mate on the Quick Mate bar, or Add Mate\u2026";
+    }
 }
 
 void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive) {
@@ -80,7 +86,8 @@ void record_component_pick(DocumentSession& state, const std::optional<MateSide>
         return;
     }
     if (!picked) return;
-    std::erase(picks, *picked);
+    // One pick per component: a second face of a component replaces its first.
+    std::erase_if(picks, [&](const MateSide& side) { return side.first == picked->first; });
     picks.push_back(*picked);
     if (picks.size() > 2) picks.erase(picks.begin(), picks.end() - 2);
 }

@@ -31,7 +31,7 @@ void select_picked_component(AssemblyContext state, const std::optional<Componen
 
 // Keeps what a component click hit for the next Mate command and the quick mate popup
 // (`mate_entity_picks`): a plain click's pick replaces the list and a click on nothing empties
-// it; an additive pick goes to the end, an equal one already there is dropped first, and only the
+// it; an additive pick goes to the end, replacing a pick of the same component, and only the
 // last two stay (an additive click on nothing keeps the list).
 void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive);
 

@@ -3,10 +3,12 @@
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/model_drawing.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
@@ -29,6 +31,16 @@ void cancel_active_command(AppState& state) {
     // rebuild that runs.
     const bool page_open = state.part_mode->command() || state.part_mode->record_edit() || state.part_mode->draft() ||
                            state.part_mode->panel_edit.profile_step;
+    // A sheet-metal command waiting for its edge is cancelled as its panel's Cancel would, so the
+    // next edge pick does not start it.
+    if (!page_open) {
+        if (const auto target = current_edit_target(ConstSketchContext{state});
+            target &&
+            (target->kind == EditTargetKind::EdgeFlangePick || target->kind == EditTargetKind::SheetMetalPick)) {
+            cancel_edit_target(state, *target);
+            return;
+        }
+    }
     if (!page_open && (drop_model_drawing(DrawingContext{state}) || stop_running_rebuild(state))) return;
     if (state.part_mode->new_command()) {
         cancel_property_manager(PartContext{state});
@@ -40,8 +52,7 @@ void cancel_active_command(AppState& state) {
         cancel_profile_feature(state);
         return;
     }
-    // Project Geometry, the sheet-metal and mate commands and face collection keep no state yet:
-    // with none of them active, Escape closes the feature command.
+    // With nothing else open, Escape closes the feature command.
     close_feature_command(PartContext{state});
     if (key) state.last_closed_command_key = std::move(key);
 }

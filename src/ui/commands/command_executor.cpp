@@ -7,6 +7,7 @@
 #include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
 #include "ui/state/open_prompt.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 
@@ -29,7 +30,7 @@ bool replaces_document(const AppCommand& c) {
 
 void dispatch_to_executor(AppState& state, const AppCommand& command) {
     // Unavailable commands are dropped without a word: their buttons and menu items already say
-    // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
+    // why. A switch to a drawing refused while a feature page is open says what to do first.
     // A dragged component becomes its own undo step before any other command runs (first, so
     // that Undo finds that step even when the history held none before).
     // A prompt waiting for its answer takes no command from elsewhere: a menu, key or button
@@ -40,7 +41,12 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
         return;
     }
     if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{state});
-    if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
+    if (!exempt_from_availability(command) && !is_command_available(state, command)) {
+        if (state.part_mode->open_page &&
+            (command.kind == CommandKind::NewDrawing || command.kind == CommandKind::OpenDrawingSheet))
+            state.status_text = "Finish or cancel the active feature before switching to Drawing";
+        return;
+    }
     if (replaces_document(command) && active_document_is_dirty(state)) {
         state.parked_command = command;
         return;

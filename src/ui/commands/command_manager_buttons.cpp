@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_bar_cells.h"
@@ -70,6 +71,9 @@ struct ButtonFace {
     std::string_view title;  // the accessible name and the label
     bool available = false;
     bool pressed_look = false;
+    // Set on a button whose clicks its owner routes (the view's selection toolbar): whether the
+    // pointer is over it, in place of the toolkit's own hover, and no click of its own.
+    std::optional<bool> routed_hover;
 };
 
 template <class HoverText>
@@ -86,6 +90,10 @@ bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace
     Response r = last_item_response(ctx, available);
     const bool requested = ctx.access().take_request(r.id, AccessAction::Click);
     r.clicked = available && (pressed || requested);
+    if (face.routed_hover) {
+        r.hovered = *face.routed_hover;
+        r.clicked = false;
+    }
 
     if (ImGui::IsRectVisible(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y))) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -136,7 +144,7 @@ bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& ro
                     bool arrow) {
     const bool available = is_row_available(state, row);
     const ButtonFace face{row.command, row.title, available,
-                          available && command_is_active(ConstViewContext{state}, row.command)};
+                          available && command_is_active(ConstViewContext{state}, row.command), std::nullopt};
     return command_button_with(ctx, state, face, layout_of(ctx, row, kind, width, arrow), arrow,
                                [&] { return command_button_hover_text(state, row, kind); });
 }
@@ -168,9 +176,20 @@ bool command_bar_button_c(UiContext& ctx, const AppState& state, const CommandSp
 
 bool command_popup_button(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title) {
     const bool available = is_command_available(state, command);
-    const ButtonFace face{command, title, available, false};
+    const ButtonFace face{command, title, available, false, std::nullopt};
     const ButtonLayout lay{{36.0f, 36.0f}, 24.0f, 18.0f, 0.0f, 0.0f};
     return command_button_with(ctx, state, face, lay, false, [&] {
+        return available ? label_with_shortcut(title, command)
+                         : std::string(command_unavailable_reason(state, command));
+    });
+}
+
+void command_icon_square(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title,
+                         float side, bool hovered) {
+    const bool available = is_command_available(state, command);
+    const ButtonFace face{command, title, available, false, hovered};
+    const ButtonLayout lay{{side, side}, 24.0f, side * 0.5f, 0.0f, 0.0f};
+    command_button_with(ctx, state, face, lay, false, [&] {
         return available ? label_with_shortcut(title, command)
                          : std::string(command_unavailable_reason(state, command));
     });

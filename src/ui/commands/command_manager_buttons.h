@@ -32,6 +32,10 @@ bool command_bar_button_c(UiContext& ctx, const AppState& state, const CommandSp
 // A 36 x 36 icon-only button of a shortcut-bar popup for any command, named by the given title;
 // hover text: the title with its shortcut, or why the command cannot run now.
 bool command_popup_button(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title);
+// The same face, `side` points square, for a bar whose clicks its owner routes (the view's
+// selection toolbar): `hovered` says whether the pointer is over it, and it reports no click.
+void command_icon_square(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title,
+                         float side, bool hovered);
 
 // One header of the tab strip: (label width at 12 points) + 24 wide, 24 high; true when clicked.
 bool command_tab_header(UiContext& ctx, const IconPalette& palette, std::string_view label, bool selected);

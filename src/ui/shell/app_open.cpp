@@ -4,10 +4,12 @@
 
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_on_disk.h"
@@ -237,6 +239,27 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
 }
 
 void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) {
+    // A part edited in the context of an assembly has one editor, that tab: a second tab of the
+    // same file would save over the other's changes.
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session || !session->assembly_mode->in_context_edit ||
+            !paths_equal(session->assembly_mode->in_context_edit->part_path, path))
+            continue;
+        if (i != state.active_tab) switch_to_tab(state, i);
+        const std::string name = path.has_filename() ? path.filename().string() : path.string();
+        state.status_text = name + " is being edited in context here; Exit Edit Part to open it on its own";
+        state.explorer.open = 0;
+        return;
+    }
+    if (state.assembly_mode->in_context_edit) {
+        const std::optional<std::filesystem::path> own = tab_primary_path(state);
+        if (own && paths_equal(*own, path)) {
+            state.status_text = "Exit Edit Part before reopening the assembly";
+            state.explorer.open = 0;
+            return;
+        }
+    }
     if (auto index = tab_index_for_path(state, path)) {
         if (*index != state.active_tab) switch_to_tab(state, *index);
         state.status_text = "Switched to " + path.string();

@@ -12,6 +12,7 @@
 #include "ui/assembly/quick_mate_popup.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_manager.h"
+#include "ui/commands/command_manager_buttons.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/kit/symbol_assets.h"
@@ -172,6 +173,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.file_changed_dialog = file_changed_dialog;
     app.state.hooks.overlays.in_context_part = in_context_part_label;
     app.state.hooks.overlays.exit_edit_part = request_exit_edit_part;
+    app.state.hooks.overlays.command_icon_square = command_icon_square;
     app.services.autosave_tick = autosave_tick;
     // The models behind the active assembly, refreshed when it changed.
     app.services.refresh_assembly = refresh_assembly;

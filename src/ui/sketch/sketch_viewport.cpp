@@ -22,7 +22,10 @@ public:
     void paint_overlays(Painter& painter, const Rect& view, const AppState& state) override {
         draw_sketch_overlays(painter, view, ConstSketchContext{state});
     }
-    void cancel_drags(AppState& state) override { cancel_drag_edits(SketchContext{state}); }
+    void cancel_drags(AppState& state) override {
+        // A drag still open here (Escape, focus lost) puts the sketch back and says so.
+        if (cancel_drag_edits(SketchContext{state})) state.status_text = "Sketch drag cancelled";
+    }
     [[nodiscard]] std::vector<Vec2> fit_points(const AppState& state) const override {
         return sketch_fit_points(ConstSketchContext{state});
     }

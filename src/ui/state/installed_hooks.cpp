@@ -28,6 +28,7 @@ void require_installed_hooks(const AppHooks& hooks, const EditTargetHooks& edit_
     require_hook(overlays.in_context_part, "the hook ViewOverlayHooks::in_context_part");
     require_hook(overlays.exit_edit_part, "the hook ViewOverlayHooks::exit_edit_part");
     require_hook(overlays.exit_sketch, "the hook ViewOverlayHooks::exit_sketch");
+    require_hook(overlays.command_icon_square, "the hook ViewOverlayHooks::command_icon_square");
     // Accepting, cancelling and the page's own accept check are overrides a page may add; without
     // one the panel's own steps run.
     const EditTargetHooks& edit = edit_hooks;

@@ -9,12 +9,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cad_core/vec.h"
 #include "geometry/profile.h"
 
 namespace cad::ui {
 
+struct AppCommand;  // app_command.h
 struct AppState;
 struct AssemblyContext;   // assembly_context.h
 struct ConstPartContext;  // part_context.h
@@ -48,6 +50,12 @@ struct ViewOverlayHooks {
     std::function<std::optional<std::string>(const DocumentSession&)> in_context_part;
     // Ends the in-context edit and returns to the assembly: the view's banner and the tree panel call it.
     std::function<void(AppState&)> exit_edit_part;
+    // The square icon face of a command, `side` points across, named and hovered by `label` (or
+    // greyed with the reason it cannot run): the selection toolbar's buttons, whose clicks the
+    // view routes, so `hovered` comes from the pointer's place.
+    std::function<void(UiContext&, const AppState&, const AppCommand&, std::string_view label, float side,
+                       bool hovered)>
+        command_icon_square;
     // Leaves sketch mode, keeping what was drawn; empty: back to part mode at once.
     std::function<void(AppState&)> exit_sketch;
 };

@@ -21,6 +21,7 @@
 #include "ui/state/page_command.h"
 #include "ui/state/part_command_state.h"
 #include "ui/state/pm_box_ids.h"
+#include "ui/state/selection_toolbar_state.h"
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sheet_metal_tables_state.h"
 #include "ui/state/table_edit_state.h"
@@ -45,6 +46,8 @@ struct ChamferTypePage {
 };
 
 struct PartModeState {
+    // ---- the view's selection toolbar, from one click to the next (none: no bar)
+    std::optional<SelectionToolbarRequest> selection_toolbar;
     bool sheet_metal_tables_open = false;
     SheetMetalTablesState sheet_metal_tables;  // the window's text and last parse
     bool helix_mode = false;                   // the Helix/Spiral command waits in the panel

@@ -4,6 +4,7 @@
 #include "ui/state/assembly_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/overlays.h"
+#include "ui/view3d/selection_toolbar.h"
 
 namespace cad::ui {
 
@@ -24,8 +25,8 @@ FloatingBar floating_bar_for(const AppState& state) {
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return FloatingBar::FinishSketch;
         case EditorMode::Part:
-            return hooks.in_context_part && hooks.in_context_part(state) ? FloatingBar::ExitEditPart
-                                                                         : FloatingBar::None;
+            if (hooks.in_context_part && hooks.in_context_part(state)) return FloatingBar::ExitEditPart;
+            return selection_toolbar_shown(state) ? FloatingBar::SelectionToolbar : FloatingBar::None;
         case EditorMode::Drawing: return FloatingBar::None;
     }
     return FloatingBar::None;
@@ -43,7 +44,12 @@ void finish_sketch(AppState& state) {
 bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
     Response r;
     switch (floating_bar_for(state)) {
-        case FloatingBar::None: return false;
+        case FloatingBar::None:
+            // A bar asked for by a click the state no longer allows (a page opened, the sketch
+            // entered) is withdrawn; a dialog over the window only hides it.
+            if (!selection_toolbar_allowed(state)) state.part_mode->selection_toolbar.reset();
+            return false;
+        case FloatingBar::SelectionToolbar: return show_selection_toolbar(ctx, state, viewport);
         case FloatingBar::QuickMate:
             r = show_floating_overlay(
                 ctx, {"##quick_mate_bar", quick_mate_bar_anchor(viewport), {0.5f, 0.0f}}, OverlayFrame::Popup,

@@ -1,9 +1,9 @@
 #pragma once
 // The small bars that float in front of the 3D view: Quick Mate in an assembly with mate kinds
-// to offer, Finish Sketch in sketch mode and Exit Edit Part while a part is edited inside an
-// assembly. None shows while a dialog of the window is open. The viewport panel shows them once
-// per frame on the user-interface thread, after its overlays; each bar is its own undecorated
-// window, so the pointer over one is not over the view.
+// to offer, Finish Sketch in sketch mode, Exit Edit Part while a part is edited inside an
+// assembly, and the selection toolbar beside a face or edge just clicked in a part. None shows while a dialog of the
+// window is open. The viewport panel shows them once per frame on the user-interface thread, after its overlays; each
+// bar is its own undecorated window, so the pointer over one is not over the view.
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ namespace cad::ui {
 
 struct AppState;
 
-enum class FloatingBar : std::uint8_t { None, QuickMate, FinishSketch, ExitEditPart };
+enum class FloatingBar : std::uint8_t { None, QuickMate, FinishSketch, ExitEditPart, SelectionToolbar };
 
 // A dialog holds the window: the close and save prompts, New Document, Combine / Split,
 // Equations, the command palette, Confirm Delete or the bar customiser.

@@ -53,7 +53,8 @@ Response show_floating_overlay(UiContext& ctx, const OverlayArea& area, OverlayF
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, rounding);
     Response r;
-    if (ImGui::Begin(area.id.c_str(), nullptr, kOverlayFlags)) {
+    const ImGuiWindowFlags flags = kOverlayFlags | (area.pass_through ? ImGuiWindowFlags_NoInputs : 0);
+    if (ImGui::Begin(area.id.c_str(), nullptr, flags)) {
         body(ctx);
         r = current_window_response();
     }

@@ -25,6 +25,9 @@ struct OverlayArea {
     std::string id;
     Pos2 position;
     Pos2 pivot{0, 0};
+    // The pointer passes through to the view under it: the owner routes the clicks on the
+    // overlay's controls itself.
+    bool pass_through = false;
 };
 
 // The popup frame's inner margin: the style's menu margin, or 6 points for the compact frame.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
@@ -10,6 +11,7 @@
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/in_context_scene.h"
+#include "ui/view3d/selection_toolbar.h"
 #include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_panel.h"
 
@@ -57,10 +59,21 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
         project_geometry_click(state, instances, at, in);
         return;
     }
+    // A plain click on a button of the selection toolbar runs its command; the bar lets the other
+    // clicks through to the model.
+    if (!in.shift && !in.ctrl) {
+        if (const std::optional<CommandKind> command = selection_toolbar_button_at(state, at)) {
+            state.part_mode->selection_toolbar.reset();
+            dispatch_app_command(state, AppCommand(*command));
+            return;
+        }
+    }
     std::vector<SelectionItem> items;
     // A marker is drawn over the model, so it is asked first.
+    bool on_marker = false;
     if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {
         items.push_back(SelectionItem::feature(*marker));
+        on_marker = true;
     } else if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) {
         items.push_back(*item);
     }
@@ -72,6 +85,9 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
     // waiting for its edge or sketch.
     if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
+    if (state.editor_mode == EditorMode::Part)
+        request_selection_toolbar(state, at, items.empty() ? std::nullopt : std::optional(items.front().kind),
+                                  on_marker, in.shift || in.ctrl);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
     const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
     if (!hit || hit->key != items.front().id || hit->index != items.front().index) return;

@@ -394,11 +394,12 @@ TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
          side(c1, "a"),
          true,
          {side(c2, "b"), side(c1, "a")}},
-        {"another face of the same component is another pick",
-         {side(c1, "a")},
+        {"another face of the same component replaces its pick", {side(c1, "a")}, side(c1, "z"), true, {side(c1, "z")}},
+        {"a component's new face goes to the end",
+         {side(c1, "a"), side(c2, "b")},
          side(c1, "z"),
          true,
-         {side(c1, "a"), side(c1, "z")}},
+         {side(c2, "b"), side(c1, "z")}},
     };
     for (const Case& c : cases) {
         AppState state;

@@ -104,6 +104,32 @@ TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
     EXPECT_FALSE(state.assembly_mode->in_context_edit);
 }
 
+// While a part is edited in context, Open of that part file goes to the tab editing it rather
+// than a second editor of the file, and Open of the assembly itself is refused until Exit Edit Part.
+TEST_F(EditInContextTest, OpeningThePartOrItsAssemblyWhileEditingStaysInTheEdit) {
+    const std::optional<std::filesystem::path> assembly_path = state.file_path;
+    ASSERT_TRUE(assembly_path);
+    enter(left);
+    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
+    const std::size_t editing_tab = state.active_tab;
+
+    open_or_activate_files(state, block_path, false);
+    EXPECT_EQ(state.status_text, "block.cadpart is being edited in context here; Exit Edit Part to open it on its own");
+    EXPECT_EQ(tab_count(state), 1u) << "no second editor of the part file";
+    EXPECT_TRUE(state.assembly_mode->in_context_edit);
+
+    open_or_activate_files(state, *assembly_path, false);
+    EXPECT_EQ(state.status_text, "Exit Edit Part before reopening the assembly");
+    EXPECT_TRUE(state.assembly_mode->in_context_edit);
+
+    // From another tab, Open of the edited part comes back to the tab that edits it.
+    cmd_new_part(state);
+    ASSERT_NE(state.active_tab, editing_tab);
+    open_or_activate_files(state, block_path, false);
+    EXPECT_EQ(state.active_tab, editing_tab);
+    EXPECT_EQ(state.status_text, "block.cadpart is being edited in context here; Exit Edit Part to open it on its own");
+}
+
 TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
     const Camera camera = state.camera;
     const Document host = state.part;

@@ -532,7 +532,7 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
 }
 
 // Clicking faces in the view with the editor closed, the second with Ctrl, leaves both for the
-// Mate command, which opens on them ready to apply.
+// Mate command, which opens on them ready to apply; the status line says what the picks allow.
 TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     const auto look_at = [&](StandardView view, const Vec3& target) {
         state.camera = default_camera();
@@ -548,10 +548,12 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               false);
     EXPECT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
+    EXPECT_EQ(state.status_text, "Face selected; Ctrl+click a face on another component to mate them");
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               true);
     ASSERT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
+    EXPECT_EQ(state.status_text, "Two faces selected: choose a mate on the Quick Mate bar, or Add Mate\u2026");
 
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");

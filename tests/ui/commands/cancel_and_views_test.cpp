@@ -7,10 +7,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/cancel_command.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/view3d/named_views.h"
@@ -50,6 +56,29 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Drawing tool canceled");
     EXPECT_TRUE(state.preview_source);
+}
+
+TEST_F(CancelAndViews, EscapeCancelsASheetMetalCommandWaitingForItsEdge) {
+    const std::vector<std::pair<std::optional<SheetMetalPickKind>, std::string>> cases{
+        {SheetMetalPickKind::MiterFlange, "Miter Flange cancelled"},
+        {SheetMetalPickKind::Hem, "Hem cancelled"},
+        {SheetMetalPickKind::Jog, "Jog cancelled"},
+        {SheetMetalPickKind::SketchedBend, "Sketched Bend cancelled"},
+        {std::nullopt, "Edge Flange cancelled"},
+    };
+    for (const auto& [pick, text] : cases) {
+        PanelEditState& panel = state.part_mode->panel_edit;
+        panel.pending_sheet_metal = pick;
+        panel.edge_flange_waiting = !pick;
+        state.status_text = "Hem: select a straight boundary edge";
+        cancel_active_command(state);
+        EXPECT_EQ(state.status_text, text);
+        EXPECT_FALSE(panel.pending_sheet_metal) << text << ": the next edge pick starts nothing";
+        EXPECT_FALSE(panel.edge_flange_waiting) << text;
+        // Nothing waits any more: the second Escape closes the feature command and says nothing.
+        cancel_active_command(state);
+        EXPECT_EQ(state.status_text, text);
+    }
 }
 
 TEST_F(CancelAndViews, ClearingTheSelectionReportsOnlyWhenThereWasSomething) {

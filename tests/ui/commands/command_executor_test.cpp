@@ -1,6 +1,7 @@
 // Dispatch and execution of commands: the handlers change the view (Zoom to Fit in a drawing
 // resets the sheet's pan and zoom), the tabs, the rebuild and the files; New Configuration opens
-// its name row and changes nothing else; unavailable commands are dropped silently;
+// its name row and changes nothing else; unavailable commands are dropped silently, except a
+// drawing refused under an open feature page, which says why;
 // commands that would replace an unsaved document wait for the prompt's answer, which refuses
 // every other command meanwhile.
 #include "ui/commands/command_executor.h"
@@ -124,6 +125,19 @@ TEST_F(Executor, UnavailableCommandsAreDroppedSilently) {
         EXPECT_EQ(state.status_text, "Ready") << command_debug_text(c);
     }
     EXPECT_TRUE(Snapshot(state) == before);
+}
+
+// A drawing refused while a feature page is open says what to do first; the page stays.
+TEST_F(Executor, ADrawingRefusedUnderAFeaturePageSaysWhy) {
+    state.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
+    for (const K kind : {K::NewDrawing, K::OpenDrawingSheet}) {
+        state.status_text = "Ready";
+        ASSERT_FALSE(is_command_available(state, AppCommand(kind)));
+        dispatch_app_command(state, AppCommand(kind));
+        EXPECT_EQ(state.status_text, "Finish or cancel the active feature before switching to Drawing");
+        EXPECT_TRUE(state.part_mode->draft()) << "the page stays open";
+        EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    }
 }
 
 TEST_F(Executor, ViewCommandsMoveTheCameraAndSetTheDisplayMode) {

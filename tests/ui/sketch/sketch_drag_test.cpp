@@ -9,8 +9,8 @@
 // - a drag that moved nothing, or came back to its start, records nothing; fixed geometry says
 //   so and does not move;
 // - an entity drag moves the entity by the pointer's motion and selects it;
-// - cancelling, or a pick-filter change to Faces mid-drag, puts the sketch back exactly and
-//   records nothing;
+// - cancelling, Escape in the view ("Sketch drag cancelled") or a pick-filter change to Faces
+//   mid-drag puts the sketch back exactly and records nothing;
 // - a drag of a 500-entity rectangle chain's free corner follows the pointer.
 #include "ui/sketch/sketch_drag.h"
 
@@ -22,6 +22,7 @@
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
 namespace {
@@ -187,6 +188,15 @@ TEST_F(SketchDragTest, CancelledDragsLeaveTheSketchAsItWas) {
     release({70, 30});
     EXPECT_EQ(sk(), before);
     EXPECT_EQ(undo_steps(), 0u);
+
+    // Escape in the view during a drag: the sketch goes back and the status line says so.
+    state.pick_filter = PickFilter::All;
+    press({40, 20});
+    drag_to({60, 30});
+    ASSERT_NE(sk(), before);
+    viewport_drag_end(state, /*focused=*/true, /*escape=*/true, false, false);
+    EXPECT_EQ(sk(), before);
+    EXPECT_EQ(state.status_text, "Sketch drag cancelled");
 }
 
 TEST_F(SketchDragTest, LongChainFollowsThePointer) {

@@ -1,0 +1,173 @@
+#include "ui/view3d/selection_toolbar.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "ui/state/app_state.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/selection_item.h"
+#include "ui/view3d/overlays.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+namespace {
+
+using K = CommandKind;
+
+constexpr std::array<SelectionToolbarItem, 6> kFaceItems{{
+    {K::NewSketchOnSelectedFace, "Sketch", "Sketch on Face"},
+    {K::BeginExtrude, "Boss", "Extrude Boss/Base"},
+    {K::BeginCut, "Cut", "Extrude Cut"},
+    {K::BeginShell, "Shell", "Shell"},
+    {K::BeginDraft, "Draft", "Draft"},
+    {K::BeginHoleWizard, "Hole", "Hole Wizard"},
+}};
+constexpr std::array<SelectionToolbarItem, 2> kEdgeItems{{
+    {K::BeginFillet, "Fillet", "Fillet"},
+    {K::BeginChamfer, "Chamfer", "Chamfer"},
+}};
+
+constexpr float kItemGap = 4.0f;
+constexpr float kSeparatorRoom = 5.0f;  // two separators on the face bar: 10 points
+
+// The face bar's groups: Sketch | Boss, Cut | Shell, Draft, Hole.
+bool separator_before(SelectionToolbarKind kind, std::size_t item) {
+    return kind == SelectionToolbarKind::Face && (item == 1 || item == 3);
+}
+
+// The view a request was made in: the bar stands beside a point of the model, which another view
+// moves elsewhere.
+std::uint64_t camera_key(const Camera& camera) {
+    std::uint64_t key = 1469598103934665603ULL;
+    auto mix = [&](double v) {
+        key ^= std::bit_cast<std::uint64_t>(v);
+        key *= 1099511628211ULL;
+    };
+    for (double v : {camera.target[0], camera.target[1], camera.target[2], camera.distance, camera.yaw, camera.pitch,
+                     camera.fov_y})
+        mix(v);
+    mix(static_cast<double>(camera.projection));
+    return key;
+}
+
+// No page, no sketch, no part edited inside an assembly: what the bar's commands start from.
+bool plain_part_mode(const AppState& state) {
+    if (state.editor_mode != EditorMode::Part) return false;
+    if (state.hooks.overlays.in_context_part && state.hooks.overlays.in_context_part(state)) return false;
+    const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{state});
+    return !target || (target->kind == EditTargetKind::FeatureEdit &&
+                       !edit_target_is_active_edit(ConstPartContext{state}, *target));
+}
+
+}  // namespace
+
+std::span<const SelectionToolbarItem> selection_toolbar_items(SelectionToolbarKind kind) {
+    if (kind == SelectionToolbarKind::Edge) return kEdgeItems;
+    return kFaceItems;
+}
+
+float selection_toolbar_button_side(float pixels_per_point) {
+    const float ppp = std::isfinite(pixels_per_point) ? std::max(pixels_per_point, 0.25f) : 1.0f;
+    return std::max(36.0f, 44.0f / ppp);
+}
+
+float selection_toolbar_width(SelectionToolbarKind kind, float button_side, float view_width) {
+    const auto n = static_cast<float>(selection_toolbar_items(kind).size());
+    float width = 12.0f + n * (button_side + kItemGap);
+    if (kind == SelectionToolbarKind::Face) width += 2.0f * kSeparatorRoom;
+    return std::max(std::min(width, view_width - 8.0f), 1.0f);
+}
+
+Pos2 selection_toolbar_corner(const Rect& view, Pos2 clicked, Pos2 bar_size) {
+    Pos2 corner{view.min.x + clicked.x + 12.0f, view.min.y + clicked.y + 12.0f};
+    corner.x = std::max(std::min(corner.x, view.max.x - bar_size.x), view.min.x);
+    corner.y = std::max(std::min(corner.y, view.max.y - bar_size.y), view.min.y);
+    return corner;
+}
+
+void request_selection_toolbar(AppState& state, Pos2 at, std::optional<SelectionKind> picked, bool from_marker,
+                               bool modifier) {
+    std::optional<SelectionToolbarRequest>& request = state.part_mode->selection_toolbar;
+    request.reset();
+    if (from_marker || modifier || !picked) return;
+    if (*picked != SelectionKind::Face && *picked != SelectionKind::Edge) return;
+    // A click a command or a page took (a plane pick, a Jog's side) leaves its page open.
+    const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{state});
+    if (target && !(target->kind == EditTargetKind::FeatureEdit &&
+                    !edit_target_is_active_edit(ConstPartContext{state}, *target)))
+        return;
+    request = SelectionToolbarRequest{
+        .at = at,
+        .kind = *picked == SelectionKind::Face ? SelectionToolbarKind::Face : SelectionToolbarKind::Edge,
+        .camera_key = camera_key(state.camera),
+        .buttons = {}};
+}
+
+std::optional<CommandKind> selection_toolbar_button_at(const AppState& state, Pos2 at) {
+    if (!selection_toolbar_shown(state)) return std::nullopt;
+    for (const SelectionToolbarButton& button : state.part_mode->selection_toolbar->buttons)
+        if (button.rect.contains(at)) return button.command;
+    return std::nullopt;
+}
+
+bool selection_toolbar_allowed(const AppState& state) { return plain_part_mode(state); }
+
+bool selection_toolbar_shown(const AppState& state) {
+    const std::optional<SelectionToolbarRequest>& request = state.part_mode->selection_toolbar;
+    return request && request->camera_key == camera_key(state.camera) && !state.camera.animation &&
+           plain_part_mode(state);
+}
+
+bool show_selection_toolbar(UiContext& ctx, AppState& state, const Rect& view) {
+    if (!selection_toolbar_shown(state)) {
+        state.part_mode->selection_toolbar.reset();
+        return false;
+    }
+    SelectionToolbarRequest& request = *state.part_mode->selection_toolbar;
+    const auto& face = state.hooks.overlays.command_icon_square;
+    if (!face) return false;
+    const float side = selection_toolbar_button_side(ctx.input().pixels_per_point());
+    const float width = selection_toolbar_width(request.kind, side, view.width());
+    const float margin = overlay_inner_margin(OverlayFrame::Popup);
+    const Pos2 corner = selection_toolbar_corner(view, request.at, {width, side + 2.0f * margin});
+    // Shift or Ctrl held means more picks in the view: the buttons neither light up nor take them.
+    const Modifiers keys = ctx.input().modifiers();
+    const bool picking = keys.shift || keys.ctrl || keys.command;
+    const std::optional<Pos2> pointer = ctx.input().hover_pos();
+    std::vector<SelectionToolbarButton> drawn;
+    const SelectionToolbarKind kind = request.kind;
+    const Response r = show_floating_overlay(
+        ctx, {"##selection_toolbar", corner, {0.0f, 0.0f}, /*pass_through=*/true}, OverlayFrame::Popup,
+        [&](UiContext& c) {
+            const auto items = selection_toolbar_items(kind);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (i > 0) ImGui::SameLine(0.0f, kItemGap);
+                if (separator_before(kind, i)) {
+                    const ImVec2 at = ImGui::GetCursorScreenPos();
+                    ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x + kSeparatorRoom * 0.5f, at.y + 4.0f),
+                                                        ImVec2(at.x + kSeparatorRoom * 0.5f, at.y + side - 4.0f),
+                                                        ImGui::GetColorU32(ImGuiCol_Separator));
+                    ImGui::Dummy(ImVec2(kSeparatorRoom, side));
+                    ImGui::SameLine(0.0f, kItemGap);
+                }
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                const Rect rect = Rect::from_min_size({at.x, at.y}, {side, side});
+                const bool hovered = !picking && pointer && rect.contains(*pointer);
+                face(c, state, AppCommand(items[i].command), items[i].label, side, hovered);
+                drawn.push_back({Rect{rect.min - view.min, rect.max - view.min}, items[i].command});
+            }
+        });
+    (void)r;
+    request.buttons = std::move(drawn);
+    // The pointer over a button belongs to the bar; beside the buttons it is the view's.
+    return pointer && !picking && selection_toolbar_button_at(state, *pointer - view.min).has_value();
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,92 @@
+// The part view's selection toolbar: its button size at a few display densities, its width on the
+// face and edge bars and in a narrow view, where it stands beside the click inside the view, and
+// which clicks ask for it (a plain face or edge click with no page open) and which withdraw it.
+#include "ui/view3d/selection_toolbar.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+#include "app_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/state/feature_page_state.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/selection.h"
+#include "ui/state/selection_item.h"
+
+namespace cad::ui {
+namespace {
+
+TEST(SelectionToolbar, ButtonSideWidthAndPlace) {
+    struct Density {
+        float pixels_per_point;
+        float side;
+    };
+    for (const Density& d : {Density{1.0f, 44.0f}, Density{1.5f, 36.0f}, Density{2.0f, 36.0f}, Density{0.5f, 88.0f},
+                             Density{0.1f, 176.0f}, Density{std::numeric_limits<float>::quiet_NaN(), 44.0f}})
+        EXPECT_FLOAT_EQ(selection_toolbar_button_side(d.pixels_per_point), d.side) << d.pixels_per_point;
+
+    // Six face buttons and two separators; two edge buttons and none.
+    EXPECT_FLOAT_EQ(selection_toolbar_width(SelectionToolbarKind::Face, 36.0f, 1000.0f), 12.0f + 6 * 40.0f + 10.0f);
+    EXPECT_FLOAT_EQ(selection_toolbar_width(SelectionToolbarKind::Edge, 36.0f, 1000.0f), 12.0f + 2 * 40.0f);
+    EXPECT_FLOAT_EQ(selection_toolbar_width(SelectionToolbarKind::Face, 36.0f, 100.0f), 92.0f) << "the view less 8";
+    EXPECT_FLOAT_EQ(selection_toolbar_width(SelectionToolbarKind::Edge, 36.0f, 4.0f), 1.0f);
+    EXPECT_EQ(selection_toolbar_items(SelectionToolbarKind::Face).front().label, "Sketch on Face");
+    EXPECT_EQ(selection_toolbar_items(SelectionToolbarKind::Edge).back().label, "Chamfer");
+
+    const Rect view{{100, 50}, {900, 650}};
+    EXPECT_EQ(selection_toolbar_corner(view, {200, 100}, {262, 60}), (Pos2{312, 162})) << "12 right of and below";
+    EXPECT_EQ(selection_toolbar_corner(view, {780, 580}, {262, 60}), (Pos2{638, 590})) << "kept inside the view";
+}
+
+class SelectionToolbarRequests : public cad::test::TempDirTest {
+protected:
+    void SetUp() override { state = test::test_app_state(dir); }
+    AppState state;
+};
+
+TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
+    struct Case {
+        const char* what;
+        std::optional<SelectionKind> picked;
+        bool from_marker;
+        bool modifier;
+        std::optional<SelectionToolbarKind> want;
+    };
+    const Case cases[] = {
+        {"a face", SelectionKind::Face, false, false, SelectionToolbarKind::Face},
+        {"an edge", SelectionKind::Edge, false, false, SelectionToolbarKind::Edge},
+        {"a vertex", SelectionKind::Vertex, false, false, std::nullopt},
+        {"nothing", std::nullopt, false, false, std::nullopt},
+        {"a face with Shift or Ctrl", SelectionKind::Face, false, true, std::nullopt},
+        {"a feature marker", SelectionKind::Feature, true, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        state.part_mode->selection_toolbar = SelectionToolbarRequest{.at = {1, 1}, .kind = SelectionToolbarKind::Edge, .camera_key = 0, .buttons = {}};
+        request_selection_toolbar(state, {40, 30}, c.picked, c.from_marker, c.modifier);
+        const auto& request = state.part_mode->selection_toolbar;
+        EXPECT_EQ(request.has_value(), c.want.has_value()) << c.what;
+        if (request && c.want) {
+            EXPECT_EQ(request->kind, *c.want) << c.what;
+            EXPECT_EQ(request->at, (Pos2{40, 30})) << c.what;
+        }
+        EXPECT_EQ(selection_toolbar_shown(state), c.want.has_value()) << c.what;
+    }
+
+    // Clearing the selection takes the bar away with it.
+    request_selection_toolbar(state, {40, 30}, SelectionKind::Face, false, false);
+    state.selection = {SelectionItem{}};
+    clear_selection(PartContext{state});
+    EXPECT_FALSE(state.part_mode->selection_toolbar);
+
+    // A page open after the click: no request, and a standing one no longer shows.
+    request_selection_toolbar(state, {40, 30}, SelectionKind::Face, false, false);
+    state.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
+    EXPECT_FALSE(selection_toolbar_shown(state));
+    request_selection_toolbar(state, {40, 30}, SelectionKind::Face, false, false);
+    EXPECT_FALSE(state.part_mode->selection_toolbar) << "a face the open page took";
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -127,7 +127,7 @@ TEST(UnitField, TrimmedDisplayText) {
         {nan, UnitSystem::Millimeters, "NaN mm"},     {-inf, UnitSystem::Meters, "-inf m"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(test::unit_field_text(c.mm, UnitFieldOptions{.units = c.unit}), c.text) << c.mm;
+        EXPECT_EQ(cad::test::unit_field_text(c.mm, UnitFieldOptions{.units = c.unit}), c.text) << c.mm;
     EXPECT_EQ(format_trimmed(2.50, 2), "2.5");
     EXPECT_EQ(format_trimmed(7.0, 0), "7");
 }

@@ -34,6 +34,16 @@ struct FeatureKindTraits {
     PatternSeedUse seed = PatternSeedUse::Refused;
 };
 
+// Whether a table of rows per feature kind (each with its `kind` number) holds every kind once,
+// in the order of FeatureDef; the tables of kind rows assert it.
+template <class Row>
+constexpr bool rows_in_kind_order(const std::array<Row, kFeatureKindCount>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind != i) return false;
+    }
+    return true;
+}
+
 namespace feature_kind_traits_detail {
 template <class Kind>
 constexpr FeatureKindTraits row(FeatureGroup group, KindBends bends, bool sheet_base, PatternSeedUse seed) {
@@ -105,13 +115,7 @@ inline constexpr std::array<FeatureKindTraits, kFeatureKindCount> kFeatureKindTr
     };
 }();
 
-constexpr bool feature_kind_traits_in_order() {
-    for (std::size_t i = 0; i < kFeatureKindTraits.size(); ++i) {
-        if (kFeatureKindTraits[i].kind != i) return false;
-    }
-    return true;
-}
-static_assert(feature_kind_traits_in_order(), "one row of traits per feature kind, in the order of FeatureDef");
+static_assert(rows_in_kind_order(kFeatureKindTraits), "one row of traits per feature kind, in the order of FeatureDef");
 
 template <class Kind>
 constexpr const FeatureKindTraits& feature_kind_traits() {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "document/feature_def.h"
+#include "document/feature_kind_traits.h"  // rows_in_kind_order
 #include "ui/part/tree_icons.h"
 
 namespace cad::ui {
@@ -119,13 +120,7 @@ inline constexpr std::array<FeatureKindLook, kFeatureKindCount> kFeatureKindLook
     };
 }();
 
-constexpr bool feature_kind_looks_in_order() {
-    for (std::size_t i = 0; i < kFeatureKindLooks.size(); ++i) {
-        if (kFeatureKindLooks[i].kind != i) return false;
-    }
-    return true;
-}
-static_assert(feature_kind_looks_in_order(), "one row per feature kind, in the order of FeatureDef");
+static_assert(rows_in_kind_order(kFeatureKindLooks), "one row per feature kind, in the order of FeatureDef");
 
 template <class Kind>
 constexpr const FeatureKindLook& feature_kind_look() {

@@ -1,8 +1,9 @@
 #pragma once
 // The auxiliary and projected views made from the live model (the projection itself is
-// drawing/model_projection.h): they copy the source's shapes into place, project them at the parent's scale, put the
-// new view beside its parent on the active sheet and remember where the projection sits in it. The view commands
-// (drawing_view_creation.h) work out the orientation and gather the shapes first.
+// drawing/model_projection.h): they copy the source's shapes into place, project them at the
+// parent's scale, put the new view beside its parent on the active sheet and remember where the
+// projection sits in it. The view commands (drawing_view_creation.h) work out the orientation and
+// gather the shapes first.
 //
 // UI thread. Every shape copied here goes into the caller's `OwnedShapes`, which gives it back to
 // the kernel on every path; the shapes handed in stay the caller's.

@@ -1,7 +1,8 @@
 #pragma once
-// The section views of the live drawing, on the cut and projection of drawing/section_projection.h:
-// the source's solids copied into place and cut, a new section placed on the active sheet from a plane, an
-// edited section cut again in place, and one stored section recomputed for the sheet refresh.
+// The section views of the live drawing, on the cut and projection of
+// drawing/section_projection.h: the source's solids copied into place and cut, a new section
+// placed on the active sheet from a plane, an edited section cut again in place, and a stored
+// section recomputed from components copied into place.
 //
 // UI thread. Every piece the cut makes is released before these return, on every path; shapes
 // the caller copied into place stay the caller's, to be released by its owner.

@@ -8,6 +8,7 @@
 
 #include "cad_core/variant.h"
 #include "document/feature_deps.h"
+#include "document/feature_kind_traits.h"
 #include "document/open_flange.h"
 #include "document/rebuild_bends.h"
 #include "document/rebuild_bookkeeping.h"
@@ -285,8 +286,9 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def) {
     return std::visit(
         [&](const auto& k) -> bool {
             using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, InsertBends>) {
-                return true;
+            constexpr KindBends bends = feature_kind_traits<K>().bends;
+            if constexpr (bends != KindBends::ByShape) {
+                return bends == KindBends::Always;
             } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
                 return !k.bend_edges.empty();
             } else if constexpr (std::is_same_v<K, BaseFlange>) {
@@ -297,7 +299,7 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def) {
                 const auto chain = open_flange_profile(sketch->second.sketch);
                 return chain && *chain && open_chain_has_bends(**chain);
             } else {
-                static_assert(makes_no_bends<K>, "decide what this walk does for the new feature kind");
+                static_assert(sizeof(K) == 0, "decide how the new feature kind's shape makes bends");
                 return false;
             }
         },

@@ -11,21 +11,17 @@
 #include "cad_core/variant.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/feature_kind_traits.h"
 #include "document/rebuild_records.h"
 #include "geometry/profile.h"
 #include "geometry/reference.h"
 
 namespace cad {
 
-// The kinds that make no bends: the bend records and the history's "does this feature bend"
-// both leave them out, and a new kind must be decided here or in both of them.
+// The kinds that make no bends (their row of kFeatureKindTraits says so): the bend records and
+// the history's "does this feature bend" both leave them out.
 template <class K>
-inline constexpr bool makes_no_bends =
-    is_one_of<K, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment, Fillet, FaceFillet,
-              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern,
-              Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody,
-              Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
-              MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>;
+inline constexpr bool makes_no_bends = feature_kind_traits<K>().bends == KindBends::Never;
 
 struct BendHint {
     TopoHint hint;

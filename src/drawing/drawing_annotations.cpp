@@ -13,6 +13,7 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_layout_steps.h"
 #include "drawing/drawing_tables.h"
+#include "drawing/sheet_point_checks.h"
 
 namespace cad {
 
@@ -22,7 +23,6 @@ using namespace drawing_annotation;
 
 constexpr double kTextHeight = 2.5;
 
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 Point2 to_point(DrawingPoint p) { return Point2{p.x, p.y}; }
 Point2 add(Point2 a, Point2 b) { return {a.x + b.x, a.y + b.y}; }
 Point2 sub(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }

@@ -6,14 +6,13 @@
 
 #include "cad_core/unicode.h"
 #include "cad_core/variant.h"
+#include "drawing/sheet_point_checks.h"
 
 namespace cad {
 
 namespace {
 
 constexpr double kCharWidth = 0.65;
-
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // A box grown point by point; fmin and fmax let a NaN give way to the other operand.
 struct Grow {

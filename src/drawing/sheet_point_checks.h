@@ -8,5 +8,7 @@
 namespace cad {
 
 inline bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// The same beside cad_core's finite() of numbers and vectors, for the drawing code's own checks.
+inline bool finite(Point2 p) { return finite_point(p); }
 
 }  // namespace cad

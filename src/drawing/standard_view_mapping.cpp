@@ -5,6 +5,7 @@
 #include "cad_core/format.h"
 #include "drawing/dimension_measure.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/sheet_point_checks.h"
 
 namespace cad {
 
@@ -12,8 +13,6 @@ namespace {
 
 // Fewer points than this cannot tell a circle from a polygon.
 constexpr std::size_t kMinCirclePoints = 5;
-
-bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 std::optional<Point2> finite_min(const DrawingView& view) {
     std::optional<Point2> lo;

@@ -9,6 +9,7 @@
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_labels.h"
 #include "drawing/view_placement.h"
 
@@ -20,8 +21,6 @@ constexpr double kOverlapTol = 1e-9;
 
 // Room kept beside a new view for its label, in paper millimetres.
 constexpr double kNewLeft = 15.4, kNewRight = 18.0, kNewBelow = 20.5, kNewAbove = 8.4;
-
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "drawing/drawing_pens.h"
 #include "drawing/drawing_views.h"
 #include "drawing/sheet_layer_filters.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_detail.h"
 #include "drawing/view_labels.h"
 
@@ -22,7 +23,6 @@ double across(const Point2& p, BreakAxis axis) { return axis == BreakAxis::Horiz
 Point2 from_axes(double a, double c, BreakAxis axis) {
     return axis == BreakAxis::Horizontal ? Point2{a, c} : Point2{c, a};
 }
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 const char* const kRemovedByBreak = "its edge was removed by a break";
 

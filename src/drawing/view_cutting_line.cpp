@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/drawing_orientation_chain.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_broken.h"
 #include "drawing/view_placement.h"
 #include "drawing/view_vectors.h"
@@ -15,8 +16,6 @@ namespace {
 std::unexpected<std::string> refuse(std::string_view why) {
     return std::unexpected("Section View: " + std::string(why));
 }
-
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // A click on a broken view, in the coordinates the view would have without its breaks.
 Point2 unbroken_point(Point2 p, const BrokenViewSpec& break_def) {

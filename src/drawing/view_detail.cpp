@@ -16,13 +16,13 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/sheet_layer_filters.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_labels.h"
 
 namespace cad {
 
 namespace {
 
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 Point2 add(Point2 a, Point2 b) { return {a.x + b.x, a.y + b.y}; }
 Point2 lerp(Point2 a, Point2 d, double t) { return {a.x + t * d.x, a.y + t * d.y}; }
 

@@ -1,4 +1,5 @@
 #include "drawing/view_placement.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_vectors.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace cad {
 
 namespace {
 
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool valid_scale(double s) { return std::isfinite(s) && s > 0; }
 
 struct Box {

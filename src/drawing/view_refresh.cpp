@@ -10,6 +10,7 @@
 #include "cad_core/variant.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_pens.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_broken.h"
 #include "drawing/view_detail.h"
 #include "drawing/view_flat_pattern.h"
@@ -22,8 +23,6 @@
 namespace cad {
 
 namespace {
-
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 std::optional<ViewId> parent_of(const DrawingView& view) {
     if (view.projected) return view.projected->parent;

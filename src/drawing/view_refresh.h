@@ -16,17 +16,11 @@
 
 #include "cad_core/error.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/projected_polyline.h"
 #include "drawing/section_caps.h"
 #include "sheet_metal/flat_pattern.h"
 
 namespace cad {
-
-// One re-projected polyline in the projection's own millimetres, unscaled and not yet placed.
-struct ProjectedPolyline {
-    std::vector<Point2> points;
-    bool hidden = false;
-    friend bool operator==(const ProjectedPolyline&, const ProjectedPolyline&) = default;
-};
 
 namespace regenerated_view {
 // Model, projected and auxiliary views.

@@ -8,13 +8,12 @@
 #include "cad_core/unicode.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/hatching.h"
+#include "drawing/sheet_point_checks.h"
 #include "drawing/view_labels.h"
 
 namespace cad {
 
 namespace {
-
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Not blank (white space of any script counts as blank), and no control character (C0, DEL
 // and C1).

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "cad_core/variant.h"
 #include "document/feature_def.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
@@ -164,25 +164,17 @@ std::expected<PreparedSeed, CadError> prepare_seed(const FeatureBuildContext& co
                 if (prepared.centres.empty())
                     return fail(node, "pattern of hole: sketch has no points to place holes at");
                 return prepared;
-            } else if constexpr (std::is_same_v<Def, ImportedBody> || std::is_same_v<Def, EmbeddedStep> ||
-                                 std::is_same_v<Def, DerivedBody>) {
-                return fail(node, "cannot pattern an imported STEP body: it has no parametric profile to re-apply");
-            } else if constexpr (std::is_same_v<Def, Loft> || std::is_same_v<Def, LinearPattern> ||
-                                 std::is_same_v<Def, CircularPattern> || std::is_same_v<Def, Mirror> ||
-                                 std::is_same_v<Def, SketchPattern> || std::is_same_v<Def, CurvePattern> ||
-                                 std::is_same_v<Def, FillPattern> || std::is_same_v<Def, TablePattern>) {
-                return fail(node, fmt::format("cannot pattern a {}: nested patterns are not supported yet",
-                                              feature_def_label(seed->def)));
             } else {
-                static_assert(is_one_of<Def, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                        ConvertToSheetMetal, InsertBends, Rip, Sweep, Helix, Weldment, Fillet,
-                                        FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, WrapFeature,
-                                        Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface,
-                                        TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis,
-                                        ReferencePlane, ReferencePoint, CoordinateSystem>,
-                              "decide what this walk does for the new feature kind");
-                return fail(node, fmt::format("cannot pattern a {}: only cut/union features can be patterned",
-                                              feature_def_label(seed->def)));
+                constexpr PatternSeedUse use = feature_kind_traits<Def>().seed;
+                static_assert(use != PatternSeedUse::Reapplied, "say how a pattern re-applies the new feature kind");
+                if constexpr (use == PatternSeedUse::Imported)
+                    return fail(node, "cannot pattern an imported STEP body: it has no parametric profile to re-apply");
+                else if constexpr (use == PatternSeedUse::Nested)
+                    return fail(node, fmt::format("cannot pattern a {}: nested patterns are not supported yet",
+                                                  feature_def_label(seed->def)));
+                else
+                    return fail(node, fmt::format("cannot pattern a {}: only cut/union features can be patterned",
+                                                  feature_def_label(seed->def)));
             }
         },
         seed->def);

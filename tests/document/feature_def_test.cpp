@@ -7,10 +7,14 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "document/document.h"
+#include "document/feature_kind_traits.h"
+#include "document/history.h"
 #include "fixtures.h"
 
 namespace cad {
@@ -57,6 +61,34 @@ TEST(FeatureDefTest, KindNumbersFollowTheTable) {
     EXPECT_EQ(feature_kind_name(ExtrudeBoss{}), "ExtrudeBoss");
     EXPECT_EQ(variant_index_of<FeatureDef>("SplitLine"), 39u);
     EXPECT_EQ(variant_index_of<FeatureDef>("Splitline"), std::nullopt);
+}
+
+// The kinds of every trait of the rows, by the walks that read them: which default definitions
+// bend, which seeds a pattern re-applies, which kinds start a sheet body, which add bends to one
+// and which are reference geometry. A wrong row shows here as a kind in the wrong set.
+TEST(FeatureDefTest, KindTraitsGiveTheWalksTheirKinds) {
+    const Document document;
+    std::vector<std::string_view> bend, reapplied, base, adds_bends, reference;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (
+            [&] {
+                const FeatureDef def{std::in_place_index<I>};
+                const std::string_view name = feature_kind_name(def);
+                if (feature_creates_bends(document, def)) bend.push_back(name);
+                if (patternable_kind(def)) reapplied.push_back(name);
+                if (feature_kind_traits(def).sheet_base) base.push_back(name);
+                if (bends_a_sheet(feature_kind_traits(def))) adds_bends.push_back(name);
+                if (feature_kind_traits(def).group == FeatureGroup::Reference) reference.push_back(name);
+            }(),
+            ...);
+    }
+    (std::make_index_sequence<kFeatureKindCount>{});
+    using Names = std::vector<std::string_view>;
+    EXPECT_EQ(bend, (Names{"EdgeFlange", "MiterFlange", "Hem", "Jog", "SketchedJog", "SketchedBend", "InsertBends"}));
+    EXPECT_EQ(reapplied, (Names{"ExtrudeBoss", "ExtrudeCut", "Revolve", "Hole"}));
+    EXPECT_EQ(base, (Names{"BaseFlange", "ConvertToSheetMetal", "InsertBends"}));
+    EXPECT_EQ(adds_bends, (Names{"EdgeFlange", "MiterFlange", "Hem", "Jog", "SketchedJog", "SketchedBend"}));
+    EXPECT_EQ(reference, (Names{"ReferenceAxis", "ReferencePlane", "ReferencePoint", "CoordinateSystem"}));
 }
 
 // The array form of a kind and its error texts count on these numbers.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace cad::ui {
+namespace cad {
 
 bool candidate_at_point(std::size_t index, const PointCandidates& list) {
     if (std::ranges::find(list.excluded, index) != list.excluded.end()) return false;
@@ -21,4 +21,4 @@ bool candidate_at_point(std::size_t index, const PointCandidates& list) {
     return true;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -3,13 +3,13 @@
 #include <optional>
 #include <utility>
 
+#include "drawing/drawing_bend_table_sheet.h"
 #include "drawing/flat_pattern_sheet.h"
 #include "file_io/dxf_export.h"
 #include "file_io/file_kind.h"
 #include "file_io/pdf_export.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_request.h"
-#include "ui/drawing/drawing_bend_table_sheet.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/state/app_state.h"
 #include "ui/state/dialog_paths.h"

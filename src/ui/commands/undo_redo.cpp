@@ -15,6 +15,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/part/feature_kind_look.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_project_geometry.h"
@@ -39,11 +40,9 @@ std::string step_text(std::string_view verb, const Entries& entries) {
     return text;
 }
 
-// The kinds whose source sketch the selection follows across a step.
-bool built_on_sketch(const FeatureDef& def) {
-    return std::holds_alternative<ExtrudeBoss>(def) || std::holds_alternative<ExtrudeCut>(def) ||
-           std::holds_alternative<Hole>(def);
-}
+// The kinds whose source sketch the selection follows across a step: those opened on their
+// profile sketch.
+bool built_on_sketch(const FeatureDef& def) { return feature_kind_look(def).page.family == PageFamily::Profile; }
 
 std::optional<SketchId> source_sketch(const FeatureDef& def) {
     if (!built_on_sketch(def)) return std::nullopt;

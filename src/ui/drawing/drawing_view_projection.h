@@ -1,9 +1,9 @@
 #pragma once
-// The projection core of the views made from the live model: where the eye stands for a
-// hidden-line projection of placed shapes, the projection itself, and the auxiliary and projected
-// views that copy the source's shapes into place, project them at the parent's scale, put the new
-// view beside its parent on the active sheet and remember where the projection sits in it. The
-// view commands (drawing_view_creation.h) work out the orientation and gather the shapes first.
+// The auxiliary and projected views made from the live model (the projection itself is
+// drawing/model_projection.h): they copy the source's shapes into place, project them at the
+// parent's scale, put the new view beside its parent on the active sheet and remember where the
+// projection sits in it. The view commands (drawing_view_creation.h) work out the orientation and
+// gather the shapes first.
 //
 // UI thread. Every shape copied here goes into the caller's `OwnedShapes`, which gives it back to
 // the kernel on every path; the shapes handed in stay the caller's.
@@ -18,6 +18,7 @@
 #include "cad_core/vec.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_orientation_chain.h"
+#include "drawing/model_projection.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 #include "ui/drawing/drawing_source_shapes.h"
@@ -26,27 +27,6 @@
 namespace cad::ui {
 
 struct AppState;
-
-// How far in front of a model the kernel's eye stands: the centre of the vertices' box and
-// 4 x max(diagonal, 1) + 1. Coordinates that are not finite are ignored; without any, the
-// centre is the origin and the distance 401.
-struct ProjectionDepth {
-    Vec3 centre{0, 0, 0};
-    double distance = 401;
-};
-ProjectionDepth projection_depth(std::span<const Vec3> vertices);
-// The same over every vertex of the shapes the kernel describes (a shape it cannot describe is
-// left out).
-ProjectionDepth projection_depth(GeometryKernel& kernel, std::span<const ShapeHandle> shapes);
-// The eye on the line through the model origin along `sight`, the depth's distance short of the
-// centre (so the 2D coordinates never depend on the model's extent).
-Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight);
-
-// The hidden-line projection of the shapes seen with `axes` (x along right), the eye placed from
-// the shapes' vertices. A shape the kernel cannot describe is left out of the eye's placement
-// only. The kernel's error as it is.
-KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
-                                                            const ViewAxes& axes);
 
 // "{parent}-{Side}": the side's word upper-cased for a parent name with upper-case letters and no
 // lower-case ones, lower-cased for the other way round, else as it is ("FRONT-LEFT",

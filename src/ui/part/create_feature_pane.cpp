@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
@@ -190,10 +191,7 @@ std::vector<PaneFeature> pane_helixes(const DocumentSession& state) {
 std::vector<PaneFeature> pane_pattern_seeds(const DocumentSession& state) {
     std::vector<PaneFeature> out;
     for (const FeatureNode& node : state.part.features) {
-        const bool repeatable = std::holds_alternative<ExtrudeBoss>(node.def) ||
-                                std::holds_alternative<ExtrudeCut>(node.def) ||
-                                std::holds_alternative<Revolve>(node.def) || std::holds_alternative<Hole>(node.def);
-        if (repeatable) out.push_back({node.id, node.name});
+        if (patternable_kind(node.def)) out.push_back({node.id, node.name});
     }
     return out;
 }

@@ -53,12 +53,7 @@ bool pageless_block(UiContext& ctx, PartContext state, FeatureDef& work) {
                 pm_length_row(ctx, "Height", d.height_mm, units);
                 checkbox(ctx, "Flip direction", d.flip);
             } else {
-                // No create page.
-                static_assert(is_one_of<T, Helix, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
-                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
-                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                                        DeleteKeepBody, ReferencePoint, CoordinateSystem>,
-                              "decide whether the new feature kind has a create page");
+                // The other kinds without a page family (feature_kind_look.h) have no create page.
                 return false;
             }
             return true;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "document/feature_kind_traits.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/dialog_rows.h"
@@ -137,10 +138,7 @@ std::vector<FeatureCandidate> sketch_pattern_sources(const Document& part, const
         const FeatureNode& node = part.features[i];
         if (node.id == pattern) break;
         if (node.suppressed || i >= bar) continue;
-        const bool kind = std::holds_alternative<ExtrudeBoss>(node.def) ||
-                          std::holds_alternative<ExtrudeCut>(node.def) || std::holds_alternative<Revolve>(node.def) ||
-                          std::holds_alternative<Hole>(node.def);
-        if (kind) out.push_back({node.id, node.name});
+        if (patternable_kind(node.def)) out.push_back({node.id, node.name});
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include "geometry/reference_resolve.h"
 #include "sketch/profile_extract.h"
 #include "ui/kit/page_text.h"
+#include "ui/part/feature_kind_look.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/part/hole_sizes.h"
 #include "ui/state/app_state.h"
@@ -174,6 +175,7 @@ const GeometryRef* first_edge_ref(const std::vector<GeometryRef>& refs) {
 }  // namespace
 
 std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::uint8_t parameter, double value) {
+    if (!has_handle(feature_kind_look(definition).handles, parameter)) return std::nullopt;
     FeatureDef def = definition;
     const double magnitude = safe_magnitude(value);
     const auto extrude = [&](auto& e) {
@@ -191,8 +193,7 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::
     bool set = false;
     if (auto* boss = std::get_if<ExtrudeBoss>(&def)) set = extrude(*boss);
     else if (auto* cut = std::get_if<ExtrudeCut>(&def)) set = extrude(*cut);
-    else if (auto* flange = std::get_if<EdgeFlange>(&def); flange && parameter == 2)
-        set = (flange->length_mm = magnitude, true);
+    else if (auto* flange = std::get_if<EdgeFlange>(&def); flange) set = (flange->length_mm = magnitude, true);
     else if (auto* hole = std::get_if<Hole>(&def)) {
         set = set_hole_value(hole->kind, parameter, magnitude);
         // A hole taken off its standard size forgets the size.
@@ -201,16 +202,14 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::
                 return hole_kind_for_spec(current, wizard, false);
             }))
             hole->wizard.reset();
-    } else if (auto* fillet = std::get_if<Fillet>(&def); fillet && parameter == 5) {
+    } else if (auto* fillet = std::get_if<Fillet>(&def); fillet) {
         fillet->radius = magnitude;
         if (fillet->per_edge_radii) std::ranges::fill(*fillet->per_edge_radii, magnitude);
         set = true;
-    } else if (auto* face_fillet = std::get_if<FaceFillet>(&def); face_fillet && parameter == 5)
+    } else if (auto* face_fillet = std::get_if<FaceFillet>(&def); face_fillet)
         set = (face_fillet->radius = magnitude, true);
-    else if (auto* chamfer = std::get_if<Chamfer>(&def); chamfer && parameter == 6)
-        set = (chamfer->distance = magnitude, true);
-    else if (auto* shell = std::get_if<Shell>(&def); shell && parameter == 7)
-        set = (shell->thickness = magnitude, true);
+    else if (auto* chamfer = std::get_if<Chamfer>(&def); chamfer) set = (chamfer->distance = magnitude, true);
+    else if (auto* shell = std::get_if<Shell>(&def); shell) set = (shell->thickness = magnitude, true);
     if (!set) return std::nullopt;
     return def;
 }
@@ -316,6 +315,7 @@ void edge_flange_handle(const DocumentSession& state, const EdgeFlange& flange, 
 std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole) {
     std::vector<FeatureHandle> out;
+    if (feature_kind_look(definition).handles == 0) return out;
     const FeatureOutcomes& outcomes = state.rebuild_result.feature_results;
     if (const auto* boss = std::get_if<ExtrudeBoss>(&definition)) extrude_handles(state, *boss, out);
     else if (const auto* cut = std::get_if<ExtrudeCut>(&definition)) extrude_handles(state, *cut, out);

@@ -122,12 +122,8 @@ bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             } else if constexpr (std::is_same_v<T, Helix>) {
                 c |= helix_rows(ctx, units, d);
             } else {
-                // The other patterns, bodies, surfaces and reference geometry.
-                static_assert(is_one_of<T, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern,
-                                        ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude,
-                                        SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                                        DeleteKeepBody, Rib, ReferencePoint, CoordinateSystem>,
-                              "decide which sections the new feature kind's page shows");
+                // The other kinds without a page family (feature_kind_look.h): patterns, bodies,
+                // surfaces and reference geometry.
                 c |= feature_page_sections_b(ctx, state, w.id, w.definition);
             }
             return c;

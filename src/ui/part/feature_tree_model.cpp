@@ -8,9 +8,11 @@
 #include "cad_core/format.h"
 #include "document/bodies.h"
 #include "document/feature_deps.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/feature_kind_look.h"
 #include "ui/part/feature_tree.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
@@ -22,15 +24,6 @@
 namespace cad::ui {
 
 namespace {
-
-template <class... Kinds>
-bool is_one_of(const FeatureDef& def) {
-    return (std::holds_alternative<Kinds>(def) || ...);
-}
-
-bool is_bend_kind(const FeatureDef& def) {
-    return is_one_of<EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend>(def);
-}
 
 std::string trimmed_fixed(double value, int decimals) {
     std::string text = format_fixed(value, decimals);
@@ -45,55 +38,11 @@ constexpr std::string_view kAlreadyRollbackPoint = "This row is already the roll
 }  // namespace
 
 TreeIcon feature_tree_icon(const FeatureDef& def) {
-    using I = TreeIcon;
-    return std::visit(
-        [](const auto& d) -> TreeIcon {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, ExtrudeBoss>) return I::Extrude;
-            else if constexpr (std::is_same_v<T, Rib>) return I::Rib;
-            else if constexpr (std::is_same_v<T, ExtrudeCut> || std::is_same_v<T, DeleteKeepBody>) return I::Cut;
-            else if constexpr (std::is_same_v<T, Revolve>) return d.cut ? I::Cut : I::Revolve;
-            else if constexpr (std::is_same_v<T, Dome>) return I::Revolve;
-            else if constexpr (std::is_same_v<T, Sweep> || std::is_same_v<T, Helix>) return I::Sweep;
-            else if constexpr (std::is_same_v<T, Loft>) return I::Loft;
-            else if constexpr (std::is_same_v<T, Fillet> || std::is_same_v<T, FaceFillet> ||
-                               std::is_same_v<T, FullRoundFillet>)
-                return I::Fillet;
-            else if constexpr (std::is_same_v<T, Chamfer>) return I::Chamfer;
-            else if constexpr (std::is_same_v<T, MoveFace> || std::is_same_v<T, Draft>) return I::Draft;
-            else if constexpr (std::is_same_v<T, Shell>) return I::Shell;
-            else if constexpr (std::is_same_v<T, Hole>) return I::Hole;
-            else if constexpr (std::is_same_v<T, LinearPattern> || std::is_same_v<T, CircularPattern> ||
-                               std::is_same_v<T, SketchPattern> || std::is_same_v<T, CurvePattern> ||
-                               std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern>)
-                return I::Pattern;
-            else if constexpr (std::is_same_v<T, Mirror>) return I::Mirror;
-            else if constexpr (std::is_same_v<T, Combine>)
-                return static_cast<TreeIcon>(static_cast<std::uint8_t>(I::CombineAdd) +
-                                             static_cast<std::uint8_t>(d.op));
-            else if constexpr (std::is_same_v<T, SplitBody>) return I::Split;
-            else if constexpr (std::is_same_v<T, SplitLine>) return I::SplitLine;
-            else if constexpr (std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> ||
-                               std::is_same_v<T, DerivedBody>)
-                return I::Import;
-            else if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, EdgeFlange> ||
-                               std::is_same_v<T, MiterFlange> || std::is_same_v<T, Hem> || std::is_same_v<T, Jog> ||
-                               std::is_same_v<T, SketchedJog> || std::is_same_v<T, SketchedBend> ||
-                               std::is_same_v<T, ConvertToSheetMetal> || std::is_same_v<T, InsertBends> ||
-                               std::is_same_v<T, Rip> || std::is_same_v<T, Weldment>)
-                return I::SheetMetal;
-            else if constexpr (std::is_same_v<T, WrapFeature> || std::is_same_v<T, SurfaceExtrude> ||
-                               std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, OffsetSurface> ||
-                               std::is_same_v<T, TrimSurface> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken>)
-                return I::Surface;
-            else if constexpr (std::is_same_v<T, MoveCopyBody>) return I::Body;
-            else if constexpr (std::is_same_v<T, ReferencePlane>) return I::Plane;
-            else if constexpr (std::is_same_v<T, ReferenceAxis>) return I::Axis;
-            else if constexpr (std::is_same_v<T, ReferencePoint>) return I::Point;
-            else if constexpr (std::is_same_v<T, CoordinateSystem>) return I::Origin;
-            else static_assert(sizeof(T) == 0, "every feature kind has a tree icon");
-        },
-        def);
+    if (const auto* revolve = std::get_if<Revolve>(&def); revolve && revolve->cut) return TreeIcon::Cut;
+    if (const auto* combine = std::get_if<Combine>(&def))
+        return static_cast<TreeIcon>(static_cast<std::uint8_t>(TreeIcon::CombineAdd) +
+                                     static_cast<std::uint8_t>(combine->op));
+    return feature_kind_look(def).icon;
 }
 
 std::size_t rollback_position(const Document& document) {
@@ -124,7 +73,7 @@ std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state,
     };
     return {
         when(M::EditFeature, true, {}),
-        when(M::EditSketch, is_one_of<ExtrudeBoss, ExtrudeCut, Hole>(node.def),
+        when(M::EditSketch, feature_kind_look(node.def).page.family == PageFamily::Profile,
              "This feature has no editable source sketch"),
         when(M::Suppress, true, {}),
         when(M::RollbackToHere, index < rollback_position(doc), kAlreadyRollbackPoint),
@@ -140,7 +89,7 @@ std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state,
 }
 
 SuppressTexts suppress_texts(const FeatureNode& node) {
-    if (is_bend_kind(node.def))
+    if (is_bend_feature(node.def))
         return node.suppressed ? SuppressTexts{"Fold", "Fold feature"} : SuppressTexts{"Unfold", "Unfold feature"};
     return node.suppressed ? SuppressTexts{"Unsuppress", "Unsuppress feature"}
                            : SuppressTexts{"Suppress", "Suppress feature"};
@@ -271,8 +220,8 @@ std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, U
                        format_length(p.relief_width_mm, unit), format_length(p.relief_depth_mm, unit));
 }
 
-bool is_sheet_metal_base(const FeatureDef& def) { return is_one_of<BaseFlange, ConvertToSheetMetal, InsertBends>(def); }
-bool is_bend_feature(const FeatureDef& def) { return is_bend_kind(def); }
+bool is_sheet_metal_base(const FeatureDef& def) { return feature_kind_traits(def).sheet_base; }
+bool is_bend_feature(const FeatureDef& def) { return bends_a_sheet(feature_kind_traits(def)); }
 
 std::string bend_row_text(std::size_t index, const BendRecord& bend) {
     return fmt::format("Bend{} \u2014 {:.1f}\u00b0 R{:.2f}", index + 1, bend.angle * 180.0 / std::numbers::pi,

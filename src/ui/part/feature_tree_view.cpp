@@ -9,6 +9,7 @@
 
 #include "document/bodies.h"
 #include "document/feature_deps.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/kit/access_descriptions.h"
@@ -81,10 +82,7 @@ ViewFacts view_facts(const DocumentSession& state) {
     return f;
 }
 
-bool is_datum(const FeatureDef& def) {
-    return std::holds_alternative<ReferenceAxis>(def) || std::holds_alternative<ReferencePlane>(def) ||
-           std::holds_alternative<ReferencePoint>(def) || std::holds_alternative<CoordinateSystem>(def);
-}
+bool is_datum(const FeatureDef& def) { return feature_kind_traits(def).group == FeatureGroup::Reference; }
 
 // A click on a row's selection path: every kind of click selects, and the tree takes the keys.
 struct RowClick {

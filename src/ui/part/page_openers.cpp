@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cad_core/variant.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
@@ -79,9 +80,7 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
 
 }  // namespace
 
-PageKind page_kind(const FeatureDef& definition) {
-    return std::visit([](const auto& d) { return page_kind_of<std::decay_t<decltype(d)>>(); }, definition);
-}
+PageKind page_kind(const FeatureDef& definition) { return feature_kind_look(definition).page; }
 
 const FeatureKindPage* feature_kind_page(const FeatureDef& definition) {
     return std::visit(
@@ -137,10 +136,7 @@ std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
         definition);
 }
 
-bool sets_up_sheet_metal(const FeatureDef& definition) {
-    return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
-           std::holds_alternative<InsertBends>(definition);
-}
+bool sets_up_sheet_metal(const FeatureDef& definition) { return feature_kind_traits(definition).sheet_base; }
 
 void keep_feature_edit(PartContext state, FeatureEdit edit) {
     PartModeState& part_mode = state.part_mode;

@@ -1,6 +1,6 @@
 #pragma once
-// The one way a feature page opens. Every feature kind belongs to a family (the family table,
-// `page_kind_of` below, which also says where each family's commands live), and the family's
+// The one way a feature page opens. Every feature kind belongs to a family (its row of
+// feature_kind_look.h, which also says where each family's commands live), and the family's
 // opener opens both the page of a new feature and the Edit Feature page of one in the part, so
 // what a family prepares for its pages it prepares once: the folded extrude flags of the profile
 // features, the sheet parameters and allowance text of sheet metal.
@@ -13,8 +13,7 @@
 // opening a page replaces the one open, except that a new feature's page of the open command's
 // name is the draft that command previews.
 //
-// Adding a feature page: list its kind on its family's line of `page_kind_of` (a kind on no line
-// and not among the kinds without a page does not compile); write its object (a
+// Adding a feature page: give its kind's row of feature_kind_look.h its family; write its object (a
 // `KindPageOf<T, Family>`, declared by its `kind_page(KindTag<T>)` in feature_kind_page.h) with
 // its opening, its sections for both pages, the rules of its boxes, its value rules and its
 // checks against the part, which every page, check and pick reaches through `feature_kind_page`;
@@ -36,6 +35,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/variant.h"
 #include "document/feature_def.h"
+#include "ui/part/feature_kind_look.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
 #include "ui/state/pm_box_ids.h"
@@ -45,47 +45,11 @@ namespace cad::ui {
 struct PartContext;
 class FeatureKindPage;
 
-enum class PageFamily : std::uint8_t { None = 0, Profile, Applied, SheetMetal, Command };
-
-struct PageKind {
-    PageFamily family = PageFamily::None;
-    // Whether Edit Feature opens a page for it, kept open with a live preview until OK; the page
-    // of a kind without one applies each change at once.
-    bool edit_page = false;
-};
-
-// The family table: each kind with a page on its family's line, which also gives it its object
-// (feature_kind_page.h); a kind on no line and not among the kinds without a page does not compile.
-// Every kind with a page has an edit page.
+// The family of a kind and whether it has an edit page: its row of feature_kind_look.h, which
+// also gives a kind with a page its object (feature_kind_page.h).
 template <class T>
 constexpr PageKind page_kind_of() {
-    using F = PageFamily;
-    if constexpr (is_one_of<T, ExtrudeBoss, ExtrudeCut, Hole>) {
-        // Opened on a profile sketch (profile_commands.cpp).
-        return {F::Profile, true};
-    } else if constexpr (is_one_of<T, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Draft, Shell,
-                                   SplitLine>) {
-        // Opened on the selection (feature_openers.cpp); Move Face, made by its quick section, has
-        // an edit page only.
-        return {F::Applied, true};
-    } else if constexpr (is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                   ConvertToSheetMetal, InsertBends, Rip>) {
-        // sheet_metal_commands.cpp, feature_openers.cpp.
-        return {F::SheetMetal, true};
-    } else if constexpr (is_one_of<T, Revolve, Sweep, Loft, LinearPattern, CircularPattern, Mirror, SketchPattern,
-                                   ReferencePlane, ReferenceAxis>) {
-        // A page command each (pm_command.h, pm_*.cpp); Sketch Pattern has none and an edit page
-        // only.
-        return {F::Command, true};
-    } else {
-        // Opened as a plain draft by their own panes (Rib, Helix) or never on a page.
-        static_assert(
-            is_one_of<T, Helix, Rib, Weldment, Dome, WrapFeature, CurvePattern, FillPattern, TablePattern, ImportedBody,
-                      EmbeddedStep, DerivedBody, Combine, SplitBody, SurfaceExtrude, SurfaceRevolve, OffsetSurface,
-                      TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, ReferencePoint, CoordinateSystem>,
-            "give the new feature kind a page family");
-        return {F::None, false};
-    }
+    return feature_kind_look<T>().page;
 }
 
 // The family of a kind and whether it has an edit page.

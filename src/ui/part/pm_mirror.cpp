@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include "document/feature_def.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
@@ -64,10 +65,7 @@ private:
 
 // ---- the seed rule --------------------------------------------------------------------------
 
-bool patternable_feature(const FeatureNode& node) {
-    return std::holds_alternative<ExtrudeBoss>(node.def) || std::holds_alternative<ExtrudeCut>(node.def) ||
-           std::holds_alternative<Revolve>(node.def) || std::holds_alternative<Hole>(node.def);
-}
+bool patternable_feature(const FeatureNode& node) { return patternable_kind(node.def); }
 
 SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& feature, const Document& document,
                           std::string_view label) {

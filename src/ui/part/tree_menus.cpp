@@ -59,11 +59,6 @@ constexpr std::array<TreeActionText, 12> kActionTexts{{
     {"Collapse Items", "Collapse or expand later items", 104},
 }};
 
-template <class... Kinds>
-bool is_one_of(const FeatureDef& def) {
-    return (std::holds_alternative<Kinds>(def) || ...);
-}
-
 std::optional<std::string_view> datum_word(const FeatureDef& def) {
     if (std::holds_alternative<ReferenceAxis>(def)) return "Axis";
     if (std::holds_alternative<ReferencePlane>(def)) return "Plane";

@@ -18,6 +18,7 @@
 
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/tree_icons.h"
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -43,43 +44,6 @@ Rect tree_row_hit_target(RowHitRegistry& registry, std::uint64_t pass, WidgetId 
 // The same with the registry kept in the context's storage for the current frame.
 Rect tree_row_hit_target(UiContext& ctx, WidgetId id, const Rect& band);
 
-// The icon kinds of tree rows, each drawing one symbol-atlas cell.
-enum class TreeIcon : std::uint8_t {
-    Document,
-    Sketch,
-    ReferenceMesh,
-    Extrude,
-    Rib,
-    Cut,
-    Revolve,
-    Sweep,
-    Loft,
-    Fillet,
-    Chamfer,
-    Draft,
-    Shell,
-    Hole,
-    Pattern,
-    Mirror,
-    CombineAdd,
-    CombineSubtract,
-    CombineIntersect,
-    Split,
-    SplitLine,
-    Import,
-    SheetMetal,
-    Surface,
-    Body,
-    Plane,
-    Axis,
-    Point,
-    Origin,
-    Folder,
-    History,
-    Annotations,
-    Material,
-};
-inline constexpr std::size_t kTreeIconCount = 33;
 std::string_view tree_icon_name(TreeIcon icon);
 int tree_icon_atlas_cell(TreeIcon icon);
 // The words of the kind's name spaced apart ("Reference Mesh"), as the icon names itself.

@@ -7,6 +7,7 @@
 #include "document/bodies.h"
 #include "document/document_json.h"
 #include "document/feature_json.h"
+#include "document/feature_kind_traits.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/undo.h"
@@ -23,10 +24,7 @@ bool rebuild_outstanding_or_pending(const DocumentSession& state) {
 }
 
 // The kinds whose build reads the part's sheet-metal parameters.
-bool reads_sheet_params(const FeatureDef& definition) {
-    return std::holds_alternative<BaseFlange>(definition) || std::holds_alternative<ConvertToSheetMetal>(definition) ||
-           std::holds_alternative<InsertBends>(definition);
-}
+bool reads_sheet_params(const FeatureDef& definition) { return feature_kind_traits(definition).sheet_base; }
 
 // The sheet-metal parameters a preview builds with: the open page's (a Base Flange on a part
 // without any is previewed with the ones its page sets up), else the last page's, else the

@@ -15,8 +15,8 @@
 #include <limits>
 #include <map>
 
+#include "drawing/drawing_lookups.h"
 #include "support/temp_dir.h"
-#include "ui/drawing/drawing_lookups.h"
 #include "ui/qa/native_qa_access.h"
 #include "ui/state/keyed_searches.h"
 

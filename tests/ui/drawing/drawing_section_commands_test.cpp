@@ -441,14 +441,5 @@ TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
     EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state})) << "an unloaded model cannot be checked";
 }
 
-TEST(SectionSteps, OutOfOrderWhenAPositionDoesNotGrowStrictly) {
-    EXPECT_FALSE(section_steps_out_of_order(std::vector<SectionStep>{}));
-    EXPECT_FALSE(section_steps_out_of_order(std::vector<SectionStep>{{5, 1}}));
-    EXPECT_FALSE(section_steps_out_of_order(std::vector<SectionStep>{{1, 0}, {2, 3}, {4, 0}}));
-    EXPECT_TRUE(section_steps_out_of_order(std::vector<SectionStep>{{1, 0}, {1, 3}}));
-    EXPECT_TRUE(section_steps_out_of_order(std::vector<SectionStep>{{2, 0}, {1, 3}}));
-    EXPECT_TRUE(section_steps_out_of_order(std::vector<SectionStep>{{1, 0}, {NAN, 3}}));
-}
-
 }  // namespace
 }  // namespace cad::ui

@@ -195,25 +195,6 @@ TEST_F(StandardDrawingOnKernel, CylindersDecideMarksLinesAndCallouts) {
     }
 }
 
-TEST(StandardDrawingCalloutText, DiametersAndDepthsWithoutTrailingZeros) {
-    const auto hole = [](double depth, double radius, bool through) {
-        ModelCylinder c;
-        c.end = {0, 0, -depth};
-        c.radius = radius;
-        c.is_hole = true;
-        c.through = through;
-        return c;
-    };
-    const ModelCylinder blind = hole(12, 3.25, false);
-    const ModelCylinder through = hole(8, 5, true);
-    const ModelCylinder bore = hole(6.4, 5.5, false);
-    EXPECT_EQ(hole_group_callout_text(blind, {}), "Ø6.5 x 12 DEEP");
-    EXPECT_EQ(hole_group_callout_text(through, {}), "Ø10 THRU");
-    const ModelCylinder bores[] = {bore, bore};
-    EXPECT_EQ(hole_group_callout_text(blind, std::span(bores, 1)), "Ø6.5 x 12 DEEP, C'BORE Ø11 x 6.4 DEEP");
-    EXPECT_EQ(hole_group_callout_text(through, bores), "Ø10 THRU, C'BORE Ø11 x 6.4 DEEP, C'BORE Ø11 x 6.4 DEEP");
-}
-
 // Blocks of growing length on the default engineering paper: each gets the first rung that
 // fits, 1:2.5 between 1:2 and 1:5 included.
 TEST_F(StandardDrawingOnKernel, EngineeringPaperShrinksTheScaleDownTheLadder) {
@@ -235,12 +216,6 @@ TEST_F(StandardDrawingOnKernel, EngineeringPaperShrinksTheScaleDownTheLadder) {
         ASSERT_EQ(marks.size(), 1u) << c.length;
         EXPECT_NEAR(marks[0].size, c.length / 25 + 4 / c.scale, 0.02 * c.length / 25) << c.length;
     }
-}
-
-TEST(StandardDrawingLadder, TriedFromFullScaleDown) {
-    const auto ladder = standard_drawing_scales();
-    EXPECT_EQ(std::vector<double>(ladder.begin(), ladder.end()),
-              (std::vector<double>{1.0, 0.5, 0.4, 0.2, 0.1, 0.05, 0.02, 0.01}));
 }
 
 // Every rung fails: the sheet is exactly what it was, scale and old annotations included.

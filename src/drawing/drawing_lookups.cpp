@@ -1,12 +1,12 @@
 // The note under a click and the notes layer.
 
-#include "ui/drawing/drawing_lookups.h"
+#include "drawing/drawing_lookups.h"
 
 #include <cmath>
 #include <utility>
 #include <variant>
 
-namespace cad::ui {
+namespace cad {
 
 std::optional<std::size_t> find_note_near(const std::vector<DrawingAnnotation>& annotations, Point2 point) {
     for (std::size_t i = 0; i < annotations.size(); ++i) {
@@ -30,4 +30,4 @@ Layer* find_notes_layer(std::vector<Layer>& layers) {
     return const_cast<Layer*>(find_notes_layer(std::as_const(layers)));
 }
 
-}  // namespace cad::ui
+}  // namespace cad

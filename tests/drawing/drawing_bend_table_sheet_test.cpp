@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing_bend_table_sheet.h"
+#include "drawing/drawing_lookups.h"
 #include "drawing/flat_pattern_sheet.h"
 #include "support/develop_plate.h"
 #include "support/special_values.h"
-#include "ui/drawing/drawing_bend_table_sheet.h"
-#include "ui/drawing/drawing_lookups.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 namespace de = drawing_entity;
@@ -202,4 +202,4 @@ TEST(DrawingBendTableSheet, EveryFailureInItsOrder) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

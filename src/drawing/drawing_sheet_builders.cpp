@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_sheet_builders.h"
+#include "drawing/drawing_sheet_builders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "drawing/sheet_point_checks.h"
 #include "drawing/view_labels.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -91,4 +91,4 @@ DrawingSheetPage new_sheet_page(std::string name, SheetFormat format) {
     return page;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -4,15 +4,15 @@
 // - cosmetic thread marks: the view's placement read off its first points, a three-quarter arc
 //   for a thread seen end-on (side-line flag or not), two hidden side lines only when asked for,
 //   nothing for a view without points;
-// - the marks of the rebuilt part's threads.
-#include "ui/drawing/standard_drawing_views.h"
+// - the marks of a rebuilt part's thread rings.
+#include "drawing/standard_view_sheets.h"
 
 #include <gtest/gtest.h>
 
 #include <variant>
 #include <vector>
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 namespace e = drawing_entity;
@@ -103,4 +103,4 @@ TEST(CosmeticThreadMarks, RingsOfTheRebuiltPart) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

@@ -10,11 +10,11 @@
 
 #include <limits>
 
+#include "drawing/drawing_sheet_builders.h"
 #include "support/special_values.h"
 #include "support/view_layers.h"
-#include "ui/drawing/drawing_sheet_builders.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 namespace de = drawing_entity;
@@ -136,4 +136,4 @@ TEST(DrawingSheetBuilders, PushViewLayerAndNewPage) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

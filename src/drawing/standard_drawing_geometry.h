@@ -10,7 +10,7 @@
 
 #include "cad_core/vec.h"
 
-namespace cad::ui {
+namespace cad {
 
 // A cylinder's axis from one end to the other, in model millimetres, with the cylinder's radius.
 struct AxisSegment {
@@ -49,4 +49,4 @@ struct PointCandidates {
     double tolerance = 0;
 };
 
-}  // namespace cad::ui
+}  // namespace cad

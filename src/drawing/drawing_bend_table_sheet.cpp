@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_bend_table_sheet.h"
+#include "drawing/drawing_bend_table_sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include "cad_core/fatal.h"
 #include "document/rebuild_bookkeeping.h"
 #include "document/sheet_params.h"
+#include "drawing/drawing_lookups.h"
 #include "drawing/flat_pattern_sheet.h"
-#include "ui/drawing/drawing_lookups.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::expected<BendTableSheet, CadError> flat_pattern_bend_table_sheet(const Docu
     return out;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

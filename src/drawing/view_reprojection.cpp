@@ -1,5 +1,4 @@
-#include "ui/drawing/drawing_reprojection.h"
-#include "ui/state/drawing_tab_files.h"
+#include "drawing/view_reprojection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,20 +12,15 @@
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_orientation_chain.h"
+#include "drawing/model_projection.h"
+#include "drawing/section_projection.h"
+#include "drawing/standard_view_sheets.h"
 #include "drawing/view_placement.h"
 #include "drawing/view_projected.h"
-#include "ui/drawing/drawing_view_projection.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/section_view_projection.h"
-#include "ui/drawing/standard_drawing_views.h"
-#include "ui/state/app_state.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
-
-using cad::operator*;
-using cad::operator+;
 
 // ---- the rules ---------------------------------------------------------------------------------
 
@@ -200,4 +194,4 @@ std::string views_updated_report(const ViewRefresh& refresh) {
     return text;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,6 +1,6 @@
 #pragma once
 // Small searches the drawing tools run over the working copy: the note a click lands on, the layer
-// that receives bend labels. Pure reads; UI thread like the rest of drawing mode.
+// that receives bend labels. Pure reads; any thread.
 
 #include <cstddef>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "drawing/drawing_ir.h"
 
-namespace cad::ui {
+namespace cad {
 
 // How near, in sheet millimetres, a click must come to a note's position to pick it.
 inline constexpr double kNotePickRadius = 4.0;
@@ -22,4 +22,4 @@ std::optional<std::size_t> find_note_near(const std::vector<DrawingAnnotation>& 
 const Layer* find_notes_layer(const std::vector<Layer>& layers);
 Layer* find_notes_layer(std::vector<Layer>& layers);
 
-}  // namespace cad::ui
+}  // namespace cad

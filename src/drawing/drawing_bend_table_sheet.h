@@ -2,7 +2,7 @@
 // The annotated flat-pattern sheet the flat-pattern sheet export writes: the part's plain
 // flat-pattern sheet, a bend table to the right of the outline, a label B1, B2, ... beside each
 // bend line and a title block carrying the thickness and the K-factor. Reads the part document
-// and its flat pattern and changes neither; UI thread like its caller, though it needs none.
+// and its flat pattern and changes neither; any thread.
 
 #include <expected>
 #include <string>
@@ -12,7 +12,7 @@
 #include "drawing/drawing_ir.h"
 #include "sheet_metal/flat_pattern.h"
 
-namespace cad::ui {
+namespace cad {
 
 struct BendTableSheet {
     DrawingSheet sheet;
@@ -31,4 +31,4 @@ struct BendTableSheet {
 std::expected<BendTableSheet, CadError> flat_pattern_bend_table_sheet(const Document& document,
                                                                       const FlatPattern& pattern, std::string name);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -6,8 +6,8 @@
 // dimensions and annotations to the regenerated edges. The refresh of a drawing from its live
 // source and the refresh of a sheet from its saved part both end here.
 //
-// UI thread, or any thread for the kernel's form. The caller prepares the placed solids and owns them; nothing here
-// changes the drawing mode, so a failure leaves the drawing exactly as it was.
+// Any thread. The caller prepares the placed solids and owns them; nothing here changes the
+// drawing it was given, so a failure leaves the drawing exactly as it was.
 
 #include <expected>
 #include <optional>
@@ -21,9 +21,7 @@
 #include "geometry/kernel_values.h"
 #include "sheet_metal/flat_pattern.h"
 
-namespace cad::ui {
-
-struct AppState;
+namespace cad {
 
 // What the views are projected from.
 struct ReprojectionSource {
@@ -49,4 +47,4 @@ std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& 
 // {names}" when there are any.
 std::string views_updated_report(const ViewRefresh& refresh);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -4,12 +4,12 @@
 // - a candidate at a point: kind 2 always, other kinds but 0 never, kind 0 by its members
 //   (unusable, state 2, too far, too deep), no members, members past the list, exclusions and
 //   indices past the list.
-#include "ui/drawing/standard_drawing_geometry.h"
+#include "drawing/standard_drawing_geometry.h"
 #include "support/point_candidates.h"
 
 #include <gtest/gtest.h>
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 TEST(StandardDrawingGeometry, AxesCollinear) {
@@ -70,4 +70,4 @@ TEST(StandardDrawingGeometry, CandidateAtPoint) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

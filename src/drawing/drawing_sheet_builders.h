@@ -2,21 +2,15 @@
 // Small builders of drawing values for the sheets the application makes from a model: the
 // standard views of a model laid out on a 2 x 2 grid as "VISIBLE" and "HIDDEN" geometry with one
 // view record each, an empty named layer appended for filling, and an empty sheet page. Pure
-// functions; UI thread like the callers, though nothing here needs it.
+// functions; any thread.
 
 #include <string>
 #include <vector>
 
 #include "drawing/drawing_ir.h"
+#include "drawing/projected_polyline.h"
 
-namespace cad::ui {
-
-// One polyline of a projected view, in model millimetres before placement.
-struct ProjectedPolyline {
-    std::vector<Point2> points;
-    bool hidden = false;
-    friend bool operator==(const ProjectedPolyline&, const ProjectedPolyline&) = default;
-};
+namespace cad {
 
 // A projected view by name ("Front", "Right", "Top", "Iso" ...).
 struct NamedProjectedView {
@@ -45,4 +39,4 @@ SheetViewLayers layout_sheet_view_layers(const std::vector<NamedProjectedView>& 
 // An empty Legacy page: automatic paper at scale 1, empty title block, nothing on it.
 DrawingSheetPage new_sheet_page(std::string name, SheetFormat format);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,17 +1,13 @@
-#include "ui/drawing/standard_drawing_geometry.h"
+#include "drawing/standard_drawing_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
-// Other operators of this namespace would hide the vector ones.
-using cad::operator-;
-using cad::operator*;
-
-constexpr double kParallel = 0.999999999;
+constexpr double kCollinearCos = 0.999999999;
 constexpr double kMinTolerance = 1e-6;
 
 // The unit direction, or zero when the axis has no length to divide by.
@@ -26,9 +22,9 @@ Vec3 axis_direction(const AxisSegment& axis) {
 
 bool axes_collinear(const AxisSegment& reference, const AxisSegment& candidate, double tolerance) {
     const Vec3 r = axis_direction(reference);
-    if (!(std::abs(dot(r, axis_direction(candidate))) >= kParallel)) return false;
+    if (!(std::abs(dot(r, axis_direction(candidate))) >= kCollinearCos)) return false;
     const Vec3 w = candidate.start - reference.start;
     return norm(w - r * dot(w, r)) <= std::max(tolerance, kMinTolerance);
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,0 +1,137 @@
+#pragma once
+// What the model's code asks of a feature kind, as one row per kind in kind order: its group in
+// the history, whether it bends sheet metal, whether it starts or converts a sheet-metal body,
+// and what a pattern or mirror does with it as a seed. A new kind gets its row here, and the
+// walks that decide these things per kind read it instead of listing kinds of their own (the
+// interface's own traits, its page family, icon and handles, are the part wing's
+// `feature_kind_look.h`). Constant data; any thread.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "document/feature_def.h"
+
+namespace cad {
+
+// The groups of FeatureDef's alternatives.
+enum class FeatureGroup : std::uint8_t { SheetMetal, Solid, FaceEdge, Pattern, BodySurface, Reference };
+
+// Whether a feature leaves bend records: never, always, or as its values and sketch make it (a
+// Base Flange on an open profile with bends, a conversion with bend edges).
+enum class KindBends : std::uint8_t { Never, Always, ByShape };
+
+// What a pattern or mirror does with a feature of the kind picked as its seed: re-applies its
+// profile (extrude, cut, revolve, hole), or refuses it as an imported body, as a nested pattern
+// or as neither a cut nor a union.
+enum class PatternSeedUse : std::uint8_t { Reapplied, Imported, Nested, Refused };
+
+struct FeatureKindTraits {
+    std::size_t kind = 0;  // the kind number of the row's type
+    FeatureGroup group = FeatureGroup::Solid;
+    KindBends bends = KindBends::Never;
+    bool sheet_base = false;  // makes or converts the sheet-metal body, reading the sheet parameters
+    PatternSeedUse seed = PatternSeedUse::Refused;
+};
+
+// Whether a table of rows per feature kind (each with its `kind` number) holds every kind once,
+// in the order of FeatureDef; the tables of kind rows assert it.
+template <class Row>
+constexpr bool rows_in_kind_order(const std::array<Row, kFeatureKindCount>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind != i) return false;
+    }
+    return true;
+}
+
+namespace feature_kind_traits_detail {
+template <class Kind>
+constexpr FeatureKindTraits row(FeatureGroup group, KindBends bends, bool sheet_base, PatternSeedUse seed) {
+    return {feature_kind_index<Kind>(), group, bends, sheet_base, seed};
+}
+}  // namespace feature_kind_traits_detail
+
+inline constexpr std::array<FeatureKindTraits, kFeatureKindCount> kFeatureKindTraits = [] {
+    using feature_kind_traits_detail::row;
+    using G = FeatureGroup;
+    using B = KindBends;
+    using S = PatternSeedUse;
+    constexpr bool base = true;
+    constexpr bool bend = false;  // a sheet-metal kind that works on the body a base made
+    return std::array<FeatureKindTraits, kFeatureKindCount>{
+        row<BaseFlange>(G::SheetMetal, B::ByShape, base, S::Refused),
+        row<EdgeFlange>(G::SheetMetal, B::Always, bend, S::Refused),
+        row<MiterFlange>(G::SheetMetal, B::Always, bend, S::Refused),
+        row<Hem>(G::SheetMetal, B::Always, bend, S::Refused),
+        row<Jog>(G::SheetMetal, B::Always, bend, S::Refused),
+        row<SketchedJog>(G::SheetMetal, B::Always, bend, S::Refused),
+        row<SketchedBend>(G::SheetMetal, B::Always, bend, S::Refused),
+        row<ConvertToSheetMetal>(G::SheetMetal, B::ByShape, base, S::Refused),
+        row<InsertBends>(G::SheetMetal, B::Always, base, S::Refused),
+        row<Rip>(G::SheetMetal, B::Never, false, S::Refused),
+        row<ExtrudeBoss>(G::Solid, B::Never, false, S::Reapplied),
+        row<ExtrudeCut>(G::Solid, B::Never, false, S::Reapplied),
+        row<Loft>(G::Solid, B::Never, false, S::Nested),
+        row<Revolve>(G::Solid, B::Never, false, S::Reapplied),
+        row<Sweep>(G::Solid, B::Never, false, S::Refused),
+        row<Helix>(G::Solid, B::Never, false, S::Refused),
+        row<Weldment>(G::Solid, B::Never, false, S::Refused),
+        row<Fillet>(G::FaceEdge, B::Never, false, S::Refused),
+        row<FaceFillet>(G::FaceEdge, B::Never, false, S::Refused),
+        row<FullRoundFillet>(G::FaceEdge, B::Never, false, S::Refused),
+        row<Chamfer>(G::FaceEdge, B::Never, false, S::Refused),
+        row<MoveFace>(G::FaceEdge, B::Never, false, S::Refused),
+        row<Dome>(G::FaceEdge, B::Never, false, S::Refused),
+        row<Draft>(G::FaceEdge, B::Never, false, S::Refused),
+        row<Shell>(G::FaceEdge, B::Never, false, S::Refused),
+        row<Hole>(G::FaceEdge, B::Never, false, S::Reapplied),
+        row<WrapFeature>(G::FaceEdge, B::Never, false, S::Refused),
+        row<LinearPattern>(G::Pattern, B::Never, false, S::Nested),
+        row<CircularPattern>(G::Pattern, B::Never, false, S::Nested),
+        row<Mirror>(G::Pattern, B::Never, false, S::Nested),
+        row<SketchPattern>(G::Pattern, B::Never, false, S::Nested),
+        row<CurvePattern>(G::Pattern, B::Never, false, S::Nested),
+        row<FillPattern>(G::Pattern, B::Never, false, S::Nested),
+        row<TablePattern>(G::Pattern, B::Never, false, S::Nested),
+        row<ImportedBody>(G::BodySurface, B::Never, false, S::Imported),
+        row<EmbeddedStep>(G::BodySurface, B::Never, false, S::Imported),
+        row<DerivedBody>(G::BodySurface, B::Never, false, S::Imported),
+        row<Combine>(G::BodySurface, B::Never, false, S::Refused),
+        row<SplitBody>(G::BodySurface, B::Never, false, S::Refused),
+        row<SplitLine>(G::BodySurface, B::Never, false, S::Refused),
+        row<SurfaceExtrude>(G::BodySurface, B::Never, false, S::Refused),
+        row<SurfaceRevolve>(G::BodySurface, B::Never, false, S::Refused),
+        row<OffsetSurface>(G::BodySurface, B::Never, false, S::Refused),
+        row<TrimSurface>(G::BodySurface, B::Never, false, S::Refused),
+        row<Knit>(G::BodySurface, B::Never, false, S::Refused),
+        row<Thicken>(G::BodySurface, B::Never, false, S::Refused),
+        row<MoveCopyBody>(G::BodySurface, B::Never, false, S::Refused),
+        row<DeleteKeepBody>(G::BodySurface, B::Never, false, S::Refused),
+        row<Rib>(G::BodySurface, B::Never, false, S::Refused),
+        row<ReferenceAxis>(G::Reference, B::Never, false, S::Refused),
+        row<ReferencePlane>(G::Reference, B::Never, false, S::Refused),
+        row<ReferencePoint>(G::Reference, B::Never, false, S::Refused),
+        row<CoordinateSystem>(G::Reference, B::Never, false, S::Refused),
+    };
+}();
+
+static_assert(rows_in_kind_order(kFeatureKindTraits), "one row of traits per feature kind, in the order of FeatureDef");
+
+template <class Kind>
+constexpr const FeatureKindTraits& feature_kind_traits() {
+    return kFeatureKindTraits[feature_kind_index<Kind>()];
+}
+inline const FeatureKindTraits& feature_kind_traits(const FeatureDef& def) { return kFeatureKindTraits[def.index()]; }
+
+// The sheet-metal kinds that add bends to a body a base made (flanges, hems, jogs, sketched
+// bends): the feature tree lists their bends under them.
+constexpr bool bends_a_sheet(const FeatureKindTraits& traits) {
+    return traits.bends != KindBends::Never && !traits.sheet_base;
+}
+
+// Whether a pattern or mirror can re-apply a feature of the kind.
+inline bool patternable_kind(const FeatureDef& def) {
+    return feature_kind_traits(def).seed == PatternSeedUse::Reapplied;
+}
+
+}  // namespace cad

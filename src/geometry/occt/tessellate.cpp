@@ -201,8 +201,12 @@ KernelResult<void> run_mesher(const TopoDS_Shape& shape, const MeshDeflections& 
     return {};
 }
 
+// Whether a body mesh is read with the polylines of its edges, which take a curve sampling each.
+enum class EdgeLines : std::uint8_t { Read, Skipped };
+
 // The body mesh of a shape whose faces carry their triangulations.
-BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl) {
+BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl,
+                        EdgeLines edge_lines = EdgeLines::Read) {
     BodyMesh mesh;
     mesh.deflection = defl.linear;
     TopTools_IndexedMapOfShape faces;
@@ -241,6 +245,7 @@ BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl)
         }
     }
 
+    if (edge_lines == EdgeLines::Skipped) return mesh;
     const EdgeLookup lookup(edges);
     std::vector<std::vector<std::uint32_t>> adjacency(static_cast<std::size_t>(edges.Extent()));
     std::vector<Vec3> face_normals;
@@ -562,6 +567,26 @@ KernelResult<std::optional<BodyMesh>> OcctKernel::tessellate_draft(ShapeHandle s
         const MeshDeflections defl = mesh_deflections(deflection, edge_deflection);
         if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
         return std::optional<BodyMesh>(read_body_mesh(copy.Shape(), defl));
+    });
+}
+
+KernelResult<BodyMesh> OcctKernel::tessellate_faces(ShapeHandle shape, double deflection) {
+    PoisonGuard occt(impl_->occt_lock);
+    TopoDS_Shape source;
+    {
+        StoreView store(*impl_);
+        auto stored = store.get(shape);
+        if (!stored) return std::unexpected(stored.error());
+        source = **stored;
+    }
+    return occt_guarded("tessellate faces", [&]() -> KernelResult<BodyMesh> {
+        // A copy of the topology, as for a draft: the faces' display triangulations stay on the
+        // shape, so the view does not mesh the body again after a picture of it.
+        BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
+        if (!copy.IsDone()) return std::unexpected(KernelError::step_failed("tessellate faces"));
+        const MeshDeflections defl = mesh_deflections(deflection, deflection);
+        if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
+        return read_body_mesh(copy.Shape(), defl, EdgeLines::Skipped);
     });
 }
 

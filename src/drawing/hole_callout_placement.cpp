@@ -139,8 +139,9 @@ public:
                 far_corner_ = far_corner_ ? Point2{std::max(far_corner_->x, p.x), std::max(far_corner_->y, p.y)} : p;
             }
             if (!finite) box = {{-INFINITY, -INFINITY}, {INFINITY, INFINITY}};
-            const double hair = 1e-9 * (1 + std::max({std::abs(box.min.x), std::abs(box.min.y), std::abs(box.max.x),
-                                                      std::abs(box.max.y)}));
+            const double hair =
+                1e-9 *
+                (1 + std::max({std::abs(box.min.x), std::abs(box.min.y), std::abs(box.max.x), std::abs(box.max.y)}));
             boxes_.push_back(std::isfinite(hair) ? grown(box, hair) : box);
         }
     }

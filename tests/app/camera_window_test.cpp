@@ -205,7 +205,8 @@ TEST_F(CameraWindow, ATabShownAgainShowsItsKeptPictureUndrawn) {
     ASSERT_TRUE(renderer);
     const auto view_pixels = [&](const ui::ColorImage& img) {
         std::vector<std::uint8_t> out;
-        for (int y = static_cast<int>(view.min.y) + 2; y < std::min(static_cast<int>(view.max.y) - 2, img.height); ++y) {
+        for (int y = static_cast<int>(view.min.y) + 2; y < std::min(static_cast<int>(view.max.y) - 2, img.height);
+             ++y) {
             const auto first = img.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * img.width + view.min.x + 2) * 4;
             out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(view.width() - 4) * 4);
         }

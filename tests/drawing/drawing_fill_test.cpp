@@ -302,8 +302,11 @@ struct TonePicture {
 };
 
 TonePicture paint_tones(std::span<const FaceFill> fills, Vec2 min, Vec2 max, double pixel) {
-    TonePicture picture{min, pixel, static_cast<std::size_t>(std::ceil((max[0] - min[0]) / pixel)),
-                        static_cast<std::size_t>(std::ceil((max[1] - min[1]) / pixel)), {}};
+    TonePicture picture{min,
+                        pixel,
+                        static_cast<std::size_t>(std::ceil((max[0] - min[0]) / pixel)),
+                        static_cast<std::size_t>(std::ceil((max[1] - min[1]) / pixel)),
+                        {}};
     picture.tones.assign(picture.width * picture.height, -1);
     std::vector<double> crossings;
     for (const FaceFill& fill : fills) {
@@ -314,7 +317,8 @@ TonePicture paint_tones(std::span<const FaceFill> fills, Vec2 min, Vec2 max, dou
                 for (std::size_t i = 0; i < loop.size(); ++i) {
                     const Vec2& a = loop[i];
                     const Vec2& b = loop[(i + 1) % loop.size()];
-                    if ((a[1] > y) != (b[1] > y)) crossings.push_back(a[0] + (y - a[1]) / (b[1] - a[1]) * (b[0] - a[0]));
+                    if ((a[1] > y) != (b[1] > y))
+                        crossings.push_back(a[0] + (y - a[1]) / (b[1] - a[1]) * (b[0] - a[0]));
                 }
             std::ranges::sort(crossings);
             for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {

@@ -533,6 +533,17 @@ KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& 
     return {};
 }
 
+// A copy of the topology (the geometry shared, no mesh taken along) meshed as a draft is, so that
+// the shape's own faces and edges keep what they had: no coarse mesh for the display mesh to
+// start from, and the display triangles left in place under any other mesh.
+KernelResult<TopoDS_Shape> draft_meshed_copy(const TopoDS_Shape& source, const MeshDeflections& defl,
+                                             const char* step) {
+    BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
+    if (!copy.IsDone()) return std::unexpected(KernelError::step_failed(step));
+    if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
+    return copy.Shape();
+}
+
 }  // namespace
 
 KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection,
@@ -560,13 +571,10 @@ KernelResult<std::optional<BodyMesh>> OcctKernel::tessellate_draft(ShapeHandle s
     TopExp::MapShapes(source, TopAbs_FACE, faces);
     if (faces.Extent() < kDraftFaces) return std::optional<BodyMesh>{};
     return occt_guarded("tessellate draft", [&]() -> KernelResult<std::optional<BodyMesh>> {
-        // Meshed on a copy of the topology (the geometry shared, no mesh taken along), so that the
-        // shape's own faces and edges keep no coarse mesh for the display mesh to start from.
-        BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
-        if (!copy.IsDone()) return std::unexpected(KernelError::step_failed("tessellate draft"));
         const MeshDeflections defl = mesh_deflections(deflection, edge_deflection);
-        if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
-        return std::optional<BodyMesh>(read_body_mesh(copy.Shape(), defl));
+        auto copy = draft_meshed_copy(source, defl, "tessellate draft");
+        if (!copy) return std::unexpected(copy.error());
+        return std::optional<BodyMesh>(read_body_mesh(*copy, defl));
     });
 }
 
@@ -580,13 +588,11 @@ KernelResult<BodyMesh> OcctKernel::tessellate_faces(ShapeHandle shape, double de
         source = **stored;
     }
     return occt_guarded("tessellate faces", [&]() -> KernelResult<BodyMesh> {
-        // A copy of the topology, as for a draft: the faces' display triangulations stay on the
-        // shape, so the view does not mesh the body again after a picture of it.
-        BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
-        if (!copy.IsDone()) return std::unexpected(KernelError::step_failed("tessellate faces"));
+        // On a copy, as a draft is: the view does not mesh the body again after a picture of it.
         const MeshDeflections defl = mesh_deflections(deflection, deflection);
-        if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
-        return read_body_mesh(copy.Shape(), defl, EdgeLines::Skipped);
+        auto copy = draft_meshed_copy(source, defl, "tessellate faces");
+        if (!copy) return std::unexpected(copy.error());
+        return read_body_mesh(*copy, defl, EdgeLines::Skipped);
     });
 }
 

@@ -17,7 +17,10 @@
 // - part_update_views: the drawing of the plate with its hole patterned 100 times about the Z axis,
 //   left for the part, which gains a second pattern, and shown again, until its views are brought
 //   up to date (Update views on the way back);
-// - tab_switch: two tabs of the 500-hole dense plate, the first shown again from the second;
+// - tab_switch: two tabs of the 500-hole dense plate, the first shown again from the second (its
+//   first showing since the second tab's strip narrowed the view); then `again_frame_ms`, the
+//   slowest frame of showing the second and the first once more, and `orbit_frame_ms`, that of a
+//   small turn of the first's view: one frame drawing the part, which any showing of it costs;
 // - part_standard_three_view: Standard 3 View of that plate (its hole patterned 100 times) on a
 //   new sheet of its drawing, until the views are on it.
 // Needs a display (run under xvfb-run on a machine without one).
@@ -157,15 +160,24 @@ private:
 
 constexpr const char* kSettleLong = R"({"timeout_ms":600000})";
 
+// More work after the measured one, each with its slowest frame as a counter of its own.
+struct FollowUp {
+    const char* counter;
+    std::function<void(Run&)> work;
+};
+
 // A fresh program per iteration: `prepare` brings it to the point where the work starts, `work`
-// starts it and waits for it; the frames of `work` and of the pings after it are measured.
+// starts it and waits for it; the frames of `work` and of the pings after it are measured, and
+// then those of each follow-up the same way.
 void long_work_frames(benchmark::State& st, const std::function<bool(const fs::path&, fs::path&)>& make,
-                      const std::function<void(Run&)>& prepare, const std::function<void(Run&)>& work) {
+                      const std::function<void(Run&)>& prepare, const std::function<void(Run&)>& work,
+                      const std::vector<FollowUp>& follow_ups = {}) {
     if (!std::getenv("DISPLAY")) {
         st.SkipWithError("no display: run under xvfb-run");
         return;
     }
     std::vector<double> slowest, job;
+    std::vector<std::vector<double>> followed(follow_ups.size());
     for (auto _ : st) {
         Run run(make);
         if (!run.ok()) {
@@ -182,6 +194,13 @@ void long_work_frames(benchmark::State& st, const std::function<bool(const fs::p
         job.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         for (int i = 0; i < 5; ++i) run.step("ping", "{}");
         slowest.push_back(run.slowest());
+        for (std::size_t f = 0; f < follow_ups.size(); ++f) {
+            run.reset();
+            follow_ups[f].work(run);
+            run.step("settle", kSettleLong, std::chrono::seconds(600));
+            for (int i = 0; i < 5; ++i) run.step("ping", "{}");
+            followed[f].push_back(run.slowest());
+        }
         if (!run.ok()) {
             st.SkipWithError(run.error().c_str());
             return;
@@ -191,6 +210,10 @@ void long_work_frames(benchmark::State& st, const std::function<bool(const fs::p
     std::ranges::sort(job);
     st.counters["slowest_frame_ms"] = slowest[slowest.size() / 2];
     st.counters["job_ms"] = job[job.size() / 2];
+    for (std::size_t f = 0; f < follow_ups.size(); ++f) {
+        std::ranges::sort(followed[f]);
+        st.counters[follow_ups[f].counter] = followed[f][followed[f].size() / 2];
+    }
 }
 
 bool plate_only(const fs::path& root, fs::path& document) {
@@ -327,8 +350,18 @@ void BM_long_work_frames_tab_switch(benchmark::State& st) {
             run.step("open", fmt::format(R"({{"path":"{}"}})", (run.root() / "other.cadpart").string()),
                      std::chrono::seconds(600));
             run.step("settle", kSettleLong, std::chrono::seconds(600));
+            // The frame that draws the second tab's last mesh may follow the settle's answer:
+            // it is the second tab's, not the switch's.
+            for (int i = 0; i < 2; ++i) run.step("ping", "{}");
         },
-        [](Run& run) { run.step("switch_session", R"({"index":0})"); });
+        [](Run& run) { run.step("switch_session", R"({"index":0})"); },
+        {{"again_frame_ms",
+          [](Run& run) {
+              run.step("switch_session", R"({"index":1})");
+              run.step("settle", kSettleLong, std::chrono::seconds(600));
+              run.step("switch_session", R"({"index":0})");
+          }},
+         {"orbit_frame_ms", [](Run& run) { run.step("orbit", R"({"dx":10,"dy":0})"); }}});
 }
 BENCHMARK(BM_long_work_frames_tab_switch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

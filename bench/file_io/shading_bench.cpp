@@ -1,8 +1,8 @@
 // Shading of a 500-face part in the ISO frame: a 260 x 190 x 5 plate with 494 round through holes
 // (26 x 19 at a 10 mm pitch), so 500 faces of which the top, two sides and 494 hole walls are
-// shaded. Measures the whole shading of the view (the kernel's topology and 0.05 mm tessellation
-// included) beside those kernel calls alone, the painter's order alone on the candidates it makes, and placing the
-// stored fills on a sheet with the triangles the canvas paints them with.
+// shaded. Measures the whole shading of the view (the kernel's topology and 0.05 mm mesh of the
+// faces included) beside those kernel calls alone, the painter's order alone on the candidates it
+// makes, and placing the stored fills on a sheet with the triangles the canvas paints them with.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ struct HoledPlate {
         body = *kernel.extrude(Profile{contours, Plane::xy()}, ExtrudeParams{5, false, false});
         edges = *kernel.hlr_project_many({body}, iso_shading_frame());
         topology = *kernel.topology(body);
-        mesh = *kernel.tessellate(body, 0.05);
+        mesh = *kernel.tessellate_faces(body, 0.05);
     }
 };
 
@@ -64,7 +64,7 @@ void BM_shading_kernel_calls(benchmark::State& state) {
     HoledPlate& p = plate();
     for (auto _ : state) {
         benchmark::DoNotOptimize(p.kernel.topology(p.body));
-        benchmark::DoNotOptimize(p.kernel.tessellate(p.body, 0.05));
+        benchmark::DoNotOptimize(p.kernel.tessellate_faces(p.body, 0.05));
     }
 }
 BENCHMARK(BM_shading_kernel_calls)->Name("BM_shading_kernel_calls/faces:500")->Unit(benchmark::kMillisecond);

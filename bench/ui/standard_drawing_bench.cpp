@@ -8,11 +8,11 @@
 //   turns them into typed views (goal: within 1.1x of the floor);
 // - BM_new_drawing_kernel/holes:20: every kernel call New Drawing makes, made directly: the
 //   vertex box, the four projections, the bodies' topology for their cylinders, and the shaded
-//   isometric view's topology and fine mesh (its box comes of the isometric projection): the
-//   command's own floor;
+//   isometric view's topology and fine mesh of the faces (its box comes of the isometric
+//   projection): the command's own floor;
 // - BM_new_drawing/holes:20: the whole New Drawing of the tab: projections, the scale ladder,
 //   default dimensions, centre marks, centerlines, hole callouts, the shaded isometric view and
-//   the source record (goal: within 1.5x of BM_new_drawing_kernel).
+//   the source record (goal: within 1.5x of BM_standard_views_direct, the views it draws).
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +127,7 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
             auto topology = kernel.topology(body);
             if (!topology) return fail(topology.error());
             benchmark::DoNotOptimize(topology->faces.size());
-            auto mesh = kernel.tessellate(body, 0.05);
+            auto mesh = kernel.tessellate_faces(body, 0.05);
             if (!mesh) return fail(mesh.error());
             benchmark::DoNotOptimize(mesh->triangle_count());
         }

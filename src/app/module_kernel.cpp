@@ -242,6 +242,10 @@ KernelResult<std::optional<BodyMesh>> ModuleKernel::tessellate_draft(ShapeHandle
     return forward([&](GeometryKernel& k) { return k.tessellate_draft(shape, deflection, edge_deflection); });
 }
 
+KernelResult<BodyMesh> ModuleKernel::tessellate_faces(ShapeHandle shape, double deflection) {
+    return forward([&](GeometryKernel& k) { return k.tessellate_faces(shape, deflection); });
+}
+
 KernelResult<BodyMesh> ModuleKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                      double edge_deflection) {
     return forward(

@@ -310,7 +310,9 @@ std::expected<std::optional<ViewShading>, KernelError> shade_view(GeometryKernel
     for (const ShapeHandle body : bodies) {
         auto topology = kernel.topology(body);
         if (!topology) return std::unexpected(std::move(topology.error()));
-        auto mesh = kernel.tessellate(body, deflection);
+        // The faces alone, meshed beside the display mesh rather than over it: the fills need
+        // no edge lines, and a plane's fill is its boundary whatever its triangles.
+        auto mesh = kernel.tessellate_faces(body, deflection);
         if (!mesh) return std::unexpected(std::move(mesh.error()));
         auto faces = face_candidates(*topology, *mesh, frame);
         candidates.insert(candidates.end(), std::make_move_iterator(faces.begin()),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "drawing/drawing_layout.h"
 
@@ -114,6 +115,57 @@ double hole_exit_distance(const HoleCalloutCandidate& hole, Point2 u) {
     return hi;
 }
 
+namespace {
+
+// The edges of a view with their boxes, so that a walk along the diagonal tests the segments of
+// only the edges whose box meets its text box: a view of a few hundred holes has a few hundred
+// circles, and each of its callouts takes many steps. The boxes are grown by a hair so that no
+// segment the full test finds is skipped for rounding; an edge with a point that is not finite
+// has no box and is always tested.
+class BoxedEdges {
+public:
+    explicit BoxedEdges(std::span<const ViewEdge> edges) : edges_(edges) {
+        boxes_.reserve(edges.size());
+        for (const ViewEdge& edge : edges) {
+            SheetBox box{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+            bool finite = true;
+            for (const Point2& p : edge.points) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                    finite = false;
+                    continue;
+                }
+                box = {{std::min(box.min.x, p.x), std::min(box.min.y, p.y)},
+                       {std::max(box.max.x, p.x), std::max(box.max.y, p.y)}};
+                far_corner_ = far_corner_ ? Point2{std::max(far_corner_->x, p.x), std::max(far_corner_->y, p.y)} : p;
+            }
+            if (!finite) box = {{-INFINITY, -INFINITY}, {INFINITY, INFINITY}};
+            const double hair =
+                1e-9 *
+                (1 + std::max({std::abs(box.min.x), std::abs(box.min.y), std::abs(box.max.x), std::abs(box.max.y)}));
+            boxes_.push_back(std::isfinite(hair) ? grown(box, hair) : box);
+        }
+    }
+
+    // The largest x and y of the finite points; nothing without one.
+    const std::optional<Point2>& far_corner() const { return far_corner_; }
+
+    bool meet(const SheetBox& box) const {
+        for (std::size_t e = 0; e < edges_.size(); ++e) {
+            const SheetBox& b = boxes_[e];
+            if (b.max.x < box.min.x || b.min.x > box.max.x || b.max.y < box.min.y || b.min.y > box.max.y) continue;
+            if (polyline_meets_box(edges_[e].points, box)) return true;
+        }
+        return false;
+    }
+
+private:
+    std::span<const ViewEdge> edges_;
+    std::vector<SheetBox> boxes_;
+    std::optional<Point2> far_corner_;
+};
+
+}  // namespace
+
 CalloutLeader place_hole_callout_on_diagonal(std::span<const ViewEdge> edges, Point2 center, double t,
                                              std::string_view text, double sheet_scale) {
     const double s = sheet_scale;
@@ -121,12 +173,8 @@ CalloutLeader place_hole_callout_on_diagonal(std::span<const ViewEdge> edges, Po
     const Point2 diagonal{kHalfRoot2, kHalfRoot2};
     const Point2 anchor = along(center, t, diagonal);
 
-    std::optional<Point2> far_corner;
-    for (const ViewEdge& edge : edges)
-        for (const Point2& p : edge.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            far_corner = far_corner ? Point2{std::max(far_corner->x, p.x), std::max(far_corner->y, p.y)} : p;
-        }
+    const BoxedEdges boxed(edges);
+    const std::optional<Point2>& far_corner = boxed.far_corner();
     if (!far_corner) return {anchor, along(anchor, kFirstDistance / s, diagonal)};
 
     // Along the diagonal, the farther of the view's right and top sides is not worth passing.
@@ -141,7 +189,7 @@ CalloutLeader place_hole_callout_on_diagonal(std::span<const ViewEdge> edges, Po
         const Point2 corner = along(center, reach, diagonal);
         const SheetBox box{{corner.x - kTextMargin / s, corner.y - kTextMargin / s},
                            {corner.x + width + kTextMargin / s, corner.y + kCharHeight / s + kTextMargin / s}};
-        if (!edges_meet_box(edges, box)) break;
+        if (!boxed.meet(box)) break;
     }
     return {anchor, along(center, std::fmin(reach, limit), diagonal)};
 }

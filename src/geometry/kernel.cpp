@@ -131,6 +131,10 @@ KernelResult<std::optional<BodyMesh>> GeometryKernel::tessellate_draft(ShapeHand
     return std::optional<BodyMesh>{};
 }
 
+KernelResult<BodyMesh> GeometryKernel::tessellate_faces(ShapeHandle shape, double deflection) {
+    return tessellate(shape, deflection);
+}
+
 KernelResult<std::vector<HlrPolyline>> GeometryKernel::hlr_project(ShapeHandle, const HlrView&) {
     return std::vector<HlrPolyline>{};
 }

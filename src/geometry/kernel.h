@@ -156,6 +156,11 @@ public:
     // quick to mesh as it is (and from a kernel without drafts).
     virtual KernelResult<std::optional<BodyMesh>> tessellate_draft(ShapeHandle shape, double deflection,
                                                                    double edge_deflection);
+    // The faces of a shape meshed for a picture made of them: triangles within `deflection` of
+    // the faces, with their normals and face indices, and no edge polylines. It leaves nothing on
+    // the shape (its display mesh stays what it was), and may triangulate a face differently from
+    // `tessellate` where a face's boundary alone fixes its triangles. The default is `tessellate`.
+    virtual KernelResult<BodyMesh> tessellate_faces(ShapeHandle shape, double deflection);
     // 39
     virtual KernelResult<std::vector<HlrPolyline>> hlr_project(ShapeHandle shape, const HlrView& view);
     // 40

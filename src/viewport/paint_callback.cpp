@@ -107,9 +107,14 @@ std::optional<std::uint64_t> settled_paint_signature(const ImDrawData& d, Callba
             const auto* data = static_cast<const ViewportCallbackData*>(cmd.UserCallbackData);
             if (!data) return std::nullopt;
             const auto [x0, y0, x1, y1] = view_pixels(*data, d.DisplayPos, d.FramebufferScale);
-            if (x1 > x0 && y1 > y0 && !renderer->holds_view(data->payload, x1 - x0, y1 - y0)) return std::nullopt;
             f.add(std::array<int, 4>{x0, y0, x1, y1});
-            f.add(renderer->views_drawn());
+            // Which held picture it shows: two frames alike but for the view show different
+            // pictures, each held.
+            if (x1 > x0 && y1 > y0) {
+                const std::optional<std::uint64_t> picture = renderer->held_picture(data->payload, x1 - x0, y1 - y0);
+                if (!picture) return std::nullopt;
+                f.add(*picture);
+            }
         }
     }
     return f.value;

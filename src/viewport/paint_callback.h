@@ -42,8 +42,8 @@ private:
 const GuiPaintTarget* current_gui_paint_target();
 
 // A fingerprint of what rendering `draw_data` would put into the framebuffer, or nothing when it
-// cannot be known beforehand: a view whose renderer would draw it anew (its target does not hold
-// that picture), or a paint callback other than the view's. Two draw data of one fingerprint paint
+// cannot be known beforehand: a view whose renderer would draw it anew (it holds no picture of
+// that frame), or a paint callback other than the view's. Two draw data of one fingerprint paint
 // the same pixels, given the same textures behind the same texture ids.
 std::optional<std::uint64_t> settled_paint_signature(const ImDrawData& draw_data, CallbackResources& resources);
 

@@ -1,5 +1,6 @@
 #include "viewport/renderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
@@ -181,7 +182,7 @@ ViewportRenderer::~ViewportRenderer() {
     if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
     if (msaa_color_) glDeleteRenderbuffers(1, &msaa_color_);
     if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
-    if (resolve_texture_) glDeleteTextures(1, &resolve_texture_);
+    for (const HeldPicture& picture : held_) glDeleteTextures(1, &picture.texture);
 }
 
 const MeshCacheEntry* ViewportRenderer::mesh_entry(const BodyMesh* mesh) const {
@@ -498,43 +499,75 @@ bool ViewportRenderer::DrawnView::matches(const ViewportPaintCallback& next, int
 }
 
 bool ViewportRenderer::holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const {
-    return drawn_ && msaa_fbo_ && drawn_->matches(frame, std::max(width_px, 1), std::max(height_px, 1), view_samples_);
+    return held_picture(frame, width_px, height_px).has_value();
 }
+
+std::optional<std::uint64_t> ViewportRenderer::held_picture(const ViewportPaintCallback& frame, int width_px,
+                                                            int height_px) const {
+    for (const HeldPicture& picture : held_)
+        if (picture.view.matches(frame, std::max(width_px, 1), std::max(height_px, 1), view_samples_))
+            return picture.number;
+    return std::nullopt;
+}
+
+namespace {
+
+void store_picture_texture(GLuint texture, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace
 
 GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int width_px, int height_px) {
     width_px = std::max(width_px, 1);
     height_px = std::max(height_px, 1);
-    // A frame that would draw exactly the picture the target holds keeps it: an idle view, or
-    // the rest of the window changing around it, costs no drawing.
-    if (holds_view(frame, width_px, height_px)) return resolve_texture_;
+    // A frame that would draw exactly a picture held keeps it: an idle view, the rest of the
+    // window changing around it, or a tab shown again as it was left, costs no drawing.
+    const auto held = std::ranges::find_if(held_, [&](const HeldPicture& picture) {
+        return picture.view.matches(frame, width_px, height_px, view_samples_);
+    });
+    if (held != held_.end()) {
+        std::rotate(held_.begin(), held, held + 1);
+        return held_.front().texture;
+    }
     if (width_px != target_width_ || height_px != target_height_ || view_samples_ != target_samples_ || !msaa_fbo_) {
         if (!msaa_fbo_) {
             glGenFramebuffers(1, &msaa_fbo_);
             glGenFramebuffers(1, &resolve_fbo_);
             glGenRenderbuffers(1, &msaa_color_);
             glGenRenderbuffers(1, &msaa_depth_);
-            glGenTextures(1, &resolve_texture_);
         }
         store_view_target(msaa_color_, msaa_depth_, view_samples_, width_px, height_px);
-        glBindTexture(GL_TEXTURE_2D, resolve_texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_px, height_px, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
         GLint prev = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
         glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_texture_, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
         target_width_ = width_px;
         target_height_ = height_px;
         target_samples_ = view_samples_;
     }
+    // The new picture goes first, in the texture of the one shown longest ago once all are taken.
+    if (held_.size() < kHeldPictures) {
+        HeldPicture fresh;
+        glGenTextures(1, &fresh.texture);
+        fresh.view.width = 0;
+        held_.insert(held_.begin(), std::move(fresh));
+    } else {
+        std::rotate(held_.begin(), held_.end() - 1, held_.end());
+    }
+    HeldPicture& picture = held_.front();
+    if (picture.view.width != width_px || picture.view.height != height_px)
+        store_picture_texture(picture.texture, width_px, height_px);
+    // Not a picture until it is drawn below: a failure on the way leaves no stale match.
+    picture.view = DrawnView{};
     GLint prev_draw = 0, prev_read = 0, prev_viewport[4];
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev_read);
@@ -552,6 +585,7 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
     paint(frame);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, 0);
     glBlitFramebuffer(0, 0, width_px, height_px, 0, 0, width_px, height_px, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(prev_draw));
@@ -565,8 +599,9 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
         inst.mesh.reset();
         inst.vertex_points.reset();
     }
-    drawn_ = std::move(view);
-    return resolve_texture_;
+    picture.view = std::move(view);
+    picture.number = views_drawn_;
+    return picture.texture;
 }
 
 void ViewportRenderer::present_view(GLuint texture) const {

@@ -103,11 +103,19 @@ public:
     // Records the draws in their fixed order into the bound framebuffer (multisampled, float depth).
     void paint(const ViewportPaintCallback& frame) const;
 
-    // True when render_view of this frame at this size would keep the picture its target holds.
+    // True when render_view of this frame at this size would keep a picture it holds.
     bool holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const;
+    // The number of the held picture render_view of this frame would return (each picture drawn
+    // gets one of its own), or nothing when it would draw.
+    std::optional<std::uint64_t> held_picture(const ViewportPaintCallback& frame, int width_px, int height_px) const;
     // Renders the frame into the renderer's own multisampled target of this size in pixels,
     // cleared to transparent, and resolves it; returns the resolved texture (premultiplied colour).
+    // The last few pictures are kept, each in a texture of its own: a frame alike to one of them
+    // (the view of a tab shown again, unchanged since it was left) returns that one undrawn. A
+    // returned texture holds its picture until the next render_view.
     GLuint render_view(const ViewportPaintCallback& frame, int width_px, int height_px);
+    // How many pictures render_view keeps: enough for a few tabs switched between.
+    static constexpr std::size_t kHeldPictures = 4;
     // Samples per pixel of that target from the next frame on: 4 by default, which smooths the
     // model's edges; 0 renders one sample per pixel. A software renderer pays for every sample as
     // for a pixel, so the test runs under a virtual X server take one.
@@ -180,8 +188,9 @@ private:
     std::unordered_map<InstanceKey, InstanceCacheEntry, InstanceKeyHash> instances_;
     std::uint64_t next_identity_ = 1;
 
-    // The view's own target: multisampled colour and 32-bit float depth, resolved into a texture.
-    GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0, resolve_fbo_ = 0, resolve_texture_ = 0;
+    // The view's own target: multisampled colour and 32-bit float depth, resolved into the texture
+    // of the picture drawn.
+    GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0, resolve_fbo_ = 0;
     int target_width_ = 0, target_height_ = 0;
     int view_samples_ = 4;
     int target_samples_ = 4;
@@ -194,7 +203,13 @@ private:
         int width = 0, height = 0, samples = 0;
         bool matches(const ViewportPaintCallback& next, int width_px, int height_px, int samples_now) const;
     };
-    std::optional<DrawnView> drawn_;
+    struct HeldPicture {
+        DrawnView view;
+        GLuint texture = 0;
+        std::uint64_t number = 0;
+    };
+    // The most recently shown first; at most kHeldPictures.
+    std::vector<HeldPicture> held_;
     std::uint64_t views_drawn_ = 0;
 
     std::unique_ptr<WarmUpTarget> warm_up_;

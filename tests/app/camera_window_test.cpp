@@ -2,11 +2,12 @@
 // eight corners of the block, a click on the view cube's Top face turns the view to Top
 // (orthographic), and Space with the block's top face selected turns the view orthographic along
 // +Z. The heads-up toolbar publishes its six buttons as accessibility nodes. A settled view is
-// drawn once and kept.
+// drawn once and kept, and a tab shown again shows the picture it was left with.
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "support/rebuilt_block.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/selection_item.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/view_cube.h"
@@ -121,8 +122,9 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     EXPECT_NEAR(state.camera.target[2], 40, 1e-6);
 }
 
-// The view of a settled window is drawn once and kept while nothing in it changes; the kept
-// picture is, pixel for pixel, the one the view draws afresh of the same camera and body.
+// The view of a settled window is drawn once and kept while nothing in it changes; back from
+// another camera it shows the picture it kept, undrawn; and the kept picture is, pixel for pixel,
+// the one the view draws afresh of the same camera and body once it is no longer held.
 TEST_F(CameraWindow, ASettledViewIsDrawnOnceAndLooksAsDrawnAfresh) {
     ASSERT_NO_FATAL_FAILURE(add_rebuilt_block());
     ui::AppState& state = app->state;
@@ -151,15 +153,80 @@ TEST_F(CameraWindow, ASettledViewIsDrawnOnceAndLooksAsDrawnAfresh) {
     EXPECT_EQ(renderer->views_drawn(), drawn) << "an unchanged view was drawn again";
     EXPECT_EQ(view_pixels(*still), view_pixels(*kept));
 
-    // Away and back to the very same camera: drawn again, and alike to the kept picture.
+    // Away and back to the very same camera: the kept picture again, undrawn.
     const Camera camera = state.camera;
     camera_orbit(state.camera, 0.3, 0.1);
     frames(2);
+    const auto away = capture();
+    ASSERT_TRUE(away);
+    EXPECT_NE(view_pixels(*away), view_pixels(*kept));
     state.camera = camera;
+    const std::uint64_t before_back = renderer->views_drawn();
+    const auto back = capture();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(renderer->views_drawn(), before_back) << "a held picture was drawn again";
+    EXPECT_EQ(view_pixels(*back), view_pixels(*kept));
+
+    // Past as many other cameras as pictures are held, and back: drawn afresh, alike.
+    for (std::size_t k = 0; k < ViewportRenderer::kHeldPictures; ++k) {
+        camera_orbit(state.camera, 0.3, 0.1);
+        frames(2);
+    }
+    state.camera = camera;
+    const std::uint64_t before_fresh = renderer->views_drawn();
     const auto fresh = capture();
     ASSERT_TRUE(fresh);
-    EXPECT_GE(renderer->views_drawn(), drawn + 2);
+    EXPECT_GT(renderer->views_drawn(), before_fresh);
     EXPECT_EQ(view_pixels(*fresh), view_pixels(*kept));
+}
+
+// Back on a tab left as it was, the view shows the picture the tab was left with, without
+// drawing it again: the switch costs no frame of drawing.
+TEST_F(CameraWindow, ATabShownAgainShowsItsKeptPictureUndrawn) {
+    ASSERT_NO_FATAL_FAILURE(add_rebuilt_block());
+    ui::AppState& state = app->state;
+    // A second tab of a tall narrow block, rebuilt by its own worker.
+    Document tower = new_part_document("Tower");
+    test::add_block(tower, {-10, -10}, {10, 10}, 90);
+    ui::push_session_tab(state, std::move(tower), ui::EditorMode::Part, std::nullopt, std::nullopt);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+    ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+    frames(10);
+    const auto second_tab = capture();
+    ASSERT_TRUE(second_tab);
+    ASSERT_TRUE(ui::switch_to_tab(state, 0));
+    frames(10);
+    const auto first_tab = capture();
+    ASSERT_TRUE(first_tab);
+
+    const ui::Rect view = view_rect();
+    const ViewportRenderer* renderer = shell->gpu().viewport.get();
+    ASSERT_TRUE(renderer);
+    const auto view_pixels = [&](const ui::ColorImage& img) {
+        std::vector<std::uint8_t> out;
+        for (int y = static_cast<int>(view.min.y) + 2; y < std::min(static_cast<int>(view.max.y) - 2, img.height);
+             ++y) {
+            const auto first = img.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * img.width + view.min.x + 2) * 4;
+            out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(view.width() - 4) * 4);
+        }
+        return out;
+    };
+    EXPECT_NE(view_pixels(*second_tab), view_pixels(*first_tab));
+
+    // To the tower and back: both pictures held, neither drawn again.
+    const std::uint64_t drawn = renderer->views_drawn();
+    ASSERT_TRUE(ui::switch_to_tab(state, 1));
+    frames(3);
+    const auto tower_again = capture();
+    ASSERT_TRUE(tower_again);
+    EXPECT_EQ(view_pixels(*tower_again), view_pixels(*second_tab));
+    ASSERT_TRUE(ui::switch_to_tab(state, 0));
+    frames(3);
+    const auto again = capture();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(renderer->views_drawn(), drawn) << "the tab's view was drawn again";
+    EXPECT_EQ(view_pixels(*again), view_pixels(*first_tab));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include "geometry/fixtures.h"
@@ -205,13 +206,13 @@ TEST(FaceFills, ShadingDriverCallsAndFailures) {
     edges.push_back({{{-1, 5}, {NAN, 9}, {4, -2}}, true});
     EXPECT_EQ(hlr_edge_bounds(edges), (std::array<Vec2, 2>{Vec2{-1, -2}, Vec2{4, 5}}));
 
-    // Topology then tessellation per body; the first failure ends the run.
-    kernel.fail_after("tessellate", 1, KernelError::operation_failed("mesher gave up"));
+    // Topology then the faces' mesh per body; the first failure ends the run.
+    kernel.fail_after("tessellate_faces", 1, KernelError::operation_failed("mesher gave up"));
     const auto failed = shade_view(kernel, bodies, iso, hlr_edge_bounds(edges), 1, 0.05);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().to_string(), "operation failed: mesher gave up");
     EXPECT_EQ(kernel.calls("topology"), 2u);
-    EXPECT_EQ(kernel.calls("tessellate"), 2u);
+    EXPECT_EQ(kernel.calls("tessellate_faces"), 2u);
 }
 
 TEST(FaceFills, IsoShadingTexts) {
@@ -287,6 +288,125 @@ TEST(FaceFills, ShadeIsoViewKeepsOneEntryForTheIsometricView) {
     EXPECT_TRUE(page.view_shading.empty());
     EXPECT_EQ(shade_iso_view(page, kernel, {}).error(), "The ISO view has no edges to shade");
     EXPECT_TRUE(page.view_shading.empty());
+}
+
+// The tone seen at each pixel of a shading painted in its order, on a grid of `pixel`-sized
+// squares over the fills' box (each pixel sampled at its centre, even-odd over a fill's loops);
+// -1 where no fill covers it.
+struct TonePicture {
+    Vec2 origin{0, 0};
+    double pixel = 1;
+    std::size_t width = 0, height = 0;
+    std::vector<int> tones;
+    int at(std::size_t x, std::size_t y) const { return tones[y * width + x]; }
+};
+
+TonePicture paint_tones(std::span<const FaceFill> fills, Vec2 min, Vec2 max, double pixel) {
+    TonePicture picture{min,
+                        pixel,
+                        static_cast<std::size_t>(std::ceil((max[0] - min[0]) / pixel)),
+                        static_cast<std::size_t>(std::ceil((max[1] - min[1]) / pixel)),
+                        {}};
+    picture.tones.assign(picture.width * picture.height, -1);
+    std::vector<double> crossings;
+    for (const FaceFill& fill : fills) {
+        for (std::size_t row = 0; row < picture.height; ++row) {
+            const double y = min[1] + (static_cast<double>(row) + 0.5) * pixel;
+            crossings.clear();
+            for (const auto& loop : fill.loops)
+                for (std::size_t i = 0; i < loop.size(); ++i) {
+                    const Vec2& a = loop[i];
+                    const Vec2& b = loop[(i + 1) % loop.size()];
+                    if ((a[1] > y) != (b[1] > y))
+                        crossings.push_back(a[0] + (y - a[1]) / (b[1] - a[1]) * (b[0] - a[0]));
+                }
+            std::ranges::sort(crossings);
+            for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                const double first = std::ceil((crossings[k] - min[0]) / pixel - 0.5);
+                const double last = std::floor((crossings[k + 1] - min[0]) / pixel - 0.5);
+                for (double x = std::max(first, 0.0); x <= last && x < static_cast<double>(picture.width); ++x)
+                    picture.tones[row * picture.width + static_cast<std::size_t>(x)] = static_cast<int>(fill.tone);
+            }
+        }
+    }
+    return picture;
+}
+
+// How two pictures of one grid differ: the pixels of another tone, and of those the ones farther
+// than `reach` pixels (across or diagonally) from the boundary between their two tones in either
+// picture: where neither has the other's tone that near, a region moved or a fill changed.
+struct PictureDifference {
+    std::size_t painted = 0;
+    std::size_t differing = 0;
+    std::size_t far = 0;
+};
+
+PictureDifference compare_pictures(const TonePicture& a, const TonePicture& b, std::size_t reach) {
+    const auto near = [&](const TonePicture& in, std::size_t x, std::size_t y, int tone) {
+        for (std::size_t v = y > reach ? y - reach : 0; v <= std::min(y + reach, in.height - 1); ++v)
+            for (std::size_t u = x > reach ? x - reach : 0; u <= std::min(x + reach, in.width - 1); ++u)
+                if (in.at(u, v) == tone) return true;
+        return false;
+    };
+    PictureDifference d;
+    for (std::size_t y = 0; y < a.height; ++y)
+        for (std::size_t x = 0; x < a.width; ++x) {
+            if (a.at(x, y) >= 0) ++d.painted;
+            if (a.at(x, y) == b.at(x, y)) continue;
+            ++d.differing;
+            if (!near(b, x, y, a.at(x, y)) && !near(a, x, y, b.at(x, y))) ++d.far;
+        }
+    return d;
+}
+
+// The shading's mesh leaves a face's triangles to the kernel (a plane of many holes or a hole's
+// wall may be triangulated from its boundary alone, its circles divided as the deflection asks
+// rather than as finely as the display mesher may): the same faces get the same tones, and painted
+// at 600 dots per inch on paper at 1:1, the finest a standard sheet shows them, the picture is the
+// full mesh's but for a few pixels along boundaries (and the one-pixel cracks the full mesh leaves
+// where two faces' circles are divided differently), none more than the deflection's two pixels
+// from a boundary.
+TEST(FaceFills, ShadingPictureIsTheOneOfTheFullMeshAtPrintResolution) {
+    OcctKernel kernel;
+    std::vector<Contour> outline{rect_contour(-60, -40, 60, 40)};
+    for (int i = 0; i < 20; ++i)
+        outline.push_back(circle_contour(-44.0 + 22 * (i % 5), -27.0 + 18 * (i / 5), i % 2 ? 5 : 2));
+    const ShapeHandle plate = ok(kernel.extrude(profile_of(outline), distance(10)));
+    Plane raised;
+    raised.origin = {0, 0, 10};
+    const ShapeHandle boss = ok(kernel.extrude(profile_of({circle_contour(-33, 0, 4)}, raised), distance(12)));
+    // A wide tube, whose circles the linear deflection bounds rather than the angular one.
+    const ShapeHandle tube =
+        ok(kernel.extrude(profile_of({circle_contour(95, 0, 30), circle_contour(95, 0, 24)}), distance(15)));
+    const std::vector<ShapeHandle> bodies{plate, boss, tube};
+    const HlrView iso = iso_shading_frame();
+    const auto edges = ok(kernel.hlr_project_many(bodies, iso));
+    const auto shading = shade_view(kernel, bodies, iso, hlr_edge_bounds(edges), 1, 0.05);
+    ASSERT_TRUE(shading && *shading);
+
+    std::vector<FaceCandidate> candidates;
+    for (const ShapeHandle body : bodies) {
+        const Solid solid = describe(kernel, body);
+        auto faces = face_candidates(solid.topology, solid.mesh, iso);
+        candidates.insert(candidates.end(), faces.begin(), faces.end());
+    }
+    const std::vector<FaceFill> full = order_face_fills(candidates, iso);
+    const auto faces_and_tones = [](std::span<const FaceFill> fills) {
+        std::vector<std::pair<std::uint64_t, FaceTone>> out;
+        for (const FaceFill& f : fills) out.emplace_back(f.face, f.tone);
+        std::ranges::sort(out);
+        return out;
+    };
+    EXPECT_EQ(faces_and_tones((*shading)->fills), faces_and_tones(full));
+
+    const auto box = *hlr_edge_bounds(edges);
+    constexpr double kPixel = 25.4 / 600;
+    const TonePicture before = paint_tones(full, box[0], box[1], kPixel);
+    const TonePicture after = paint_tones((*shading)->fills, box[0], box[1], kPixel);
+    const PictureDifference d = compare_pictures(before, after, 2);
+    EXPECT_GT(d.painted, before.tones.size() / 4);
+    EXPECT_LT(d.differing, d.painted / 2000);
+    EXPECT_EQ(d.far, 0u);
 }
 
 // ---- the weld and the boundary walk ----

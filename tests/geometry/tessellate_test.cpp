@@ -401,6 +401,79 @@ TEST(TessellateTest, DraftMeshLeavesTheDisplayMeshAsItWas) {
     EXPECT_EQ(k.tessellate_draft(box, 0.8, 0.8).error().to_string(), "stale shape handle ShapeHandle(3)");
 }
 
+// The faces' mesh of a plate of many holes, shown beforehand: every face meshed within the asked
+// deflection, wound as the surface's normal at its corners points, no edge lines, and the display
+// mesh left on the shape as it was.
+TEST(TessellateTest, FacesMeshKeepsTheDisplayMeshAndCoversEveryFace) {
+    OcctKernel k;
+    constexpr double kRadius = 3, kThickness = 6, kDeflection = 0.05;
+    constexpr int kHoles = 30;
+    Profile plate = profile_of({rect_contour(0, 0, 120, 60)});
+    for (int i = 0; i < kHoles; ++i)
+        plate.contours.push_back(circle_contour(10.0 + 10.0 * (i % 10), 10.0 + 20.0 * (i / 10), kRadius));
+    const ShapeHandle shape = ok(k.extrude(plate, distance(kThickness)));
+    const TopologyDescription topology = ok(k.topology(shape));
+    const BodyMesh display = ok(k.tessellate(shape, 0.1));
+    const auto triangulations = [&] {
+        PoisonGuard lock(occt_process_lock());
+        std::vector<const Poly_Triangulation*> out;
+        for (TopExp_Explorer f(*OcctKernelAccess::stored_shape(k, shape), TopAbs_FACE); f.More(); f.Next()) {
+            TopLoc_Location location;
+            out.push_back(BRep_Tool::Triangulation(TopoDS::Face(f.Current()), location).get());
+        }
+        return out;
+    };
+    const auto shown = triangulations();
+
+    const BodyMesh faces = ok(k.tessellate_faces(shape, kDeflection));
+    EXPECT_EQ(triangulations(), shown) << "the shape keeps its display triangles";
+    EXPECT_TRUE(ok(k.tessellate(shape, 0.1)) == display);
+    expect_valid_mesh(faces, topology.faces.size(), 0);
+    EXPECT_EQ(faces.deflection, kDeflection);
+
+    std::vector<double> area(topology.faces.size(), 0);
+    for (std::size_t t = 0; t < faces.face_ids.size(); ++t) {
+        const auto p = [&](int c) {
+            const Vec3f& v = faces.positions[faces.indices[3 * t + c]];
+            return Vec3{v[0], v[1], v[2]};
+        };
+        const Vec3 wind = cross(p(1) - p(0), p(2) - p(0));
+        area[faces.face_ids[t]] += 0.5 * norm(wind);
+        const Vec3f& n = faces.normals[faces.indices[3 * t]];
+        ASSERT_GT(dot(Vec3{n[0], n[1], n[2]}, wind), 0) << "triangle " << t;
+        if (topology.faces[faces.face_ids[t]].surface != SurfaceKind::Cylinder) continue;
+        // A hole's wall: every corner on its cylinder, its normal across the axis.
+        for (int c = 0; c < 3; ++c) {
+            const Vec3 q = p(c);
+            const double cx = 10.0 + 10.0 * std::round((q[0] - 10.0) / 10.0);
+            const double cy = 10.0 + 20.0 * std::round((q[1] - 10.0) / 20.0);
+            ASSERT_NEAR(std::hypot(q[0] - cx, q[1] - cy), kRadius, 1e-5) << "triangle " << t;
+            ASSERT_NEAR(faces.normals[faces.indices[3 * t + c]][2], 0, 1e-6) << "triangle " << t;
+        }
+    }
+    // Each face covered: a plane as its face less the holes' polygons, which lie within the
+    // deflection inside their circles; a wall as its cylinder, short of it by its chords alone.
+    const double circle = 2 * std::numbers::pi * kRadius;
+    for (std::size_t f = 0; f < topology.faces.size(); ++f) {
+        const FaceInfo& face = topology.faces[f];
+        double exact = 0, sliver = 0;
+        if (face.surface == SurfaceKind::Cylinder) {
+            exact = circle * kThickness;
+            sliver = -1e-3 * exact;
+        } else if (std::abs(face.normal[2]) > 0.5) {
+            exact = 120 * 60 - kHoles * std::numbers::pi * kRadius * kRadius;
+            sliver = kHoles * circle * kDeflection;
+        } else {
+            exact = (std::abs(face.normal[0]) > 0.5 ? 60 : 120) * kThickness;
+        }
+        EXPECT_GE(area[f], std::min(exact, exact + sliver) - 1e-6) << "face " << f;
+        EXPECT_LE(area[f], std::max(exact, exact + sliver) + 1e-6) << "face " << f;
+    }
+
+    k.release_shape(shape);
+    EXPECT_EQ(k.tessellate_faces(shape, kDeflection).error().to_string(), "stale shape handle ShapeHandle(1)");
+}
+
 // The draft of a plate of many holes, as made and placed elsewhere (turned and moved, as a
 // pattern's instance is): a closed surface, every triangle wound as the surface's normal at its
 // corners points, each planar face covering its face less only the coarse holes' slivers, and each

@@ -333,6 +333,11 @@ KernelResult<std::optional<BodyMesh>> CountingKernel::tessellate_draft(ShapeHand
     return track(inner_->tessellate_draft(shape, deflection, edge_deflection));
 }
 
+KernelResult<BodyMesh> CountingKernel::tessellate_faces(ShapeHandle shape, double deflection) {
+    if (auto e = enter("tessellate_faces")) return std::unexpected(*e);
+    return track(inner_->tessellate_faces(shape, deflection));
+}
+
 KernelResult<BodyMesh> CountingKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                        double edge_deflection) {
     if (auto e = enter("tessellate_with_edge_deflection")) return std::unexpected(*e);

@@ -113,6 +113,7 @@ public:
                                                            double edge_deflection) override;
     KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                            double edge_deflection) override;
+    KernelResult<BodyMesh> tessellate_faces(ShapeHandle shape, double deflection) override;
     KernelResult<std::vector<HlrPolyline>> hlr_project(ShapeHandle shape, const HlrView& view) override;
     KernelResult<std::vector<HlrPolyline>> hlr_project_many(const std::vector<ShapeHandle>& shapes,
                                                             const HlrView& view) override;

@@ -205,9 +205,13 @@ TEST(PaintCallback, SettledSignatureFollowsWhatWouldBePainted) {
     EXPECT_FALSE(settled_paint_signature(*frame(10, far_cam), resources)) << "the view would draw anew";
     EXPECT_FALSE(settled_paint_signature(*frame(10, near_cam, true), resources)) << "an unknown callback";
 
-    // Once the other camera's picture is drawn, the first one's frame no longer matches.
+    // Once the other camera's picture is drawn, both are held, each with a signature of its own:
+    // the window paints again when the view goes back to the first.
     paint_views(frame(10, far_cam));
-    EXPECT_FALSE(settled_paint_signature(*frame(10, near_cam), resources));
+    const auto far = settled_paint_signature(*frame(10, far_cam), resources);
+    ASSERT_TRUE(far);
+    EXPECT_NE(far, settled);
+    EXPECT_EQ(settled_paint_signature(*frame(10, near_cam), resources), settled);
 
     ImGui::DestroyContext(gui);
     std::unique_lock lock(resources.lock);

@@ -531,6 +531,46 @@ TEST_F(RendererTest, AFrameAlikeToTheLastKeepsItsPictureAndAnyChangeDrawsAgain) 
     EXPECT_EQ(render(frame_of(scene, cam)).px, first.px);
 }
 
+// The last few pictures are kept: a view shown again as it was left (another tab's, say) comes
+// back undrawn and the very picture it was, while the one shown longest ago is drawn again once
+// more than that many came between.
+TEST_F(RendererTest, APictureShownAgainAmongTheLastFewIsKept) {
+    const Camera cam = top_camera({0, 0, 0});
+    std::vector<std::shared_ptr<const BodyMesh>> boxes;
+    std::vector<ViewportPaintCallback> frames;
+    for (std::size_t k = 0; k <= ViewportRenderer::kHeldPictures; ++k) {
+        const float x = 8.0f * static_cast<float>(k);
+        boxes.push_back(std::shared_ptr<const BodyMesh>(test::box_mesh({x, 0, 10}, {x + 20, 30, 30})));
+        frames.push_back(frame_of({{instance_of(boxes.back(), 1)}, {}}, cam));
+    }
+    const Image first = render(frames[0]);
+    const Image second = render(frames[1]);
+    ASSERT_NE(first.px, second.px);
+    std::uint64_t drawn = renderer_->views_drawn();
+    EXPECT_EQ(render(frames[0]).px, first.px);
+    EXPECT_EQ(render(frames[1]).px, second.px);
+    EXPECT_EQ(renderer_->views_drawn(), drawn);
+
+    // Three more pictures keep the first four; a fifth makes the first go.
+    for (std::size_t k = 2; k < ViewportRenderer::kHeldPictures; ++k) (void)render(frames[k]);
+    drawn = renderer_->views_drawn();
+    EXPECT_EQ(render(frames[0]).px, first.px);
+    EXPECT_EQ(renderer_->views_drawn(), drawn);
+    (void)render(frames[ViewportRenderer::kHeldPictures]);  // now frames[1] was shown longest ago
+    drawn = renderer_->views_drawn();
+    EXPECT_EQ(render(frames[0]).px, first.px);
+    EXPECT_EQ(renderer_->views_drawn(), drawn);
+    EXPECT_EQ(render(frames[1]).px, second.px);
+    EXPECT_EQ(renderer_->views_drawn(), drawn + 1);
+
+    // A held picture of a mesh since replaced is no match, even at the same address.
+    boxes[2].reset();
+    boxes[2] = std::shared_ptr<const BodyMesh>(test::box_mesh({0, 0, 10}, {20, 30, 30}));
+    drawn = renderer_->views_drawn();
+    EXPECT_EQ(render(frame_of({{instance_of(boxes[2], 1)}, {}}, cam)).px, first.px);
+    EXPECT_EQ(renderer_->views_drawn(), drawn + 1);
+}
+
 TEST_F(RendererTest, NewMeshAtARecycledAddressWithEqualCountsIsNotStale) {
     // Two meshes built one after the other in the same storage: same address, same position,
     // polyline and point counts, different geometry.

@@ -201,8 +201,12 @@ KernelResult<void> run_mesher(const TopoDS_Shape& shape, const MeshDeflections& 
     return {};
 }
 
+// Whether a body mesh is read with the polylines of its edges, which take a curve sampling each.
+enum class EdgeLines : std::uint8_t { Read, Skipped };
+
 // The body mesh of a shape whose faces carry their triangulations.
-BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl) {
+BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl,
+                        EdgeLines edge_lines = EdgeLines::Read) {
     BodyMesh mesh;
     mesh.deflection = defl.linear;
     TopTools_IndexedMapOfShape faces;
@@ -241,6 +245,7 @@ BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl)
         }
     }
 
+    if (edge_lines == EdgeLines::Skipped) return mesh;
     const EdgeLookup lookup(edges);
     std::vector<std::vector<std::uint32_t>> adjacency(static_cast<std::size_t>(edges.Extent()));
     std::vector<Vec3> face_normals;
@@ -528,6 +533,17 @@ KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& 
     return {};
 }
 
+// A copy of the topology (the geometry shared, no mesh taken along) meshed as a draft is, so that
+// the shape's own faces and edges keep what they had: no coarse mesh for the display mesh to
+// start from, and the display triangles left in place under any other mesh.
+KernelResult<TopoDS_Shape> draft_meshed_copy(const TopoDS_Shape& source, const MeshDeflections& defl,
+                                             const char* step) {
+    BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
+    if (!copy.IsDone()) return std::unexpected(KernelError::step_failed(step));
+    if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
+    return copy.Shape();
+}
+
 }  // namespace
 
 KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection,
@@ -555,13 +571,28 @@ KernelResult<std::optional<BodyMesh>> OcctKernel::tessellate_draft(ShapeHandle s
     TopExp::MapShapes(source, TopAbs_FACE, faces);
     if (faces.Extent() < kDraftFaces) return std::optional<BodyMesh>{};
     return occt_guarded("tessellate draft", [&]() -> KernelResult<std::optional<BodyMesh>> {
-        // Meshed on a copy of the topology (the geometry shared, no mesh taken along), so that the
-        // shape's own faces and edges keep no coarse mesh for the display mesh to start from.
-        BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
-        if (!copy.IsDone()) return std::unexpected(KernelError::step_failed("tessellate draft"));
         const MeshDeflections defl = mesh_deflections(deflection, edge_deflection);
-        if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
-        return std::optional<BodyMesh>(read_body_mesh(copy.Shape(), defl));
+        auto copy = draft_meshed_copy(source, defl, "tessellate draft");
+        if (!copy) return std::unexpected(copy.error());
+        return std::optional<BodyMesh>(read_body_mesh(*copy, defl));
+    });
+}
+
+KernelResult<BodyMesh> OcctKernel::tessellate_faces(ShapeHandle shape, double deflection) {
+    PoisonGuard occt(impl_->occt_lock);
+    TopoDS_Shape source;
+    {
+        StoreView store(*impl_);
+        auto stored = store.get(shape);
+        if (!stored) return std::unexpected(stored.error());
+        source = **stored;
+    }
+    return occt_guarded("tessellate faces", [&]() -> KernelResult<BodyMesh> {
+        // On a copy, as a draft is: the view does not mesh the body again after a picture of it.
+        const MeshDeflections defl = mesh_deflections(deflection, deflection);
+        auto copy = draft_meshed_copy(source, defl, "tessellate faces");
+        if (!copy) return std::unexpected(copy.error());
+        return read_body_mesh(*copy, defl, EdgeLines::Skipped);
     });
 }
 

@@ -162,7 +162,7 @@ TEST_F(DrawingSourceRefresh, ShadedIsoViewIsShadedAgainOrKeepsItsOldShading) {
         show_live(std::move(mode));
         grow_live_part(35);
         const auto counting = count_kernel();
-        if (shading_fails) counting->fail_always("tessellate", KernelError::operation_failed("no mesh"));
+        if (shading_fails) counting->fail_always("tessellate_faces", KernelError::operation_failed("no mesh"));
 
         const auto refreshed = refresh_drawing_from_saved_source(s());
         ASSERT_TRUE(refreshed) << refreshed.error();

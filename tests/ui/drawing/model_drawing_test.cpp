@@ -354,7 +354,7 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
     // The shading starts from the isometric view's projection: its own kernel work is the mesh.
     const Case cases[] = {{"front view", "hlr_project_many", 0, false},
                           {"isometric view", "hlr_project_many", 3, false},
-                          {"shading", "tessellate", 0, true}};
+                          {"shading", "tessellate_faces", 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().editor_mode = EditorMode::Part;

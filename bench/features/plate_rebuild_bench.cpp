@@ -107,16 +107,21 @@ TopoDS_Face circle_face(const Vec2& c, double radius, double z) {
         .Face();
 }
 
-// The bores as the Hole makes a through bore: a prism of the disc laid half its length above the
+// A bore as the Hole makes a through bore: a prism of the disc laid half its length above the
 // top face, swept back down its whole length.
-TopTools_ListOfShape bores(const PlateSpec& plate, double diameter) {
+TopoDS_Shape bore(const PlateSpec& plate, const Vec2& c, double diameter) {
     const double depth = through_depth(plate);
+    return BRepPrimAPI_MakePrism(circle_face(c, diameter / 2, kThickness + depth / 2), gp_Vec(0, 0, -depth),
+                                 Standard_False, Standard_True)
+        .Shape();
+}
+
+// The bores of the first `count` holes (all of them by default).
+TopTools_ListOfShape bores(const PlateSpec& plate, double diameter, int count = -1) {
+    const std::vector<Vec2> centres = hole_centres(plate);
     TopTools_ListOfShape tools;
-    for (const Vec2& c : hole_centres(plate)) {
-        tools.Append(BRepPrimAPI_MakePrism(circle_face(c, diameter / 2, kThickness + depth / 2), gp_Vec(0, 0, -depth),
-                                           Standard_False, Standard_True)
-                         .Shape());
-    }
+    for (std::size_t i = 0; i < centres.size() && (count < 0 || static_cast<int>(i) < count); ++i)
+        tools.Append(bore(plate, centres[i], diameter));
     return tools;
 }
 
@@ -240,6 +245,79 @@ void BM_plate_hole_kernel_calls(benchmark::State& state, const PlateSpec& plate)
     }
     for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
 }
+
+// The last of many cuts edited: the dense plate without rounds, each of its holes a Hole feature
+// of its own, the last one's diameter changed between 4 and 4.5 mm before each rebuild, beside
+// one cut of that bore from the plate holding the other holes, made directly. What the program
+// adds to the library's cut must not grow with the holes before it.
+Document plate_of_hole_features(const PlateSpec& plate) {
+    Document doc = new_part_document("Plate");
+    sketch::Sketch outline = sketch::new_sketch();
+    sketch::add_corner_rectangle(outline, {0, 0}, {plate.length, plate.width});
+    ExtrudeBoss extrude;
+    extrude.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), outline);
+    extrude.distance = kThickness;
+    insert_feature_node(doc, "Plate", extrude);
+    const PlaneRef top =
+        plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), .distance = kThickness};
+    int n = 0;
+    for (const Vec2& c : hole_centres(plate)) {
+        sketch::Sketch point = sketch::new_sketch();
+        point.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{c}});
+        insert_feature_node(doc, fmt::format("Hole{}", ++n),
+                            Hole{.sketch = add_sketch(doc, top, std::move(point)),
+                                 .kind = hole_kind::Through{.diameter = kDiameter},
+                                 .wizard = std::nullopt});
+    }
+    return doc;
+}
+
+void BM_last_cut_edit(benchmark::State& state) {
+    const PlateSpec plate = dense_plate(static_cast<int>(state.range(0)));
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    Document doc = plate_of_hole_features(plate);
+    RebuildState rebuild = new_rebuild_state();
+    if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild))) return;
+    std::uint64_t executed = 0;
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        FeatureNode& node = doc.features.back();
+        std::get<Hole>(node.def).kind = hole_kind::Through{.diameter = wide ? 4.5 : kDiameter};
+        doc.features_to_rebuild.insert(node.id);
+        const RebuildReport report = rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild);
+        if (!rebuilt_cleanly(state, report)) break;
+        executed = report.executed;
+    }
+    state.counters["executed"] = static_cast<double>(executed);
+    for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
+}
+
+void BM_last_cut_occt(benchmark::State& state) {
+    const PlateSpec plate = dense_plate(static_cast<int>(state.range(0)));
+    const TopoDS_Shape body = cut_bores(
+        BRepPrimAPI_MakePrism(rectangle_face(0, 0, plate.length, plate.width, 0), gp_Vec(0, 0, kThickness)).Shape(),
+        bores(plate, kDiameter, plate.holes - 1));
+    const Vec2 last = hole_centres(plate).back();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        TopTools_ListOfShape tool;
+        tool.Append(bore(plate, last, wide ? 4.5 : kDiameter));
+        const TopoDS_Shape result = cut_bores(body, tool);
+        if (result.IsNull()) {
+            state.SkipWithError("the cut failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.TShape().get());
+    }
+}
+
+void last_cut_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("cuts")->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_last_cut_edit)->Name("BM_last_cut_edit/dense_plate")->Apply(last_cut_sizes);
+BENCHMARK(BM_last_cut_occt)->Name("BM_last_cut_occt/dense_plate")->Apply(last_cut_sizes);
 
 // The rebuilt 20-hole plate, held by its own kernel, for the projection and exchange benchmarks.
 struct RebuiltPlate {

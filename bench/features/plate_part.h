@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "document/document.h"
@@ -80,16 +81,27 @@ inline std::vector<GeometryRef> vertical_edges(const FeatureId& boss, const Topo
     return refs;
 }
 
-// The plate, its fillet and the Hole feature; the fillet's references come from a first build
-// of the plate alone.
-inline Document plate_part(GeometryKernel& kernel, const PlateSpec& plate) {
-    Document doc = new_part_document("Plate");
+// The plate's outline extruded: its first feature.
+inline FeatureId add_plate(Document& doc, const PlateSpec& plate) {
     sketch::Sketch outline = sketch::new_sketch();
     sketch::add_corner_rectangle(outline, {0, 0}, {plate.length, plate.width});
     ExtrudeBoss extrude;
     extrude.sketch = add_sketch(doc, PlaneRef(plane_ref::Reference{RefPlane::XY}), outline);
     extrude.distance = kThickness;
-    const FeatureId boss = insert_feature_node(doc, "Plate", extrude);
+    return insert_feature_node(doc, "Plate", extrude);
+}
+
+// The plane of the plate's top face, where the holes' sketches lie.
+inline PlaneRef top_plane() {
+    return plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})),
+                             .distance = kThickness};
+}
+
+// The plate, its fillet and the Hole feature; the fillet's references come from a first build
+// of the plate alone.
+inline Document plate_part(GeometryKernel& kernel, const PlateSpec& plate) {
+    Document doc = new_part_document("Plate");
+    const FeatureId boss = add_plate(doc, plate);
     RebuildState first = new_rebuild_state();
     rebuild_part_sequential(doc, kernel, feature_evaluator(), first);
     const std::vector<GeometryRef> edges = vertical_edges(boss, *first.outcomes.at(boss).topology);
@@ -104,13 +116,28 @@ inline Document plate_part(GeometryKernel& kernel, const PlateSpec& plate) {
     for (const Vec2& c : hole_centres(plate)) {
         points.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{c}});
     }
-    const PlaneRef top =
-        plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), .distance = kThickness};
     insert_feature_node(doc, "Holes",
-                        Hole{.sketch = add_sketch(doc, top, points),
+                        Hole{.sketch = add_sketch(doc, top_plane(), points),
                              .kind = hole_kind::Through{.diameter = kDiameter},
                              .wizard = std::nullopt});
     doc.features_to_rebuild.clear();
+    return doc;
+}
+
+// The plate without rounds, each of its holes a Hole feature of its own: a history as long as
+// the holes are many.
+inline Document plate_of_hole_features(const PlateSpec& plate) {
+    Document doc = new_part_document("Plate");
+    add_plate(doc, plate);
+    int n = 0;
+    for (const Vec2& c : hole_centres(plate)) {
+        sketch::Sketch point = sketch::new_sketch();
+        point.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{c}});
+        insert_feature_node(doc, "Hole" + std::to_string(++n),
+                            Hole{.sketch = add_sketch(doc, top_plane(), std::move(point)),
+                                 .kind = hole_kind::Through{.diameter = kDiameter},
+                                 .wizard = std::nullopt});
+    }
     return doc;
 }
 

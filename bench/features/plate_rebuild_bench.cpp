@@ -107,16 +107,21 @@ TopoDS_Face circle_face(const Vec2& c, double radius, double z) {
         .Face();
 }
 
-// The bores as the Hole makes a through bore: a prism of the disc laid half its length above the
+// A bore as the Hole makes a through bore: a prism of the disc laid half its length above the
 // top face, swept back down its whole length.
-TopTools_ListOfShape bores(const PlateSpec& plate, double diameter) {
+TopoDS_Shape bore(const PlateSpec& plate, const Vec2& c, double diameter) {
     const double depth = through_depth(plate);
+    return BRepPrimAPI_MakePrism(circle_face(c, diameter / 2, kThickness + depth / 2), gp_Vec(0, 0, -depth),
+                                 Standard_False, Standard_True)
+        .Shape();
+}
+
+// The bores of the first `count` holes (all of them by default).
+TopTools_ListOfShape bores(const PlateSpec& plate, double diameter, int count = -1) {
+    const std::vector<Vec2> centres = hole_centres(plate);
     TopTools_ListOfShape tools;
-    for (const Vec2& c : hole_centres(plate)) {
-        tools.Append(BRepPrimAPI_MakePrism(circle_face(c, diameter / 2, kThickness + depth / 2), gp_Vec(0, 0, -depth),
-                                           Standard_False, Standard_True)
-                         .Shape());
-    }
+    for (std::size_t i = 0; i < centres.size() && (count < 0 || static_cast<int>(i) < count); ++i)
+        tools.Append(bore(plate, centres[i], diameter));
     return tools;
 }
 
@@ -165,11 +170,9 @@ void BM_plate_direct_occt(benchmark::State& state, const PlateSpec& plate) {
 // alone on the kept fillet result. With `described`, the result's topology is read after each
 // rebuild as well, which the rebuild leaves to its first reader (the program's worker reads it
 // between requests).
-void plate_hole_diameter_edit(benchmark::State& state, const PlateSpec& plate, bool described) {
-    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
-    Document doc = plate_part(*kernel, plate);
+void last_hole_diameter_edits(benchmark::State& state, GeometryKernel& kernel, Document& doc, bool described) {
     RebuildState rebuild = new_rebuild_state();
-    if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild))) return;
+    if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, kernel, feature_evaluator(), rebuild))) return;
     std::uint64_t executed = 0;
     bool wide = false;
     for (auto _ : state) {
@@ -177,13 +180,19 @@ void plate_hole_diameter_edit(benchmark::State& state, const PlateSpec& plate, b
         FeatureNode& node = doc.features.back();
         std::get<Hole>(node.def).kind = hole_kind::Through{.diameter = wide ? 4.5 : kDiameter};
         doc.features_to_rebuild.insert(node.id);
-        const RebuildReport report = rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild);
+        const RebuildReport report = rebuild_part_sequential(doc, kernel, feature_evaluator(), rebuild);
         if (!rebuilt_cleanly(state, report)) break;
         executed = report.executed;
         if (described) benchmark::DoNotOptimize(rebuild.outcomes.at(node.id).topology.get());
     }
     state.counters["executed"] = static_cast<double>(executed);
-    for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
+    for (ShapeHandle shape : referenced_shapes(rebuild)) kernel.release_shape(shape);
+}
+
+void plate_hole_diameter_edit(benchmark::State& state, const PlateSpec& plate, bool described) {
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    Document doc = plate_part(*kernel, plate);
+    last_hole_diameter_edits(state, *kernel, doc, described);
 }
 
 void BM_plate_hole_diameter_edit(benchmark::State& state, const PlateSpec& plate) {
@@ -240,6 +249,63 @@ void BM_plate_hole_kernel_calls(benchmark::State& state, const PlateSpec& plate)
     }
     for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
 }
+
+// The last of many cuts edited: the dense plate without rounds, each of its holes a Hole feature
+// of its own, the last one's diameter changed between 4 and 4.5 mm before each rebuild, beside
+// one cut of that bore from the plate holding the other holes, made directly. What the program
+// adds to the library's cut must not grow with the holes before it.
+void BM_last_cut_edit(benchmark::State& state) {
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    Document doc = plate_of_hole_features(dense_plate(static_cast<int>(state.range(0))));
+    last_hole_diameter_edits(state, *kernel, doc, false);
+}
+
+// The last hole's bore of the two diameters in turn, cut from `body` directly.
+void cut_last_bore(benchmark::State& state, const PlateSpec& plate, const TopoDS_Shape& body) {
+    const Vec2 last = hole_centres(plate).back();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        TopTools_ListOfShape tool;
+        tool.Append(bore(plate, last, wide ? 4.5 : kDiameter));
+        const TopoDS_Shape result = cut_bores(body, tool);
+        if (result.IsNull()) {
+            state.SkipWithError("the cut failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.TShape().get());
+    }
+}
+
+// The anchor: the plate with the other holes made in one Boolean.
+void BM_last_cut_occt(benchmark::State& state) {
+    const PlateSpec plate = dense_plate(static_cast<int>(state.range(0)));
+    cut_last_bore(
+        state, plate,
+        cut_bores(
+            BRepPrimAPI_MakePrism(rectangle_face(0, 0, plate.length, plate.width, 0), gp_Vec(0, 0, kThickness)).Shape(),
+            bores(plate, kDiameter, plate.holes - 1)));
+}
+
+// The same library cut from the body the rebuild made of the other holes, one cut after another:
+// the library's own work on that body, the program's left out.
+void BM_last_cut_occt_rebuilt(benchmark::State& state) {
+    const PlateSpec plate = dense_plate(static_cast<int>(state.range(0)));
+    std::shared_ptr<OcctKernel> kernel = std::make_shared<OcctKernel>();
+    Document doc = plate_of_hole_features(plate);
+    RebuildState rebuild = new_rebuild_state();
+    if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild))) return;
+    const FeatureId before_last = doc.features[doc.features.size() - 2].id;
+    cut_last_bore(state, plate, *OcctKernelAccess::stored_shape(*kernel, *rebuild.outcomes.at(before_last).body));
+    for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
+}
+
+void last_cut_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("cuts")->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_last_cut_edit)->Name("BM_last_cut_edit/dense_plate")->Apply(last_cut_sizes);
+BENCHMARK(BM_last_cut_occt)->Name("BM_last_cut_occt/dense_plate")->Apply(last_cut_sizes);
+BENCHMARK(BM_last_cut_occt_rebuilt)->Name("BM_last_cut_occt_rebuilt/dense_plate")->Apply(last_cut_sizes);
 
 // The rebuilt 20-hole plate, held by its own kernel, for the projection and exchange benchmarks.
 struct RebuiltPlate {

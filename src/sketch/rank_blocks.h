@@ -72,8 +72,9 @@ std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Bl
 std::optional<Eigen::MatrixXd> cholesky_null_basis(const Eigen::MatrixXd& X, const OrderedSparseQr& f);
 
 // `count` orthonormal vectors near the null space of `a` (whose rows are independent): random
-// vectors from a fixed seed with their row-space part taken off through the normal equations;
-// none when those do not factorise.
+// vectors from a fixed seed with their row-space part taken off through the normal equations,
+// each column that many rows read split into copies first so that those stay sparse; none when
+// they do not factorise.
 std::optional<Eigen::MatrixXd> projected_null_vectors(const SparseJacobian& a, Eigen::Index count);
 
 }  // namespace cad::sketch::rank_detail

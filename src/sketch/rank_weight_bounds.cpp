@@ -19,14 +19,22 @@ using namespace rank_detail;
 namespace {
 
 // The columns of a block's matrix that share a row with any of `seed`, and theirs, `rings`
-// times over, each column taking the whole of its group along; ascending.
+// times over, each column taking the whole of its group along; ascending. A group read by more
+// than `busiest` rows (one arc whose radius every other arc equals) joins only as the seed: held
+// still, it leaves a smaller neighbourhood whose null space still lies in the whole one, where
+// taking it along would bring in all of its rows and, two rings out, most of the sketch. Empty
+// once the neighbourhood would pass `largest` columns.
 std::vector<Eigen::Index> neighbourhood(const SparseJacobian& by_column,
                                         const Eigen::SparseMatrix<double, Eigen::RowMajor>& by_row,
                                         const std::vector<std::vector<Eigen::Index>>& group_columns,
-                                        const std::vector<std::size_t>& local_group, std::size_t seed, int rings,
-                                        std::vector<char>& taken) {
+                                        const std::vector<std::size_t>& local_group,
+                                        const std::vector<Eigen::Index>& group_rows, std::size_t seed, int rings,
+                                        Eigen::Index busiest, std::size_t largest, std::vector<char>& taken) {
     std::vector<Eigen::Index> out = group_columns[seed];
     for (Eigen::Index c : out) taken[static_cast<std::size_t>(c)] = 1;
+    const auto clear = [&] {
+        for (Eigen::Index c : out) taken[static_cast<std::size_t>(c)] = 0;
+    };
     std::size_t from = 0;
     for (int ring = 0; ring < rings; ++ring) {
         const std::size_t to = out.size();
@@ -34,14 +42,20 @@ std::vector<Eigen::Index> neighbourhood(const SparseJacobian& by_column,
             for (SparseJacobian::InnerIterator row(by_column, out[k]); row; ++row)
                 for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator col(by_row, row.row()); col; ++col) {
                     if (taken[static_cast<std::size_t>(col.col())]) continue;
-                    for (Eigen::Index c : group_columns[local_group[static_cast<std::size_t>(col.col())]]) {
+                    const std::size_t g = local_group[static_cast<std::size_t>(col.col())];
+                    if (group_rows[g] > busiest) continue;
+                    for (Eigen::Index c : group_columns[g]) {
                         taken[static_cast<std::size_t>(c)] = 1;
                         out.push_back(c);
+                    }
+                    if (out.size() > largest) {
+                        clear();
+                        return {};
                     }
                 }
         from = to;
     }
-    for (Eigen::Index c : out) taken[static_cast<std::size_t>(c)] = 0;
+    clear();
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -121,14 +135,19 @@ std::optional<SparseRankAnalysis::Work::WeightBounds> SparseRankAnalysis::Work::
             local_group[k] = slot[k] < n_groups ? slot[k] : n_groups + k;
             group_columns[local_group[k]].push_back(static_cast<Eigen::Index>(k));
         }
+        // The rows reading each group, counted once per column.
+        std::vector<Eigen::Index> group_rows(group_columns.size(), 0);
+        for (std::size_t k = 0; k < cols.size(); ++k)
+            group_rows[local_group[k]] += p.sparse.col(static_cast<Eigen::Index>(k)).nonZeros();
         std::vector<char> taken(cols.size(), 0), row_taken(static_cast<std::size_t>(p.sparse.rows()), 0);
         std::vector<Eigen::Index> local_column(cols.size(), -1);
         std::vector<double> sums(n_groups, 0.0);
         for (std::size_t g = 0; g < n_groups; ++g) {
             if (out.lower[g] > limit * kBoundMargin) continue;  // a neighbourhood before settled it
             const std::vector<Eigen::Index> hood =
-                neighbourhood(p.sparse, by_row, group_columns, local_group, g, kRings, taken);
-            if (static_cast<Eigen::Index>(hood.size()) > kLargestNeighbourhood) continue;
+                neighbourhood(p.sparse, by_row, group_columns, local_group, group_rows, g, kRings,
+                              kLargestNeighbourhood, static_cast<std::size_t>(kLargestNeighbourhood), taken);
+            if (hood.empty()) continue;
             std::vector<Eigen::Index> rows;
             for (Eigen::Index c : hood)
                 for (SparseJacobian::InnerIterator it(p.sparse, c); it; ++it)

@@ -3,6 +3,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -13,6 +14,7 @@
 #include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
 
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -44,11 +46,55 @@ TEST_F(BooleanTest, EnclosingToolIsRefusedAndStoreUnchanged) {
     EXPECT_EQ(r.error().to_string(),
               "operation failed: boolean cut: the tool encloses the entire body; nothing would remain");
     EXPECT_EQ(kernel.stored_shape_count(), before);
+    // Asked again, from the body's box the kernel kept: the same refusal.
+    auto again = kernel.boolean(body, tool, BooleanOp::Cut);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), r.error());
 
     // Equal boxes fail the strict box test; the cut runs and leaves nothing.
     auto same = kernel.boolean(body, store_cube(kernel), BooleanOp::Cut);
     ASSERT_FALSE(same);
     EXPECT_EQ(same.error(), KernelError::empty_result("boolean cut"));
+}
+
+// A cut of a body whose description was made takes the figures of the faces it keeps from that
+// description: its histories and its result's description come out the same as those of the
+// same cuts of a body never described, number for number. A second cut of the body asks its
+// sampled box again, which the kernel kept.
+TEST(BooleanKeptFigures, ACutOfADescribedBodyEqualsTheSameCutUndescribed) {
+    struct Cuts {
+        BooleanOutcome first, second;
+        TopologyDescription result;
+    };
+    const auto cut_twice = [](OcctKernel& kernel, bool describe) {
+        const ShapeHandle plate = store_box(kernel, {0, 0, 0}, {60, 40, 5});
+        const auto bore = [&](double x, double y, double r) {
+            return store_shape(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -1), gp::DZ()), r, 7).Shape());
+        };
+        Cuts out;
+        out.first = ok(kernel.boolean_with_report(plate, bore(10, 10, 2), BooleanOp::Cut));
+        const ShapeHandle body = ok(kernel.boolean(out.first.result, bore(30, 20, 3), BooleanOp::Cut));
+        if (describe) {
+            EXPECT_EQ(ok(kernel.topology(body)).faces.size(), 8u);
+        }
+        // The same body cut again: its faces' figures known when it was described.
+        out.second = ok(kernel.boolean_with_report(body, bore(45, 12, 2.5), BooleanOp::Cut));
+        const auto again = kernel.boolean_with_report(body, bore(50, 30, 1.5), BooleanOp::Cut);
+        EXPECT_TRUE(again) << "the kept sampled box lets the next cut through";
+        out.result = ok(kernel.topology(out.second.result));
+        return out;
+    };
+    OcctKernel described_kernel, plain_kernel;
+    const Cuts described = cut_twice(described_kernel, true);
+    const Cuts plain = cut_twice(plain_kernel, false);
+    EXPECT_EQ(described.second.body, plain.second.body);
+    EXPECT_EQ(described.second.tool, plain.second.tool);
+    EXPECT_EQ(described.result, plain.result);
+    EXPECT_EQ(described.result.faces.size(), 9u);
+    EXPECT_NEAR(volume(described_kernel, described.second.result), 60 * 40 * 5 - 5 * std::numbers::pi * (4 + 9 + 6.25),
+                1e-6);
+    // Every face of the body is accounted for, the cut top and bottom among them.
+    EXPECT_EQ(described.second.body.faces.size(), 8u);
 }
 
 TEST_F(BooleanTest, EnclosureStagesLetRealCutsThrough) {
@@ -153,12 +199,24 @@ TEST_F(BooleanTest, HistoriesOfACornerCut) {
     EXPECT_TRUE(mapped_indices(outcome->body, TopoKind::Face, 0));
 }
 
+// Each face of `shape` with its own figures, as a description of the shape gives them.
+KnownFaceFigures known_figures(const TopoDS_Shape& shape) {
+    KnownFaceFigures known;
+    TopExp::MapShapes(shape, TopAbs_FACE, known.faces);
+    for (int i = 1; i <= known.faces.Extent(); ++i)
+        known.figures.push_back(face_area_and_centroid(TopoDS::Face(known.faces(i))));
+    return known;
+}
+
 // The indexed face matcher answers as the linear scan does, for every face a Boolean's history
 // can hand it: result faces in both orientations, the faces the history names for each source
 // face, faces that are not in the result at all, and ties between faces with equal or almost
 // equal centroids and areas, which both must give to the lowest index (also across grid cells).
-void expect_matches_agree(const TopTools_IndexedMapOfShape& keys, const TopoDS_Shape& queries) {
-    const FaceMatcher matcher(keys);
+// So does a matcher that knows some of its keys' figures beforehand (`known`, an operand's),
+// which decides from those first which keys to integrate.
+void expect_matches_agree(const TopTools_IndexedMapOfShape& keys, const TopoDS_Shape& queries,
+                          const KnownFaceFigures* known = nullptr) {
+    const FaceMatcher matcher(keys, known);
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(queries, TopAbs_FACE, faces);
     for (int i = 1; i <= faces.Extent(); ++i) {
@@ -198,6 +256,11 @@ TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
 
     expect_matches_agree(result, cut.Shape());
     expect_matches_agree(result, plate);  // source faces, kept and cut
+    // With the plate's figures known, as when its description was made before the cut: its
+    // four sides are the result's own faces, its top and bottom were cut.
+    const KnownFaceFigures plate_figures = known_figures(plate);
+    expect_matches_agree(result, cut.Shape(), &plate_figures);
+    expect_matches_agree(result, plate, &plate_figures);
     TopTools_IndexedMapOfShape named;
     for (const TopoDS_Shape& tool : tools) {
         for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
@@ -263,6 +326,9 @@ TEST(FaceMatcherTest, TiesGoToTheLowestIndexAsInTheLinearMatch) {
         TopExp::MapShapes(all, TopAbs_FACE, keys);
         ASSERT_EQ(keys.Extent(), 18);
         expect_matches_agree(keys, all);
+        // Twins whose figures are known on one side only: the known ones are asked first.
+        const KnownFaceFigures twin_figures = known_figures(twin);
+        expect_matches_agree(keys, all, &twin_figures);
         const FaceMatcher matcher(keys);
         for (int i = 1; i <= keys.Extent(); ++i) {
             const auto found = matcher.find(TopoDS::Face(keys(i)));

@@ -219,7 +219,11 @@ enum class Held {
     RepeatedLength,
     BesideADeterminedRow,
     EveryLength,
-    EveryLengthOnePinnedSide
+    EveryLengthOnePinnedSide,
+    // Every arc Equal to the first instead of a Radius of its own: the first arc is read by a row
+    // of every other, with and without every line's length.
+    EqualRadii,
+    EqualRadiiEveryLength
 };
 
 Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
@@ -236,6 +240,8 @@ Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
     auto unit = [](Vec2 v) { return v * (1.0 / std::hypot(v[0], v[1])); };
     std::vector<double> r(static_cast<std::size_t>(sides));
     for (double& ri : r) ri = radius(rng);
+    const bool equal_radii = extra == Held::EqualRadii || extra == Held::EqualRadiiEveryLength;
+    if (equal_radii) std::fill(r.begin(), r.end(), r.front());
     // Each corner's fillet is tangent_length from the corner along both sides.
     const double half_turn = std::tan((pi - 2 * pi / sides) / 2);
     auto cut = [&](int corner) { return r[static_cast<std::size_t>(corner % sides)] / half_turn; };
@@ -257,9 +263,10 @@ Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
         add_constraint(s, Coincident{end(arcs[k]), start(next)});
         add_constraint(s, Tangent{lines[k], arcs[k]});
         add_constraint(s, Tangent{next, arcs[k]});
-        add_constraint(s, Radius{arcs[k], r[(k + 1) % r.size()]});
+        if (equal_radii && k > 0) add_constraint(s, Equal{arcs.front(), arcs[k]});
+        else add_constraint(s, Radius{arcs[k], r[(k + 1) % r.size()]});
     }
-    if (extra == Held::EveryLength || extra == Held::EveryLengthOnePinnedSide) {
+    if (extra == Held::EveryLength || extra == Held::EveryLengthOnePinnedSide || extra == Held::EqualRadiiEveryLength) {
         // Every line's length as well: no corner moves without the whole polygon, so a
         // neighbourhood of a few entities has no freedom of its own. A pinned side takes none.
         for (const SketchEntityId l : lines) {
@@ -307,9 +314,10 @@ Sketch rounded_polygon(std::uint32_t seed, int sides, Held extra) {
 // their weights and only near the limit from the weights; on every kind of cluster it names the
 // same freedoms, relations and free entities as the dense decomposition of the whole matrix.
 TEST(SparseAlgebra, AnalysisOfLargeFreeClustersMatchesTheDenseReference) {
-    const Held kinds[] = {Held::Nothing,     Held::OnePinnedSide,           Held::HalfThePolygon,
-                          Held::FixedLine,   Held::RepeatedLength,          Held::BesideADeterminedRow,
-                          Held::EveryLength, Held::EveryLengthOnePinnedSide};
+    const Held kinds[] = {
+        Held::Nothing,        Held::OnePinnedSide,        Held::HalfThePolygon, Held::FixedLine,
+        Held::RepeatedLength, Held::BesideADeterminedRow, Held::EveryLength,    Held::EveryLengthOnePinnedSide,
+        Held::EqualRadii,     Held::EqualRadiiEveryLength};
     for (std::uint32_t seed = 1; seed <= 2; ++seed)
         for (const Held kind : kinds) {
             // Enough sides that even half the polygon held leaves a null space too large for
@@ -334,7 +342,8 @@ TEST(SparseAlgebra, AnalysisOfLargeFreeClustersMatchesTheDenseReference) {
                 continue;
             }
             // The kinds hold some entities and leave others free.
-            if (kind != Held::Nothing && kind != Held::EveryLength) {
+            if (kind != Held::Nothing && kind != Held::EveryLength && kind != Held::EqualRadii &&
+                kind != Held::EqualRadiiEveryLength) {
                 EXPECT_LT(a.free_entities.size(), s.entities.size());
             }
             EXPECT_GT(a.free_entities.size(), static_cast<std::size_t>(sides));

@@ -125,7 +125,8 @@ struct BooleanRun {
 };
 
 template <class Algo>
-KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Shape& tool, const char* label) {
+KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Shape& tool, const char* label,
+                                       const KnownFaceFigures* known) {
     JobRange job;
     Algo algo(body, tool, job.range());
     if (job.stopped()) return std::unexpected(KernelError::stopped());
@@ -135,7 +136,7 @@ KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Sh
     if (has_no_edge(run.result)) return std::unexpected(KernelError::empty_result(label));
     Handle(BRepTools_History) history = algo.History();
     if (history.IsNull()) return run;
-    auto index = std::make_shared<const ResultIndex>(run.result);
+    auto index = std::make_shared<const ResultIndex>(run.result, known);
     run.body = operand_history(body, *index, history);
     run.tool = operand_history(tool, *index, history);
     run.index = std::move(index);
@@ -157,15 +158,27 @@ std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const T
     return std::nullopt;
 }
 
-ResultIndex::ResultIndex(const TopoDS_Shape& result)
-    : faces(mapped(result, TopAbs_FACE)), edges(mapped(result, TopAbs_EDGE)), face_matcher(faces), edge_lookup(edges) {}
+ResultIndex::ResultIndex(const TopoDS_Shape& result, const KnownFaceFigures* known)
+    : faces(mapped(result, TopAbs_FACE)),
+      edges(mapped(result, TopAbs_EDGE)),
+      face_matcher(faces, known),
+      edge_lookup(edges) {}
 
-FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces)
+FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces, const KnownFaceFigures* known)
     : faces_(faces),
       keys_(static_cast<std::size_t>(faces.Extent())),
       integrated_(keys_.size(), false),
       boxes_(keys_.size()),
-      boxed_(keys_.size(), false) {}
+      boxed_(keys_.size(), false) {
+    if (!known) return;
+    for (std::size_t key = 0; key < keys_.size(); ++key) {
+        const TopoDS_Shape& face = faces_(static_cast<int>(key) + 1);
+        const int at = known->faces.FindIndex(face);
+        if (at < 1 || static_cast<std::size_t>(at) > known->figures.size() || !known->faces(at).IsEqual(face)) continue;
+        keys_[key] = known->figures[static_cast<std::size_t>(at) - 1];
+        integrated_[key] = true;
+    }
+}
 
 const AreaCentroid& FaceMatcher::figures(std::size_t key) const {
     if (!integrated_[key]) {
@@ -186,6 +199,11 @@ const Bnd_Box& FaceMatcher::box(std::size_t key) const {
     return box;
 }
 
+double FaceMatcher::extent(std::size_t key) const {
+    const Bnd_Box& b = box(key);
+    return b.IsVoid() ? 0.0 : b.SquareExtent();
+}
+
 bool FaceMatcher::may_hold(std::size_t key, const Vec3& point) const {
     const Bnd_Box& b = box(key);
     return b.IsVoid() || !b.IsOut(gp_Pnt(point[0], point[1], point[2]));
@@ -204,6 +222,13 @@ std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
         for (std::size_t j = 0; j < own; ++j) {
             const Bnd_Box& theirs = box(j);
             if (!mine.IsVoid() && !theirs.IsVoid() && mine.IsOut(theirs)) continue;
+            // Either centroid off the other's box rules the pair out, so the figures known
+            // already (or else the smaller face's, most often the far cheaper) are asked first
+            // and the other face is integrated only when they leave the match open: a cut's
+            // changed plate face, which every hole's box meets, is integrated for none of them.
+            if (!integrated_[j] && (integrated_[own] || extent(own) <= extent(j)) &&
+                !may_hold(j, figures(own).centroid))
+                continue;
             const AreaCentroid& other = figures(j);
             if (may_hold(own, other.centroid) && same_face(figures(own), other)) return static_cast<std::uint32_t>(j);
         }
@@ -297,6 +322,30 @@ KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS
 
 namespace {
 
+// The stored body's sampled box, made on the first cut that asks for it. Under the store lock.
+std::optional<SampledBox> kept_sampled_bounds(OcctKernel::Impl& impl, ShapeHandle handle, const TopoDS_Shape& body) {
+    if (auto it = impl.sampled_bounds.find(handle.raw()); it != impl.sampled_bounds.end()) return it->second;
+    std::optional<SampledBox> box = edge_sampled_bounds(body);
+    impl.sampled_bounds.emplace(handle.raw(), box);
+    return box;
+}
+
+// The figures the stored body's description gave its faces, when that description was made
+// already (a Hole or a cut through all reads it for its depth); none otherwise. Under the store
+// lock.
+std::optional<KnownFaceFigures> known_face_figures(const OcctKernel::Impl& impl, ShapeHandle handle,
+                                                   const TopoDS_Shape& body) {
+    const auto it = impl.descriptions.find(handle.raw());
+    if (it == impl.descriptions.end() || !it->second.ready() || !it->second) return std::nullopt;
+    const TopologyDescription& described = *it->second;
+    KnownFaceFigures known;
+    TopExp::MapShapes(body, TopAbs_FACE, known.faces);
+    if (static_cast<std::size_t>(known.faces.Extent()) != described.faces.size()) return std::nullopt;
+    known.figures.reserve(described.faces.size());
+    for (const FaceInfo& face : described.faces) known.figures.push_back({face.centroid, face.area});
+    return known;
+}
+
 KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& impl, ShapeHandle body_handle,
                                           ShapeHandle tool_handle, BooleanOp op) {
     PoisonGuard occt(impl.occt_lock);
@@ -322,18 +371,20 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
             builder.Add(compound, tool);
             return BooleanRun{compound, {}, {}};
         }
+        const std::optional<KnownFaceFigures> known = known_face_figures(impl, body_handle, body);
+        const KnownFaceFigures* figures = known ? &*known : nullptr;
         switch (op) {
-            case BooleanOp::Union: return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label);
+            case BooleanOp::Union: return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label, figures);
             case BooleanOp::Cut: {
-                auto encloses = cut_tool_encloses_body(body, tool);
+                auto encloses = tool_encloses_body(body, kept_sampled_bounds(impl, body_handle, body), tool);
                 if (!encloses) return std::unexpected(encloses.error());
                 if (*encloses) {
                     return std::unexpected(KernelError::operation_failed(
                         "boolean cut: the tool encloses the entire body; nothing would remain"));
                 }
-                return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label);
+                return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label, figures);
             }
-            case BooleanOp::Intersect: return run_algorithm<BRepAlgoAPI_Common>(body, tool, label);
+            case BooleanOp::Intersect: return run_algorithm<BRepAlgoAPI_Common>(body, tool, label, figures);
         }
         return std::unexpected(KernelError::invalid_input("unknown boolean operation"));
     };
@@ -360,7 +411,8 @@ bool has_inverted_solid(const TopoDS_Shape& shape) {
 // the body is checked alone, and the library checks all only when it is.
 template <class Algo>
 KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std::vector<const TopoDS_Shape*>& tools,
-                                            const char* label, bool sound_tools = false) {
+                                            const char* label, const KnownFaceFigures* known,
+                                            bool sound_tools = false) {
     Algo algo;
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tool_list;
@@ -378,7 +430,7 @@ KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std:
     if (has_no_edge(run.result)) return std::unexpected(KernelError::empty_result(label));
     Handle(BRepTools_History) history = algo.History();
     if (history.IsNull()) return run;
-    auto index = std::make_shared<const ResultIndex>(run.result);
+    auto index = std::make_shared<const ResultIndex>(run.result, known);
     run.body = operand_history(body, *index, history);
     run.index = std::move(index);
     return run;
@@ -409,7 +461,7 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
     auto run = [&]() -> KernelResult<BooleanRun> {
         if (body.IsNull()) return std::unexpected(KernelError::step_failed(label));
         std::optional<SampledBox> body_box;
-        if (op == BooleanOp::Cut) body_box = edge_sampled_bounds(body);
+        if (op == BooleanOp::Cut) body_box = kept_sampled_bounds(impl, body_handle, body);
         for (const TopoDS_Shape* tool : tools) {
             if (tool->IsNull()) return std::unexpected(KernelError::step_failed(label));
             if (op == BooleanOp::Cut) {
@@ -421,7 +473,9 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
                 }
             }
         }
-        if (op == BooleanOp::Union) return run_algorithm_many<BRepAlgoAPI_Fuse>(body, tools, label);
+        const std::optional<KnownFaceFigures> known = known_face_figures(impl, body_handle, body);
+        const KnownFaceFigures* figures = known ? &*known : nullptr;
+        if (op == BooleanOp::Union) return run_algorithm_many<BRepAlgoAPI_Fuse>(body, tools, label, figures);
         // Through bores are cut by their parts inside the body: the same result for less work.
         // Where that cut fails, the long bores' own cut decides the outcome and its error.
         if (auto plugs = through_bore_plugs(body, tools)) {
@@ -429,13 +483,13 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
             short_tools.reserve(plugs->size());
             for (const TopoDS_Shape& plug : *plugs) short_tools.push_back(&plug);
             try {
-                auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, true);
+                auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, figures, true);
                 if (cut || cut.error() == KernelError::stopped()) return cut;
             } catch (const Standard_Failure&) {
                 // The long bores' cut below.
             }
         }
-        return run_algorithm_many<BRepAlgoAPI_Cut>(body, tools, label);
+        return run_algorithm_many<BRepAlgoAPI_Cut>(body, tools, label, figures);
     };
     auto outcome = occt_guarded(label, run);
     if (!outcome) return std::unexpected(outcome.error());

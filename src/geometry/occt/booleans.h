@@ -28,16 +28,28 @@ KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS
 // A linear scan that integrates every key; FaceMatcher gives the same answers.
 std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const TopTools_IndexedMapOfShape& faces);
 
+// The areas and centroids a description of a Boolean's operand gave its faces, in the order of
+// `faces` (the operand's face map). A face of the result that is one of these (the same
+// sub-shape, location and orientation) integrates to the very same numbers, so the result's
+// matcher takes them instead: a cut changes a few faces of a body, and its history matching
+// then integrates those alone.
+struct KnownFaceFigures {
+    TopTools_IndexedMapOfShape faces;
+    std::vector<AreaCentroid> figures;
+};
+
 // find_matching_face over one map, each key integrated at most once and only when a look-up
 // needs it: a face's centroid lies within its bounding box, so a key whose box (grown by the
 // tolerance) holds no face's centroid is never integrated for it. A face that is itself a key
-// (same sub-shape, same orientation) answers for itself unless a key before it matches, and is
-// integrated only when an earlier key's centroid lies in its box; so it answers for itself even
-// where its own figures are not finite, which the linear scan matches with nothing. The map must
-// outlive the matcher; one caller at a time (the kernel's lock).
+// (same sub-shape, same orientation) answers for itself unless a key before it matches, and of
+// an earlier key whose box meets its own, one of the two is integrated only when the other's
+// centroid lies in its box; so it answers for itself even where its own figures are not finite,
+// which the linear scan matches with nothing. The map must outlive the matcher; one caller at a
+// time (the kernel's lock).
 class FaceMatcher {
 public:
-    explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces);
+    // `known`, when given, answers for the keys it holds; it is read here only.
+    explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces, const KnownFaceFigures* known = nullptr);
     std::optional<std::uint32_t> find(const TopoDS_Face& face) const;
     // The keys' areas and centroids, in key order (those no look-up asked for integrated now).
     const std::vector<AreaCentroid>& fingerprints() const;
@@ -46,6 +58,7 @@ private:
     const AreaCentroid& figures(std::size_t key) const;
     const Bnd_Box& box(std::size_t key) const;  // void when the face has nothing to bound it by
     bool may_hold(std::size_t key, const Vec3& point) const;
+    double extent(std::size_t key) const;  // the box's squared diagonal, 0 when void
 
     const TopTools_IndexedMapOfShape& faces_;
     mutable std::vector<AreaCentroid> keys_;
@@ -63,7 +76,7 @@ struct ResultIndex {
     TopTools_IndexedMapOfShape edges;
     FaceMatcher face_matcher;
     EdgeLookup edge_lookup;
-    explicit ResultIndex(const TopoDS_Shape& result);
+    explicit ResultIndex(const TopoDS_Shape& result, const KnownFaceFigures* known = nullptr);
     ResultIndex(const ResultIndex&) = delete;
     ResultIndex& operator=(const ResultIndex&) = delete;
     DescribedParts parts() const { return {faces, edges, face_matcher.fingerprints(), edge_lookup}; }

@@ -92,6 +92,7 @@ void OcctKernel::release_shape(ShapeHandle handle) {
     impl_->descriptions.erase(handle.raw());
     impl_->result_indexes.erase(handle.raw());
     impl_->seam_lines.erase(handle.raw());
+    impl_->sampled_bounds.erase(handle.raw());
 }
 
 std::size_t OcctKernel::stored_shape_count() const {

@@ -23,6 +23,7 @@
 
 #include <Standard_Failure.hxx>
 
+#include "geometry/occt/build_steps.h"
 #include "geometry/occt/job_progress.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/topology.h"
@@ -94,6 +95,10 @@ struct OcctKernel::Impl {
     // The seams of a stored shape's curved faces, found on its first hidden-line projection and
     // kept for the other views of it, dropped with the shape. Under the store lock.
     std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<SeamPolyline>>> seam_lines;
+    // The sampled box of a stored shape's edges, once a cut asked for it: a long history of cuts
+    // asks it of the same body at every rebuild of the cut after it. Under the store lock,
+    // dropped with the shape.
+    std::unordered_map<std::uint64_t, std::optional<SampledBox>> sampled_bounds;
 };
 
 // Access to the store for the files of the kernel and for tests that need shapes the

@@ -1,5 +1,7 @@
 #include "app/entry.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <expected>
 #include <functional>
@@ -113,6 +115,12 @@ int run(const std::vector<std::string>& args) {
         std::fflush(stdout);
         return 0;
     }
+    // Blocks of a mebibyte or more (a large part's meshes and display lists, the kernel's arrays)
+    // get pages of their own, handed back when freed. Left to itself the allocator raises this
+    // threshold to the largest such block freed so far and then serves them from the heap, where
+    // a closed tab leaves its space behind in pieces that the next open cannot all reuse: five
+    // closes and reopens of a large part grew the program by a seventh of its first open.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     auto result = run_main(args);
     // Jobs of closed tabs that were still running end before the libraries they use go.
     ui::join_retired_threads();

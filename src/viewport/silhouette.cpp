@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "cad_core/mat4.h"
+#include "cad_core/parallel.h"
 #include "cad_core/vec_checks.h"
 
 namespace cad {
@@ -266,18 +267,21 @@ private:
 
 }  // namespace
 
-SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
-    SilhouetteData d;
-    if (mesh.positions.empty() || mesh.indices.size() < 3) return d;
-    d.positions = mesh.positions;
-    const std::size_t triangles = mesh.indices.size() / 3;
+namespace {
+
+// Triangles [first, last) of a mesh, and how many vertices they may use.
+struct TriangleRun {
+    std::size_t first;
+    std::size_t last;
+    std::size_t vertices;
+};
+
+// The candidates of a run of triangles: see build_silhouette_data. False when no memory was left
+// for the tables.
+bool find_candidates(const BodyMesh& mesh, const TriangleRun& run,
+                     std::vector<std::array<std::uint32_t, 4>>& candidates) {
+    const std::size_t first = run.first, last = run.last;
     const std::size_t count = mesh.positions.size();
-    auto at = [&](std::uint32_t i) { return i < count ? mesh.positions[i] : Vec3f{0, 0, 0}; };
-    d.triangle_normals.reserve(triangles);
-    for (std::size_t t = 0; t < triangles; ++t) {
-        Vec3f p0 = at(mesh.indices[3 * t]), p1 = at(mesh.indices[3 * t + 1]), p2 = at(mesh.indices[3 * t + 2]);
-        d.triangle_normals.push_back(cross3(sub(p1, p0), sub(p2, p0)));
-    }
     // A face is often triangulated with its vertices repeated along a seam (the seam of a
     // cylinder: one position, two indices). Corners of one face at bit-identical positions count
     // as one vertex here; otherwise the outline of a curved face would break off exactly where
@@ -293,15 +297,16 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
         for (std::uint32_t b : k.bits) h = h * 0x100000001B3ull ^ b;
         return mix_bits(h);
     };
-    FlatTable<Corner, std::uint32_t, decltype(corner_hash)> welded(count, corner_hash);
+    const std::size_t triangles = last - first;
+    FlatTable<Corner, std::uint32_t, decltype(corner_hash)> welded(run.vertices, corner_hash);
     auto canonical = [&](std::uint32_t i, std::uint32_t face) {
         if (i >= count) return i;
         const Vec3f& p = mesh.positions[i];
         const Corner key{face,
                          {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
                           std::bit_cast<std::uint32_t>(p[2])}};
-        const std::uint32_t* first = welded.slot(key, i);
-        return first ? *first : i;
+        const std::uint32_t* first_index = welded.slot(key, i);
+        return first_index ? *first_index : i;
     };
 
     // Per edge: its first triangle, and how many have met it (an edge of three triangles or more
@@ -312,7 +317,7 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
     };
     auto edge_hash = [](std::uint64_t key) { return mix_bits(key); };
     FlatTable<std::uint64_t, EdgeUse, decltype(edge_hash)> edges_met(triangles * 2, edge_hash);
-    for (std::size_t t = 0; t < triangles; ++t) {
+    for (std::size_t t = first; t < last; ++t) {
         const std::uint32_t face = t < mesh.face_ids.size() ? mesh.face_ids[t] : 0;
         const std::uint32_t idx[3] = {canonical(mesh.indices[3 * t], face), canonical(mesh.indices[3 * t + 1], face),
                                       canonical(mesh.indices[3 * t + 2], face)};
@@ -321,12 +326,96 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
             if (e[0] == e[1]) continue;
             std::uint32_t lo = std::min(e[0], e[1]), hi = std::max(e[0], e[1]);
             EdgeUse* use = edges_met.slot(pair_key(lo, hi), EdgeUse{static_cast<std::uint32_t>(t), 0});
-            if (!use) return SilhouetteData{};  // no memory for the table: no silhouettes
-            if (++use->uses != 2) continue;     // the first triangle, or a third one on one edge
+            if (!use) return false;
+            if (++use->uses != 2) continue;  // the first triangle, or a third one on one edge
             std::uint32_t t0 = use->first_triangle;
             std::uint32_t face0 = t0 < mesh.face_ids.size() ? mesh.face_ids[t0] : 0;
-            if (face0 == face) d.candidates.push_back({lo, hi, t0, static_cast<std::uint32_t>(t)});
+            if (face0 == face) candidates.push_back({lo, hi, t0, static_cast<std::uint32_t>(t)});
         }
+    }
+    return true;
+}
+
+// Runs of whole faces that share no vertex, in triangle order, each of about `size` triangles or
+// more: their candidates, found apart, are the candidates of the whole mesh in the same order (an
+// edge and a welded corner never reach from one run into another). One run covering everything
+// when the mesh does not keep its faces apart so (a face's triangles in two places, or a vertex
+// index used by two runs).
+std::vector<TriangleRun> separate_runs(const BodyMesh& mesh, std::size_t size) {
+    const std::size_t triangles = mesh.indices.size() / 3;
+    const std::vector<TriangleRun> whole{{0, triangles, mesh.positions.size()}};
+    if (mesh.face_ids.size() < triangles) return whole;
+    struct Span {
+        std::size_t first, last;
+        std::uint32_t low, high;
+    };
+    std::vector<Span> spans;
+    std::unordered_set<std::uint32_t> faces_seen;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::uint32_t face = mesh.face_ids[t];
+        const bool new_face = t == 0 || face != mesh.face_ids[t - 1];
+        if (new_face && !faces_seen.insert(face).second) return whole;
+        if (new_face && (spans.empty() || spans.back().last - spans.back().first >= size))
+            spans.push_back({t, t, std::numeric_limits<std::uint32_t>::max(), 0});
+        Span& span = spans.back();
+        span.last = t + 1;
+        for (int k = 0; k < 3; ++k) {
+            span.low = std::min(span.low, mesh.indices[3 * t + k]);
+            span.high = std::max(span.high, mesh.indices[3 * t + k]);
+        }
+    }
+    std::vector<Span> by_low = spans;
+    std::sort(by_low.begin(), by_low.end(), [](const Span& a, const Span& b) { return a.low < b.low; });
+    for (std::size_t k = 1; k < by_low.size(); ++k) {
+        if (by_low[k].low <= by_low[k - 1].high) return whole;
+    }
+    std::vector<TriangleRun> out;
+    out.reserve(spans.size());
+    for (const Span& span : spans) {
+        const std::size_t corners = 3 * (span.last - span.first);
+        out.push_back({span.first, span.last, std::min<std::size_t>(std::size_t{span.high} - span.low + 1, corners)});
+    }
+    return out;
+}
+
+// Below this many triangles the candidates are found on the calling thread alone.
+constexpr std::size_t kTrianglesPerRun = 8192;
+
+}  // namespace
+
+SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
+    SilhouetteData d;
+    if (mesh.positions.empty() || mesh.indices.size() < 3) return d;
+    d.positions = mesh.positions;
+    const std::size_t triangles = mesh.indices.size() / 3;
+    const std::size_t count = mesh.positions.size();
+    auto at = [&](std::uint32_t i) { return i < count ? mesh.positions[i] : Vec3f{0, 0, 0}; };
+    d.triangle_normals.reserve(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        Vec3f p0 = at(mesh.indices[3 * t]), p1 = at(mesh.indices[3 * t + 1]), p2 = at(mesh.indices[3 * t + 2]);
+        d.triangle_normals.push_back(cross3(sub(p1, p0), sub(p2, p0)));
+    }
+    // A large mesh's faces are searched side by side, a run of them to a thread.
+    const auto runs = triangles < 2 * kTrianglesPerRun ? std::vector<TriangleRun>{{0, triangles, count}}
+                                                       : separate_runs(mesh, kTrianglesPerRun);
+    std::vector<std::vector<std::array<std::uint32_t, 4>>> found(runs.size());
+    std::vector<char> made(runs.size(), 0);
+    const auto search = [&](std::size_t k) {
+        try {
+            made[k] = find_candidates(mesh, runs[k], found[k]);
+        } catch (const std::bad_alloc&) {}
+    };
+    if (runs.size() == 1) search(0);
+    else parallel_items(runs.size(), search);
+    // No memory for a table: no silhouettes.
+    if (std::find(made.begin(), made.end(), 0) != made.end()) return SilhouetteData{};
+    if (found.size() == 1) {
+        d.candidates = std::move(found.front());
+    } else {
+        std::size_t total = 0;
+        for (const auto& run : found) total += run.size();
+        d.candidates.reserve(total);
+        for (const auto& run : found) d.candidates.insert(d.candidates.end(), run.begin(), run.end());
     }
     drop_drawn_edges(mesh, d.candidates);
     return d;

@@ -34,6 +34,8 @@ struct SilhouetteData {
 // The candidates are the interior edges of one face's triangulation with their first two
 // triangles; corners of one face at bit-identical positions count as one vertex. An interior edge
 // that a sharp edge polyline of the mesh runs along, end to end, is drawn as that edge instead.
+// A mesh of many triangles whose faces keep to vertices of their own is searched a run of faces
+// to a helper thread, with the same candidates in the same order.
 SilhouetteData build_silhouette_data(const BodyMesh& mesh);
 
 // Where the candidates of one cluster can be silhouettes: every end point lies in the sphere and

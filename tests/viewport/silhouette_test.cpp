@@ -137,6 +137,30 @@ TEST(SilhouetteCandidates, AFoldThatASharpEdgeDrawsIsNoCandidate) {
     }
 }
 
+TEST(SilhouetteCandidates, ALargeMeshSearchedFaceByFaceGivesTheCandidatesOfOneSearch) {
+    // Four spheres of 8,192 triangles, each a face of its own vertices, are searched a run of
+    // faces to a thread. The same mesh with one more triangle of the first face at its end (its
+    // own corners, no edge shared) keeps that face in two places and is searched in one go: both
+    // must give the very candidates in the very order, the last triangle adding none.
+    BodyMesh m;
+    for (std::uint32_t f = 0; f < 4; ++f) {
+        const BodyMesh s = sphere(64);
+        const auto base = static_cast<std::uint32_t>(m.positions.size());
+        for (const Vec3f& p : s.positions) m.positions.push_back({p[0] + 120.0f * f, p[1], p[2]});
+        for (std::uint32_t i : s.indices) m.indices.push_back(base + i);
+        m.face_ids.insert(m.face_ids.end(), s.face_ids.size(), f);
+    }
+    const SilhouetteData apart = build_silhouette_data(m);
+    ASSERT_GT(apart.candidates.size(), 4u * 8000u);
+
+    const auto base = static_cast<std::uint32_t>(m.positions.size());
+    m.positions.insert(m.positions.end(), {{0, 0, 200}, {1, 0, 200}, {0, 1, 200}});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    m.face_ids.push_back(0);
+    const SilhouetteData whole = build_silhouette_data(m);
+    EXPECT_EQ(whole.candidates, apart.candidates);
+}
+
 TEST(SilhouetteLayout, RowsPointListsAndTheZeroPoint) {
     SilhouetteData d = build_silhouette_data(*test::prism_side_mesh(40, 10, 0, 20));
     d.candidates.push_back({3, 99, 0, 1});  // an end beyond the positions reads the zero point

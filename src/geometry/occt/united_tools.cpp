@@ -7,13 +7,16 @@
 // own pair's shapes, read in the library's non-destructive mode because tools made as moved copies
 // of one seed share topology.
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepLib.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include <atomic>
 #include <new>
@@ -46,6 +49,20 @@ TopTools_MapOfShape near_body_elements(const TopoDS_Shape& shape, const Bnd_Box&
             kept.Add(vertices.Current());
     }
     return kept;
+}
+
+// Stores on every edge of a plane face of `shape` its curve in the plane's parameters, where it
+// has none. The library projects a missing one again at each request, and in the non-destructive
+// mode a union never stores what it projected: the coplanar ends of many united through cuts, a
+// few large faces of hundreds of edges, were projected over and over at every level. Edges are
+// shared between the tools (moved copies of one seed), so this runs on one thread between levels.
+void store_plane_curves(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        if (BRepAdaptor_Surface(face, Standard_False).GetType() != GeomAbs_Plane) continue;
+        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
+            BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edges.Current()), face);
+    }
 }
 
 // The union of two tools with its same-surface faces outside `body` merged; none when the library
@@ -96,6 +113,7 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
                 level.push_back(**tool);
             }
         }
+        for (const TopoDS_Shape& tool : level) store_plane_curves(tool);
         // The unions take most of the time: they fill the first nine tenths of the progress.
         const std::size_t unions = level.size() - 1;
         std::size_t done = 0;
@@ -116,6 +134,7 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
             std::vector<TopoDS_Shape> shapes;
             shapes.reserve(pairs + 1);
             for (auto& shape : next) shapes.push_back(std::move(*shape));
+            for (const TopoDS_Shape& shape : shapes) store_plane_curves(shape);
             if (level.size() % 2 == 1) shapes.push_back(std::move(level.back()));
             done += pairs;
             report_job_fraction(0.9 * static_cast<double>(done) / static_cast<double>(unions));

@@ -91,6 +91,8 @@ void set_sheets_baseline(DrawingModeState& state) {
 }
 
 bool revert_sheets_to_baseline(DrawingModeState& state) {
+    // A drawing never saved to a file reverts too: Discard on it must drop the edits made since
+    // it was generated, and its baseline is the drawing as generated.
     if (!state.baseline) return false;
     load_drawing_sheets(state, *state.baseline);
     state.live_source_link = state.baseline_link;

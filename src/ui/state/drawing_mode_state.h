@@ -193,13 +193,15 @@ struct DrawingModeState {
 
     // ---- tool parameters: they survive a tool change and Esc
     ViewId detail_parent_view = 0;
+    // The detail scale and the break gap start at the values their tools put in place, never at
+    // 0, which no detail or break accepts.
     double detail_scale = 2.0;
     ViewId projected_parent_view = 0;
     ViewId break_view = 0;
     double break_gap = 5.0;  // mm
     BreakAxis break_axis = BreakAxis::Horizontal;
     BreakStyle break_style = BreakStyle::Zigzag;
-    std::string section_label;
+    std::string section_label = "SECTION A-A";
     std::vector<Point2> section_jogs;
     double section_offset = 0;   // mm along the reference plane's normal
     double hatch_spacing = 1.0;  // mm

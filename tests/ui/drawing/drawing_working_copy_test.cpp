@@ -96,6 +96,8 @@ TEST(DrawingModeStateTest, FreshStateIsOneEmptySheetWithNothingPicked) {
     EXPECT_TRUE(std::holds_alternative<model_view_orientation::Front>(s.model_view_orientation));
     EXPECT_FALSE(s.model_view_scale);
     EXPECT_TRUE(s.auto_start_projected);
+    EXPECT_EQ(s.section_label, "SECTION A-A");
+    EXPECT_EQ(s.hatch_spacing, 1.0);
 }
 
 TEST(DrawingModeStateTest, DrawingsCompareAsValues) {

@@ -100,8 +100,8 @@ void request_selection_toolbar(AppState& state, Pos2 at, std::optional<Selection
     if (*picked != SelectionKind::Face && *picked != SelectionKind::Edge) return;
     // A click a command or a page took (a plane pick, a Jog's side) leaves its page open.
     const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{state});
-    if (target && !(target->kind == EditTargetKind::FeatureEdit &&
-                    !edit_target_is_active_edit(ConstPartContext{state}, *target)))
+    if (target &&
+        !(target->kind == EditTargetKind::FeatureEdit && !edit_target_is_active_edit(ConstPartContext{state}, *target)))
         return;
     request = SelectionToolbarRequest{
         .at = at,

@@ -63,7 +63,8 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
         {"a feature marker", SelectionKind::Feature, true, false, std::nullopt},
     };
     for (const Case& c : cases) {
-        state.part_mode->selection_toolbar = SelectionToolbarRequest{.at = {1, 1}, .kind = SelectionToolbarKind::Edge, .camera_key = 0, .buttons = {}};
+        state.part_mode->selection_toolbar =
+            SelectionToolbarRequest{.at = {1, 1}, .kind = SelectionToolbarKind::Edge, .camera_key = 0, .buttons = {}};
         request_selection_toolbar(state, {40, 30}, c.picked, c.from_marker, c.modifier);
         const auto& request = state.part_mode->selection_toolbar;
         EXPECT_EQ(request.has_value(), c.want.has_value()) << c.what;

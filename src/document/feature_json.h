@@ -177,6 +177,8 @@ constexpr auto json_description(json::Tag<WrapFeature>) {
                                required("depth", &WrapFeature::depth));
 }
 
+// The reference axis is left out while there is none, as the part model's pattern record has
+// it, rather than written as null; a reader takes a missing key and a null alike.
 template <int = 0>
 constexpr auto json_description(json::Tag<PatternDirection2>) {
     using namespace json;

@@ -268,6 +268,7 @@ std::optional<std::string> feature_dependencies_by_id(const Document& document, 
         const FeatureNode& datum = document.features[*j];
         if (!is_reference_geometry(datum.def) || *j < *i) continue;
         if (x == node.id) return fmt::format("'{}' is built on itself", node.name);
+        // The panel's own name, "feature tree", already names the design tree: said once, not twice.
         return fmt::format(
             "'{}' uses '{}', which is below it in the feature tree; a feature can only use datums "
             "above it",

@@ -29,7 +29,8 @@ FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle
 }
 
 std::unexpected<CadError> neutral_plane_error(const FeatureNode& node, const CadError& error) {
-    return fail(node, fmt::format("draft neutral plane: {}", error.to_string()));
+    // The reference's own words behind the prefix, not its kind's display text as well.
+    return fail(node, fmt::format("draft neutral plane: {}", error.text()));
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ FeatureBuildResult mirror_feature(const FeatureBuildContext& context, const Feat
     Matrix4 reflection;
     if (mirror.plane_face) {
         auto plane = plane_for_plane_ref(context, PlaneRef(plane_ref::Face{*mirror.plane_face}));
-        if (!plane) return fail(node, fmt::format("mirror face: {}", plane.error().to_string()));
+        if (!plane) return fail(node, fmt::format("mirror face: {}", plane.error().text()));
         reflection = mirror_matrix(*plane);
     } else if (mirror.plane_ref) {
         auto plane = mirror_plane(context.document, context.results, node, *mirror.plane_ref);

@@ -16,12 +16,13 @@ namespace {
 // The counts fill layouts take from floor and ceiling are clamped to this (the u32 range).
 constexpr double kCountClamp = 4294967295.0;
 
-// x, then y, each in IEEE total order: a strict weak order even with NaNs, which `<` is not.
+// x, then y. Equal coordinates (-0 and +0 among them) go on to y; NaNs take their place in the
+// IEEE total order rather than comparing "unordered" by y, which would be no strict weak order.
 bool xy_less(const Vec2& a, const Vec2& b) {
-    using sketch::total_order_less;
-    if (total_order_less(a[0], b[0])) return true;
-    if (total_order_less(b[0], a[0])) return false;
-    return total_order_less(a[1], b[1]);
+    const auto less = [](double u, double v) { return sketch::total_order_less(u == 0 ? 0.0 : u, v == 0 ? 0.0 : v); };
+    if (less(a[0], b[0])) return true;
+    if (less(b[0], a[0])) return false;
+    return less(a[1], b[1]);
 }
 
 std::uint32_t clamped_count(double value) {

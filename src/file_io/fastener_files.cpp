@@ -87,6 +87,8 @@ std::expected<std::filesystem::path, FastenerError> make_fastener(const std::fil
         return std::unexpected(fastener_error(FastenerError::Kind::Io,
                                               fmt::format("cannot create {}: {}", folder.string(), ec.message()), ec));
     }
+    // The shared atomic writer (temporary file beside the target, fsync, rename) rather than a
+    // second copy of it: same guarantee that no partial file is ever left at the target.
     if (auto written = write_file_atomically(*text, target); !written) {
         return std::unexpected(io_error(written.error()));
     }

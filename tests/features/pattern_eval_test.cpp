@@ -369,7 +369,8 @@ TEST_F(PatternEval, MirrorAboutAPlanarFace) {
         "Mirror", Mirror{.features = {seed},
                          .plane_face = GeometryRef{.owning_feature = FeatureId::new_id(), .kind = TopoKind::Face}});
     const std::string text = fail_leaving_store(bad_face);
-    EXPECT_TRUE(text.starts_with(feature_error(bad_face, "mirror face: reference could not be resolved: "))) << text;
+    EXPECT_TRUE(text.starts_with(feature_error(bad_face, "mirror face: "))) << text;
+    EXPECT_EQ(text.find("reference could not be resolved"), std::string::npos) << text;
 }
 
 TEST(PatternMirror, StandardPlanesReflectThroughTheOrigin) {

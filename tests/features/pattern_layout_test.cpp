@@ -125,15 +125,15 @@ TEST(PatternNumbering, SkipsPointOrderMirrorsAndReflections) {
     std::vector<Vec2> points{{5, 0}, {0, 0}, {0, 5}, {0, -1}};
     sort_points_xy(points);
     EXPECT_EQ(points, (std::vector<Vec2>{{0, -1}, {0, 0}, {0, 5}, {5, 0}}));
-    // Total order: a NaN x sorts after every number (before, when its sign bit is set), a NaN
-    // y after the numbers of its x, and -0 before +0.
+    // A NaN x sorts after every number (before, when its sign bit is set), a NaN y after the
+    // numbers of its x; -0 and +0 are the same x, so y decides between them.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<Vec2> odd{{3, 0}, {nan, 1}, {1, 0}, {2, nan}, {2, 1}, {-nan, 4}, {0.0, 1}, {-0.0, 2}};
+    std::vector<Vec2> odd{{3, 0}, {nan, 1}, {1, 0}, {2, nan}, {2, 1}, {-nan, 4}, {-0.0, 2}, {0.0, 1}};
     sort_points_xy(odd);
     ASSERT_EQ(odd.size(), 8u);
     EXPECT_TRUE(std::isnan(odd[0][0]) && std::signbit(odd[0][0]));
-    EXPECT_TRUE(std::signbit(odd[1][0]) && odd[1][1] == 2);
-    EXPECT_EQ(odd[2], (Vec2{0, 1}));
+    EXPECT_TRUE(odd[1][0] == 0 && odd[1][1] == 1);
+    EXPECT_TRUE(std::signbit(odd[2][0]) && odd[2][1] == 2);
     EXPECT_EQ(odd[3], (Vec2{1, 0}));
     EXPECT_EQ(odd[4], (Vec2{2, 1}));
     EXPECT_TRUE(odd[5][0] == 2 && std::isnan(odd[5][1]));

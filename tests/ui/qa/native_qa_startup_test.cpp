@@ -2,7 +2,7 @@
 // and no lock file made; the privacy checks on a directory in the shared temporary root (mode
 // and owner, and the folders above it); the claim and the configuration; the switches that are
 // on only for "1"; the per-user folders a run keeps inside its directory; and the fixture,
-// recovery, parked-command and dialog steps run on a real application state.
+// recovery, parked-command, dialog and legacy-rename steps run on a real application state.
 
 #include "ui/qa/native_qa.h"
 #include "ui/qa/native_qa_paths.h"

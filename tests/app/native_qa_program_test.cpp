@@ -1,6 +1,7 @@
 // The test mode end to end: the real program started with --native-ui-qa on a private folder and a
 // saved block, driven only through numbered command files in that folder and read back from its
-// answers, its log and its screenshots, under the X server of the test run.
+// answers, its log and its screenshots, under the X server of the test run; and the legacy rename
+// run, started without a part file.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -160,6 +161,24 @@ TEST_F(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     const std::string log = qa.log();
     EXPECT_NE(log.find("ready.json written"), std::string::npos) << log;
     EXPECT_NE(log.find("command 000001 start: Ping"), std::string::npos) << log;
+}
+
+// CAD_QA_LEGACY_RENAME without a part file: the run starts on two saved views with the rename
+// window open on the first, and writes nothing.
+TEST_F(NativeQaProgram, TheLegacyRenameRunStartsInTheRenameWindow) {
+    START_PROGRAM(qa, dir, fs::path(), {{"CAD_QA_LEGACY_RENAME", "1"}});
+    Json state = qa.call("state");
+    ASSERT_EQ(state["ok"], true) << state.dump(2);
+    const Json& data = state["data"];
+    EXPECT_EQ(data["named_views"], Json::array({"Draft view", "Reference view"})) << data.dump(2);
+    const Json& flags = data["modal_flags"];
+    EXPECT_NE(std::find(flags.begin(), flags.end(), "named_view"), flags.end()) << flags.dump();
+    const Json& dialogs = data["open_dialogs"];
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Rename Named View"), dialogs.end()) << dialogs.dump();
+    EXPECT_EQ(state["file_path"], (qa.dir() / "native-ui-qa.cadpart").string());
+    EXPECT_FALSE(fs::exists(qa.dir() / "native-ui-qa.cadpart"));
+    qa.call("quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
 }  // namespace

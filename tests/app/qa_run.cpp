@@ -34,7 +34,9 @@ QaRun::QaRun(const TempDir& dir, const fs::path& fixture, const std::map<std::st
     std::map<std::string, std::string> env = program_env(dir);
     for (const auto& [name, value] : extra_env) env[name] = value;
     run_ = std::async(std::launch::async, [program, this, env = std::move(env), fixture] {
-        return run_process(program, {"--native-ui-qa", qa_.string(), fixture.string()}, env, true);
+        std::vector<std::string> args{"--native-ui-qa", qa_.string()};
+        if (!fixture.empty()) args.push_back(fixture.string());
+        return run_process(program, args, env, true);
     });
 }
 

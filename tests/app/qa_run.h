@@ -39,6 +39,7 @@ std::string command_file_name(std::uint64_t n, const char* suffix = ".json");
 class QaRun {
 public:
     // `extra_env` adds to the private environment (CAD_QA_REAL_INPUT=1 lets the X server's keys in).
+    // An empty `fixture` starts the run without a part file.
     QaRun(const TempDir& dir, const fs::path& fixture, const std::map<std::string, std::string>& extra_env = {});
     ~QaRun();
 

@@ -139,6 +139,8 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
         const std::map<ComponentId, Matrix4> moved_inside = flexible_component_corrections(state.session, component);
         const std::vector<std::optional<ComponentId>> placed_for =
             moved_inside.empty() ? std::vector<std::optional<ComponentId>>{} : placed_shape_components(model->second);
+        // A leaf is known by its placed shape's key rather than by the feature owning its shape, so
+        // no leaf can stop the pass for want of an owning feature.
         std::map<UuidBytes, ComponentId> owners;  // one owner per leaf of this component
         for (std::size_t i = 0; i < flat->size(); ++i) {
             auto [it, fresh] = owners.try_emplace((*flat)[i].key);

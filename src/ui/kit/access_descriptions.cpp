@@ -24,6 +24,8 @@ std::string_view relation_badge_kind_name(int code) {
 }
 
 std::vector<std::string> document_tab_unique_names(std::span<const std::string_view> document_names) {
+    // Every tab that shares its name is numbered, the first one too: the plain name then never
+    // stands for one of several tabs.
     std::vector<std::string> out;
     out.reserve(document_names.size());
     std::unordered_map<std::string_view, int> uses;

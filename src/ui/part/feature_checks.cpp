@@ -86,7 +86,8 @@ CheckMessage check_closed_profile(const Document& document, const SketchId& sket
 
 CheckMessage duplicate_reference_in(const std::vector<GeometryRef>& refs, std::string_view word,
                                     std::string_view suffix) {
-    // The message counts the entries from 1, as the page lists them.
+    // The message counts the entries from 1, as the page lists them, and names the earlier entry
+    // first and then the one that repeats it ("Edge 2 is the same as Edge 4").
     if (auto pair = find_duplicate_edge_ref(refs)) {
         return fmt::format("{} {} is the same as {} {}{}; remove the duplicate", word, pair->first + 1, word,
                            pair->second + 1, suffix);

@@ -20,6 +20,8 @@ std::string_view without_prefix(std::string_view text) {
 }  // namespace
 
 std::string reference_build_message(std::string_view what, const CadError& error) {
+    // The check runs under the nil feature id: a feature error's own text, without the
+    // "feature FeatureId(00000000) failed: " wrapper that would name no feature to the user.
     const std::string display = error.kind() == CadError::Kind::Feature ? error.text() : error.to_string();
     return fmt::format("The {} cannot be built: {}", what, without_prefix(display));
 }

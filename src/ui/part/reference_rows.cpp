@@ -62,6 +62,7 @@ bool skip_instances_field(UiContext& ctx, const FeatureId& feature, std::uint32_
         skipped = *read;
         changed = true;
     }
+    // A list that does not read is refused with its reason beside the field, not silently kept.
     if (!read) value_error_text(ctx, read.error());
     texts[slot] = std::move(text);
     ImGui::PopID();

@@ -23,6 +23,7 @@
 #include "ui/shell/window_title.h"
 #include "ui/state/app_command.h"
 #include "ui/state/recent_files.h"
+#include "ui/view3d/named_view_window.h"
 #include "ui/view3d/named_views.h"
 
 namespace cad::ui {
@@ -168,6 +169,7 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
             state.file_path = config.qa_dir / "native-ui-qa.cadpart";
             save_named_view(ViewContext{state}, "Draft view");
             save_named_view(ViewContext{state}, "Reference view");
+            named_view_name_at(state, 0);
         }
     } else {
         point_recent_store_into(state, config.qa_dir);

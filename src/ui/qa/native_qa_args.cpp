@@ -112,6 +112,7 @@ std::expected<std::filesystem::path, std::string> qa_absolute_path_arg(std::stri
     if (text->find('\0') != std::string::npos)
         return std::unexpected(fmt::format("{}: arg '{}' must not hold a NUL character", verb, name));
     std::filesystem::path path(*text);
+    // Drive letters and UNC names mean nothing here: an absolute path starts at the root.
     if (!text->starts_with('/'))
         return std::unexpected(
             fmt::format("{}: arg '{}' must be an absolute path, got {}", verb, name, to_string_display(path)));

@@ -20,6 +20,7 @@
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
 #include "ui/state/app_state.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/viewport_windows_state.h"
 
@@ -139,13 +140,15 @@ json::JsonValue recovery_offers_json(const AppState& state) {
 }
 
 // {front, right, top}. Assembly mode shows the assembly workspace's planes (bit 0 of Front,
-// Top, Right); a drawing shows its source model's, which is the part until drawings of
-// assemblies exist.
+// Top, Right); a drawing shows its source model's: the assembly's when its live source is the
+// tab's assembly, the part's otherwise (also when no source is recorded).
 json::JsonValue standard_planes_json(const AppState& state) {
     bool front = state.part.standard_plane_visibility.xz;
     bool right = state.part.standard_plane_visibility.yz;
     bool top = state.part.standard_plane_visibility.xy;
-    if (state.editor_mode == EditorMode::Assembly) {
+    const bool assembly_drawing =
+        state.editor_mode == EditorMode::Drawing && state.drawing_mode && live_assembly_source(*state.drawing_mode);
+    if (state.editor_mode == EditorMode::Assembly || assembly_drawing) {
         front = (state.assembly_plane_visibility[0] & 1) != 0;
         top = (state.assembly_plane_visibility[1] & 1) != 0;
         right = (state.assembly_plane_visibility[2] & 1) != 0;

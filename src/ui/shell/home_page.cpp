@@ -172,6 +172,7 @@ std::string format_recent_entry(std::string_view path_text) {
 }
 
 std::string recent_document_row_label(const ExplorerRecentDocument& document) {
+    // The file name alone, not the whole path: the path is the row's hover text.
     const std::string name = document.path.filename().string();
     std::string out = name.empty() || !valid_utf8(name) ? std::string("Untitled") : name;
     if (!document.exists) out += " (missing)";

@@ -39,6 +39,7 @@ void cmd_export_sketch_dxf(AppState& state) {
 
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});
+    // The dialog proposes the sketch's name, so an export of several sketches needs no typing.
     request.default_file_name = node.name + "." + request.filters.front().extensions.front();
     const std::optional<std::filesystem::path> path = ask_save_path(FileDialogContext{state}, std::move(request));
     if (!path) return;

@@ -37,6 +37,7 @@ RecentFileStore load_recent_files(const std::filesystem::path& location) {
     if (!paths) return store;
     for (std::filesystem::path& p : *paths) {
         if (store.paths.size() == kRecentFileLimit) break;
+        // Exact text, not case-blind: here two paths that differ in letter case name two files.
         const bool taken = std::ranges::any_of(store.paths, [&](const auto& q) { return q.native() == p.native(); });
         if (!taken) store.paths.push_back(std::move(p));
     }

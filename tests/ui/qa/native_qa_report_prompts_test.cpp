@@ -2,7 +2,7 @@
 // - prompts and windows: the modal flags in their fixed order, the parked command's text, the
 //   dialog titles listed once; the recovery offers and the kind read from a backup's name;
 // - the mesh cache counters and the mesh bounds (NaN ignored, empty meshes skipped), the flat
-//   pattern's flags and its mesh; assembly mode's planes and views; the status names.
+//   pattern's flags and its mesh; assembly mode's and an assembly drawing's planes, and views; the status names.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 namespace cad::ui {
 namespace {
@@ -174,6 +175,26 @@ TEST(QaStateReport, AssemblyModeReadsTheAssemblyWorkspacePlanes) {
     state.assembly_plane_visibility = {2, 2, 2};  // bit 0 clear everywhere
     overlays = qa_state_snapshot(state, {}, std::nullopt)["viewport"]["overlays"];
     EXPECT_FALSE(overlays["reference_planes"].get<bool>());
+}
+
+TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    state.part.standard_plane_visibility = {.xy = true, .yz = false, .xz = false};
+    state.assembly_plane_visibility = {0, 0, 1};  // Front, Top, Right: only Right
+    state.editor_mode = EditorMode::Drawing;
+    state.drawing_mode = std::make_unique<DrawingModeState>(default_drawing_mode_state());
+    const JsonValue part_planes = JsonValue({{"front", false}, {"right", false}, {"top", true}});
+    const JsonValue assembly_planes = JsonValue({{"front", false}, {"right", true}, {"top", false}});
+    const struct {
+        std::optional<std::uint8_t> source_mode;
+        const JsonValue& planes;
+    } cases[] = {{std::nullopt, part_planes}, {kPartSourceMode, part_planes}, {kAssemblySourceMode, assembly_planes}};
+    for (const auto& c : cases) {
+        state.drawing_mode->source_mode = c.source_mode;
+        EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["viewport"]["overlays"]["standard_planes"], c.planes)
+            << (c.source_mode ? int(*c.source_mode) : -1);
+    }
 }
 
 TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {

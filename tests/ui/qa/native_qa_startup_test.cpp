@@ -2,7 +2,7 @@
 // and no lock file made; the privacy checks on a directory in the shared temporary root (mode
 // and owner, and the folders above it); the claim and the configuration; the switches that are
 // on only for "1"; the per-user folders a run keeps inside its directory; and the fixture,
-// recovery, parked-command and dialog steps run on a real application state.
+// recovery, parked-command, dialog and legacy-rename steps run on a real application state.
 
 #include "ui/qa/native_qa.h"
 #include "ui/qa/native_qa_paths.h"
@@ -16,6 +16,9 @@
 #include "app_fixture.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "ui/state/app_state.h"
+#include "ui/state/viewport_windows_state.h"
+#include "ui/view3d/named_views.h"
 
 namespace cad::ui {
 namespace {
@@ -221,6 +224,22 @@ TEST_F(Fixture, RecoveryAndRealDialogsWhenAskedFor) {
     ASSERT_TRUE(qa_open_fixture(state, c));
     EXPECT_TRUE(state.recovery_candidate);
     EXPECT_FALSE(state.dialog_answers->dialogs_must_be_armed);
+}
+
+TEST_F(Fixture, TheLegacyRenameScenarioSavesTwoViewsAndOpensTheRenameEditorOnTheFirst) {
+    AppState state = test::test_app_state(dir);
+    NativeQaConfig c = config();
+    c.legacy_rename = true;
+    ASSERT_TRUE(qa_open_fixture(state, c));
+    EXPECT_EQ(state.file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
+    const auto& views = active_named_views(state);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_TRUE(views.contains("Draft view") && views.contains("Reference view"));
+    const auto* rename = std::get_if<NamedViewRename>(&viewport_windows(state).named_view_dialog);
+    ASSERT_TRUE(rename) << "the rename editor is open";
+    EXPECT_EQ(rename->edited_name, "Draft view");
+    EXPECT_EQ(rename->position, 0u);
+    EXPECT_FALSE(fs::exists(qa() / "native-ui-qa.cadpart")) << "nothing is written";
 }
 
 TEST_F(Fixture, AStoreOutsideTheTemporaryRootIsPointedIntoTheDirectory) {

@@ -555,18 +555,28 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
     });
 }
 
+namespace {
+
+// A copy of the stored shape (sharing its topology), taken under the store lock: it is meshed
+// without that lock, which releases and described topologies on other threads would otherwise
+// wait on for the whole mesh.
+KernelResult<TopoDS_Shape> copy_of_stored(OcctKernel::Impl& impl, ShapeHandle shape) {
+    StoreView store(impl);
+    auto stored = store.get(shape);
+    if (!stored) return std::unexpected(stored.error());
+    return **stored;
+}
+
+}  // namespace
+
 KernelResult<std::optional<BodyMesh>> OcctKernel::tessellate_draft(ShapeHandle shape, double deflection,
                                                                    double edge_deflection) {
     // Below this many faces a shape's display mesh comes soon enough: a draft would only flash.
     constexpr int kDraftFaces = 100;
     PoisonGuard occt(impl_->occt_lock);
-    TopoDS_Shape source;
-    {
-        StoreView store(*impl_);
-        auto stored = store.get(shape);
-        if (!stored) return std::unexpected(stored.error());
-        source = **stored;
-    }
+    auto stored = copy_of_stored(*impl_, shape);
+    if (!stored) return std::unexpected(stored.error());
+    const TopoDS_Shape& source = *stored;
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(source, TopAbs_FACE, faces);
     if (faces.Extent() < kDraftFaces) return std::optional<BodyMesh>{};
@@ -580,13 +590,9 @@ KernelResult<std::optional<BodyMesh>> OcctKernel::tessellate_draft(ShapeHandle s
 
 KernelResult<BodyMesh> OcctKernel::tessellate_faces(ShapeHandle shape, double deflection) {
     PoisonGuard occt(impl_->occt_lock);
-    TopoDS_Shape source;
-    {
-        StoreView store(*impl_);
-        auto stored = store.get(shape);
-        if (!stored) return std::unexpected(stored.error());
-        source = **stored;
-    }
+    auto stored = copy_of_stored(*impl_, shape);
+    if (!stored) return std::unexpected(stored.error());
+    const TopoDS_Shape& source = *stored;
     return occt_guarded("tessellate faces", [&]() -> KernelResult<BodyMesh> {
         // On a copy, as a draft is: the view does not mesh the body again after a picture of it.
         const MeshDeflections defl = mesh_deflections(deflection, deflection);
@@ -603,16 +609,9 @@ KernelResult<BodyMesh> OcctKernel::tessellate(ShapeHandle shape, double deflecti
 KernelResult<BodyMesh> OcctKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                                    double edge_deflection) {
     PoisonGuard occt(impl_->occt_lock);
-    // Meshed from a copy (sharing the topology) without the store lock, which releases and
-    // described topologies on other threads would otherwise wait on for the whole mesh.
-    TopoDS_Shape copy;
-    {
-        StoreView store(*impl_);
-        auto stored = store.get(shape);
-        if (!stored) return std::unexpected(stored.error());
-        copy = **stored;
-    }
-    return tessellate_shape(copy, deflection, edge_deflection);
+    auto copy = copy_of_stored(*impl_, shape);
+    if (!copy) return std::unexpected(copy.error());
+    return tessellate_shape(*copy, deflection, edge_deflection);
 }
 
 }  // namespace cad

@@ -31,7 +31,9 @@ void store_and_save(SettingsContext settings, T& field, T value) {
 
 }  // namespace
 
-AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {}
+AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {
+    tabs.push_back(std::make_unique<DocumentSession>());
+}
 AppState::~AppState() = default;
 AppState::AppState(AppState&&) noexcept = default;
 AppState& AppState::operator=(AppState&&) noexcept = default;
@@ -91,9 +93,6 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
     state.theme = settings.theme;
     state.confirm_delete = settings.confirm_delete;
     state.default_units = settings.default_units;
-    state.tabs.clear();
-    state.tabs.emplace_back();  // the active tab's place
-    state.active_tab = 0;
     return state;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The whole state of the running application.
 //
-// The active tab is the DocumentSession that AppState is built on, so every editor, panel and
-// command reads `state.part`, `state.rebuild_pending`, `state.camera` directly; the other tabs
-// are parked in `tabs` (the slot of the active tab stays empty). What AppState adds belongs to
-// the application: settings, per-user paths, the status line, prompts, the tab list, and the
-// live tab's open page, picks and windows (part mode's state and a few fields below), which a tab
-// switch parks in the session with the rest of the tab (document_tabs.h, parked_tab_commands.h).
+// AppState holds the open tabs, one DocumentSession each, and the index of the active one: an
+// editor, panel or command reaches the active tab's documents through `active_session()`, or
+// through the context of its mode, which holds that session. What AppState holds besides belongs
+// to the application: settings, per-user paths, the status line, prompts, and the live tab's
+// open page, picks and windows (part mode's state and a few fields below), which a tab switch
+// parks in the session it leaves (document_tabs.h, parked_tab_commands.h).
 //
 // The state is built once at start-up by new_app_state; commands that must load and rebuild a
 // model away from the active tab build a private one the same way and drop it when done. It
@@ -118,7 +118,7 @@ enum class CommandTab : std::uint8_t {
     Evaluate = 6,
 };
 
-struct AppState : DocumentSession {
+struct AppState {
     // Defined in app_state.cpp: built inline, the construction, moves and destruction of every
     // member are generated again in each unit that makes or drops a state, tens of seconds of
     // compile time per unit.
@@ -127,8 +127,9 @@ struct AppState : DocumentSession {
     AppState(AppState&&) noexcept;
     AppState& operator=(AppState&&) noexcept;
 
-    DocumentSession& active_session() { return *this; }
-    [[nodiscard]] const DocumentSession& active_session() const { return *this; }
+    // The active tab; never null outside a moved-from state.
+    DocumentSession& active_session() { return *tabs[active_tab]; }
+    [[nodiscard]] const DocumentSession& active_session() const { return *tabs[active_tab]; }
     GeometryKernel& kernel() const { return *services.kernel; }
 
     // ---- services
@@ -138,7 +139,7 @@ struct AppState : DocumentSession {
     // handles of features, the Hole Wizard, the part's windows and panes. Never null.
     std::unique_ptr<PartModeState> part_mode;
 
-    // ---- tabs; the slot at `active_tab` is empty, every other slot holds a parked tab
+    // ---- tabs, each slot holding its session: the one at `active_tab` is live, the others parked
     std::vector<std::unique_ptr<DocumentSession>> tabs;
     std::size_t active_tab = 0;
     RepaintHandle repaint_context;  // handed to the worker of whichever tab becomes active

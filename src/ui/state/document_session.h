@@ -5,15 +5,15 @@
 // A session carries everything the user interface keeps for one document: the part and its undo
 // history, the revision last saved, the file, the autosave bookkeeping, the camera, the rebuild
 // bookkeeping with the results last applied, the preview and section-view state, and the tab's
-// own rebuild worker. The active tab's session is the DocumentSession part of AppState
-// (app_state.h): every editor reads and writes the active document without an indirection.
-// The other tabs are parked whole; switching exchanges the records, nothing is copied.
+// own rebuild worker. AppState holds one session per tab (app_state.h); the active one is
+// `AppState::active_session()`, and a mode's context holds it. The other tabs are parked whole;
+// switching only changes which one is active.
 //
 // A document counts as saved while its undo revision equals the revision last saved or loaded;
 // undoing back to that state makes it saved again, and there is no separate dirty flag.
 //
 // Every field here is per tab. A field that belongs to the application (settings, paths, status
-// line, prompts) goes into AppState instead; a switch exchanges all of these and none of those.
+// line, prompts) goes into AppState instead.
 
 #include <atomic>
 #include <chrono>

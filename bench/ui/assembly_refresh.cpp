@@ -63,8 +63,8 @@ struct RefreshBench {
                                        RelativePath{"part" + std::to_string(c % kRefreshParts) + ".cadpart"});
             find_component(assembly, id)->transform.translation = {40.0 * (c % 10), 40.0 * (c / 10), 0};
         }
-        state.editor_mode = EditorMode::Assembly;
-        state.file_path = folder.path() / "bench.cadasm";
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().file_path = folder.path() / "bench.cadasm";
     }
 
     std::filesystem::path part_path(int n) const { return folder.path() / ("part" + std::to_string(n) + ".cadpart"); }

@@ -54,8 +54,8 @@ struct LoadedAssembly {
                 assembly, "C" + std::to_string(c), RelativePath{"part" + std::to_string(c % kParts) + ".cadpart"});
             find_component(assembly, id)->transform.translation = {30.0 * (c % 20), 30.0 * (c / 20), 0};
         }
-        state.editor_mode = EditorMode::Assembly;
-        state.file_path = folder.path() / "bench.cadasm";
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().file_path = folder.path() / "bench.cadasm";
         reset_assembly_caches(state, std::move(assembly));
         refresh_assembly(state);
     }

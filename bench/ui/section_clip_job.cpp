@@ -88,7 +88,7 @@ void BM_section_view_frame(benchmark::State& bench) {
         return;
     }
     const bool remade = bench.range(1) != 0;
-    const BodyEntry& body = state->rebuild_result.bodies.back();
+    const BodyEntry& body = state->active_session().rebuild_result.bodies.back();
     const FeatureId owner = *body_owner(*state, body);
     const SectionClipKey key = section_clip_key(*state, body.shape);
     std::size_t drawn = 0;
@@ -99,7 +99,7 @@ void BM_section_view_frame(benchmark::State& bench) {
         if (remade) benchmark::DoNotOptimize(section_vertex_points(*state, owner, key));
     }
     if (drawn != 1) bench.SkipWithError("the section's instance was not drawn");
-    bench.counters["vertices"] = static_cast<double>(state->section_clip_cache.begin()->second.vertex_points->size());
+    bench.counters["vertices"] = static_cast<double>(state->active_session().section_clip_cache.begin()->second.vertex_points->size());
 }
 BENCHMARK(BM_section_view_frame)
     ->ArgNames({"holes", "remade"})

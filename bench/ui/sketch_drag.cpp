@@ -29,12 +29,12 @@ struct SketchSession {
     SketchId id = SketchId::new_id();
 
     explicit SketchSession(sketch::Sketch s) {
-        state.part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = std::move(s), .visible = true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = id;
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
+        state.active_session().part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = std::move(s), .visible = true});
+        state.active_session().editor_mode = EditorMode::Sketch;
+        state.active_session().active_sketch = id;
+        state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
     }
-    sketch::Sketch& sketch() { return state.part.sketches.at(id).sketch; }
+    sketch::Sketch& sketch() { return state.active_session().part.sketches.at(id).sketch; }
 };
 
 // The pointer sways to and fro along the free width, so every frame has somewhere to go.

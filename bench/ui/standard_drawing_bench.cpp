@@ -64,7 +64,7 @@ struct Plate {
         auto part = load_part_file(path);
         if (!part) return;
         push_session_tab(*state, std::move(*part), EditorMode::Part, std::nullopt, path);
-        if (!cad::test::settle(*state) || state->rebuild_result.shapes.size() != 1) state.reset();
+        if (!cad::test::settle(*state) || state->active_session().rebuild_result.shapes.size() != 1) state.reset();
     }
 };
 
@@ -167,16 +167,16 @@ void BM_new_drawing(benchmark::State& bench_state) {
     AppState& state = *plate.state;
     for (auto _ : bench_state) {
         open_model_drawing(state);
-        if (state.editor_mode != EditorMode::Drawing) {
+        if (state.active_session().editor_mode != EditorMode::Drawing) {
             bench_state.SkipWithError(state.status_text.c_str());
             return;
         }
         // Back to the part with nothing set aside, so that the next New Drawing makes the
         // drawing afresh rather than returning to this one.
         bench_state.PauseTiming();
-        state.editor_mode = EditorMode::Part;
-        state.stashed_drawing.reset();
-        *state.drawing_mode = default_drawing_mode_state();
+        state.active_session().editor_mode = EditorMode::Part;
+        state.active_session().stashed_drawing.reset();
+        *state.active_session().drawing_mode = default_drawing_mode_state();
         bench_state.ResumeTiming();
     }
 }

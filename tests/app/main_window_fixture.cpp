@@ -59,11 +59,11 @@ void MainWindow::TearDown() {
 SketchId MainWindow::open_sketch_on_top(sketch::Sketch sketch, std::string name) {
     ui::AppState& state = app->state;
     const SketchId id = add_sketch(
-        state.part, SketchNode{std::move(name), std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = ui::EditorMode::Sketch;
-    state.active_sketch = id;
+        state.active_session().part, SketchNode{std::move(name), std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
+    state.active_session().editor_mode = ui::EditorMode::Sketch;
+    state.active_session().active_sketch = id;
     ui::cmd_normal_to_sketch(state, id);
-    state.camera.animation.reset();
+    state.active_session().camera.animation.reset();
     return id;
 }
 
@@ -131,10 +131,10 @@ bool MainWindow::click(const X11Client& x, Window w, const ui::AccessNode* n, un
 
 void MainWindow::add_block_and_rebuild() {
     ui::AppState& state = app->state;
-    record_undo_and_apply(state.part_history, "add feature", state.part, [](Document& part) { test::add_block(part); });
+    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part, [](Document& part) { test::add_block(part); });
     ui::request_rebuild(state);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+    while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
 }
 
 void MainWindow::move(const X11Client& x, Window w, int px, int py) {
@@ -156,7 +156,7 @@ std::optional<std::pair<int, int>> MainWindow::point_over_top(const X11Client& x
     });
     for (const auto& [px, py] : points) {
         move(x, w, px, py);
-        if (state.hovered && ui::same_selection_item(*state.hovered, top)) return std::pair{px, py};
+        if (state.active_session().hovered && ui::same_selection_item(*state.active_session().hovered, top)) return std::pair{px, py};
     }
     return std::nullopt;
 }

@@ -195,7 +195,7 @@ TEST_F(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsF
 TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
     ui::AppState& state = app->state;
     const FeatureId plane =
-        insert_feature_node(state.part, "Plane1",
+        insert_feature_node(state.active_session().part, "Plane1",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
     ui::request_rebuild(state);
     OPEN_WINDOW_FOR_KEYS(x, found);
@@ -215,22 +215,22 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
             return prompt == Prompt::Close ? state.close_prompt_open : state.parked_command.has_value();
         };
         ASSERT_TRUE(open());
-        state.selection = {ui::SelectionItem::feature(plane)};
+        state.active_session().selection = {ui::SelectionItem::feature(plane)};
 
         x.tap(*found, XK_Delete);
         frames(3);
         EXPECT_FALSE(state.pending_delete) << "Delete does not reach the selection under the prompt";
         x.tap_with_ctrl(*found, XK_z);
         frames(3);
-        EXPECT_EQ(state.part.units, UnitSystem::Inches) << "Ctrl+Z does not undo under the prompt";
+        EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "Ctrl+Z does not undo under the prompt";
         EXPECT_TRUE(open());
 
         x.tap(*found, XK_Escape);
         frames(3);
         EXPECT_FALSE(open()) << "Escape answers Cancel";
         EXPECT_FALSE(state.close_confirmed);
-        EXPECT_EQ(state.part.units, UnitSystem::Inches) << "and the edit stays";
-        state.selection.clear();
+        EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "and the edit stays";
+        state.active_session().selection.clear();
         ui::change_document_units(state, UnitSystem::Millimeters);
     }
 }

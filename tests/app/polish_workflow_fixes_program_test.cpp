@@ -83,12 +83,12 @@ TEST_F(PolishWindow, AppearanceMenusKeepTheirLabelsAndControlsApart) {
 TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    const FeatureId block = state.part.features.back().id;
+    const FeatureId block = state.active_session().part.features.back().id;
     MoveCopyBody move;
     move.bodies = {BodyId(block.bytes())};
     move.translation = {10, 0, 0};
     move.rotation_axis = {0, 0, 1};
-    const FeatureId moved = insert_feature_node(state.part, "Body-Move/Copy1", move);
+    const FeatureId moved = insert_feature_node(state.active_session().part, "Body-Move/Copy1", move);
     ui::request_rebuild(state);
     frames(5);
     // The page applies an edit of this kind at once and closes: it is opened for the frame read.

@@ -61,7 +61,7 @@ TEST_F(StatusBarWindow, TheRowReadsTheRebuildLineAfterABlockIsRebuilt) {
     add_features(false);
     wait_for_rebuild();
     const ui::AppState& state = app->state;
-    ASSERT_TRUE(state.rebuild_errors.empty()) << state.status_text;
+    ASSERT_TRUE(state.active_session().rebuild_errors.empty()) << state.status_text;
     ASSERT_TRUE(state.status_text.starts_with("Rebuilt 1 feature(s) in ")) << state.status_text;
 
     const ui::AccessNode* line = node("Rebuilt 1 feature");
@@ -83,7 +83,7 @@ TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
     add_features(true);
     wait_for_rebuild();
     const ui::AppState& state = app->state;
-    ASSERT_EQ(state.rebuild_errors.size(), 1u) << state.status_text;
+    ASSERT_EQ(state.active_session().rebuild_errors.size(), 1u) << state.status_text;
     EXPECT_TRUE(state.status_text.starts_with("Rebuild errors \u2014 Boss-Extrude2: ")) << state.status_text;
     const ui::AccessNode* errors = node("1 error: Boss-Extrude2");
     ASSERT_NE(errors, nullptr);

@@ -38,10 +38,10 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
               [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); });
     table.add(K::ExitIsolate, [](AppState& state, const AppCommand&) { cmd_exit_isolate(state); });
     table.add(K::BeginExplodedView, [](AppState& state, const AppCommand&) {
-        if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
+        if (state.active_session().editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
     });
     table.add(K::OpenComponentPart, [](AppState& state, const AppCommand& command) {
-        if (state.editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
+        if (state.active_session().editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
     });
     table.add(K::ReturnToAssembly, [](AppState& state, const AppCommand&) { cmd_return_to_assembly(state); });
 
@@ -55,11 +55,11 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
     table.add(K::CheckInterferences, [](AppState& state, const AppCommand&) {
         cmd_check_interferences(AssemblyContext{state});
         // The report is the command's answer: show it where the user is looking.
-        if (state.assembly_mode->interference.report) state.status_text = *state.assembly_mode->interference.report;
+        if (state.active_session().assembly_mode->interference.report) state.status_text = *state.active_session().assembly_mode->interference.report;
     });
     table.add(K::MeasureClearance, [](AppState& state, const AppCommand&) {
         measure_clearance_command(AssemblyContext{state});
-        if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
+        if (state.active_session().assembly_mode->clearance_text) state.status_text = *state.active_session().assembly_mode->clearance_text;
     });
     table.add(K::EditPart, [](AppState& state, const AppCommand&) { cmd_edit_part_in_context(state); });
 }

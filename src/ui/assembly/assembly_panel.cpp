@@ -90,7 +90,7 @@ void insert_row(UiContext& ctx, AppState& state) {
     ImGui::SameLine();
     // The pin outlives one placement, so the next Insert starts with the user's choice; it is the
     // panel's own setting for the tab, kept with the toolkit's per-widget values.
-    bool& keep = ctx.storage().get_or_insert<KeepPlacingPin>(static_cast<std::uint32_t>(state.id)).on;
+    bool& keep = ctx.storage().get_or_insert<KeepPlacingPin>(static_cast<std::uint32_t>(state.active_session().id)).on;
     keep_placing_toggle(ctx, keep);
     ImGui::SameLine();
     if (button_with_hover(ctx, "New Part…", true,

@@ -79,7 +79,7 @@ void run_component_menu_action(AppState& state, const ComponentId& id, Component
 void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for) {
     constexpr const char* kPopup = "##viewport-component-menu";
     std::optional<ComponentId>& open = viewport_windows(state).component_menu;
-    if (open_for && find_component(state.assembly, *open_for)) {
+    if (open_for && find_component(state.active_session().assembly, *open_for)) {
         open = *open_for;
         ImGui::OpenPopup(kPopup);
     }

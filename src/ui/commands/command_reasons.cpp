@@ -107,7 +107,7 @@ std::string_view drawing_tool_reason(const DocumentSession& s, DrawingTool tool)
 }  // namespace
 
 std::string_view command_unavailable_reason(const AppState& s, const AppCommand& command) {
-    const bool drawing = s.editor_mode == Mode::Drawing;
+    const bool drawing = s.active_session().editor_mode == Mode::Drawing;
     switch (command.kind) {
         case K::NewDrawing:
         case K::ExportDrawingDxf:
@@ -186,7 +186,7 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::CopyEntities:
         case K::RotateEntities:
         case K::ScaleEntities:
-            return s.editor_mode == Mode::Sketch ? "Select transformable sketch entities first" : kEnterSketch;
+            return s.active_session().editor_mode == Mode::Sketch ? "Select transformable sketch entities first" : kEnterSketch;
         case K::SwitchToBaseConfiguration:
         case K::DeleteActiveConfiguration: return "No active configuration to switch from or delete";
         default: return "Not available in the current context";
@@ -194,7 +194,7 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
 }
 
 std::string unavailable_hover_text(const AppState& s, const AppCommand& command) {
-    const bool drawing = s.editor_mode == Mode::Drawing;
+    const bool drawing = s.active_session().editor_mode == Mode::Drawing;
     const bool section_cmd =
         (command.kind == K::ToggleSectionView && drawing) || command == command::drawing_tool(DrawingTool::ModelView);
     if (section_cmd) {

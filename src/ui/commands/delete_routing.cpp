@@ -113,9 +113,9 @@ DeleteTreeRequest delete_tree_request(DeletePlan plan) {
 }  // namespace
 
 std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s) {
-    switch (s.editor_mode) {
+    switch (s.active_session().editor_mode) {
         case EditorMode::Sketch: {
-            const SketchModeState& m = *s.sketch_mode;
+            const SketchModeState& m = *s.active_session().sketch_mode;
             if (!m.sketch_selection.empty() || m.selected_dimension || m.selected_relation) return std::nullopt;
             return "Select sketch entities, a dimension or a relation to delete";
         }
@@ -124,7 +124,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             if (!selected_component_ids(s).empty()) return std::nullopt;
             return "Select a component to delete it";
         case EditorMode::Drawing: {
-            const DrawingModeState& m = *s.drawing_mode;
+            const DrawingModeState& m = *s.active_session().drawing_mode;
             if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
                 m.selected_view)
                 return std::nullopt;
@@ -144,7 +144,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
 }
 
 void cmd_delete_selection(AppState& state) {
-    switch (state.editor_mode) {
+    switch (state.active_session().editor_mode) {
         case EditorMode::Part: {
             // The Delete key reaches here whatever the menu shows: an open edit keeps its feature.
             if (const auto reason = delete_unavailable_reason_text(state)) {
@@ -158,10 +158,10 @@ void cmd_delete_selection(AppState& state) {
         // Sketch mode deletes without asking: the selected entities, else the selected
         // dimension or relation.
         case EditorMode::Sketch:
-            if (!state.active_sketch) return;
-            if (!state.sketch_mode->sketch_selection.empty())
-                return delete_sketch_entities(SketchContext{state}, *state.active_sketch);
-            return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_sketch);
+            if (!state.active_session().active_sketch) return;
+            if (!state.active_session().sketch_mode->sketch_selection.empty())
+                return delete_sketch_entities(SketchContext{state}, *state.active_session().active_sketch);
+            return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_session().active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
         case EditorMode::Drawing: return cmd_drawing_delete(DrawingContext{state});
         // The selected components, asked about as the component menu's Delete asks.
@@ -214,7 +214,7 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     }
     if (!part_items.empty()) {
         delete_tree_items(state,
-                          delete_tree_request(apply_confirmed_delete(state.part, state.rebuild_result.feature_results,
+                          delete_tree_request(apply_confirmed_delete(state.active_session().part, state.active_session().rebuild_result.feature_results,
                                                                      part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
@@ -232,10 +232,10 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
         const MeshRefId id(t.id);
-        if (!state.part.reference_meshes.contains(id)) continue;
-        undo_delete_reference_mesh(state.part_history, state.part, id);
+        if (!state.active_session().part.reference_meshes.contains(id)) continue;
+        undo_delete_reference_mesh(state.active_session().part_history, state.active_session().part, id);
     }
-    DrawingModeState& drawing = *state.drawing_mode;
+    DrawingModeState& drawing = *state.active_session().drawing_mode;
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::DrawingView) continue;
         auto deleted = delete_drawing_view(drawing, t.number);

@@ -58,8 +58,8 @@ void tidy_tree_state(FeatureTreeState& tree, const DeleteTreeRequest& request) {
 void reselect(AppState& state, const std::optional<TreeKey>& key) {
     FeatureTreeState& tree = state.part_mode->tree;
     if (!key) {
-        state.selection.clear();
-        state.hovered.reset();
+        state.active_session().selection.clear();
+        state.active_session().hovered.reset();
         tree.current_key.reset();
         tree.scroll_to_key.reset();
         tree.focus_key.reset();
@@ -102,7 +102,7 @@ void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::s
     const std::vector<TreeKey> rows = visible_tree_keys(ConstPartContext{state}, state.part_mode->tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
-    undo_delete_tree_items(state.part_history, state.part, undo_label, request.features, request.sketches,
+    undo_delete_tree_items(state.active_session().part_history, state.active_session().part, undo_label, request.features, request.sketches,
                            request.sketches_3d, request.shown_again, request.takeovers);
 
     tidy_tree_state(state.part_mode->tree, request);

@@ -122,7 +122,7 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
 
     std::size_t triangles = 0;
     std::expected<void, CadError> written;
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         auto entries = assembly_stl_entries(ConstAssemblyContext{state}, quality);
         if (!entries) {
             state.status_text = "STL export failed: " + entries.error();
@@ -176,7 +176,7 @@ void cmd_import_step(AppState& state) {
     const std::string stem = lossy_path_text(path->stem());
     // The path as chosen: the rebuild reads the file from there.
     ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
-    const std::string name = next_feature_name(state.part, "Import");
+    const std::string name = next_feature_name(state.active_session().part, "Import");
     add_feature(PartContext{state}, std::move(def), name);
     say_until_rebuilt(state, "Importing " + path->string());
 }

@@ -206,7 +206,7 @@ double heads_up_tooltip_wait(double now, double pointer_moved_at) {
 
 bool heads_up_button_pressed(const AppState& state, std::uint8_t button) {
     switch (button) {
-        case 3: return state.section_view_enabled;
+        case 3: return state.active_session().section_view_enabled;
         case 4: return any_standard_plane_shown(ConstViewContext{state});
         default:
             return button < 6 && kButtonMenus[button] != HeadsUpMenu::None && open_menu(state) == kButtonMenus[button];
@@ -272,8 +272,8 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
 HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                             bool escape) {
     const HeadsUpMenu menu = open_menu(state);
-    const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, state.part.named_views.size());
-    const HeadsUpLayout layout = heads_up_layout(viewport, menu, state.part.named_views.size());
+    const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, state.active_session().part.named_views.size());
+    const HeadsUpLayout layout = heads_up_layout(viewport, menu, state.active_session().part.named_views.size());
     HeadsUpEarly early;
     early.over = hit.inside || (pointer && layout.bar_rect.contains(*pointer));
     if (menu == HeadsUpMenu::None) return early;
@@ -344,7 +344,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             for (const std::string& n : names) rows.emplace_back(n);
         } else if (menu == HeadsUpMenu::DisplayStyle) {
             rows.assign(kStyleLabels.begin(), kStyleLabels.end());
-            current = static_cast<std::size_t>(state.display_mode);
+            current = static_cast<std::size_t>(state.active_session().display_mode);
         } else {
             rows.assign(kFilterLabels.begin(), kFilterLabels.end());
             current = static_cast<std::size_t>(state.pick_filter);

@@ -287,7 +287,7 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     CombineSplitAnswers answers;
     bool open = true;
     if (begin_chrome_window(ctx, "Combine / Split", kCombineSplitWidth, open))
-        combine_split_pane(ctx, bodies, state.part.units, state.part_mode->combine_pane, state.part_mode->split_pane,
+        combine_split_pane(ctx, bodies, state.active_session().part.units, state.part_mode->combine_pane, state.part_mode->split_pane,
                            answers);
     end_chrome_window();
 

@@ -102,7 +102,7 @@ void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
 }
 
 bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
-    const Document& part = state.part;
+    const Document& part = state.active_session().part;
     const UnitSystem units = part.units;
     bool c = false;
     std::visit(
@@ -120,14 +120,14 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 combine_operation_buttons(ctx, d.op);
                 ImGui::PopID();
                 c |= d.op != before;
-                name_row(ctx, "Target", result_body_name(part, state.rebuild_result.bodies, d.target_body));
+                name_row(ctx, "Target", result_body_name(part, state.active_session().rebuild_result.bodies, d.target_body));
                 combine_tools_row(ctx, body_names(state, d.tool_bodies));
                 weak_text(ctx,
                           "Tool bodies are consumed: their geometry merges into the target and they disappear "
                           "from the Bodies list.");
             } else if constexpr (std::is_same_v<T, SplitBody>) {
                 label(ctx, "Split", kHeadingStyle);
-                name_row(ctx, "Body", result_body_name(part, state.rebuild_result.bodies, d.body));
+                name_row(ctx, "Body", result_body_name(part, state.active_session().rebuild_result.bodies, d.body));
                 // A datum plane goes by its name; the others as the pane writes them.
                 if (const auto* datum = std::get_if<plane_ref::Datum>(&d.plane.as_variant()))
                     name_row(ctx, "Plane",

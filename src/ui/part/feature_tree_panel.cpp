@@ -46,7 +46,7 @@ std::array<ModeTreePanel, static_cast<std::size_t>(EditorMode::Drawing) + 1>& mo
 }
 
 void show_mode_tree_panel(UiContext& ctx, AppState& state) {
-    ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.editor_mode)];
+    ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.active_session().editor_mode)];
     if (!panel) {
         missing_service("the left panel of assembly or drawing mode (install_mode_tree_panel)");
         return;
@@ -284,11 +284,11 @@ void tree_keys(UiContext& ctx, PartContext state) {
 }
 
 void rename_and_delete_keys(UiContext& ctx, AppState& state) {
-    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) || state.selection.empty())
+    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) || state.active_session().selection.empty())
         return;
     const TreeEditKeys keys = ctx_tree_edit_keys(ctx);
     if (keys.command || keys.alt || keys.shift) return;
-    const SelectionKind first = state.selection.front().kind;
+    const SelectionKind first = state.active_session().selection.front().kind;
     if (keys.f2) {
         begin_rename_of_selection(PartContext{state});
     } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
@@ -357,10 +357,10 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
 // inside a narrow panel.
 void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette) {
-    const InContextEdit& edit = *state.assembly_mode->in_context_edit;
+    const InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
     std::string assembly = active_document_title(state);
-    if (state.file_path) {
-        if (auto stem = usable_file_stem(*state.file_path)) assembly = *stem;
+    if (state.active_session().file_path) {
+        if (auto stem = usable_file_stem(*state.active_session().file_path)) assembly = *stem;
     }
     const std::string part_text = "Editing " + edit.component_label;
     const std::string assembly_text = "in " + assembly;
@@ -536,7 +536,7 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
         if (jog || bend) {
             std::optional<SketchId> chosen;
             bool any = false;
-            for (const auto& [id, node] : state.part.sketches) {
+            for (const auto& [id, node] : state.active_session().part.sketches) {
                 if (line_count(node.sketch, bend) != 1) continue;
                 any = true;
                 if (button(ctx, "Use " + node.name).clicked) chosen = id;
@@ -547,8 +547,8 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
                                      : "No sketches are available. Create a bend-line sketch on the sheet first.");
             ImGui::Dummy(ImVec2(0, 6));
             if (chosen) {
-                state.selection = {SelectionItem::sketch(*chosen)};
-                state.hovered.reset();
+                state.active_session().selection = {SelectionItem::sketch(*chosen)};
+                state.active_session().hovered.reset();
             }
         }
         prompt_note(ctx, p.note);

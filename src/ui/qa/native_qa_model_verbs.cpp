@@ -152,8 +152,8 @@ std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const
 
 std::expected<QaStep, std::string> qa_rollback_bar_verb(QaVerbContext& cx, const qa::RollbackBar& request) {
     AppState& state = cx.state;
-    if (state.editor_mode != EditorMode::Part) return std::unexpected(std::string("rollback_bar needs Part mode"));
-    const std::size_t features = state.part.features.size();
+    if (state.active_session().editor_mode != EditorMode::Part) return std::unexpected(std::string("rollback_bar needs Part mode"));
+    const std::size_t features = state.active_session().part.features.size();
     if (request.index && *request.index > features) {
         return std::unexpected(fmt::format("rollback_bar: index {} is past the {} features", *request.index, features));
     }

@@ -142,10 +142,10 @@ json::JsonValue recovery_offers_json(const AppState& state) {
 // Top, Right); a drawing shows its source model's, which is the part until drawings of
 // assemblies exist.
 json::JsonValue standard_planes_json(const AppState& state) {
-    bool front = state.part.standard_plane_visibility.xz;
-    bool right = state.part.standard_plane_visibility.yz;
-    bool top = state.part.standard_plane_visibility.xy;
-    if (state.editor_mode == EditorMode::Assembly) {
+    bool front = state.active_session().part.standard_plane_visibility.xz;
+    bool right = state.active_session().part.standard_plane_visibility.yz;
+    bool top = state.active_session().part.standard_plane_visibility.xy;
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         front = (state.assembly_plane_visibility[0] & 1) != 0;
         top = (state.assembly_plane_visibility[1] & 1) != 0;
         right = (state.assembly_plane_visibility[2] & 1) != 0;
@@ -162,12 +162,12 @@ json::JsonValue standard_planes_json(const AppState& state) {
 json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBounds>& rect) {
     json::JsonValue overlays = json::JsonValue::object();
     json::JsonValue planes = standard_planes_json(state);
-    overlays["flat_pattern"] = state.flat_pattern.shown;
+    overlays["flat_pattern"] = state.active_session().flat_pattern.shown;
     overlays["heads_up_dropdown"] = state.open_heads_up_menu != static_cast<std::uint8_t>(HeadsUpMenu::None);
     overlays["measure"] = state.measure_tool_active;
     overlays["reference_planes"] =
         planes["front"].get<bool>() || planes["right"].get<bool>() || planes["top"].get<bool>();
-    overlays["section_view"] = state.section_view_enabled;
+    overlays["section_view"] = state.active_session().section_view_enabled;
     overlays["sketches"] = state.show_sketches;
     overlays["standard_planes"] = std::move(planes);
     overlays["task_pane_expanded"] = state.explorer.open != 0;
@@ -294,7 +294,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
 
     json::JsonValue features = json::JsonValue::array();
     json::JsonValue kinds = json::JsonValue::array();
-    for (const FeatureNode& node : state.part.features) {
+    for (const FeatureNode& node : state.active_session().part.features) {
         features.push_back(qa_feature_json(node));
         kinds.push_back(feature_def_label(node.def));
     }
@@ -302,7 +302,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["feature_kinds"] = std::move(kinds);
 
     BodiesSection bodies = bodies_section(ConstPartContext{state});
-    report["body_count"] = std::uint64_t{state.rebuild_result.bodies.size()};
+    report["body_count"] = std::uint64_t{state.active_session().rebuild_result.bodies.size()};
     report["bodies"] = std::move(bodies.bodies);
     report["volume"] = bodies.total ? json::float_value(*bodies.total) : json::JsonValue();
 

@@ -217,7 +217,7 @@ void file_changed_dialog(AppState& state, UiContext& ctx) {
     std::optional<FileChangedChoice> answer;
     if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
         file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state),
-                          !state.assembly_mode->in_context_edit, answer);
+                          !state.active_session().assembly_mode->in_context_edit, answer);
         end_modal_prompt(ctx);
     }
     if (answer) resolve_file_changed_prompt(state, *answer);

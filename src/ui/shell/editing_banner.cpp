@@ -67,7 +67,7 @@ std::optional<EditingBannerButton> editing_banner_button(const AppState& state) 
             return EditingBannerButton{Action::ReturnToAssembly, fmt::format("Back to {}", *name),
                                        "Go back to the assembly this part was opened from"};
     }
-    if (state.editor_mode == EditorMode::Sketch) {
+    if (state.active_session().editor_mode == EditorMode::Sketch) {
         if (const std::optional<ProfileCommandKind> kind = waiting_profile_feature(ConstPartContext{state})) {
             if (const std::optional<std::string_view> caption = profile_cancel_caption(*kind))
                 return EditingBannerButton{Action::CancelProfileFeature, std::string(*caption), {}};

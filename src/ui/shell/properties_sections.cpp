@@ -139,8 +139,8 @@ void sketch_status_summary(UiContext& ctx, const std::map<SketchId, SketchNode>&
 
 void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& item) {
     const SketchId id(item.id);
-    const auto found = state.part.sketches_3d.find(id);
-    if (found == state.part.sketches_3d.end()) {
+    const auto found = state.active_session().part.sketches_3d.find(id);
+    if (found == state.active_session().part.sketches_3d.end()) {
         weak_label(ctx, "3D sketch no longer exists.");
         return;
     }
@@ -189,7 +189,7 @@ namespace {
 // Adds "Axis{n}" through the two points (one undo step "add feature").
 void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisPoint& b) {
     add_feature(PartContext{state}, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})},
-                next_feature_name(state.part, "Axis"));
+                next_feature_name(state.active_session().part, "Axis"));
 }
 
 }  // namespace

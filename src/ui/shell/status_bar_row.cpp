@@ -74,7 +74,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     const std::optional<RunningJobLine> job = running_job_line(ConstPartContext{state}, now);
     std::optional<StatusStateLine> work = status_state_line(state);
     if (job) work = StatusStateLine{job->text, static_cast<std::uint8_t>(DocumentStatus::Rebuilding)};
-    const std::string units = units_label(state.part.units);
+    const std::string units = units_label(state.active_session().part.units);
 
     const float banner_width = editing_banner_width(ctx, state);
     const float work_width = work ? status_text_width(ctx, work->text) : 0.0f;

@@ -31,8 +31,8 @@ void register_sketch_command_handlers(CommandHandlerTable& table) {
     table.add(K::NormalToSketch,
               [](AppState& state, const AppCommand&) { normal_to_active_sketch(SketchContext{state}); });
     table.add(K::ConvertEntities, [](AppState& state, const AppCommand&) {
-        if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
-            begin_convert_entities(SketchContext{state}, *state.active_sketch);
+        if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch)
+            begin_convert_entities(SketchContext{state}, *state.active_session().active_sketch);
     });
 
     // ---- starting and leaving sketches

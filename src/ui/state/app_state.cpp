@@ -45,8 +45,8 @@ SettingsContext::SettingsContext(AppState& state)
       confirm_delete(state.confirm_delete),
       default_units(state.default_units),
       shortcut_bars(state.shortcut_bars),
-      display_mode(state.display_mode),
-      last_autosave(state.last_autosave),
+      display_mode(state.active_session().display_mode),
+      last_autosave(state.active_session().last_autosave),
       settings_path(state.settings_path),
       status_text(state.status_text) {}
 
@@ -57,7 +57,7 @@ ConstSettingsContext::ConstSettingsContext(const AppState& state)
       confirm_delete(state.confirm_delete),
       default_units(state.default_units),
       shortcut_bars(state.shortcut_bars),
-      display_mode(state.display_mode),
+      display_mode(state.active_session().display_mode),
       settings_path(state.settings_path) {}
 
 void save_ui_settings_or_report(SettingsContext state, std::optional<std::string> success_text) {

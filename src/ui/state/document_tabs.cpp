@@ -53,7 +53,7 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     make_live(state, index);
     retarget_repaint(PartContext{state});
     // The tab's assembly may show parts edited or saved while it was away.
-    state.assembly_mode->assembly_refresh_after_switch = true;
+    state.active_session().assembly_mode->assembly_refresh_after_switch = true;
     session_services().check_part_cache_sources(state);
     return true;
 }
@@ -80,7 +80,7 @@ PreparedTab prepare_tab_for_open(AppState& state, const std::optional<std::files
     if (active_session_is_pristine(state)) return {};
     PreparedTab prepared{true, state.active_tab};
     push_session_tab(state, new_part_document("Part1"), EditorMode::Part, std::nullopt, std::nullopt);
-    state.rebuild_pending = false;  // the open that follows brings its own document
+    state.active_session().rebuild_pending = false;  // the open that follows brings its own document
     return prepared;
 }
 
@@ -104,7 +104,7 @@ void close_active_session(AppState& state) {
     if (state.tabs.size() == 1) {
         {
             DocumentSession closed =
-                capture_active_session(state, new_document_session(state.services, state.display_mode));
+                capture_active_session(state, new_document_session(state.services, state.active_session().display_mode));
         }
         retarget_repaint(PartContext{state});
         state.status_text = "New part";

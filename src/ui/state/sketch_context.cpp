@@ -6,7 +6,7 @@ namespace cad::ui {
 
 SketchContext::SketchContext(AppState& state)
     : session(state),
-      sketch_mode(*state.sketch_mode),
+      sketch_mode(*state.active_session().sketch_mode),
       part_mode(*state.part_mode),
       status_text(state.status_text),
       pick_filter(state.pick_filter),
@@ -19,7 +19,7 @@ SketchContext::SketchContext(AppState& state)
 
 ConstSketchContext::ConstSketchContext(const AppState& state)
     : session(state),
-      sketch_mode(*state.sketch_mode),
+      sketch_mode(*state.active_session().sketch_mode),
       part_mode(*state.part_mode),
       status_text(state.status_text),
       pick_filter(state.pick_filter),

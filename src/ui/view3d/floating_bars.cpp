@@ -16,7 +16,7 @@ bool floating_bars_blocked(const AppState& s) {
 FloatingBar floating_bar_for(const AppState& state) {
     if (floating_bars_blocked(state)) return FloatingBar::None;
     const ViewOverlayHooks& hooks = state.hooks.overlays;
-    switch (state.editor_mode) {
+    switch (state.active_session().editor_mode) {
         case EditorMode::Assembly:
             return hooks.quick_mate_offered && hooks.quick_mate_bar && hooks.quick_mate_offered(state)
                        ? FloatingBar::QuickMate
@@ -36,8 +36,8 @@ void finish_sketch(AppState& state) {
         state.hooks.overlays.exit_sketch(state);
         return;
     }
-    state.editor_mode = EditorMode::Part;
-    state.active_sketch.reset();
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().active_sketch.reset();
 }
 
 bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {

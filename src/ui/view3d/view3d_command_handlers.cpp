@@ -31,7 +31,7 @@ void register_view3d_command_handlers(CommandHandlerTable& table) {
               [](AppState& state, const AppCommand&) { state.measure_tool_active = !state.measure_tool_active; });
     // Mass properties are what the Measure panel shows with nothing picked.
     table.add(K::ShowMassProperties, [](AppState& state, const AppCommand&) {
-        state.selection.clear();
+        state.active_session().selection.clear();
         state.measure_tool_active = true;
     });
 }

@@ -125,7 +125,7 @@ void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<Sel
     if (!pending && !section) return;
     state.face_menu_item.reset();
     if (pending) {
-        state.selection = {face};
+        state.active_session().selection = {face};
         dispatch_app_command(state, *pending);
     } else {
         set_section_plane(state, static_cast<RefPlane>(*facts->plane_direction), facts->offset);

@@ -51,7 +51,7 @@ TEST(MateSolveLines, OneLinePerPartOfTheLastReport) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.assembly_mode->mate_solve_report = c.report;
+        state.active_session().assembly_mode->mate_solve_report = c.report;
         EXPECT_EQ(mate_solve_lines(state), c.lines);
     }
 }
@@ -140,12 +140,12 @@ protected:
         ASSERT_TRUE(ui.request_click(label)) << label;
         frame();
     }
-    const MateDef& only_mate() { return state.assembly.mates.front(); }
+    const MateDef& only_mate() { return state.active_session().assembly.mates.front(); }
 };
 
 TEST_F(MatesList, RowTextsAndTheIndexByComponent) {
     add_stacking_mate();
-    const ComponentId loose = new_component_instance(state.assembly, "Loose", RelativePath{"block.cadpart"});
+    const ComponentId loose = new_component_instance(state.active_session().assembly, "Loose", RelativePath{"block.cadpart"});
     const MatesIndex& index = mates_index(state);
     ASSERT_EQ(index.rows->size(), 1u);
     const MateRowText& row = index.rows->front();
@@ -175,8 +175,8 @@ TEST_F(MatesList, TheIndexIsBuiltOncePerAssemblyRevision) {
     EXPECT_TRUE(mates_index(state).rows->front().sides.starts_with("Plinth · "));
 
     // Another assembly in the same tab starts its history afresh; the old texts must not stay.
-    state.assembly = new_assembly_document("Other");
-    state.assembly_history = {};
+    state.active_session().assembly = new_assembly_document("Other");
+    state.active_session().assembly_history = {};
     EXPECT_TRUE(mates_index(state).rows->empty());
 }
 
@@ -188,10 +188,10 @@ TEST_F(MatesList, WithoutMatesTheToolbarAndTheEmptyText) {
     EXPECT_TRUE(node("No mates yet.\nAdd Mate… to constrain components."));
 
     click("Solve after edit");
-    EXPECT_TRUE(state.assembly_mode->solve_after_edit);
+    EXPECT_TRUE(state.active_session().assembly_mode->solve_after_edit);
     click("Add Mate…");
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open) << "Add Mate… opens the editor on a new mate";
-    EXPECT_FALSE(state.assembly_mode->mate_editor.editing);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open) << "Add Mate… opens the editor on a new mate";
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.editing);
 }
 
 TEST_F(MatesList, TheCheckBoxSuppressesWithOneUndoStepAndTheTitleKeepsThePlainName) {
@@ -223,7 +223,7 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     perpendicular.id = MateId::new_id();
     perpendicular.name = "Perpendicular1";
     perpendicular.kind = mate_kind::Perpendicular{};
-    state.assembly.mates.push_back(perpendicular);
+    state.active_session().assembly.mates.push_back(perpendicular);
     frame();
     frame();
     const auto buttons = [&](std::string_view label) {
@@ -245,7 +245,7 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     EXPECT_FALSE(buttons("Edit")[1]->disabled);
 
     // Suppressed and being edited: the suppression is the reason given.
-    state.assembly.mates.front().suppressed = true;
+    state.active_session().assembly.mates.front().suppressed = true;
     frame();
     EXPECT_EQ(buttons("Edit")[0]->description, "Unsuppress this mate before editing it");
 }
@@ -255,18 +255,18 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     frame();
     frame();
     click("Edit");
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open && state.assembly_mode->mate_editor.editing);
-    EXPECT_EQ(state.assembly_mode->mate_editor.edited_mate, only_mate().id);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open && state.active_session().assembly_mode->mate_editor.editing);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.edited_mate, only_mate().id);
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
     click("Delete");
     ASSERT_TRUE(state.pending_delete);
     ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete->candidates.front().target.kind, DeleteTargetKind::Mate);
-    EXPECT_EQ(state.assembly.mates.size(), 1u) << "nothing is deleted before the confirmation";
+    EXPECT_EQ(state.active_session().assembly.mates.size(), 1u) << "nothing is deleted before the confirmation";
     const std::size_t steps = undo_steps();
     execute_delete_targets(state, std::vector{state.pending_delete->candidates.front().target}, false, false);
-    EXPECT_TRUE(state.assembly.mates.empty());
+    EXPECT_TRUE(state.active_session().assembly.mates.empty());
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(last_label(), "delete mate");
 }

@@ -225,19 +225,19 @@ protected:
     }
 
     static void look_at(AppState& state, StandardView view, const Vec3& target) {
-        state.camera = default_camera();
-        camera_set_standard_view(state.camera, view);
-        state.camera.animation.reset();
-        state.camera.projection = Projection::Orthographic;
-        state.camera.target = target;
-        state.camera.distance = 100;
+        state.active_session().camera = default_camera();
+        camera_set_standard_view(state.active_session().camera, view);
+        state.active_session().camera.animation.reset();
+        state.active_session().camera.projection = Projection::Orthographic;
+        state.active_session().camera.target = target;
+        state.active_session().camera.distance = 100;
     }
 };
 
 TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHasNone) {
     make_rigid();
-    ASSERT_TRUE(state.assembly.mates.empty());
-    state.assembly_history = {};
+    ASSERT_TRUE(state.active_session().assembly.mates.empty());
+    state.active_session().assembly_history = {};
     EXPECT_NEAR(inner_top_height(), 40.0, 1e-6) << "where the file places it";
     set_flexible_subassembly(AssemblyContext{state}, sub, true);
     EXPECT_EQ(state.status_text, "Flexible subassembly enabled");
@@ -246,10 +246,10 @@ TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHas
 }
 
 TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner);
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base)) << "the part's own key, in the part's frame";
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base)) << "the part's own key, in the part's frame";
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · Plane ")) << state.viewport_hint;
 
     // The click that selects a face for a drag onto it names the same side.
@@ -270,7 +270,7 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     const ComponentMesh& peg_mesh = mesh_of(peg);
     pick_mate_entity(AssemblyContext{state},
                      {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_b, peg) << state.viewport_hint;
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_b, peg) << state.viewport_hint;
 }
 
 // An edge or a vertex inside a flexible sub-assembly is the own part's, with the part's own key;
@@ -278,9 +278,9 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
 // the picked edge on it, and the mate puts the lid on the edge where the user saw it.
 TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
     const TopologyDescription& block =
-        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, base)).at(0).topology;
+        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, base)).at(0).topology;
     const ComponentMesh& drawn = mesh_of(inner);
-    const ComponentInstance& s = *find_component(state.assembly, sub);
+    const ComponentInstance& s = *find_component(state.active_session().assembly, sub);
 
     // A top edge of the block along its length (z = 10 in the part, drawn at z = 20).
     std::optional<std::uint32_t> top_edge;
@@ -317,11 +317,11 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     for (const auto& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.kind));
         ASSERT_TRUE(k.entity);
-        state.assembly_mode->mate_editor = {};
-        state.assembly_mode->mate_editor.open = true;
+        state.active_session().assembly_mode->mate_editor = {};
+        state.active_session().assembly_mode->mate_editor.open = true;
         pick_mate_entity(AssemblyContext{state}, {k.kind, k.index, drawn.pick_id.bytes()});
-        EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
-        EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
         EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
     }
 
@@ -340,10 +340,10 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    EXPECT_EQ(state.assembly.mates.back().a.first, inner);
+    EXPECT_EQ(state.active_session().assembly.mates.back().a.first, inner);
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
     // The lid's bottom plane holds the edge where it is drawn (z = 20); it may turn about it.
     const Transform& l = pose(lid);
@@ -357,23 +357,23 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
 
 TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     make_rigid();
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     // Its published keys name faces and axes only.
     for (const PickTargetKind kind : {PickTargetKind::Edge, PickTargetKind::Vertex}) {
         pick_mate_entity(AssemblyContext{state}, {kind, 0, mesh_of(inner).pick_id.bytes()});
         EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
-        EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
+        EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
     }
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, sub);
-    ASSERT_TRUE(state.assembly_mode->mate_editor.entity_a);
-    EXPECT_TRUE(state.assembly_mode->mate_editor.entity_a->signature.starts_with(
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, sub);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.entity_a);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.entity_a->signature.starts_with(
         "nested-plane-v1:path=" + inner.to_string() + ";"))
-        << state.assembly_mode->mate_editor.entity_a->signature;
+        << state.active_session().assembly_mode->mate_editor.entity_a->signature;
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S · Inner / Plane ")) << state.viewport_hint;
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(lid_bottom_in_world().second, 40.0, 1e-6) << "the face where the file places it";
@@ -392,24 +392,24 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flexible);
         if (!c.flexible) make_rigid();
-        state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+        state.active_session().assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
         cmd_begin_mate(AssemblyContext{state});
-        EXPECT_EQ(state.assembly_mode->mate_editor.component_a, c.a);
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, c.a);
         EXPECT_EQ(state.status_text, c.status);
         if (c.flexible) {
-            EXPECT_TRUE(state.assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
-                << *state.assembly_mode->mate_editor.label_a;
+            EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
+                << *state.active_session().assembly_mode->mate_editor.label_a;
         }
     }
 }
 
 TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
-    state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+    state.active_session().assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(AssemblyContext{state});
-    state.assembly_mode->mate_editor.kind = mate_kind::Lock{};
+    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    const MateDef& lock = state.assembly.mates.back();
+    const MateDef& lock = state.active_session().assembly.mates.back();
     ASSERT_TRUE(lock.lock_transform);
     // The inner block is drawn at (60, 0, 10), unturned; the lid stays where it was.
     const Vec3 expected = lid_start.translation - Vec3{60, 0, 10};
@@ -418,21 +418,21 @@ TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
 }
 
 TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDrawn) {
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     // The view's own scene, which draws the inner block on the peg (z 10..20), not at z 30..40.
     const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     look_at(state, StandardView::Top, {65, 10, 20});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
     look_at(state, StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
 
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(undo_steps(), 1u);
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    const MateDef mate = state.assembly.mates[0];
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    const MateDef mate = state.active_session().assembly.mates[0];
     EXPECT_EQ(mate.a, (MateSide{inner, top(base)}));
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
     EXPECT_NEAR(lid_bottom_in_world().second, 20.0, 1e-6);
@@ -444,24 +444,24 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     EXPECT_TRUE(mate_row_text(MateTextIndex(state), mate).sides.starts_with("S / Inner · Plane "))
         << mate_row_text(MateTextIndex(state), mate).sides;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;
-    EXPECT_TRUE(state.assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
-        << *state.assembly_mode->mate_editor.label_a;
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
+        << *state.active_session().assembly_mode->mate_editor.label_a;
     EXPECT_TRUE(mate_component_lookup(state, inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
-    EXPECT_TRUE(unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
+    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, state.active_session().assembly_mode->mate_editor).empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
     EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);
 
     // Reopened, the stored inside still holds both mates.
-    ASSERT_TRUE(save_assembly_file(state.assembly, dir / "top.cadasm").has_value());
+    ASSERT_TRUE(save_assembly_file(state.active_session().assembly, dir / "top.cadasm").has_value());
     auto reopened = load_assembly_file(dir / "top.cadasm");
     ASSERT_TRUE(reopened.has_value());
-    state.assembly = std::move(*reopened);
+    state.active_session().assembly = std::move(*reopened);
     mark_assembly_changed(state);
-    state.assembly_mode->mate_status_check_pending = true;
+    state.active_session().assembly_mode->mate_status_check_pending = true;
     refresh_assembly(state);
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report) << "no Solve needed";
-    EXPECT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty());
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "no Solve needed";
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty());
 }
 
 }  // namespace

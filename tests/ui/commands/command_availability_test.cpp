@@ -34,27 +34,27 @@ constexpr EditorMode kModes[] = {EditorMode::Part, EditorMode::Sketch, EditorMod
 TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
     const std::vector<std::pair<std::string, std::function<void(AppState&)>>> setups{
         {"new part", [](AppState&) {}},
-        {"rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }},
-        {"sheet metal", [](AppState& s) { s.part.sheet_params = SheetParams{.thickness_mm = 1}; }},
+        {"rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }},
+        {"sheet metal", [](AppState& s) { s.active_session().part.sheet_params = SheetParams{.thickness_mm = 1}; }},
         {"undo and redo",
          [](AppState& s) {
-             record_undo_and_apply(s.part_history, "edit", s.part, [](Document& d) { d.globals["a"] = "1"; });
-             record_undo_and_apply(s.part_history, "edit", s.part, [](Document& d) { d.globals["b"] = "2"; });
-             undo(s.part_history, s.part);
+             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part, [](Document& d) { d.globals["a"] = "1"; });
+             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part, [](Document& d) { d.globals["b"] = "2"; });
+             undo(s.active_session().part_history, s.active_session().part);
          }},
         {"close prompt", [](AppState& s) { s.close_prompt_open = true; }},
         {"assembly with a hidden component",
          [](AppState& s) {
-             undo_insert_component(s.assembly_history, s.assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
-             insert_component(s.assembly, "Plate", {"plate.cadpart"});
-             s.assembly.components.back().visible = false;
+             undo_insert_component(s.active_session().assembly_history, s.active_session().assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
+             insert_component(s.active_session().assembly, "Plate", {"plate.cadpart"});
+             s.active_session().assembly.components.back().visible = false;
          }},
         {"templates and configurations",
          [](AppState& s) {
              s.template_files = {"/t/bracket.cadpart", "/t/plate.cadpart"};
-             s.part.configurations["A"] = {};
-             s.part.configurations["B"] = {};
-             s.part.active_config = "B";
+             s.active_session().part.configurations["A"] = {};
+             s.active_session().part.configurations["B"] = {};
+             s.active_session().part.active_config = "B";
          }},
     };
     std::vector<AppCommand> list_commands{command::open_recent(0), command::sketch_on_plane(RefPlane::XY),
@@ -67,7 +67,7 @@ TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
         AppState s = test::test_app_state(dir);
         setup(s);
         for (EditorMode mode : kModes) {
-            s.editor_mode = mode;
+            s.active_session().editor_mode = mode;
             const std::vector<PaletteEntry> entries = build_palette_entries(s);
             auto reference = [&](const AppCommand& c) {
                 const PaletteEntry* e = find_palette_entry(entries, c);
@@ -193,7 +193,7 @@ TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
 // assembly mode the same leftovers do not count.
 TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
     const std::vector<std::pair<std::string, std::function<void(AppState&)>>> editors{
-        {"mate editor", [](AppState& s) { s.assembly_mode->mate_editor.open = true; }},
+        {"mate editor", [](AppState& s) { s.active_session().assembly_mode->mate_editor.open = true; }},
         {"pattern dialog", [](AppState& s) { cmd_begin_component_pattern(s); }},
         {"exploded view editor", [](AppState& s) { cmd_begin_exploded_view(s); }},
         {"component placement",
@@ -204,7 +204,7 @@ TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
          }},
         {"component move",
          [](AppState& s) {
-             s.assembly_mode->component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
+             s.active_session().assembly_mode->component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
          }},
     };
     for (const auto& [name, open] : editors) {

@@ -96,14 +96,14 @@ TEST_F(CommandManager, TabsAndGroupsFollowTheEditorMode) {
         (std::vector<std::string>{"Section View", "Measure", "Interference Detection", "Mass Properties", "Dimension"}))
         << "Smart Dimension is brought into Evaluate in its own group";
 
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     const auto sketching = command_manager_groups(state, T::Sketch);
     EXPECT_EQ(cell_titles(sketching, "Sketch"), (std::vector<std::string>{"Exit Sketch"}));
     EXPECT_EQ(cell_titles(sketching, "Draw").front(), "Select");
     const auto sketch_groups = group_titles(sketching);
     EXPECT_NE(std::ranges::find(sketch_groups, "Tools"), sketch_groups.end());
 
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(visible_command_tabs(state), (std::vector<T>{T::Drawing, T::Annotate}));
     const auto drawing = command_manager_groups(state, T::Drawing);
     EXPECT_EQ(cell_titles(drawing, "Output").front(), "Save");
@@ -113,7 +113,7 @@ TEST_F(CommandManager, TabsAndGroupsFollowTheEditorMode) {
     EXPECT_EQ(cell_titles(annotate, "Dimensions").front(), "Select");
     EXPECT_EQ(cell_titles(annotate, "Centers"), (std::vector<std::string>{"Centerline", "Center Mark"}));
 
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(visible_command_tabs(state), (std::vector<T>{T::Assembly, T::Sketch, T::Features, T::Evaluate}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(CommandManager, TheTabOfATitleIsOneThatIsOfferedNow) {
     EXPECT_EQ(command_tab_of_title(state, "Extrude"), CommandTab::Features);
     EXPECT_EQ(command_tab_of_title(state, "Zoom to Fit"), std::nullopt) << "a row on no tab";
     EXPECT_EQ(command_tab_of_title(state, "No Such Command"), std::nullopt);
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(command_tab_of_title(state, "Save"), CommandTab::Drawing);
     EXPECT_EQ(command_tab_of_title(state, "Extrude"), std::nullopt);
 }
@@ -164,7 +164,7 @@ TEST_F(CommandManager, GroupWidthsComeFromTheirButtonsOrCaptions) {
     auto wide = [&](std::string_view t) { return std::max(ctx_text_width(ctx, t, 10.0f) + 12.0f, 62.0f); };
     ASSERT_TRUE(is_sketch_pair_group(sketch[0]));
     EXPECT_FLOAT_EQ(toolbar_label_width(ctx, sketch[0]), wide("Sketch") + wide("3D Sketch") + 2.0f);
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     for (const auto& g : command_manager_groups(state, CommandTab::Sketch)) {
         const int n = static_cast<int>(g.entries.size());
         const int columns = n - n / 2;
@@ -201,7 +201,7 @@ TEST_F(CommandManager, ShortcutAndHoverTexts) {
     for (auto kind : {CommandButtonKind::Bar, CommandButtonKind::Wide, CommandButtonKind::Small}) {
         EXPECT_EQ(command_button_hover_text(state, edge_flange, kind), "Create a Base Flange first");
     }
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(command_button_hover_text(state, edge_flange, CommandButtonKind::Bar),
               "Exit the sketch and create a Base Flange first");
 

@@ -257,7 +257,7 @@ TEST(AvailabilityOnARebuiltBlock, SketchOnSelectedFaceTakesAPlanarFaceOfTheRebui
         {"an edge, then a face", {SelectionItem::edge(key, 0), SelectionItem::face(key, 1)}, true},
     };
     for (const Case& c : cases) {
-        state.selection = c.selection;
+        state.active_session().selection = c.selection;
         EXPECT_EQ(is_command_available(state, sketch_on_face), c.available) << c.what;
         if (!c.available) {
             EXPECT_EQ(command_unavailable_reason(state, sketch_on_face), "Select a planar face to sketch on first")
@@ -265,9 +265,9 @@ TEST(AvailabilityOnARebuiltBlock, SketchOnSelectedFaceTakesAPlanarFaceOfTheRebui
         }
     }
 
-    state.selection = {SelectionItem::face(key, 0)};
+    state.active_session().selection = {SelectionItem::face(key, 0)};
     dispatch_app_command(state, sketch_on_face);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
 }
 
 }  // namespace

@@ -233,14 +233,14 @@ TEST_F(DrawingBomRowsFrame, UpdateViewsIsBlockedWhileTheSourceIsNotReady) {
     EXPECT_EQ(updates(), 2) << "one update per click";
 
     // Outside drawing mode the canvas shows no banner.
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     frame();
     EXPECT_FALSE(node("Update views"));
 }
 
 TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable) {
     const AssemblyBom a;
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     mode.working.bom = a.bom;
     mode.working.annotations.annotations = {balloon(a.bracket), test::note("N"), balloon(a.bolt)};
     mode.bom_item = ComponentId::new_id();  // a component the BOM no longer has
@@ -294,7 +294,7 @@ TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable
 }
 
 TEST_F(DrawingBomRowsFrame, PartRowRemovesTheWholeBom) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     mode.working.bom = DrawingBom{{bom_row(1, "plate", 1)}, {}, std::nullopt, BomSource::Part};
     mode.active_tool = K::Bom;
     frame();

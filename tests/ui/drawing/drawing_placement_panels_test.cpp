@@ -153,7 +153,7 @@ TEST_F(DrawingPlacementPanels, ProjectedRowAsksForTheViewRightOfItsParent) {
 }
 
 TEST_F(DrawingPlacementPanels, ModelViewRowChoosesOrientationAndScale) {
-    state.part.named_views = {{"Saved", NamedView{}}};
+    state.active_session().part.named_views = {{"Saved", NamedView{}}};
     mode().working.pdf_options.scale = 0.5;
     set_drawing_tool(mode(), K::ModelView);
     frame();

@@ -105,12 +105,12 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         {"Escape", [](AppState& s) { cancel_active_command(s); }, "Drawing projection stopped"},
         {"a drawing edit",
          [](AppState& s) {
-             DrawingDocument before = collect_drawing_sheets(*s.drawing_mode);
-             s.drawing_mode->working.title_block.author = "Someone else";
-             record_sheets_undo(*s.drawing_mode, std::move(before));
+             DrawingDocument before = collect_drawing_sheets(*s.active_session().drawing_mode);
+             s.active_session().drawing_mode->working.title_block.author = "Someone else";
+             record_sheets_undo(*s.active_session().drawing_mode, std::move(before));
          },
          "Drawing projection dropped: the drawing or its model changed while it ran"},
-        {"back to the part", [](AppState& s) { s.editor_mode = EditorMode::Part; },
+        {"back to the part", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; },
          "Drawing projection dropped: the drawing or its model changed while it ran"},
     };
     for (const Case& c : cases) {
@@ -310,7 +310,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         {"Update views", [](AppState& s) { return refresh_drawing_from_saved_source(s); }},
         {"Standard 3 View",
          [](AppState& s) {
-             append_blank_sheet(*s.drawing_mode);
+             append_blank_sheet(*s.active_session().drawing_mode);
              return cmd_drawing_standard_three_view(DrawingContext{s});
          }},
     };

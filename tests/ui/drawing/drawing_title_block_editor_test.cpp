@@ -146,7 +146,7 @@ TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
 }
 
 TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
-    state.drawing_mode->working.source_properties.emplace();
+    state.active_session().drawing_mode->working.source_properties.emplace();
     block().drawing_number = "D-100";
     engineering_ = true;
     frame(true);
@@ -177,7 +177,7 @@ TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
 }
 
 TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
-    state.drawing_mode->working.source_properties = std::map<std::string, std::string>{{"Material", "Steel"}};
+    state.active_session().drawing_mode->working.source_properties = std::map<std::string, std::string>{{"Material", "Steel"}};
     block().material = "$PRP:Material";
     block().finish = "$PRP";
     block().revision = "$PRP:";
@@ -194,11 +194,11 @@ TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
     EXPECT_EQ(block().material, "Steel");
     click("Override Revision");
     EXPECT_EQ(block().revision, "");
-    EXPECT_EQ(state.drawing_mode->working.source_properties->size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->working.source_properties->size(), 1u);
 }
 
 TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsButEditsTheSameFields) {
-    state.drawing_mode->working.source_properties.emplace();
+    state.active_session().drawing_mode->working.source_properties.emplace();
     block().part = "BRACKET";
     block().project = "ACME";
     block().scale = "1:2";

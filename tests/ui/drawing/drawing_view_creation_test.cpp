@@ -568,17 +568,17 @@ protected:
         ids = show_blocks({0, 30});
         counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
         state.services.kernel = counting;
-        state.editor_mode = EditorMode::Drawing;
-        *state.drawing_mode = default_drawing_mode_state();
-        state.drawing_mode->source_mode = 3;
-        state.drawing_mode->auto_start_projected = false;
+        state.active_session().editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = default_drawing_mode_state();
+        state.active_session().drawing_mode->source_mode = 3;
+        state.active_session().drawing_mode->auto_start_projected = false;
     }
 
     // The components the edges of the sheet's last view came from; none stands for an edge
     // without one.
     std::set<std::optional<ComponentId>> last_view_components() const {
         std::set<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.drawing_mode->working.views.back().edges) out.insert(edge.component);
+        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.back().edges) out.insert(edge.component);
         return out;
     }
 
@@ -589,7 +589,7 @@ protected:
 TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const auto front = create_model_view(DrawingContext{state}, 150, 100);
     ASSERT_TRUE(front) << front.error();
-    const DrawingView& made = state.drawing_mode->working.views.back();
+    const DrawingView& made = state.active_session().drawing_mode->working.views.back();
     EXPECT_NEAR(box_of(made).width(), 40, 1e-6) << "both blocks, each where the assembly puts it";
     EXPECT_NEAR(box_of(made).height(), 5, 1e-6);
     const std::set<std::optional<ComponentId>> both{ids[0], ids[1]};
@@ -599,8 +599,8 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const ViewId parent = made.id;
     const auto top = create_projected_view(DrawingContext{state}, parent, 152, 300);
     ASSERT_TRUE(top) << top.error();
-    EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).width(), 40, 1e-6);
-    EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).height(), 20, 1e-6);
+    EXPECT_NEAR(box_of(state.active_session().drawing_mode->working.views.back()).width(), 40, 1e-6);
+    EXPECT_NEAR(box_of(state.active_session().drawing_mode->working.views.back()).height(), 20, 1e-6);
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -609,14 +609,14 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
 // view, so the frame that places them asks nothing of the kernel; the sheet is the one the
 // placement made at once.
 TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAKernelCallOnTheFrame) {
-    const DrawingModeState empty = *state.drawing_mode;
+    const DrawingModeState empty = *state.active_session().drawing_mode;
     const auto place = [&](const std::function<ProjectionAnswer()>& start) -> bool {
         const auto started = start();
         EXPECT_TRUE(started) << started.error();
-        PendingDrawingProjection* pending = pending_drawing_projection(state.id);
+        PendingDrawingProjection* pending = pending_drawing_projection(state.active_session().id);
         if (!started || !pending) return false;
         std::optional<DrawingProjectionFinish> finish = pending->job.take(true);
-        take_pending_drawing_projection(state.id);
+        take_pending_drawing_projection(state.active_session().id);
         if (!finish) return false;
         const std::size_t calls = counting->total_calls();
         const auto placed = (*finish)(DrawingContext{state});
@@ -628,17 +628,17 @@ TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAK
     state.repaint_context = std::make_shared<test::CountingRepaint>();
     ASSERT_TRUE(place([&] { return create_model_view(DrawingContext{state}, 150, 100); }));
     EXPECT_EQ(last_view_components(), both);
-    const ViewId parent = state.drawing_mode->working.views.back().id;
+    const ViewId parent = state.active_session().drawing_mode->working.views.back().id;
     ASSERT_TRUE(place([&] { return create_projected_view(DrawingContext{state}, parent, 152, 300); }));
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
-    const DrawingSheetPage off_frame = state.drawing_mode->working;
+    const DrawingSheetPage off_frame = state.active_session().drawing_mode->working;
 
-    *state.drawing_mode = empty;
+    *state.active_session().drawing_mode = empty;
     state.repaint_context.reset();
     ASSERT_TRUE(create_model_view(DrawingContext{state}, 150, 100));
-    ASSERT_TRUE(create_projected_view(DrawingContext{state}, state.drawing_mode->working.views.back().id, 152, 300));
-    EXPECT_EQ(state.drawing_mode->working.views, off_frame.views);
+    ASSERT_TRUE(create_projected_view(DrawingContext{state}, state.active_session().drawing_mode->working.views.back().id, 152, 300));
+    EXPECT_EQ(state.active_session().drawing_mode->working.views, off_frame.views);
 }
 
 }  // namespace

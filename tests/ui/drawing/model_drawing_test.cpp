@@ -193,12 +193,12 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
     constexpr const char* kDropped = "Standard drawing dropped: the part changed while it was made";
     const Case cases[] = {
         {"nothing changed", [](AppState&) {}, true, nullptr},
-        {"the part edited", [](AppState& a) { ++a.part_history.current_revision; }, false, kDropped},
-        {"a rebuild asked for", [](AppState& a) { a.rebuild_generations.advance(); }, false, kDropped},
-        {"a sketch opened", [](AppState& a) { a.editor_mode = EditorMode::Sketch; }, false, kDropped},
+        {"the part edited", [](AppState& a) { ++a.active_session().part_history.current_revision; }, false, kDropped},
+        {"a rebuild asked for", [](AppState& a) { a.active_session().rebuild_generations.advance(); }, false, kDropped},
+        {"a sketch opened", [](AppState& a) { a.active_session().editor_mode = EditorMode::Sketch; }, false, kDropped},
         {"a newer message",
          [](AppState& a) {
-             ++a.part_history.current_revision;
+             ++a.active_session().part_history.current_revision;
              a.status_text = "Saved";
          },
          false, "Saved"},
@@ -320,10 +320,10 @@ TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
         const char* status;
     };
     const Case cases[] = {
-        {"in drawing mode", [](AppState& a) { a.editor_mode = EditorMode::Drawing; }, "No drawing sheet to export"},
-        {"rebuild pending", [](AppState& a) { a.rebuild_pending = true; },
+        {"in drawing mode", [](AppState& a) { a.active_session().editor_mode = EditorMode::Drawing; }, "No drawing sheet to export"},
+        {"rebuild pending", [](AppState& a) { a.active_session().rebuild_pending = true; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
-        {"in a sketch", [](AppState& a) { a.editor_mode = EditorMode::Sketch; },
+        {"in a sketch", [](AppState& a) { a.active_session().editor_mode = EditorMode::Sketch; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
     };
     for (const Case& c : cases) {

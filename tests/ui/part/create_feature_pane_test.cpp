@@ -100,7 +100,7 @@ TEST_F(CreatePane, SectionsFollowThePart) {
     ASSERT_TRUE(node(AccessRole::TreeItem, "Rib from this sketch"));
 
     const SketchId construction = points_sketch("Sketch2", true);
-    insert_feature_node(state.part, "Helix1", Helix{RefPlane::XY, 10, 5, 3, Handedness::Right});
+    insert_feature_node(state.active_session().part, "Helix1", Helix{RefPlane::XY, 10, 5, 3, Handedness::Right});
     frame();
     EXPECT_TRUE(shows("Loft profiles (selection order)"));
     EXPECT_TRUE(node(AccessRole::CheckBox, "Sketch1") && node(AccessRole::CheckBox, "Sketch2"));
@@ -129,22 +129,22 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
     click(AccessRole::CheckBox, "Sketch3");
     click(AccessRole::CheckBox, "Sketch2");
     EXPECT_TRUE(
-        same_items(state.selection, {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+        same_items(state.active_session().selection, {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
     EXPECT_TRUE(shows("2. Sketch3") && shows("3. Sketch2"));
     EXPECT_FALSE(shows("Select at least two sketches."));
     EXPECT_FALSE(node(AccessRole::Button, "Create Loft")->disabled);
 
     // Unticking the shown sketch takes it out of the selection.
     click(AccessRole::CheckBox, "Sketch1");
-    EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+    EXPECT_TRUE(same_items(state.active_session().selection, {SelectionItem::sketch(c), SelectionItem::sketch(b)}));
 
     // A face in the selection moves before the sketches at the first change.
     const SelectionItem face = SelectionItem::face(UuidBytes{1}, 4);
-    state.selection = {SelectionItem::sketch(a), face, SelectionItem::sketch(b)};
+    state.active_session().selection = {SelectionItem::sketch(a), face, SelectionItem::sketch(b)};
     frame();
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(a))) << "no change, no rewrite";
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(a))) << "no change, no rewrite";
     click(AccessRole::CheckBox, "Sketch3");
-    EXPECT_TRUE(same_items(state.selection,
+    EXPECT_TRUE(same_items(state.active_session().selection,
                            {face, SelectionItem::sketch(a), SelectionItem::sketch(b), SelectionItem::sketch(c)}));
 
     // The Loft command opens on the sketches in that order.
@@ -197,8 +197,8 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     }
 
     // The rib opens with the remembered values.
-    state.tool_memory.rib_thickness_mm = 4;
-    state.tool_memory.rib_height_mm = 12;
+    state.active_session().tool_memory.rib_thickness_mm = 4;
+    state.active_session().tool_memory.rib_height_mm = 12;
     click(AccessRole::TreeItem, "Rib from this sketch");
     click(AccessRole::CheckBox, "Flip direction");
     click(AccessRole::Button, "Create Rib");
@@ -225,40 +225,40 @@ TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     ExtrudeBoss extrude;
     extrude.sketch = profile;
     extrude.distance = 5;
-    const FeatureId boss = insert_feature_node(state.part, "Extrude1", extrude);
+    const FeatureId boss = insert_feature_node(state.active_session().part, "Extrude1", extrude);
     show(points_sketch("Sketch2", false));
     frame();
     ASSERT_TRUE(shows("Sketch pattern"));
     EXPECT_EQ(state.part_mode->create_pane.sketch_pattern_choice, boss);
     click(AccessRole::Button, "Create Sketch Pattern");
-    ASSERT_EQ(state.part.features.size(), 2u);
-    EXPECT_EQ(state.part.features.back().name, "SketchPattern1");
-    EXPECT_EQ(state.part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
+    ASSERT_EQ(state.active_session().part.features.size(), 2u);
+    EXPECT_EQ(state.active_session().part.features.back().name, "SketchPattern1");
+    EXPECT_EQ(state.active_session().part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
     EXPECT_FALSE(state.part_mode->draft()) << "no page opens";
 }
 
 TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {
     show(points_sketch("Sketch1", false));
     frame();
-    ASSERT_TRUE(state.preview_source);
-    EXPECT_EQ(std::get<Hole>(state.preview_source->definition).sketch, shown);
+    ASSERT_TRUE(state.active_session().preview_source);
+    EXPECT_EQ(std::get<Hole>(state.active_session().preview_source->definition).sketch, shown);
 
     click(AccessRole::Button, "Cancel");
     frame();
     frame();
-    EXPECT_FALSE(state.preview_source) << "the dismissed hole is not previewed again";
+    EXPECT_FALSE(state.active_session().preview_source) << "the dismissed hole is not previewed again";
 
     // A wider hole on the wizard's choices is another hole: previewed again.
     state.part_mode->hole_wizard.diameter += 1;
     frame();
-    ASSERT_TRUE(state.preview_source);
-    EXPECT_EQ(std::get<Hole>(state.preview_source->definition), hole_from_wizard(state.part_mode->hole_wizard, shown));
+    ASSERT_TRUE(state.active_session().preview_source);
+    EXPECT_EQ(std::get<Hole>(state.active_session().preview_source->definition), hole_from_wizard(state.part_mode->hole_wizard, shown));
 
     click(AccessRole::Button, "Create Hole");
-    ASSERT_EQ(state.part.features.size(), 1u);
-    EXPECT_EQ(state.part.features.back().name, "Hole1");
+    ASSERT_EQ(state.active_session().part.features.size(), 1u);
+    EXPECT_EQ(state.active_session().part.features.back().name, "Hole1");
 }
 
 }  // namespace

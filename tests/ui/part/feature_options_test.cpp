@@ -120,7 +120,7 @@ TEST_F(FeatureOptions, FilletCountsTheDistinctEdgesItsItemsCover) {
         for (std::string_view line : {"Fillets 4 edges", "Fillets 1 edge"})
             EXPECT_EQ(node(line) != nullptr, c.line == line) << line << " with " << c.items.size() << " items";
     }
-    state->rebuild_result.feature_results.clear();
+    state->active_session().rebuild_result.feature_results.clear();
     EXPECT_EQ(fillet_edge_count(*state, Fillet{.edges = {edge_ref(top_edge)}, .radius = 1}), std::nullopt)
         << "no rebuild results, no count";
 }
@@ -310,7 +310,7 @@ TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces
 }
 
 TEST_F(FeatureOptions, SplitLineWithoutClosedSketchSaysSo) {
-    state->part.sketches.clear();
+    state->active_session().part.sketches.clear();
     FeatureDef def = SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Projection{SketchId{}, {0, 0, 1}}};
     frame(def);
     EXPECT_TRUE(node("No closed sketch to project. Sketch the split outline first."));

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(OffsetPlaneWindow, OnlyTheFirstSelectedFaceCounts) {
     // A curved face first: the planar one after it does not make the face choice usable.
-    state.selection = {face(1), face(0)};
+    state.active_session().selection = {face(1), face(0)};
     open();
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
     const AccessNode* choice = node("Selected planar face");
@@ -71,12 +71,12 @@ TEST_F(OffsetPlaneWindow, OnlyTheFirstSelectedFaceCounts) {
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0) << "a disabled choice cannot be chosen";
 
     // The planar face first: chosen by the command, and Create Sketch offsets from it.
-    state.selection = {face(0), face(1)};
+    state.active_session().selection = {face(0), face(1)};
     open();
     EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
     EXPECT_FALSE(node("Selected planar face")->disabled);
     EXPECT_FALSE(node("Create Sketch")->disabled);
-    state.tool_memory.offset_plane_distance_mm = 12.5;
+    state.active_session().tool_memory.offset_plane_distance_mm = 12.5;
     frame();
     click("Create Sketch");
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
@@ -87,33 +87,33 @@ TEST_F(OffsetPlaneWindow, OnlyTheFirstSelectedFaceCounts) {
 }
 
 TEST_F(OffsetPlaneWindow, AFaceGoneByTheClickIsRefusedAndTheWindowStays) {
-    state.selection = {face(0)};
+    state.active_session().selection = {face(0)};
     open();
     // The selection changes between the frame that drew the button and the click.
-    state.selection = {face(1)};
+    state.active_session().selection = {face(1)};
     EXPECT_FALSE(create_offset_plane_sketch(state, kOffsetBaseFace, 5.0));
     EXPECT_EQ(state.status_text, "Select a planar face first");
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
     frame();
     EXPECT_TRUE(node("Create Sketch")->disabled) << "the face choice without a planar face";
 }
 
 TEST_F(OffsetPlaneWindow, TheDistanceIsTypedAndShownInTheDisplayUnit) {
-    state.part.units = UnitSystem::Inches;
+    state.active_session().part.units = UnitSystem::Inches;
     open();
     ASSERT_TRUE(ui.request_set_value("Offset distance", "1"));
     frame();
-    EXPECT_DOUBLE_EQ(state.tool_memory.offset_plane_distance_mm, 25.4);
+    EXPECT_DOUBLE_EQ(state.active_session().tool_memory.offset_plane_distance_mm, 25.4);
     EXPECT_EQ(node("Offset distance")->value, "1 in");
-    state.tool_memory.offset_plane_distance_mm = 50.8;
+    state.active_session().tool_memory.offset_plane_distance_mm = 50.8;
     frame();
     EXPECT_EQ(node("Offset distance")->value, "2 in");
 }
 
 TEST_F(OffsetPlaneWindow, AStandardPlaneIgnoresTheSelectionAndTakesANegativeDistance) {
-    state.selection = {face(0)};
+    state.active_session().selection = {face(0)};
     open();
     click("YZ");
     EXPECT_EQ(state.pending_commands.offset_plane_base, 1);
@@ -124,7 +124,7 @@ TEST_F(OffsetPlaneWindow, AStandardPlaneIgnoresTheSelectionAndTakesANegativeDist
     ASSERT_TRUE(plane) << state.status_text;
     EXPECT_EQ(plane->distance, -30.0);
     EXPECT_EQ(*plane->base, PlaneRef(plane_ref::Reference{RefPlane::YZ}));
-    EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, -30.0) << "remembered for the next time";
+    EXPECT_EQ(state.active_session().tool_memory.offset_plane_distance_mm, -30.0) << "remembered for the next time";
 }
 
 TEST_F(OffsetPlaneWindow, CancelClosesAndChangesNothing) {
@@ -132,8 +132,8 @@ TEST_F(OffsetPlaneWindow, CancelClosesAndChangesNothing) {
     click("XZ");
     click("Cancel");
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_EQ(state.part.sketches.size(), 1u) << "only the profile sketch";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().part.sketches.size(), 1u) << "only the profile sketch";
     EXPECT_EQ(state.pending_commands.offset_plane_base, 2) << "the choice is left as it was";
 }
 
@@ -154,7 +154,7 @@ TEST_F(OffsetPlaneWindow, EscapeClosesOnlyWhenNoFieldHoldsTheKeyboard) {
     ui.key(Key::Escape);
     frame();
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
-    EXPECT_EQ(state.part.sketches.size(), 1u) << "no sketch was started";
+    EXPECT_EQ(state.active_session().part.sketches.size(), 1u) << "no sketch was started";
 }
 
 }  // namespace

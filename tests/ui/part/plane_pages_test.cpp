@@ -104,28 +104,28 @@ TEST_F(PlanePages, WhatEachPageOffers) {
 }
 
 TEST_F(PlanePages, WithoutAnOfferableSketchTheHeadingIsLeftOut) {
-    state.part.sketches.erase(free_sketch);
+    state.active_session().part.sketches.erase(free_sketch);
     draw(boss_page);
     EXPECT_FALSE(shown("Or use an existing sketch"));
 }
 
 TEST_F(PlanePages, AClickMakesThePickTheWholeSelection) {
-    state.selection = {SelectionItem::feature(plane), SelectionItem::sketch(used_sketch)};
+    state.active_session().selection = {SelectionItem::feature(plane), SelectionItem::sketch(used_sketch)};
     click(boss_page, "Top Plane");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::ReferencePlane);
-    EXPECT_EQ(state.selection[0].plane, 0u) << "the top plane is the XY plane";
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::ReferencePlane);
+    EXPECT_EQ(state.active_session().selection[0].plane, 0u) << "the top plane is the XY plane";
 
     click(boss_page, "Plane1");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], SelectionItem::feature(plane)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], SelectionItem::feature(plane)));
 
     click(flange_page, "Use Sketch1");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], SelectionItem::sketch(free_sketch)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], SelectionItem::sketch(free_sketch)));
 
     click(sketch_page, "Front Plane");
-    EXPECT_EQ(state.selection[0].plane, 2u);
+    EXPECT_EQ(state.active_session().selection[0].plane, 2u);
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ protected:
 
     // Hands the harness's part and results to the application as a rebuild would.
     void publish() {
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
     }
     void tessellate(const FeatureId& id) {
         auto mesh = h.kernel->tessellate(*h.outcomes.at(id).body, 0.001);
         ASSERT_TRUE(mesh.has_value());
-        state.rebuild_result.meshes_by_feature[id] = std::move(*mesh);
+        state.active_session().rebuild_result.meshes_by_feature[id] = std::move(*mesh);
     }
     void draft(FeatureDef def) {
         state.part_mode->set_draft();
@@ -153,7 +153,7 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
         draft(f.def);
         EXPECT_EQ(active_box_pick_filter(state, *state.part_mode), f.filter) << feature_kind_name(f.def);
     }
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_FALSE(active_box_pick_filter(state, *state.part_mode)) << "the boxes work in part mode only";
 }
 
@@ -175,8 +175,8 @@ TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
     EXPECT_EQ(end.value.owning_feature, block);
     EXPECT_EQ(end.value.hint.point, topo(block).vertices[3]);
     EXPECT_FALSE(missing_selection_prompt(def()));
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Vertex) << "the box's entry is shown as the selection";
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Vertex) << "the box's entry is shown as the selection";
 }
 
 TEST_F(Boxes, AFacePickedTwiceIsListedThenRemoved) {
@@ -254,14 +254,14 @@ TEST_F(Boxes, TheActiveBoxShowsTheEntriesThatStillResolve) {
     as<Draft>().neutral_plane = PlaneRef(plane_ref::Datum{datum});
 
     activate_selection_box(PartContext{state}, def(), SelectionBox::FacesToDraft);
-    ASSERT_EQ(state.selection.size(), 1u) << "the entry that no longer resolves is not shown";
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Face);
-    EXPECT_EQ(state.selection[0].id, block.bytes());
-    EXPECT_EQ(state.selection[0].index, face_up(block));
+    ASSERT_EQ(state.active_session().selection.size(), 1u) << "the entry that no longer resolves is not shown";
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Face);
+    EXPECT_EQ(state.active_session().selection[0].id, block.bytes());
+    EXPECT_EQ(state.active_session().selection[0].index, face_up(block));
     activate_selection_box(PartContext{state}, def(), SelectionBox::NeutralPlane);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature) << "a datum plane shows as its feature";
-    EXPECT_EQ(state.selection[0].id, datum.bytes());
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Feature) << "a datum plane shows as its feature";
+    EXPECT_EQ(state.active_session().selection[0].id, datum.bytes());
 }
 
 TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
@@ -286,8 +286,8 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     EXPECT_EQ(as<Draft>().pull_direction, cad::operator-(n)) << "the pull keeps its side of the plane";
 
     activate_selection_box(PartContext{state}, def(), SelectionBox::NeutralPlane);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::ReferencePlane);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::ReferencePlane);
     ASSERT_TRUE(pick(front));
     EXPECT_EQ(state.status_text, "Neutral Plane: removed (0 listed)");
     EXPECT_EQ(state.part_mode->active_box, SelectionBox::NeutralPlane) << "nothing added: the box stays";
@@ -304,7 +304,7 @@ TEST_F(Boxes, AListedBodyDecidesWhichBodiesTheBoxTakes) {
     const FeatureId a = h.block({0, 0}, {10, 10}, 5, "A");
     const FeatureId b = h.block({5, 0}, {15, 10}, 5, "B");
     publish();
-    auto& results = state.rebuild_result.feature_results;
+    auto& results = state.active_session().rebuild_result.feature_results;
     results[b].body_id = BodyId::new_id();  // B's result is another body of the part
     // An edge only B's half of the merged block has, so that it is never A's listed edge.
     const SelectionItem b_edge = SelectionItem::edge(
@@ -374,7 +374,7 @@ TEST_F(Boxes, TheFirstPickedFaceNamesTheSplitLinesBody) {
     const BodyId recorded = BodyId::new_id();
     for (const std::optional<BodyId>& body : {std::optional(recorded), std::optional<BodyId>()}) {
         SCOPED_TRACE(body ? "a recorded body" : "no recorded body");
-        state.rebuild_result.feature_results[block].body_id = body;
+        state.active_session().rebuild_result.feature_results[block].body_id = body;
         draft(SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Silhouette{{0, 0, 1}}});
         ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
         EXPECT_EQ(as<SplitLine>().body, body.value_or(BodyId(block.bytes())));
@@ -413,7 +413,7 @@ TEST_F(Boxes, EditingARipRefusesPicksOnItsOwnResult) {
     ASSERT_TRUE(pick(SelectionItem::edge(block.bytes(), straight_edge(block))));
     EXPECT_EQ(state.status_text, "Edges to Rip: 1 listed");
 
-    state.part.features.pop_back();
+    state.active_session().part.features.pop_back();
     EXPECT_FALSE(pick(SelectionItem::edge(block.bytes(), 1))) << "the edited feature left the history";
 }
 
@@ -425,7 +425,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     draft(made<Shell>([&](Shell& sh) { sh.faces = {cad::test::face_ref(block, topo(block), 1), gone}; }));
     const BoxTarget target = *selection_box_target(PartContext{state});
     // Each row names its face as the status line does: its number on the body and its feature.
-    const std::string name = find_feature(state.part, block)->name;
+    const std::string name = find_feature(state.active_session().part, block)->name;
     EXPECT_EQ(selection_box_rows(state, target, SelectionBox::FacesToRemove),
               (std::vector<BoxRow>{{"Face 2 of " + name, false}, {"Face 1 of (deleted feature)", true}}));
     ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), 4)));
@@ -477,8 +477,8 @@ TEST_F(Boxes, ThePickHandlerOffersPicksToTheActiveBoxFirst) {
     EXPECT_TRUE(apply_pm_pick(state, std::span(&face, 1), false, false));
     EXPECT_EQ(state.status_text, "Faces to Remove: 1 listed");
     EXPECT_EQ(as<Shell>().faces.size(), 1u);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].index, 2u);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].index, 2u);
     EXPECT_FALSE(apply_pm_pick(state, {}, false, false)) << "a click on nothing is the view's";
 }
 

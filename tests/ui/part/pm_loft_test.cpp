@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
-    state.selection = {SelectionItem::sketch(top), SelectionItem::feature(FeatureId::new_id()),
+    state.active_session().selection = {SelectionItem::sketch(top), SelectionItem::feature(FeatureId::new_id()),
                        SelectionItem::sketch(base), SelectionItem::sketch(middle), SelectionItem::sketch(top)};
     execute_app_command(state, AppCommand(CommandKind::BeginLoft));
     EXPECT_EQ(open().sketches, (std::vector{top, base, middle}));
@@ -67,15 +67,15 @@ TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
 
 TEST_F(LoftCommandTest, TheSketchBeingEditedComesFirst) {
     enter_sketch_mode(SketchContext{state}, middle);
-    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(begin_loft(state));
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(open().sketches, (std::vector{middle}));
     EXPECT_EQ(state.status_text, "Loft: select the next profile sketch");
 }
 
 TEST_F(LoftCommandTest, OpeningWithAListIgnoresTheSelectionAndRefusesWhileBusy) {
-    state.selection = {SelectionItem::sketch(top)};
+    state.active_session().selection = {SelectionItem::sketch(top)};
     ASSERT_TRUE(begin_loft_with_sketches(PartContext{state}, {middle, twin, base}));
     EXPECT_EQ(open().sketches, (std::vector{middle, base})) << "the two-contour sketch is refused";
 
@@ -155,7 +155,7 @@ protected:
 };
 
 TEST_F(LoftPageTest, RowsReorderAndRemoveAndTheCandidatesFollow) {
-    state.selection = {SelectionItem::sketch(base), SelectionItem::sketch(middle), SelectionItem::sketch(top)};
+    state.active_session().selection = {SelectionItem::sketch(base), SelectionItem::sketch(middle), SelectionItem::sketch(top)};
     ASSERT_TRUE(begin_loft(state));
     frame();
     frame();
@@ -192,7 +192,7 @@ TEST_F(LoftPageTest, RuledIsClearedByItsBoxAndADeletedProfileLeavesTheList) {
     EXPECT_FALSE(open().ruled);
 
     // As an undo would: the sketch leaves the part, the next re-check drops it, later rows move up.
-    state.part.sketches.erase(middle);
+    state.active_session().part.sketches.erase(middle);
     frame();
     frame();
     EXPECT_EQ(open().sketches, (std::vector{base, top}));

@@ -97,7 +97,7 @@ TEST_F(QuickRows, FilletAndChamferOpenOnTheEdgesThatResolve) {
 }
 
 TEST_F(QuickRows, SplitLineButtons) {
-    const BodyId body = state->rebuild_result.bodies.front().body;
+    const BodyId body = state->active_session().rebuild_result.bodies.front().body;
     struct Case {
         std::string_view button;
         SplitLineMode mode;
@@ -122,10 +122,10 @@ TEST_F(QuickRows, SplitLineButtons) {
 TEST_F(QuickRows, NewSketchOnTheFaceOrAChosenPlane) {
     const auto row = [&](UiContext& ctx) { new_sketch_row(ctx, *state, SelectionItem::face(block.bytes(), 0)); };
     const auto sketch_plane = [&]() -> std::optional<PlaneRef> {
-        if (state->editor_mode != EditorMode::Sketch || !state->active_sketch) return std::nullopt;
-        PlaneRef plane = state->part.sketches.at(*state->active_sketch).plane;
-        state->editor_mode = EditorMode::Part;
-        state->active_sketch.reset();
+        if (state->active_session().editor_mode != EditorMode::Sketch || !state->active_session().active_sketch) return std::nullopt;
+        PlaneRef plane = state->active_session().part.sketches.at(*state->active_session().active_sketch).plane;
+        state->active_session().editor_mode = EditorMode::Part;
+        state->active_session().active_sketch.reset();
         return plane;
     };
     frame(row, "Create Sketch");

@@ -50,8 +50,8 @@ protected:
         publish();
     }
     void publish() {
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
     }
     const TopologyDescription& topo() { return h.topology_of(block); }
     std::uint32_t face_up() { return cad::test::face_with_normal(topo(), {0, 0, 1}); }
@@ -115,7 +115,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
         {EditorMode::Drawing, "Plane: available while editing a part"},
     };
     for (const auto& [mode, text] : modes) {
-        state.editor_mode = mode;
+        state.active_session().editor_mode = mode;
         EXPECT_FALSE(begin_reference_plane(PartContext{state}));
         EXPECT_EQ(state.status_text, text);
         EXPECT_FALSE(begin_reference_axis(PartContext{state}));
@@ -125,7 +125,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
 }
 
 TEST_F(ReferencePages, StandardPlaneOffsetsByTheDistanceAndFlips) {
-    state.selection = {SelectionItem::reference_plane(2)};  // Front, taken from the opening selection
+    state.active_session().selection = {SelectionItem::reference_plane(2)};  // Front, taken from the opening selection
     PlaneCommandState& plane = open_plane();
     EXPECT_EQ(state.status_text, "Plane: check the preview, then OK");
     auto built = finish();
@@ -182,7 +182,7 @@ TEST_F(ReferencePages, TopFaceOffsetCommitsAPlaneFeature) {
     EXPECT_EQ(face.hint.index_at_creation, face_up());
     // The check resolves it on the rebuilt face: 10 up, 20 further.
     auto resolved =
-        check_reference_plane(*open_plane_command(*state.part_mode), state.part, state.rebuild_result.feature_results);
+        check_reference_plane(*open_plane_command(*state.part_mode), state.active_session().part, state.active_session().rebuild_result.feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(resolved->origin[2], 30, 1e-9);
 }
@@ -250,16 +250,16 @@ TEST_F(ReferencePages, EdgeTurnsTheConstraintToAtAngleAndConstraintChangesEmptyB
 TEST_F(ReferencePages, DatumPlanesAreRefusedWhenUnusableAndPrunedWhenDeleted) {
     const FeatureId datum = add_datum("Plane7");
     open_plane();
-    find_feature(state.part, datum)->suppressed = true;
+    find_feature(state.active_session().part, datum)->suppressed = true;
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)), "Plane: Plane7 is suppressed; unsuppress it to build on it");
-    find_feature(state.part, datum)->suppressed = false;
-    state.part.rollback_index = 1;
+    find_feature(state.active_session().part, datum)->suppressed = false;
+    state.active_session().part.rollback_index = 1;
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)),
               "Plane: Plane7 is below the rollback bar; roll forward to build on it");
-    state.part.rollback_index.reset();
+    state.active_session().part.rollback_index.reset();
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)), "Plane: First Reference Plane7");
 
-    state.part.features.erase(state.part.features.begin() + 1);
+    state.active_session().part.features.erase(state.active_session().part.features.begin() + 1);
     PmPickContext context = pm_pick_context(state);
     prune_plane_references(*open_plane_command(*state.part_mode), context);
     EXPECT_EQ(filled(*open_plane_command(*state.part_mode)), 0u);
@@ -274,8 +274,8 @@ TEST_F(ReferencePages, PlaneRefusesWhatIsNotAPlaneAxisOrPoint) {
                            .point = point_ref::Vertex{cad::test::vertex_ref(block, topo(), 0)}, .offset = {0, 0, 0}}});
     publish();
     open_plane();
-    const SketchId sketch = state.part.sketches.begin()->first;
-    const SketchEntityId entity = state.part.sketches.begin()->second.sketch.entities.begin()->first;
+    const SketchId sketch = state.active_session().part.sketches.begin()->first;
+    const SketchEntityId entity = state.active_session().part.sketches.begin()->second.sketch.entities.begin()->first;
     const std::pair<SelectionItem, std::string> refusals[] = {
         {SelectionItem::sketch_entity(sketch, entity),
          "Plane: a sketch point cannot place a plane; pick a model vertex or a Reference Point"},

@@ -59,21 +59,21 @@ protected:
 
 TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
     const SheetParams params = cad::test::sheet_params(2, 1);
-    const std::size_t at = insertion_index(state->part);
+    const std::size_t at = insertion_index(state->active_session().part);
     {
         const SheetCheckServicesScope installed(*state);
-        EXPECT_EQ(sheet_edge_candidates(state->part, insert_bends(true), params, at),
+        EXPECT_EQ(sheet_edge_candidates(state->active_session().part, insert_bends(true), params, at),
                   SheetEdgeAnswer(SheetEdgeCounts{.bend_edges = 4, .rip_edges = 4}));
-        EXPECT_EQ(sheet_conversion_message(state->part, insert_bends(false), params, at),
+        EXPECT_EQ(sheet_conversion_message(state->active_session().part, insert_bends(false), params, at),
                   "Insert Bends: 4 edges between walls would have to bend in a closed loop, which cannot unfold; "
                   "select them under Edges to Rip (or add a Rip first)");
 
-        const Document copy = state->part;
+        const Document copy = state->active_session().part;
         EXPECT_EQ(sheet_conversion_message(copy, insert_bends(true), params, at),
                   "Insert Bends: the fixed face's body has not rebuilt");
     }
     EXPECT_FALSE(feature_check_services().convert_to_sheet_metal);
-    EXPECT_EQ(sheet_edge_candidates(state->part, insert_bends(true), params, at), SheetEdgeAnswer(std::monostate{}));
+    EXPECT_EQ(sheet_edge_candidates(state->active_session().part, insert_bends(true), params, at), SheetEdgeAnswer(std::monostate{}));
 }
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {

@@ -229,9 +229,9 @@ TEST(QaAnswerSummary, ReadsTheActiveDocument) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     state.status_text = "Saved x";
-    state.file_path = "/tmp/a.cadpart";
-    state.camera.projection = Projection::Orthographic;
-    state.rebuild_errors = {{FeatureId{}, "a"}, {FeatureId{}, "b"}};
+    state.active_session().file_path = "/tmp/a.cadpart";
+    state.active_session().camera.projection = Projection::Orthographic;
+    state.active_session().rebuild_errors = {{FeatureId{}, "a"}, {FeatureId{}, "b"}};
     const QaAnswer a = qa_answer_summary(state);
     EXPECT_EQ(a.status, "Saved x");
     EXPECT_EQ(a.mode, "Part");
@@ -252,18 +252,18 @@ TEST(QaAnswerSummary, ReadsTheActiveDocument) {
 
 TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
     EXPECT_TRUE(qa_app_is_settled(ConstPartContext{*state}));
-    state->rebuild_generations.advance();
+    state->active_session().rebuild_generations.advance();
     EXPECT_FALSE(qa_app_is_settled(ConstPartContext{*state}));
     EXPECT_EQ(qa_settle_failure_text(*state),
               "the app did not settle (rebuild pending=true, feature preview pending=false, camera animating=false, "
               "LOD refine pending=false)");
-    state->rebuild_generations.give_up();
-    state->rebuild_pending = true;
+    state->active_session().rebuild_generations.give_up();
+    state->active_session().rebuild_pending = true;
     EXPECT_FALSE(qa_app_is_settled(ConstPartContext{*state}));
-    state->rebuild_pending = false;
-    state->preview_generations.advance();
-    state->lod_generations.advance();
-    state->camera.animation = CameraAnimation{};
+    state->active_session().rebuild_pending = false;
+    state->active_session().preview_generations.advance();
+    state->active_session().lod_generations.advance();
+    state->active_session().camera.animation = CameraAnimation{};
     EXPECT_EQ(qa_settle_failure_text(*state),
               "the app did not settle (rebuild pending=false, feature preview pending=true, camera animating=true, "
               "LOD refine pending=true)");
@@ -282,7 +282,7 @@ TEST_F(Channel, DeadlineTexts) {
 }
 
 TEST_F(Channel, APassedDeadlineAnswersWithTheTimeoutAndKeepsTheRest) {
-    state->rebuild_generations.advance();  // a rebuild that never ends
+    state->active_session().rebuild_generations.advance();  // a rebuild that never ends
     activate(qa::Settle{}, QaStep::settle(), "settle");
     channel.active->outcome.note = "kept";
     channel.active->deadline = QaClock::now() - 1ms;

@@ -208,7 +208,7 @@ TEST_F(Fixture, WithoutAFixtureOnlyTheFirstBackupIsDiscardedAndDialogsMustBeArme
     EXPECT_FALSE(state.parked_command);
     EXPECT_TRUE(state.dialog_answers->dialogs_must_be_armed);
     EXPECT_EQ(state.recent_files.path, recent_before) << "the store already lies below the temporary root";
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
 }
 
 TEST_F(Fixture, RecoveryAndRealDialogsWhenAskedFor) {
@@ -241,7 +241,7 @@ TEST_F(Fixture, TheFixtureOpensThroughOpenRecentAndSavesInsideTheDirectory) {
     AppState state = test::test_app_state(dir);
     auto seq = qa_open_fixture(state, *c);
     ASSERT_TRUE(seq) << seq.error();
-    EXPECT_EQ(state.file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
+    EXPECT_EQ(state.active_session().file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
     EXPECT_EQ(state.recent_files.path, fs::canonical(qa()) / "recent.json");
     ASSERT_FALSE(state.recent_files.paths.empty());
     EXPECT_EQ(state.recent_files.paths.front(), fs::canonical(part));

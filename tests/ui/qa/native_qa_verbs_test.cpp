@@ -332,26 +332,26 @@ TEST(QaZoomFactor, ScaleOnAHighDensityScreenIsRelativeToThePlatform) {
 TEST_F(QaVerbs, CameraVerbsMoveTheLiveCamera) {
     expect_settle(run(qa::StandardView{{cad::StandardView::Top}}));
     EXPECT_FALSE(command.outcome.note);
-    EXPECT_NEAR(state.camera.pitch, standard_view_angles(cad::StandardView::Top)[1], 1e-9);
+    EXPECT_NEAR(state.active_session().camera.pitch, standard_view_angles(cad::StandardView::Top)[1], 1e-9);
 
-    const Camera before_orbit = state.camera;
+    const Camera before_orbit = state.active_session().camera;
     expect_settle(run(qa::Orbit{40, 0}));
     EXPECT_EQ(note(), "viewport middle-drag camera call (Camera::orbit)");
-    EXPECT_NE(state.camera.yaw, before_orbit.yaw);
+    EXPECT_NE(state.active_session().camera.yaw, before_orbit.yaw);
 
-    const Camera before_pan = state.camera;
+    const Camera before_pan = state.active_session().camera;
     expect_settle(run(qa::Pan{30, 10}));
     EXPECT_EQ(note(), "viewport pan-drag camera call (Camera::pan)");
-    EXPECT_NE(state.camera.target, before_pan.target);
-    EXPECT_EQ(state.camera.distance, before_pan.distance);
+    EXPECT_NE(state.active_session().camera.target, before_pan.target);
+    EXPECT_EQ(state.active_session().camera.distance, before_pan.distance);
 
     // No viewport node: the wheel zoom aims at the middle of the whole window.
-    Camera expected = state.camera;
+    Camera expected = state.active_session().camera;
     camera_zoom_at_cursor(expected, 2, 640, 400, 1280, 800);
     expect_settle(run(qa::Zoom{2}));
     EXPECT_EQ(note(), "viewport wheel camera call (Camera::zoom_toward at the centre)");
-    EXPECT_EQ(state.camera, expected);
-    EXPECT_LT(state.camera.distance, before_pan.distance);
+    EXPECT_EQ(state.active_session().camera, expected);
+    EXPECT_LT(state.active_session().camera.distance, before_pan.distance);
 }
 
 TEST_F(QaVerbs, ViewportSizeFallsBackToTheWindow) {

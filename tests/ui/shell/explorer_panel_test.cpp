@@ -468,21 +468,21 @@ protected:
 TEST_F(ExplorerActions, TemplateMakesANewPartThroughNewFromTemplate) {
     ASSERT_EQ(state.template_files.size(), 1u);
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
-    EXPECT_EQ(state.part.globals.at("t"), "4") << state.status_text;
+    EXPECT_EQ(state.active_session().part.globals.at("t"), "4") << state.status_text;
     EXPECT_EQ(state.status_text, "New part from template " + state.template_files[0].string());
 }
 
 TEST_F(ExplorerActions, TemplateWaitsBehindThePromptAndIsRefusedInAssemblyMode) {
     test::edit_part(state);
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
-    EXPECT_EQ(state.part.globals.at("w"), "10") << "unsaved work is never replaced without the prompt";
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "10") << "unsaved work is never replaced without the prompt";
     EXPECT_EQ(state.parked_command, command::new_from_template(0));
 
     state.parked_command.reset();
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
     EXPECT_FALSE(state.parked_command.has_value());
-    EXPECT_FALSE(state.part.globals.contains("t"));
+    EXPECT_FALSE(state.active_session().part.globals.contains("t"));
 }
 
 TEST_F(ExplorerActions, FolderOpensInXdgOpenAsItsOnlyArgument) {

@@ -24,7 +24,7 @@ namespace cad::ui {
 namespace {
 
 void make_unsaved(AppState& state) {
-    record_undo_and_apply(state.part_history, "add parameter", state.part, [](Document& d) { d.globals["w"] = "10"; });
+    record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part, [](Document& d) { d.globals["w"] = "10"; });
 }
 
 class Frames : public cad::test::TempDirTest {

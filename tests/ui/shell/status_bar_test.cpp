@@ -61,39 +61,39 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
     EXPECT_EQ(document_status(state), (DocumentStatusValue{S::Ready}));
     EXPECT_EQ(status_state_line(state), (StatusStateLine{"Ready", 9}));
 
-    insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
-    insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
+    insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
+    insert_feature_node(state.active_session().part, "Boss-Extrude2", ExtrudeBoss{});
     EXPECT_EQ(status_state_line(state), (StatusStateLine{"2 features to rebuild", 1}));
-    state.part.features.clear();
-    state.part.features_to_rebuild.clear();
+    state.active_session().part.features.clear();
+    state.active_session().part.features_to_rebuild.clear();
 
     fail("Boss-Extrude1", "profile is open");
     EXPECT_EQ(document_status(state).status, S::RebuildError);
     EXPECT_EQ(status_state_line(state), std::nullopt) << "the errors button says it";
-    state.rebuild_pending = true;
+    state.active_session().rebuild_pending = true;
     EXPECT_EQ(document_status(state).status, S::RebuildPending);
-    state.rebuild_generations.advance();
+    state.active_session().rebuild_generations.advance();
     EXPECT_EQ(document_status(state).status, S::Rebuilding) << "even though the last rebuild failed";
 
     state = test::test_app_state(dir);
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(document_status(state).status, S::Ready);
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(document_status(state).status, S::SolverIdle) << "mates never solved";
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(document_status(state).status, S::SolverIdle) << "no active sketch";
 
     const SketchId empty = add_sketch("Sketch1", sketch::new_sketch());
-    state.active_sketch = empty;
+    state.active_session().active_sketch = empty;
     EXPECT_EQ(document_status(state).status, S::EmptySketch);
     EXPECT_EQ(status_state_line(state), (StatusStateLine{"Under-constrained (empty sketch)", 5}));
 
     sketch::Sketch square = sketch::new_sketch();
     sketch::add_corner_rectangle(square, {0, 0}, {10, 10});
     const SketchId drawn = add_sketch("Sketch2", std::move(square));
-    state.active_sketch = drawn;
+    state.active_session().active_sketch = drawn;
     EXPECT_EQ(document_status(state).status, S::SolverIdle) << "not solved yet";
-    sketch::Sketch& sk = state.part.sketches.at(drawn).sketch;
+    sketch::Sketch& sk = state.active_session().part.sketches.at(drawn).sketch;
     sk.solve_state.state = sketch::UnderConstrained{1};
     EXPECT_EQ(status_state_line(state), (StatusStateLine{"Under-constrained (1 DOF)", 4})) << "no singular form";
     sk.solve_state.state = sketch::FullyConstrained{};
@@ -106,27 +106,27 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
 // active configuration, or below the rollback bar) does not, nor a mark that names no feature of
 // the history (a build stopped by an Undo that took its feature away).
 TEST_F(StatusBar, TheRebuildCountHoldsOnlyFeaturesTheRebuildBuilds) {
-    const FeatureId a = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
-    const FeatureId b = insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
-    const FeatureId c = insert_feature_node(state.part, "Cut-Extrude1", ExtrudeCut{});
-    for (const FeatureId& id : {a, b, c}) find_feature(state.part, id)->status = feature_status::Ok{};
+    const FeatureId a = insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
+    const FeatureId b = insert_feature_node(state.active_session().part, "Boss-Extrude2", ExtrudeBoss{});
+    const FeatureId c = insert_feature_node(state.active_session().part, "Cut-Extrude1", ExtrudeCut{});
+    for (const FeatureId& id : {a, b, c}) find_feature(state.active_session().part, id)->status = feature_status::Ok{};
     const auto line = [&] { return status_state_line(state)->text; };
     EXPECT_EQ(line(), "3 features to rebuild");
 
-    state.part.features_to_rebuild = {a, b, c, FeatureId::new_id()};
-    find_feature(state.part, b)->suppressed = true;
+    state.active_session().part.features_to_rebuild = {a, b, c, FeatureId::new_id()};
+    find_feature(state.active_session().part, b)->suppressed = true;
     EXPECT_EQ(line(), "2 features to rebuild") << "a suppressed feature and a stale mark do not wait";
-    state.part.rollback_index = 2;
+    state.active_session().part.rollback_index = 2;
     EXPECT_EQ(line(), "1 feature to rebuild") << "nor a feature below the rollback bar";
 
-    state.part.rollback_index.reset();
-    find_feature(state.part, b)->suppressed = false;
-    ASSERT_TRUE(new_configuration(state.part, "Short"));
-    ASSERT_TRUE(set_configuration_override(state.part, "Short", b, true));
-    state.part.features_to_rebuild = {b, FeatureId::new_id()};
+    state.active_session().part.rollback_index.reset();
+    find_feature(state.active_session().part, b)->suppressed = false;
+    ASSERT_TRUE(new_configuration(state.active_session().part, "Short"));
+    ASSERT_TRUE(set_configuration_override(state.active_session().part, "Short", b, true));
+    state.active_session().part.features_to_rebuild = {b, FeatureId::new_id()};
     EXPECT_EQ(line(), "1 feature to rebuild");
-    ASSERT_TRUE(apply_configuration(state.part, "Short"));
-    state.part.features_to_rebuild = {b, FeatureId::new_id()};
+    ASSERT_TRUE(apply_configuration(state.active_session().part, "Short"));
+    state.active_session().part.features_to_rebuild = {b, FeatureId::new_id()};
     EXPECT_EQ(line(), "Ready") << "suppressed by the active configuration";
 }
 
@@ -136,11 +136,11 @@ TEST_F(StatusBar, SnapshotCountsProblemsAndShowsTheSavedLabelForFourSeconds) {
     EXPECT_FALSE(s.first_problem);
     EXPECT_FALSE(s.saved_label);
 
-    state.rebuild_messages = {"unknown name \"D9\""};
+    state.active_session().rebuild_messages = {"unknown name \"D9\""};
     EXPECT_EQ(status_bar_snapshot(state, t0).first_problem, "Equations");
     fail("Boss-Extrude2", "no profile");
     fail("Fillet1", "radius too large");
-    state.rebuild_warnings = {{FeatureId::new_id(), "gauge"}};
+    state.active_session().rebuild_warnings = {{FeatureId::new_id(), "gauge"}};
     s = status_bar_snapshot(state, t0);
     EXPECT_EQ(s.first_problem, "Boss-Extrude2");
     EXPECT_EQ(s.problem_count, 3u) << "two features and one equation";
@@ -200,20 +200,20 @@ TEST_F(StatusBar, WorkStateHoverNamesKernelRebuildAndSave) {
 
 TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
     using R = ModeLineRole;
-    const FeatureId boss = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    const FeatureId boss = insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
     EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
               (std::vector<ModeStatusLine>{{"Selection: none"}}))
         << "\"Ready\" is not repeated";
 
     state.status_text = "Fillet created";
-    state.hovered = SelectionItem::face(boss.bytes(), 0);
+    state.active_session().hovered = SelectionItem::face(boss.bytes(), 0);
     EXPECT_EQ(
         mode_status_lines(state, status_bar_snapshot(state, t0)),
         (std::vector<ModeStatusLine>{
             {"Selection: none"}, {"Fillet created", std::nullopt, R::Status}, {"Hover: Face 1 of Boss-Extrude1"}}));
 
     state.status_text = "Ready";
-    state.editor_mode = EditorMode::Sketch3d;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
               (std::vector<ModeStatusLine>{{"Point/Line: click to place; switch plane in the viewport toolbar"}}))
         << "the prompt without any status message";
@@ -221,43 +221,43 @@ TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
 
 TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, t0));
-    state.rebuild_generations.advance();
-    const SteadyTime asked = state.rebuild_generations.asked;
+    state.active_session().rebuild_generations.advance();
+    const SteadyTime asked = state.active_session().rebuild_generations.asked;
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay / 2))
         << "a short rebuild shows nothing new";
     EXPECT_EQ(running_job_line_due(state, asked + kRunningJobDelay / 2), kRunningJobDelay / 2);
     EXPECT_EQ(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay),
               (RunningJobLine{"Rebuilding\u2026", {}, true}));
-    state.rebuild_generations.job->begin_step("CircularPattern1");
-    state.rebuild_generations.job->set_fraction(0.376);
+    state.active_session().rebuild_generations.job->begin_step("CircularPattern1");
+    state.active_session().rebuild_generations.job->set_fraction(0.376);
     EXPECT_EQ(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay),
               (RunningJobLine{"Rebuilding CircularPattern1\u2026", "37%", true}));
     EXPECT_FALSE(running_job_line_due(state, asked + kRunningJobDelay));
-    state.rebuild_generations.give_up();
+    state.active_session().rebuild_generations.give_up();
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay));
 
     // A preview is told as a rebuild is, with its progress and Cancel; a new feature is named as
     // its page will name it.
-    state.preview_generations.advance();
-    const SteadyTime previewed = state.preview_generations.asked;
+    state.active_session().preview_generations.advance();
+    const SteadyTime previewed = state.active_session().preview_generations.asked;
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay / 2))
         << "a short preview shows nothing new";
-    state.preview_generations.job->begin_step("Preview");
-    state.preview_generations.job->set_fraction(0.72);
+    state.active_session().preview_generations.job->begin_step("Preview");
+    state.active_session().preview_generations.job->set_fraction(0.72);
     state.part_mode->set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing CircularPattern1\u2026", "72%", true}));
     EXPECT_EQ(running_job_cancel_hover(state), "Stop the preview; the page keeps its values");
     state.part_mode->close_command();
-    state.preview_generations.job->begin_step("Boss");
+    state.active_session().preview_generations.job->begin_step("Boss");
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing Boss\u2026", {}, true}));
 
     // Its Cancel stops the preview alone.
-    const JobHandle job = state.preview_generations.job;
+    const JobHandle job = state.active_session().preview_generations.job;
     EXPECT_TRUE(stop_running_job(state));
     EXPECT_TRUE(job->cancelled());
-    EXPECT_FALSE(state.preview_generations.outstanding());
+    EXPECT_FALSE(state.active_session().preview_generations.outstanding());
     EXPECT_EQ(state.status_text, "Preview stopped at Boss; change a value to preview again.");
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay));
     EXPECT_FALSE(stop_running_job(state));
@@ -287,21 +287,21 @@ TEST(StatusRowGap, CentresTheMiddleGroupClearOfTheSelection) {
 TEST_F(StatusBar, BannerTextsAndUnitRows) {
     EXPECT_EQ(editing_banner_text(state), "Editing Part");
     const SketchId sk = add_sketch("Sketch7", sketch::new_sketch());
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sk;
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sk;
     EXPECT_EQ(editing_banner_text(state), "Editing Sketch7");
-    state.active_sketch = SketchId::new_id();
+    state.active_session().active_sketch = SketchId::new_id();
     EXPECT_EQ(editing_banner_text(state), "Editing ");
     const SketchId three_d = SketchId::new_id();
     sketch::Sketch3d yz;
     yz.active_plane = sketch::ActivePlane::YZ;
-    state.part.sketches_3d.emplace(three_d, Sketch3dNode{.name = "3DSketch1", .sketch = yz});
-    state.editor_mode = EditorMode::Sketch3d;
-    state.active_sketch = three_d;
+    state.active_session().part.sketches_3d.emplace(three_d, Sketch3dNode{.name = "3DSketch1", .sketch = yz});
+    state.active_session().editor_mode = EditorMode::Sketch3d;
+    state.active_session().active_sketch = three_d;
     EXPECT_EQ(editing_banner_text(state), "Editing 3DSketch1 (YZ)");
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(editing_banner_text(state), "Editing Drawing");
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(editing_banner_text(state), "Editing Assembly");
 
     EXPECT_EQ(units_label(UnitSystem::Inches), "Units: Inches");
@@ -311,7 +311,7 @@ TEST_F(StatusBar, BannerTextsAndUnitRows) {
 
 TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
     const auto sheet_with = [&](std::size_t dimensions, std::size_t annotations) {
-        DrawingSheetPage& page = state.drawing_mode->working;
+        DrawingSheetPage& page = state.active_session().drawing_mode->working;
         page.dimensions.assign(dimensions, Dimension{});
         page.annotations.annotations.assign(annotations, drawing_annotation::Note{});
     };
@@ -329,7 +329,7 @@ TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
         {EditorMode::Sketch, 1, 1, std::nullopt},
     };
     for (const Case& c : cases) {
-        state.editor_mode = c.mode;
+        state.active_session().editor_mode = c.mode;
         sheet_with(c.dimensions, c.annotations);
         EXPECT_EQ(drawing_status_counts(state), c.counts) << c.dimensions << " " << c.annotations;
     }
@@ -339,7 +339,7 @@ TEST_F(StatusBar, WhatsWrongRowsListEachFeatureOnce) {
     const FeatureId both = fail("Boss-Extrude1", "status text");
     const FeatureId only_status = fail("Fillet1", "radius too large");
     const FeatureId gone = FeatureId::new_id();
-    state.rebuild_errors = {{both, "rebuild text"}, {gone, "lost"}};
+    state.active_session().rebuild_errors = {{both, "rebuild text"}, {gone, "lost"}};
     const std::vector<ProblemRow> rows = whats_wrong_window_rows(state);
     const std::vector<ProblemRow> expected{{both, "Boss-Extrude1", "rebuild text", true},
                                            {gone, "(removed feature)", "lost", false},

@@ -82,7 +82,7 @@ protected:
     }
     void edit() {
         change_document_units(state,
-                              state.part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
+                              state.active_session().part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
     }
     void save_as(const fs::path& target) {
         arm_file_dialog(FileDialogContext{state}, DialogKind::Save, target);
@@ -120,9 +120,9 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
 
     auto back = load_part_file(target);
     ASSERT_TRUE(back) << state.status_text;
-    EXPECT_EQ(back->units, state.part.units);
+    EXPECT_EQ(back->units, state.active_session().part.units);
     EXPECT_EQ(state.status_text, "Saved " + target.string());
-    EXPECT_EQ(state.file_path, target);
+    EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_FALSE(session_has_unsaved_changes(state));
     EXPECT_EQ(window_title(state), "bracket.cadpart - Korvex CAD");
     ASSERT_TRUE(state.last_save.has_value());
@@ -136,28 +136,28 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
 // an undo keeps it. A file opened keeps the name it holds, so the open document and the file stay
 // one and the same to the drawings that record its fingerprint.
 TEST_F(AppFilesTest, TheDocumentIsNamedByItsFile) {
-    ASSERT_EQ(state.part.meta.name, "Part1");
+    ASSERT_EQ(state.active_session().part.meta.name, "Part1");
     edit();
     const fs::path plate = docs() / "plate.cadpart";
     save_as(plate);
-    EXPECT_EQ(state.part.meta.name, "plate");
+    EXPECT_EQ(state.active_session().part.meta.name, "plate");
     EXPECT_EQ(active_document_title(state), "plate");
     auto back = load_part_file(plate);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->meta.name, "plate");
     execute_app_command(state, AppCommand(CommandKind::Undo));
-    EXPECT_EQ(state.part.meta.name, "plate") << "the units come back, the name stays";
+    EXPECT_EQ(state.active_session().part.meta.name, "plate") << "the units come back, the name stays";
 
     // A failed save keeps the name it had.
     save_as(docs() / "missing" / "other.cadpart");
     EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
-    EXPECT_EQ(state.part.meta.name, "plate");
+    EXPECT_EQ(state.active_session().part.meta.name, "plate");
 
     const fs::path copy = docs() / "copy of plate.cadpart";
     fs::copy_file(plate, copy);
     open(copy);
-    ASSERT_EQ(state.file_path, copy) << state.status_text;
-    EXPECT_EQ(state.part.meta.name, "plate");
+    ASSERT_EQ(state.active_session().file_path, copy) << state.status_text;
+    EXPECT_EQ(state.active_session().part.meta.name, "plate");
     EXPECT_FALSE(session_has_unsaved_changes(state)) << "opening changes nothing in the document";
 }
 
@@ -176,7 +176,7 @@ TEST_F(AppFilesTest, SaveAsExtensionRules) {
         save_as(target);
         EXPECT_EQ(fs::exists(target), c.written) << c.name;
         if (c.written) {
-            EXPECT_EQ(state.file_path, target) << c.name;
+            EXPECT_EQ(state.active_session().file_path, target) << c.name;
         } else {
             EXPECT_EQ(state.status_text, refused) << c.name;
             EXPECT_EQ(state.save_failure, refused) << c.name;
@@ -199,7 +199,7 @@ TEST_F(AppFilesTest, SaveOfAnUntitledPartAsksWhereAndSaveOfATitledOneDoesNot) {
     edit();
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "a titled part is saved to its file";
-    EXPECT_EQ(load_part_file(target)->units, state.part.units);
+    EXPECT_EQ(load_part_file(target)->units, state.active_session().part.units);
     EXPECT_FALSE(session_has_unsaved_changes(state));
 }
 
@@ -212,7 +212,7 @@ TEST_F(AppFilesTest, APartOpenedThroughALinkIsSavedAndBackedUpWhereTheLinkLeads)
     const fs::path link = dir.path() / "project" / "bracket.cadpart";
     fs::create_symlink("../docs/bracket.cadpart", link);
     open(link);
-    ASSERT_EQ(state.file_path, link) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, link) << state.status_text;
     edit();
     const auto jobs = serialize_autosave_jobs(state, state.autosave_dir, [] { return 43; });
     ASSERT_EQ(jobs.jobs.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(AppFilesTest, APartOpenedThroughALinkIsSavedAndBackedUpWhereTheLinkLeads)
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(load_part_file(real)->units, state.part.units);
+    EXPECT_EQ(load_part_file(real)->units, state.active_session().part.units);
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path() / "project"), {}), std::vector<fs::path>{link});
 
     // A link to nothing is refused with the reason, and the link is left as it was.
@@ -240,11 +240,11 @@ TEST_F(AppFilesTest, LongNamesSaveUpToTheLimitAndTheStatusSaysWhenTheNameIsTooLo
     const fs::path longest = docs() / (std::string(247, 'n') + ".cadpart");
     edit();
     save_as(longest);
-    ASSERT_EQ(state.file_path, longest) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, longest) << state.status_text;
     edit();
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
-    EXPECT_EQ(load_part_file(longest)->units, state.part.units);
+    EXPECT_EQ(load_part_file(longest)->units, state.active_session().part.units);
 
     const fs::path too_long = docs() / (std::string(248, 'n') + ".cadpart");
     edit();
@@ -262,7 +262,7 @@ TEST_F(AppFilesTest, AFailedSaveKeepsTheDocumentUnsavedAndShowsWhy) {
     EXPECT_TRUE(state.status_text.starts_with("Save failed: io: cannot save ")) << state.status_text;
     EXPECT_EQ(state.save_failure, state.status_text);
     EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
     EXPECT_FALSE(state.last_save.has_value());
 
     // The next save that succeeds is recorded and the failure is over.
@@ -280,7 +280,7 @@ TEST_F(AppFilesTest, DialogsThatAreCancelledOrCannotOpen) {
     dialogs->results = {platform::DialogChoice{}};
     execute_app_command(state, AppCommand(CommandKind::SaveAs));
     EXPECT_EQ(state.status_text, "before") << "a cancel changes nothing, not even the status line";
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
 
     dialogs->results = {std::unexpected(std::string("no display for the file chooser"))};
     execute_app_command(state, AppCommand(CommandKind::SaveAs));
@@ -308,12 +308,12 @@ TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
     fs::create_directories(state.autosave_dir);
     std::ofstream(untitled_backup) << "{}";
     std::ofstream(autosave_path_for(first)) << "{}";
-    state.autosave_paths[DocumentKind::Part] = untitled_backup;
+    state.active_session().autosave_paths[DocumentKind::Part] = untitled_backup;
 
     edit();
     const fs::path second = docs() / "second.cadpart";
     save_as(second);
-    EXPECT_EQ(state.file_path, second);
+    EXPECT_EQ(state.active_session().file_path, second);
     EXPECT_FALSE(fs::exists(autosave_path_for(first))) << "the old file's backup";
     EXPECT_FALSE(fs::exists(untitled_backup));
     EXPECT_EQ(state.recent_files.paths, (std::vector<fs::path>{second, first}));
@@ -329,27 +329,27 @@ TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     state.equations_dialog_open = true;
     state.status_text = "New part";
     open(p);
-    ASSERT_EQ(state.file_path, p) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.explorer.open, 0) << "the explorer a file is opened from closes";
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the old part's plane pick";
     EXPECT_FALSE(state.equations_dialog_open);
     EXPECT_EQ(state.status_text, "Ready") << "the rebuild's report comes next";
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
     EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_EQ(state.recent_files.paths.front(), p);
 
     // A second file opens beside it; opening the first again switches back without reading.
     const fs::path q = part_file("shaft");
     open(q);
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.file_path, q);
+    EXPECT_EQ(state.active_session().file_path, q);
     state.explorer.open = 1;
     open(p);
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.file_path, p);
+    EXPECT_EQ(state.active_session().file_path, p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
     EXPECT_EQ(state.explorer.open, 0);
 }
@@ -381,12 +381,12 @@ TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
         {dir.write("docs/a.CADASM", "{}"), "Open failed: "},
         {dir.write("docs/d.CadDraw", "{}"), "Open drawing failed: "},
     };
-    const std::string name = state.part.meta.name;
+    const std::string name = state.active_session().part.meta.name;
     for (const Case& c : cases) {
         open(c.path);
         EXPECT_TRUE(state.status_text.starts_with(c.status)) << c.path << ": " << state.status_text;
         EXPECT_EQ(state.tabs.size(), 1u) << c.path;
-        EXPECT_EQ(state.part.meta.name, name) << c.path;
+        EXPECT_EQ(state.active_session().part.meta.name, name) << c.path;
         EXPECT_TRUE(session_has_unsaved_changes(state)) << c.path;
         EXPECT_TRUE(state.recent_files.paths.empty()) << c.path;
     }
@@ -417,7 +417,7 @@ TEST_F(AppFilesTest, OpenRecentOfAMissingOrBrokenFile) {
     EXPECT_EQ(state.recent_files.paths.size(), 3u) << "a file still there stays listed";
 
     execute_app_command(state, command::open_recent(index_of(kept)));
-    EXPECT_EQ(state.file_path, kept);
+    EXPECT_EQ(state.active_session().file_path, kept);
     EXPECT_EQ(state.recent_files.paths.front(), kept);
     EXPECT_EQ(state.tabs.size(), 1u);
 }
@@ -432,11 +432,11 @@ TEST_F(AppFilesTest, APartHoldingANullNumberOpensAndTheStatusSaysItTookItsDefaul
     const fs::path p = docs() / "bracket.cadpart";
     ASSERT_TRUE(save_part_file(d, p));
     open(p);
-    ASSERT_EQ(state.file_path, p) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.status_text,
               "Opened " + p.string() + " \u2014 1 number the file held as null was read as its default");
     const Vec2 offset =
-        state.part.sketches.at(test::fixed_id<SketchId>(1)).sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
+        state.active_session().part.sketches.at(test::fixed_id<SketchId>(1)).sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
     EXPECT_EQ(offset, (Vec2{1.5, 0.0}));
 }
 
@@ -462,24 +462,24 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     state.default_units = UnitSystem::Inches;
     execute_app_command(state, AppCommand(CommandKind::NewPart));
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
 
     edit();
     const fs::path backup = state.autosave_dir / "unsaved-7.cadpart";
     fs::create_directories(state.autosave_dir);
     std::ofstream(backup) << "{}";
-    state.autosave_paths[DocumentKind::Part] = backup;
+    state.active_session().autosave_paths[DocumentKind::Part] = backup;
     execute_app_command(state, AppCommand(CommandKind::NewPart));
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.part.meta.name, "Part2");
+    EXPECT_EQ(state.active_session().part.meta.name, "Part2");
     EXPECT_EQ(state.status_text, "New part");
     EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_FALSE(state.file_path);
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_FALSE(state.active_session().file_path);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
     EXPECT_TRUE(fs::exists(backup)) << "the edited tab keeps its backup";
 
     // The reset of a tab removes the backups written for its untitled documents.
-    state.autosave_paths[DocumentKind::Part] = backup;
+    state.active_session().autosave_paths[DocumentKind::Part] = backup;
     state.explorer.open = 1;
     state.part_mode->sheet_metal_tables_open = true;
     reset_to_new_part(state);
@@ -526,9 +526,9 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     execute_app_command(state, command::new_from_template(1));
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.status_text, "New part from template " + (state.templates_dir / "plate.cadpart").string());
-    EXPECT_EQ(state.part.meta.name, "Plate");
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
-    EXPECT_FALSE(state.file_path);
+    EXPECT_EQ(state.active_session().part.meta.name, "Plate");
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
+    EXPECT_FALSE(state.active_session().file_path);
     EXPECT_FALSE(session_has_unsaved_changes(state));
     EXPECT_TRUE(state.recent_files.paths.empty()) << "templates are not recent files";
 
@@ -536,7 +536,7 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(dialogs->kinds, std::vector<DialogKind>{DialogKind::Save}) << "an untitled part saves through Save As";
 
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     cmd_save_as_template(state);
     EXPECT_EQ(state.status_text, "Part templates are unavailable for assemblies");
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "no dialog for a template of an assembly";
@@ -546,7 +546,7 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
 
 // One recorded assembly edit, as every assembly command makes it.
 void edit_assembly(AppState& state, const std::string& component) {
-    record_undo_and_apply(state.assembly_history, "add component", state.assembly, [&](AssemblyDoc& a) {
+    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly, [&](AssemblyDoc& a) {
         new_component_instance(a, component, RelativePath{component + ".cadpart"});
     });
 }
@@ -555,42 +555,42 @@ TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
     const fs::path old_backup = state.autosave_dir / "unsaved-7.cadasm";
     fs::create_directories(state.autosave_dir);
     std::ofstream(old_backup) << "{}";
-    state.autosave_paths[DocumentKind::Assembly] = old_backup;
+    state.active_session().autosave_paths[DocumentKind::Assembly] = old_backup;
 
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly, new_assembly_document("Assembly1"));
-    EXPECT_EQ(state.part.meta.name, "Part1");
-    EXPECT_FALSE(state.file_path);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly, new_assembly_document("Assembly1"));
+    EXPECT_EQ(state.active_session().part.meta.name, "Part1");
+    EXPECT_FALSE(state.active_session().file_path);
     EXPECT_FALSE(session_has_unsaved_changes(state));
     EXPECT_EQ(state.status_text, "New assembly");
     EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
     EXPECT_FALSE(fs::exists(old_backup)) << "the tab's untitled backups go with its documents";
-    EXPECT_TRUE(state.autosave_paths.empty());
+    EXPECT_TRUE(state.active_session().autosave_paths.empty());
 
     // The title marks the unsaved edit, and undoing it back to the saved state removes the mark.
     edit_assembly(state, "Bracket");
     EXPECT_EQ(window_title(state), "Assembly1 * - Korvex CAD");
-    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
     EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
 
     // A second one in the blank assembly tab still takes the next name.
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     EXPECT_EQ(state.tabs.size(), 1u);
-    EXPECT_EQ(state.assembly.meta.name, "Assembly2");
+    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly2");
 
     // A tab holding work is kept: the new assembly opens beside it, and the edits stay there.
     edit_assembly(state, "Bracket");
-    state.selection = {SelectionItem{}};
+    state.active_session().selection = {SelectionItem{}};
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     ASSERT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.assembly.meta.name, "Assembly3");
-    EXPECT_TRUE(state.assembly.components.empty());
-    EXPECT_TRUE(state.assembly_history.undo_entries.empty());
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly3");
+    EXPECT_TRUE(state.active_session().assembly.components.empty());
+    EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
     ASSERT_TRUE(switch_to_tab(state, 0));
-    EXPECT_EQ(state.assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
     EXPECT_TRUE(session_has_unsaved_changes(state));
 }
 
@@ -607,10 +607,10 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 
     auto back = load_assembly_file(target);
     ASSERT_TRUE(back) << state.status_text;
-    EXPECT_EQ(*back, state.assembly);
+    EXPECT_EQ(*back, state.active_session().assembly);
     EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart")) << "the tab's part is not written";
     EXPECT_EQ(state.status_text, "Saved " + target.string());
-    EXPECT_EQ(state.file_path, target);
+    EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_FALSE(session_has_unsaved_changes(state));
     EXPECT_EQ(window_title(state), "gearbox.cadasm - Korvex CAD");
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
@@ -639,13 +639,13 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     const fs::path target = assembly_saved_off_the_frame();
     EXPECT_EQ(state.status_text, "Saving " + target.string());
-    ASSERT_TRUE(state.assembly_save);
+    ASSERT_TRUE(state.active_session().assembly_save);
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "not saved before the file is there";
     edit_assembly(state, "Shaft");  // while the file is written
     ASSERT_TRUE(finish_assembly_save(state, true));
-    EXPECT_FALSE(state.assembly_save);
+    EXPECT_FALSE(state.active_session().assembly_save);
     EXPECT_EQ(state.status_text, "Saved " + target.string());
-    EXPECT_EQ(state.file_path, target);
+    EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_EQ(load_assembly_file(target)->components.size(), 1u) << "the assembly as it was when saved";
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "the edit made meanwhile is not in the file";
     EXPECT_FALSE(finish_assembly_save(state, true)) << "nothing left on its way";
@@ -670,8 +670,8 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     save_as(docs() / "missing-folder" / "other.cadasm");
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
-    EXPECT_EQ(state.assembly.meta.name, "gearbox");
-    EXPECT_EQ(state.file_path, target);
+    EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
+    EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_TRUE(session_has_unsaved_changes(state));
 }
 
@@ -689,10 +689,10 @@ TEST_F(AppFilesTest, AnAssemblySaveOffTheFrameOverAReplacedFileIsHeldAndAsks) {
     EXPECT_FALSE(state.save_failure) << "nothing failed: the user is asked";
     ASSERT_TRUE(state.file_changed_prompt);
     EXPECT_EQ(state.file_changed_prompt->kind, DocumentKind::Assembly);
-    EXPECT_EQ(state.file_changed_prompt->session_id, state.id);
+    EXPECT_EQ(state.file_changed_prompt->session_id, state.active_session().id);
     EXPECT_EQ(load_assembly_file(target)->meta.name, "Theirs");
     EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_EQ(state.assembly.meta.name, "gearbox");
+    EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
 
     resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
     ASSERT_TRUE(finish_assembly_save(state, true));
@@ -705,11 +705,11 @@ TEST_F(AppFilesTest, AnAssemblySaveOffTheFrameOverAReplacedFileIsHeldAndAsks) {
 // same, into that tab, and the tab now shown keeps its own document.
 TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
     const fs::path target = assembly_saved_off_the_frame();
-    ASSERT_TRUE(state.assembly_save);
-    const std::uint64_t saved_tab = state.id;
+    ASSERT_TRUE(state.active_session().assembly_save);
+    const std::uint64_t saved_tab = state.active_session().id;
     const std::size_t saved_index = state.active_tab;
     push_session_tab(state, new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
-    ASSERT_NE(state.id, saved_tab);
+    ASSERT_NE(state.active_session().id, saved_tab);
 
     const DocumentSession& left = *state.tabs.at(saved_index);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -721,8 +721,8 @@ TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(left.file_path, target);
     EXPECT_FALSE(session_has_unsaved_changes(left));
-    EXPECT_FALSE(state.file_path) << "the tab shown keeps its own document";
-    EXPECT_EQ(state.part.meta.name, "Other");
+    EXPECT_FALSE(state.active_session().file_path) << "the tab shown keeps its own document";
+    EXPECT_EQ(state.active_session().part.meta.name, "Other");
     EXPECT_EQ(load_assembly_file(target)->components.size(), 1u);
 }
 
@@ -735,17 +735,17 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     const AssemblyDoc on_disk = *load_assembly_file(p);
 
     edit();  // the part tab holds work: the assembly needs a tab of its own
-    state.fit_view_after_rebuild = true;
+    state.active_session().fit_view_after_rebuild = true;
     state.explorer.open = 1;
     open(p);
-    ASSERT_EQ(state.file_path, p) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly, on_disk);
-    EXPECT_TRUE(state.assembly_history.undo_entries.empty());
-    EXPECT_TRUE(state.part.features.empty()) << "a fresh part beside the assembly";
-    EXPECT_FALSE(state.fit_view_after_rebuild);
-    EXPECT_FALSE(state.rebuild_pending) << "no part to rebuild";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly, on_disk);
+    EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part.features.empty()) << "a fresh part beside the assembly";
+    EXPECT_FALSE(state.active_session().fit_view_after_rebuild);
+    EXPECT_FALSE(state.active_session().rebuild_pending) << "no part to rebuild";
     EXPECT_FALSE(session_has_unsaved_changes(state));
     EXPECT_EQ(window_title(state), "gearbox.CADASM - Korvex CAD");
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{p});
@@ -756,14 +756,14 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     edit_assembly(state, "Extra");
     open(q);
     EXPECT_EQ(state.tabs.size(), 3u);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(window_title(state), "shaft.cadpart - Korvex CAD");
 
     // The assembly's own file switches back to its tab without reading it again.
     open(p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly.components.size(), 2u) << "the unsaved edit is still there";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 2u) << "the unsaved edit is still there";
 
     // A recent assembly that is gone leaves the list.
     const fs::path gone = docs() / "gone.cadasm";
@@ -801,7 +801,7 @@ TEST_F(AppFilesTest, AutosaveOfAnAssemblyTabBacksUpTheAssembly) {
     EXPECT_EQ(untitled.jobs[0].target, unsaved_autosave_path(state.autosave_dir, 41, DocumentKind::Assembly));
     auto backed_up = parse_assembly_file_text(untitled.jobs[0].bytes);
     ASSERT_TRUE(backed_up);
-    EXPECT_EQ(backed_up->assembly, state.assembly);
+    EXPECT_EQ(backed_up->assembly, state.active_session().assembly);
 
     save_as(docs() / "frame.cadasm");
     edit_assembly(state, "Shaft");
@@ -836,7 +836,7 @@ TEST_F(AppFilesTest, SessionSummariesLeaveEveryTabAsItWas) {
     EXPECT_FALSE(summaries[1].dirty);
     EXPECT_FALSE(summaries[1].active);
     EXPECT_EQ(state.active_tab, 0u);
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
     ASSERT_TRUE(state.tabs[1]);
     EXPECT_EQ(state.tabs[1]->file_path, p);
 }
@@ -852,13 +852,13 @@ TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
     EXPECT_EQ(assembly.document_name, "Assembly1");
     EXPECT_EQ(assembly.edit_counter, 2u);
 
-    state.editor_mode = EditorMode::Drawing;
-    state.file_path = docs() / "frame.cadasm";
+    state.active_session().editor_mode = EditorMode::Drawing;
+    state.active_session().file_path = docs() / "frame.cadasm";
     const SessionSummary unsaved = summarize_live_session(state, 0, true);
     EXPECT_EQ(unsaved.kind, "Drawing");
     EXPECT_EQ(unsaved.path, std::nullopt);
     EXPECT_EQ(unsaved.document_name, active_document_title(state));
-    state.drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
+    state.active_session().drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
     const SessionSummary saved = summarize_live_session(state, 0, true);
     EXPECT_EQ(saved.path, (docs() / "frame sheet.caddraw").string());
     EXPECT_EQ(saved.document_name, "frame sheet");
@@ -911,9 +911,9 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
 
     write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
     open_document_file(state, file, false);
-    ASSERT_EQ(state.editor_mode, EditorMode::Assembly) << state.status_text;
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << state.status_text;
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "
               "conflicting mates: none");

@@ -117,16 +117,16 @@ TEST_F(DrawingFilesTest, ACountedDrawingSaveRaisesTheGenerationOnlyWhenItWrote) 
 TEST_F(DrawingFilesTest, OpenGivesACleanDrawingTabTitledByItsFile) {
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.status_text, "Opened drawing " + p.string());
     EXPECT_EQ(drawing_path_of(state), p);
-    EXPECT_FALSE(state.file_path) << "the model is not the drawing's file";
+    EXPECT_FALSE(state.active_session().file_path) << "the model is not the drawing's file";
     EXPECT_EQ(session_tab_title(state), "bracket");
     EXPECT_FALSE(session_has_unsaved_changes(state));
     EXPECT_TRUE(collect_unsaved_documents(state).empty());
     EXPECT_EQ(state.recent_files.paths.front(), p);
-    EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
-    ASSERT_TRUE(state.drawing_mode->baseline);
+    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
+    ASSERT_TRUE(state.active_session().drawing_mode->baseline);
     // Opening it again switches to the tab instead of reading it twice.
     open_or_activate_files(state, p, false);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
@@ -137,7 +137,7 @@ TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {
     const fs::path broken = dir.write("docs/broken.caddraw", "{\"format_version\": 1, \"sheets\": ");
     open_or_activate_files(state, broken, false);
     EXPECT_TRUE(state.status_text.starts_with("Open drawing failed: ")) << state.status_text;
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(state.recent_files.paths.empty());
 
     DrawingDocument d = one_view_drawing();
@@ -146,7 +146,7 @@ TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {
     open_or_activate_files(state, stale, false);
     EXPECT_EQ(state.status_text, "Opened drawing " + stale.string() +
                                      " \u2014 source changed or unavailable; saved drawing geometry retained");
-    EXPECT_TRUE(state.drawing_mode->working.source_stale);
+    EXPECT_TRUE(state.active_session().drawing_mode->working.source_stale);
 }
 
 TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
@@ -164,17 +164,17 @@ TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
 
     auto reopened = load_drawing_file(p);
     ASSERT_TRUE(reopened) << reopened.error().to_string();
-    EXPECT_TRUE(same_drawing(*reopened, collect_drawing_sheets(*state.drawing_mode)));
+    EXPECT_TRUE(same_drawing(*reopened, collect_drawing_sheets(*state.active_session().drawing_mode)));
 }
 
 TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     add_note("M6 THRU");
-    state.file_path = dir.path() / "docs" / "bracket.cadpart";
-    state.part_history.current_revision = state.part_saved_revision + 1;
+    state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
+    state.active_session().part_history.current_revision = state.active_session().part_saved_revision + 1;
     EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
-    state.file_path = dir.path() / "docs" / "plate.cadpart";
+    state.active_session().file_path = dir.path() / "docs" / "plate.cadpart";
     EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"plate", "bracket"})) << "apart by name";
 }
 
@@ -183,7 +183,7 @@ TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
                         drawing_mode_from_views(one_view_drawing().sheets[0].sheet.layers,
                                                 one_view_drawing().sheets[0].views, std::nullopt),
                         std::nullopt);
-    state.drawing_mode->working.title_block.part = "Bracket";
+    state.active_session().drawing_mode->working.title_block.part = "Bracket";
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "a generated drawing has something to lose";
 
     dialogs->results.push_back(platform::DialogChoice{dir.path() / "docs" / "bracket.cadpart"});
@@ -210,7 +210,7 @@ TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBrin
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     add_note("backed up");
-    const DrawingDocument canvas = collect_drawing_sheets(*state.drawing_mode);
+    const DrawingDocument canvas = collect_drawing_sheets(*state.active_session().drawing_mode);
 
     auto written = autosave_now(state);
     ASSERT_TRUE(written) << written.error();
@@ -221,14 +221,14 @@ TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBrin
     EXPECT_TRUE(same_drawing(*read, canvas));
 
     // The next run offers the backup; recovering it gives the drawing back, unsaved.
-    state.editor_mode = EditorMode::Part;
-    *state.drawing_mode = default_drawing_mode_state();
+    state.active_session().editor_mode = EditorMode::Part;
+    *state.active_session().drawing_mode = default_drawing_mode_state();
     state.recovery_candidate = RecoveryCandidate{backup, p};
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(drawing_path_of(state), p);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.drawing_mode), canvas));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.active_session().drawing_mode), canvas));
     EXPECT_TRUE(session_has_unsaved_changes(state)) << "restored and not saved since";
 }
 
@@ -237,18 +237,18 @@ TEST_F(DrawingFilesTest, DrawingCommands) {
     // An empty sheet takes no annotation tool; Model View needs no views and says what to do.
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
     cmd_choose_drawing_tool(DrawingContext{state}, K::Note);
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Select);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Select);
     cmd_choose_drawing_tool(DrawingContext{state}, K::ModelView);
-    EXPECT_EQ(state.drawing_mode->active_tool, K::ModelView);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::ModelView);
     EXPECT_EQ(state.status_text,
               "Model View: choose the orientation and scale, then click the sheet where the view goes");
 
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Dimension);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Dimension);
     execute_app_command(state, command::drawing_tool(DrawingTool::Note));
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Note);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Note);
 
     state.status_text = "unchanged";
     execute_app_command(state, AppCommand(CommandKind::Undo));
@@ -256,15 +256,15 @@ TEST_F(DrawingFilesTest, DrawingCommands) {
     add_note("one");
     execute_app_command(state, AppCommand(CommandKind::Undo));
     EXPECT_EQ(state.status_text, "Undo drawing edit");
-    EXPECT_TRUE(state.drawing_mode->working.annotations.annotations.empty());
+    EXPECT_TRUE(state.active_session().drawing_mode->working.annotations.annotations.empty());
     execute_app_command(state, AppCommand(CommandKind::Redo));
     EXPECT_EQ(state.status_text, "Redo drawing edit");
-    EXPECT_EQ(state.drawing_mode->working.annotations.annotations.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->working.annotations.annotations.size(), 1u);
 
     // A drawing changed since it was opened asks before it goes.
     execute_app_command(state, AppCommand(CommandKind::DrawingReturnToModel));
-    EXPECT_TRUE(state.drawing_mode->return_prompt_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
+    EXPECT_TRUE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
 }
 
 }  // namespace

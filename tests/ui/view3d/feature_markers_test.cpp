@@ -50,7 +50,7 @@ TEST_F(Markers, NearestWithinEightPixels) {
     const FeatureId b = point({20, 0, 0});  // 10 pixels from a
     const FeatureId frame = system({-100, 0, 0});
     point({0, 0, 0});                                            // on a, later: never nearer than a
-    insert_feature_node(state.part, "Point", ReferencePoint{});  // unresolved: no position
+    insert_feature_node(state.active_session().part, "Point", ReferencePoint{});  // unresolved: no position
     struct Case {
         const char* what;
         Pos2 pointer;
@@ -71,20 +71,20 @@ TEST_F(Markers, NearestWithinEightPixels) {
 
 TEST_F(Markers, HiddenAndSuppressedAreNotPicked) {
     const FeatureId hidden = point({0, 0, 0});
-    state.part.datum_visibility[hidden] = false;
+    state.active_session().part.datum_visibility[hidden] = false;
     const FeatureId suppressed = system({0, 0, 0});
-    state.part.features.back().suppressed = true;
+    state.active_session().part.features.back().suppressed = true;
     (void)suppressed;
     EXPECT_EQ(pick_feature_marker(state, kMarkerView, screen({0, 0, 0})), std::nullopt);
-    state.part.datum_visibility[hidden] = true;
+    state.active_session().part.datum_visibility[hidden] = true;
     EXPECT_EQ(pick_feature_marker(state, kMarkerView, screen({0, 0, 0})), hidden);
 }
 
 TEST_F(Markers, AClickOnAMarkerSelectsItsFeature) {
     const FeatureId p = point({0, 0, 0});
     route_part_pointer(state, {}, {.click = screen({0, 0, 0}, 3, 0), .view_size = kMarkerView.size()});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], SelectionItem::feature(p)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], SelectionItem::feature(p)));
     EXPECT_EQ(state.status_text, "Feature selected");
 }
 

@@ -69,7 +69,7 @@ std::vector<sketch::EntityGeo> rectangle(Vec2 a, Vec2 b) {
 }
 
 const TopologyDescription& topology_of(const AppState& state, const FeatureId& feature) {
-    return *state.rebuild_result.feature_results.at(feature).topology;
+    return *state.active_session().rebuild_result.feature_results.at(feature).topology;
 }
 
 std::uint32_t face_with_normal(const AppState& state, const FeatureId& feature, Vec3 normal) {
@@ -407,7 +407,7 @@ TEST(MeasureReport, Messages) {
     EXPECT_EQ(measure_panel(ConstViewContext{state}).message, std::string(kMeasureNothingYet));
     EXPECT_TRUE(measure_panel(ConstViewContext{state}).rows.empty());
 
-    state.selection = {SelectionItem::reference_plane(1)};
+    state.active_session().selection = {SelectionItem::reference_plane(1)};
     EXPECT_EQ(measure_panel(ConstViewContext{state}).message, std::string(kMeasureNothingMeasurable));
 }
 

@@ -102,12 +102,12 @@ TEST(SectionHandle, ADragBackRestoresTheOffsetExactlyAndADoubleClickFlipsTheSide
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.camera = fine_top_view();
-    state.camera.target = {0, 0, 0};
-    camera_set_standard_view(state.camera, StandardView::Front);
-    state.section_view_enabled = true;
-    state.section_plane = RefPlane::XY;  // XY: the handle moves up the screen with the offset
-    state.section_offset = 2;
+    state.active_session().camera = fine_top_view();
+    state.active_session().camera.target = {0, 0, 0};
+    camera_set_standard_view(state.active_session().camera, StandardView::Front);
+    state.active_session().section_view_enabled = true;
+    state.active_session().section_plane = RefPlane::XY;  // XY: the handle moves up the screen with the offset
+    state.active_session().section_offset = 2;
     const auto handle = section_handle_position(state, kHandleView);
     ASSERT_TRUE(handle);
 
@@ -116,37 +116,37 @@ TEST(SectionHandle, ADragBackRestoresTheOffsetExactlyAndADoubleClickFlipsTheSide
     far.press = handle->at + Pos2{60, 0};
     far.pointer = far.press;
     EXPECT_FALSE(section_handle_step(state, kHandleView, far));
-    EXPECT_FALSE(state.section_drag_active);
+    EXPECT_FALSE(state.active_session().section_drag_active);
 
     HandlePointer in;
     in.drag_started = true;
     in.press = handle->at + Pos2{3, 0};
     in.pointer = *in.press + handle->per_mm * 4.0f;
     EXPECT_TRUE(section_handle_step(state, kHandleView, in));
-    EXPECT_TRUE(state.section_drag_active);
-    EXPECT_NEAR(state.section_offset, 6, 1e-5);
+    EXPECT_TRUE(state.active_session().section_drag_active);
+    EXPECT_NEAR(state.active_session().section_offset, 6, 1e-5);
     in.drag_started = false;
     in.pointer = in.press;
     EXPECT_TRUE(section_handle_step(state, kHandleView, in));
-    EXPECT_EQ(state.section_offset, 2);
+    EXPECT_EQ(state.active_session().section_offset, 2);
     in.drag_stopped = true;
     section_handle_step(state, kHandleView, in);
-    EXPECT_FALSE(state.section_drag_active);
+    EXPECT_FALSE(state.active_session().section_drag_active);
 
     // A double click on the handle flips the kept side and drops the clips; one beside it does not.
-    state.section_status_text = "Section: 1 body";
+    state.active_session().section_status_text = "Section: 1 body";
     HandlePointer twice;
     twice.double_clicked = true;
     twice.pointer = handle->at + Pos2{60, 0};
     EXPECT_FALSE(section_handle_step(state, kHandleView, twice));
-    EXPECT_FALSE(state.section_flip);
+    EXPECT_FALSE(state.active_session().section_flip);
     twice.pointer = handle->at + Pos2{3, 0};
     EXPECT_TRUE(section_handle_step(state, kHandleView, twice));
-    EXPECT_TRUE(state.section_flip);
-    EXPECT_FALSE(state.section_status_text);
-    EXPECT_EQ(state.section_offset, 2);
+    EXPECT_TRUE(state.active_session().section_flip);
+    EXPECT_FALSE(state.active_session().section_status_text);
+    EXPECT_EQ(state.active_session().section_offset, 2);
     EXPECT_TRUE(section_handle_step(state, kHandleView, twice));
-    EXPECT_FALSE(state.section_flip);
+    EXPECT_FALSE(state.active_session().section_flip);
 }
 
 // A 10 mm block rebuilt by the real kernel, its Extrude selected, seen from the front at five

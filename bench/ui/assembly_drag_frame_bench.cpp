@@ -70,10 +70,10 @@ struct Bench {
         state.active_session().editor_mode = EditorMode::Assembly;
         state.active_session().file_path = folder.path() / "stack.cadasm";
         state.active_session().assembly = std::move(assembly);
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
 
-        const ComponentEntityCache entities = component_entity_cache(state);
+        const ComponentEntityCache entities = component_entity_cache(state.active_session());
         std::vector<MateDef>& mates = state.active_session().assembly.mates;
         for (MateDef& m : mates_to_origin(ids[0], "B0")) mates.push_back(std::move(m));
         for (int i = 1; i < kComponents; ++i) {

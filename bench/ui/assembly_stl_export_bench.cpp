@@ -56,7 +56,7 @@ struct LoadedAssembly {
         }
         state.active_session().editor_mode = EditorMode::Assembly;
         state.active_session().file_path = folder.path() / "bench.cadasm";
-        reset_assembly_caches(state, std::move(assembly));
+        reset_assembly_caches(state.active_session(), std::move(assembly));
         refresh_assembly(state);
     }
 };

@@ -44,7 +44,7 @@ struct HandleBench {
 void BM_feature_handles_uncached(benchmark::State& bench) {
     HandleBench b;
     for (auto _ : bench)
-        benchmark::DoNotOptimize(feature_drag_handles(b.state, b.extrude, b.definition(), std::nullopt));
+        benchmark::DoNotOptimize(feature_drag_handles(b.state.active_session(), b.extrude, b.definition(), std::nullopt));
 }
 BENCHMARK(BM_feature_handles_uncached)->Name("BM_feature_handles/uncached/circles:200")->Unit(benchmark::kMicrosecond);
 

@@ -39,7 +39,7 @@ AppState* holed_plate_drawing() {
         auto rebuilt = test::rebuilt_state("/nonexistent/korvex-bench", plate_of_200_holes());
         if (!rebuilt) return std::nullopt;
         open_model_drawing(*rebuilt);
-        if (rebuilt->editor_mode != EditorMode::Drawing) return std::nullopt;
+        if (rebuilt->active_session().editor_mode != EditorMode::Drawing) return std::nullopt;
         return rebuilt;
     }();
     return state ? &*state : nullptr;

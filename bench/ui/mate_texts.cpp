@@ -68,7 +68,7 @@ AppState bench_state(const benchmark::State& state) {
 void BM_mate_list_texts_indexed(benchmark::State& state) {
     const AppState app = bench_state(state);
     for (auto _ : state) {
-        const MateTextIndex index(app);
+        const MateTextIndex index(app.active_session());
         benchmark::DoNotOptimize(name_every_mate(index, app));
     }
 }
@@ -76,7 +76,7 @@ void BM_mate_list_texts_indexed(benchmark::State& state) {
 // Through an index kept while nothing changes, its candidate tables already made.
 void BM_mate_list_texts_kept_index(benchmark::State& state) {
     const AppState app = bench_state(state);
-    const MateTextIndex index(app);
+    const MateTextIndex index(app.active_session());
     name_every_mate(index, app);
     for (auto _ : state) benchmark::DoNotOptimize(name_every_mate(index, app));
 }

@@ -104,7 +104,7 @@ void BM_part_scene_in_context(benchmark::State& st) {
     }
     state.active_session().assembly_mode->in_context_edit = std::move(edit);
     for (auto _ : st) {
-        sync_in_context_bodies(state);
+        sync_in_context_bodies(state.active_session());
         ViewportScene scene = part_viewport_scene(ConstViewContext{state});
         benchmark::DoNotOptimize(scene);
         if (scene.instances.size() != components) st.SkipWithError("not every component drawn");

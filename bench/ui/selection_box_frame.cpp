@@ -51,7 +51,7 @@ void BM_selection_box_frame(benchmark::State& bench) {
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
         const BoxTarget target = *selection_box_target(PartContext{state});
         selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
-        benchmark::DoNotOptimize(active_box_pick_filter(state, *state.part_mode));
+        benchmark::DoNotOptimize(active_box_pick_filter(state.active_session(), *state.part_mode));
         ImGui::End();
     };
     ui.frame(body);

@@ -46,7 +46,7 @@ void trim_hover_frames(benchmark::State& st, bool cold) {
 
     TestUi ui(false, {1600, 1000});
     const Rect view{{0, 0}, {1600, 1000}};
-    const Plane frame = *sketch_plane_frame(state, sketch);
+    const Plane frame = *sketch_plane_frame(state.active_session(), sketch);
     RecordingPainter painter;
     double x = 0, y = kSpacing * 0.5;
     std::size_t hovered = 0;

@@ -89,7 +89,7 @@ void BM_standard_views_direct(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
-    const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
+    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result.shapes;
     const std::vector<HlrView> frames = standard_frames(kernel, shapes.front());
     for (auto _ : bench_state) {
         for (const HlrView& frame : frames) {
@@ -113,7 +113,7 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
-    const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
+    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result.shapes;
     const auto fail = [&](const KernelError& error) { bench_state.SkipWithError(error.to_string().c_str()); };
     for (auto _ : bench_state) {
         for (const HlrView& frame : standard_frames(kernel, shapes.front())) {
@@ -145,7 +145,7 @@ void BM_standard_views(benchmark::State& bench_state) {
     if (!ready(bench_state, plate)) return;
     for (auto _ : bench_state) {
         std::vector<ShapeHandle> shapes;
-        for (const PlacedShape& shape : visible_part_shapes(*plate.state)) shapes.push_back(shape.shape);
+        for (const PlacedShape& shape : visible_part_shapes(plate.state->active_session())) shapes.push_back(shape.shape);
         auto set = standard_view_layout(plate.state->kernel(), shapes, false);
         if (!set) {
             bench_state.SkipWithError(set.error().c_str());

@@ -69,7 +69,7 @@ void run_page_frames(benchmark::State& bench, PagePart& part) {
 
 void BM_sweep_page_frame(benchmark::State& bench) {
     PagePart part;
-    part.state.selection = {SelectionItem::sketch(part.circles.front())};
+    part.state.active_session().selection = {SelectionItem::sketch(part.circles.front())};
     if (!begin_sweep(part.state)) bench.SkipWithError("Sweep did not open");
     run_page_frames(bench, part);
 }

@@ -107,7 +107,7 @@ TEST_F(AssemblyInWindow, TheDisplayStatesRowsLieInsideThePanel) {
     ASSERT_TRUE(node("Display state:")) << "the section is open";
     expect_shown_whole("Display state:");
     for (const ComponentId& id : {plate, cover}) {
-        const auto label = component_instance_label(app->state.assembly, id);
+        const auto label = component_instance_label(app->state.active_session().assembly, id);
         ASSERT_TRUE(label);
         expect_shown_whole(*label);
     }

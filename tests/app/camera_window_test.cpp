@@ -27,7 +27,7 @@ protected:
         record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part, [&](Document& part) {
             block = test::add_block(part, {-60, -40}, {60, 40}, 40);
         });
-        ui::request_rebuild(state);
+        ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
         ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;

@@ -82,7 +82,7 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
         pattern.total_angle = 2 * std::numbers::pi;
         pattern_id = insert_feature_node(part, "CircularPattern1", pattern);
     });
-    ui::request_rebuild(state);
+    ui::request_rebuild(state.active_session());
     settle();
 
     struct Scene {

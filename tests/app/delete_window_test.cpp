@@ -33,7 +33,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     const FeatureId second =
         insert_feature_node(state.active_session().part, "Plane2",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XZ}), 5.0}});
-    ui::request_rebuild(state);
+    ui::request_rebuild(state.active_session());
 
     OPEN_WINDOW_FOR_KEYS(x, found);
     state.active_session().selection = {ui::SelectionItem::feature(second)};

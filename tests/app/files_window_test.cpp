@@ -59,7 +59,7 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
     ui::AppState& state = app->state;
     fs::create_directories(dir / "docs");
 
-    ui::change_document_units(state, UnitSystem::Inches);
+    ui::change_document_units(state.active_session(), UnitSystem::Inches);
     frames(2);
     ASSERT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
 

@@ -62,7 +62,7 @@ SketchId MainWindow::open_sketch_on_top(sketch::Sketch sketch, std::string name)
         state.active_session().part, SketchNode{std::move(name), std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
     state.active_session().editor_mode = ui::EditorMode::Sketch;
     state.active_session().active_sketch = id;
-    ui::cmd_normal_to_sketch(state, id);
+    ui::cmd_normal_to_sketch(state.active_session(), id);
     state.active_session().camera.animation.reset();
     return id;
 }
@@ -132,7 +132,7 @@ bool MainWindow::click(const X11Client& x, Window w, const ui::AccessNode* n, un
 void MainWindow::add_block_and_rebuild() {
     ui::AppState& state = app->state;
     record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part, [](Document& part) { test::add_block(part); });
-    ui::request_rebuild(state);
+    ui::request_rebuild(state.active_session());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
 }
@@ -247,7 +247,7 @@ std::vector<AccessibleMainWindow::Cut> AccessibleMainWindow::cut_widgets() {
 void AccessibleMainWindow::settle() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     frames(2);
-    while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
+    while ((app->state.active_session().rebuild_pending || app->state.active_session().rebuild_generations.outstanding()) &&
            std::chrono::steady_clock::now() < end)
         frames(1);
     frames(4);
@@ -304,13 +304,13 @@ AccessibleMainWindow::TwoPlates AccessibleMainWindow::new_assembly_of_two_plates
     saved_box_part(dir.path(), "plate.cadpart", 100, 60, 10);
     ui::dispatch_app_command(app->state, ui::CommandKind::NewAssembly);
     frames(3);
-    EXPECT_EQ(app->state.editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
-    app->state.file_path = dir / "top.cadasm";
+    EXPECT_EQ(app->state.active_session().editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
+    app->state.active_session().file_path = dir / "top.cadasm";
     TwoPlates made;
-    made.plate = new_component_instance(app->state.assembly, "plate", RelativePath{"plate.cadpart"});
-    made.cover = new_component_instance(app->state.assembly, "cover", RelativePath{"plate.cadpart"});
-    find_component(app->state.assembly, made.cover)->transform.translation = {0, 0, 10};
-    ui::mark_assembly_changed(app->state);
+    made.plate = new_component_instance(app->state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    made.cover = new_component_instance(app->state.active_session().assembly, "cover", RelativePath{"plate.cadpart"});
+    find_component(app->state.active_session().assembly, made.cover)->transform.translation = {0, 0, 10};
+    ui::mark_assembly_changed(app->state.active_session());
     frames(6);
     return made;
 }

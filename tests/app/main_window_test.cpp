@@ -177,7 +177,7 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
     std::string status_while_dragging, status_after;
     Camera after_drag;
     for (int attempt = 0; attempt < 5 && disturbed; ++attempt) {
-        app->state.camera = start;
+        app->state.active_session().camera = start;
         x.raise_and_focus(w);
         x.move_pointer(w, cx, cy);
         frames(3);

@@ -197,14 +197,14 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
     const FeatureId plane =
         insert_feature_node(state.active_session().part, "Plane1",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
-    ui::request_rebuild(state);
+    ui::request_rebuild(state.active_session());
     OPEN_WINDOW_FOR_KEYS(x, found);
 
     enum class Prompt { UnsavedChanges, Close };
     for (Prompt prompt : {Prompt::UnsavedChanges, Prompt::Close}) {
         SCOPED_TRACE(prompt == Prompt::Close ? "Save Changes Before Closing" : "Unsaved Changes");
-        ui::change_document_units(state, UnitSystem::Inches);
-        ASSERT_TRUE(ui::active_document_is_dirty(state));
+        ui::change_document_units(state.active_session(), UnitSystem::Inches);
+        ASSERT_TRUE(ui::active_document_is_dirty(state.active_session()));
         if (prompt == Prompt::Close) {
             x.request_close(*found);
         } else {
@@ -231,7 +231,7 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
         EXPECT_FALSE(state.close_confirmed);
         EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "and the edit stays";
         state.active_session().selection.clear();
-        ui::change_document_units(state, UnitSystem::Millimeters);
+        ui::change_document_units(state.active_session(), UnitSystem::Millimeters);
     }
 }
 

@@ -23,7 +23,7 @@ protected:
     void open_plate() {
         ui::AppState& state = app->state;
         state.active_session().part = test::holed_plate().part;
-        ui::request_rebuild(state);
+        ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while ((state.active_session().body_mesh_cache.empty() || state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
@@ -34,7 +34,7 @@ protected:
     int frames_until_drawing() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int n = 0;
-        while (app->state.editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end) {
+        while (app->state.active_session().editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end) {
             frames(1);
             ++n;
         }

@@ -75,7 +75,7 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
     x.tap(*found, XK_s);
     frames(3);
     ASSERT_TRUE(state.command_palette.open);
-    app->state.editor_mode = ui::EditorMode::Sketch;
+    app->state.active_session().editor_mode = ui::EditorMode::Sketch;
     frames(1);
     EXPECT_FALSE(state.command_palette.open);
 }

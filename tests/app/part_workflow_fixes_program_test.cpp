@@ -70,7 +70,7 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
         insert_feature_node(part, "LinearPattern1",
                             LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
     });
-    ui::request_rebuild(state);
+    ui::request_rebuild(state.active_session());
     settle();
     ASSERT_EQ(state.active_session().part.features.size(), 5u);
     const std::vector<FeatureNode> features = state.active_session().part.features;

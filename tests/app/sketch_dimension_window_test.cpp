@@ -57,9 +57,9 @@ protected:
                 view = ui::Rect{{central->Pos.x, central->Pos.y},
                                 {central->Pos.x + central->Size.x, central->Pos.y + central->Size.y}};
         });
-        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state, sketch_id);
+        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state.active_session(), sketch_id);
         if (!view || !frame) return std::nullopt;
-        const std::optional<ui::Pos2> at = ui::sketch_to_screen(app->state.camera, *view, *frame, p);
+        const std::optional<ui::Pos2> at = ui::sketch_to_screen(app->state.active_session().camera, *view, *frame, p);
         if (!at) return std::nullopt;
         return std::pair{static_cast<int>(std::lround(at->x)), static_cast<int>(std::lround(at->y))};
     }
@@ -78,7 +78,7 @@ protected:
         return false;
     }
     std::string verdict() const {
-        const auto& state = app->state.part.sketches.at(sketch_id).sketch.solve_state.state;
+        const auto& state = app->state.active_session().part.sketches.at(sketch_id).sketch.solve_state.state;
         return state ? test::solve_status_text(*state) : "(none)";
     }
     // A rectangle from the fixed corner (-50, -25), `width` by `height`, held level and plumb;

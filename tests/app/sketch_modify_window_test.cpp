@@ -53,18 +53,18 @@ protected:
                                          {50, 50})
             .has_value();
     }
-    const sketch::Sketch& sketch() { return app->state.part.sketches.at(sketch_id).sketch; }
-    std::size_t steps() { return app->state.part_history.undo_entries.size(); }
+    const sketch::Sketch& sketch() { return app->state.active_session().part.sketches.at(sketch_id).sketch; }
+    std::size_t steps() { return app->state.active_session().part_history.undo_entries.size(); }
 
     // Where a sketch point is drawn in the window, through the viewport's own rectangle.
     std::optional<Pixel> pixel_of(Vec2 p) {
         const ui::AccessNode* viewport = node("3D viewport");
-        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state, sketch_id);
+        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state.active_session(), sketch_id);
         if (!viewport || !viewport->bounds || !frame) return std::nullopt;
         const ui::AccessBounds& b = *viewport->bounds;
         const ui::Rect view{{static_cast<float>(b.left), static_cast<float>(b.top)},
                             {static_cast<float>(b.right), static_cast<float>(b.bottom)}};
-        const auto at = ui::sketch_to_screen(app->state.camera, view, *frame, p);
+        const auto at = ui::sketch_to_screen(app->state.active_session().camera, view, *frame, p);
         if (!at) return std::nullopt;
         return Pixel{static_cast<int>(std::lround(at->x)), static_cast<int>(std::lround(at->y))};
     }

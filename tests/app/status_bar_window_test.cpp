@@ -26,7 +26,7 @@ protected:
 
     // A 60 x 40 x 20 block, and with `broken` a second boss on a sketch holding only its origin.
     void add_features(bool broken) {
-        record_undo_and_apply(app->state.part_history, "add feature", app->state.part, [broken](Document& part) {
+        record_undo_and_apply(app->state.active_session().part_history, "add feature", app->state.active_session().part, [broken](Document& part) {
             const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
                 const SketchId sketch = SketchId::new_id();
                 part.sketches.emplace(sketch, SketchNode{.name = "Sketch of " + name,
@@ -43,14 +43,14 @@ protected:
             boss("Boss-Extrude1", std::move(block), 20);
             if (broken) boss("Boss-Extrude2", sketch::new_sketch(), 5);
         });
-        ui::request_rebuild(app->state);
+        ui::request_rebuild(app->state.active_session());
     }
 
     // Frames until the worker's rebuild has been applied.
     void wait_for_rebuild() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         frames(1);
-        while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
+        while ((app->state.active_session().rebuild_pending || app->state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);
         frames(2);

@@ -32,7 +32,7 @@ std::filesystem::path AssemblySessionTest::write_block(const std::filesystem::pa
 
 std::vector<std::string> AssemblySessionTest::undo_labels() const {
     std::vector<std::string> labels;
-    for (const auto& entry : state.assembly_history.undo_entries) labels.push_back(entry.label);
+    for (const auto& entry : state.active_session().assembly_history.undo_entries) labels.push_back(entry.label);
     return labels;
 }
 

@@ -54,7 +54,7 @@ protected:
         state.active_session().editor_mode = EditorMode::Assembly;
         state.active_session().assembly = std::move(assembly);
         state.active_session().file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
         ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
         ASSERT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
@@ -62,7 +62,7 @@ protected:
 
     // The key of the component's planar face whose normal is `normal` at `offset` along it.
     EntityRef face(const ComponentId& id, const Vec3& normal, double offset) {
-        for (const MateEntityGeometry& e : component_mate_entities(state, *find_component(state.active_session().assembly, id))) {
+        for (const MateEntityGeometry& e : component_mate_entities(state.active_session(), *find_component(state.active_session().assembly, id))) {
             if (e.kind != MateEntityKind::Plane || !e.plane || !e.signature.starts_with("plane:")) continue;
             if (norm(e.plane->normal - normal) < 1e-9 && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
                 return {e.kind, e.signature};

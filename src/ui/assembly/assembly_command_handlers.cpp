@@ -20,8 +20,8 @@ namespace cad::ui {
 void register_assembly_command_handlers(CommandHandlerTable& table) {
     using K = CommandKind;
     // ---- moving components
-    table.add(K::AsmMoveComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state, false); });
-    table.add(K::AsmRotateComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state, true); });
+    table.add(K::AsmMoveComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), false); });
+    table.add(K::AsmRotateComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), true); });
 
     // ---- components
     table.add(K::InsertAssemblyComponent,
@@ -31,14 +31,14 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
         if (const std::optional<ComponentId> made = cmd_new_part_component(state))
             dispatch_app_command(state, command::open_component_part(*made));
     });
-    table.add(K::ToolboxFastener, [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state); });
-    table.add(K::BeginComponentPattern, [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state); });
-    table.add(K::ShowHiddenComponents, [](AppState& state, const AppCommand&) { show_all_hidden_components(state); });
+    table.add(K::ToolboxFastener, [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state.active_session()); });
+    table.add(K::BeginComponentPattern, [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state.active_session()); });
+    table.add(K::ShowHiddenComponents, [](AppState& state, const AppCommand&) { show_all_hidden_components(state.active_session()); });
     table.add(K::IsolateComponents,
               [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); });
-    table.add(K::ExitIsolate, [](AppState& state, const AppCommand&) { cmd_exit_isolate(state); });
+    table.add(K::ExitIsolate, [](AppState& state, const AppCommand&) { cmd_exit_isolate(state.active_session()); });
     table.add(K::BeginExplodedView, [](AppState& state, const AppCommand&) {
-        if (state.active_session().editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
+        if (state.active_session().editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state.active_session());
     });
     table.add(K::OpenComponentPart, [](AppState& state, const AppCommand& command) {
         if (state.active_session().editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
@@ -48,7 +48,7 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
     // ---- mates
     table.add(K::BeginMate, [](AppState& state, const AppCommand&) { cmd_begin_mate(AssemblyContext{state}); });
     table.add(K::MateToOrigin, [](AppState& state, const AppCommand&) {
-        cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state));
+        cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state.active_session()));
     });
 
     // ---- checks and Edit Part

@@ -148,9 +148,9 @@ void refresh_assembly(AppState& state) {
         state.active_session().assembly_mode->component_meshes.insert_or_assign(component.id, std::move(meshes));
     }
 
-    refresh_mate_candidates(state);
+    refresh_mate_candidates(state.active_session());
     state.active_session().assembly_mode->component_errors = std::move(errors);
-    drop_missing_component_selection(state);
+    drop_missing_component_selection(state.active_session());
     if (state.active_session().assembly_mode->mate_status_check_pending) {
         state.active_session().assembly_mode->mate_status_check_pending = false;
         state.active_session().assembly_mode->mate_solve_report = mates_need_solve_message(AssemblyContext{state});
@@ -181,7 +181,7 @@ void cmd_refresh_assembly(AssemblyContext state) {
 
 void cmd_rebuild_now(AppState& state) {
     if (state.active_session().editor_mode != EditorMode::Assembly) return;
-    if (component_edit_active(state)) {
+    if (component_edit_active(state.active_session())) {
         state.status_text = "Finish or cancel the active assembly edit before rebuilding";
         return;
     }
@@ -189,7 +189,7 @@ void cmd_rebuild_now(AppState& state) {
     old.clear();  // every model's shapes go back before anything is rebuilt
     state.active_session().assembly_mode->component_meshes.clear();
     state.active_session().assembly_mode->mate_candidates.clear();
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     cmd_refresh_assembly(AssemblyContext{state});
 }
@@ -262,7 +262,7 @@ bool check_part_cache_sources(AppState& state) {
             ++it;
         }
     }
-    if (dropped) mark_assembly_changed(state);
+    if (dropped) mark_assembly_changed(state.active_session());
     if (!missing.empty()) {
         std::sort(missing.begin(), missing.end());
         missing.erase(std::unique(missing.begin(), missing.end()), missing.end());

@@ -55,9 +55,9 @@ public:
         AppState& state = frame.state;
         ViewportResponse& response = frame.response;
         const Rect& rect = frame.rect;
-        update_mate_preview(state);
+        update_mate_preview(state.active_session());
         // A part chosen by Insert Component waits for a click in the view.
-        if (component_session(state).placing_part) {
+        if (component_session(state.active_session()).placing_part) {
             std::optional<Vec3> placed_at;
             if (response.pointer && response.clicked) {
                 const Pos2 local{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
@@ -130,7 +130,7 @@ public:
     }
 
     void paint(ViewportFrame& frame, Painter& painter) override {
-        paint_assembly_overlays(painter, frame.state, frame.rect, mate_vertex_);
+        paint_assembly_overlays(painter, frame.state.active_session(), frame.rect, mate_vertex_);
     }
 
     [[nodiscard]] std::optional<MeasureReport> measure_report(ConstViewContext view) const override {

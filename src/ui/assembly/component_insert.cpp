@@ -234,12 +234,12 @@ void cmd_open_component_part(AppState& state, const ComponentId& id) {
     }
     const ReturnTarget target{state.active_session().id, state.active_session().file_path};
     file_services().open_or_activate_files(state, resolved, false);
-    if (editor_shows_part(state) && state.active_session().file_path && paths_equal(*state.active_session().file_path, resolved))
-        component_session(state).return_target = target;
+    if (editor_shows_part(state.active_session()) && state.active_session().file_path && paths_equal(*state.active_session().file_path, resolved))
+        component_session(state.active_session()).return_target = target;
 }
 
 void cmd_return_to_assembly(AppState& state) {
-    const std::optional<ReturnTarget> recorded = component_session(state).return_target;
+    const std::optional<ReturnTarget> recorded = component_session(state.active_session()).return_target;
     if (!recorded) return;
     const ReturnTarget& target = *recorded;
     if (target.session) {
@@ -289,15 +289,15 @@ void adopt_rebased_assembly(DocumentSession& state, RebasedAssembly rebased) {
 }
 
 bool return_target_available(const AppState& state) {
-    const std::optional<ReturnTarget>& target = component_session(state).return_target;
-    if (!editor_shows_part(state) || !target) return false;
+    const std::optional<ReturnTarget>& target = component_session(state.active_session()).return_target;
+    if (!editor_shows_part(state.active_session()) || !target) return false;
     if (target->assembly_path) return true;
     return target->session && other_tab_with_session(state, *target->session).has_value();
 }
 
 std::optional<std::string> parent_assembly_name(const AppState& state) {
-    if (!editor_shows_part(state)) return std::nullopt;
-    if (const std::optional<ReturnTarget>& target = component_session(state).return_target) {
+    if (!editor_shows_part(state.active_session())) return std::nullopt;
+    if (const std::optional<ReturnTarget>& target = component_session(state.active_session()).return_target) {
         if (target->session) {
             if (const std::optional<std::size_t> tab = other_tab_with_session(state, *target->session))
                 return session_tab_title(*session_of_tab(state, *tab));

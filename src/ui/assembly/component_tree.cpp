@@ -164,10 +164,10 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
     // so they are asked only when the component's own record cannot answer.
     f.visible = state.active_session().assembly.active_display_state ? component_is_visible(state.active_session().assembly, id) : component.visible;
     const std::string extension = component.part_path.path.extension().string();
-    f.is_subassembly = extension.size() == 7 && component_is_subassembly(state, id);
+    f.is_subassembly = extension.size() == 7 && component_is_subassembly(state.active_session(), id);
     f.selected = state.active_session().assembly_mode->selected_component == id || state.active_session().assembly_mode->selected_components.contains(id);
     f.mark = constraint_mark(component, state.active_session().assembly_mode->mate_solve_report);
-    f.state_label = state_label_of(state, component, f.visible);
+    f.state_label = state_label_of(state.active_session(), component, f.visible);
     // Only another open tab can be where the part came from.
     const std::optional<ComponentPartTab> tab = tab_count(state) > 1 ? component_part_tab(state, id) : std::nullopt;
     if (tab && tab->unsaved) {

@@ -160,7 +160,7 @@ std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSessi
 }
 
 void open_part_in_context(AppState& state, std::span<const ComponentId> selected) {
-    if (auto reason = edit_part_unavailable_reason(state, selected)) {
+    if (auto reason = edit_part_unavailable_reason(state.active_session(), selected)) {
         state.status_text = std::string(*reason);
         return;
     }
@@ -209,7 +209,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     }
     const Matrix4 placement =
         translated(exploded_offset(state.active_session().assembly.exploded_view, component.id), transform_matrix(component.transform));
-    const std::string assembly = assembly_title(state);
+    const std::string assembly = assembly_title(state.active_session());
 
     InContextEdit edit;
     edit.component_label = label;
@@ -235,7 +235,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
 
     // A save of the part asks first once another program changed its file. The assembly tab's own
     // part has no file of its own to know.
-    remember_part_file(state, part_path, stamp, std::move(as_read), KnownBy::Reading);
+    remember_part_file(state.active_session(), part_path, stamp, std::move(as_read), KnownBy::Reading);
 
     state.active_session().camera = camera_for_in_context_edit(state.active_session().camera, invert_affine(placement));
     state.active_session().editor_mode = EditorMode::Part;
@@ -245,7 +245,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
 
 void cmd_edit_part_in_context(AppState& state) {
     if (state.active_session().assembly_mode->in_context_edit) return request_exit_edit_part(state);
-    const std::vector<ComponentId> selected = selected_component_ids(state);
+    const std::vector<ComponentId> selected = selected_component_ids(state.active_session());
     open_part_in_context(state, selected);
 }
 
@@ -268,16 +268,16 @@ bool save_part_in_context(AppState& state) {
     }
     if (!state.active_session().autosave_guard) state.active_session().autosave_guard = std::make_shared<AutosaveGuard>();
     auto saved = write_tab_file(*state.active_session().autosave_guard, *text, edit.part_path,
-                                replace_check(state, DocumentKind::Part, edit.part_path));
+                                replace_check(state.active_session(), DocumentKind::Part, edit.part_path));
     if (!saved) {
         state.status_text = "Save failed: " + saved.error().to_string();
         return false;
     }
     if (saved->held) {
-        state.status_text = hold_save_over_changed_file(state, state, DocumentKind::Part, edit.part_path);
+        state.status_text = hold_save_over_changed_file(state, state.active_session(), DocumentKind::Part, edit.part_path);
         return false;
     }
-    remember_part_file(state, edit.part_path, saved->stamp, std::move(copy), KnownBy::Writing);
+    remember_part_file(state.active_session(), edit.part_path, saved->stamp, std::move(copy), KnownBy::Writing);
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
     record_saved_path(state.last_save, state.save_failure, edit.part_path, std::chrono::steady_clock::now());
     file_services().delete_document_autosave(edit.part_path);
@@ -285,7 +285,7 @@ bool save_part_in_context(AppState& state) {
     if (state.active_session().restored_from_backup && state.active_session().restored_from_backup->kind == DocumentKind::Part) {
         state.active_session().restored_from_backup.reset();
     }
-    file_services().forget_autosave_after_save(state, DocumentKind::Part, edit.part_path);
+    file_services().forget_autosave_after_save(state.active_session(), DocumentKind::Part, edit.part_path);
     edit.part_saved = true;
     return true;
 }
@@ -310,12 +310,12 @@ void request_exit_edit_part(AppState& state) {
         state.status_text = fmt::format("Finish or cancel the {} before leaving Edit Part", *busy);
         return;
     }
-    if (!part_is_dirty(state)) return finish_edit_part_in_context(state);
+    if (!part_is_dirty(state.active_session())) return finish_edit_part_in_context(state);
     InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
     edit.prompt_open = true;
     const std::string stem = lossy_path_text(edit.part_path.stem());
     state.save_part_changes_prompt =
-        SavePartChangesPrompt{stem.empty() ? edit.component_label : stem, assembly_title(state), std::nullopt};
+        SavePartChangesPrompt{stem.empty() ? edit.component_label : stem, assembly_title(state.active_session()), std::nullopt};
 }
 
 void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
@@ -324,7 +324,7 @@ void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
         // A failed save keeps the prompt open, the failure in the status line; a save held back
         // because another program changed the part's file leaves the question to that prompt,
         // and the part stays in Edit Part.
-        if (save_part_in_context(state) && !part_is_dirty(state)) {
+        if (save_part_in_context(state) && !part_is_dirty(state.active_session())) {
             finish_edit_part_in_context(state);
         } else if (state.file_changed_prompt) {
             state.active_session().assembly_mode->in_context_edit->prompt_open = false;
@@ -350,11 +350,11 @@ void finish_edit_part_in_context(AppState& state) {
     state.active_session().assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
     state.active_session().files_on_disk.erase(DocumentKind::Part);
-    file_services().discard_autosave_backup(state, {DocumentKind::Part});
+    file_services().discard_autosave_backup(state.active_session(), {DocumentKind::Part});
 
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     state.part_mode->close_page();
-    reset_section_clip_cache(state);
+    reset_section_clip_cache(state.active_session());
     state.active_session().rebuild_generations.give_up();
     state.active_session().lod_generations.give_up();
 
@@ -369,7 +369,7 @@ void finish_edit_part_in_context(AppState& state) {
     state.active_session().editor_mode = EditorMode::Assembly;
     if (find_component(state.active_session().assembly, edit.component_id)) select_component(AssemblyContext{state}, edit.component_id);
 
-    const std::string assembly = assembly_title(state);
+    const std::string assembly = assembly_title(state.active_session());
     if (edit.part_saved) {
         // Every instance of the file shows the saved part: its models go and the refresh reloads them.
         for (auto it = state.active_session().assembly_mode->component_model_cache.begin();
@@ -377,7 +377,7 @@ void finish_edit_part_in_context(AppState& state) {
             it = paths_equal(it->first.path, edit.part_path) ? state.active_session().assembly_mode->component_model_cache.erase(it)
                                                              : std::next(it);
         }
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         // The whole refresh, as after a tab switch: the mates are solved again on the saved part,
         // whose faces may have moved, so that the panel never reports the old part's solve.
         state.active_session().assembly_mode->assembly_refresh_after_switch = true;

@@ -153,7 +153,7 @@ MateTextIndex::MateTextIndex(const DocumentSession& state) : state_(state) {
 std::string MateTextIndex::name(const ComponentId& id) const {
     if (const auto it = components_.find(id); it != components_.end()) return it->second.second;
     if (id == ASSEMBLY_ORIGIN_ID) return "Assembly Origin";
-    if (const auto inner = flexible_inner_component(state_, state_.active_session().assembly, id)) return flexible_inner_name(*inner);
+    if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) return flexible_inner_name(*inner);
     return "(missing)";
 }
 
@@ -175,10 +175,10 @@ const MateEntityGeometry* MateTextIndex::candidate(const ComponentId& id, const 
     auto table = candidates_.find(id);
     if (table == candidates_.end()) {
         std::span<const MateEntityGeometry> list;
-        if (const auto listed = state_.active_session().assembly_mode->mate_candidates.find(id);
-            listed != state_.active_session().assembly_mode->mate_candidates.end()) {
+        if (const auto listed = state_.assembly_mode->mate_candidates.find(id);
+            listed != state_.assembly_mode->mate_candidates.end()) {
             list = listed->second;
-        } else if (const auto inner = flexible_inner_component(state_, state_.active_session().assembly, id)) {
+        } else if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) {
             list = inner->entities;  // an own component of a flexible sub-assembly
         } else {
             return nullptr;

@@ -70,7 +70,7 @@ std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
         entries.push_back(PaletteEntry{.title = template_title(state.template_files[i]),
                                        .keywords = "new template part file",
                                        .command = command::new_from_template(i),
-                                       .available = templates_offered(state),
+                                       .available = templates_offered(state.active_session()),
                                        .tab = std::nullopt});
     }
     std::uint64_t position = 0;
@@ -78,7 +78,7 @@ std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
         entries.push_back(PaletteEntry{.title = "Switch to Configuration: " + name,
                                        .keywords = "config configuration switch " + name,
                                        .command = command::switch_configuration(position++),
-                                       .available = configuration_switchable(state, name),
+                                       .available = configuration_switchable(state.active_session(), name),
                                        .tab = std::nullopt});
     }
     return entries;
@@ -95,10 +95,10 @@ bool is_command_available(const AppState& state, const AppCommand& command) {
     switch (command.kind) {
         case CommandKind::OpenRecent: return command.index < recent_file_count(state);
         case CommandKind::NewFromTemplate:
-            return command.index < state.template_files.size() && templates_offered(state);
+            return command.index < state.template_files.size() && templates_offered(state.active_session());
         case CommandKind::SwitchConfiguration: {
-            const std::string* name = configuration_name_at(state, command.index);
-            return name && configuration_switchable(state, *name);
+            const std::string* name = configuration_name_at(state.active_session(), command.index);
+            return name && configuration_switchable(state.active_session(), *name);
         }
         default: break;
     }

@@ -41,7 +41,7 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
     }
     if (state.active_session().editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{state});
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
-    if (replaces_document(command) && active_document_is_dirty(state)) {
+    if (replaces_document(command) && active_document_is_dirty(state.active_session())) {
         state.parked_command = command;
         return;
     }
@@ -61,7 +61,7 @@ void resolve_parked_command(AppState& state, std::uint8_t choice) {
     if (choice == 0) {
         execute_app_command(state, AppCommand(K::Save));
         // The save failed or went to Save As: the command keeps waiting.
-        if (active_document_is_dirty(state)) return;
+        if (active_document_is_dirty(state.active_session())) return;
     } else if (choice != 1) {
         state.parked_command.reset();
         return;

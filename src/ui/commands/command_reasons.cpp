@@ -121,12 +121,12 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::ExportFlatPatternDxf:
         case K::ExportFlatPatternSheet:
         case K::ToggleFlatPattern:
-        case K::OpenSheetMetalTables: return flat_pattern_reason(s);
+        case K::OpenSheetMetalTables: return flat_pattern_reason(s.active_session());
         case K::OpenDrawingSheet:
             return drawing ? "A drawing sheet is already open; return to the model to create another"
                            : "Rebuild a body so a drawing sheet can be created";
         case K::DrawingDimension: return "Open a drawing sheet with a placed view first";
-        case K::DrawingTool: return drawing_tool_reason(s, command.drawing_tool());
+        case K::DrawingTool: return drawing_tool_reason(s.active_session(), command.drawing_tool());
         case K::DrawingAddSheet:
         case K::DrawingAutoDimension:
         case K::DrawingHoleCallouts:
@@ -145,7 +145,7 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::Delete: return delete_unavailable_reason(s).value_or("Select something to delete first");
         case K::Customize: return "Customize the S key's shortcut bars from Tools";
         case K::Rebuild:
-            return rebuild_in_flight(s) ? kWaitForRebuild
+            return rebuild_in_flight(s.active_session()) ? kWaitForRebuild
                                         : "Finish or cancel the active assembly edit before rebuilding";
         case K::NormalToSketch:
         case K::ExitSketch:
@@ -165,9 +165,9 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::ShowHiddenComponents:
         case K::IsolateComponents:
         case K::ExitIsolate:
-        case K::MateToOrigin: return assembly_reason(s, command.kind);
+        case K::MateToOrigin: return assembly_reason(s.active_session(), command.kind);
         case K::EditPart:
-            return edit_part_unavailable_reason(s).value_or("Select one part in the assembly to edit it in context");
+            return edit_part_unavailable_reason(s.active_session()).value_or("Select one part in the assembly to edit it in context");
         case K::ReturnToAssembly: return "Available after opening a part from an assembly";
         case K::NextDocument:
         case K::PreviousDocument: return "Open a second document to switch between them";
@@ -178,10 +178,10 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::BeginMiterFlange:
         case K::BeginHem:
         case K::BeginJog:
-        case K::BeginSketchedBend: return flange_or_bend_reason(s, command.kind);
+        case K::BeginSketchedBend: return flange_or_bend_reason(s.active_session(), command.kind);
         case K::BeginConvertToSheetMetal:
         case K::BeginInsertBends:
-        case K::BeginRip: return convert_reason(s);
+        case K::BeginRip: return convert_reason(s.active_session());
         case K::MoveEntities:
         case K::CopyEntities:
         case K::RotateEntities:
@@ -206,8 +206,8 @@ std::string unavailable_hover_text(const AppState& s, const AppCommand& command)
     const bool projected = command == command::drawing_tool(DrawingTool::Projected);
     if (projected || command == command::drawing_tool(DrawingTool::Auxiliary)) {
         if (auto refusal = drawing_section_source_refusal(ConstDrawingContext{s})) return std::string(*refusal);
-        if (!drawing_views_current_projection(s)) return std::string(kOlderProjectionRefusal);
-        if (!open_sheet_with_views(s)) return std::string(projected ? kProjectedNeedsView : kAuxiliaryNeedsView);
+        if (!drawing_views_current_projection(s.active_session())) return std::string(kOlderProjectionRefusal);
+        if (!open_sheet_with_views(s.active_session())) return std::string(projected ? kProjectedNeedsView : kAuxiliaryNeedsView);
     }
     if (command == command::drawing_tool(DrawingTool::FlatPattern) &&
         !can_place_flat_pattern_view(ConstDrawingContext{s})) {

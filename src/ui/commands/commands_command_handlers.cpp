@@ -44,7 +44,7 @@ void zoom_to_fit(AppState& state) {
 void rebuild(AppState& state) {
     if (state.active_session().rebuild_generations.outstanding()) return;  // the button says why it waits
     if (state.active_session().editor_mode == EditorMode::Assembly) return cmd_rebuild_now(state);
-    request_rebuild(state);
+    request_rebuild(state.active_session());
     // Only says what is under way: "Rebuilding…" takes its place once the rebuild is sent, and
     // the rebuild's report (or "Ready") once it is done.
     say_until_rebuilt(state, "Rebuild requested");
@@ -53,7 +53,7 @@ void rebuild(AppState& state) {
 void toggle_section(AppState& state) {
     // In a drawing the command places a section view: it chooses the Section tool.
     if (state.active_session().editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(DrawingContext{state});
-    toggle_section_view(state);
+    toggle_section_view(state.active_session());
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void register_commands_command_handlers(CommandHandlerTable& table) {
     table.add(K::ImportSolidWorks, [](AppState& state, const AppCommand&) { cmd_import_solidworks(state); });
     table.add(K::ExportStep, [](AppState& state, const AppCommand&) { cmd_export_step(state); });
     table.add(K::ExportStl, [](AppState& state, const AppCommand&) {
-        if (has_exportable_bodies(state)) cmd_export_stl(state);
+        if (has_exportable_bodies(state.active_session())) cmd_export_stl(state);
     });
     table.add(K::ExportFlatPatternDxf, [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_dxf(state); });
     table.add(K::ExportFlatPatternSheet,

@@ -121,7 +121,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
         }
         case EditorMode::Sketch3d: return "Exit the 3D sketch to delete feature tree items";
         case EditorMode::Assembly:
-            if (!selected_component_ids(s).empty()) return std::nullopt;
+            if (!selected_component_ids(s.active_session()).empty()) return std::nullopt;
             return "Select a component to delete it";
         case EditorMode::Drawing: {
             const DrawingModeState& m = *s.active_session().drawing_mode;
@@ -136,7 +136,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             const auto target = current_edit_target(ConstSketchContext{s});
             if (target && edit_target_is_active_edit(ConstPartContext{s}, *target))
                 return "Accept or cancel the open feature page first";
-            if (part_delete_targets(s).empty()) return "Select a feature or sketch in the feature tree to delete it";
+            if (part_delete_targets(s.active_session()).empty()) return "Select a feature or sketch in the feature tree to delete it";
             return std::nullopt;
         }
     }
@@ -151,7 +151,7 @@ void cmd_delete_selection(AppState& state) {
                 state.status_text = std::string(*reason);
                 return;
             }
-            const std::vector<DeleteTarget> targets = part_delete_targets(state);
+            const std::vector<DeleteTarget> targets = part_delete_targets(state.active_session());
             collect_delete_candidates(state, targets);
             return;
         }
@@ -167,7 +167,7 @@ void cmd_delete_selection(AppState& state) {
         // The selected components, asked about as the component menu's Delete asks.
         case EditorMode::Assembly: {
             std::vector<DeleteTarget> targets;
-            for (const ComponentId& id : selected_component_ids(state))
+            for (const ComponentId& id : selected_component_ids(state.active_session()))
                 targets.push_back({DeleteTargetKind::Component, id.bytes()});
             collect_delete_candidates(state, targets);
             return;

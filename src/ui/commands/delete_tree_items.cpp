@@ -112,8 +112,8 @@ void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::s
     state.status_text = delete_status_text(items, request.dependent_features);
 
     // Whatever the worker is building or previewing still holds the deleted items.
-    cancel_feature_preview(state);
-    request_rebuild(state);
+    cancel_feature_preview(state.active_session());
+    request_rebuild(state.active_session());
 }
 
 }  // namespace cad::ui

@@ -98,7 +98,7 @@ std::string_view stl_quality_label(std::uint8_t quality) {
 // ---- STL ---------------------------------------------------------------------------------------
 
 void cmd_export_stl(AppState& state) {
-    if (!has_exportable_bodies(state)) {
+    if (!has_exportable_bodies(state.active_session())) {
         state.status_text = kNothingToExport;
         return;
     }
@@ -108,7 +108,7 @@ void cmd_export_stl(AppState& state) {
 }
 
 void write_stl_export(AppState& state, const std::filesystem::path& path) {
-    if (!has_exportable_bodies(state)) {
+    if (!has_exportable_bodies(state.active_session())) {
         state.status_text = kNothingToExport;
         return;
     }
@@ -146,7 +146,7 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
 // ---- STEP --------------------------------------------------------------------------------------
 
 void cmd_export_step(AppState& state) {
-    if (const auto refusal = step_export_refusal(state)) {
+    if (const auto refusal = step_export_refusal(state.active_session())) {
         state.status_text = *refusal;
         return;
     }

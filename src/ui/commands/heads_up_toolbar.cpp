@@ -248,11 +248,11 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             return;
         case HeadsUpHitKind::SaveViewRow:
             close_menu(state);
-            open_save_view_dialog(state);
+            open_save_view_dialog(state.active_session());
             return;
         case HeadsUpHitKind::RenameSpot:
             close_menu(state);
-            named_view_name_at(state, static_cast<std::size_t>(hit.index));
+            named_view_name_at(state.active_session(), static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::DeleteSpot:
             close_menu(state);
@@ -294,7 +294,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
     const bool dark = state.theme == ThemeMode::dark;
     const HeadsUpColors& colors = dark ? kDark : kLight;
     const HeadsUpMenu menu = open_menu(state);
-    const std::vector<std::string> names = named_view_names(state);
+    const std::vector<std::string> names = named_view_names(state.active_session());
     const HeadsUpLayout layout = heads_up_layout(viewport, menu, names.size());
     const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, names.size());
 
@@ -319,7 +319,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             paint_vector_icon(ctx, painter, icon, kSectionVectorIcon,
                               IconStyle{colors.section_icon, colors.section_icon, 2.0f, std::nullopt});
         } else {
-            paint_symbol_icon(ctx, painter, icon, atlas_cell(state, cell.button), theme,
+            paint_symbol_icon(ctx, painter, icon, atlas_cell(state.active_session(), cell.button), theme,
                               Color32::opaque(255, 255, 255));
         }
 

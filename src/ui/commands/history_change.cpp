@@ -22,7 +22,7 @@ namespace {
 // What a page, an edit or a command built on the part as it stood refers to a state that is
 // gone after the jump.
 void drop_command_states(AppState& state) {
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     state.part_mode->close_page();
     if (auto& step = state.part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
         state.pick_filter = *step->saved_pick_filter;
@@ -38,8 +38,8 @@ void apply_history_change(AppState& state, std::uint64_t position) {
         // component not yet committed is a step of its own, taken before the jump.
         commit_pending_component_move(AssemblyContext{state});
         if (!assembly_step_history(state.active_session().assembly_history, state.active_session().assembly, static_cast<std::size_t>(position))) return;
-        drop_missing_component_picks(state);
-        mark_assembly_changed(state);
+        drop_missing_component_picks(state.active_session());
+        mark_assembly_changed(state.active_session());
         state.active_session().assembly_mode->mate_status_check_pending = true;
         state.status_text = "History position changed";
         return;
@@ -50,7 +50,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
     if (position == undo_count || position > total) return;
     if (command_blocks_operation(PartContext{state}, "History change")) return;
 
-    const std::optional<OpenSketch> context = open_sketch(state);
+    const std::optional<OpenSketch> context = open_sketch(state.active_session());
     cancel_transient_edits(SketchContext{state});
     if (!step_history(state.active_session().part_history, state.active_session().part, static_cast<std::size_t>(position))) return;
 
@@ -58,7 +58,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
     state.active_session().selection.clear();
     state.active_session().hovered.reset();
     state.active_session().last_face_pick.reset();
-    request_rebuild(state);
+    request_rebuild(state.active_session());
     state.status_text = "History position changed";
     if (reset_after_undo_redo(state, context)) state.status_text = "History changed: active sketch was removed";
 }

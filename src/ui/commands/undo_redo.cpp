@@ -142,8 +142,8 @@ void step_part_history(AppState& state, Direction direction) {
     const std::string_view verb = undoing ? "Undo" : "Redo";
     if (!pending_list.empty() && command_blocks_operation(PartContext{state}, verb)) return;
 
-    const std::optional<SelectionTarget> target = selection_target(state);
-    const std::optional<OpenSketch> context = open_sketch(state);
+    const std::optional<SelectionTarget> target = selection_target(state.active_session());
+    const std::optional<OpenSketch> context = open_sketch(state.active_session());
     // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
     cancel_transient_edits(SketchContext{state});
     if (!pending_list.empty()) cancel_project_geometry(SketchContext{state});
@@ -155,11 +155,11 @@ void step_part_history(AppState& state, Direction direction) {
     const bool stepped = undoing ? undo(state.active_session().part_history, state.active_session().part) : redo(state.active_session().part_history, state.active_session().part);
     if (!stepped) return;
 
-    cancel_feature_preview(state);
-    request_rebuild(state);
+    cancel_feature_preview(state.active_session());
+    request_rebuild(state.active_session());
     state.status_text = said;
-    if (target) retarget_selection(state, *target);
-    drop_vanished_picks(state);
+    if (target) retarget_selection(state.active_session(), *target);
+    drop_vanished_picks(state.active_session());
     // What sketch mode holds of entities and relations the step took away is forgotten.
     if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch)
         prune_sketch_references(SketchContext{state}, *state.active_session().active_sketch);
@@ -174,7 +174,7 @@ void step_part_history(AppState& state, Direction direction) {
         if (!sketches_before.contains(id)) created.push_back(id);
     for (const auto& [id, node] : state.active_session().part.sketches_3d)
         if (!sketches_3d_before.contains(id)) created.push_back(id);
-    if (created.size() == 1) select_only(state, SelectionItem::sketch(created.front()));
+    if (created.size() == 1) select_only(state.active_session(), SelectionItem::sketch(created.front()));
 }
 
 // The assembly's history is its own: a step there leaves the part and its rebuild alone.
@@ -189,8 +189,8 @@ void step_assembly_history(AppState& state, Direction direction) {
     if (stepped) state.status_text = said;
     if (stepped) {
         // What is shown and picked follows the restored components.
-        drop_missing_component_picks(state);
-        mark_assembly_changed(state);
+        drop_missing_component_picks(state.active_session());
+        mark_assembly_changed(state.active_session());
         // The last solve's report was of the assembly before the step: the next refresh checks
         // the restored mates and placements again, so an undone mate leaves no solve line behind.
         state.active_session().assembly_mode->mate_status_check_pending = true;

@@ -53,7 +53,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
     view_tool_rows(ctx, DrawingContext{state}, live_drawing_view_commands());
-    revision_table_section(ctx, state);
+    revision_table_section(ctx, state.active_session());
 }
 
 // The canvas area: allocated, registered for the test mode, its keys read, then the sheet and

@@ -134,7 +134,7 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
     state.active_session().drawing_mode->source_mode = live;
-    state.active_session().drawing_mode->live_source_link = LiveSourceLink{state.active_session().id, model_revision(state, live)};
+    state.active_session().drawing_mode->live_source_link = LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
     return fmt::format(
         "Moved this drawing to the tab of its source {} {}; Section View and Projected View are available", kind,
         path.string());
@@ -157,7 +157,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
     std::string message = std::exchange(state.status_text, std::string());
     const EditorMode wanted = assembly ? EditorMode::Assembly : EditorMode::Part;
     const bool opened = state.active_session().editor_mode == wanted && state.active_session().file_path && same_component_path(*state.active_session().file_path, path);
-    const bool matches = opened && record_matches(model_source_record(state, assembly, path), source);
+    const bool matches = opened && record_matches(model_source_record(state.active_session(), assembly, path), source);
 
     *state.active_session().drawing_mode = std::move(kept);
     state.active_session().editor_mode = EditorMode::Drawing;
@@ -170,7 +170,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
     state.active_session().drawing_mode->source_mode = live;
-    state.active_session().drawing_mode->live_source_link = LiveSourceLink{state.active_session().id, model_revision(state, live)};
+    state.active_session().drawing_mode->live_source_link = LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
     return fmt::format("Loaded source {} {}; Section View and Projected View are available once it has rebuilt", kind,
                        path.string());
 }

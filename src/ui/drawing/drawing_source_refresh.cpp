@@ -381,7 +381,7 @@ void enter_drawing_mode(AppState& state, std::string message) {
     if (const auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state})) {
         std::string text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
         // Said of a rebuild still to come, the line gives way to the rebuild's own once it lands.
-        if (live_part_source(mode) && live_part_rebuilding(state)) say_until_rebuilt(state, std::move(text));
+        if (live_part_source(mode) && live_part_rebuilding(state.active_session())) say_until_rebuilt(state, std::move(text));
         else state.status_text = std::move(text);
         return;
     }
@@ -561,7 +561,7 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
     });
     ProjectionAnswer answer =
         run_drawing_projection(DrawingContext{state}, updating_views_text(ConstDrawingContext{state}), *work);
-    if (!answer || pending_drawing_projection(state.id)) return answer;
+    if (!answer || pending_drawing_projection(state.active_session().id)) return answer;
     return saved_part_updated(state);
 }
 

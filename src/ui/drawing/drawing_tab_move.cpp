@@ -30,7 +30,7 @@ bool activate_document_tab(AppState& state, std::size_t index) {
     }
     const bool only_the_drawing = session_is_blank(*other);
 
-    enter_drawing_state(state, std::move(drawing), path);
+    enter_drawing_state(state.active_session(), std::move(drawing), path);
     if (only_the_drawing) {
         close_tab_at(state, index);
     } else {

@@ -363,7 +363,7 @@ std::map<std::string, std::string> assembly_title_properties(const DocumentSessi
 
 void open_model_drawing(AppState& state) {
     if (!cmd_prepare_drawing(ConstDrawingContext{state})) {
-        state.status_text = drawing_readiness_refusal(state);
+        state.status_text = drawing_readiness_refusal(state.active_session());
         return;
     }
     if (state.active_session().stashed_drawing) {

@@ -283,7 +283,7 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     const bool typing = ImGui::GetIO().WantTextInput;
     const bool escape = ctx.input().key_pressed(Key::Escape);
 
-    const std::vector<BodyChoice> bodies = combine_body_choices(state);
+    const std::vector<BodyChoice> bodies = combine_body_choices(state.active_session());
     CombineSplitAnswers answers;
     bool open = true;
     if (begin_chrome_window(ctx, "Combine / Split", kCombineSplitWidth, open))

@@ -67,7 +67,7 @@ void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
         open_property_manager(PartContext{state}, quick_extrude_boss(sketch), next_feature_name(state.active_session().part, "Extrude"));
     ImGui::SameLine();
     if (button(ctx, "Extrude Cut").clicked)
-        open_property_manager(PartContext{state}, quick_extrude_cut(state, sketch),
+        open_property_manager(PartContext{state}, quick_extrude_cut(state.active_session(), sketch),
                               next_feature_name(state.active_session().part, "Cut"));
     ImGui::SameLine();
     const bool closed = has_closed_profile(state.active_session().part, sketch);
@@ -102,7 +102,7 @@ void loft_section(UiContext& ctx, PartContext state) {
 }
 
 void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<PaneSketch> candidates = pane_path_sketches(state, sketch);
+    const std::vector<PaneSketch> candidates = pane_path_sketches(state.active_session(), sketch);
     if (candidates.empty()) return;
     std::optional<SketchId>& choice = state.part_mode->create_pane.sweep_path_choice;
     repair_pane_choice(choice, candidates);
@@ -112,7 +112,7 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
 }
 
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<PaneFeature> candidates = pane_helixes(state);
+    const std::vector<PaneFeature> candidates = pane_helixes(state.active_session());
     if (candidates.empty()) return;
     std::optional<FeatureId>& choice = state.part_mode->create_pane.sweep_helix_choice;
     repair_pane_choice(choice, candidates);

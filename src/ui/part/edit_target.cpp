@@ -82,7 +82,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             if (!state.active_session().part.sketches.contains(SketchId(target.id))) return "Place at least one hole center";
             break;
         case K::FeatureEdit:
-            if (!feature_exists(state, target.id)) return std::nullopt;
+            if (!feature_exists(state.active_session(), target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
             if (edit_target_is_active_edit(ConstPartContext{state}, target)) {
                 const FeatureEdit& edit = *state.part_mode->open_edit();

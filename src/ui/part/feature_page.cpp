@@ -177,7 +177,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
                       std::holds_alternative<InsertBends>(w.definition)))
         unchanged = w.sheet == state.active_session().part.sheet_params;
     if (unchanged || std::holds_alternative<ReferencePlane>(w.definition) || error) {
-        if (state.active_session().preview_source) cancel_feature_preview(state);
+        if (state.active_session().preview_source) cancel_feature_preview(state.active_session());
         return;
     }
     const PreviewTarget target{true, w.id};
@@ -261,7 +261,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     std::optional<std::string> error = check_feature_edit_state(state.active_session().part, probe, w.sheet);
     if (!error)
         error =
-            cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.active_session().part, w.sheet), index);
+            cached_sheet_conversion_message(state.active_session(), w.definition, effective_sheet_params(state.active_session().part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
     const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {

@@ -292,7 +292,7 @@ void rename_and_delete_keys(UiContext& ctx, AppState& state) {
     if (keys.f2) {
         begin_rename_of_selection(PartContext{state});
     } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
-        command_services().propose_delete(state, part_delete_targets(state));
+        command_services().propose_delete(state, part_delete_targets(state.active_session()));
     }
 }
 
@@ -358,7 +358,7 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
 // inside a narrow panel.
 void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette) {
     const InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
-    std::string assembly = active_document_title(state);
+    std::string assembly = active_document_title(state.active_session());
     if (state.active_session().file_path) {
         if (auto stem = usable_file_stem(*state.active_session().file_path)) assembly = *stem;
     }
@@ -591,12 +591,12 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     // Part mode's share of the state, which the tree's own steps take; the pages and the other
     // modes' panels below still reach the whole.
     const PartContext part{state};
-    if (state.editor_mode == EditorMode::Assembly || state.editor_mode == EditorMode::Drawing) {
+    if (state.active_session().editor_mode == EditorMode::Assembly || state.active_session().editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
         finish_tree_drags(ctx, part, false);
         // An assembly's left panel is its task panel (or the exploded view editor in its place);
         // a drawing's is the drawing tree.
-        if (state.editor_mode == EditorMode::Assembly) {
+        if (state.active_session().editor_mode == EditorMode::Assembly) {
             show_mode_tree_panel(ctx, state);
         } else {
             ImGui::BeginChild("drawing-tree-scroll", ImVec2(0, 0), false);
@@ -605,7 +605,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         }
         return;
     }
-    if (state.assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
+    if (state.active_session().assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
     if (const auto target = current_edit_target(ConstSketchContext{state})) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, part, false);
@@ -632,7 +632,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     } else if (filter.reveal) {
         reveal_selection(part);
     }
-    if (!tree.current_key) tree.current_key = first_selected_row(state);
+    if (!tree.current_key) tree.current_key = first_selected_row(state.active_session());
     tree_keys(ctx, part);
 
     ImGui::BeginChild("feature-tree-rows", ImVec2(0, 0), false);

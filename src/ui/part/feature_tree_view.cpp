@@ -233,7 +233,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     }
     row_text(frame, row, name, frame.palette[kText]);
     set_hover(row, "Click to select; double-click to edit this sketch");
-    const SketchWarnings warnings = sketch_row_warnings(state, id);
+    const SketchWarnings warnings = sketch_row_warnings(state.active_session(), id);
     if (warnings.dangling_relation)
         badge(frame, row, "!", kErrorRed,
               "Dangling relation: a model vertex this sketch is held to could not be found again. Edit this sketch "
@@ -251,7 +251,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     // A sketch listed under two features has a menu under each.
     const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
     if (begin_row_menu(frame, row, where, key)) {
-        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state, id, parent), action);
+        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state.active_session(), id, parent), action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
@@ -289,7 +289,7 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     if (begin_row_menu(frame, row, "3d sketch", key)) {
-        sketch3d_row_menu(frame.ctx, ConstPartContext{state}, sketch3d_row_model(state, id), action);
+        sketch3d_row_menu(frame.ctx, ConstPartContext{state}, sketch3d_row_model(state.active_session(), id), action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
@@ -328,7 +328,7 @@ void bend_rows(TreeFrame& frame, const std::vector<BendRecord>& bends) {
 }
 
 void flat_pattern_row(TreeFrame& frame, AppState& state) {
-    const bool flattened = flat_pattern_shown(state);
+    const bool flattened = flat_pattern_shown(state.active_session());
     const AppCommand toggle{CommandKind::ToggleFlatPattern};
     const bool available = flattened || command_services().is_available(state, toggle);
     const TreeRowState rs{1, 2, false, false};
@@ -379,7 +379,7 @@ void rollback_bar(TreeFrame& frame, DocumentSession& state) {
 }
 
 void feature_history(TreeFrame& frame, AppState& state) {
-    const ViewFacts facts = view_facts(state);
+    const ViewFacts facts = view_facts(state.active_session());
     FeatureTreeState& tree = frame.tree;
     // Ids first: an action applied after a row may reorder or delete features.
     std::vector<FeatureId> ids;
@@ -394,7 +394,7 @@ void feature_history(TreeFrame& frame, AppState& state) {
     const bool collapsed = last_shown + 1 < ids.size();
     for (std::size_t j = 0; j < ids.size(); ++j) {
         if (j > last_shown) break;
-        if (j == facts.rollback) rollback_bar(frame, state);
+        if (j == facts.rollback) rollback_bar(frame, state.active_session());
         if (j >= state.active_session().part.features.size() || state.active_session().part.features[j].id != ids[j]) break;  // the history changed
         if (facts.sheet_metal_base == j && filter_text_matches(tree.filter_text, "Sheet-Metal"))
             sheet_metal_row(frame, state, ids[j]);
@@ -415,7 +415,7 @@ void feature_history(TreeFrame& frame, AppState& state) {
         if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, std::nullopt);
     for (const SketchId& s : sorted_3d_sketch_ids(state.active_session().part)) sketch_3d_row(frame, state, s);
     const std::size_t count = state.active_session().part.features.size();
-    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state);
+    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state.active_session());
     if (facts.sheet_metal_base && filter_text_matches(tree.filter_text, "Flat-Pattern")) flat_pattern_row(frame, state);
     if (collapsed) {
         const std::size_t hidden = ids.size() - last_shown - 1;
@@ -436,7 +436,7 @@ void tree_panel_contents(TreeFrame& frame, AppState& state) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     tree_rows_above_history(frame, state);
     feature_history(frame, state);
-    tree_rows_below_history(frame, state);
+    tree_rows_below_history(frame, state.active_session());
     ImGui::PopStyleVar();
     tree.rows_drawn = true;
 }

@@ -28,7 +28,7 @@ std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& state, std:
 bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm) {
     // The face is looked up again at the click: the selection or the body may have changed
     // since the button was drawn.
-    std::optional<PlaneRef> plane = offset_plane_base_ref(state, base);
+    std::optional<PlaneRef> plane = offset_plane_base_ref(state.active_session(), base);
     if (!plane) {
         state.status_text = "Select a planar face first";
         return false;
@@ -42,7 +42,7 @@ bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double dista
 void offset_plane_body(UiContext& ctx, AppState& state) {
     PendingCommandState& pending = state.pending_commands;
     double& distance = state.active_session().tool_memory.offset_plane_distance_mm;
-    const bool face_usable = offset_plane_base_ref(state, kOffsetBaseFace).has_value();
+    const bool face_usable = offset_plane_base_ref(state.active_session(), kOffsetBaseFace).has_value();
     label(ctx, "Base plane:");
     for (std::uint8_t i = 0; i < kBaseLabels.size(); ++i) {
         if (i > 0) ImGui::SameLine();

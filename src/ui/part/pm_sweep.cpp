@@ -136,7 +136,7 @@ bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile, SweepP
     sweep.profile = std::move(preset_profile);
     sweep.path = std::move(preset_path);
     if (!sweep.profile && !path_is_set(sweep.path)) {
-        const PmPickContext context = pm_pick_context(state);
+        const PmPickContext context = pm_pick_context(state.active_session());
         for (const SelectionItem& item : *start) (void)sweep_pick(sweep, item, context);
     }
     if (!sweep.profile) {

@@ -192,7 +192,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
             state.status_text = "Sketch: select a plane or planar face; Edit Sketch opens an existing sketch";
             return false;
         case SelectionKind::Feature:
-            if (!reference_plane_feature(state, item)) return false;
+            if (!reference_plane_feature(state.active_session(), item)) return false;
             plane = plane_ref::Datum{FeatureId(item.id)};
             break;
         case SelectionKind::ReferencePlane:
@@ -364,7 +364,7 @@ bool create_profile_sketch(AppState& state) {
             return start_feature_preview(state, kind, SketchId(item.id));
         }
         case SelectionKind::Feature: {
-            if (hole || !reference_plane_feature(state, item)) return false;
+            if (hole || !reference_plane_feature(state.active_session(), item)) return false;
             const PlaneRef plane = plane_ref::Datum{FeatureId(item.id)};
             if (auto resolved = plane_for_plane_ref(state.active_session().part, state.active_session().rebuild_result.feature_results, plane);
                 !resolved) {
@@ -406,7 +406,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 
     switch (kind) {
         case Kind::BaseFlange:
-            if (!sketch_has_profile(state, sketch)) {
+            if (!sketch_has_profile(state.active_session(), sketch)) {
                 keep_drawing(state, kind, sketch, origin,
                              "Base Flange: sketch a closed profile, or one open chain of lines and arcs, then Exit "
                              "Sketch");
@@ -481,7 +481,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
         open && open->feature == feature && !commit_feature_edit(PartContext{state}, feature))
         return false;
 
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     state.part_mode->close_edit();
     state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
     state.active_session().hovered.reset();
@@ -494,7 +494,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
         state.status_text = "Edit hole positions, then Exit Sketch";
     } else {
         // Framed on its geometry (a hole's few centres would be seen far too close).
-        fit_view_to_sketch(state, sketch, state.viewport_aspect);
+        fit_view_to_sketch(state.active_session(), sketch, state.viewport_aspect);
         state.status_text = "Edit the feature sketch, then Exit Sketch";
     }
     return true;
@@ -506,7 +506,7 @@ bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     enter_sketch_mode(SketchContext{state}, sketch);
     state.status_text = "Edit the closed profile, then Exit Sketch";
     return true;

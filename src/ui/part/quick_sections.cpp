@@ -79,7 +79,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
     // Shell: a Shell preview on show follows the wall thickness and the faces as they change.
     const Shell shell{refs, state.active_session().tool_memory.shell_thickness_mm, false};
-    if (new_feature_preview_live(state) && std::holds_alternative<Shell>(state.active_session().preview_source->definition) &&
+    if (new_feature_preview_live(state.active_session()) && std::holds_alternative<Shell>(state.active_session().preview_source->definition) &&
         state.active_session().preview_source->definition != FeatureDef(shell))
         preview_new_feature(PartContext{state}, shell);
     ImGui::PushID("shell");
@@ -115,7 +115,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     widget_hover_text(ctx, split, "Split these faces with a projected sketch");
     if (split.clicked) begin_split_line(PartContext{state});
     new_sketch_row(ctx, state, faces.front());
-    if (const FeatureOutcome* owner = outcome_of(state, faces.front()); owner && owner->body_id)
+    if (const FeatureOutcome* owner = outcome_of(state.active_session(), faces.front()); owner && owner->body_id)
         split_line_rows(ctx, PartContext{state}, *owner->body_id, refs);
 
     if (faces.size() != 1) return;
@@ -134,7 +134,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
         move_face_row(ctx, PartContext{state}, move);
         ImGui::PopID();
     } else {
-        if (previewing && changed) cancel_feature_preview(state);
+        if (previewing && changed) cancel_feature_preview(state.active_session());
         weak_label(ctx, "Offset must be non-zero.");
     }
 }
@@ -191,19 +191,19 @@ void face_section(UiContext& ctx, AppState& state) {
     // The clicks below may change the selection; the section works on the frame's copy.
     const SelectionItem first = state.active_session().selection.front();
     const std::vector<SelectionItem> faces = items_of_kind(state.active_session().selection, SelectionKind::Face);
-    label(ctx, item_row_text(state, first));
+    label(ctx, item_row_text(state.active_session(), first));
     weak_label(ctx, "Sketch > New Sketch on Selected Face to sketch here.");
     spaced_separator();
     label(ctx, fmt::format("{} face(s) selected", faces.size()));
 
-    if (cylinder_axis_offered(state, faces)) {
+    if (cylinder_axis_offered(state.active_session(), faces)) {
         axis_button(ctx, "Datum axis along this cylindrical face's center",
                     [&] { create_cylinder_axis(PartContext{state}, faces.front()); });
         spaced_separator();
     }
 
     pm_positive_length_row(ctx, "Wall thickness", state.active_session().tool_memory.shell_thickness_mm, state.active_session().part.units);
-    const std::vector<GeometryRef> refs = selection_to_face_refs(state, faces);
+    const std::vector<GeometryRef> refs = selection_to_face_refs(state.active_session(), faces);
     if (refs.empty()) {
         weak_label(ctx, "No valid faces selected");
         return;
@@ -288,7 +288,7 @@ void helix_section(UiContext& ctx, AppState& state) {
     // The preview follows the values while they change; an unchanged helix asks for nothing, and
     // one dismissed with Cancel stays hidden until a value changes.
     const Helix helix = helix_section_definition(ConstPartContext{state});
-    if (!new_feature_preview_live(state) || state.active_session().preview_source->definition != FeatureDef(helix))
+    if (!new_feature_preview_live(state.active_session()) || state.active_session().preview_source->definition != FeatureDef(helix))
         offer_feature_preview(PartContext{state}, helix);
     ImGui::PushID("helix");
     if (button(ctx, "Create Helix").clicked) {

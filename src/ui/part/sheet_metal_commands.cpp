@@ -132,7 +132,7 @@ void open_hem(PartContext state, GeometryRef edge) {
 void open_on_active_sketch(AppState& state, std::string_view title, std::string_view not_a_bend_line,
                            void (*open)(PartContext, const SketchId&)) {
     const SketchId sketch = *state.active_session().active_sketch;
-    if (!has_sheet_body(state)) {
+    if (!has_sheet_body(state.active_session())) {
         state.status_text = fmt::format("{}: create a Base Flange first", title);
     } else if (is_bend_sketch(state.active_session().part, sketch)) {
         exit_sketch(state);
@@ -262,7 +262,7 @@ void cmd_begin_base_flange(AppState& state) {
     const bool other_pick = std::ranges::any_of(
         state.active_session().selection, [](const SelectionItem& item) { return item.kind != SelectionKind::Sketch; });
     const std::optional<SketchId> from_tree = other_pick ? std::nullopt : tree_sketch(ConstPartContext{state});
-    for (const auto& candidate : {first_selected_sketch(state), from_tree}) {
+    for (const auto& candidate : {first_selected_sketch(state.active_session()), from_tree}) {
         if (!candidate) continue;
         const auto found = state.active_session().part.sketches.find(*candidate);
         if (found != state.active_session().part.sketches.end() && open_flange_profile(found->second.sketch)) {
@@ -325,7 +325,7 @@ void cmd_begin_jog(AppState& state) {
                               begin_jog_feature);
         return;
     }
-    const auto sketch = has_sheet_body(state) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
+    const auto sketch = has_sheet_body(state.active_session()) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
     if (!sketch) {
         state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
         state.part_mode->tree.scroll_to_key.reset();
@@ -343,7 +343,7 @@ void cmd_begin_sketched_bend(AppState& state) {
         return;
     }
     if (const auto sketch = tree_sketch(ConstPartContext{state});
-        sketch && has_sheet_body(state) && state.active_session().part.sketches.contains(*sketch)) {
+        sketch && has_sheet_body(state.active_session()) && state.active_session().part.sketches.contains(*sketch)) {
         begin_sketched_bend_side(PartContext{state}, *sketch);
         return;
     }

@@ -467,7 +467,7 @@ void delete_from_row(AppState& state, const std::string& name, const DeleteTarge
         state.status_text = "Cannot delete " + name + ": " + std::string(kExitSketchBeforeDeleting);
         return;
     }
-    command_services().propose_delete(state, tree_item_delete_targets(state, target));
+    command_services().propose_delete(state, tree_item_delete_targets(state.active_session(), target));
 }
 
 }  // namespace
@@ -487,7 +487,7 @@ void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std:
             begin_rename(state.part_mode->tree, RenameKind::Sketch, sketch.bytes(), it->second.name);
             return;
         case A::EditPlane:
-            if (const auto plane = selected_sketch_plane(state))
+            if (const auto plane = selected_sketch_plane(state.active_session()))
                 edit_sketch_plane(SketchContext{state}, sketch, *plane);
             return;
         case A::InsertSketch: {

@@ -129,7 +129,7 @@ void reference_mesh_rows(TreeFrame& frame, AppState& state) {
             end_row_menu();
         }
         tree_row_end(frame, row);
-        if (eye) toggle_reference_mesh_visibility(state, id);
+        if (eye) toggle_reference_mesh_visibility(state.active_session(), id);
     }
 }
 
@@ -220,17 +220,17 @@ void history_folder(TreeFrame& frame, const DocumentSession& state) {
 }  // namespace
 
 void tree_rows_above_history(TreeFrame& frame, AppState& state) {
-    part_row(frame, state);
+    part_row(frame, state.active_session());
     simple_row(frame, 1, TreeIcon::Origin, "Origin");
     for (std::uint8_t plane : {std::uint8_t{2}, std::uint8_t{0}, std::uint8_t{1}})
         standard_plane_row(frame, state, plane);
     reference_mesh_rows(frame, state);
     std::vector<TreeBody> solid, sheet;
-    for (TreeBody& b : tree_bodies(state, false))
+    for (TreeBody& b : tree_bodies(state.active_session(), false))
         (is_sheet_body(state.active_session().part, b.id) ? sheet : solid).push_back(std::move(b));
     body_folder(frame, PartContext{state}, "Cut list", 2, sheet);
     body_folder(frame, PartContext{state}, "Solid Bodies", 0, solid);
-    body_folder(frame, PartContext{state}, "Surface Bodies", 1, tree_bodies(state, true));
+    body_folder(frame, PartContext{state}, "Surface Bodies", 1, tree_bodies(state.active_session(), true));
 }
 
 void tree_rows_below_history(TreeFrame& frame, DocumentSession& state) {

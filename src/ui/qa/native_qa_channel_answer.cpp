@@ -75,10 +75,10 @@ QaAnswer qa_answer_summary(const AppState& state) {
     QaAnswer a;
     a.status = state.status_text;
     a.mode = std::string(qa_mode_name(state.active_session().editor_mode));
-    a.document = active_document_title(state);
+    a.document = active_document_title(state.active_session());
     // In drawing mode the drawing's own file, otherwise the part's or the assembly's.
-    if (const auto path = tab_primary_path(state)) a.file_path = lossy_path_text(*path);
-    a.dirty = session_has_unsaved_changes(state);
+    if (const auto path = tab_primary_path(state.active_session())) a.file_path = lossy_path_text(*path);
+    a.dirty = session_has_unsaved_changes(state.active_session());
     // The counter of the document the editor shows: the assembly's history in assembly mode.
     a.edit_counter = state.active_session().editor_mode == EditorMode::Assembly ? state.active_session().assembly_history.change_counter
                                                                : state.active_session().part_history.change_counter;

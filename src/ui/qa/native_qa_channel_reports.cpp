@@ -102,7 +102,7 @@ void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveComman
             return;
         }
         case SettleThen::Kind::MateEntities: {
-            auto data = qa_mate_entities_data(state, then.component);
+            auto data = qa_mate_entities_data(state.active_session(), then.component);
             if (data) {
                 outcome.data = std::move(*data);
             } else {

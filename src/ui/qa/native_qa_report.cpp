@@ -277,7 +277,7 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"fastener", false},
         {"delete_confirmation", state.pending_delete.has_value()},
         {"customize", state.customize.open},
-        {"named_view", !std::holds_alternative<std::monostate>(viewport_windows(state).named_view_dialog)},
+        {"named_view", !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
         {"whats_wrong", state.whats_wrong_open},
         {"measure", state.measure_tool_active},
     }};
@@ -290,7 +290,7 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
 json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNode> nodes,
                                   std::optional<UiQaBounds> viewport) {
     json::JsonValue report = json::JsonValue::object();
-    report["render"] = render_json(state);
+    report["render"] = render_json(state.active_session());
 
     json::JsonValue features = json::JsonValue::array();
     json::JsonValue kinds = json::JsonValue::array();
@@ -306,10 +306,10 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["bodies"] = std::move(bodies.bodies);
     report["volume"] = bodies.total ? json::float_value(*bodies.total) : json::JsonValue();
 
-    report["selection"] = selection_json(state);
+    report["selection"] = selection_json(state.active_session());
     report["open_dialogs"] = open_dialogs_json(nodes);
     report["modal_flags"] = qa_modal_flags(state);
-    report["named_views"] = named_views_json(state);
+    report["named_views"] = named_views_json(state.active_session());
     report["pending_unsaved_action"] =
         state.parked_command ? json::JsonValue(command_debug_text(*state.parked_command)) : json::JsonValue();
     report["dialogs"] = dialogs_json(state, report["open_dialogs"]);

@@ -35,8 +35,8 @@ void remove_from_recent(AppState& state, const std::filesystem::path& path) {
 // and nothing open over it (the pages, picks and windows of the old document go with it).
 void clear_session_for(AppState& state, Document part) {
     drop_tab_commands(state);
-    cancel_feature_preview(state);
-    reset_section_clip_cache(state);
+    cancel_feature_preview(state.active_session());
+    reset_section_clip_cache(state.active_session());
     state.active_session().last_sheet_params.reset();
     state.active_session().hovered.reset();
     state.active_session().selection.clear();
@@ -64,7 +64,7 @@ void install_assembly(AppState& state, AssemblyDoc assembly) {
     part.units = state.default_units;
     clear_session_for(state, std::move(part));
     // The previous assembly's models go (their shapes released) before anything new is loaded.
-    reset_assembly_caches(state, std::move(assembly));
+    reset_assembly_caches(state.active_session(), std::move(assembly));
     state.active_session().assembly_history = AssemblyUndoStack{};
     state.active_session().editor_mode = EditorMode::Assembly;
     // An assembly has no part rebuild to wait for, and no part result to fit the view to.
@@ -114,7 +114,7 @@ void reset_to_new_part(AppState& state) {
     clear_session_for(state, std::move(part));
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().file_path.reset();
-    mark_session_clean(state, state.recovery_candidate);
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     // The explorer it may have been made from goes with the old document too.
     state.explorer.open = 0;
     state.status_text = "New part";
@@ -137,7 +137,7 @@ void start_new_assembly(AppState& state) {
     const std::string name = next_document_name(state, "Assembly");
     install_assembly(state, new_assembly_document(name));
     state.active_session().file_path.reset();
-    mark_session_clean(state, state.recovery_candidate);
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     state.explorer.open = 0;
     state.status_text = "New assembly";
 }
@@ -179,9 +179,9 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     state.active_session().fit_view_after_rebuild = false;
     state.active_session().file_path.reset();
     std::string status = opened_drawing_status(path, *opened);
-    enter_drawing_state(state, std::move(opened->mode), path);
-    remember_drawing_file(state, path, stamp, std::move(opened->as_read), KnownBy::Reading);
-    mark_session_clean(state, state.recovery_candidate);
+    enter_drawing_state(state.active_session(), std::move(opened->mode), path);
+    remember_drawing_file(state.active_session(), path, stamp, std::move(opened->as_read), KnownBy::Reading);
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     state.status_text = std::move(status);
     save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
@@ -210,21 +210,21 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         // The file's assembly as read: opening may solve its mates on parts changed since.
         AssemblyDoc as_read = loaded->assembly;
         install_assembly(state, std::move(loaded->assembly));
-        remember_assembly_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
+        remember_assembly_file(state.active_session(), path, stamp, std::move(as_read), KnownBy::Reading);
     } else {
         auto loaded = load_part_file(path, &defaulted);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
         Document as_read = *loaded;
         reset_session_caches(state, std::move(*loaded));
         state.active_session().editor_mode = EditorMode::Part;
-        remember_part_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
+        remember_part_file(state.active_session(), path, stamp, std::move(as_read), KnownBy::Reading);
         // The line spoke of the document the tab held before; the part's rebuild reports next,
         // after the sentence about numbers read as defaults, which the rebuild keeps.
         if (defaulted == 0) say_until_rebuilt(state, "Ready");
         else state.status_text = "Opened " + path.string() + " \u2014 " + defaulted_numbers_note(defaulted);
     }
     state.active_session().file_path = path;
-    mark_session_clean(state, state.recovery_candidate);
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
     state.explorer.open = 0;  // the document asked for is in view
@@ -244,14 +244,14 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         // The tab shows the file as it read or wrote it: when another program changed it since,
         // the user is asked whether to read it again.
         const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
-        if (file_changed_on_disk(state, kind, path))
+        if (file_changed_on_disk(state.active_session(), kind, path))
             state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.active_session().id,
-                                                          tab_that_wrote_file(state, state, path)};
+                                                          tab_that_wrote_file(state, state.active_session(), path)};
         return;
     }
     const PreparedTab prepared = prepare_tab_for_open(state, path);
     open_document_file(state, path, from_recent);
-    const std::optional<std::filesystem::path> now = tab_primary_path(state);
+    const std::optional<std::filesystem::path> now = tab_primary_path(state.active_session());
     const bool opened = now && same_path_lexically(*now, path);
     if (!opened) abandon_prepared_tab(state, prepared);
 }

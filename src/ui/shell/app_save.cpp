@@ -88,7 +88,7 @@ std::optional<SaveError> held_by_other_tab(const AppState& state, const std::fil
 std::optional<SaveError> new_name_refusal(const AppState& state, DocumentKind kind,
                                           const std::filesystem::path& target) {
     const std::optional<std::filesystem::path> own =
-        kind == DocumentKind::Drawing ? drawing_path_of(state) : state.active_session().file_path;
+        kind == DocumentKind::Drawing ? drawing_path_of(state.active_session()) : state.active_session().file_path;
     if (own && paths_equal(*own, target)) return std::nullopt;
     return held_by_other_tab(state, target);
 }
@@ -135,7 +135,7 @@ void record_save_success(AppState& state, DocumentSession& session, DocumentKind
 
 void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
                          const std::optional<DiskStamp>& stamp) {
-    record_save_success(state, state, kind, target, stamp);
+    record_save_success(state, state.active_session(), kind, target, stamp);
 }
 
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
@@ -147,13 +147,13 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     // Under the tab's guard, as the part and the assembly are written.
     DrawingDocument sheets = collect_drawing_sheets(*state.active_session().drawing_mode);
     auto saved = save_drawing_counted(*state.active_session().autosave_guard, sheets, target,
-                                      replace_check(state, DocumentKind::Drawing, target));
+                                      replace_check(state.active_session(), DocumentKind::Drawing, target));
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
         return std::unexpected(
-            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state, DocumentKind::Drawing, target)});
-    remember_drawing_file(state, target, saved->stamp, std::move(sheets), KnownBy::Writing);
-    const std::optional<std::filesystem::path> before = drawing_path_of(state);
+            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state.active_session(), DocumentKind::Drawing, target)});
+    remember_drawing_file(state.active_session(), target, saved->stamp, std::move(sheets), KnownBy::Writing);
+    const std::optional<std::filesystem::path> before = drawing_path_of(state.active_session());
     if (before && !same_path_lexically(*before, target)) {
         const std::filesystem::path old_backup = autosave_path_for(*before);
         std::error_code a, b;
@@ -165,8 +165,8 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     state.active_session().drawing_mode->drawing_file_path = target.string();
     // What Discard returns to from now on, and what counts as unchanged.
     set_sheets_baseline(*state.active_session().drawing_mode);
-    remove_recovered_autosave(state);
-    forget_autosave_after_save(state, DocumentKind::Drawing, target);
+    remove_recovered_autosave(state.active_session());
+    forget_autosave_after_save(state.active_session(), DocumentKind::Drawing, target);
     state.status_text = "Saved drawing " + target.string();
     record_saved_path(state.last_save, state.save_failure, target, std::chrono::steady_clock::now());
     save_recent_files(state.recent_files, state.status_text, target);
@@ -215,7 +215,7 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
     pending->write = BackgroundJob<std::expected<CheckedSave, CadError>>::start(
         "assembly-save",
         [copy, target, guard = state.active_session().autosave_guard,
-         may_replace = assembly_replace_check(state, target, copy)]() -> std::expected<CheckedSave, CadError> {
+         may_replace = assembly_replace_check(state.active_session(), target, copy)]() -> std::expected<CheckedSave, CadError> {
             auto text = serialize_assembly_file(*copy);
             if (!text) return std::unexpected(std::move(text.error()));
             return write_tab_file(*guard, *text, target, may_replace);
@@ -268,7 +268,7 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
-    if (state.active_session().editor_mode == EditorMode::Assembly && component_move_in_progress(state))
+    if (state.active_session().editor_mode == EditorMode::Assembly && component_move_in_progress(state.active_session()))
         return std::unexpected(refusal("Finish or cancel the component move before saving"));
     const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
     if (target.empty()) {
@@ -290,19 +290,19 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     // Component paths follow the assembly into its new folder; the live document takes them
     // only once the file is written.
     std::optional<RebasedAssembly> rebased;
-    if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
+    if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state.active_session(), absolute);
     if (kind == DocumentKind::Assembly && state.repaint_context) {
         start_assembly_save(state, absolute, old_name, std::move(rebased));
         return {};
     }
-    auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr);
+    auto saved = save_guarded(state.active_session(), kind, absolute, rebased ? &rebased->assembly : nullptr);
     if (!saved || saved->held) name = old_name;
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
         return std::unexpected(
-            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state, kind, absolute)});
-    if (rebased) adopt_rebased_assembly(state, std::move(*rebased));
-    if (name != old_name) keep_name_in_history(state, kind);
+            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state.active_session(), kind, absolute)});
+    if (rebased) adopt_rebased_assembly(state.active_session(), std::move(*rebased));
+    if (name != old_name) keep_name_in_history(state.active_session(), kind);
     record_save_success(state, kind, absolute, saved->stamp);
     return {};
 }
@@ -345,7 +345,7 @@ bool finish_session_assembly_save(AppState& state, DocumentSession& session, boo
 
 }  // namespace
 
-bool finish_assembly_save(AppState& state, bool wait) { return finish_session_assembly_save(state, state, wait); }
+bool finish_assembly_save(AppState& state, bool wait) { return finish_session_assembly_save(state, state.active_session(), wait); }
 
 void finish_assembly_saves(AppState& state) {
     finish_assembly_save(state);
@@ -364,7 +364,7 @@ void cmd_save_document(AppState& state) {
         return;
     }
     if (state.active_session().editor_mode == EditorMode::Drawing) {
-        const std::optional<std::filesystem::path> drawing = drawing_path_of(state);
+        const std::optional<std::filesystem::path> drawing = drawing_path_of(state.active_session());
         if (!drawing) return cmd_save_document_as(state);
         if (auto saved = write_document_to_path(state, *drawing); !saved) report_save_failure(state, saved.error());
         return;
@@ -389,7 +389,7 @@ void cmd_save_document_as(AppState& state) {
     } else {
         request.filters.push_back({"CAD Part", {"cadpart"}});
     }
-    request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));
+    request.default_file_name = active_document_title(state.active_session()) + "." + std::string(document_extension(kind));
     auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
@@ -407,7 +407,7 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
     switch (choice) {
         case FileChangedChoice::Overwrite:
             // The user has seen that the file changed and chose this tab's version over it.
-            accept_file_on_disk(state, prompt.kind, prompt.path);
+            accept_file_on_disk(state.active_session(), prompt.kind, prompt.path);
             // A part edited in its assembly is written to its own file, the tab's stays the assembly's.
             if (state.active_session().assembly_mode->in_context_edit) {
                 save_part_in_context(state);

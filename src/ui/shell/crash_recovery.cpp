@@ -85,7 +85,7 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     } else if (recovered.kind == DocumentKind::Assembly) {
         state.active_session().part = new_part_document("Part1");
         state.active_session().part.units = state.default_units;
-        reset_assembly_caches(state, std::move(recovered.assembly));
+        reset_assembly_caches(state.active_session(), std::move(recovered.assembly));
         state.active_session().assembly_history = AssemblyUndoStack{};
         state.active_session().editor_mode = EditorMode::Assembly;
     } else {
@@ -100,12 +100,12 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     state.active_session().hovered.reset();
     state.active_session().file_path = std::move(path);
     reset_rebuild_state(state);
-    if (recovered.kind == DocumentKind::Part) request_rebuild(state);
+    if (recovered.kind == DocumentKind::Part) request_rebuild(state.active_session());
     state.active_session().fit_view_after_rebuild = false;
-    if (recovered.kind == DocumentKind::Drawing) enter_drawing_state(state, std::move(recovered.drawing), drawing_path);
+    if (recovered.kind == DocumentKind::Drawing) enter_drawing_state(state.active_session(), std::move(recovered.drawing), drawing_path);
     // Marked before the discard, so that the discard keeps the file the document came from.
     state.active_session().restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
-    discard_autosave_backup(state, kAllKinds);
+    discard_autosave_backup(state.active_session(), kAllKinds);
     state.active_session().last_autosave = std::chrono::steady_clock::now();
     // A recovered assembly is rebuilt from its part files as they are now and its mates solved on
     // them, as an opened one is: its parts may have changed since the backup was written.

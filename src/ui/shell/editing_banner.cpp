@@ -77,14 +77,14 @@ std::optional<EditingBannerButton> editing_banner_button(const AppState& state) 
 }
 
 float editing_banner_width(UiContext& ctx, const AppState& state) {
-    float width = pill_width(ctx, editing_banner_text(state));
+    float width = pill_width(ctx, editing_banner_text(state.active_session()));
     if (const std::optional<EditingBannerButton> button = editing_banner_button(state))
         width += kButtonGap + status_button_width(ctx, button->caption);
     return width;
 }
 
 void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPalette& palette) {
-    const std::string text = editing_banner_text(state);
+    const std::string text = editing_banner_text(state.active_session());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const Rect pill =
         Rect::from_min_size({at.x, at.y}, {pill_width(ctx, text), ImGui::GetTextLineHeight() + 2.0f * kPadY});

@@ -65,7 +65,7 @@ void head_rest(UiContext& ctx, AppState& state) {
     sketch_entity_properties(ctx, SketchContext{state});
     // The relations panel may leave sketch mode or drop the sketch; it checks its sketch itself.
     if (sketching) sketch_relations_panel(ctx, SketchContext{state}, *state.active_session().active_sketch);
-    document_component_properties(ctx, state);
+    document_component_properties(ctx, state.active_session());
 }
 
 void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) {
@@ -87,7 +87,7 @@ void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) 
     }
     if (std::holds_alternative<plane_ref::Offset>(found->second.plane)) {
         label(ctx, "Plane: Offset");
-        offset_distance_row(ctx, state, id);
+        offset_distance_row(ctx, state.active_session(), id);
         separator();
     }
     if (!editing_this) {
@@ -154,7 +154,7 @@ PanelHead properties_panel_head(const AppState& state) {
     if (current_edit_target(ConstSketchContext{state}) || selected_feature_left(ConstPartContext{state}))
         return PanelHead::HeadOnly;
     if (state.active_session().editor_mode != EditorMode::Part) return PanelHead::Full;
-    if (empty_part(state)) return PanelHead::DocumentSetup;
+    if (empty_part(state.active_session())) return PanelHead::DocumentSetup;
     if (state.active_session().selection.empty() && !state.part_mode->helix_mode) return PanelHead::NothingSelected;
     return PanelHead::Full;
 }
@@ -167,7 +167,7 @@ void properties_panel(UiContext& ctx, AppState& state) {
             head_rest(ctx, state);
             return;
         case PanelHead::DocumentSetup:
-            document_setup_row(ctx, state, state.panel_shown);
+            document_setup_row(ctx, state.active_session(), state.panel_shown);
             hint_text_label(ctx, "Optional file metadata and drawing properties", 12.5f);
             head_rest(ctx, state);
             break;

@@ -152,8 +152,8 @@ void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& ite
 // ---- reference geometry -----------------------------------------------------------------------
 
 void reference_point_cs_page(UiContext& ctx, AppState& state) {
-    const bool point = reference_point_source(state).has_value();
-    const bool frame = coordinate_system_def(state).has_value();
+    const bool point = reference_point_source(state.active_session()).has_value();
+    const bool frame = coordinate_system_def(state.active_session()).has_value();
     if (!point && !frame) return;
     spaced_separator(6.0f);
     if (point) {
@@ -195,7 +195,7 @@ void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisP
 }  // namespace
 
 void reference_axis_page(UiContext& ctx, AppState& state) {
-    const std::vector<AxisPoint> points = selection_axis_points(state);
+    const std::vector<AxisPoint> points = selection_axis_points(state.active_session());
     if (points.size() == 2) {
         const bool clicked = button(ctx, "Create Reference Axis").clicked;
         if (ImGui::IsItemHovered()) show_hover_text("Datum axis through the two selected points");

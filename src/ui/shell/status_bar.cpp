@@ -195,7 +195,7 @@ std::string running_job_cancel_hover(const DocumentSession& state) {
 }
 
 bool stop_running_job(AppState& state) {
-    const std::optional<FlightJob> flight = job_in_flight(state);
+    const std::optional<FlightJob> flight = job_in_flight(state.active_session());
     if (!flight) return false;
     switch (flight->kind) {
         case FlightKind::Projection: return drop_drawing_projection(DrawingContext{state});
@@ -289,7 +289,7 @@ std::optional<std::string> hole_centers_placed_line(const AppState& state) {
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
     std::vector<ModeStatusLine> lines;
     const bool part_mode = state.active_session().editor_mode == EditorMode::Part;
-    if (part_mode || state.active_session().editor_mode == EditorMode::Assembly) lines.push_back({status_selection_text(state)});
+    if (part_mode || state.active_session().editor_mode == EditorMode::Assembly) lines.push_back({status_selection_text(state.active_session())});
     StatusLine status = status_message_line(ConstPartContext{state}, snapshot);
     if (!status.text.empty()) {
         lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});
@@ -300,7 +300,7 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
         // What the active sketch tool wants next.
         lines.push_back({sketch_tool_prompt(ConstSketchContext{state})});
         if (const auto placed = hole_centers_placed_line(state)) lines.push_back({*placed, {}, ModeLineRole::Note});
-    } else if (auto hover = part_mode ? hover_status_text(state) : std::nullopt) {
+    } else if (auto hover = part_mode ? hover_status_text(state.active_session()) : std::nullopt) {
         lines.push_back({std::move(*hover)});
     }
     return lines;

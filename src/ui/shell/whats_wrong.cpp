@@ -60,7 +60,7 @@ void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows,
 }
 
 void whats_wrong_window(AppState& state, UiContext& ctx) {
-    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state);
+    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state.active_session());
     WhatsWrongRequests requests;
     ImGui::SetNextWindowPos({420.0f, 200.0f}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({420.0f, 0.0f}, ImGuiCond_Always);

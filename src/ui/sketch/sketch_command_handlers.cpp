@@ -64,7 +64,7 @@ void register_sketch_command_handlers(CommandHandlerTable& table) {
     // ---- the sketch's DXF files
     table.add(K::ImportSketchDxf, [](AppState& state, const AppCommand&) { cmd_import_sketch_dxf(state); });
     table.add(K::ExportSketchDxf, [](AppState& state, const AppCommand&) {
-        if (check_sketch_dxf_export(state)) cmd_export_sketch_dxf(state);
+        if (check_sketch_dxf_export(state.active_session())) cmd_export_sketch_dxf(state);
     });
 }
 

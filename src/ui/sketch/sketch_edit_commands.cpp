@@ -120,7 +120,7 @@ void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneR
 }
 
 void set_sketch_visibility(AppState& state, const SketchId& sketch, bool visible) {
-    if (!visible && is_open_sketch(state, EditorMode::Sketch, sketch)) exit_sketch(state);
+    if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch, sketch)) exit_sketch(state);
     const auto node = state.active_session().part.sketches.find(sketch);
     if (node == state.active_session().part.sketches.end() || node->second.visible == visible) return;
     undo_set_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch, visible);
@@ -134,7 +134,7 @@ void toggle_sketch_visibility(AppState& state, const SketchId& sketch) {
 
 bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visible) {
     if (!state.active_session().part.sketches_3d.contains(sketch)) return false;
-    if (!visible && is_open_sketch(state, EditorMode::Sketch3d, sketch)) exit_sketch(state);
+    if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch3d, sketch)) exit_sketch(state);
     const auto node = state.active_session().part.sketches_3d.find(sketch);
     if (node != state.active_session().part.sketches_3d.end() && node->second.visible != visible)
         undo_set_3d_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch, visible);

@@ -111,14 +111,14 @@ void exit_sketch(AppState& state) {
             state.active_session().hovered.reset();
             state.part_mode->tree.current_key.reset();
             state.part_mode->tree.scroll_to_key.reset();
-            request_rebuild(state);
+            request_rebuild(state.active_session());
             state.status_text = fmt::format("{} was left empty and is not kept", name);
             return;
         }
     }
     // The consumers are rebuilt even when nothing was drawn: the sketch may have been re-solved.
     invalidate_features_using_sketch(state.active_session().part, sketch);
-    request_rebuild(state);
+    request_rebuild(state.active_session());
     select_only(SketchContext{state}, SelectionItem::sketch(sketch));
 
     if (resume_waiting_command(state, sketch, waiting)) return;

@@ -75,9 +75,9 @@ std::size_t push_session_tab(AppState& state, Document part, EditorMode mode, st
 
 PreparedTab prepare_tab_for_open(AppState& state, const std::optional<std::filesystem::path>& path) {
     if (path) {
-        if (auto live = tab_primary_path(state); live && paths_equal(*path, *live)) return {};
+        if (auto live = tab_primary_path(state.active_session()); live && paths_equal(*path, *live)) return {};
     }
-    if (active_session_is_pristine(state)) return {};
+    if (active_session_is_pristine(state.active_session())) return {};
     PreparedTab prepared{true, state.active_tab};
     push_session_tab(state, new_part_document("Part1"), EditorMode::Part, std::nullopt, std::nullopt);
     state.active_session().rebuild_pending = false;  // the open that follows brings its own document
@@ -131,7 +131,7 @@ bool close_tab_at(AppState& state, std::size_t index) {
 void request_close_tab(AppState& state, std::size_t index) {
     if (index >= state.tabs.size()) return;
     if (index != state.active_tab) switch_to_tab(state, index);
-    if (collect_unsaved_documents(state).empty()) {
+    if (collect_unsaved_documents(state.active_session()).empty()) {
         close_active_session(state);
         return;
     }

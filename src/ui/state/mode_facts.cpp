@@ -14,10 +14,10 @@ bool is_sheet_metal(const DocumentSession& s) { return s.part.sheet_params.has_v
 bool flat_pattern_shown(const DocumentSession& s) { return s.flat_pattern.shown; }
 
 bool always_available(const AppState&) { return true; }
-bool in_part_mode(const AppState& s) { return mode_is(s, EditorMode::Part); }
-bool in_sketch_mode(const AppState& s) { return mode_is(s, EditorMode::Sketch); }
-bool in_assembly_mode(const AppState& s) { return mode_is(s, EditorMode::Assembly); }
-bool in_drawing_mode(const AppState& s) { return mode_is(s, EditorMode::Drawing); }
-bool can_open_sheet_metal_tables(const AppState& s) { return in_part_mode(s) && is_sheet_metal(s); }
+bool in_part_mode(const AppState& s) { return mode_is(s.active_session(), EditorMode::Part); }
+bool in_sketch_mode(const AppState& s) { return mode_is(s.active_session(), EditorMode::Sketch); }
+bool in_assembly_mode(const AppState& s) { return mode_is(s.active_session(), EditorMode::Assembly); }
+bool in_drawing_mode(const AppState& s) { return mode_is(s.active_session(), EditorMode::Drawing); }
+bool can_open_sheet_metal_tables(const AppState& s) { return in_part_mode(s) && is_sheet_metal(s.active_session()); }
 
 }  // namespace cad::ui

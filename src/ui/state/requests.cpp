@@ -77,8 +77,8 @@ void request_background_rebuild(AppState& state) {
         return;
     }
     state.active_session().rebuild_pending = false;
-    cancel_feature_preview(state);
-    if (state.active_session().section_view_enabled) reset_section_clip_cache(state);
+    cancel_feature_preview(state.active_session());
+    if (state.active_session().section_view_enabled) reset_section_clip_cache(state.active_session());
     state.active_session().lod_generations.give_up();
     RebuildRequest request;
     request.document = snapshot_rebuild_request(state.active_session().part);
@@ -104,7 +104,7 @@ void say_until_rebuilt(AppState& state, std::string text) {
 }
 
 bool stop_running_rebuild(AppState& state) {
-    if (!rebuild_outstanding_or_pending(state)) return false;
+    if (!rebuild_outstanding_or_pending(state.active_session())) return false;
     const std::string step = state.active_session().rebuild_generations.job ? state.active_session().rebuild_generations.job->progress().step : "";
     state.active_session().rebuild_pending = false;
     state.active_session().rebuild_generations.give_up();

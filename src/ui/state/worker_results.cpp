@@ -57,7 +57,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     for (const SketchUpdate& update : result.sketch_updates) {
         auto it = state.active_session().part.sketches.find(update.sketch);
         if (it == state.active_session().part.sketches.end() || !json::same_value(it->second.sketch, update.before)) {
-            request_rebuild(state);
+            request_rebuild(state.active_session());
             return;
         }
     }
@@ -163,7 +163,7 @@ void apply_mesh_refine(AppState& state, MeshRefineResult result) {
     // The fit was made on the drafts' bounds; the view not moved since is fitted to the meshes shown now.
     if (fitted && state.active_session().camera == *fitted && state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
     // A section view clipped the drafts.
-    if (state.active_session().section_view_enabled) reset_section_clip_cache(state);
+    if (state.active_session().section_view_enabled) reset_section_clip_cache(state.active_session());
     request_repaint(ConstPartContext{state});
 }
 

@@ -59,7 +59,7 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     }
     std::vector<SelectionItem> items;
     // A marker is drawn over the model, so it is asked first.
-    if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {
+    if (auto marker = pick_feature_marker(state.active_session(), Rect{{0, 0}, in.view_size}, at)) {
         items.push_back(SelectionItem::feature(*marker));
     } else if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) {
         items.push_back(*item);

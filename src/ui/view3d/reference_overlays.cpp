@@ -111,7 +111,7 @@ void draw_reference_overlays(Painter& painter, const AppState& state, const Rect
         }
     }
     viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, state);
-    if (state.active_session().editor_mode == EditorMode::Assembly && hooks.move_triad) hooks.move_triad(painter, state, viewport);
+    if (state.active_session().editor_mode == EditorMode::Assembly && hooks.move_triad) hooks.move_triad(painter, state.active_session(), viewport);
 }
 
 }  // namespace cad::ui

@@ -511,8 +511,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 15. Display meshes and the section view.
     if (state.active_session().editor_mode != EditorMode::Assembly) {
         complete_display_meshes(ViewContext{state});
-        sync_in_context_bodies(state);
-        request_section_clip(state);
+        sync_in_context_bodies(state.active_session());
+        request_section_clip(state.active_session());
         viewport_mode(EditorMode::Part).prepare_display(state);
     }
 
@@ -563,7 +563,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         handle_input.escape = escape;
         handle_input.pixels_per_point = in.pixels_per_point();
         const bool part_mode = state.active_session().editor_mode == EditorMode::Part;
-        bool held = part_mode && !busy && section_handle_step(state, rect, handle_input);
+        bool held = part_mode && !busy && section_handle_step(state.active_session(), rect, handle_input);
         if (!held) held = plane_drag_step(state, scene.instances, plane_input);
         // The mode's handles take the pointer next (the part's feature handles).
         if (part_mode) {
@@ -605,14 +605,14 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const std::vector<ScenePlane> planes = reference_plane_scene(ConstViewContext{state});
     add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.active_session().camera,
                           state.active_session().display_mode, viewport_appearance(dark), planes);
-    note_model_on_screen(state, ctx, scene);
+    note_model_on_screen(state.active_session(), ctx, scene);
     if (state.box_selection.active) {
         DrawListPainter painter(ctx, draw);
         paint_box_selection(painter, rect.min, state.box_selection);
     }
     if (state.active_session().editor_mode == EditorMode::Part) {
         DrawListPainter painter(ctx, draw);
-        paint_section_handle(painter, state, rect, pointer);
+        paint_section_handle(painter, state.active_session(), rect, pointer);
     }
     // The mode's own paint: the part's handles, the assembly's picks, the sketch being edited with
     // its hover, tools and clicks.
@@ -620,7 +620,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         DrawListPainter painter(ctx, draw);
         viewport_mode(state.active_session().editor_mode).paint(frame, painter);
     }
-    if (state.active_session().editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
+    if (state.active_session().editor_mode != EditorMode::Assembly) request_lod_retessellation(state.active_session(), rect.height());
     {
         DrawListPainter painter(ctx, draw);
         view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);

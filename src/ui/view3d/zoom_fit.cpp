@@ -141,7 +141,7 @@ FitBox visible_model_box(const AppState& state) {
     const PartRebuildResult& result = state.active_session().rebuild_result;
     for (const BodyEntry& body : result.bodies) {
         if (!is_body_visible(state.active_session().part, body.body)) continue;
-        const std::optional<FeatureId> owner = body_owner(state, body);
+        const std::optional<FeatureId> owner = body_owner(state.active_session(), body);
         if (!owner) continue;
         if (auto m = result.meshes_by_body.find(body.key); m != result.meshes_by_body.end()) {
             box.add_positions(m->second.positions);
@@ -154,10 +154,10 @@ FitBox visible_model_box(const AppState& state) {
     // shown.
     for (const auto& [id, node] : state.active_session().part.sketches) {
         const bool active = state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch == id;
-        if (sketch_shown(ConstViewContext{state}, id)) add_sketch(box, state, id, node);
+        if (sketch_shown(ConstViewContext{state}, id)) add_sketch(box, state.active_session(), id, node);
         // Unfinished input and previews of the edited sketch are framed too.
         if (active) {
-            if (const std::optional<Plane> frame = sketch_plane_frame(state, id)) {
+            if (const std::optional<Plane> frame = sketch_plane_frame(state.active_session(), id)) {
                 for (const Vec2& uv : viewport_mode(EditorMode::Sketch).fit_points(state)) {
                     const Vec3 p = frame->to_3d(uv);
                     if (finite3(p)) box.add(p);

@@ -77,7 +77,7 @@ protected:
         state.active_session().editor_mode = EditorMode::Assembly;
         state.active_session().assembly = std::move(assembly);
         state.active_session().file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
     }
 
@@ -221,7 +221,7 @@ TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
     while (top < topology.faces.size() && topology.faces[top].normal[2] < 0.5) ++top;
     ASSERT_LT(top, topology.faces.size());
 
-    const std::optional<FaceMateEntity> picked = mate_entity_at_face(state, mesh.pick_id, top);
+    const std::optional<FaceMateEntity> picked = mate_entity_at_face(state.active_session(), mesh.pick_id, top);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->component, a);
     EXPECT_EQ(picked->kind, MateEntityKind::Plane);
@@ -230,12 +230,12 @@ TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
 
     const auto count = static_cast<std::uint32_t>(topology.faces.size());
     EXPECT_FALSE(single_face_entity_candidates(topology, count));
-    EXPECT_FALSE(mate_entity_at_face(state, mesh.pick_id, count));
-    EXPECT_FALSE(mate_entity_at_face(state, ComponentId::new_id(), top));
+    EXPECT_FALSE(mate_entity_at_face(state.active_session(), mesh.pick_id, count));
+    EXPECT_FALSE(mate_entity_at_face(state.active_session(), ComponentId::new_id(), top));
     // The component no longer offers that plane: the click selects nothing.
     std::erase_if(state.active_session().assembly_mode->mate_candidates.at(a),
                   [&](const MateEntityGeometry& e) { return e.signature == picked->key; });
-    EXPECT_FALSE(mate_entity_at_face(state, mesh.pick_id, top));
+    EXPECT_FALSE(mate_entity_at_face(state.active_session(), mesh.pick_id, top));
 }
 
 TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
@@ -245,7 +245,7 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     const ComponentId b = add(assembly, {0, 60, 40});
     add_component_pattern(assembly, "Row", a, LinearPatternDef{{1, 0, 0}, 100, 2});
     show(std::move(assembly));
-    EXPECT_EQ(component_entity_cache(state), state.active_session().assembly_mode->mate_candidates);
+    EXPECT_EQ(component_entity_cache(state.active_session()), state.active_session().assembly_mode->mate_candidates);
 
     // B's bottom onto the top face of A's pattern instance, 100 mm along x.
     const ComponentId instance = pack_ref_key(pattern_instance_indices(state.active_session().assembly.patterns[0])[0]);
@@ -262,10 +262,10 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     MateDef mate = coincident(instance, top->signature, b, bottom->signature);
     state.active_session().assembly.mates.push_back(mate);
 
-    const AssemblySolveReport commands = solve_assembly_mates(state, state.active_session().assembly);
+    const AssemblySolveReport commands = solve_assembly_mates(state.active_session(), state.active_session().assembly);
     EXPECT_TRUE(commands.unresolved_names.empty());
     EXPECT_TRUE(mate_solve_succeeded(commands));
-    const AssemblySolveReport drags = solve_cached_mates(state.active_session().assembly, component_entity_cache(state));
+    const AssemblySolveReport drags = solve_cached_mates(state.active_session().assembly, component_entity_cache(state.active_session()));
     ASSERT_EQ(drags.placements.size(), commands.placements.size());
     using cad::operator-;
     for (std::size_t i = 0; i < drags.placements.size(); ++i) {

@@ -80,7 +80,7 @@ protected:
         state.active_session().editor_mode = EditorMode::Assembly;
         state.active_session().assembly = std::move(assembly);
         state.active_session().file_path = dir / file;
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
     }
 
@@ -140,7 +140,7 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     // uses it; a path that only takes a detour to the same file uses the same model.
     find_component(state.active_session().assembly, configured)->configuration.reset();
     add(state.active_session().assembly, "sub/../block.cadpart");
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     EXPECT_FALSE(state.active_session().assembly_mode->component_model_cache.begin()->first.configuration);
@@ -220,13 +220,13 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
 
     // Suppressing keeps the model (its key is still used); deleting the component evicts it.
     find_component(state.active_session().assembly, other)->suppressed = true;
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(other));
     EXPECT_EQ(stored(), with_both);
     std::erase_if(state.active_session().assembly.components, [&](const ComponentInstance& c) { return c.id == other; });
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     const std::size_t with_one = stored();
@@ -238,7 +238,7 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
     EXPECT_EQ(stored(), with_one);
 
     // Installing another assembly drops every model before the next refresh builds anything.
-    reset_assembly_caches(state, new_assembly_document("Empty"));
+    reset_assembly_caches(state.active_session(), new_assembly_document("Empty"));
     EXPECT_EQ(stored(), before);
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
 }

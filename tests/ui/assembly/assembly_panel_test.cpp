@@ -46,7 +46,7 @@ TEST(AssemblyPanelTexts, HeadingIsTheFileStemUnlessItIsBlank) {
         state.active_session().editor_mode = EditorMode::Assembly;
         state.active_session().assembly = new_assembly_document("Assembly1");
         state.active_session().file_path = c.path;
-        EXPECT_EQ(assembly_panel_heading(state), c.heading) << (c.path ? c.path->string() : "(none)");
+        EXPECT_EQ(assembly_panel_heading(state.active_session()), c.heading) << (c.path ? c.path->string() : "(none)");
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
     state.active_session().assembly.patterns.push_back(
         {PatternId::new_id(), "Pattern 2", ComponentId::new_id(), CircularPatternDef{{}, {0, 0, 1}, 360, 6}});
     state.active_session().assembly.patterns.push_back({PatternId::new_id(), "Pattern 3", seed, MirrorPatternDef{{}, {1, 0, 0}}});
-    const AssemblyPanelModel model = assembly_panel_model(state);
+    const AssemblyPanelModel model = assembly_panel_model(state.active_session());
     EXPECT_FALSE(model.empty);
     EXPECT_EQ(model.patterns_title, "Patterns (3)");
     ASSERT_EQ(model.patterns.size(), 3u);
@@ -162,14 +162,14 @@ TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
 
 TEST_F(AssemblyPanel, CancelEndsThePlacementWithItsReport) {
     for (std::uint64_t placed : {0u, 2u}) {
-        component_session(state).placing_part = PlacingPart{dir / "Bracket.cadpart", placed, false};
+        component_session(state.active_session()).placing_part = PlacingPart{dir / "Bracket.cadpart", placed, false};
         frames();
-        EXPECT_TRUE(node(placement_status_text(*component_session(state).placing_part)));
+        EXPECT_TRUE(node(placement_status_text(*component_session(state.active_session()).placing_part)));
         const AccessNode* cancel = node("Cancel");
         ASSERT_TRUE(cancel);
         EXPECT_EQ(cancel->description, "Stop placing this part (Esc)");
         click("Cancel");
-        EXPECT_FALSE(component_session(state).placing_part);
+        EXPECT_FALSE(component_session(state.active_session()).placing_part);
         EXPECT_EQ(state.status_text, placed ? "Inserted 2 instance(s)" : "Insert Component cancelled");
     }
 }
@@ -183,9 +183,9 @@ TEST_F(AssemblyPanel, AddPartArmsThePlacementAndNewPartGoesThroughItsCommand) {
     click("Add Part…");
     ASSERT_EQ(dialogs->kinds.size(), 1u);
     EXPECT_EQ(dialogs->kinds[0], platform::DialogKind::Open);
-    ASSERT_TRUE(component_session(state).placing_part);
-    EXPECT_EQ(component_session(state).placing_part->path, block);
-    EXPECT_EQ(component_session(state).placing_part->placed, 0u);
+    ASSERT_TRUE(component_session(state.active_session()).placing_part);
+    EXPECT_EQ(component_session(state.active_session()).placing_part->path, block);
+    EXPECT_EQ(component_session(state.active_session()).placing_part->placed, 0u);
     frame();
     EXPECT_TRUE(node("Placing block — click in the viewport"));
 
@@ -205,11 +205,11 @@ TEST_F(AssemblyPanel, ThePinKeepsPlacingForTheNextPart) {
     click("📌");
     frame();
     EXPECT_EQ(ui.access().find_by_label("📌")->selected, true);
-    component_session(state).placing_part = PlacingPart{dir / "Bracket.cadpart", 0, false};
+    component_session(state.active_session()).placing_part = PlacingPart{dir / "Bracket.cadpart", 0, false};
     frame();
-    EXPECT_TRUE(component_session(state).placing_part->keep_placing);
+    EXPECT_TRUE(component_session(state.active_session()).placing_part->keep_placing);
     click("📌");
-    EXPECT_FALSE(component_session(state).placing_part->keep_placing);
+    EXPECT_FALSE(component_session(state.active_session()).placing_part->keep_placing);
 }
 
 TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
@@ -217,7 +217,7 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
     add_component("Nut");
     add_component("Washer");
     state.active_session().assembly_mode->selected_component = bolt;
-    component_session(state).isolated_components = std::set<ComponentId>{bolt};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{bolt};
     frames();
     click("Rotate");
     EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
@@ -226,7 +226,7 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
 
     EXPECT_TRUE(node("Isolate: 1 of 3 shown"));
     click("Exit Isolate");
-    EXPECT_FALSE(component_session(state).isolated_components);
+    EXPECT_FALSE(component_session(state.active_session()).isolated_components);
     EXPECT_EQ(state.status_text, "Exit Isolate — all components shown");
 }
 

@@ -90,7 +90,7 @@ protected:
         state.active_session().editor_mode = EditorMode::Assembly;
         state.active_session().assembly = std::move(assembly);
         state.active_session().file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
         ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
     }
@@ -243,10 +243,10 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     const Pos2 on_b = screen({55, 10, 10});
     const Pos2 between = screen({30, 10, 10});
 
-    ASSERT_TRUE(component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), on_a, kView));
+    ASSERT_TRUE(component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_a, kView));
     EXPECT_EQ(
-        component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), on_b, kView)->owner.component, b);
-    EXPECT_FALSE(component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), between, kView));
+        component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_b, kView)->owner.component, b);
+    EXPECT_FALSE(component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), between, kView));
 
     // Hover over B tints it, and only it.
     AssemblyScene scene = assembly_pointer_step(AssemblyContext{state},
@@ -260,18 +260,18 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     EXPECT_EQ(state.active_session().assembly_mode->selected_component, a);
     EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(on_b, true, true));
-    EXPECT_EQ(selected_component_ids(state), (std::vector<ComponentId>{a, b}));
+    EXPECT_EQ(selected_component_ids(state.active_session()), (std::vector<ComponentId>{a, b}));
     EXPECT_EQ(instance_of(scene, a)->color[1], kSelectedComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kSelectedComponentColor[1]);
 
     // The toolbar over the view keeps the click from the model.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true, false, true));
-    EXPECT_EQ(selected_component_ids(state).size(), 2u);
+    EXPECT_EQ(selected_component_ids(state.active_session()).size(), 2u);
     EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
 
     // A plain click on nothing clears the selection.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true));
-    EXPECT_TRUE(selected_component_ids(state).empty());
+    EXPECT_TRUE(selected_component_ids(state.active_session()).empty());
     EXPECT_EQ(instance_of(scene, a)->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
 }
 
@@ -330,7 +330,7 @@ TEST_F(AssemblySceneTest, ClickOnAPatternInstanceSelectsItsSeed) {
     show(std::move(assembly));
     look_from_top();
     const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
-    const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, screen({45, 10, 10}), kView);
+    const std::optional<ComponentUnderPointer> pick = component_at_point(state.active_session(), scene, screen({45, 10, 10}), kView);
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->owner.component, seed);
     ASSERT_TRUE(pick->owner.pattern_instance);
@@ -403,7 +403,7 @@ TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
     for (const Case& c : cases) {
         AppState state;
         state.active_session().assembly_mode->mate_entity_picks = c.kept;
-        record_component_pick(state, c.picked, c.additive);
+        record_component_pick(state.active_session(), c.picked, c.additive);
         EXPECT_EQ(state.active_session().assembly_mode->mate_entity_picks, c.want) << c.what;
     }
 }
@@ -413,14 +413,14 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     const ComponentId a = add(assembly, {1, 2, 3});
     const ComponentId b = add(assembly, {50, 0, 0});
     show(std::move(assembly));
-    EXPECT_FALSE(test::selected_component_origin(state));
+    EXPECT_FALSE(test::selected_component_origin(state.active_session()));
     select_component(AssemblyContext{state}, a);
     select_picked_component(AssemblyContext{state}, b, true);
-    EXPECT_EQ(test::selected_component_origin(state), (Vec3{1, 2, 3}));
+    EXPECT_EQ(test::selected_component_origin(state.active_session()), (Vec3{1, 2, 3}));
     state.active_session().assembly_mode->hovered_component = a;
 
     ASSERT_TRUE(delete_component(state.active_session().assembly, a));
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     EXPECT_EQ(state.active_session().assembly_mode->selected_component, b) << "the remaining further component takes the primary place";
     EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
@@ -433,7 +433,7 @@ TEST_F(AssemblySceneTest, ZoomToFitFramesEveryComponentAtItsPlacement) {
     add(assembly, {0, 0, 0});
     add(assembly, {200, 0, 0});
     show(std::move(assembly));
-    const FitBox box = assembly_fit_box(state);
+    const FitBox box = assembly_fit_box(state.active_session());
     ASSERT_TRUE(box.valid());
     EXPECT_NEAR(box.min[0], 0, 1e-4);
     EXPECT_NEAR(box.max[0], 210, 1e-4);
@@ -463,7 +463,7 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     // A check made at this revision found A and B overlapping.
     state.active_session().assembly_mode->interference.results = {Interference{a, b, 500.0}};
     state.active_session().assembly_mode->interference.revision = state.active_session().assembly_history.current_revision;
-    EXPECT_EQ(interfering_components(state), (std::set<ComponentId>{a, b}));
+    EXPECT_EQ(interfering_components(state.active_session()), (std::set<ComponentId>{a, b}));
     AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instance_of(scene, a)->color[1], kInterferingComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kInterferingComponentColor[1]);
@@ -473,17 +473,17 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->color[1], kSelectedComponentColor[1]);
     // A check of an earlier revision tints nothing.
     state.active_session().assembly_mode->interference.revision += 1;
-    EXPECT_TRUE(interfering_components(state).empty());
+    EXPECT_TRUE(interfering_components(state.active_session()).empty());
     EXPECT_NE(instance_of(build_assembly_scene(ConstAssemblyContext{state}), b)->color[1],
               kInterferingComponentColor[1]);
 
     // Isolating B and C draws them and C's pattern instance, nothing of A.
-    component_session(state).isolated_components = std::set<ComponentId>{b, c};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{b, c};
     scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instances_of(scene, a), 0u);
     EXPECT_EQ(instances_of(scene, b), 1u);
     EXPECT_EQ(instances_of(scene, c), 2u) << "the seed and its instance";
-    component_session(state).isolated_components = std::set<ComponentId>{a};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{a};
     EXPECT_EQ(instances_of(build_assembly_scene(ConstAssemblyContext{state}), c), 0u)
         << "a pattern follows its seed out";
 }

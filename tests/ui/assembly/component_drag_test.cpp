@@ -65,12 +65,12 @@ protected:
         find_component(assembly, base)->fixed = true;
         slider = new_component_instance(assembly, "Slider", RelativePath{"block.cadpart"});
         find_component(assembly, slider)->transform.translation = {20, 0, 5};
-        state->editor_mode = EditorMode::Assembly;
-        state->assembly = std::move(assembly);
-        state->file_path = dir / "top.cadasm";
-        mark_assembly_changed(*state);
+        state->active_session().editor_mode = EditorMode::Assembly;
+        state->active_session().assembly = std::move(assembly);
+        state->active_session().file_path = dir / "top.cadasm";
+        mark_assembly_changed(state->active_session());
         refresh_assembly(*state);
-        ASSERT_EQ(state->assembly_mode->component_model_cache.size(), 1u);
+        ASSERT_EQ(state->active_session().assembly_mode->component_model_cache.size(), 1u);
         top = face_with(5, 1);
         bottom = face_with(0, -1);
         ASSERT_FALSE(top.signature.empty());
@@ -79,7 +79,7 @@ protected:
 
     // The block's face at height z whose normal points along nz.
     EntityRef face_with(double z, double nz) {
-        const ComponentEntityCache entities = component_entity_cache(*state);
+        const ComponentEntityCache entities = component_entity_cache(state->active_session());
         for (const MateEntityGeometry& e : entities.at(base))
             if (e.plane && std::abs(e.plane->origin[2] - z) < 1e-9 && std::abs(e.plane->normal[2] - nz) < 1e-9)
                 return {e.kind, e.signature};
@@ -93,14 +93,14 @@ protected:
         mate.kind = mate_kind::Coincident{};
         mate.a = a;
         mate.b = b;
-        state->assembly.mates.push_back(mate);
+        state->active_session().assembly.mates.push_back(mate);
         return mate.id;
     }
     void add_seat_mate() { add_mate({base, top}, {slider, bottom}); }
 
-    Transform pose(const ComponentId& id) const { return find_component(state->assembly, id)->transform; }
-    std::size_t steps() const { return state->assembly_history.undo_entries.size(); }
-    std::string last_label() const { return state->assembly_history.undo_entries.back().label; }
+    Transform pose(const ComponentId& id) const { return find_component(state->active_session().assembly, id)->transform; }
+    std::size_t steps() const { return state->active_session().assembly_history.undo_entries.size(); }
+    std::string last_label() const { return state->active_session().assembly_history.undo_entries.back().label; }
 
     // A ray along +Y through (x, -, z): it meets the vertical drag plane y = 0 at (x, 0, z).
     static PointerRay toward(double x, double z) { return {{x, -200, z}, {0, 1, 0}}; }
@@ -184,7 +184,7 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
     const ScrewReference moved = *state->active_session().assembly.mates[0].screw_reference;
     EXPECT_NEAR(moved.axis_origin_b[2], 20, 1e-4);
 
-    solve_mates_command(*state);
+    solve_mates_command(state->active_session());
     EXPECT_NEAR(pose(slider).translation[2], 20, 1e-4);
     EXPECT_NEAR(half_turned(), 1, 1e-6);
     EXPECT_EQ(steps(), 1u);
@@ -386,8 +386,8 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
 TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     add_seat_mate();
     state->active_session().assembly_mode->solve_after_edit = false;
-    state->active_session().assembly_mode->mate_solve_report = solve_assembly_mates(*state, state->active_session().assembly);
-    ASSERT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
+    state->active_session().assembly_mode->mate_solve_report = solve_assembly_mates(state->active_session(), state->active_session().assembly);
+    ASSERT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
 
     // Sunk 3 mm into the base.
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {20, 0, 2}});
@@ -395,18 +395,18 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     EXPECT_NEAR(pose(slider).translation[2], 2, 1e-9) << "the typed value is kept";
     ASSERT_EQ(steps(), 1u);
     ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(mate_solve_lines(*state).front().text, "Inconsistent: Coincident1");
+    EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Inconsistent: Coincident1");
     EXPECT_EQ(state->status_text, "Component moved — mates not satisfied: Coincident1");
-    const MateTextIndex texts(*state);
+    const MateTextIndex texts(state->active_session());
     EXPECT_TRUE(mate_row_text(texts, state->active_session().assembly.mates[0]).title.starts_with("Coincident1 (not satisfied)"))
         << mate_row_text(texts, state->active_session().assembly.mates[0]).title;
 
     // Back on the base, somewhere else along it: the mate holds.
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {31, 4, 5}});
     commit_pending_component_move(AssemblyContext{*state});
-    EXPECT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
+    EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
     EXPECT_EQ(state->status_text, "Component moved — mates not re-solved. Use the Mates panel to solve.");
-    const MateTextIndex after(*state);
+    const MateTextIndex after(state->active_session());
     EXPECT_TRUE(mate_row_text(after, state->active_session().assembly.mates[0]).title.starts_with("Coincident1 —"))
         << mate_row_text(after, state->active_session().assembly.mates[0]).title;
 }
@@ -526,7 +526,7 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, release));
     EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_EQ(steps(), 1u);
-    EXPECT_FALSE(component_move_in_progress(*state));
+    EXPECT_FALSE(component_move_in_progress(state->active_session()));
 
     // Escape in the middle of a drag puts the component back.
     EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, [&] {

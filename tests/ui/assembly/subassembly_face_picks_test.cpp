@@ -153,28 +153,28 @@ protected:
         seat.b = {inner, bottom(base)};
         inside.mates.push_back(seat);
         ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
-        sub = new_component_instance(state.assembly, "S", RelativePath{"sub.cadasm"});
-        ComponentInstance& placed = *find_component(state.assembly, sub);
+        sub = new_component_instance(state.active_session().assembly, "S", RelativePath{"sub.cadasm"});
+        ComponentInstance& placed = *find_component(state.active_session().assembly, sub);
         placed.transform.translation = {60, 0, 0};
         placed.fixed = true;
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.assembly_mode->component_errors.empty());
+        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
         set_flexible_subassembly(AssemblyContext{state}, sub, true);
         ASSERT_NEAR(inner_top_height(), 20.0, 1e-6) << "the inner block sits on the peg";
         refresh_assembly(state);  // as the next frame does
-        state.assembly_history = {};
+        state.active_session().assembly_history = {};
     }
 
     void make_rigid() {
         set_flexible_subassembly(AssemblyContext{state}, sub, false);
-        ASSERT_TRUE(find_component(state.assembly, sub)->flexible_poses.empty());
+        ASSERT_TRUE(find_component(state.active_session().assembly, sub)->flexible_poses.empty());
         refresh_assembly(state);
     }
 
     // Where the inner block's top face stands in the world, from the stored inside.
     double inner_top_height() {
-        const ComponentInstance& s = *find_component(state.assembly, sub);
+        const ComponentInstance& s = *find_component(state.active_session().assembly, sub);
         const auto stored = s.flexible_poses.find(inner);
         const Transform in_sub =
             stored == s.flexible_poses.end() ? Transform{{0, 0, 0, 1}, {0, 0, 30}} : stored->second;
@@ -183,12 +183,12 @@ protected:
 
     // The drawn body of S that shows `owner`'s block.
     const ComponentMesh& mesh_of(const ComponentId& owner) {
-        const ComponentModel& model = state.assembly_mode->component_model_cache.at(
-            component_model_key(state.file_path, *find_component(state.assembly, sub)));
-        for (const ComponentMesh& mesh : state.assembly_mode->component_meshes.at(sub))
+        const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.at(
+            component_model_key(state.active_session().file_path, *find_component(state.active_session().assembly, sub)));
+        for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes.at(sub))
             if (model.body_components.at(mesh.body) == owner) return mesh;
         ADD_FAILURE() << "no body drawn for the component";
-        return state.assembly_mode->component_meshes.at(sub).front();
+        return state.active_session().assembly_mode->component_meshes.at(sub).front();
     }
 
     // The face of the mesh whose triangles face `normal`.
@@ -213,12 +213,12 @@ protected:
     // The lid's bottom face, picked on its own body.
     PickTarget lid_bottom_face() {
         const std::vector<ComponentBodyTopology> bodies =
-            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, lid));
+            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, lid));
         EXPECT_EQ(bodies.size(), 1u);
         const TopologyDescription& t = *bodies.at(0).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
             if (t.faces[i].surface == SurfaceKind::Plane && t.faces[i].normal[2] < -0.5)
-                return {PickTargetKind::Face, i, state.assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
+                return {PickTargetKind::Face, i, state.active_session().assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
         }
         ADD_FAILURE() << "no bottom face";
         return {};
@@ -254,14 +254,14 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
 
     // The click that selects a face for a drag onto it names the same side.
     const PickTarget side = inner_face({1, 0, 0});
-    const std::optional<FaceMateEntity> at = mate_entity_at_face(state, ComponentId(side.key), side.index);
+    const std::optional<FaceMateEntity> at = mate_entity_at_face(state.active_session(), ComponentId(side.key), side.index);
     ASSERT_TRUE(at);
     EXPECT_EQ(*at, (FaceMateEntity{inner, face(base, {1, 0, 0}, 10).signature, E::Plane}));
 
     // The picked face is highlighted on the body that draws it, and on no other.
-    EXPECT_EQ(mate_highlight_faces(state, mesh_of(inner).pick_id),
+    EXPECT_EQ(mate_highlight_faces(state.active_session(), mesh_of(inner).pick_id),
               std::vector<std::uint32_t>{inner_face({0, 0, 1}).index});
-    EXPECT_TRUE(mate_highlight_faces(state, mesh_of(peg).pick_id).empty());
+    EXPECT_TRUE(mate_highlight_faces(state.active_session(), mesh_of(peg).pick_id).empty());
 
     // Entity B on another part of the same sub-assembly is on another component; on the same
     // inner part it is not.
@@ -293,7 +293,7 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     ASSERT_TRUE(top_edge);
     // The block's eight corners are offered where the sub-assembly's file places the inner copy
     // (30 up); the view moves the copy onto the peg.
-    const std::optional<std::vector<Vec3f>> corners = subassembly_corner_points(state, s, drawn);
+    const std::optional<std::vector<Vec3f>> corners = subassembly_corner_points(state.active_session(), s, drawn);
     ASSERT_TRUE(corners);
     std::vector<std::uint32_t> finite;
     for (std::uint32_t i = 0; i < corners->size(); ++i)
@@ -439,25 +439,25 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
 
     // The mate reads as any other: named after the inner part in the list and the editor, its
     // sides resolve for an edit, and its sense is known, so it can be flipped.
-    EXPECT_TRUE(mate_side_text(MateTextIndex(state), mate.kind, mate.a).starts_with("S / Inner · Plane "))
-        << mate_side_text(MateTextIndex(state), mate.kind, mate.a);
-    EXPECT_TRUE(mate_row_text(MateTextIndex(state), mate).sides.starts_with("S / Inner · Plane "))
-        << mate_row_text(MateTextIndex(state), mate).sides;
+    EXPECT_TRUE(mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a).starts_with("S / Inner · Plane "))
+        << mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a);
+    EXPECT_TRUE(mate_row_text(MateTextIndex(state.active_session()), mate).sides.starts_with("S / Inner · Plane "))
+        << mate_row_text(MateTextIndex(state.active_session()), mate).sides;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
         << *state.active_session().assembly_mode->mate_editor.label_a;
-    EXPECT_TRUE(mate_component_lookup(state, inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
+    EXPECT_TRUE(mate_component_lookup(state.active_session(), inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
     EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, state.active_session().assembly_mode->mate_editor).empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
-    EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);
+    EXPECT_EQ(flip_mate_direction(state.active_session(), mate.id), std::nullopt);
 
     // Reopened, the stored inside still holds both mates.
     ASSERT_TRUE(save_assembly_file(state.active_session().assembly, dir / "top.cadasm").has_value());
     auto reopened = load_assembly_file(dir / "top.cadasm");
     ASSERT_TRUE(reopened.has_value());
     state.active_session().assembly = std::move(*reopened);
-    mark_assembly_changed(state);
+    mark_assembly_changed(state.active_session());
     state.active_session().assembly_mode->mate_status_check_pending = true;
     refresh_assembly(state);
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "no Solve needed";

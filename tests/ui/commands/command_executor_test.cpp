@@ -24,7 +24,7 @@ class Executor : public cad::test::TempDirTest {
 protected:
     void SetUp() override { state = test::test_app_state(dir); }
     void make_unsaved() {
-        record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["w"] = "10"; });
+        record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part, [](Document& d) { d.globals["w"] = "10"; });
     }
     AppState state;
 };

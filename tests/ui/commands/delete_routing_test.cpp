@@ -136,12 +136,12 @@ class DeleteRouting : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         state = test::test_app_state(dir);
-        state.part = part.doc;
+        state.active_session().part = part.doc;
     }
-    void select(std::initializer_list<SelectionItem> items) { state.selection = items; }
+    void select(std::initializer_list<SelectionItem> items) { state.active_session().selection = items; }
     std::vector<std::string> feature_names() const {
         std::vector<std::string> out;
-        for (const FeatureNode& n : state.part.features) out.push_back(n.name);
+        for (const FeatureNode& n : state.active_session().part.features) out.push_back(n.name);
         return out;
     }
     Part part;
@@ -156,15 +156,15 @@ TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable
             SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3),
             SelectionItem::feature(FeatureId::new_id())});
     EXPECT_TRUE(is_command_available(state, K::Delete));
-    const std::vector<DeleteTarget> targets = part_delete_targets(state);
+    const std::vector<DeleteTarget> targets = part_delete_targets(state.active_session());
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_TRUE(same_delete_target(targets[0], DeleteTarget::feature(part.b3)));
     EXPECT_TRUE(same_delete_target(targets[1], DeleteTarget::sketch_3d(part.t1))) << "a 3D sketch by its id";
     EXPECT_TRUE(same_delete_target(targets[2], DeleteTarget::sketch(part.s3)));
 
     // A tree row acts on the whole selection only when it is part of it.
-    EXPECT_EQ(tree_item_delete_targets(state, DeleteTarget::sketch(part.s3)).size(), 3u);
-    EXPECT_EQ(tree_item_delete_targets(state, DeleteTarget::feature(part.e1)).size(), 1u);
+    EXPECT_EQ(tree_item_delete_targets(state.active_session(), DeleteTarget::sketch(part.s3)).size(), 3u);
+    EXPECT_EQ(tree_item_delete_targets(state.active_session(), DeleteTarget::feature(part.e1)).size(), 1u);
 
     state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_EQ(delete_unavailable_reason_text(state), "Exit the 3D sketch to delete feature tree items");

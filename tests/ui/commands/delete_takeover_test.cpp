@@ -59,22 +59,22 @@ protected:
         state = std::move(*rebuilt);
         return true;
     }
-    const FeatureNode& node(const FeatureId& id) const { return *find_feature(state.part, id); }
+    const FeatureNode& node(const FeatureId& id) const { return *find_feature(state.active_session().part, id); }
     const GeometryRef& fillet_edge(const FeatureId& id) const { return std::get<Fillet>(node(id).def).edges.front(); }
     const GeometryRef& cut_face() const {
         const SketchId sketch = std::get<ExtrudeCut>(node(bracket.cut1).def).sketch;
-        return std::get<plane_ref::Face>(state.part.sketches.at(sketch).plane.as_variant()).value;
+        return std::get<plane_ref::Face>(state.active_session().part.sketches.at(sketch).plane.as_variant()).value;
     }
     double volume() {
         double total = 0;
-        for (const BodyEntry& body : state.rebuild_result.bodies)
+        for (const BodyEntry& body : state.active_session().rebuild_result.bodies)
             total += state.services.kernel->mass_properties(body.shape)->volume;
         return total;
     }
     std::vector<std::string> consequences() const {
         std::vector<std::string> rows;
         for (const ConfirmDeleteRow& row :
-             confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete).rows)
+             confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete).rows)
             if (row.consequence) rows.push_back(row.text);
         return rows;
     }

@@ -78,7 +78,7 @@ TEST(DeleteStatus, ItemsAndDependantsInSingularAndPlural) {
 class DeleteTreeItems : public ::testing::Test {
 protected:
     DeleteTreeItems() {
-        Document& doc = state.part;
+        Document& doc = state.active_session().part;
         s1 = add_sketch(doc, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, false});
         e1 = insert_feature_node(doc, "Extrude1", ExtrudeBoss{.sketch = s1, .distance = 10});
         f1 = insert_feature_node(doc, "Fillet1", Fillet{.edges = {edge_of(e1)}, .radius = 1});
@@ -88,11 +88,11 @@ protected:
     }
     std::vector<std::string> feature_names() const {
         std::vector<std::string> out;
-        for (const FeatureNode& n : state.part.features) out.push_back(n.name);
+        for (const FeatureNode& n : state.active_session().part.features) out.push_back(n.name);
         return out;
     }
     void confirm_delete_of(SelectionItem item) {
-        state.selection = {item};
+        state.active_session().selection = {item};
         dispatch_app_command(state, CommandKind::Delete);
         ASSERT_TRUE(state.pending_delete);
         answer_confirm_delete(state, DeleteAnswer::Yes);

@@ -45,7 +45,7 @@ protected:
         state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         state.confirm_delete = true;
         install_fonts(ui.ctx());
-        enter_drawing_state(state, sheet_with_front_view(), std::nullopt);
+        enter_drawing_state(state.active_session(), sheet_with_front_view(), std::nullopt);
     }
     void frame() { ui.frame(body()); }
     std::function<void(UiContext&)> body() {

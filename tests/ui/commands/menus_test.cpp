@@ -330,7 +330,7 @@ TEST_F(TopMenuFrame, TitlesAndQuickButtonsStandInTheTopPanel) {
 
 TEST_F(TopMenuFrame, AChosenRowRunsAfterThePanel) {
     choose({"View", "Wireframe"});
-    EXPECT_EQ(app.state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(app.state.active_session().display_mode, DisplayMode::Wireframe);
     choose({"Window", "Options\u2026"});
     EXPECT_TRUE(app.state.options_open);
     choose({"Help", "Sketch and constrain"});

@@ -89,11 +89,11 @@ protected:
     void enter() { press(Key::Enter); }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
     std::string cell(const std::string& configuration, const std::string& global) const {
-        const auto& overrides = state.part.configurations.at(configuration).global_overrides;
+        const auto& overrides = state.active_session().part.configurations.at(configuration).global_overrides;
         const auto it = overrides.find(global);
         return it == overrides.end() ? "<none>" : it->second;
     }

@@ -34,7 +34,7 @@ class UndoRedo : public cad::test::TempDirTest {
 protected:
     void SetUp() override { state = test::test_app_state(dir); }
     SketchId add_sketch_step(bool visible = true) {
-        return record_undo_and_apply(state.part_history, "new sketch", state.part, [&](Document& d) {
+        return record_undo_and_apply(state.active_session().part_history, "new sketch", state.active_session().part, [&](Document& d) {
             return add_sketch(
                 d, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, visible});
         });

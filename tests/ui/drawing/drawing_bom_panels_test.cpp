@@ -159,8 +159,8 @@ TEST(DrawingBomRemove, LastBalloonGoesAndLaterIndicesFollow) {
 
 struct DrawingBomRowsFrame : ::testing::Test {
     DrawingBomRowsFrame() {
-        state.editor_mode = EditorMode::Drawing;
-        *state.drawing_mode = test::annotated_state({});
+        state.active_session().editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = test::annotated_state({});
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -177,12 +177,12 @@ struct DrawingBomRowsFrame : ::testing::Test {
         view.id = 1;
         view.name = "Front";
         view.edges.push_back(ViewEdge{{{10, 10}, {60, 10}}, true, std::nullopt, std::nullopt});
-        state.drawing_mode->working.views = {view};
+        state.active_session().drawing_mode->working.views = {view};
         Layer layer;
         layer.name = "VISIBLE";
         layer.entities.push_back(drawing_entity::Line{{10, 10}, {60, 10}});
-        state.drawing_mode->working.sheet.layers = {layer};
-        state.drawing_mode->working.source_stale = true;
+        state.active_session().drawing_mode->working.sheet.layers = {layer};
+        state.active_session().drawing_mode->working.source_stale = true;
     }
     TestUi ui;
     AppState state;

@@ -234,7 +234,7 @@ protected:
         mode.working.annotations.annotations.push_back(drawing_annotation::Note{{30, 30}, "OLD", 3.5, 0, {}, {}});
         // A drawing that comes into the mode without a baseline takes one as it enters.
         mode.baseline.reset();
-        enter_drawing_state(state, std::move(mode), std::nullopt);
+        enter_drawing_state(state.active_session(), std::move(mode), std::nullopt);
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {

@@ -69,11 +69,11 @@ protected:
         auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(state->rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
         state->file_dialogs = dialogs;
 
         const ModelViewSpec top{model_view_orientation::Top{}, {1, 0, 0}, {0, 0, -1}, std::nullopt};
-        const ShapeHandle body = state->rebuild_result.bodies.front().shape;
+        const ShapeHandle body = state->active_session().rebuild_result.bodies.front().shape;
         const auto projection = model_view_projection(state->kernel(), std::span(&body, 1), top);
         ASSERT_TRUE(projection) << projection.error().to_string();
         ASSERT_TRUE(add_model_view(page.sheet, page.views, "Top", *projection, 1, top, {120, 110}));
@@ -89,9 +89,9 @@ protected:
         document.sheets.front() = sheet;
         auto drawing = drawing_mode_from_document(std::move(document));
         ASSERT_TRUE(drawing);
-        *state->drawing_mode = std::move(*drawing);
-        state->drawing_mode->source_mode = 0;
-        state->editor_mode = EditorMode::Drawing;
+        *state->active_session().drawing_mode = std::move(*drawing);
+        state->active_session().drawing_mode->source_mode = 0;
+        state->active_session().editor_mode = EditorMode::Drawing;
     }
 
     bool have_pdf_readers() const {

@@ -98,34 +98,34 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         std::string refusal;
     };
     const Case cases[] = {
-        {"part mode", [](LoadSourceModel& t) { t.state.editor_mode = EditorMode::Part; }, "Open a drawing first."},
+        {"part mode", [](LoadSourceModel& t) { t.state.active_session().editor_mode = EditorMode::Part; }, "Open a drawing first."},
         {"already live, even with its file gone",
          [&](LoadSourceModel& t) {
-             t.state.drawing_mode->working.source = t.record_at(missing);
-             t.state.drawing_mode->source_mode = 0;
+             t.state.active_session().drawing_mode->working.source = t.record_at(missing);
+             t.state.active_session().drawing_mode->source_mode = 0;
          },
          "This drawing already uses its live source model."},
-        {"no record", [](LoadSourceModel& t) { t.state.drawing_mode->working.source.reset(); },
+        {"no record", [](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source.reset(); },
          "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add cuts."},
         {"never saved, the source path absolute",
-         [](LoadSourceModel& t) { t.state.drawing_mode->drawing_file_path.reset(); },
+         [](LoadSourceModel& t) { t.state.active_session().drawing_mode->drawing_file_path.reset(); },
          "Save the drawing before loading its source model."},
         {"stale, the file not looked at",
          [&](LoadSourceModel& t) {
-             t.state.drawing_mode->working.source = t.record_at(missing);
-             t.state.drawing_mode->working.source_stale = true;
+             t.state.active_session().drawing_mode->working.source = t.record_at(missing);
+             t.state.active_session().drawing_mode->working.source_stale = true;
          },
          "Source part changed after this sheet was made; not loaded. " + kSnapshotStays},
-        {"missing", [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = t.record_at(missing); },
+        {"missing", [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(missing); },
          "Source part not found: " + missing.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
-        {"a folder", [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = t.record_at(folder); },
+        {"a folder", [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(folder); },
          "Source part not found: " + folder.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
         {"changed since the sheet was made",
-         [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = changed; },
+         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = changed; },
          "Source part " + part_path.string() + " changed since this sheet was made; not loaded. " + kSnapshotStays},
-        {"the model has unsaved changes", [](LoadSourceModel& t) { t.state.part_history.current_revision = 7; },
+        {"the model has unsaved changes", [](LoadSourceModel& t) { t.state.active_session().part_history.current_revision = 7; },
          "The model session has unsaved changes; save or discard them before loading this drawing's source."},
     };
     for (const Case& c : cases) {

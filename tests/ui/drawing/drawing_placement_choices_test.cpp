@@ -161,16 +161,16 @@ TEST(DrawingPlacementChoices, OrientationsAreTheTenStandardOnesThenTheSourcesNam
     app.active_session().drawing_mode->source_mode = 0;
     std::vector<std::string> part = standard;
     part.insert(part.end(), {"Aft", "Zed"});  // in the map's order
-    EXPECT_EQ(labels(model_view_orientation_choices(app)), part);
-    EXPECT_EQ(model_view_orientation_choices(app).back(), ModelViewOrientation(o::Named{"Zed"}));
+    EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), part);
+    EXPECT_EQ(model_view_orientation_choices(app.active_session()).back(), ModelViewOrientation(o::Named{"Zed"}));
 
     app.active_session().drawing_mode->source_mode = 3;
     std::vector<std::string> assembly = standard;
     assembly.push_back("Exploded");
-    EXPECT_EQ(labels(model_view_orientation_choices(app)), assembly);
+    EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), assembly);
 
     app.active_session().drawing_mode->source_mode.reset();  // a drawing opened from its file: the part's, as ever
-    EXPECT_EQ(labels(model_view_orientation_choices(app)), part);
+    EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), part);
 }
 
 TEST(DrawingPlacementChoices, JogsAreAddedTenBeyondTheLast) {

@@ -228,7 +228,7 @@ struct DrawingPropertiesPanelFrame : ::testing::Test {
         });
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::size_t undo_steps() const { return state.drawing_mode->undo_stack.size(); }
+    std::size_t undo_steps() const { return state.active_session().drawing_mode->undo_stack.size(); }
     TestUi ui;
     AppState state;
 };

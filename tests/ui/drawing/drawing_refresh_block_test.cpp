@@ -61,7 +61,7 @@ TEST(DrawingRefreshBlock, Reports) {
 }
 
 struct DrawingPanelFrames : ::testing::Test {
-    DrawingPanelFrames() { state.editor_mode = EditorMode::Drawing; }
+    DrawingPanelFrames() { state.active_session().editor_mode = EditorMode::Drawing; }
     void frame() {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(420, 1400));
@@ -71,7 +71,7 @@ struct DrawingPanelFrames : ::testing::Test {
         });
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::size_t undo_steps() const { return state.drawing_mode->undo_stack.size(); }
+    std::size_t undo_steps() const { return state.active_session().drawing_mode->undo_stack.size(); }
     TestUi ui{true, {1280, 1600}};
     AppState state;
     cad::test::RecordingViewCommands commands;

@@ -411,12 +411,12 @@ protected:
         titled("top.cadasm");
         component = insert_component_file(AssemblyContext{state}, block, Vec3{0, 0, 0});
         refresh_assembly(state);
-        ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-        state.editor_mode = EditorMode::Drawing;
-        *state.drawing_mode = default_drawing_mode_state();
-        state.drawing_mode->source_mode = 3;
+        ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+        state.active_session().editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = default_drawing_mode_state();
+        state.active_session().drawing_mode->source_mode = 3;
     }
-    Document& model() { return state.assembly_mode->component_model_cache.begin()->second.document; }
+    Document& model() { return state.active_session().assembly_mode->component_model_cache.begin()->second.document; }
     ComponentId component;
 };
 
@@ -432,12 +432,12 @@ TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a sweep below the rollback bar builds nothing";
     model().rollback_index.reset();
 
-    component_session(state).isolated_components = std::set<ComponentId>{};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{};
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}))
         << "a component outside the isolated set is not drawn";
-    component_session(state).isolated_components.reset();
+    component_session(state.active_session()).isolated_components.reset();
 
-    state.assembly_mode->component_model_cache.clear();
+    state.active_session().assembly_mode->component_model_cache.clear();
     EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state})) << "an unloaded model cannot be checked";
 }
 

@@ -163,30 +163,30 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
         {"a failed feature that is suppressed",
          [](DrawingSourceChecks& t) {
              t.add_failed_feature();
-             t.state.part.features.back().suppressed = true;
+             t.state.active_session().part.features.back().suppressed = true;
          },
          true},
         {"a failed feature below the rollback bar",
          [](DrawingSourceChecks& t) {
-             t.state.part.features.push_back(FeatureNode{});
+             t.state.active_session().part.features.push_back(FeatureNode{});
              t.add_failed_feature();
-             t.state.part.rollback_index = 1;
+             t.state.active_session().part.rollback_index = 1;
          },
          true},
         {"a feature error",
          [](DrawingSourceChecks& t) {
-             t.state.rebuild_errors.push_back({FeatureId::new_id(), "x"});
+             t.state.active_session().rebuild_errors.push_back({FeatureId::new_id(), "x"});
          },
          false},
-        {"a rebuild message", [](DrawingSourceChecks& t) { t.state.rebuild_messages.push_back("kernel"); }, false},
+        {"a rebuild message", [](DrawingSourceChecks& t) { t.state.active_session().rebuild_messages.push_back("kernel"); }, false},
         {"a feature being created", [](DrawingSourceChecks& t) { t.state.part_mode->set_draft(FeatureDraft{}); },
          false},
         {"a feature being edited", [](DrawingSourceChecks& t) { t.state.part_mode->set_record_edit(FeatureEdit{}); },
          false},
         {"its only body hidden",
-         [](DrawingSourceChecks& t) { t.state.part.body_visibility[t.state.rebuild_result.bodies[0].body] = false; },
+         [](DrawingSourceChecks& t) { t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result.bodies[0].body] = false; },
          false},
-        {"no body", [](DrawingSourceChecks& t) { t.state.rebuild_result.bodies.clear(); }, false},
+        {"no body", [](DrawingSourceChecks& t) { t.state.active_session().rebuild_result.bodies.clear(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,11 +235,11 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
 
 TEST_F(DrawingSourceChecks, LoadSourceModelIsOfferedForASnapshotWithARecord) {
     live_part_drawing();
-    EXPECT_FALSE(can_load_source_model(state));
+    EXPECT_FALSE(can_load_source_model(state.active_session()));
     state.active_session().drawing_mode->source_mode.reset();
-    EXPECT_TRUE(can_load_source_model(state));
+    EXPECT_TRUE(can_load_source_model(state.active_session()));
     state.active_session().drawing_mode->working.source.reset();
-    EXPECT_FALSE(can_load_source_model(state));
+    EXPECT_FALSE(can_load_source_model(state.active_session()));
 }
 
 TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {

@@ -36,7 +36,7 @@ struct TitleBlockEditorFrame : ::testing::Test {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(360, 1400));
             ImGui::Begin("title block");
-            title_block_editor(ctx, state, engineering);
+            title_block_editor(ctx, state.active_session(), engineering);
             ImGui::End();
         });
     }
@@ -65,7 +65,7 @@ struct TitleBlockEditorFrame : ::testing::Test {
         ASSERT_TRUE(ui.request_click(button)) << button;
         frame(engineering_);
     }
-    TitleBlock& block() { return state.drawing_mode->working.title_block; }
+    TitleBlock& block() { return state.active_session().drawing_mode->working.title_block; }
 
     TestUi ui;
     AppState state;
@@ -232,7 +232,7 @@ TEST_F(TitleBlockEditorFrame, TheSheetPropertiesHoldItInAClosedSection) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(360, 1400));
             ImGui::Begin("properties");
-            drawing_sheet_properties(ctx, state, true);
+            drawing_sheet_properties(ctx, state.active_session(), true);
             ImGui::End();
         });
     };

@@ -246,8 +246,8 @@ TEST(DrawingTree, DeleteRouteRemovesSheetsAndViews) {
 class DrawingTreeFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.editor_mode = EditorMode::Drawing;
-        *state.drawing_mode = two_sheets();
+        state.active_session().editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = two_sheets();
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {

@@ -123,16 +123,16 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(s().rebuild_result.bodies.size(), second_body ? 2u : 1u);
+        ASSERT_EQ(s().active_session().rebuild_result.bodies.size(), second_body ? 2u : 1u);
         kernel = std::make_shared<cad::test::CountingKernel>(s().services.kernel);
         s().services.kernel = kernel;
-        s().editor_mode = EditorMode::Drawing;
-        *s().drawing_mode = default_drawing_mode_state();
-        s().drawing_mode->source_mode = 0;
+        s().active_session().editor_mode = EditorMode::Drawing;
+        *s().active_session().drawing_mode = default_drawing_mode_state();
+        s().active_session().drawing_mode->source_mode = 0;
     }
 
     AppState& s() { return *state; }
-    DrawingModeState& mode() { return *s().drawing_mode; }
+    DrawingModeState& mode() { return *s().active_session().drawing_mode; }
     std::vector<DrawingView>& views() { return mode().working.views; }
     const DrawingView& view(ViewId id) { return *find_view(views(), id); }
 
@@ -208,7 +208,7 @@ TEST_F(ViewCreation, ModelViewOfTheBlockGoesOnWithTheProjectedViewTool) {
 }
 
 TEST_F(ViewCreation, ModelViewOfANamedViewAtACustomScale) {
-    s().part.named_views["Looking down"] = NamedView{.target = {20, 10, 0}, .eye = {20, 10, 500}, .up = {0, 1, 0}};
+    s().active_session().part.named_views["Looking down"] = NamedView{.target = {20, 10, 0}, .eye = {20, 10, 500}, .up = {0, 1, 0}};
     mode().model_view_orientation = o::Named{"Looking down"};
     mode().working.pdf_options.scale = 0.5;
     mode().model_view_scale = 2.0;  // on paper: four times the sheet's scale
@@ -242,7 +242,7 @@ TEST_F(ViewCreation, ModelViewAsTheViewportShowsTheModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.camera));
-        camera_set_standard_view(s().camera, c.camera);
+        camera_set_standard_view(s().active_session().camera, c.camera);
         const auto placed = create_model_view(DrawingContext{s()}, 100, 100);
         ASSERT_TRUE(placed) << placed.error();
         const DrawingView& current = views().back();
@@ -257,7 +257,7 @@ TEST_F(ViewCreation, ModelViewAsTheViewportShowsTheModel) {
 }
 
 TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {
-    s().part.named_views["Nowhere"] = NamedView{.target = {1, 2, 3}, .eye = {1, 2, 3}, .up = {0, 0, 1}};
+    s().active_session().part.named_views["Nowhere"] = NamedView{.target = {1, 2, 3}, .eye = {1, 2, 3}, .up = {0, 0, 1}};
     struct Case {
         const char* what;
         ModelViewOrientation orientation;

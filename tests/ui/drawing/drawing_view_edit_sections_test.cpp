@@ -217,14 +217,14 @@ TEST(DrawingViewEditSections, KeptFieldsBelongToOneTabAndSheet) {
     AppState state;
     state.active_session().id = 3;
     ui.frame([&](UiContext& ctx) {
-        ViewEditFields& fields = view_edit_fields(ctx, state);
+        ViewEditFields& fields = view_edit_fields(ctx, state.active_session());
         fields.projected.distance = 12;
-        EXPECT_EQ(view_edit_fields(ctx, state).projected.distance, 12.0);
+        EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 12.0);
         state.active_session().id = 4;  // another tab
-        EXPECT_EQ(view_edit_fields(ctx, state).projected.distance, 0.0);
-        view_edit_fields(ctx, state).projected.distance = 12;
+        EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 0.0);
+        view_edit_fields(ctx, state.active_session()).projected.distance = 12;
         state.active_session().drawing_mode->document.active_sheet = 1;  // another sheet of it
-        EXPECT_EQ(view_edit_fields(ctx, state).projected.distance, 0.0);
+        EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 0.0);
     });
 }
 

@@ -59,9 +59,9 @@ protected:
     void enter_drawing(std::vector<DrawingView> views) {
         DrawingDocument document = new_drawing_document();
         document.sheets.front().views = std::move(views);
-        *state->drawing_mode = *drawing_mode_from_document(std::move(document));
-        state->drawing_mode->source_mode = 0;
-        state->editor_mode = EditorMode::Drawing;
+        *state->active_session().drawing_mode = *drawing_mode_from_document(std::move(document));
+        state->active_session().drawing_mode->source_mode = 0;
+        state->active_session().editor_mode = EditorMode::Drawing;
     }
 
     cad::test::TempDir dir;

@@ -276,7 +276,7 @@ TEST(CombineOnKernel, AddUnitesAndEmptyResultIsRefused) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", three_blocks());
     ASSERT_TRUE(rebuilt);
     AppState& state = *rebuilt;
-    const std::vector<BodyChoice> bodies = combine_body_choices(state);
+    const std::vector<BodyChoice> bodies = combine_body_choices(state.active_session());
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(bodies[0].name, "Body1");
     EXPECT_NEAR(total_volume(state), 4000.0 + 4000.0 + 1000.0, 1e-6);

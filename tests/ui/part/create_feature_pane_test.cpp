@@ -43,24 +43,24 @@ protected:
     SketchId closed_sketch(std::string name, PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {20, 10});
-        return add_sketch(state.part, SketchNode{std::move(name), std::move(s), std::move(plane), true});
+        return add_sketch(state.active_session().part, SketchNode{std::move(name), std::move(s), std::move(plane), true});
     }
     SketchId open_sketch(std::string name) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, {sketch::Line{{0, 0}, {10, 0}}});
         sketch::add_entity(s, {sketch::Line{{10, 0}, {10, 5}}});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     }
     SketchId points_sketch(std::string name, bool construction) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, {.geo = sketch::Point{{5, 5}}, .construction = construction});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     }
     void show(const SketchId& sketch) {
         shown = sketch;
-        state.selection = {SelectionItem::sketch(sketch)};
+        state.active_session().selection = {SelectionItem::sketch(sketch)};
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {

@@ -29,7 +29,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        const auto& topo = *state->rebuild_result.feature_results.at(block).topology;
+        const auto& topo = *state->active_session().rebuild_result.feature_results.at(block).topology;
         ASSERT_EQ(topo.faces.size(), 6u);
         ASSERT_GE(topo.edges.size(), 12u);
     }
@@ -359,16 +359,16 @@ TEST_F(FeatureOpeners, DefaultNamesFollowTheHighestNumberUsed) {
 }
 
 TEST_F(FeatureOpeners, SheetFromConversionNeedsABuiltSheetBodyOfAConversion) {
-    EXPECT_FALSE(sheet_from_conversion(*state));
+    EXPECT_FALSE(sheet_from_conversion(state->active_session()));
     // The block's own body counted as sheet metal is no conversion's.
     const auto& result = state->active_session().rebuild_result.feature_results.at(block);
     ASSERT_TRUE(result.body_id);
     state->active_session().part.sheet_bodies.insert(*result.body_id);
-    EXPECT_FALSE(sheet_from_conversion(*state));
+    EXPECT_FALSE(sheet_from_conversion(state->active_session()));
     find_feature(state->active_session().part, block)->def = ConvertToSheetMetal{};
-    EXPECT_TRUE(sheet_from_conversion(*state));
+    EXPECT_TRUE(sheet_from_conversion(state->active_session()));
     find_feature(state->active_session().part, block)->suppressed = true;
-    EXPECT_FALSE(sheet_from_conversion(*state));
+    EXPECT_FALSE(sheet_from_conversion(state->active_session()));
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ TEST(DatumVisibleToggle, OneUndoStepPerToggle) {
     AppState state = test::test_app_state(dir);
     const FeatureId datum = FeatureId::new_id();
     TestUi ui;
-    const Body body = in_page([&](UiContext& ctx) { datum_visible_toggle(ctx, state, datum); });
+    const Body body = in_page([&](UiContext& ctx) { datum_visible_toggle(ctx, state.active_session(), datum); });
     ui.frame(body);
     ASSERT_TRUE(ui.access().find_by_label("Visible"));
     EXPECT_EQ(ui.access().find_by_label("Visible")->toggled, std::optional(true)) << "shown while nothing is stored";

@@ -148,17 +148,17 @@ TEST(TreeIcons, NamesAndKinds) {
 class TreeState : public ::testing::Test {
 protected:
     FeatureId add(std::string_view name, FeatureDef def = ExtrudeBoss{}) {
-        return insert_feature_node(state.part, name, std::move(def));
+        return insert_feature_node(state.active_session().part, name, std::move(def));
     }
     // The ids of the selected items (the tree selects whole features here).
     std::vector<UuidBytes> selected() const {
         std::vector<UuidBytes> out;
-        for (const SelectionItem& i : state.selection) out.push_back(i.id);
+        for (const SelectionItem& i : state.active_session().selection) out.push_back(i.id);
         return out;
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
     cad::test::TempDir dir;
@@ -337,15 +337,15 @@ TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
     for (const BodyId& b : {surface1, solid1, solid2, surface2}) state.active_session().rebuild_result.bodies.push_back({{}, b, {}});
     state.active_session().part.surface_bodies = {surface1, surface2};
     state.active_session().part.body_names[solid2] = "Bracket";
-    const auto surfaces = tree_bodies(state, true);
+    const auto surfaces = tree_bodies(state.active_session(), true);
     ASSERT_EQ(surfaces.size(), 2u);
     EXPECT_EQ(surfaces[1].name, "Body2") << "the second surface body, after solid ones";
     std::vector<TreeKey> keys;
-    visible_body_keys(state, "", keys, false);
+    visible_body_keys(state.active_session(), "", keys, false);
     EXPECT_EQ(keys, (std::vector{TreeKey::body(solid1), TreeKey::body(solid2)}));
     keys.clear();
     state.active_session().selection = {SelectionItem::body(solid1)};
-    visible_body_keys(state, "brk", keys, false);
+    visible_body_keys(state.active_session(), "brk", keys, false);
     EXPECT_EQ(keys, (std::vector{TreeKey::body(solid1), TreeKey::body(solid2)})) << "selected, and Bracket matches";
     EXPECT_TRUE(begin_body_rename(PartContext{state}, solid2));
     EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Body).buffer, "Bracket");
@@ -365,7 +365,7 @@ TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
 
     state.active_session().part.rollback_index = 0;
     const auto reason = [&](std::size_t j, FeatureMenu id) {
-        return feature_menu_entries(state, state.active_session().part.features[j], j, false)[static_cast<std::size_t>(id)].reason;
+        return feature_menu_entries(state.active_session(), state.active_session().part.features[j], j, false)[static_cast<std::size_t>(id)].reason;
     };
     EXPECT_EQ(reason(0, FeatureMenu::RollbackToHere), "This row is already the rollback point");
     EXPECT_EQ(reason(1, FeatureMenu::RollbackToHere), "This row is already the rollback point");
@@ -469,7 +469,7 @@ TEST_F(TreeState, FailedFeaturesListTheirShownBodiesOnce) {
     state.active_session().rebuild_result.feature_results[a].body = ShapeHandle(1);
     state.active_session().rebuild_result.feature_results[b].body = ShapeHandle(1);
     state.active_session().rebuild_result.feature_results[c].body = ShapeHandle(2);
-    const FeatureBodyLists lists = feature_body_lists(state);
+    const FeatureBodyLists lists = feature_body_lists(state.active_session());
     EXPECT_EQ(lists.bodies, std::vector{body});
     EXPECT_EQ(lists.features, std::vector{c}) << "its body is hidden";
 }

@@ -50,7 +50,7 @@ protected:
     }
 
     // What an applied rebuild leaves: a newer generation, requested and applied.
-    void apply_newer_rebuild() { state->rebuild_generations.applied = state->rebuild_generations.advance(); }
+    void apply_newer_rebuild() { state->active_session().rebuild_generations.applied = state->active_session().rebuild_generations.advance(); }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -60,7 +60,7 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     state->part_mode->panel_edit.edge_flange_waiting = true;
     state->part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     toggle_flat_pattern(PartContext{*state});
-    ASSERT_TRUE(flat_pattern_shown(*state));
+    ASSERT_TRUE(flat_pattern_shown(state->active_session()));
     ASSERT_TRUE(state->active_session().flat_pattern.mesh);
     EXPECT_EQ(state->active_session().flat_pattern.unfolds, 1u);
     EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
@@ -79,7 +79,7 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     state->active_session().rebuild_generations.advance();
     refresh_flat_pattern_display(PartContext{*state});
     toggle_flat_pattern(PartContext{*state});
-    EXPECT_TRUE(flat_pattern_shown(*state));
+    EXPECT_TRUE(flat_pattern_shown(state->active_session()));
     EXPECT_EQ(state->active_session().flat_pattern.unfolds, 1u);
 
     state->active_session().rebuild_generations.give_up();
@@ -91,7 +91,7 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     EXPECT_EQ(*state->active_session().flat_pattern.mesh, *first);
 
     // A dropped display comes back after the rebuild that follows the change.
-    drop_flat_pattern_display(*state);
+    drop_flat_pattern_display(state->active_session());
     refresh_flat_pattern_display(PartContext{*state});
     EXPECT_FALSE(state->active_session().flat_pattern.mesh);
     apply_newer_rebuild();
@@ -102,14 +102,14 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     // Applying a sheet-metal table drops it the same way.
     ASSERT_TRUE(cad::test::import_sheet_metal_table_from_text(PartContext{*state}, SheetTableKind::Gauge, "10,3.4\n"));
     EXPECT_FALSE(state->active_session().flat_pattern.mesh);
-    EXPECT_TRUE(flat_pattern_shown(*state));
+    EXPECT_TRUE(flat_pattern_shown(state->active_session()));
     ASSERT_TRUE(cad::test::settle(*state)) << "the rebuild the table asked for";
     refresh_flat_pattern_display(PartContext{*state});
     EXPECT_EQ(state->active_session().flat_pattern.unfolds, 4u);
     EXPECT_TRUE(state->active_session().flat_pattern.mesh);
 
     toggle_flat_pattern(PartContext{*state});
-    EXPECT_FALSE(flat_pattern_shown(*state));
+    EXPECT_FALSE(flat_pattern_shown(state->active_session()));
     EXPECT_FALSE(state->active_session().flat_pattern.mesh);
     apply_newer_rebuild();
     refresh_flat_pattern_display(PartContext{*state});
@@ -172,7 +172,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         EXPECT_EQ(refused.error().to_string(),
                   "Finish the feature edit and rebuild the sheet body before flattening or exporting");
         toggle_flat_pattern(PartContext{s});
-        EXPECT_FALSE(flat_pattern_shown(s));
+        EXPECT_FALSE(flat_pattern_shown(s.active_session()));
         EXPECT_EQ(s.active_session().flat_pattern.unfolds, 0u);
 
         // A display asked for anyway turns itself off and says why.

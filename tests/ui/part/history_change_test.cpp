@@ -20,9 +20,9 @@ namespace {
 class HistoryChange : public ::testing::Test {
 protected:
     void edit(std::string_view label, std::string value) {
-        record_undo_and_apply(state.part_history, label, state.part, [&](Document& d) { d.globals["w"] = value; });
+        record_undo_and_apply(state.active_session().part_history, label, state.active_session().part, [&](Document& d) { d.globals["w"] = value; });
     }
-    std::size_t undo_count() const { return state.part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return state.active_session().part_history.undo_entries.size(); }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);

@@ -374,7 +374,7 @@ TEST_F(HolePositions, EditRowsWriteKindAndWizardBack) {
     bool changed = false;
     const auto body = [&](UiContext& ctx) {
         ImGui::Begin("page");
-        changed = hole_edit_rows(ctx, *state, hole) || changed;
+        changed = hole_edit_rows(ctx, state->active_session(), hole) || changed;
         ImGui::End();
     };
     ui.frame(body);

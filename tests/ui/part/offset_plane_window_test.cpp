@@ -22,16 +22,16 @@ class OffsetPlaneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         const SketchId profile = add_sketch(
-            state.part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+            state.active_session().part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
         ExtrudeBoss def;
         def.sketch = profile;
         def.distance = 40;
-        boss = insert_feature_node(state.part, "Boss-Extrude1", def);
+        boss = insert_feature_node(state.active_session().part, "Boss-Extrude1", def);
         // The rebuilt faces: a planar top (0) and a cylindrical side (1).
         auto topology = std::make_shared<TopologyDescription>();
         topology->faces.push_back(FaceInfo{{}, {0, 0, 40}, 100.0, {0, 0, 1}, SurfaceKind::Plane});
         topology->faces.push_back(FaceInfo{{}, {10, 0, 20}, 50.0, {1, 0, 0}, SurfaceKind::Cylinder});
-        state.rebuild_result.feature_results[boss].topology = std::move(topology);
+        state.active_session().rebuild_result.feature_results[boss].topology = std::move(topology);
     }
     void frame() {
         ui.frame([&](UiContext& ctx) { offset_plane_dialog(state, ctx); });
@@ -49,8 +49,8 @@ protected:
     }
     SelectionItem face(std::uint32_t index) const { return SelectionItem::face(boss.bytes(), index); }
     const plane_ref::Offset* new_sketch_plane() const {
-        if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return nullptr;
-        return std::get_if<plane_ref::Offset>(&state.part.sketches.at(*state.active_sketch).plane.as_variant());
+        if (state.active_session().editor_mode != EditorMode::Sketch || !state.active_session().active_sketch) return nullptr;
+        return std::get_if<plane_ref::Offset>(&state.active_session().part.sketches.at(*state.active_session().active_sketch).plane.as_variant());
     }
 
     cad::test::TempDir dir;

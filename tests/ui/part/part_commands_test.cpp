@@ -38,17 +38,17 @@ using cad::test::TempDir;
 class PartCommands : public ::testing::Test {
 protected:
     PartCommands() : state(test::test_app_state(dir)) {
-        extrude = insert_feature_node(state.part, "Extrude1", ExtrudeBoss{});
+        extrude = insert_feature_node(state.active_session().part, "Extrude1", ExtrudeBoss{});
         // Fillet1 stands on a datum plane of Extrude1: it cannot come first.
-        fillet = insert_feature_node(state.part, "Fillet1", ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}});
-        hole = insert_feature_node(state.part, "Hole1", Fillet{});
-        EXPECT_TRUE(new_configuration(state.part, "Long"));
-        state.part.features_to_rebuild.clear();
-        state.rebuild_pending = false;
+        fillet = insert_feature_node(state.active_session().part, "Fillet1", ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}});
+        hole = insert_feature_node(state.active_session().part, "Hole1", Fillet{});
+        EXPECT_TRUE(new_configuration(state.active_session().part, "Long"));
+        state.active_session().part.features_to_rebuild.clear();
+        state.active_session().rebuild_pending = false;
     }
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
     std::string last_label() const {
-        return state.part_history.undo_entries.empty() ? "" : state.part_history.undo_entries.back().label;
+        return state.active_session().part_history.undo_entries.empty() ? "" : state.active_session().part_history.undo_entries.back().label;
     }
 
     TempDir dir;
@@ -123,11 +123,11 @@ TEST_F(PartCommands, ConfigurationAppCommandsReachTheirCommands) {
 }
 
 TEST_F(PartCommands, RollbackBarIsOneLabelledStep) {
-    move_rollback_bar(state, 1);
+    move_rollback_bar(state.active_session(), 1);
     EXPECT_EQ(state.active_session().part.rollback_index, 1u);
     EXPECT_EQ(last_label(), "roll back to feature 1");
     EXPECT_TRUE(state.active_session().rebuild_pending);
-    move_rollback_bar(state, std::nullopt);
+    move_rollback_bar(state.active_session(), std::nullopt);
     EXPECT_EQ(state.active_session().part.rollback_index, std::nullopt);
     EXPECT_EQ(last_label(), "roll forward to the end");
     EXPECT_EQ(steps(), 2u);
@@ -169,10 +169,10 @@ TEST_F(PartCommands, ImportNamesTheMeshByItsStemWithoutReadingIt) {
     EXPECT_EQ(mesh, (MeshRef{"bracket", missing, true}));
     EXPECT_EQ(last_label(), "import reference mesh");
 
-    toggle_reference_mesh_visibility(state, id);
+    toggle_reference_mesh_visibility(state.active_session(), id);
     EXPECT_FALSE(state.active_session().part.reference_meshes.at(id).visible);
     EXPECT_EQ(last_label(), "toggle reference mesh visibility");
-    toggle_reference_mesh_visibility(state, MeshRefId::new_id());
+    toggle_reference_mesh_visibility(state.active_session(), MeshRefId::new_id());
     EXPECT_EQ(steps(), 2u) << "an unknown mesh records nothing";
 
     // Without a prepared answer the dialog is refused: the command says so and adds nothing.
@@ -329,7 +329,7 @@ TEST_F(PartCommands, PreviewingASecondBodyKeepsTheFirstAsItsOwnStep) {
 
 TEST_F(PartCommands, DeletingAGlobalIsOneStepAndRebuilds) {
     state.active_session().part.globals["w"] = "10";
-    delete_global_variable(state, "w");
+    delete_global_variable(state.active_session(), "w");
     EXPECT_FALSE(state.active_session().part.globals.contains("w"));
     EXPECT_EQ(last_label(), "delete global");
     EXPECT_TRUE(state.active_session().rebuild_pending);
@@ -348,8 +348,8 @@ TEST_F(PartCommands, ActiveDocumentNameIsTheFileNameOrTheTitle) {
     };
     for (const Case& c : cases) {
         state.active_session().file_path = c.path;
-        EXPECT_EQ(active_document_name(state), c.name);
-        EXPECT_EQ(window_title(state), c.name + " - Korvex CAD") << "the title uses the same name";
+        EXPECT_EQ(active_document_name(state.active_session()), c.name);
+        EXPECT_EQ(window_title(state.active_session()), c.name + " - Korvex CAD") << "the title uses the same name";
     }
 }
 

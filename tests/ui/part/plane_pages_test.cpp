@@ -29,10 +29,10 @@ protected:
         ExtrudeBoss boss;
         boss.sketch = used_sketch;
         boss.distance = 5;
-        insert_feature_node(state.part, "Extrude1", boss);
-        plane = insert_feature_node(state.part, "Plane1", ReferencePlane{});
-        const FeatureId hidden = insert_feature_node(state.part, "Plane2", ReferencePlane{});
-        find_feature(state.part, hidden)->suppressed = true;
+        insert_feature_node(state.active_session().part, "Extrude1", boss);
+        plane = insert_feature_node(state.active_session().part, "Plane1", ReferencePlane{});
+        const FeatureId hidden = insert_feature_node(state.active_session().part, "Plane2", ReferencePlane{});
+        find_feature(state.active_session().part, hidden)->suppressed = true;
     }
     // A sketch of one line (a usable profile sketch), or an empty one.
     SketchId add_sketch(std::string name, bool with_line = true) {
@@ -41,7 +41,7 @@ protected:
         node.name = std::move(name);
         if (with_line)
             node.sketch.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
-        state.part.sketches.emplace(id, std::move(node));
+        state.active_session().part.sketches.emplace(id, std::move(node));
         return id;
     }
     void draw(const std::function<void(UiContext&, AppState&)>& page) {

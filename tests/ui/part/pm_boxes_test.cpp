@@ -151,10 +151,10 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
                    {MiterFlange{}, PickFilter::Edges}};
     for (const auto& f : filters) {
         draft(f.def);
-        EXPECT_EQ(active_box_pick_filter(state, *state.part_mode), f.filter) << feature_kind_name(f.def);
+        EXPECT_EQ(active_box_pick_filter(state.active_session(), *state.part_mode), f.filter) << feature_kind_name(f.def);
     }
     state.active_session().editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(active_box_pick_filter(state, *state.part_mode)) << "the boxes work in part mode only";
+    EXPECT_FALSE(active_box_pick_filter(state.active_session(), *state.part_mode)) << "the boxes work in part mode only";
 }
 
 TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
@@ -235,7 +235,7 @@ TEST_F(Boxes, CurvedGeometryIsRefusedWhereStraightOrPlanarIsWanted) {
     };
     for (const auto& c : cases) {
         draft(c.def);
-        const auto result = resolve_box_pick(state, *selection_box_target(PartContext{state}), c.box, c.item);
+        const auto result = resolve_box_pick(state.active_session(), *selection_box_target(PartContext{state}), c.box, c.item);
         ASSERT_FALSE(result.has_value()) << c.message;
         EXPECT_EQ(result.error(), c.message);
     }
@@ -272,7 +272,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     d.neutral_plane_normal = {0, 0, 1};  // the pull points against the normal
     draft(d);
     state.part_mode->active_box = SelectionBox::NeutralPlane;
-    ASSERT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
+    ASSERT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
               (std::vector<BoxRow>{{"Top Plane", false}}))
         << "a draft that never had a plane shows the one its normal implies";
 
@@ -355,13 +355,13 @@ TEST_F(Boxes, TurningTangentPropagationOnExtendsTheListedEdgesOnce) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(extend_edges_tangentially(state, c.def));
+        EXPECT_TRUE(extend_edges_tangentially(state.active_session(), c.def));
         const SelectionBox box = selection_boxes_of(c.def).front();
         EXPECT_EQ(selection_box_items(c.def, box).size(), 8u) << "four lines and four arcs";
         if (const auto* f = std::get_if<Fillet>(&c.def)) {
             EXPECT_EQ(f->per_edge_radii, c.radii);
         }
-        EXPECT_FALSE(extend_edges_tangentially(state, c.def)) << "the loop is listed already";
+        EXPECT_FALSE(extend_edges_tangentially(state.active_session(), c.def)) << "the loop is listed already";
         EXPECT_EQ(selection_box_items(c.def, box).size(), 8u);
     }
 }
@@ -426,7 +426,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     const BoxTarget target = *selection_box_target(PartContext{state});
     // Each row names its face as the status line does: its number on the body and its feature.
     const std::string name = find_feature(state.active_session().part, block)->name;
-    EXPECT_EQ(selection_box_rows(state, target, SelectionBox::FacesToRemove),
+    EXPECT_EQ(selection_box_rows(state.active_session(), target, SelectionBox::FacesToRemove),
               (std::vector<BoxRow>{{"Face 2 of " + name, false}, {"Face 1 of (deleted feature)", true}}));
     ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), 4)));
     ASSERT_EQ(as<Shell>().faces.size(), 2u);
@@ -435,7 +435,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     draft(made<Chamfer>([&](Chamfer& c) {
         c.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)};
     }));
-    EXPECT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::ItemsToChamfer),
+    EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}), SelectionBox::ItemsToChamfer),
               (std::vector<BoxRow>{{"Face 2 of " + name + " (all edges)", false}, {"Edge 1 of " + name, false}}));
 }
 
@@ -460,7 +460,7 @@ TEST_F(Boxes, APlaneEntryIsMissingOnlyWhenItsFaceIsGone) {
         Draft d;
         d.neutral_plane = c.plane;
         draft(d);
-        EXPECT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
+        EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
                   std::vector<BoxRow>{c.row})
             << c.row.label;
     }

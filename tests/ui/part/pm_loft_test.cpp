@@ -32,7 +32,7 @@ using test::SketchShape;
 class LoftCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Document& part = state.part;
+        Document& part = state.active_session().part;
         base = test::add_shape_sketch(part, "Base", SketchShape::Rectangle);
         middle = test::add_shape_sketch(part, "Middle", SketchShape::Circle, test::offset_plane(RefPlane::XY, 20));
         top = test::add_shape_sketch(part, "Top", SketchShape::Circle, test::offset_plane(RefPlane::XY, 40));
@@ -113,7 +113,7 @@ TEST_F(LoftCommandTest, PicksAppendOneContourSketchesOnceWithTheirTexts) {
 }
 
 TEST_F(LoftCommandTest, FinishingNeedsTwoProfilesOnDifferentPlanes) {
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.active_session());
     const auto one = finish_loft({{base}, true}, context);
     ASSERT_FALSE(one);
     EXPECT_EQ(one.error(), "Select at least two profile sketches, in loft order");

@@ -44,10 +44,10 @@ protected:
         sketch::Sketch s = sketch::new_sketch();
         rectangle = sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
         if (extra) extra(s);
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
-    PmPickContext context() { return pm_pick_context(state); }
+    PmPickContext context() { return pm_pick_context(state.active_session()); }
     RevolvePm fresh(bool cut = false) {
         RevolvePm pm;
         pm.cut = cut;
@@ -55,10 +55,10 @@ protected:
     }
     // A reference axis whose last rebuild left it along the model's Z axis, in the front plane.
     FeatureId z_axis() {
-        const FeatureId axis = insert_feature_node(state.part, "Axis1", ReferenceAxis{});
+        const FeatureId axis = insert_feature_node(state.active_session().part, "Axis1", ReferenceAxis{});
         FeatureOutcome outcome;
         outcome.axis = ReferenceAxisValue{{0, 0, 0}, {0, 0, 1}};
-        state.rebuild_result.feature_results[axis] = outcome;
+        state.active_session().rebuild_result.feature_results[axis] = outcome;
         return axis;
     }
 
@@ -259,7 +259,7 @@ TEST(RevolveModelEdges, AStraightEdgeOfARealBodyInAndOutOfTheProfilePlane) {
     (void)curved;
 
     RevolvePm pm;
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.active_session());
     set_revolve_profile(pm, profile, context);
     EXPECT_EQ(revolve_pick(pm, SelectionItem::edge(block.bytes(), *top_back), context),
               std::unexpected(

@@ -31,7 +31,7 @@ using test::SketchShape;
 class SweepCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Document& part = state.part;
+        Document& part = state.active_session().part;
         circle = test::add_shape_sketch(part, "Sketch1", SketchShape::Circle);
         path = test::add_shape_sketch(part, "Sketch2", SketchShape::OpenPath, plane_ref::Reference{RefPlane::XZ});
         square = test::add_shape_sketch(part, "Sketch3", SketchShape::Rectangle);
@@ -184,7 +184,7 @@ TEST_F(SweepCommandTest, WithThePathBoxActiveAClosedSketchBecomesThePathUnlessIt
 }
 
 TEST_F(SweepCommandTest, FinishingRefusesInOrderAndBuildsTheSweep) {
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.active_session());
     const SketchId gone = SketchId::new_id();
     struct Case {
         const char* what;
@@ -222,7 +222,7 @@ TEST_F(SweepCommandTest, FinishingRefusesInOrderAndBuildsTheSweep) {
 }
 
 TEST_F(SweepCommandTest, TheRecheckClearsWhatLeftThePartAndKeepsTheActiveBox) {
-    PmPickContext context = pm_pick_context(state);
+    PmPickContext context = pm_pick_context(state.active_session());
     SweepPm sweep{circle, true, true, SweepPath{path}};
     state.active_session().part.sketches.erase(path);
     prune_sweep_state(sweep, context);

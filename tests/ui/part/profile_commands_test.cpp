@@ -122,7 +122,7 @@ protected:
         boss.sketch = rectangle_sketch();
         boss.distance = 10;
         const FeatureId id = insert_feature_node(state.active_session().part, "Extrude1", boss);
-        request_rebuild(state);
+        request_rebuild(state.active_session());
         settle();
         return id;
     }
@@ -279,7 +279,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
     const FeatureId body = block();
     const FeatureId datum =
         insert_feature_node(state.active_session().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::YZ}});
-    request_rebuild(state);
+    request_rebuild(state.active_session());
     settle();
     const SketchId existing = rectangle_sketch();
     enum class Pick : std::uint8_t { TopPlane, TopFace, Datum, Sketch, Edge };

@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
     }
-    const TopologyDescription& topology() const { return *state->rebuild_result.feature_results.at(owner).topology; }
+    const TopologyDescription& topology() const { return *state->active_session().rebuild_result.feature_results.at(owner).topology; }
     SelectionItem face(std::uint32_t i) const { return SelectionItem::face(owner.bytes(), i); }
     SelectionItem edge(std::uint32_t i) const { return SelectionItem::edge(owner.bytes(), i); }
     std::uint32_t face_of(SurfaceKind kind) const {
@@ -104,7 +104,7 @@ protected:
         return static_cast<std::size_t>(
             std::ranges::find_if(nodes, [&](const AccessNode& n) { return n.label == text; }) - nodes.begin());
     }
-    std::size_t undo_steps() const { return state->part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state->active_session().part_history.undo_entries.size(); }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -268,9 +268,9 @@ TEST_F(QuickSections, EdgesAndTheirAxis) {
 TEST_F(QuickSections, TheFlangeEdgeIsTheFirstOnASheetBody) {
     rebuild();
     const std::vector<SelectionItem> picked{edge(9999), edge(4), edge(2)};
-    EXPECT_FALSE(first_flange_edge(*state, picked)) << "not a sheet body";
+    EXPECT_FALSE(first_flange_edge(state->active_session(), picked)) << "not a sheet body";
     state->active_session().part.sheet_bodies.insert(*state->active_session().rebuild_result.feature_results.at(owner).body_id);
-    const std::optional<SelectionItem> flange = first_flange_edge(*state, picked);
+    const std::optional<SelectionItem> flange = first_flange_edge(state->active_session(), picked);
     ASSERT_TRUE(flange);
     EXPECT_EQ(flange->index, 4u);
 }

@@ -45,7 +45,7 @@ protected:
     }
     SelectionItem vertex0() { return SelectionItem::vertex(boss.bytes(), 0); }
     std::size_t source_kind() {
-        auto source = reference_point_source(state);
+        auto source = reference_point_source(state.active_session());
         return source ? source->index() : 99;
     }
 };
@@ -79,12 +79,12 @@ TEST_F(FromSelection, OneOrTwoItemsMakeTheirPoint) {
     }
 
     state.active_session().selection = {line};
-    const auto along = std::get<reference_point_source::AlongCurve>(*reference_point_source(state));
+    const auto along = std::get<reference_point_source::AlongCurve>(*reference_point_source(state.active_session()));
     EXPECT_EQ(std::get<curve_position::Percent>(along.position).value, 0.5);
     EXPECT_EQ(along.curve.kind, TopoKind::Edge);
 
     state.active_session().selection = {face_up(), vertex0()};
-    const auto projected = std::get<reference_point_source::Projection>(*reference_point_source(state));
+    const auto projected = std::get<reference_point_source::Projection>(*reference_point_source(state.active_session()));
     EXPECT_EQ(std::get<point_ref::Vertex>(projected.point).value.hint.point, topo().vertices[0]);
     EXPECT_EQ(std::get<plane_ref::Face>(projected.plane).value.hint.index_at_creation, face_up().index);
 }
@@ -113,7 +113,7 @@ TEST_F(FromSelection, CreatorsAddNamedFeaturesOrSayWhatToSelect) {
     EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
 
     state.active_session().selection = {SelectionItem::feature(point), line, SelectionItem::feature(axis)};
-    auto system = coordinate_system_def(state);
+    auto system = coordinate_system_def(state.active_session());
     ASSERT_TRUE(system);
     EXPECT_EQ(std::get<point_ref::ReferencePoint>(system->origin).value, point);
     EXPECT_EQ(std::get<line_ref::Edge>(system->x_axis).value.hint.index_at_creation, line.index);

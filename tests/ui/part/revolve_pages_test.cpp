@@ -46,13 +46,13 @@ protected:
         sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
         if (with_centerline)
             centerline = sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 10}}, true, false});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     SketchId open_sketch(std::string name) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {5, 5}}, false, false});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     RevolvePm& open(const SketchId& profile, bool cut = false) {
@@ -135,7 +135,7 @@ TEST_F(RevolvePage, TheAngleTakesValuesGivenAsTextOrNumber) {
     draw();
     EXPECT_DOUBLE_EQ(pm().angle, 90.5);
     pm().axis = choice::SketchAxis{true};
-    const auto built = finish_revolve(pm(), pm_pick_context(state));
+    const auto built = finish_revolve(pm(), pm_pick_context(state.active_session()));
     ASSERT_TRUE(built) << built.error();
     EXPECT_NEAR(built->angle, 90.5 * std::numbers::pi / 180, 1e-12);
 }

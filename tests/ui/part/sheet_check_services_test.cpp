@@ -41,7 +41,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(state->rebuild_result.feature_results.at(shell).topology);
+        ASSERT_TRUE(state->active_session().rebuild_result.feature_results.at(shell).topology);
     }
 
     InsertBends insert_bends(bool ripped) const {
@@ -61,7 +61,7 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
     const SheetParams params = cad::test::sheet_params(2, 1);
     const std::size_t at = insertion_index(state->active_session().part);
     {
-        const SheetCheckServicesScope installed(*state);
+        const SheetCheckServicesScope installed(state->active_session());
         EXPECT_EQ(sheet_edge_candidates(state->active_session().part, insert_bends(true), params, at),
                   SheetEdgeAnswer(SheetEdgeCounts{.bend_edges = 4, .rip_edges = 4}));
         EXPECT_EQ(sheet_conversion_message(state->active_session().part, insert_bends(false), params, at),

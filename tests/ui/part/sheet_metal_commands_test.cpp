@@ -43,9 +43,9 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(state->rebuild_errors.empty());
+        ASSERT_TRUE(state->active_session().rebuild_errors.empty());
         // A straight and a round edge of the holed plate.
-        const auto& topo = *state->rebuild_result.feature_results.at(holes).topology;
+        const auto& topo = *state->active_session().rebuild_result.feature_results.at(holes).topology;
         for (std::uint32_t i = 0; i < topo.edges.size(); ++i) {
             if (topo.edges[i].curve == CurveKind::Line && line_edges.size() < 2) line_edges.insert(i);
             if (topo.edges[i].curve == CurveKind::Circle && !round_edge) round_edge = i;
@@ -92,7 +92,7 @@ TEST(SheetMetalDefaults, FlangeLengthAndJogOffsetFollowTheSheet) {
 
 TEST_F(SheetMetalCommands, OnlyStraightEdgesOfTheSheetCount) {
     state->active_session().selection = {edge(*round_edge), edge(line_edge(1)), edge(line_edge(0))};
-    const std::vector<GeometryRef> edges = selected_sheet_edges(*state);
+    const std::vector<GeometryRef> edges = selected_sheet_edges(state->active_session());
     ASSERT_EQ(edges.size(), 2u);
     EXPECT_EQ(edges[0].hint.index_at_creation, line_edge(1));
     EXPECT_EQ(edges[1].hint.index_at_creation, line_edge(0));
@@ -100,7 +100,7 @@ TEST_F(SheetMetalCommands, OnlyStraightEdgesOfTheSheetCount) {
 
     // The same edge on a body that is not the part's sheet is refused.
     state->active_session().part.sheet_bodies.clear();
-    EXPECT_FALSE(selected_sheet_edge(*state));
+    EXPECT_FALSE(selected_sheet_edge(state->active_session()));
 }
 
 TEST_F(SheetMetalCommands, BendSketchesHoldOneLineOfLength) {

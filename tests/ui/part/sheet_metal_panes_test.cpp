@@ -194,8 +194,8 @@ TEST_F(SheetParamsPane, BaseFlangeIsDisabledWithItsReasonOnAnUnsuitableSketch) {
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
     const SketchId loose =
-        add_sketch(state.part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    state.selection = {SelectionItem::sketch(loose)};
+        add_sketch(state.active_session().part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    state.active_session().selection = {SelectionItem::sketch(loose)};
     panel.frame();
     const AccessNode* base = panel.node("Base Flange");
     ASSERT_NE(base, nullptr);
@@ -212,13 +212,13 @@ class EdgeFlangePane : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         block = h.block({0, 0}, {40, 30}, 2, "Base-Flange1");
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
-        state.selection = {SelectionItem::edge(block.bytes(), 0)};
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
+        state.active_session().selection = {SelectionItem::edge(block.bytes(), 0)};
     }
     void make_sheet(SheetParams params) {
-        state.part.sheet_params = params;
-        state.part.sheet_bodies.insert(*h.outcomes.at(block).body_id);
+        state.active_session().part.sheet_params = params;
+        state.active_session().part.sheet_bodies.insert(*h.outcomes.at(block).body_id);
     }
 
     AppState state = test::test_app_state(dir);
@@ -242,7 +242,7 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->disabled);
         EXPECT_EQ(button->description, "Create a flange on this linear edge of a sheet body");
-        const std::optional<GeometryRef> edge = geometry_ref_for_item(state, state.active_session().selection.front());
+        const std::optional<GeometryRef> edge = geometry_ref_for_item(state.active_session(), state.active_session().selection.front());
         panel.click("Edge Flange");
         ASSERT_TRUE(state.part_mode->draft());
         EXPECT_EQ(state.part_mode->draft()->name, "EdgeFlange1");

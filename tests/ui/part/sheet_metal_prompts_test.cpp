@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         complete_display_meshes(ViewContext{*state});
-        state->camera = cad::test::two_mm_top_view({100, 50, 0});
+        state->active_session().camera = cad::test::two_mm_top_view({100, 50, 0});
     }
 
     // A click at the plate's point (x, 50).
@@ -251,7 +251,7 @@ TEST(InsertBendsPage, TakesTheWallThicknessBehindItsFixedFace) {
     const FeatureId shelled = insert_feature_node(part, "Shell1", std::move(shell));
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state);
-    const SheetCheckServicesScope installed(*state);
+    const SheetCheckServicesScope installed(state->active_session());
 
     open_property_manager(PartContext{*state}, InsertBends{}, "Insert-Bends1");
     state->part_mode->draft()->sheet_params = cad::test::sheet_params(1.5, 1.5);

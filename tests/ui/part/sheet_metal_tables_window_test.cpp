@@ -38,8 +38,8 @@ public:
 class SheetMetalTablesWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.part.sheet_params = sheet(1.0);
-        state.part.sheet_bodies.insert(BodyId::new_id());
+        state.active_session().part.sheet_params = sheet(1.0);
+        state.active_session().part.sheet_bodies.insert(BodyId::new_id());
     }
     void frame() {
         ui.frame([&](UiContext& ctx) { sheet_metal_tables_window(state, ctx); });
@@ -72,7 +72,7 @@ protected:
     bool success_note_shown() { return node("CSV parsed successfully; apply to commit it.") != nullptr; }
     std::vector<std::string> undo_labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
 

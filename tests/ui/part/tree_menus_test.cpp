@@ -26,21 +26,21 @@ PlaneRef offset_plane(double distance) {
 class TreeMenus : public ::testing::Test {
 protected:
     FeatureId add(std::string_view name, FeatureDef def = ExtrudeBoss{}) {
-        return insert_feature_node(state.part, name, std::move(def));
+        return insert_feature_node(state.active_session().part, name, std::move(def));
     }
     SketchId sketch(std::string name, PlaneRef plane = PlaneRef(plane_ref::Reference{})) {
         SketchNode node;
         node.name = std::move(name);
         node.plane = std::move(plane);
         node.visible = true;
-        return add_sketch(state.part, std::move(node));
+        return add_sketch(state.active_session().part, std::move(node));
     }
     FeatureMenuModel model(std::size_t j, bool body = false) {
-        return feature_menu_model(ConstPartContext{state}, state.part.features[j], j, body);
+        return feature_menu_model(ConstPartContext{state}, state.active_session().part.features[j], j, body);
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
     cad::test::TempDir dir;
@@ -130,19 +130,19 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
     const FeatureId extrude = add("Extrude1", boss);
     using A = SketchRowAction;
 
-    const SketchRowModel plain = sketch_row_model(state, flat, std::nullopt);
+    const SketchRowModel plain = sketch_row_model(state.active_session(), flat, std::nullopt);
     EXPECT_EQ(plain.actions, (std::vector<A>{A::Edit, A::Rename, A::Hide, A::EditPlane, A::Delete}));
     EXPECT_EQ(plain.edit_label, "Edit Sketch");
     EXPECT_EQ(plain.plane_reason, "Select the new plane or face first");
     EXPECT_EQ(plain.delete_reason, std::nullopt);
 
     state.active_session().part.sketches.at(offset).visible = false;
-    const SketchRowModel under_hole = sketch_row_model(state, offset, hole);
+    const SketchRowModel under_hole = sketch_row_model(state.active_session(), offset, hole);
     EXPECT_EQ(under_hole.actions,
               (std::vector<A>{A::Edit, A::Rename, A::Show, A::EditPlane, A::InsertSketch, A::Delete}));
     EXPECT_EQ(under_hole.edit_label, "Edit Positions");
-    EXPECT_EQ(sketch_row_model(state, offset, extrude).edit_label, "Edit Sketch");
-    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).edit_label, "Edit Sketch");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, extrude).edit_label, "Edit Sketch");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).edit_label, "Edit Sketch");
 
     // The rows as the menu draws them.
     struct Row {
@@ -165,10 +165,10 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
     // Open in sketch mode: no Delete for any sketch, no new plane for the open one.
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = flat;
-    EXPECT_EQ(sketch_row_model(state, flat, std::nullopt).plane_reason, "Exit Sketch before changing its plane");
-    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).plane_reason, "Select the new plane or face first");
-    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).delete_reason, "Exit Sketch before deleting it");
-    EXPECT_EQ(sketch_menu_row(sketch_row_model(state, offset, std::nullopt), A::Delete, false).reason,
+    EXPECT_EQ(sketch_row_model(state.active_session(), flat, std::nullopt).plane_reason, "Exit Sketch before changing its plane");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).plane_reason, "Select the new plane or face first");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).delete_reason, "Exit Sketch before deleting it");
+    EXPECT_EQ(sketch_menu_row(sketch_row_model(state.active_session(), offset, std::nullopt), A::Delete, false).reason,
               "Exit Sketch before deleting it");
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Delete);
@@ -187,11 +187,11 @@ TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
     node.visible = false;
     const SketchId id = add_sketch_3d(state.active_session().part, std::move(node));
     using A = SketchRowAction;
-    const SketchRowModel m = sketch3d_row_model(state, id);
+    const SketchRowModel m = sketch3d_row_model(state.active_session(), id);
     EXPECT_EQ(m.actions, (std::vector<A>{A::Edit, A::Rename, A::Show, A::Delete}));
     EXPECT_EQ(m.delete_reason, std::nullopt);
     state.active_session().editor_mode = EditorMode::Sketch3d;
-    EXPECT_EQ(sketch3d_row_model(state, id).delete_reason, "Exit Sketch before deleting it");
+    EXPECT_EQ(sketch3d_row_model(state.active_session(), id).delete_reason, "Exit Sketch before deleting it");
     apply_sketch3d_row_action(state, id, A::Delete);
     EXPECT_EQ(state.status_text, "Cannot delete 3DSketch1: Exit Sketch before deleting it");
 
@@ -260,15 +260,15 @@ TEST(MaterialList, TheBodyBoxOffersAllTwelve) {
 }
 
 TEST_F(TreeMenus, MaterialChoicesMakeAStepOnlyWhenTheyChangeSomething) {
-    apply_material_choice(state, Material{material::Steel{}});
-    apply_material_choice(state, MaterialChoice{});
+    apply_material_choice(state.active_session(), Material{material::Steel{}});
+    apply_material_choice(state.active_session(), MaterialChoice{});
     EXPECT_TRUE(labels().empty()) << "Steel again, or nothing chosen";
-    apply_material_choice(state, Material{material::Oak{}});
+    apply_material_choice(state.active_session(), Material{material::Oak{}});
     EXPECT_EQ(state.active_session().part.material, Material{material::Oak{}});
     state.active_session().part.custom_materials = {{"Delrin", {0.9f, 0.9f, 0.9f}, 1.41}};
-    apply_material_choice(state, std::string("Delrin"));
-    apply_material_choice(state, std::string("Delrin"));
-    apply_material_choice(state, std::string("Unknown"));
+    apply_material_choice(state.active_session(), std::string("Delrin"));
+    apply_material_choice(state.active_session(), std::string("Delrin"));
+    apply_material_choice(state.active_session(), std::string("Unknown"));
     EXPECT_EQ(labels(), (std::vector<std::string>{"set material", "set custom material"}));
 }
 

@@ -254,7 +254,7 @@ TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
     EXPECT_TRUE(qa_app_is_settled(ConstPartContext{*state}));
     state->active_session().rebuild_generations.advance();
     EXPECT_FALSE(qa_app_is_settled(ConstPartContext{*state}));
-    EXPECT_EQ(qa_settle_failure_text(*state),
+    EXPECT_EQ(qa_settle_failure_text(state->active_session()),
               "the app did not settle (rebuild pending=true, feature preview pending=false, camera animating=false, "
               "LOD refine pending=false)");
     state->active_session().rebuild_generations.give_up();
@@ -264,7 +264,7 @@ TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
     state->active_session().preview_generations.advance();
     state->active_session().lod_generations.advance();
     state->active_session().camera.animation = CameraAnimation{};
-    EXPECT_EQ(qa_settle_failure_text(*state),
+    EXPECT_EQ(qa_settle_failure_text(state->active_session()),
               "the app did not settle (rebuild pending=false, feature preview pending=true, camera animating=true, "
               "LOD refine pending=true)");
 }
@@ -272,13 +272,13 @@ TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
 TEST_F(Channel, DeadlineTexts) {
     ui.frame();
     const std::pair<QaStep, std::string> rows[] = {
-        {QaStep::settle(), qa_settle_failure_text(*state)},
+        {QaStep::settle(), qa_settle_failure_text(state->active_session())},
         {QaStep::screenshot_requested(3), "GLFW did not deliver the screenshot (is the window minimized?)"},
         {QaStep::resize(1280, 720), "the window did not reach 1280x720 (now [1440.0 900.0])"},
         {QaStep::finish(), "step " + qa_step_debug_text(QaStep::finish())},
         {QaStep::await_files({"/a"}), "step " + qa_step_debug_text(QaStep::await_files({"/a"}))},
     };
-    for (const auto& [step, text] : rows) EXPECT_EQ(qa_deadline_text(step, ui.ctx(), *state), text);
+    for (const auto& [step, text] : rows) EXPECT_EQ(qa_deadline_text(step, ui.ctx(), state->active_session()), text);
 }
 
 TEST_F(Channel, APassedDeadlineAnswersWithTheTimeoutAndKeepsTheRest) {
@@ -288,7 +288,7 @@ TEST_F(Channel, APassedDeadlineAnswersWithTheTimeoutAndKeepsTheRest) {
     channel.active->deadline = QaClock::now() - 1ms;
     QaActiveCommand& c = *channel.active;
     EXPECT_TRUE(qa_advance_command(channel, c, ui.ctx(), *state, false, access));
-    EXPECT_EQ(c.outcome.error, "timed out: " + qa_settle_failure_text(*state));
+    EXPECT_EQ(c.outcome.error, "timed out: " + qa_settle_failure_text(state->active_session()));
     EXPECT_EQ(c.outcome.note, "kept");
 }
 

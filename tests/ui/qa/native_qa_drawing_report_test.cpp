@@ -94,8 +94,8 @@ protected:
         ASSERT_TRUE(loaded) << loaded.error().to_string();
         auto mode = drawing_mode_from_document(std::move(*loaded));
         ASSERT_TRUE(mode) << mode.error();
-        *state.drawing_mode = std::move(*mode);
-        state.editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = std::move(*mode);
+        state.active_session().editor_mode = EditorMode::Drawing;
     }
     JsonValue report() { return qa_drawing_json(ConstDrawingContext{state}, live_drawing_view_commands()); }
 

@@ -135,7 +135,7 @@ TEST(AutosaveKill, KilledMidWriteLosesNothing) {
     EXPECT_EQ(restarted.status_text, "Recovered from " + (dir / "bracket.cadpart.autosave").string());
     EXPECT_EQ(restarted.active_session().part.globals["w"], "edited");
     EXPECT_EQ(restarted.active_session().file_path, dir / "bracket.cadpart");
-    EXPECT_TRUE(session_has_unsaved_changes(restarted));
+    EXPECT_TRUE(session_has_unsaved_changes(restarted.active_session()));
 }
 
 // The writer's part: a saved part and an untitled one, 256 KiB of text each, backed up over and

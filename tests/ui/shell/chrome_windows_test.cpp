@@ -253,14 +253,14 @@ TEST(SectionSetters, OnlyRealChangesDropTheSectionClips) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     state.active_session().section_status_text = "Section: 2 bodies";
-    set_section_offset(state, 1e-13);
+    set_section_offset(state.active_session(), 1e-13);
     EXPECT_TRUE(state.active_session().section_status_text) << "within 1e-12 of the current offset";
-    set_section_offset(state, std::nan(""));
+    set_section_offset(state.active_session(), std::nan(""));
     EXPECT_TRUE(state.active_session().section_status_text);
-    set_section_offset(state, 5.0);
+    set_section_offset(state.active_session(), 5.0);
     EXPECT_EQ(state.active_session().section_offset, 5.0);
     EXPECT_FALSE(state.active_session().section_status_text);
-    toggle_section_option(state);
+    toggle_section_option(state.active_session());
     EXPECT_TRUE(state.active_session().section_flip);
 }
 

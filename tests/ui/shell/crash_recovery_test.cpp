@@ -116,7 +116,7 @@ TEST_F(Recovery, UntitledBackupIntoThePristineTabStaysItsBackup) {
     EXPECT_EQ(tab_count(state), 1u) << "the pristine tab is used";
     EXPECT_EQ(state.active_session().part.globals["w"], "42");
     EXPECT_FALSE(state.active_session().file_path);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored document counts as unsaved";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored document counts as unsaved";
     EXPECT_FALSE(state.recovery_candidate);
     ASSERT_TRUE(fs::exists(backup)) << "the file stays as the document's backup";
     ui::test::edit_part(state, "43");
@@ -197,7 +197,7 @@ TEST_F(Recovery, AnUntitledAssemblyBackupComesBackAsAnAssemblyAndKeepsItsFile) {
     EXPECT_EQ(state.active_session().assembly, *load_assembly_file(backup));
     EXPECT_TRUE(state.active_session().part.features.empty());
     EXPECT_FALSE(state.active_session().file_path);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored assembly counts as unsaved";
     ASSERT_TRUE(fs::exists(backup));
 
     record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
@@ -234,7 +234,7 @@ TEST_F(RecoveredAssembly, IsRebuiltFromItsPartsAndItsMatesSolved) {
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "the mates are solved";
     EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored assembly counts as unsaved";
 }
 
 // The backup beside an opened assembly is recovered while one of its parts is edited in context:

@@ -15,9 +15,9 @@ namespace {
 TEST(DocumentSetters, ExplodedViewIsOneLabelledAssemblyStep) {
     AppState state;
     state.active_session().assembly = new_assembly_document("Assembly1");
-    toggle_exploded_view(state);
+    toggle_exploded_view(state.active_session());
     EXPECT_TRUE(state.active_session().assembly.exploded_view.exploded);
-    toggle_exploded_view(state);
+    toggle_exploded_view(state.active_session());
     EXPECT_FALSE(state.active_session().assembly.exploded_view.exploded);
     ASSERT_EQ(state.active_session().assembly_history.undo_entries.size(), 2u);
     EXPECT_EQ(state.active_session().assembly_history.undo_entries[0].label, "explode view");
@@ -42,8 +42,8 @@ TEST(DocumentSetters, MaterialRecordsAStepOnlyWhenItChanges) {
     for (const Case& c : cases) {
         AppState state;
         state.active_session().part = new_part_document("Part1");
-        set_part_material(state, c.first);
-        set_part_material(state, c.second);
+        set_part_material(state.active_session(), c.first);
+        set_part_material(state.active_session(), c.second);
         EXPECT_EQ(state.active_session().part_history.undo_entries.size(), c.steps) << c.name;
         EXPECT_EQ(state.active_session().part_history.undo_entries.front().label, "set material") << c.name;
         EXPECT_EQ(state.active_session().part.material.index(), c.second.index()) << c.name;
@@ -51,7 +51,7 @@ TEST(DocumentSetters, MaterialRecordsAStepOnlyWhenItChanges) {
     // The part's present material set again: nothing recorded at all.
     AppState state;
     state.active_session().part = new_part_document("Part1");
-    set_part_material(state, Material(state.active_session().part.material));
+    set_part_material(state.active_session(), Material(state.active_session().part.material));
     EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 }
 

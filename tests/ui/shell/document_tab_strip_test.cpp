@@ -112,12 +112,12 @@ TEST_F(DocumentTabStrip, ADrawingTabNamesItsFileWithTheExtension) {
     EXPECT_EQ(entries[1].name, "bracket.caddraw");
     EXPECT_EQ(entries[1].label, "bracket.caddraw");
     EXPECT_EQ(entries[1].kind, DocumentTabKind::Drawing);
-    EXPECT_EQ(session_tab_title(state), "bracket") << "the prompts and lists keep the stem";
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket") << "the prompts and lists keep the stem";
 
     // A drawing never saved has no file of its own to name: it keeps the tab title.
     state.active_session().drawing_mode->drawing_file_path.reset();
     entries = document_tab(state);
-    EXPECT_EQ(entries[1].name, session_tab_title(state));
+    EXPECT_EQ(entries[1].name, session_tab_title(state.active_session()));
 }
 
 TEST_F(DocumentTabStrip, ShownFromTheSecondDocumentOn) {

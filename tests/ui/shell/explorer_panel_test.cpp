@@ -335,7 +335,7 @@ protected:
         frame();
     }
     void edit(std::string_view label, std::string value) {
-        record_undo_and_apply(app.state.part_history, label, app.state.part,
+        record_undo_and_apply(app.state.active_session().part_history, label, app.state.active_session().part,
                               [&](Document& d) { d.globals["w"] = value; });
     }
     // The History page's rows, top to bottom.
@@ -368,15 +368,15 @@ TEST_F(ExplorerFrame, HistoryPageAfterThreeEditsAndOneUndoAndAJumpBack) {
                                   {"edit three", false}, {"edit two", true}, {"edit one", false}}));
 
     click(AccessRole::SelectableLabel, "edit one");
-    EXPECT_EQ(app.state.part.globals.at("w"), "1");
-    EXPECT_EQ(app.state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(app.state.part_history.redo_entries.size(), 2u);
+    EXPECT_EQ(app.state.active_session().part.globals.at("w"), "1");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(app.state.active_session().part_history.redo_entries.size(), 2u);
     EXPECT_EQ(app.state.explorer.open, 1) << "a click on the body is no click outside";
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, bool>>{
                                   {"edit three", false}, {"edit two", false}, {"edit one", true}}));
 
     click(AccessRole::SelectableLabel, "edit three");
-    EXPECT_EQ(app.state.part.globals.at("w"), "3");
+    EXPECT_EQ(app.state.active_session().part.globals.at("w"), "3");
 }
 
 TEST_F(ExplorerFrame, TabsAsDrawnAndTheDiskListsOnlyWhileOpen) {

@@ -191,21 +191,21 @@ TEST_F(PropertiesPanel, ASelectedSketchShowsItsStatusAndOpensForEditing) {
 
 TEST_F(PropertiesPanel, BaseFlangeSketchTestsNeedTheSketch) {
     const SketchId sketch = line_sketch();
-    EXPECT_TRUE(sketch_suits_base_flange(state, sketch));
-    EXPECT_TRUE(sketch_is_open_flange_profile(state, sketch));
-    EXPECT_FALSE(sketch_suits_base_flange(state, SketchId::new_id()));
-    EXPECT_FALSE(sketch_is_open_flange_profile(state, SketchId::new_id()));
+    EXPECT_TRUE(sketch_suits_base_flange(state.active_session(), sketch));
+    EXPECT_TRUE(sketch_is_open_flange_profile(state.active_session(), sketch));
+    EXPECT_FALSE(sketch_suits_base_flange(state.active_session(), SketchId::new_id()));
+    EXPECT_FALSE(sketch_is_open_flange_profile(state.active_session(), SketchId::new_id()));
 
     // A closed rectangle suits a plate but is no open profile; a second, separate line breaks
     // the chain and suits neither.
     SketchNode rectangle{"Sketch8", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true};
     sketch::add_corner_rectangle(rectangle.sketch, {0, 0}, {10, 5});
     const SketchId closed = add_sketch(state.active_session().part, std::move(rectangle));
-    EXPECT_TRUE(sketch_suits_base_flange(state, closed));
-    EXPECT_FALSE(sketch_is_open_flange_profile(state, closed));
+    EXPECT_TRUE(sketch_suits_base_flange(state.active_session(), closed));
+    EXPECT_FALSE(sketch_is_open_flange_profile(state.active_session(), closed));
     state.active_session().part.sketches.at(sketch).sketch.entities.emplace(SketchEntityId::new_id(),
                                                            sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
-    EXPECT_FALSE(sketch_suits_base_flange(state, sketch));
+    EXPECT_FALSE(sketch_suits_base_flange(state.active_session(), sketch));
 }
 
 TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
@@ -226,7 +226,7 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
     EXPECT_FALSE(shows("0: point(s) selected \u2014 a Reference Axis needs exactly two.")) << "a line is no point";
 
     state.active_session().selection = {vertex(0), SelectionItem::vertex(block.bytes(), 999)};
-    EXPECT_EQ(selection_axis_points(state).size(), 1u) << "a vertex the rebuild does not list is no point";
+    EXPECT_EQ(selection_axis_points(state.active_session()).size(), 1u) << "a vertex the rebuild does not list is no point";
 
     state.active_session().selection = {vertex(0), vertex(3)};
     frames();
@@ -294,7 +294,7 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
 class TitleBlockFields : public PropertiesPanel {
 protected:
     TitleBlockFields() {
-        body = [this](UiContext& ctx) { in_panel([&] { property_rows_editor(ctx, state); }); };
+        body = [this](UiContext& ctx) { in_panel([&] { property_rows_editor(ctx, state.active_session()); }); };
     }
     Pos2 centre_of(std::string_view label) {
         const AccessNode* n = ui.access().find_by_label(label);
@@ -394,7 +394,7 @@ TEST_F(TitleBlockFields, AssemblyModeEditsTheAssemblysRowsInItsOwnHistory) {
 
 TEST_F(PropertiesPanel, DocumentDetailsNameTheUnits) {
     state.active_session().part.units = UnitSystem::Inches;
-    body = [this](UiContext& ctx) { in_panel([&] { document_details_units(ctx, state); }); };
+    body = [this](UiContext& ctx) { in_panel([&] { document_details_units(ctx, state.active_session()); }); };
     frames();
     EXPECT_TRUE(shows("Document details"));
     EXPECT_TRUE(shows("Units: Inches"));

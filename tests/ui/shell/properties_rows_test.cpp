@@ -49,7 +49,7 @@ const AccessNode* slider(TestUi& ui) {
 TEST_F(PropertiesRows, OneDragOfTheOffsetDistanceIsOneUndoStep) {
     const SketchId sketch = sketch_on(plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10});
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state, sketch); }); };
+    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), sketch); }); };
     ui.frame(body);
     ui.frame(body);
     const AccessNode* field = slider(ui);
@@ -83,21 +83,21 @@ TEST_F(PropertiesRows, OneDragOfTheOffsetDistanceIsOneUndoStep) {
 
 TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
     const SketchId offset = sketch_on(plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10});
-    EXPECT_TRUE(edit_offset_distance(state, offset, 12, false));
-    EXPECT_TRUE(edit_offset_distance(state, offset, 14, true));
+    EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 12, false));
+    EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 14, true));
     EXPECT_EQ(distance(offset), 14);
     EXPECT_EQ(steps(), 1u);
     const std::uint64_t revision = state.active_session().part_history.current_revision;
-    EXPECT_TRUE(edit_offset_distance(state, offset, 15, true));
+    EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 15, true));
     EXPECT_NE(state.active_session().part_history.current_revision, revision) << "an amended drag still reads as a change";
 
     const SketchId datum = sketch_on(plane_ref::Datum{FeatureId::new_id()});
-    EXPECT_FALSE(edit_offset_distance(state, datum, 3, false));
-    EXPECT_FALSE(edit_offset_distance(state, SketchId::new_id(), 3, false));
+    EXPECT_FALSE(edit_offset_distance(state.active_session(), datum, 3, false));
+    EXPECT_FALSE(edit_offset_distance(state.active_session(), SketchId::new_id(), 3, false));
     EXPECT_EQ(steps(), 1u);
 
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state, datum); }); };
+    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), datum); }); };
     ui.frame(body);
     ui.frame(body);
     EXPECT_FALSE(slider(ui));
@@ -107,8 +107,8 @@ TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
 TEST_F(PropertiesRows, DocumentSetupHeadsOnlyAnEmptyPart) {
     bool shown = true;
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { document_setup_row(ctx, state, shown); }); };
-    EXPECT_TRUE(document_setup_row_shown(state));
+    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { document_setup_row(ctx, state.active_session(), shown); }); };
+    EXPECT_TRUE(document_setup_row_shown(state.active_session()));
     ui.frame(body);
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Hide panel"));
@@ -116,7 +116,7 @@ TEST_F(PropertiesRows, DocumentSetupHeadsOnlyAnEmptyPart) {
     EXPECT_FALSE(shown);
 
     sketch_on(plane_ref::Reference{RefPlane::XY});
-    EXPECT_FALSE(document_setup_row_shown(state));
+    EXPECT_FALSE(document_setup_row_shown(state.active_session()));
     ui.frame(body);
     ui.frame(body);
     EXPECT_FALSE(ui.access().find_by_label("Hide panel"));

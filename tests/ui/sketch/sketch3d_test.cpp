@@ -105,12 +105,12 @@ TEST(Sketch3dPlacement, SketchPointsWinOverThePlane) {
 class Sketch3dClicks : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
+        state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
         sketch = cmd_new_3d_sketch(SketchContext{state}).value();
-        steps_before = state.part_history.undo_entries.size();
+        steps_before = state.active_session().part_history.undo_entries.size();
     }
-    const sketch::Sketch3d& sk() const { return state.part.sketches_3d.at(sketch).sketch; }
-    std::size_t steps() const { return state.part_history.undo_entries.size() - steps_before; }
+    const sketch::Sketch3d& sk() const { return state.active_session().part.sketches_3d.at(sketch).sketch; }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size() - steps_before; }
     // One frame with the pointer at `p`, clicked or not.
     void frame(Pos2 p, bool click, Sketch3dPanelResult panel = {}, std::optional<Rect> panel_rect = {}) {
         Sketch3dFrameInput in;
@@ -122,7 +122,7 @@ protected:
         painter.clear();
         sketch3d_frame(state, painter, kView, in);
     }
-    Sketch3dModeState& input() { return state.sketch_mode->sketch3d; }
+    Sketch3dModeState& input() { return state.active_session().sketch_mode->sketch3d; }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);

@@ -216,7 +216,7 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
     EXPECT_EQ(state.active_session().tool_memory.offset_plane_distance_mm, 7.5) << "the distance is left as it was";
-    EXPECT_FALSE(offset_plane_base_ref(state, kOffsetBaseFace)) << "no face selected";
+    EXPECT_FALSE(offset_plane_base_ref(state.active_session(), kOffsetBaseFace)) << "no face selected";
 
     state.active_session().selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
     cmd_new_sketch_on_offset_plane(SketchContext{state});
@@ -629,7 +629,7 @@ TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
 
 TEST_F(SketchCommands, SettingAGlobalIsOneStepAndARebuild) {
     state.active_session().rebuild_pending = false;
-    cad::test::set_global_value(state, "w", "12");
+    cad::test::set_global_value(state.active_session(), "w", "12");
     EXPECT_EQ(last_label(), "edit global");
     EXPECT_TRUE(state.active_session().rebuild_pending);
 }

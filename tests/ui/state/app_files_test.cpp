@@ -81,7 +81,7 @@ protected:
         return p;
     }
     void edit() {
-        change_document_units(state,
+        change_document_units(state.active_session(),
                               state.active_session().part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
     }
     void save_as(const fs::path& target) {
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
     edit();
-    ASSERT_TRUE(session_has_unsaved_changes(state));
+    ASSERT_TRUE(session_has_unsaved_changes(state.active_session()));
     const fs::path target = docs() / "bracket.cadpart";
     save_as(target);
 
@@ -123,8 +123,8 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
     EXPECT_EQ(back->units, state.active_session().part.units);
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(state.active_session().file_path, target);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(window_title(state), "bracket.cadpart - Korvex CAD");
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(window_title(state.active_session()), "bracket.cadpart - Korvex CAD");
     ASSERT_TRUE(state.last_save.has_value());
     EXPECT_EQ(state.last_save->path, target);
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
@@ -141,7 +141,7 @@ TEST_F(AppFilesTest, TheDocumentIsNamedByItsFile) {
     const fs::path plate = docs() / "plate.cadpart";
     save_as(plate);
     EXPECT_EQ(state.active_session().part.meta.name, "plate");
-    EXPECT_EQ(active_document_title(state), "plate");
+    EXPECT_EQ(active_document_title(state.active_session()), "plate");
     auto back = load_part_file(plate);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->meta.name, "plate");
@@ -158,7 +158,7 @@ TEST_F(AppFilesTest, TheDocumentIsNamedByItsFile) {
     open(copy);
     ASSERT_EQ(state.active_session().file_path, copy) << state.status_text;
     EXPECT_EQ(state.active_session().part.meta.name, "plate");
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << "opening changes nothing in the document";
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "opening changes nothing in the document";
 }
 
 TEST_F(AppFilesTest, SaveAsExtensionRules) {
@@ -180,7 +180,7 @@ TEST_F(AppFilesTest, SaveAsExtensionRules) {
         } else {
             EXPECT_EQ(state.status_text, refused) << c.name;
             EXPECT_EQ(state.save_failure, refused) << c.name;
-            EXPECT_TRUE(session_has_unsaved_changes(state)) << c.name;
+            EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << c.name;
         }
     }
 }
@@ -200,7 +200,7 @@ TEST_F(AppFilesTest, SaveOfAnUntitledPartAsksWhereAndSaveOfATitledOneDoesNot) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "a titled part is saved to its file";
     EXPECT_EQ(load_part_file(target)->units, state.active_session().part.units);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // A part kept in one folder and linked into a project: Save writes the file the link leads to,
@@ -214,12 +214,12 @@ TEST_F(AppFilesTest, APartOpenedThroughALinkIsSavedAndBackedUpWhereTheLinkLeads)
     open(link);
     ASSERT_EQ(state.active_session().file_path, link) << state.status_text;
     edit();
-    const auto jobs = serialize_autosave_jobs(state, state.autosave_dir, [] { return 43; });
+    const auto jobs = serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 43; });
     ASSERT_EQ(jobs.jobs.size(), 1u);
     EXPECT_EQ(jobs.jobs[0].target, docs() / "bracket.cadpart.autosave");
 
     execute_app_command(state, AppCommand(CommandKind::Save));
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << state.status_text;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(load_part_file(real)->units, state.active_session().part.units);
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path() / "project"), {}), std::vector<fs::path>{link});
@@ -243,7 +243,7 @@ TEST_F(AppFilesTest, LongNamesSaveUpToTheLimitAndTheStatusSaysWhenTheNameIsTooLo
     ASSERT_EQ(state.active_session().file_path, longest) << state.status_text;
     edit();
     execute_app_command(state, AppCommand(CommandKind::Save));
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << state.status_text;
     EXPECT_EQ(load_part_file(longest)->units, state.active_session().part.units);
 
     const fs::path too_long = docs() / (std::string(248, 'n') + ".cadpart");
@@ -252,7 +252,7 @@ TEST_F(AppFilesTest, LongNamesSaveUpToTheLimitAndTheStatusSaysWhenTheNameIsTooLo
     EXPECT_EQ(state.status_text,
               "Save failed: io: cannot save " + too_long.string() +
                   ": the file name is too long (256 bytes; this folder takes names of at most 255 bytes)");
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(docs()), {}), std::vector<fs::path>{longest});
 }
 
@@ -261,7 +261,7 @@ TEST_F(AppFilesTest, AFailedSaveKeepsTheDocumentUnsavedAndShowsWhy) {
     save_as(dir.path() / "no-such-folder" / "x.cadpart");
     EXPECT_TRUE(state.status_text.starts_with("Save failed: io: cannot save ")) << state.status_text;
     EXPECT_EQ(state.save_failure, state.status_text);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     EXPECT_FALSE(state.active_session().file_path);
     EXPECT_FALSE(state.last_save.has_value());
 
@@ -297,7 +297,7 @@ TEST_F(AppFilesTest, DialogsThatAreCancelledOrCannotOpen) {
     EXPECT_EQ(state.status_text, "The open dialog could not be opened: no prepared answer for the open dialog");
     EXPECT_EQ(state.dialog_answers->refused_kind, DialogKind::Open);
     EXPECT_EQ(dialogs->kinds.size(), shown);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
 TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
@@ -336,7 +336,7 @@ TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     EXPECT_EQ(state.status_text, "Ready") << "the rebuild's report comes next";
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
     EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_EQ(state.recent_files.paths.front(), p);
@@ -387,7 +387,7 @@ TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
         EXPECT_TRUE(state.status_text.starts_with(c.status)) << c.path << ": " << state.status_text;
         EXPECT_EQ(state.tabs.size(), 1u) << c.path;
         EXPECT_EQ(state.active_session().part.meta.name, name) << c.path;
-        EXPECT_TRUE(session_has_unsaved_changes(state)) << c.path;
+        EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << c.path;
         EXPECT_TRUE(state.recent_files.paths.empty()) << c.path;
     }
 }
@@ -473,7 +473,7 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.active_session().part.meta.name, "Part2");
     EXPECT_EQ(state.status_text, "New part");
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_FALSE(state.active_session().file_path);
     EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
     EXPECT_TRUE(fs::exists(backup)) << "the edited tab keeps its backup";
@@ -521,7 +521,7 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     execute_app_command(state, command::new_from_template(0));  // broken
     EXPECT_TRUE(state.status_text.starts_with("Open template failed: ")) << state.status_text;
     EXPECT_EQ(state.tabs.size(), 1u);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "the edited tab is active again, untouched";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "the edited tab is active again, untouched";
 
     execute_app_command(state, command::new_from_template(1));
     EXPECT_EQ(state.tabs.size(), 2u);
@@ -529,7 +529,7 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     EXPECT_EQ(state.active_session().part.meta.name, "Plate");
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
     EXPECT_FALSE(state.active_session().file_path);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_TRUE(state.recent_files.paths.empty()) << "templates are not recent files";
 
     dialogs->results = {platform::DialogChoice{}};
@@ -563,17 +563,17 @@ TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
     EXPECT_EQ(state.active_session().assembly, new_assembly_document("Assembly1"));
     EXPECT_EQ(state.active_session().part.meta.name, "Part1");
     EXPECT_FALSE(state.active_session().file_path);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(state.status_text, "New assembly");
-    EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
+    EXPECT_EQ(window_title(state.active_session()), "Assembly1 - Korvex CAD");
     EXPECT_FALSE(fs::exists(old_backup)) << "the tab's untitled backups go with its documents";
     EXPECT_TRUE(state.active_session().autosave_paths.empty());
 
     // The title marks the unsaved edit, and undoing it back to the saved state removes the mark.
     edit_assembly(state, "Bracket");
-    EXPECT_EQ(window_title(state), "Assembly1 * - Korvex CAD");
+    EXPECT_EQ(window_title(state.active_session()), "Assembly1 * - Korvex CAD");
     ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
-    EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
+    EXPECT_EQ(window_title(state.active_session()), "Assembly1 - Korvex CAD");
 
     // A second one in the blank assembly tab still takes the next name.
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
@@ -591,7 +591,7 @@ TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
     EXPECT_TRUE(state.active_session().selection.empty());
     ASSERT_TRUE(switch_to_tab(state, 0));
     EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
 TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
@@ -611,8 +611,8 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
     EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart")) << "the tab's part is not written";
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(state.active_session().file_path, target);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(window_title(state), "gearbox.cadasm - Korvex CAD");
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(window_title(state.active_session()), "gearbox.cadasm - Korvex CAD");
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
 
     // Titled: Save writes the file again without asking.
@@ -620,7 +620,7 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(dialogs->kinds.size(), 1u);
     EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 
     // Another kind's native extension is refused, any other name is written as an assembly.
     edit_assembly(state, "Cover");
@@ -629,7 +629,7 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
               "Save failed: Save assemblies with the .cadasm extension; the selected native extension belongs to a "
               "different document type");
     EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart"));
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     save_as(docs() / "gearbox.txt");
     EXPECT_TRUE(load_assembly_file(docs() / "gearbox.txt")) << state.status_text;
 }
@@ -640,14 +640,14 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     const fs::path target = assembly_saved_off_the_frame();
     EXPECT_EQ(state.status_text, "Saving " + target.string());
     ASSERT_TRUE(state.active_session().assembly_save);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "not saved before the file is there";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "not saved before the file is there";
     edit_assembly(state, "Shaft");  // while the file is written
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_FALSE(state.active_session().assembly_save);
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_EQ(load_assembly_file(target)->components.size(), 1u) << "the assembly as it was when saved";
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "the edit made meanwhile is not in the file";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "the edit made meanwhile is not in the file";
     EXPECT_FALSE(finish_assembly_save(state, true)) << "nothing left on its way";
     // The file is known to hold the assembly as written, not as edited since: only touched by
     // another program, it is saved over without a question.
@@ -663,7 +663,7 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_EQ(load_assembly_file(target)->components.size(), 3u);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 
     // A folder that cannot be written: the failure, and the name the file would have given undone.
     edit_assembly(state, "Lid");
@@ -672,7 +672,7 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
     EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
     EXPECT_EQ(state.active_session().file_path, target);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
 // The file replaced by another program since the tab wrote it: the check on the writing thread,
@@ -691,14 +691,14 @@ TEST_F(AppFilesTest, AnAssemblySaveOffTheFrameOverAReplacedFileIsHeldAndAsks) {
     EXPECT_EQ(state.file_changed_prompt->kind, DocumentKind::Assembly);
     EXPECT_EQ(state.file_changed_prompt->session_id, state.active_session().id);
     EXPECT_EQ(load_assembly_file(target)->meta.name, "Theirs");
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
 
     resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // The user leaves the tab while its assembly is written: the frame takes the file in all the
@@ -746,8 +746,8 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     EXPECT_TRUE(state.active_session().part.features.empty()) << "a fresh part beside the assembly";
     EXPECT_FALSE(state.active_session().fit_view_after_rebuild);
     EXPECT_FALSE(state.active_session().rebuild_pending) << "no part to rebuild";
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(window_title(state), "gearbox.CADASM - Korvex CAD");
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(window_title(state.active_session()), "gearbox.CADASM - Korvex CAD");
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{p});
     EXPECT_EQ(state.explorer.open, 0);
 
@@ -757,7 +757,7 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     open(q);
     EXPECT_EQ(state.tabs.size(), 3u);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    EXPECT_EQ(window_title(state), "shaft.cadpart - Korvex CAD");
+    EXPECT_EQ(window_title(state.active_session()), "shaft.cadpart - Korvex CAD");
 
     // The assembly's own file switches back to its tab without reading it again.
     open(p);
@@ -792,10 +792,10 @@ TEST_F(AppFilesTest, AnUnsavedAssemblyIsListedByTheClosePromptAndSavedByIt) {
 
 TEST_F(AppFilesTest, AutosaveOfAnAssemblyTabBacksUpTheAssembly) {
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
-    EXPECT_TRUE(serialize_autosave_jobs(state, state.autosave_dir, [] { return 41; }).jobs.empty());
+    EXPECT_TRUE(serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 41; }).jobs.empty());
     edit_assembly(state, "Bracket");
 
-    const auto untitled = serialize_autosave_jobs(state, state.autosave_dir, [] { return 41; });
+    const auto untitled = serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 41; });
     ASSERT_EQ(untitled.jobs.size(), 1u);
     EXPECT_EQ(untitled.jobs[0].kind, DocumentKind::Assembly);
     EXPECT_EQ(untitled.jobs[0].target, unsaved_autosave_path(state.autosave_dir, 41, DocumentKind::Assembly));
@@ -805,7 +805,7 @@ TEST_F(AppFilesTest, AutosaveOfAnAssemblyTabBacksUpTheAssembly) {
 
     save_as(docs() / "frame.cadasm");
     edit_assembly(state, "Shaft");
-    const auto titled = serialize_autosave_jobs(state, state.autosave_dir, [] { return 42; });
+    const auto titled = serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 42; });
     ASSERT_EQ(titled.jobs.size(), 1u);
     EXPECT_EQ(titled.jobs[0].target, autosave_path_for(docs() / "frame.cadasm"));
     EXPECT_EQ(parse_assembly_file_text(titled.jobs[0].bytes)->assembly.components.size(), 2u);
@@ -847,19 +847,19 @@ TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     edit_assembly(state, "Bracket");
     edit_assembly(state, "Shaft");
-    SessionSummary assembly = summarize_live_session(state, 0, true);
+    SessionSummary assembly = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(assembly.kind, "Assembly");
     EXPECT_EQ(assembly.document_name, "Assembly1");
     EXPECT_EQ(assembly.edit_counter, 2u);
 
     state.active_session().editor_mode = EditorMode::Drawing;
     state.active_session().file_path = docs() / "frame.cadasm";
-    const SessionSummary unsaved = summarize_live_session(state, 0, true);
+    const SessionSummary unsaved = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(unsaved.kind, "Drawing");
     EXPECT_EQ(unsaved.path, std::nullopt);
-    EXPECT_EQ(unsaved.document_name, active_document_title(state));
+    EXPECT_EQ(unsaved.document_name, active_document_title(state.active_session()));
     state.active_session().drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
-    const SessionSummary saved = summarize_live_session(state, 0, true);
+    const SessionSummary saved = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(saved.path, (docs() / "frame sheet.caddraw").string());
     EXPECT_EQ(saved.document_name, "frame sheet");
 }
@@ -917,7 +917,7 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "
               "conflicting mates: none");
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // ---- small routines --------------------------------------------------------------------------

@@ -76,10 +76,10 @@ protected:
         return p;
     }
     void add_note(const std::string& text) {
-        const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
-        state.drawing_mode->working.annotations.annotations.push_back(
+        const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
+        state.active_session().drawing_mode->working.annotations.annotations.push_back(
             drawing_annotation::Note{{30, 30}, text, 3.5, 0, {}, {}});
-        record_sheets_undo(*state.drawing_mode, before);
+        record_sheets_undo(*state.active_session().drawing_mode, before);
     }
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     AppState state;
@@ -119,11 +119,11 @@ TEST_F(DrawingFilesTest, OpenGivesACleanDrawingTabTitledByItsFile) {
     open_or_activate_files(state, p, false);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.status_text, "Opened drawing " + p.string());
-    EXPECT_EQ(drawing_path_of(state), p);
+    EXPECT_EQ(drawing_path_of(state.active_session()), p);
     EXPECT_FALSE(state.active_session().file_path) << "the model is not the drawing's file";
-    EXPECT_EQ(session_tab_title(state), "bracket");
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_TRUE(collect_unsaved_documents(state).empty());
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
     EXPECT_EQ(state.recent_files.paths.front(), p);
     EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
     ASSERT_TRUE(state.active_session().drawing_mode->baseline);
@@ -153,13 +153,13 @@ TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     add_note("M6 THRU");
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_EQ(collect_unsaved_documents(state), std::vector<std::string>{"bracket"});
-    EXPECT_EQ(title_with_dirty_mark(state), "bracket.caddraw *");
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), std::vector<std::string>{"bracket"});
+    EXPECT_EQ(title_with_dirty_mark(state.active_session()), "bracket.caddraw *");
 
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(state.status_text, "Saved drawing " + p.string());
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_TRUE(dialogs->requests.empty()) << "a titled drawing saves without asking";
 
     auto reopened = load_drawing_file(p);
@@ -173,18 +173,18 @@ TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
     add_note("M6 THRU");
     state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
     state.active_session().part_history.current_revision = state.active_session().part_saved_revision + 1;
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
     state.active_session().file_path = dir.path() / "docs" / "plate.cadpart";
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"plate", "bracket"})) << "apart by name";
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"plate", "bracket"})) << "apart by name";
 }
 
 TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
-    enter_drawing_state(state,
+    enter_drawing_state(state.active_session(),
                         drawing_mode_from_views(one_view_drawing().sheets[0].sheet.layers,
                                                 one_view_drawing().sheets[0].views, std::nullopt),
                         std::nullopt);
     state.active_session().drawing_mode->working.title_block.part = "Bracket";
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a generated drawing has something to lose";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a generated drawing has something to lose";
 
     dialogs->results.push_back(platform::DialogChoice{dir.path() / "docs" / "bracket.cadpart"});
     execute_app_command(state, AppCommand(CommandKind::Save));
@@ -195,15 +195,15 @@ TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
     EXPECT_EQ(state.status_text,
               "Save failed: Save drawings with the .caddraw extension; model files are saved separately");
     EXPECT_FALSE(fs::exists(dir.path() / "docs" / "bracket.cadpart"));
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 
     const fs::path target = dir.path() / "docs" / "bracket.CADDRAW";
     dialogs->results.push_back(platform::DialogChoice{target});
     execute_app_command(state, AppCommand(CommandKind::SaveAs));
     EXPECT_EQ(state.status_text, "Saved drawing " + target.string());
-    EXPECT_EQ(drawing_path_of(state), target);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(session_tab_title(state), "bracket");
+    EXPECT_EQ(drawing_path_of(state.active_session()), target);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
 }
 
 TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBringsItBack) {
@@ -227,13 +227,13 @@ TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBrin
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(drawing_path_of(state), p);
+    EXPECT_EQ(drawing_path_of(state.active_session()), p);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.active_session().drawing_mode), canvas));
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "restored and not saved since";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "restored and not saved since";
 }
 
 TEST_F(DrawingFilesTest, DrawingCommands) {
-    enter_drawing_state(state, default_drawing_mode_state(), std::nullopt);
+    enter_drawing_state(state.active_session(), default_drawing_mode_state(), std::nullopt);
     // An empty sheet takes no annotation tool; Model View needs no views and says what to do.
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
     cmd_choose_drawing_tool(DrawingContext{state}, K::Note);

@@ -65,13 +65,13 @@ protected:
         const fs::path p = dir.path() / "docs" / (name + ".cadpart");
         EXPECT_TRUE(save_part_file(d, p));
         open_or_activate_files(state, p, false);
-        EXPECT_EQ(state.file_path, p);
+        EXPECT_EQ(state.active_session().file_path, p);
         return p;
     }
     // One undo step: the units switched between inches and millimetres.
     void edit() {
-        change_document_units(state,
-                              state.part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
+        change_document_units(state.active_session(),
+                              state.active_session().part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
     }
     void save() { execute_app_command(state, AppCommand(CommandKind::Save)); }
     static std::string name_on_disk(const fs::path& p) {
@@ -81,7 +81,7 @@ protected:
     void expect_held(const fs::path& p) {
         EXPECT_EQ(state.status_text, "Not saved: " + p.string() + " was changed by another program");
         EXPECT_FALSE(state.save_failure) << "nothing failed: the user is asked";
-        EXPECT_TRUE(active_document_is_dirty(state));
+        EXPECT_TRUE(active_document_is_dirty(state.active_session()));
         ASSERT_TRUE(state.file_changed_prompt);
         EXPECT_EQ(state.file_changed_prompt->purpose, FileChangedPrompt::Purpose::Save);
         EXPECT_EQ(state.file_changed_prompt->path, p);
@@ -144,7 +144,7 @@ TEST_F(FileOnDisk, AFileOnlyTouchedIsSavedOverWhateverTheTabDidSince) {
     edit();
     save();
     execute_app_command(state, AppCommand(CommandKind::Undo));
-    change_document_units(state, UnitSystem::Feet);
+    change_document_units(state.active_session(), UnitSystem::Feet);
     touch(part);
     save();
     EXPECT_EQ(state.status_text, "Saved " + part.string());
@@ -197,7 +197,7 @@ TEST_F(FileOnDisk, TheAnswersOverwriteLeaveOrSaveElsewhere) {
     resolve_file_changed_prompt(state, FileChangedChoice::Cancel);
     EXPECT_EQ(state.status_text, "Not saved: " + p.string() + " keeps the other program's version");
     EXPECT_EQ(test::read_all(p), theirs);
-    EXPECT_TRUE(active_document_is_dirty(state));
+    EXPECT_TRUE(active_document_is_dirty(state.active_session()));
 
     save();
     expect_held(p);  // asked again
@@ -217,7 +217,7 @@ TEST_F(FileOnDisk, TheAnswersOverwriteLeaveOrSaveElsewhere) {
     resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
     EXPECT_EQ(state.status_text, "Saved " + p.string());
     EXPECT_FALSE(state.file_changed_prompt);
-    EXPECT_FALSE(active_document_is_dirty(state));
+    EXPECT_FALSE(active_document_is_dirty(state.active_session()));
     EXPECT_EQ(name_on_disk(p), "Tab");
     edit();
     save();
@@ -245,7 +245,7 @@ TEST_F(FileOnDisk, OpeningTheOpenFileAgainOffersToReloadItOnceItChanged) {
     EXPECT_EQ(state.status_text, "Reloaded " + p.string());
     EXPECT_EQ(state.active_session().part.meta.name, "Other");
     EXPECT_EQ(state.active_session().part.features.size(), 53u);
-    EXPECT_FALSE(active_document_is_dirty(state));
+    EXPECT_FALSE(active_document_is_dirty(state.active_session()));
     open_or_activate_files(state, p, false);
     EXPECT_FALSE(state.file_changed_prompt);
 }
@@ -327,7 +327,7 @@ TEST_F(FileOnDisk, SaveAsOntoAFileAnotherTabHoldsIsRefused) {
         execute_app_command(state, AppCommand(CommandKind::SaveAs));
         EXPECT_EQ(state.status_text, "Save failed: " + refused);
         EXPECT_FALSE(state.active_session().file_path) << "the new part stays untitled";
-        EXPECT_TRUE(active_document_is_dirty(state));
+        EXPECT_TRUE(active_document_is_dirty(state.active_session()));
         EXPECT_EQ(fs::exists(p), !moved_away) << "nothing written there";
 
         ASSERT_TRUE(switch_to_tab(state, holder));
@@ -397,10 +397,10 @@ TEST_F(FileOnDisk, TheQuestionBeforeTheRenameFollowsWhatTheTabKnows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(save_part_file(state.active_session().part, own));  // the tab's file as the tab knows it
-        remember_part_file(state, own, disk_stamp(own), state.active_session().part, KnownBy::Writing);
+        remember_part_file(state.active_session(), own, disk_stamp(own), state.active_session().part, KnownBy::Writing);
         std::error_code ec;
         fs::remove(absent, ec);
-        const std::function<bool()> may_replace = replace_check(state, DocumentKind::Part, c.target);
+        const std::function<bool()> may_replace = replace_check(state.active_session(), DocumentKind::Part, c.target);
         c.meanwhile();
         EXPECT_EQ(may_replace(), c.replaces);
     }

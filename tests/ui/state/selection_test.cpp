@@ -197,21 +197,21 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
     };
     record(base, topology({face_at(0, 1), face_at(1, 1), face_at(2, 1)}));
     record(change, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
-    EXPECT_EQ(feature_faces_on_body(state, base), (std::vector<std::uint32_t>{0, 1, 2})) << "no predecessor: all";
-    EXPECT_EQ(feature_faces_on_body(state, change), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(feature_faces_on_body(state.active_session(), base), (std::vector<std::uint32_t>{0, 1, 2})) << "no predecessor: all";
+    EXPECT_EQ(feature_faces_on_body(state.active_session(), change), (std::vector<std::uint32_t>{1, 3}));
     record(same, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
-    EXPECT_FALSE(feature_faces_on_body(state, same)) << "a feature that changed no face highlights nothing";
+    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "a feature that changed no face highlights nothing";
     state.active_session().rebuild_result.meshes_by_feature.erase(same);
-    EXPECT_FALSE(feature_faces_on_body(state, same)) << "not tessellated";
+    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "not tessellated";
 
     // Drawn as the second feature's result: the first feature's faces are found again where the
     // second left them; its moved face is not.
     state.active_session().selection = {SelectionItem::feature(base)};
     state.active_session().hovered = SelectionItem::face(change.bytes(), 3);
-    EXPECT_EQ(part_body_highlights(state, change).faces, (std::vector<std::uint32_t>{0, 2, 3}));
+    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces, (std::vector<std::uint32_t>{0, 2, 3}));
     state.active_session().selection = {SelectionItem::feature(change), SelectionItem::face(change.bytes(), 1)};
     state.active_session().hovered.reset();
-    EXPECT_EQ(part_body_highlights(state, change).faces, (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
+    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces, (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
 }
 
 // ---- picking a real block ------------------------------------------------------------------------
@@ -508,7 +508,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     };
 
     const FeatureId owner = insert_feature_node(state.active_session().part, "Boss", ExtrudeBoss{});
-    request_rebuild(state);
+    request_rebuild(state.active_session());
     settle();
     ASSERT_EQ(part_viewport_scene(ConstViewContext{state}).instances.size(), 1u);
     ASSERT_TRUE(state.active_session().feature_mesh_cache.contains(owner));
@@ -516,7 +516,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     // The next rebuild cannot tessellate the body, and neither can the UI thread after it.
     kernel->fail_always("tessellate_with_edge_deflection", KernelError::operation_failed("no mesh"));
     kernel->fail_always("tessellate", KernelError::operation_failed("no mesh"));
-    request_rebuild(state);
+    request_rebuild(state.active_session());
     settle();
     complete_display_meshes(ViewContext{state});
     EXPECT_FALSE(state.active_session().feature_mesh_cache.contains(owner)) << "the earlier rebuild's mesh is gone";

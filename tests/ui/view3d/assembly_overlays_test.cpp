@@ -92,16 +92,16 @@ TEST_F(AssemblyClearance, PaintedInAnAssemblyWhileAResultIsHeld) {
     state.active_session().camera = top_camera();
     R painter;
     state.active_session().editor_mode = EditorMode::Assembly;
-    paint_assembly_overlays(painter, state, kView);
+    paint_assembly_overlays(painter, state.active_session(), kView);
     EXPECT_TRUE(painter.commands().empty()) << "no result yet";
 
     state.active_session().assembly_mode->clearance_result = gap({0, 0, 0}, {10, 0, 0});
-    paint_assembly_overlays(painter, state, kView);
+    paint_assembly_overlays(painter, state.active_session(), kView);
     EXPECT_EQ(painter.all<R::Line>().size(), 1u);
 
     painter.clear();
     state.active_session().editor_mode = EditorMode::Part;
-    paint_assembly_overlays(painter, state, kView);
+    paint_assembly_overlays(painter, state.active_session(), kView);
     EXPECT_TRUE(painter.commands().empty()) << "a part tab shows no clearance";
 }
 
@@ -204,11 +204,11 @@ protected:
 
 TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
     R painter;
-    paint_assembly_overlays(painter, state, kView, hovered);
+    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "the editor is closed";
 
     state.active_session().assembly_mode->mate_editor.open = true;
-    paint_assembly_overlays(painter, state, kView, hovered);
+    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
     const auto dots = painter.all<R::CircleFilled>();
     const auto rings = painter.all<R::CircleStroke>();
     ASSERT_EQ(dots.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
 
     painter.clear();
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
-    paint_assembly_overlays(painter, state, kView, hovered);
+    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "a Lock mate picks no entities";
 }
 

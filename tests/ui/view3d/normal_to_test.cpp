@@ -145,16 +145,16 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
     const FeatureId cylinder = insert_feature_node(part, "Boss-Extrude1", std::move(boss));
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
-    const auto& faces = rebuilt->rebuild_result.feature_results.at(cylinder).topology->faces;
+    const auto& faces = rebuilt->active_session().rebuild_result.feature_results.at(cylinder).topology->faces;
     const auto curved =
         std::find_if(faces.begin(), faces.end(), [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     ASSERT_NE(curved, faces.end());
     const auto curved_index = static_cast<std::uint32_t>(curved - faces.begin());
-    rebuilt->selection = {SelectionItem::face(cylinder.bytes(), curved_index)};
-    const Camera before = rebuilt->camera;
+    rebuilt->active_session().selection = {SelectionItem::face(cylinder.bytes(), curved_index)};
+    const Camera before = rebuilt->active_session().camera;
     EXPECT_FALSE(normal_to_selection(ViewContext{*rebuilt}));
     EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To");
-    EXPECT_EQ(rebuilt->camera, before);
+    EXPECT_EQ(rebuilt->active_session().camera, before);
 
     // A click that hit another face (or another body) does not stand in for this one.
     PickHit hit{.normal = Vec3{1, 0, 0}, .key = cylinder.bytes(), .t = 50, .point = {20, 0, 15}, .index = curved_index};
@@ -163,19 +163,19 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
         PickHit other = hit;
         other.key = key;
         other.index = index;
-        rebuilt->last_face_pick = other;
+        rebuilt->active_session().last_face_pick = other;
         EXPECT_FALSE(normal_to_selection(ViewContext{*rebuilt})) << what;
         EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To") << what;
-        EXPECT_EQ(rebuilt->camera, before) << what;
+        EXPECT_EQ(rebuilt->active_session().camera, before) << what;
     }
 
     // The click on the face itself gives the point and normal to look along.
-    rebuilt->last_face_pick = hit;
+    rebuilt->active_session().last_face_pick = hit;
     EXPECT_TRUE(normal_to_selection(ViewContext{*rebuilt}));
     EXPECT_EQ(rebuilt->status_text, "View normal to selection");
-    expect_near(rebuilt->camera.target, {20, 0, 15}, "looks at the hit point");
-    expect_near(normalized(camera_eye(rebuilt->camera) - rebuilt->camera.target), {1, 0, 0}, "along the hit normal");
-    EXPECT_EQ(rebuilt->camera.projection, Projection::Orthographic);
+    expect_near(rebuilt->active_session().camera.target, {20, 0, 15}, "looks at the hit point");
+    expect_near(normalized(camera_eye(rebuilt->active_session().camera) - rebuilt->active_session().camera.target), {1, 0, 0}, "along the hit normal");
+    EXPECT_EQ(rebuilt->active_session().camera.projection, Projection::Orthographic);
 }
 
 TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
@@ -185,7 +185,7 @@ TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
         NamedView{{1, 2, 3}, {1, 2, 103}, {0, 1, 0}, NamedViewProjection::Orthographic, 0.5};
     state.active_session().part.named_views["A broken"] =
         NamedView{{5, 5, 5}, {5, 5, 5}, {0, 0, 1}, NamedViewProjection::Perspective, 0.5};
-    EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"A broken", "B side"}));
+    EXPECT_EQ(named_view_names(state.active_session()), (std::vector<std::string>{"A broken", "B side"}));
 
     EXPECT_TRUE(apply_named_view(ViewContext{state}, 1));
     EXPECT_EQ(state.status_text, "Restored named view 'B side'");

@@ -183,18 +183,18 @@ protected:
     void SetUp() override {
         state = ui::test::test_app_state(dir);
         entry = BodyEntry{key_of(9), body, ShapeHandle{5}};
-        state.rebuild_result.bodies = {entry};
-        state.rebuild_result.body_owners[entry.key] = owner;
+        state.active_session().rebuild_result.bodies = {entry};
+        state.active_session().rebuild_result.body_owners[entry.key] = owner;
         mesh = std::make_shared<const BodyMesh>();
-        state.body_mesh_cache[entry.key] = mesh;
+        state.active_session().body_mesh_cache[entry.key] = mesh;
         FeatureOutcome outcome;
         TopologyDescription topology;
         topology.vertices = {{1.5, 2.5, 3.5}, {-1, 0, 1e-3}};
         outcome.topology = std::make_shared<const TopologyDescription>(std::move(topology));
-        state.rebuild_result.feature_results[owner] = outcome;
+        state.active_session().rebuild_result.feature_results[owner] = outcome;
     }
     PartSceneContext context(std::span<const SelectionItem> selection = {}, SelectionItem hovered = {}) const {
-        return PartSceneContext{.state = state,
+        return PartSceneContext{.state = state.active_session(),
                                 .selection = selection,
                                 .hovered = hovered,
                                 .highlight = true,
@@ -290,21 +290,21 @@ TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
     auto clipped = std::make_shared<const BodyMesh>();
     // The clip as its result is kept when it comes, under the settings of the moment.
     const auto set_clip = [&](std::shared_ptr<const BodyMesh> m) {
-        const SectionClipKey key = section_clip_key(state, entry.shape);
+        const SectionClipKey key = section_clip_key(state.active_session(), entry.shape);
         state.active_session().section_clip_cache.insert_or_assign(
-            key, SectionClipCacheEntry{{}, std::move(m), section_vertex_points(state, owner, key)});
+            key, SectionClipCacheEntry{{}, std::move(m), section_vertex_points(state.active_session(), owner, key)});
     };
     state.active_session().section_offset = -0.0;
     set_clip(clipped);
 
     auto off = part_scene_instances(context(), entry);
     EXPECT_EQ(off->mesh, mesh) << "the cache is not consulted with the section view off";
-    EXPECT_EQ(cached_section_entry(state, entry.shape), nullptr);
+    EXPECT_EQ(cached_section_entry(state.active_session(), entry.shape), nullptr);
 
     state.active_session().section_view_enabled = true;
     auto on = part_scene_instances(context(), entry);
     EXPECT_EQ(on->mesh, clipped);
-    EXPECT_EQ(cached_section_entry(state, ShapeHandle{6}), nullptr) << "another shape";
+    EXPECT_EQ(cached_section_entry(state.active_session(), ShapeHandle{6}), nullptr) << "another shape";
     state.active_session().section_offset = 1.0;
     EXPECT_EQ(part_scene_instances(context(), entry)->mesh, mesh) << "other section settings";
 
@@ -347,13 +347,13 @@ TEST_F(PartScene, APickNearASectionsCapTakesTheBodyFace) {
     state.active_session().section_offset = 5;  // the block's lower half stays, capped at z = 5
 
     SectionClipRequest request;
-    request.jobs.push_back(SectionClipJob{nullptr, section_clip_key(state, entry.shape), false, false});
+    request.jobs.push_back(SectionClipJob{nullptr, section_clip_key(state.active_session(), entry.shape), false, false});
     SectionClipResult clip = run_section_clip_job(std::move(request), kernel);
     ASSERT_TRUE(clip.outcomes.front().mesh) << clip.outcomes.front().error.value_or("");
     const SectionClipKey key = clip.outcomes.front().key;
     state.active_session().section_clip_cache.insert_or_assign(
         key, SectionClipCacheEntry{std::move(clip.outcomes.front().section_shape), clip.outcomes.front().mesh,
-                                   section_vertex_points(state, owner, key)});
+                                   section_vertex_points(state.active_session(), owner, key)});
     const std::vector<SceneInstance> instances{*part_scene_instances(context(), entry)};
 
     Camera camera = default_camera();

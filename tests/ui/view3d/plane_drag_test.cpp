@@ -161,7 +161,7 @@ TEST_F(RebuiltBlock, ResolvesPlaneReferences) {
          plane_ref::Face{GeometryRef{FeatureId::new_id(), TopoKind::Face, TopoHint{}}}, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto plane = resolve_ui_plane_ref(*state, c.ref);
+        const auto plane = resolve_ui_plane_ref(state->active_session(), c.ref);
         ASSERT_EQ(plane.has_value(), c.origin.has_value()) << c.what;
         if (!plane) continue;
         EXPECT_LT(norm(plane->origin - *c.origin), 1e-9) << c.what;
@@ -170,7 +170,7 @@ TEST_F(RebuiltBlock, ResolvesPlaneReferences) {
         EXPECT_NEAR(norm(plane->x_axis), 1.0, 1e-12) << c.what;
     }
     // The right face's normal is world X: its x axis comes from world Y instead.
-    const auto right = resolve_ui_plane_ref(*state, face_ref(face_with_normal({1, 0, 0})));
+    const auto right = resolve_ui_plane_ref(state->active_session(), face_ref(face_with_normal({1, 0, 0})));
     EXPECT_LT(norm(right->x_axis - Vec3{0, 1, 0}), 1e-9);
 }
 

@@ -131,7 +131,7 @@ TEST(DragAndPagePreview, ColoursAndLabels) {
 
 class OverlayState : public cad::test::TempDirTest {
 protected:
-    void SetUp() override { state.camera = top_camera(); }
+    void SetUp() override { state.active_session().camera = top_camera(); }
     R paint() {
         R painter;
         draw_reference_overlays(painter, state, kView);

@@ -47,21 +47,21 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     cad::test::add_block(part, {-60, -40}, {60, 40}, 40);
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state) << "the rebuild did not settle";
-    ASSERT_EQ(state->rebuild_result.bodies.size(), 1u);
+    ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
 
-    state->camera.distance = 5000;
-    state->camera.target = {300, -200, 50};
+    state->active_session().camera.distance = 5000;
+    state->active_session().camera.target = {300, -200, 50};
     state->viewport_aspect = 1.6;
     fit_view_to_model(*state);
-    EXPECT_NEAR(state->camera.target[0], 0, 1e-3);
-    EXPECT_NEAR(state->camera.target[1], 0, 1e-3);
-    EXPECT_NEAR(state->camera.target[2], 20, 1e-3);
-    const double half = std::min(state->camera.fov_y / 2, std::atan(std::tan(state->camera.fov_y / 2) * 1.6));
-    EXPECT_NEAR(state->camera.distance, std::sqrt(120.0 * 120 + 80 * 80 + 40 * 40) / 2 / std::sin(half) * 1.2, 1e-2);
+    EXPECT_NEAR(state->active_session().camera.target[0], 0, 1e-3);
+    EXPECT_NEAR(state->active_session().camera.target[1], 0, 1e-3);
+    EXPECT_NEAR(state->active_session().camera.target[2], 20, 1e-3);
+    const double half = std::min(state->active_session().camera.fov_y / 2, std::atan(std::tan(state->active_session().camera.fov_y / 2) * 1.6));
+    EXPECT_NEAR(state->active_session().camera.distance, std::sqrt(120.0 * 120 + 80 * 80 + 40 * 40) / 2 / std::sin(half) * 1.2, 1e-2);
     for (double x : {-60.0, 60.0}) {
         for (double y : {-40.0, 40.0}) {
             for (double z : {0.0, 40.0}) {
-                const auto p = camera_world_to_screen(state->camera, {x, y, z}, 1600, 1000);
+                const auto p = camera_world_to_screen(state->active_session().camera, {x, y, z}, 1600, 1000);
                 ASSERT_TRUE(p);
                 EXPECT_TRUE((*p)[0] > 0 && (*p)[0] < 1600 && (*p)[1] > 0 && (*p)[1] < 1000)
                     << x << " " << y << " " << z;
@@ -70,12 +70,12 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     }
 
     // Hidden, the block gives nothing to fit.
-    state->part.body_visibility.insert_or_assign(state->rebuild_result.bodies.front().body, false);
-    const Camera before = state->camera;
-    state->camera.distance = 777;
+    state->active_session().part.body_visibility.insert_or_assign(state->active_session().rebuild_result.bodies.front().body, false);
+    const Camera before = state->active_session().camera;
+    state->active_session().camera.distance = 777;
     fit_view_to_model(*state);
-    EXPECT_EQ(state->camera.distance, 777);
-    EXPECT_EQ(state->camera.target, before.target);
+    EXPECT_EQ(state->active_session().camera.distance, 777);
+    EXPECT_EQ(state->active_session().camera.target, before.target);
 }
 
 // A sketch opens framed on its own geometry, and is framed again only when part of it leaves
@@ -107,17 +107,17 @@ TEST(ZoomToFit, ASketchIsFramedOnItsGeometryAndKeptInView) {
         return true;
     };
     ASSERT_FALSE(all_in_view()) << "the view starts too close";
-    keep_sketch_in_view(state, id, aspect);
+    keep_sketch_in_view(state.active_session(), id, aspect);
     EXPECT_TRUE(all_in_view()) << "a sketch past the view's edge is framed again";
     EXPECT_NEAR(state.active_session().camera.target[0], 200, 1e-9);
     EXPECT_NEAR(state.active_session().camera.target[1], 150, 1e-9);
     const Camera framed = state.active_session().camera;
-    keep_sketch_in_view(state, id, aspect);
+    keep_sketch_in_view(state.active_session(), id, aspect);
     EXPECT_EQ(state.active_session().camera.distance, framed.distance) << "in view, it stays";
 
     state.active_session().camera.target = {1000, 0, 0};
     state.active_session().camera.distance = 5000;
-    fit_view_to_sketch(state, id, aspect);
+    fit_view_to_sketch(state.active_session(), id, aspect);
     EXPECT_TRUE(all_in_view());
     EXPECT_LT(state.active_session().camera.distance, 1000) << "framed up close, not left far away";
     EXPECT_NEAR(state.active_session().camera.yaw, framed.yaw, 1e-12) << "the direction kept";
@@ -203,7 +203,7 @@ TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {
         const double at_mesh = lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight));
         state.active_session().camera.distance = 400 / c.zoom_in;
         show_body(state, at_mesh);
-        EXPECT_EQ(request_lod_retessellation(state, kHeight), c.sent) << c.name;
+        EXPECT_EQ(request_lod_retessellation(state.active_session(), kHeight), c.sent) << c.name;
         EXPECT_EQ(state.active_session().lod_generations.outstanding(), c.sent) << c.name;
         EXPECT_DOUBLE_EQ(state.active_session().lod_deflection, lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight)))
             << c.name;
@@ -227,19 +227,19 @@ TEST(LevelOfDetail, WaitsForTheTabsOtherWork) {
         show_body(state, 0.0);  // an unknown deflection always asks
         c.busy(state);
         const GenerationPair lod = state.active_session().lod_generations;
-        EXPECT_FALSE(request_lod_retessellation(state, 600)) << c.name;
+        EXPECT_FALSE(request_lod_retessellation(state.active_session(), 600)) << c.name;
         EXPECT_EQ(state.active_session().lod_generations, lod) << c.name;
     }
 
     // One request, then none while it is in flight.
     AppState state = test::test_app_state(dir);
     show_body(state, 0.0);
-    EXPECT_TRUE(request_lod_retessellation(state, 600));
-    EXPECT_FALSE(request_lod_retessellation(state, 600));
+    EXPECT_TRUE(request_lod_retessellation(state.active_session(), 600));
+    EXPECT_FALSE(request_lod_retessellation(state.active_session(), 600));
     EXPECT_EQ(state.active_session().lod_generations.requested, 1u);
 
     AppState empty = test::test_app_state(dir);
-    EXPECT_FALSE(request_lod_retessellation(empty, 600)) << "a part without bodies";
+    EXPECT_FALSE(request_lod_retessellation(empty.active_session(), 600)) << "a part without bodies";
     EXPECT_FALSE(empty.active_session().lod_generations.outstanding());
 }
 

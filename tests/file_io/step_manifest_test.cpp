@@ -213,11 +213,11 @@ TEST_F(StepManifestTest, AnEmptyProductNameLeavesTheManifestName) {
     const fs::path manifest = dir / "one.json";
     ASSERT_TRUE(write_step_manifest(*kernel, components, manifest));
     // Blank the product's id and name in the part file.
-    const fs::path part = dir / "one.active_session().part-A.step";
+    const fs::path part = dir / "one.part-A.step";
     const std::string text = read_all(part);
     const std::string blanked = cad::test::regex_replaced(text, "PRODUCT\\('[^']*',\\s*'[^']*'", "PRODUCT('',''");
     ASSERT_LT(blanked.size(), text.size());
-    dir.write("one.active_session().part-A.step", blanked);
+    dir.write("one.part-A.step", blanked);
 
     auto loaded = read_step_manifest(*kernel, manifest);
     ASSERT_TRUE(loaded) << loaded.error().to_string();

@@ -12,8 +12,8 @@ namespace {
 
 using K = CommandKind;
 
-// A row's predicate from one that reads less than the application: the tab, which the state is,
-// or a wing's context, made here from the state.
+// A row's predicate from one that reads less than the application: the active tab, or a wing's
+// context, made here from the state.
 template <class Predicate>
 struct PredicateInput;
 template <class Input>
@@ -24,8 +24,10 @@ struct PredicateInput<bool (*)(Input)> {
 template <auto predicate>
 bool from_state(const AppState& state) {
     using Input = PredicateInput<decltype(predicate)>::type;
-    if constexpr (std::is_base_of_v<Input, AppState>) {
+    if constexpr (std::is_same_v<Input, AppState>) {
         return predicate(state);
+    } else if constexpr (std::is_same_v<Input, DocumentSession>) {
+        return predicate(state.active_session());
     } else {
         return predicate(Input{state});
     }

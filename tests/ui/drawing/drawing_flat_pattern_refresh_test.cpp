@@ -46,11 +46,11 @@ public:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", plate(40));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(save_part_file(state->part, part_path));
+        ASSERT_TRUE(save_part_file(state->active_session().part, part_path));
 
         // A snapshot sheet with only the plate's flat pattern at half scale.
         auto flat =
-            flatten_single_body(state->part, state->rebuild_result.feature_results, rebuild_plane_resolution(*state));
+            flatten_single_body(state->active_session().part, state->active_session().rebuild_result.feature_results, rebuild_plane_resolution(state->active_session()));
         ASSERT_TRUE(flat) << flat.error().to_string();
         auto mode = drawing_mode_from_document(new_drawing_document());
         ASSERT_TRUE(mode);
@@ -58,8 +58,8 @@ public:
         auto id = add_flat_pattern_view(page.sheet, page.views, "Flat Pattern", *flat, 0.5, {50, 40});
         ASSERT_TRUE(id) << id.error().to_string();
         page.flat_pattern_view = FlatPatternViewSpec{*id, {50, 40}, 0.5};
-        page.source = make_drawing_source(state->part, part_path).value();
-        enter_drawing_state(*state, std::move(*mode), dir / "plate.caddraw");
+        page.source = make_drawing_source(state->active_session().part, part_path).value();
+        enter_drawing_state(state->active_session(), std::move(*mode), dir / "plate.caddraw");
     }
 
     const DrawingView& flat_view(const DrawingSheetPage& page) {

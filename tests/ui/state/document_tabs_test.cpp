@@ -51,7 +51,7 @@ TEST_F(AppStateTest, StartsWithOneUntitledTabUnderTheGivenDataRoot) {
     const AppState state = make_state();
     EXPECT_EQ(state.status_text, "Ready");
     ASSERT_EQ(state.tabs.size(), 1u);
-    EXPECT_FALSE(state.tabs[0]) << "the active tab's slot stays empty";
+    EXPECT_EQ(state.tabs[0].get(), &state.active_session()) << "the active tab's slot holds the live session";
     EXPECT_EQ(state.active_tab, 0u);
     EXPECT_EQ(state.active_session().part.meta.name, "Part1");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
@@ -131,9 +131,9 @@ TEST_F(AppStateTest, SettingsChangesAreSavedAndAFailedSaveOnlyReportsInTheStatus
 
 TEST_F(AppStateTest, ChangingUnitsRecordsOneUndoStepOnlyWhenTheyDiffer) {
     AppState state = make_state();
-    change_document_units(state, UnitSystem::Millimeters);
+    change_document_units(state.active_session(), UnitSystem::Millimeters);
     EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
-    change_document_units(state, UnitSystem::Inches);
+    change_document_units(state.active_session(), UnitSystem::Inches);
     ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
     EXPECT_EQ(state.active_session().part_history.undo_entries[0].label, "change units");
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
@@ -149,23 +149,23 @@ TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) 
         return out;
     };
 
-    set_custom_material_command(state, "Teak");  // the part has no such material
-    set_custom_material_command(state, "Walnut");
-    set_custom_material_command(state, "Walnut");
+    set_custom_material_command(state.active_session(), "Teak");  // the part has no such material
+    set_custom_material_command(state.active_session(), "Walnut");
+    set_custom_material_command(state.active_session(), "Walnut");
     EXPECT_EQ(state.active_session().part.assigned_custom_material, "Walnut");
 
-    set_body_material_command(state, body, material::Brass{});
-    set_body_material_command(state, body, material::Brass{});
-    set_body_material_command(state, body, material::Custom{2.0});
-    set_body_material_command(state, body, material::Custom{2.0});
-    set_body_material_command(state, body, material::Custom{3.0});  // another custom density
+    set_body_material_command(state.active_session(), body, material::Brass{});
+    set_body_material_command(state.active_session(), body, material::Brass{});
+    set_body_material_command(state.active_session(), body, material::Custom{2.0});
+    set_body_material_command(state.active_session(), body, material::Custom{2.0});
+    set_body_material_command(state.active_session(), body, material::Custom{3.0});  // another custom density
 
     const Appearance look = body_display_color(state.active_session().part, body);
-    edit_body_appearance_command(state, body, look);
+    edit_body_appearance_command(state.active_session(), body, look);
     // Made valid first: NaN and out-of-range values land on the defaults and the range's ends.
-    edit_body_appearance_command(state, body, Appearance{{1.5f, -0.2f, std::nanf("")}, 2.0f});
+    edit_body_appearance_command(state.active_session(), body, Appearance{{1.5f, -0.2f, std::nanf("")}, 2.0f});
     EXPECT_EQ(body_display_color(state.active_session().part, body), (Appearance{{1.0f, 0.0f, 0.68f}, 1.0f}));
-    edit_body_appearance_command(state, body, Appearance{{1.0f, 0.0f, 0.68f}, 1.0f});
+    edit_body_appearance_command(state.active_session(), body, Appearance{{1.0f, 0.0f, 0.68f}, 1.0f});
 
     EXPECT_EQ(labels(), (std::vector<std::string>{"set custom material", "set body material", "set body material",
                                                   "set body material", "edit body appearance"}));
@@ -189,36 +189,36 @@ TEST_F(AppStateTest, SessionNumbersGrowAndAreNeverReused) {
 
 TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     AppState state = make_state();
-    EXPECT_TRUE(session_is_blank(state));
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_TRUE(collect_unsaved_documents(state).empty());
-    EXPECT_EQ(session_tab_title(state), "Part1");
+    EXPECT_TRUE(session_is_blank(state.active_session()));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
+    EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
 
     record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part, [](Document& d) {
         add_sketch(d, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
     });
-    EXPECT_FALSE(session_is_blank(state));
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Part1"}));
+    EXPECT_FALSE(session_is_blank(state.active_session()));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Part1"}));
 
     undo(state.active_session().part_history, state.active_session().part);
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << "undone back to the saved revision";
-    EXPECT_TRUE(session_is_blank(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "undone back to the saved revision";
+    EXPECT_TRUE(session_is_blank(state.active_session()));
 
     state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     state.active_session().restored_from_backup.reset();
 
     state.active_session().file_path = dir / "sub" / "bracket.cadpart";
-    EXPECT_FALSE(session_is_blank(state));
-    EXPECT_EQ(session_tab_title(state), "bracket");
+    EXPECT_FALSE(session_is_blank(state.active_session()));
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
     state.active_session().part_history.current_revision = 5;
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"bracket"}));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"bracket"}));
     state.active_session().file_path = dir / "   .cadpart";
-    EXPECT_EQ(session_tab_title(state), "Part1");
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Part1"}));
+    EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Part1"}));
     state.active_session().file_path = fs::path("\xff\xfe.cadpart");
-    EXPECT_EQ(session_tab_title(state), "Part1") << "a name that is not UTF-8 never makes a broken title";
+    EXPECT_EQ(session_tab_title(state.active_session()), "Part1") << "a name that is not UTF-8 never makes a broken title";
 }
 
 TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
@@ -228,12 +228,12 @@ TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
     EXPECT_EQ(state.active_session().assembly_saved_revision, state.active_session().assembly_history.current_revision);
 
     state.active_session().editor_mode = EditorMode::Assembly;
-    EXPECT_EQ(session_tab_title(state), "Assembly1");
-    EXPECT_TRUE(session_is_blank(state));
+    EXPECT_EQ(session_tab_title(state.active_session()), "Assembly1");
+    EXPECT_TRUE(session_is_blank(state.active_session()));
 
     // An unsaved part does not count in assembly mode, nor an unsaved assembly in part mode.
     state.active_session().part_history.current_revision = 3;
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     state.active_session().part_history.current_revision = state.active_session().part_saved_revision;
 
     record_undo_and_apply(state.active_session().assembly_history, "insert component", state.active_session().assembly, [](AssemblyDoc& d) {
@@ -242,24 +242,24 @@ TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
         bracket.name = "Bracket";
         d.components.push_back(std::move(bracket));
     });
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_FALSE(session_is_blank(state));
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Assembly1"}));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_FALSE(session_is_blank(state.active_session()));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Assembly1"}));
     state.active_session().file_path = dir / "rig.cadasm";
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"rig"}));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"rig"}));
 
     state.active_session().editor_mode = EditorMode::Part;
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(document_kind_label(state), "Part1");
-    EXPECT_FALSE(session_is_blank(state)) << "a component makes the tab used in any mode";
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(document_kind_label(state.active_session()), "Part1");
+    EXPECT_FALSE(session_is_blank(state.active_session())) << "a component makes the tab used in any mode";
 
     state.active_session().editor_mode = EditorMode::Assembly;
     undo(state.active_session().assembly_history, state.active_session().assembly);
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << "undone back to the saved revision";
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "undone back to the saved revision";
     state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Assembly, dir / "unsaved-1.cadasm"};
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // ---- tabs --------------------------------------------------------------------------------------
@@ -277,7 +277,8 @@ AppState state_with_tabs(AppState state, int n) {
 
 std::string live_name(const AppState& state) { return state.active_session().part.meta.name; }
 
-TEST_F(AppStateTest, SwitchingExchangesTheWholeSessionAndRetargetsTheRepaint) {
+// A switch changes which session is live; none moves, so a session found before still is that tab's.
+TEST_F(AppStateTest, SwitchingMakesAnotherSessionLiveInPlaceAndRetargetsTheRepaint) {
     AppState state = state_with_tabs(make_state(), 2);
     auto repaint = std::make_shared<test::CountingRepaint>();
     state.repaint_context = repaint;
@@ -286,6 +287,8 @@ TEST_F(AppStateTest, SwitchingExchangesTheWholeSessionAndRetargetsTheRepaint) {
     state.active_session().section_view_enabled = true;
     state.active_session().preview_source = PreviewSource{"k", "err", ExtrudeBoss{}, {}};
     const std::uint64_t id0 = state.active_session().id;
+    const DocumentSession* first = &state.active_session();
+    const DocumentSession* second = state.tabs[1].get();
 
     EXPECT_FALSE(switch_to_tab(state, 0)) << "already live";
     EXPECT_FALSE(switch_to_tab(state, 2)) << "out of range";
@@ -293,9 +296,10 @@ TEST_F(AppStateTest, SwitchingExchangesTheWholeSessionAndRetargetsTheRepaint) {
     EXPECT_EQ(live_name(state), "T1");
     EXPECT_EQ(state.active_session().camera.distance, 400.0);
     EXPECT_FALSE(state.active_session().section_view_enabled);
-    EXPECT_FALSE(state.tabs[1]);
-    ASSERT_TRUE(state.tabs[0]);
+    EXPECT_EQ(&state.active_session(), second);
+    ASSERT_EQ(state.tabs[0].get(), first);
     EXPECT_EQ(state.tabs[0]->id, id0);
+    EXPECT_EQ(state.tabs[0]->camera.distance, 123.0) << "the parked tab keeps its own view";
     EXPECT_EQ(repaint->count.load(), 1);
 
     ASSERT_TRUE(switch_to_tab(state, 0));
@@ -405,7 +409,7 @@ TEST_F(AppStateTest, ClosingATabMakesItsNeighbourLive) {
         EXPECT_EQ(state.tabs.size(), 2u);
         EXPECT_EQ(live_name(state), c.now) << c.live << " " << c.close;
         EXPECT_EQ(state.active_tab, c.index);
-        EXPECT_FALSE(state.tabs[state.active_tab]);
+        for (const auto& tab : state.tabs) EXPECT_TRUE(tab) << "every slot holds its tab";
     }
 }
 

@@ -38,7 +38,8 @@ AppState::~AppState() = default;
 AppState::AppState(AppState&&) noexcept = default;
 AppState& AppState::operator=(AppState&&) noexcept = default;
 
-SettingsContext::SettingsContext(AppState& state)
+template <bool Const>
+BasicSettingsContext<Const>::BasicSettingsContext(Ref<AppState> state)
     : autosave_interval(state.autosave_interval),
       autosave_enabled(state.autosave_enabled),
       theme(state.theme),
@@ -50,15 +51,8 @@ SettingsContext::SettingsContext(AppState& state)
       settings_path(state.settings_path),
       status_text(state.status_text) {}
 
-ConstSettingsContext::ConstSettingsContext(const AppState& state)
-    : autosave_interval(state.autosave_interval),
-      autosave_enabled(state.autosave_enabled),
-      theme(state.theme),
-      confirm_delete(state.confirm_delete),
-      default_units(state.default_units),
-      shortcut_bars(state.shortcut_bars),
-      display_mode(state.active_session().display_mode),
-      settings_path(state.settings_path) {}
+template struct BasicSettingsContext<false>;
+template struct BasicSettingsContext<true>;
 
 void save_ui_settings_or_report(SettingsContext state, std::optional<std::string> success_text) {
     if (auto saved = save_ui_settings_now(state); !saved) {

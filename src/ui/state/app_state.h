@@ -31,6 +31,7 @@
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/command_palette_state.h"
+#include "ui/state/context_refs.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/edit_target.h"
@@ -260,34 +261,28 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
 // What the settings reach: the settings in force and the file they are saved to, the tab's
 // display mode (saved with them) and its autosave clock (a changed interval or switch restarts it),
 // and the status line that reports a failed save; nothing else of the application. Made
-// explicitly, `SettingsContext{state}`; `ConstSettingsContext` reads.
-struct SettingsContext {
-    std::chrono::seconds& autosave_interval;
-    bool& autosave_enabled;
-    ThemeMode& theme;
-    bool& confirm_delete;
-    UnitSystem& default_units;
-    ShortcutBarSettings& shortcut_bars;
-    DisplayMode& display_mode;                             // the active tab's
-    std::chrono::steady_clock::time_point& last_autosave;  // the active tab's
+// explicitly, `SettingsContext{state}`; `ConstSettingsContext` reads (one template over constness,
+// context_refs.h).
+template <bool Const>
+struct BasicSettingsContext {
+    template <class T>
+    using Ref = ContextRef<Const, T>;
+
+    Ref<std::chrono::seconds> autosave_interval;
+    Ref<bool> autosave_enabled;
+    Ref<ThemeMode> theme;
+    Ref<bool> confirm_delete;
+    Ref<UnitSystem> default_units;
+    Ref<ShortcutBarSettings> shortcut_bars;
+    Ref<DisplayMode> display_mode;                             // the active tab's
+    Ref<std::chrono::steady_clock::time_point> last_autosave;  // the active tab's
     const std::filesystem::path& settings_path;
-    std::string& status_text;
+    Ref<std::string> status_text;
 
-    explicit SettingsContext(AppState& state);
-};
-
-struct ConstSettingsContext {
-    const std::chrono::seconds& autosave_interval;
-    const bool& autosave_enabled;
-    const ThemeMode& theme;
-    const bool& confirm_delete;
-    const UnitSystem& default_units;
-    const ShortcutBarSettings& shortcut_bars;
-    const DisplayMode& display_mode;
-    const std::filesystem::path& settings_path;
-
-    explicit ConstSettingsContext(const AppState& state);
-    ConstSettingsContext(const SettingsContext& context)  // NOLINT: a writer passes its context to a reader
+    explicit BasicSettingsContext(Ref<AppState> state);
+    template <bool Writer>
+        requires(Const && !Writer)
+    BasicSettingsContext(const BasicSettingsContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : autosave_interval(context.autosave_interval),
           autosave_enabled(context.autosave_enabled),
           theme(context.theme),
@@ -295,7 +290,16 @@ struct ConstSettingsContext {
           default_units(context.default_units),
           shortcut_bars(context.shortcut_bars),
           display_mode(context.display_mode),
-          settings_path(context.settings_path) {}
+          last_autosave(context.last_autosave),
+          settings_path(context.settings_path),
+          status_text(context.status_text) {}
+};
+
+struct SettingsContext : BasicSettingsContext<false> {
+    using BasicSettingsContext::BasicSettingsContext;
+};
+struct ConstSettingsContext : BasicSettingsContext<true> {
+    using BasicSettingsContext::BasicSettingsContext;
 };
 
 // The settings record that every settings change saves.

@@ -99,7 +99,8 @@ struct Bench {
             mates.push_back(slide);
         }
         tip = ids.back();
-        const Vec3 grab = find_component(state.active_session().assembly, tip)->transform.translation + Vec3{10, 5, 2.5};
+        const Vec3 grab =
+            find_component(state.active_session().assembly, tip)->transform.translation + Vec3{10, 5, 2.5};
         begin_active_body_drag(AssemblyContext{state}, tip, grab, {1, 0, 0});
     }
 };
@@ -116,14 +117,16 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
         active_body_drag(AssemblyContext{state}, PointerRay{{-200, y, z}, {1, 0, 0}});
         placements.clear();
         for (const ComponentInstance& component : state.active_session().assembly.components)
-            for (std::size_t k = 0; k < state.active_session().assembly_mode->component_meshes[component.id].size(); ++k)
+            for (std::size_t k = 0; k < state.active_session().assembly_mode->component_meshes[component.id].size();
+                 ++k)
                 placements.push_back(transform_matrix(component.transform));
         benchmark::DoNotOptimize(placements.data());
     }
     const AssemblySolveReport& report = *state.active_session().assembly_mode->mate_solve_report;
     bench_state.counters["status"] = mate_solve_status(report);
     bench_state.counters["residual"] = report.residual_norm;
-    bench_state.counters["tip_y"] = find_component(state.active_session().assembly, bench.tip)->transform.translation[1];
+    bench_state.counters["tip_y"] =
+        find_component(state.active_session().assembly, bench.tip)->transform.translation[1];
     bench_state.SetLabel(state.status_text);
 }
 

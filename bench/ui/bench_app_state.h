@@ -20,8 +20,8 @@ inline AppState bench_app_state() {
 // Adds the sketch on Top and opens it for editing, seen from above in an orthographic view
 // centred on `target` from `distance`.
 inline SketchId open_bench_sketch(AppState& state, sketch::Sketch sketch, Vec3 target, double distance) {
-    const SketchId id =
-        add_sketch(state.active_session().part, SketchNode{"Sketch1", std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id = add_sketch(state.active_session().part,
+                                   SketchNode{"Sketch1", std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = id;
     camera_set_standard_view(state.active_session().camera, StandardView::Top);

@@ -29,8 +29,9 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
     for (int i = 0; i < sketches; ++i) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {10.0 + i, 5.0});
-        const SketchId id = add_sketch(app.active_session().part, SketchNode{"Sketch" + std::to_string(i + 1), std::move(s),
-                                                            plane_ref::Reference{RefPlane::XY}, true});
+        const SketchId id = add_sketch(
+            app.active_session().part,
+            SketchNode{"Sketch" + std::to_string(i + 1), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
         ExtrudeBoss boss;
         boss.sketch = id;
         boss.distance = 5;

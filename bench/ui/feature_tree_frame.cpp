@@ -35,11 +35,12 @@ AppState tree_part() {
             id = insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
         }
         if (i < 20) state.active_session().rebuild_result.bodies.push_back({{}, BodyId(id.bytes()), {}});
-        if (i % 100 == 7) state.active_session().rebuild_warnings.emplace_back(id, std::string("gauge table has no row for 2 mm"));
+        if (i % 100 == 7)
+            state.active_session().rebuild_warnings.emplace_back(id, std::string("gauge table has no row for 2 mm"));
     }
     for (FeatureNode& node : state.active_session().part.features) node.status = feature_status::Ok{};
     state.active_session().selection = {SelectionItem::feature(state.active_session().part.features[3].id),
-                       SelectionItem::feature(state.active_session().part.features[640].id)};
+                                        SelectionItem::feature(state.active_session().part.features[640].id)};
     return state;
 }
 

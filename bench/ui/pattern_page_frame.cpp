@@ -29,8 +29,10 @@ void BM_pattern_page_frame(benchmark::State& bench) {
     std::vector<FeatureId> extrudes, axes;
     for (int i = 0; i < 200; ++i) {
         const std::string n = std::to_string(i + 1);
-        if (i % 4 < 2) extrudes.push_back(insert_feature_node(state.active_session().part, "Extrude" + n, ExtrudeBoss{}));
-        else if (i % 4 == 2) axes.push_back(insert_feature_node(state.active_session().part, "Axis" + n, ReferenceAxis{}));
+        if (i % 4 < 2)
+            extrudes.push_back(insert_feature_node(state.active_session().part, "Extrude" + n, ExtrudeBoss{}));
+        else if (i % 4 == 2)
+            axes.push_back(insert_feature_node(state.active_session().part, "Axis" + n, ReferenceAxis{}));
         else insert_feature_node(state.active_session().part, "Plane" + n, ReferencePlane{});
     }
     for (const FeatureId& a : axes)

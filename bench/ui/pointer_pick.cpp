@@ -72,7 +72,8 @@ void BM_part_scene(benchmark::State& st) {
         state.active_session().rebuild_result.feature_results[owner].topology = topology;
         state.active_session().body_mesh_cache[body.key] = mesh;
     }
-    state.active_session().selection.push_back(SelectionItem::face(state.active_session().rebuild_result.body_owners.begin()->second.bytes(), 0));
+    state.active_session().selection.push_back(
+        SelectionItem::face(state.active_session().rebuild_result.body_owners.begin()->second.bytes(), 0));
     for (auto _ : st) {
         ViewportScene scene = part_viewport_scene(ConstViewContext{state});
         benchmark::DoNotOptimize(scene);
@@ -97,8 +98,10 @@ void BM_part_scene_in_context(benchmark::State& st) {
     InContextEdit edit;
     for (std::size_t i = 0; i < components; ++i) {
         const ComponentId id = new_component_instance(state.active_session().assembly, "C", RelativePath{"c.cadpart"});
-        find_component(state.active_session().assembly, id)->transform.translation = {30.0 * static_cast<double>(i), 0, 0};
-        state.active_session().assembly_mode->component_meshes[id] = {ComponentMesh{mesh, ComponentId::new_id(), owner.bytes()}};
+        find_component(state.active_session().assembly, id)->transform.translation = {30.0 * static_cast<double>(i), 0,
+                                                                                      0};
+        state.active_session().assembly_mode->component_meshes[id] = {
+            ComponentMesh{mesh, ComponentId::new_id(), owner.bytes()}};
         if (i == 0) edit.component_id = id;
         else if (i % 10 == 0) edit.sibling_instances.push_back(id);
     }

@@ -31,8 +31,9 @@ void BM_properties_panel_frame(benchmark::State& bench) {
         if (i % 5 == 0) {
             sketch::Sketch sk = sketch::new_sketch();
             sketch::add_entity(sk, sketch::Entity{sketch::Circle{{i * 1.0, 0}, 3}, false, false});
-            const SketchId id = add_sketch(
-                state.active_session().part, SketchNode{"Sketch" + n, std::move(sk), plane_ref::Reference{RefPlane::XY}, true});
+            const SketchId id =
+                add_sketch(state.active_session().part,
+                           SketchNode{"Sketch" + n, std::move(sk), plane_ref::Reference{RefPlane::XY}, true});
             ExtrudeBoss boss;
             boss.sketch = id;
             boss.distance = 10;

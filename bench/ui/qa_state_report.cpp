@@ -38,7 +38,8 @@ void BM_qa_state_report(benchmark::State& st) {
         state.active_session().rebuild_result.bodies.push_back({key, BodyId(feature.bytes()), *box});
         state.active_session().rebuild_result.shapes.push_back(*box);
         state.active_session().body_mesh_cache.emplace(key, mesh);
-        state.active_session().selection.push_back(SelectionItem::face(feature.bytes(), static_cast<std::uint32_t>(i % 6)));
+        state.active_session().selection.push_back(
+            SelectionItem::face(feature.bytes(), static_cast<std::uint32_t>(i % 6)));
     }
     std::vector<UiQaNode> nodes(2);
     nodes[0].role = "Window";

@@ -101,7 +101,8 @@ void BM_file_changed_check(benchmark::State& state) {
     if (app.save_failure) state.SkipWithError(app.save_failure->c_str());
     if (touched) fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
     for (auto _ : state) {
-        if (file_changed_on_disk(app.active_session(), DocumentKind::Part, path)) state.SkipWithError("the file counts as changed");
+        if (file_changed_on_disk(app.active_session(), DocumentKind::Part, path))
+            state.SkipWithError("the file counts as changed");
     }
 }
 BENCHMARK(BM_file_changed_check)

@@ -99,7 +99,8 @@ void BM_section_view_frame(benchmark::State& bench) {
         if (remade) benchmark::DoNotOptimize(section_vertex_points(state->active_session(), owner, key));
     }
     if (drawn != 1) bench.SkipWithError("the section's instance was not drawn");
-    bench.counters["vertices"] = static_cast<double>(state->active_session().section_clip_cache.begin()->second.vertex_points->size());
+    bench.counters["vertices"] =
+        static_cast<double>(state->active_session().section_clip_cache.begin()->second.vertex_points->size());
 }
 BENCHMARK(BM_section_view_frame)
     ->ArgNames({"holes", "remade"})

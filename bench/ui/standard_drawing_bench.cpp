@@ -145,7 +145,8 @@ void BM_standard_views(benchmark::State& bench_state) {
     if (!ready(bench_state, plate)) return;
     for (auto _ : bench_state) {
         std::vector<ShapeHandle> shapes;
-        for (const PlacedShape& shape : visible_part_shapes(plate.state->active_session())) shapes.push_back(shape.shape);
+        for (const PlacedShape& shape : visible_part_shapes(plate.state->active_session()))
+            shapes.push_back(shape.shape);
         auto set = standard_view_layout(plate.state->kernel(), shapes, false);
         if (!set) {
             bench_state.SkipWithError(set.error().c_str());

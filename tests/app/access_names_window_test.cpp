@@ -132,7 +132,8 @@ TEST_F(AccessNames, APartItsTreeAndProperties) {
     expect_named("a face selected");
     state().active_session().selection = {ui::SelectionItem::edge(body.bytes(), 0)};
     expect_named("an edge selected");
-    state().active_session().selection = {ui::SelectionItem::sketch(state().active_session().part.sketches.begin()->first)};
+    state().active_session().selection = {
+        ui::SelectionItem::sketch(state().active_session().part.sketches.begin()->first)};
     expect_named("a sketch selected");
     state().active_session().selection = {ui::SelectionItem::feature(body)};
     expect_named("a feature selected");
@@ -179,7 +180,8 @@ TEST_F(AccessNames, APartsFeaturePages) {
         command(kind, fmt::format("the {} page", name));
         close_page();
     }
-    state().active_session().selection = {ui::SelectionItem::sketch(state().active_session().part.sketches.begin()->first)};
+    state().active_session().selection = {
+        ui::SelectionItem::sketch(state().active_session().part.sketches.begin()->first)};
     command(CommandKind::BeginExtrude, "the Extrude page");
     close_page();
 }
@@ -212,7 +214,8 @@ TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
 TEST_F(AccessNames, AnAssemblyItsPanelAndTheMateEditor) {
     new_assembly_of_two_plates();
     expect_named("an assembly");
-    state().active_session().assembly_mode->selected_component = state().active_session().assembly.components.front().id;
+    state().active_session().assembly_mode->selected_component =
+        state().active_session().assembly.components.front().id;
     expect_named("a component selected");
     command(CommandKind::BeginMate, "the mate editor");
     close_page();

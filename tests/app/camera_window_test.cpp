@@ -24,9 +24,10 @@ protected:
     // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.
     void add_rebuilt_block() {
         ui::AppState& state = app->state;
-        record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part, [&](Document& part) {
-            block = test::add_block(part, {-60, -40}, {60, 40}, 40);
-        });
+        record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+                              [&](Document& part) {
+                                  block = test::add_block(part, {-60, -40}, {60, 40}, 40);
+                              });
         ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
@@ -70,7 +71,8 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     for (double cx : {-60.0, 60.0}) {
         for (double cy : {-40.0, 40.0}) {
             for (double cz : {0.0, 40.0}) {
-                const auto p = camera_world_to_screen(state.active_session().camera, {cx, cy, cz}, view.width(), view.height());
+                const auto p =
+                    camera_world_to_screen(state.active_session().camera, {cx, cy, cz}, view.width(), view.height());
                 ASSERT_TRUE(p);
                 EXPECT_TRUE((*p)[0] > 0 && (*p)[0] < view.width() && (*p)[1] > 0 && (*p)[1] < view.height())
                     << "corner " << cx << " " << cy << " " << cz << " at " << (*p)[0] << ", " << (*p)[1];

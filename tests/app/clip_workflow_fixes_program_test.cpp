@@ -70,18 +70,19 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
     // for the Loft section.
     SketchId contours;
     FeatureId pattern_id;
-    record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part, [&](Document& part) {
-        sketch::Sketch s = sketch::new_sketch();
-        sketch::add_corner_rectangle(s, {0.25, 0.5}, {59.5, 39.25});
-        sketch::add_corner_rectangle(s, {80, 0}, {130, 40});
-        contours = add_sketch(part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XZ}, false});
-        CircularPattern pattern;
-        pattern.feature = block;
-        pattern.axis_dir = {0, 0, 1};
-        pattern.count = 4;
-        pattern.total_angle = 2 * std::numbers::pi;
-        pattern_id = insert_feature_node(part, "CircularPattern1", pattern);
-    });
+    record_undo_and_apply(
+        state.active_session().part_history, "add sketch", state.active_session().part, [&](Document& part) {
+            sketch::Sketch s = sketch::new_sketch();
+            sketch::add_corner_rectangle(s, {0.25, 0.5}, {59.5, 39.25});
+            sketch::add_corner_rectangle(s, {80, 0}, {130, 40});
+            contours = add_sketch(part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XZ}, false});
+            CircularPattern pattern;
+            pattern.feature = block;
+            pattern.axis_dir = {0, 0, 1};
+            pattern.count = 4;
+            pattern.total_angle = 2 * std::numbers::pi;
+            pattern_id = insert_feature_node(part, "CircularPattern1", pattern);
+        });
     ui::request_rebuild(state.active_session());
     settle();
 
@@ -164,7 +165,8 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
     ui::AppState& state = app->state;
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (state.active_session().editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end) frames(1);
+    while (state.active_session().editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end)
+        frames(1);
     ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;
 
     for (const auto& [tool, shown] : {std::pair{ui::DrawingToolKind::Section, "Place section to right"},

@@ -64,9 +64,13 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
 
     x.tap_with_ctrl(*found, XK_z);
     frames(3);
-    EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1", "Plane2"})) << "Ctrl+Z undoes";
+    EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1", "Plane2"}))
+        << "Ctrl+Z undoes";
     // The restored part rebuilds both planes again; the line still names what was undone.
-    for (int i = 0; i < 200 && (state.active_session().rebuild_pending || state.active_session().rebuild_generations.outstanding()); ++i) frames(1);
+    for (int i = 0; i < 200 && (state.active_session().rebuild_pending ||
+                                state.active_session().rebuild_generations.outstanding());
+         ++i)
+        frames(1);
     EXPECT_FALSE(state.active_session().rebuild_generations.outstanding());
     EXPECT_EQ(state.status_text, "Undo delete feature");
     EXPECT_TRUE(state.active_session().rebuild_errors.empty());

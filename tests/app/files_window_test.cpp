@@ -99,9 +99,9 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     ASSERT_TRUE(x.wait_for_window("Assembly1 - Korvex CAD", getpid(), std::chrono::seconds(10)));
     ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
 
-    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly, [](AssemblyDoc& a) {
-        new_component_instance(a, "Housing", RelativePath{"housing.cadpart"});
-    });
+    record_undo_and_apply(
+        state.active_session().assembly_history, "add component", state.active_session().assembly,
+        [](AssemblyDoc& a) { new_component_instance(a, "Housing", RelativePath{"housing.cadpart"}); });
     frames(2);
     ASSERT_TRUE(x.wait_for_window("Assembly1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
 

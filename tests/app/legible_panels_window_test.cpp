@@ -58,7 +58,8 @@ TEST_F(LegiblePanels, APartAndItsSheetMetalFields) {
 
     // A sketch selected: the Properties panel with its Sheet Metal section open.
     ASSERT_FALSE(app->state.active_session().part.sketches.empty());
-    app->state.active_session().selection = {ui::SelectionItem::sketch(app->state.active_session().part.sketches.begin()->first)};
+    app->state.active_session().selection = {
+        ui::SelectionItem::sketch(app->state.active_session().part.sketches.begin()->first)};
     frames(3);
     const auto sheet_metal_section = [&]() -> const ui::AccessNode* {
         for (const ui::AccessNode& n : shell->ui().access().nodes())

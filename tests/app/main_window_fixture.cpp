@@ -58,8 +58,8 @@ void MainWindow::TearDown() {
 
 SketchId MainWindow::open_sketch_on_top(sketch::Sketch sketch, std::string name) {
     ui::AppState& state = app->state;
-    const SketchId id = add_sketch(
-        state.active_session().part, SketchNode{std::move(name), std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id = add_sketch(state.active_session().part, SketchNode{std::move(name), std::move(sketch),
+                                                                           plane_ref::Reference{RefPlane::XY}, true});
     state.active_session().editor_mode = ui::EditorMode::Sketch;
     state.active_session().active_sketch = id;
     ui::cmd_normal_to_sketch(state.active_session(), id);
@@ -131,7 +131,8 @@ bool MainWindow::click(const X11Client& x, Window w, const ui::AccessNode* n, un
 
 void MainWindow::add_block_and_rebuild() {
     ui::AppState& state = app->state;
-    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part, [](Document& part) { test::add_block(part); });
+    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+                          [](Document& part) { test::add_block(part); });
     ui::request_rebuild(state.active_session());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
@@ -156,7 +157,8 @@ std::optional<std::pair<int, int>> MainWindow::point_over_top(const X11Client& x
     });
     for (const auto& [px, py] : points) {
         move(x, w, px, py);
-        if (state.active_session().hovered && ui::same_selection_item(*state.active_session().hovered, top)) return std::pair{px, py};
+        if (state.active_session().hovered && ui::same_selection_item(*state.active_session().hovered, top))
+            return std::pair{px, py};
     }
     return std::nullopt;
 }
@@ -247,7 +249,8 @@ std::vector<AccessibleMainWindow::Cut> AccessibleMainWindow::cut_widgets() {
 void AccessibleMainWindow::settle() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     frames(2);
-    while ((app->state.active_session().rebuild_pending || app->state.active_session().rebuild_generations.outstanding()) &&
+    while ((app->state.active_session().rebuild_pending ||
+            app->state.active_session().rebuild_generations.outstanding()) &&
            std::chrono::steady_clock::now() < end)
         frames(1);
     frames(4);

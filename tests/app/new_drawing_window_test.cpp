@@ -25,7 +25,8 @@ protected:
         state.active_session().part = test::holed_plate().part;
         ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((state.active_session().body_mesh_cache.empty() || state.active_session().rebuild_generations.outstanding()) &&
+        while ((state.active_session().body_mesh_cache.empty() ||
+                state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);
         ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
@@ -34,7 +35,8 @@ protected:
     int frames_until_drawing() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int n = 0;
-        while (app->state.active_session().editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end) {
+        while (app->state.active_session().editor_mode != ui::EditorMode::Drawing &&
+               std::chrono::steady_clock::now() < end) {
             frames(1);
             ++n;
         }
@@ -47,7 +49,8 @@ TEST_F(NewDrawingWindow, TheSheetComesInALaterFrameWithItsViewsAndCallouts) {
     ui::AppState& state = app->state;
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
     EXPECT_EQ(state.status_text, "Making the standard drawing");
-    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Part) << "the part stays shown while the views are made";
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Part)
+        << "the part stays shown while the views are made";
 
     EXPECT_GE(frames_until_drawing(), 1);
     ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;

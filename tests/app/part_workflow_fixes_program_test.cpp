@@ -59,17 +59,18 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
 
     // The edit page of each feature the workflow makes, opened from the tree: a fillet, a hole, a
     // chamfer and a pattern on the block.
-    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part, [&](Document& part) {
-        test::add_fillet_and_hole(part, block, -40, 5, {20, 10}, 6.6);
-        Chamfer chamfer;
-        chamfer.distance = 2;
-        chamfer.edges = {GeometryRef{.owning_feature = block,
-                                     .kind = TopoKind::Edge,
-                                     .hint = TopoHint{.point = {0, 40, 40}, .direction = {}, .measure = 120}}};
-        insert_feature_node(part, "Chamfer1", chamfer);
-        insert_feature_node(part, "LinearPattern1",
-                            LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
-    });
+    record_undo_and_apply(
+        state.active_session().part_history, "add feature", state.active_session().part, [&](Document& part) {
+            test::add_fillet_and_hole(part, block, -40, 5, {20, 10}, 6.6);
+            Chamfer chamfer;
+            chamfer.distance = 2;
+            chamfer.edges = {GeometryRef{.owning_feature = block,
+                                         .kind = TopoKind::Edge,
+                                         .hint = TopoHint{.point = {0, 40, 40}, .direction = {}, .measure = 120}}};
+            insert_feature_node(part, "Chamfer1", chamfer);
+            insert_feature_node(part, "LinearPattern1",
+                                LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
+        });
     ui::request_rebuild(state.active_session());
     settle();
     ASSERT_EQ(state.active_session().part.features.size(), 5u);

@@ -93,7 +93,8 @@ TEST_F(OverlayWindow, ACoordinateSystemIsDrawnAsItsAxes) {
 
     // The part's coordinate system as its last rebuild left it, at the origin in the middle.
     const FeatureId cs = insert_feature_node(state.active_session().part, "Coordinate System1", CoordinateSystem{});
-    state.active_session().rebuild_result.feature_results[cs].frame = CoordinateSystemValue{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    state.active_session().rebuild_result.feature_results[cs].frame =
+        CoordinateSystemValue{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     frames(2);
     auto after = capture();
     ASSERT_TRUE(after);

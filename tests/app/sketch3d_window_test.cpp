@@ -51,7 +51,8 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
 
     for (const auto& [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
         move(x, *w, px, py);
-        ASSERT_TRUE(state.active_session().sketch_mode->sketch3d.hover) << "the pointer finds the XY plane at " << px << ", " << py;
+        ASSERT_TRUE(state.active_session().sketch_mode->sketch3d.hover)
+            << "the pointer finds the XY plane at " << px << ", " << py;
         x.button(*w, px, py, Button1, true);
         frames(2);
         x.button(*w, px, py, Button1, false, Button1Mask);

@@ -55,7 +55,8 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     std::optional<int> row;
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
-        if (state.active_session().sketch_mode->hover && state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
+        if (state.active_session().sketch_mode->hover &&
+            state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -81,7 +82,8 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     ASSERT_TRUE(fix && fix->bounds) << "the context toolbar offers Fix";
     EXPECT_LT(std::abs((fix->bounds->left + fix->bounds->right) / 2 - 700.0f), 400.0f);
     ASSERT_TRUE(click(x, *w, fix));
-    EXPECT_TRUE(state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch.entities.at(line).fixed);
+    EXPECT_TRUE(
+        state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch.entities.at(line).fixed);
     EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "fix");
     frames(2);
     EXPECT_NE(node("Fixed geometry badge"), nullptr);

@@ -131,7 +131,8 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     const auto at = pixel_of({50, 0});
     ASSERT_TRUE(at) << "the line shows in the view";
     move(x, *w, at->first, at->second);
-    ASSERT_TRUE(state.active_session().sketch_mode->hover && state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line})
+    ASSERT_TRUE(state.active_session().sketch_mode->hover &&
+                state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line})
         << "the tool finds the line under the pointer";
 
     press_and_release(x, *w, at->first, at->second);
@@ -152,7 +153,8 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     const sketch::Sketch& s = state.active_session().part.sketches.at(sketch_id).sketch;
     const auto& l = std::get<sketch::Line>(s.entities.at(line).geo);
     EXPECT_NEAR(norm(cad::operator-(l.end, l.start)), 100.0, 1e-6);
-    EXPECT_EQ(ui::format_dimension_value(s.constraints.at(dimension), state.active_session().part.units, false, false), "100");
+    EXPECT_EQ(ui::format_dimension_value(s.constraints.at(dimension), state.active_session().part.units, false, false),
+              "100");
     EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(dimension)) << "the label is drawn";
 }
 
@@ -165,10 +167,13 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     frames(3);
     if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    const auto sk = [&]() -> const sketch::Sketch& { return state.active_session().part.sketches.at(sketch_id).sketch; };
+    const auto sk = [&]() -> const sketch::Sketch& {
+        return state.active_session().part.sketches.at(sketch_id).sketch;
+    };
     const auto label_text = [&](const ConstraintId& d) {
         return ui::format_dimension_value(sk().constraints.at(d), state.active_session().part.units,
-                                          has_dimension_equation(state.active_session().part, sketch_id, d), sk().driven.contains(d));
+                                          has_dimension_equation(state.active_session().part, sketch_id, d),
+                                          sk().driven.contains(d));
     };
 
     const auto pixel = [&](double sx, double sy) {
@@ -181,7 +186,8 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     };
     const auto [bx, by] = pixel(0, -25);
     move(x, *w, bx, by);
-    ASSERT_TRUE(state.active_session().sketch_mode->hover && state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{bottom})
+    ASSERT_TRUE(state.active_session().sketch_mode->hover &&
+                state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{bottom})
         << "the tool finds the bottom where the camera shows it";
 
     click(pixel(0, -25));
@@ -203,7 +209,8 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     frames(3);
     type(x, *w, {XK_equal, XK_1, XK_0, XK_0, XK_slash, XK_2});
     ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor);
-    EXPECT_EQ(state.active_session().sketch_mode->dimensions.editor->text, "=100/2") << "the first key replaces the value shown";
+    EXPECT_EQ(state.active_session().sketch_mode->dimensions.editor->text, "=100/2")
+        << "the first key replaces the value shown";
     x.tap(*w, XK_Return);
     ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
     EXPECT_EQ(verdict(), "FullyConstrained");
@@ -222,11 +229,14 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     frames(3);
     if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    const auto sk = [&]() -> const sketch::Sketch& { return state.active_session().part.sketches.at(sketch_id).sketch; };
+    const auto sk = [&]() -> const sketch::Sketch& {
+        return state.active_session().part.sketches.at(sketch_id).sketch;
+    };
     ASSERT_EQ(verdict(), "FullyConstrained");
     const auto label_text = [&](const ConstraintId& d) {
         return ui::format_dimension_value(sk().constraints.at(d), state.active_session().part.units,
-                                          has_dimension_equation(state.active_session().part, sketch_id, d), sk().driven.contains(d));
+                                          has_dimension_equation(state.active_session().part, sketch_id, d),
+                                          sk().driven.contains(d));
     };
 
     const auto pixel = [&](double sx, double sy) {
@@ -253,7 +263,8 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     EXPECT_EQ(label_text(*state.active_session().sketch_mode->selected_dimension), "(100)");
     EXPECT_EQ(verdict(), "FullyConstrained");
     frames(2);
-    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(*state.active_session().sketch_mode->selected_dimension));
+    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(
+        *state.active_session().sketch_mode->selected_dimension));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(SketchEntryWindow, SketchOnTopAndFinish) {
     state.active_session().camera.projection = Projection::Perspective;
 
     const auto top_selected = [&] {
-        return state.active_session().selection.size() == 1 && state.active_session().selection[0].kind == ui::SelectionKind::ReferencePlane &&
+        return state.active_session().selection.size() == 1 &&
+               state.active_session().selection[0].kind == ui::SelectionKind::ReferencePlane &&
                state.active_session().selection[0].plane == 0;
     };
     ASSERT_TRUE(click_until(x, *w, "Top", ui::AccessRole::TreeItem, top_selected)) << "the Top plane's tree row";

@@ -37,7 +37,8 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     std::optional<int> row;
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
-        if (state.active_session().sketch_mode->hover && state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
+        if (state.active_session().sketch_mode->hover &&
+            state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
             row = py;
             break;
         }

@@ -187,7 +187,8 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     EXPECT_EQ(state.active_session().sketch_mode->modify.transform_session->step, 1u);
     click_at(x, *w, *destination);
     ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
-    const auto delta = std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters);
+    const auto delta =
+        std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters);
     // Within a pixel or two of what was clicked.
     EXPECT_NEAR(delta.dx, 40.0, 2.0);
     EXPECT_NEAR(delta.dy, 20.0, 2.0);
@@ -227,7 +228,9 @@ TEST_F(SketchModifyWindow, TypedDeltaIsMillimetresInAnInchPart) {
     shell->ui().access().push_request({field->id, ui::AccessAction::SetValue, "12.5"});
     frames(3);
     ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
-    EXPECT_EQ(std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters).dx, 12.5);
+    EXPECT_EQ(
+        std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters).dx,
+        12.5);
 
     ASSERT_TRUE(click(x, *w, "Apply"));
     const auto& moved = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);

@@ -51,7 +51,7 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     // A relation the panel offers can still be refused once tried: the ends of one line joined.
     const std::size_t steps = state.active_session().part_history.undo_entries.size();
     state.active_session().sketch_mode->sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
-                                           sketch::PointRef{a, sketch::PointRoleKind::End}};
+                                                            sketch::PointRef{a, sketch::PointRoleKind::End}};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Coincident"));
     EXPECT_EQ(state.status_text,

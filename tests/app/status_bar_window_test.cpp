@@ -26,23 +26,25 @@ protected:
 
     // A 60 x 40 x 20 block, and with `broken` a second boss on a sketch holding only its origin.
     void add_features(bool broken) {
-        record_undo_and_apply(app->state.active_session().part_history, "add feature", app->state.active_session().part, [broken](Document& part) {
-            const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
-                const SketchId sketch = SketchId::new_id();
-                part.sketches.emplace(sketch, SketchNode{.name = "Sketch of " + name,
-                                                         .sketch = std::move(s),
-                                                         .plane = plane_ref::Reference{RefPlane::XY},
-                                                         .visible = true});
-                ExtrudeBoss def;
-                def.sketch = sketch;
-                def.distance = distance;
-                insert_feature_node(part, name, def);
-            };
-            sketch::Sketch block = sketch::new_sketch();
-            sketch::add_corner_rectangle(block, {-30, -20}, {30, 20});
-            boss("Boss-Extrude1", std::move(block), 20);
-            if (broken) boss("Boss-Extrude2", sketch::new_sketch(), 5);
-        });
+        record_undo_and_apply(app->state.active_session().part_history, "add feature", app->state.active_session().part,
+                              [broken](Document& part) {
+                                  const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
+                                      const SketchId sketch = SketchId::new_id();
+                                      part.sketches.emplace(sketch,
+                                                            SketchNode{.name = "Sketch of " + name,
+                                                                       .sketch = std::move(s),
+                                                                       .plane = plane_ref::Reference{RefPlane::XY},
+                                                                       .visible = true});
+                                      ExtrudeBoss def;
+                                      def.sketch = sketch;
+                                      def.distance = distance;
+                                      insert_feature_node(part, name, def);
+                                  };
+                                  sketch::Sketch block = sketch::new_sketch();
+                                  sketch::add_corner_rectangle(block, {-30, -20}, {30, 20});
+                                  boss("Boss-Extrude1", std::move(block), 20);
+                                  if (broken) boss("Boss-Extrude2", sketch::new_sketch(), 5);
+                              });
         ui::request_rebuild(app->state.active_session());
     }
 
@@ -50,7 +52,8 @@ protected:
     void wait_for_rebuild() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         frames(1);
-        while ((app->state.active_session().rebuild_pending || app->state.active_session().rebuild_generations.outstanding()) &&
+        while ((app->state.active_session().rebuild_pending ||
+                app->state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);
         frames(2);

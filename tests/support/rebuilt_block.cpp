@@ -16,7 +16,8 @@ bool settle(ui::AppState& state) {
         ui::request_background_rebuild(state);
         ui::apply_worker_results(state);
         if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding() &&
-            !state.active_session().lod_generations.outstanding() && !state.active_session().preview_generations.outstanding()) {
+            !state.active_session().lod_generations.outstanding() &&
+            !state.active_session().preview_generations.outstanding()) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -30,7 +30,8 @@ inline void show_assembly(AppState& state, AssemblyDoc assembly, const std::file
     state.active_session().file_path = file;
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
 }
 
 }  // namespace cad::ui::test

@@ -22,7 +22,9 @@ protected:
         state.active_session().part.configurations["Heavy"] = {};
         state.active_session().part.active_config = "Heavy";  // first in name order
     }
-    void make_sheet_metal() { state.active_session().part.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1}; }
+    void make_sheet_metal() {
+        state.active_session().part.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1};
+    }
     AppState state;
 };
 

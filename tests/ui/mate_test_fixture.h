@@ -62,7 +62,8 @@ protected:
 
     // The key of the component's planar face whose normal is `normal` at `offset` along it.
     EntityRef face(const ComponentId& id, const Vec3& normal, double offset) {
-        for (const MateEntityGeometry& e : component_mate_entities(state.active_session(), *find_component(state.active_session().assembly, id))) {
+        for (const MateEntityGeometry& e :
+             component_mate_entities(state.active_session(), *find_component(state.active_session().assembly, id))) {
             if (e.kind != MateEntityKind::Plane || !e.plane || !e.signature.starts_with("plane:")) continue;
             if (norm(e.plane->normal - normal) < 1e-9 && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
                 return {e.kind, e.signature};
@@ -78,8 +79,10 @@ protected:
         state.active_session().assembly_mode->mate_entity_picks = {a, b};
         cmd_begin_mate(AssemblyContext{state});
         state.active_session().assembly_mode->mate_editor.kind = kind;
-        if (const auto* d = std::get_if<mate_kind::Distance>(&kind)) state.active_session().assembly_mode->mate_editor.value = d->value;
-        if (const auto* g = std::get_if<mate_kind::Angle>(&kind)) state.active_session().assembly_mode->mate_editor.value = g->value;
+        if (const auto* d = std::get_if<mate_kind::Distance>(&kind))
+            state.active_session().assembly_mode->mate_editor.value = d->value;
+        if (const auto* g = std::get_if<mate_kind::Angle>(&kind))
+            state.active_session().assembly_mode->mate_editor.value = g->value;
     }
 
     // Adds the lid-on-base coincident mate through Apply.
@@ -89,11 +92,14 @@ protected:
         ASSERT_EQ(state.status_text, "Added mate");
     }
 
-    const Transform& pose(const ComponentId& id) { return find_component(state.active_session().assembly, id)->transform; }
+    const Transform& pose(const ComponentId& id) {
+        return find_component(state.active_session().assembly, id)->transform;
+    }
     std::size_t undo_steps() const { return state.active_session().assembly_history.undo_entries.size(); }
     std::string last_label() const {
-        return state.active_session().assembly_history.undo_entries.empty() ? std::string()
-                                                           : state.active_session().assembly_history.undo_entries.back().label;
+        return state.active_session().assembly_history.undo_entries.empty()
+                   ? std::string()
+                   : state.active_session().assembly_history.undo_entries.back().label;
     }
 
     // The lid's bottom face in the world, as (normal z, height).

@@ -44,7 +44,8 @@ class SketchModeTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
-        state.active_session().part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .visible = true});
+        state.active_session().part.sketches.emplace(
+            id, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .visible = true});
         state.active_session().editor_mode = EditorMode::Sketch;
         state.active_session().active_sketch = id;
     }

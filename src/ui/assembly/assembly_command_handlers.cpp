@@ -20,8 +20,10 @@ namespace cad::ui {
 void register_assembly_command_handlers(CommandHandlerTable& table) {
     using K = CommandKind;
     // ---- moving components
-    table.add(K::AsmMoveComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), false); });
-    table.add(K::AsmRotateComponent, [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), true); });
+    table.add(K::AsmMoveComponent,
+              [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), false); });
+    table.add(K::AsmRotateComponent,
+              [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), true); });
 
     // ---- components
     table.add(K::InsertAssemblyComponent,
@@ -31,9 +33,12 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
         if (const std::optional<ComponentId> made = cmd_new_part_component(state))
             dispatch_app_command(state, command::open_component_part(*made));
     });
-    table.add(K::ToolboxFastener, [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state.active_session()); });
-    table.add(K::BeginComponentPattern, [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state.active_session()); });
-    table.add(K::ShowHiddenComponents, [](AppState& state, const AppCommand&) { show_all_hidden_components(state.active_session()); });
+    table.add(K::ToolboxFastener,
+              [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state.active_session()); });
+    table.add(K::BeginComponentPattern,
+              [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state.active_session()); });
+    table.add(K::ShowHiddenComponents,
+              [](AppState& state, const AppCommand&) { show_all_hidden_components(state.active_session()); });
     table.add(K::IsolateComponents,
               [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); });
     table.add(K::ExitIsolate, [](AppState& state, const AppCommand&) { cmd_exit_isolate(state.active_session()); });
@@ -41,7 +46,8 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
         if (state.active_session().editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state.active_session());
     });
     table.add(K::OpenComponentPart, [](AppState& state, const AppCommand& command) {
-        if (state.active_session().editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
+        if (state.active_session().editor_mode == EditorMode::Assembly)
+            cmd_open_component_part(state, command.component);
     });
     table.add(K::ReturnToAssembly, [](AppState& state, const AppCommand&) { cmd_return_to_assembly(state); });
 
@@ -55,11 +61,13 @@ void register_assembly_command_handlers(CommandHandlerTable& table) {
     table.add(K::CheckInterferences, [](AppState& state, const AppCommand&) {
         cmd_check_interferences(AssemblyContext{state});
         // The report is the command's answer: show it where the user is looking.
-        if (state.active_session().assembly_mode->interference.report) state.status_text = *state.active_session().assembly_mode->interference.report;
+        if (state.active_session().assembly_mode->interference.report)
+            state.status_text = *state.active_session().assembly_mode->interference.report;
     });
     table.add(K::MeasureClearance, [](AppState& state, const AppCommand&) {
         measure_clearance_command(AssemblyContext{state});
-        if (state.active_session().assembly_mode->clearance_text) state.status_text = *state.active_session().assembly_mode->clearance_text;
+        if (state.active_session().assembly_mode->clearance_text)
+            state.status_text = *state.active_session().assembly_mode->clearance_text;
     });
     table.add(K::EditPart, [](AppState& state, const AppCommand&) { cmd_edit_part_in_context(state); });
 }

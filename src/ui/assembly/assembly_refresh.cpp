@@ -73,8 +73,8 @@ void mark_assembly_changed(DocumentSession& state) {
 
 void refresh_assembly(AppState& state) {
     if (!state.active_session().assembly_mode->assembly_changed) return;
-    const bool full_refresh =
-        state.active_session().editor_mode == EditorMode::Assembly && state.active_session().assembly_mode->assembly_refresh_after_switch;
+    const bool full_refresh = state.active_session().editor_mode == EditorMode::Assembly &&
+                              state.active_session().assembly_mode->assembly_refresh_after_switch;
     state.active_session().assembly_mode->assembly_changed = false;
     state.active_session().assembly_mode->assembly_refresh_after_switch = false;
 
@@ -90,7 +90,8 @@ void refresh_assembly(AppState& state) {
     {
         std::set<ComponentModelKey, ComponentModelKeyLess> seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (assembly.components[i].suppressed || state.active_session().assembly_mode->component_model_cache.contains(keys[i]))
+            if (assembly.components[i].suppressed ||
+                state.active_session().assembly_mode->component_model_cache.contains(keys[i]))
                 continue;
             if (!seen.insert(keys[i]).second) continue;
             (is_assembly_file_path(keys[i].path) ? missing_assemblies : missing_parts).push_back(keys[i]);
@@ -100,7 +101,8 @@ void refresh_assembly(AppState& state) {
     std::vector<LoadResult> parts = load_parts(state, missing_parts);
     for (std::size_t i = 0; i < missing_parts.size(); ++i) {
         if (parts[i]) {
-            state.active_session().assembly_mode->component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
+            state.active_session().assembly_mode->component_model_cache.insert_or_assign(missing_parts[i],
+                                                                                         std::move(*parts[i]));
         } else {
             failures.emplace(missing_parts[i], std::move(parts[i].error()));
         }

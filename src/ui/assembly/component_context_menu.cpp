@@ -103,7 +103,9 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
             if (f.is_subassembly || f.suppressed) return;
             select_alone(AssemblyContext{state}, f.id);
             return dispatch_app_command(state, AppCommand(K::EditPart));
-        case A::ShowOrHide: return cmd_show_hidden_components(state.active_session(), component_menu_targets(state.active_session(), f.id), !f.visible);
+        case A::ShowOrHide:
+            return cmd_show_hidden_components(state.active_session(),
+                                              component_menu_targets(state.active_session(), f.id), !f.visible);
         case A::IsolateOrExit: {
             if (component_session(state.active_session()).isolated_components) {
                 cmd_exit_isolate(state.active_session());
@@ -111,11 +113,13 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
                 return;
             }
             // Several targets are the selection already; one is made the selection first.
-            if (component_menu_targets(state.active_session(), f.id).size() == 1) select_alone(AssemblyContext{state}, f.id);
+            if (component_menu_targets(state.active_session(), f.id).size() == 1)
+                select_alone(AssemblyContext{state}, f.id);
             return cmd_isolate_components(AssemblyContext{state});
         }
         case A::SuppressOrUnsuppress:
-            return suppress_component(AssemblyContext{state}, component_menu_targets(state.active_session(), f.id), !f.suppressed);
+            return suppress_component(AssemblyContext{state}, component_menu_targets(state.active_session(), f.id),
+                                      !f.suppressed);
         case A::Delete: {
             std::vector<DeleteTarget> targets;
             for (const ComponentId& id : component_menu_targets(state.active_session(), f.id))

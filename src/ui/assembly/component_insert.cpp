@@ -226,7 +226,8 @@ std::optional<ComponentId> create_part_component(AppState& state, std::filesyste
 void cmd_open_component_part(AppState& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.active_session().assembly, id);
     if (!component) return;
-    const std::filesystem::path folder = state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
+    const std::filesystem::path folder =
+        state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
     const std::filesystem::path resolved = resolve_relative_path(component->part_path.path.native(), folder);
     if (!file_exists(resolved)) {
         state.status_text = "File not found: " + lossy_path_text(resolved);
@@ -234,7 +235,8 @@ void cmd_open_component_part(AppState& state, const ComponentId& id) {
     }
     const ReturnTarget target{state.active_session().id, state.active_session().file_path};
     file_services().open_or_activate_files(state, resolved, false);
-    if (editor_shows_part(state.active_session()) && state.active_session().file_path && paths_equal(*state.active_session().file_path, resolved))
+    if (editor_shows_part(state.active_session()) && state.active_session().file_path &&
+        paths_equal(*state.active_session().file_path, resolved))
         component_session(state.active_session()).return_target = target;
 }
 

@@ -162,10 +162,13 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
     f.flexible = component.flexible;
     // The lookups by id scan the component list; the panel asks for every component each frame,
     // so they are asked only when the component's own record cannot answer.
-    f.visible = state.active_session().assembly.active_display_state ? component_is_visible(state.active_session().assembly, id) : component.visible;
+    f.visible = state.active_session().assembly.active_display_state
+                    ? component_is_visible(state.active_session().assembly, id)
+                    : component.visible;
     const std::string extension = component.part_path.path.extension().string();
     f.is_subassembly = extension.size() == 7 && component_is_subassembly(state.active_session(), id);
-    f.selected = state.active_session().assembly_mode->selected_component == id || state.active_session().assembly_mode->selected_components.contains(id);
+    f.selected = state.active_session().assembly_mode->selected_component == id ||
+                 state.active_session().assembly_mode->selected_components.contains(id);
     f.mark = constraint_mark(component, state.active_session().assembly_mode->mate_solve_report);
     f.state_label = state_label_of(state.active_session(), component, f.visible);
     // Only another open tab can be where the part came from.
@@ -192,7 +195,8 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
 std::optional<ComponentRowFacts> component_row_facts(const AppState& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.active_session().assembly, id);
     if (!component) return std::nullopt;
-    return gather_facts(state, *component, component_instance_label(state.active_session().assembly, id).value_or(component->name));
+    return gather_facts(state, *component,
+                        component_instance_label(state.active_session().assembly, id).value_or(component->name));
 }
 
 std::vector<ComponentRowFacts> component_tree_facts(const AppState& state) {
@@ -302,9 +306,10 @@ void component_tree(UiContext& ctx, AppState& state) {
     for (const ComponentRowFacts& gathered : all) {
         const ComponentId id = gathered.id;
         // An earlier row's action (a delete, an undo) may have changed this one or taken it away.
-        const std::optional<ComponentRowFacts> facts = state.active_session().assembly_history.current_revision == revision
-                                                           ? std::optional<ComponentRowFacts>(gathered)
-                                                           : component_row_facts(state, id);
+        const std::optional<ComponentRowFacts> facts =
+            state.active_session().assembly_history.current_revision == revision
+                ? std::optional<ComponentRowFacts>(gathered)
+                : component_row_facts(state, id);
         if (!facts) continue;
         push_component_id("assembly_component_node", id);
         const ImGuiID node_id = ImGui::GetID("##node");

@@ -167,8 +167,10 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     const ComponentInstance* found = find_component(state.active_session().assembly, selected[0]);
     if (!found) return;
     const ComponentInstance component = *found;
-    const std::string label = component_instance_label(state.active_session().assembly, component.id).value_or(component.name);
-    const std::filesystem::path base = state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
+    const std::string label =
+        component_instance_label(state.active_session().assembly, component.id).value_or(component.name);
+    const std::filesystem::path base =
+        state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
     const std::filesystem::path part_path = resolve_relative_path(component.part_path.path.string(), base);
     std::error_code error;
     if (!std::filesystem::exists(part_path, error)) {
@@ -207,8 +209,8 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
             return;
         }
     }
-    const Matrix4 placement =
-        translated(exploded_offset(state.active_session().assembly.exploded_view, component.id), transform_matrix(component.transform));
+    const Matrix4 placement = translated(exploded_offset(state.active_session().assembly.exploded_view, component.id),
+                                         transform_matrix(component.transform));
     const std::string assembly = assembly_title(state.active_session());
 
     InContextEdit edit;
@@ -219,7 +221,8 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     edit.component_id = component.id;
     edit.placement = placement;
     for (const ComponentInstance& other : state.active_session().assembly.components) {
-        if (is_other_instance_of_part(component.id, component.configuration, state.active_session().file_path, part_path, other)) {
+        if (is_other_instance_of_part(component.id, component.configuration, state.active_session().file_path,
+                                      part_path, other)) {
             edit.sibling_instances.push_back(other.id);
         }
     }
@@ -266,7 +269,8 @@ bool save_part_in_context(AppState& state) {
         state.status_text = "Save failed: " + text.error().to_string();
         return false;
     }
-    if (!state.active_session().autosave_guard) state.active_session().autosave_guard = std::make_shared<AutosaveGuard>();
+    if (!state.active_session().autosave_guard)
+        state.active_session().autosave_guard = std::make_shared<AutosaveGuard>();
     auto saved = write_tab_file(*state.active_session().autosave_guard, *text, edit.part_path,
                                 replace_check(state.active_session(), DocumentKind::Part, edit.part_path));
     if (!saved) {
@@ -274,7 +278,8 @@ bool save_part_in_context(AppState& state) {
         return false;
     }
     if (saved->held) {
-        state.status_text = hold_save_over_changed_file(state, state.active_session(), DocumentKind::Part, edit.part_path);
+        state.status_text =
+            hold_save_over_changed_file(state, state.active_session(), DocumentKind::Part, edit.part_path);
         return false;
     }
     remember_part_file(state.active_session(), edit.part_path, saved->stamp, std::move(copy), KnownBy::Writing);
@@ -282,7 +287,8 @@ bool save_part_in_context(AppState& state) {
     record_saved_path(state.last_save, state.save_failure, edit.part_path, std::chrono::steady_clock::now());
     file_services().delete_document_autosave(edit.part_path);
     state.active_session().part_saved_revision = state.active_session().part_history.current_revision;
-    if (state.active_session().restored_from_backup && state.active_session().restored_from_backup->kind == DocumentKind::Part) {
+    if (state.active_session().restored_from_backup &&
+        state.active_session().restored_from_backup->kind == DocumentKind::Part) {
         state.active_session().restored_from_backup.reset();
     }
     file_services().forget_autosave_after_save(state.active_session(), DocumentKind::Part, edit.part_path);
@@ -294,7 +300,8 @@ bool save_part_in_context(AppState& state) {
 
 void request_exit_edit_part(AppState& state) {
     if (!state.active_session().assembly_mode->in_context_edit) return;
-    if (state.active_session().editor_mode == EditorMode::Sketch || state.active_session().editor_mode == EditorMode::Sketch3d) {
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d) {
         exit_sketch(state);
         if (state.active_session().editor_mode != EditorMode::Part) return;
     }
@@ -314,8 +321,8 @@ void request_exit_edit_part(AppState& state) {
     InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
     edit.prompt_open = true;
     const std::string stem = lossy_path_text(edit.part_path.stem());
-    state.save_part_changes_prompt =
-        SavePartChangesPrompt{stem.empty() ? edit.component_label : stem, assembly_title(state.active_session()), std::nullopt};
+    state.save_part_changes_prompt = SavePartChangesPrompt{stem.empty() ? edit.component_label : stem,
+                                                           assembly_title(state.active_session()), std::nullopt};
 }
 
 void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
@@ -367,15 +374,17 @@ void finish_edit_part_in_context(AppState& state) {
 
     state.active_session().camera = camera_for_in_context_edit(state.active_session().camera, edit.placement);
     state.active_session().editor_mode = EditorMode::Assembly;
-    if (find_component(state.active_session().assembly, edit.component_id)) select_component(AssemblyContext{state}, edit.component_id);
+    if (find_component(state.active_session().assembly, edit.component_id))
+        select_component(AssemblyContext{state}, edit.component_id);
 
     const std::string assembly = assembly_title(state.active_session());
     if (edit.part_saved) {
         // Every instance of the file shows the saved part: its models go and the refresh reloads them.
         for (auto it = state.active_session().assembly_mode->component_model_cache.begin();
              it != state.active_session().assembly_mode->component_model_cache.end();) {
-            it = paths_equal(it->first.path, edit.part_path) ? state.active_session().assembly_mode->component_model_cache.erase(it)
-                                                             : std::next(it);
+            it = paths_equal(it->first.path, edit.part_path)
+                     ? state.active_session().assembly_mode->component_model_cache.erase(it)
+                     : std::next(it);
         }
         mark_assembly_changed(state.active_session());
         // The whole refresh, as after a tab switch: the mates are solved again on the saved part,

@@ -24,7 +24,9 @@ void cancel_active_command(AppState& state) {
     // The open page closes as its Cancel would: a page command, the edit of a feature, the draft
     // of a new one, a profile command on its way to its page. The preview it showed is still the
     // command Escape closed.
-    std::optional<std::string> key = state.active_session().preview_source ? std::optional(state.active_session().preview_source->key) : std::nullopt;
+    std::optional<std::string> key = state.active_session().preview_source
+                                         ? std::optional(state.active_session().preview_source->key)
+                                         : std::nullopt;
     // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
     // rebuild that runs.
     const bool page_open = state.part_mode->command() || state.part_mode->record_edit() || state.part_mode->draft() ||

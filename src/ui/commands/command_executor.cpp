@@ -39,7 +39,8 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
         state.status_text = prompt_refusal_text(*prompt);
         return;
     }
-    if (state.active_session().editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{state});
+    if (state.active_session().editor_mode == EditorMode::Assembly)
+        commit_pending_component_move(AssemblyContext{state});
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
     if (replaces_document(command) && active_document_is_dirty(state.active_session())) {
         state.parked_command = command;

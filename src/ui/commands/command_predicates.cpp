@@ -179,7 +179,9 @@ bool can_exit_isolate(const DocumentSession& s) {
 bool can_edit_part_in_context(const DocumentSession& s) {
     return editing_in_context(s) || !edit_part_unavailable_reason(s);
 }
-bool can_return_to_assembly(const AppState& s) { return mode_is(s.active_session(), EditorMode::Part) && opened_from_an_assembly(s); }
+bool can_return_to_assembly(const AppState& s) {
+    return mode_is(s.active_session(), EditorMode::Part) && opened_from_an_assembly(s);
+}
 bool can_delete_selection(const AppState& s) { return !delete_unavailable_reason(s); }
 bool can_sketch_on_selected_face(const DocumentSession& s) { return selection_has_planar_face(s); }
 bool can_transform_sketch_entities(const DocumentSession& s) {

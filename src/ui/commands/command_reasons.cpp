@@ -145,8 +145,9 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::Delete: return delete_unavailable_reason(s).value_or("Select something to delete first");
         case K::Customize: return "Customize the S key's shortcut bars from Tools";
         case K::Rebuild:
-            return rebuild_in_flight(s.active_session()) ? kWaitForRebuild
-                                        : "Finish or cancel the active assembly edit before rebuilding";
+            return rebuild_in_flight(s.active_session())
+                       ? kWaitForRebuild
+                       : "Finish or cancel the active assembly edit before rebuilding";
         case K::NormalToSketch:
         case K::ExitSketch:
         case K::SketchTool:
@@ -167,7 +168,8 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::ExitIsolate:
         case K::MateToOrigin: return assembly_reason(s.active_session(), command.kind);
         case K::EditPart:
-            return edit_part_unavailable_reason(s.active_session()).value_or("Select one part in the assembly to edit it in context");
+            return edit_part_unavailable_reason(s.active_session())
+                .value_or("Select one part in the assembly to edit it in context");
         case K::ReturnToAssembly: return "Available after opening a part from an assembly";
         case K::NextDocument:
         case K::PreviousDocument: return "Open a second document to switch between them";
@@ -186,7 +188,8 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::CopyEntities:
         case K::RotateEntities:
         case K::ScaleEntities:
-            return s.active_session().editor_mode == Mode::Sketch ? "Select transformable sketch entities first" : kEnterSketch;
+            return s.active_session().editor_mode == Mode::Sketch ? "Select transformable sketch entities first"
+                                                                  : kEnterSketch;
         case K::SwitchToBaseConfiguration:
         case K::DeleteActiveConfiguration: return "No active configuration to switch from or delete";
         default: return "Not available in the current context";
@@ -207,7 +210,8 @@ std::string unavailable_hover_text(const AppState& s, const AppCommand& command)
     if (projected || command == command::drawing_tool(DrawingTool::Auxiliary)) {
         if (auto refusal = drawing_section_source_refusal(ConstDrawingContext{s})) return std::string(*refusal);
         if (!drawing_views_current_projection(s.active_session())) return std::string(kOlderProjectionRefusal);
-        if (!open_sheet_with_views(s.active_session())) return std::string(projected ? kProjectedNeedsView : kAuxiliaryNeedsView);
+        if (!open_sheet_with_views(s.active_session()))
+            return std::string(projected ? kProjectedNeedsView : kAuxiliaryNeedsView);
     }
     if (command == command::drawing_tool(DrawingTool::FlatPattern) &&
         !can_place_flat_pattern_view(ConstDrawingContext{s})) {

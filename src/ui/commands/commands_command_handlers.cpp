@@ -52,7 +52,8 @@ void rebuild(AppState& state) {
 
 void toggle_section(AppState& state) {
     // In a drawing the command places a section view: it chooses the Section tool.
-    if (state.active_session().editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(DrawingContext{state});
+    if (state.active_session().editor_mode == EditorMode::Drawing)
+        return cmd_drawing_section_tool(DrawingContext{state});
     toggle_section_view(state.active_session());
 }
 
@@ -74,7 +75,8 @@ void register_commands_command_handlers(CommandHandlerTable& table) {
     table.add(K::OpenCommandPalette,
               [](AppState& state, const AppCommand&) { open_command_palette(state.command_palette, std::nullopt); });
     table.add(K::Customize, [](AppState& state, const AppCommand&) {
-        open_customize_bar(state.customize, state.shortcut_bars, shortcut_bar_for_mode(state.active_session().editor_mode));
+        open_customize_bar(state.customize, state.shortcut_bars,
+                           shortcut_bar_for_mode(state.active_session().editor_mode));
     });
 
     // ---- the exchange formats

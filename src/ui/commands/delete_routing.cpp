@@ -136,7 +136,8 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             const auto target = current_edit_target(ConstSketchContext{s});
             if (target && edit_target_is_active_edit(ConstPartContext{s}, *target))
                 return "Accept or cancel the open feature page first";
-            if (part_delete_targets(s.active_session()).empty()) return "Select a feature or sketch in the feature tree to delete it";
+            if (part_delete_targets(s.active_session()).empty())
+                return "Select a feature or sketch in the feature tree to delete it";
             return std::nullopt;
         }
     }
@@ -214,8 +215,9 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     }
     if (!part_items.empty()) {
         delete_tree_items(state,
-                          delete_tree_request(apply_confirmed_delete(state.active_session().part, state.active_session().rebuild_result.feature_results,
-                                                                     part_items, delete_absorbed, delete_children)),
+                          delete_tree_request(apply_confirmed_delete(
+                              state.active_session().part, state.active_session().rebuild_result.feature_results,
+                              part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
     // Each mate is its own step of the assembly's history, re-solved without it.

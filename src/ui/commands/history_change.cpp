@@ -37,7 +37,9 @@ void apply_history_change(AppState& state, std::uint64_t position) {
         // The assembly's history is its own: the part and its rebuild stay as they are. A dragged
         // component not yet committed is a step of its own, taken before the jump.
         commit_pending_component_move(AssemblyContext{state});
-        if (!assembly_step_history(state.active_session().assembly_history, state.active_session().assembly, static_cast<std::size_t>(position))) return;
+        if (!assembly_step_history(state.active_session().assembly_history, state.active_session().assembly,
+                                   static_cast<std::size_t>(position)))
+            return;
         drop_missing_component_picks(state.active_session());
         mark_assembly_changed(state.active_session());
         state.active_session().assembly_mode->mate_status_check_pending = true;
@@ -52,7 +54,9 @@ void apply_history_change(AppState& state, std::uint64_t position) {
 
     const std::optional<OpenSketch> context = open_sketch(state.active_session());
     cancel_transient_edits(SketchContext{state});
-    if (!step_history(state.active_session().part_history, state.active_session().part, static_cast<std::size_t>(position))) return;
+    if (!step_history(state.active_session().part_history, state.active_session().part,
+                      static_cast<std::size_t>(position)))
+        return;
 
     drop_command_states(state);
     state.active_session().selection.clear();

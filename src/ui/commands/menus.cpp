@@ -253,7 +253,8 @@ void draw_rows(UiContext& ctx, AppState& state, std::span<const MenuRow> rows, c
                 const auto mode = static_cast<DisplayMode>(row.value);
                 if (menu_radio(ctx, row.label, *display_copy == mode)) display_copy = mode;
                 const bool group_ends = i + 1 == rows.size() || rows[i + 1].kind != R::Radio;
-                if (group_ends && *display_copy != state.active_session().display_mode) pending = command::display_mode(*display_copy);
+                if (group_ends && *display_copy != state.active_session().display_mode)
+                    pending = command::display_mode(*display_copy);
                 break;
             }
         }

@@ -138,7 +138,8 @@ std::set<SketchId> keys_of(const Map& map) {
 
 void step_part_history(AppState& state, Direction direction) {
     const bool undoing = direction == Direction::Undo;
-    const auto& pending_list = undoing ? state.active_session().part_history.undo_entries : state.active_session().part_history.redo_entries;
+    const auto& pending_list =
+        undoing ? state.active_session().part_history.undo_entries : state.active_session().part_history.redo_entries;
     const std::string_view verb = undoing ? "Undo" : "Redo";
     if (!pending_list.empty() && command_blocks_operation(PartContext{state}, verb)) return;
 
@@ -152,7 +153,8 @@ void step_part_history(AppState& state, Direction direction) {
 
     // The status names the edit stepped over: "Undo delete feature", "Redo add feature".
     const std::string said = step_text(verb, pending_list);
-    const bool stepped = undoing ? undo(state.active_session().part_history, state.active_session().part) : redo(state.active_session().part_history, state.active_session().part);
+    const bool stepped = undoing ? undo(state.active_session().part_history, state.active_session().part)
+                                 : redo(state.active_session().part_history, state.active_session().part);
     if (!stepped) return;
 
     cancel_feature_preview(state.active_session());
@@ -167,7 +169,8 @@ void step_part_history(AppState& state, Direction direction) {
         state.status_text = undoing ? "Undo: active sketch was removed" : "Redo: active sketch removed";
     }
 
-    if (undoing || state.active_session().editor_mode != EditorMode::Part || !state.active_session().selection.empty()) return;
+    if (undoing || state.active_session().editor_mode != EditorMode::Part || !state.active_session().selection.empty())
+        return;
     // Re-creating one sketch by Redo selects it.
     std::vector<SketchId> created;
     for (const auto& [id, node] : state.active_session().part.sketches)
@@ -182,10 +185,12 @@ void step_part_history(AppState& state, Direction direction) {
 void step_assembly_history(AppState& state, Direction direction) {
     commit_pending_component_move(AssemblyContext{state});
     const bool undoing = direction == Direction::Undo;
-    const std::string said = step_text(
-        undoing ? "Undo" : "Redo", undoing ? state.active_session().assembly_history.undo_entries : state.active_session().assembly_history.redo_entries);
-    const bool stepped = undoing ? assembly_undo(state.active_session().assembly_history, state.active_session().assembly)
-                                 : assembly_redo(state.active_session().assembly_history, state.active_session().assembly);
+    const std::string said =
+        step_text(undoing ? "Undo" : "Redo", undoing ? state.active_session().assembly_history.undo_entries
+                                                     : state.active_session().assembly_history.redo_entries);
+    const bool stepped = undoing
+                             ? assembly_undo(state.active_session().assembly_history, state.active_session().assembly)
+                             : assembly_redo(state.active_session().assembly_history, state.active_session().assembly);
     if (stepped) state.status_text = said;
     if (stepped) {
         // What is shown and picked follows the restored components.
@@ -268,7 +273,8 @@ bool reset_after_undo_redo(AppState& state, const std::optional<OpenSketch>& con
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().active_sketch.reset();
     // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.
-    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt)) state.active_session().camera.projection = *saved;
+    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+        state.active_session().camera.projection = *saved;
     state.active_session().sketch_entry.sketch_from_feature.reset();
     state.active_session().selection.clear();
     state.active_session().hovered.reset();

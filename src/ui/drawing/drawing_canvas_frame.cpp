@@ -232,13 +232,15 @@ void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
     drawing_canvas(ctx, state, region);
     // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
     // frame that left the mode (Return to Model) has no drawing left to record against.
-    if (state.active_session().editor_mode == EditorMode::Drawing) record_sheets_undo(*state.active_session().drawing_mode, std::move(before));
+    if (state.active_session().editor_mode == EditorMode::Drawing)
+        record_sheets_undo(*state.active_session().drawing_mode, std::move(before));
     // Shown only while no prompt of the window stands before it: two modal prompts would close
     // each other every frame.
     if (open_prompt_title(state) == std::optional<std::string_view>(kReturnPromptTitle)) {
         if (auto answer = unsaved_drawing_prompt(ctx)) {
             answer_return_to_model_prompt(state, *answer);
-            if (state.active_session().editor_mode != EditorMode::Drawing || !state.active_session().drawing_mode->return_prompt_open)
+            if (state.active_session().editor_mode != EditorMode::Drawing ||
+                !state.active_session().drawing_mode->return_prompt_open)
                 forget_modal_prompt(kReturnPromptTitle);
         }
     } else {

@@ -80,7 +80,8 @@ void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer) {
             }
             return;
         case ReturnPromptAnswer::Discard:
-            if (!drawing_has_file(state.active_session())) revert_sheets_to_baseline(*state.active_session().drawing_mode);
+            if (!drawing_has_file(state.active_session()))
+                revert_sheets_to_baseline(*state.active_session().drawing_mode);
             return_to_model(DrawingContext{state});
             return;
         case ReturnPromptAnswer::KeepEditing: state.active_session().drawing_mode->return_prompt_open = false; return;

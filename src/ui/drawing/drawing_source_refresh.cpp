@@ -319,8 +319,9 @@ std::optional<std::size_t> tab_with_path(const AppState& state, const std::files
 std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppState& state) {
     const auto& source = state.active_session().drawing_mode->working.source;
     if (!source) return std::nullopt;
-    const auto target =
-        tab_with_path(state, source_path_on_disk(source_record_path(*source), state.active_session().drawing_mode->drawing_file_path));
+    const auto target = tab_with_path(
+        state,
+        source_path_on_disk(source_record_path(*source), state.active_session().drawing_mode->drawing_file_path));
     if (!target || *target == state.active_tab) return std::nullopt;
     const DocumentSession* other = session_of_tab(state, *target);
     if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing ||
@@ -381,7 +382,8 @@ void enter_drawing_mode(AppState& state, std::string message) {
     if (const auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state})) {
         std::string text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
         // Said of a rebuild still to come, the line gives way to the rebuild's own once it lands.
-        if (live_part_source(mode) && live_part_rebuilding(state.active_session())) say_until_rebuilt(state, std::move(text));
+        if (live_part_source(mode) && live_part_rebuilding(state.active_session()))
+            say_until_rebuilt(state, std::move(text));
         else state.status_text = std::move(text);
         return;
     }
@@ -545,7 +547,8 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state) {
 std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
     if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
         return std::unexpected(std::move(*not_ready));
-    if (live_part_source(*state.active_session().drawing_mode) || live_assembly_source(*state.active_session().drawing_mode))
+    if (live_part_source(*state.active_session().drawing_mode) ||
+        live_assembly_source(*state.active_session().drawing_mode))
         return refresh_from_live_source(DrawingContext{state});
 
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);

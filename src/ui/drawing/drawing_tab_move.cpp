@@ -13,7 +13,8 @@ bool activate_document_tab(AppState& state, std::size_t index) {
     if (index >= state.tabs.size() || index == state.active_tab) return false;
     DocumentSession* other = state.tabs[index].get();
     if (!other || other->editor_mode != EditorMode::Drawing) return false;
-    if (state.active_session().editor_mode == EditorMode::Drawing || state.active_session().stashed_drawing) return false;
+    if (state.active_session().editor_mode == EditorMode::Drawing || state.active_session().stashed_drawing)
+        return false;
 
     const std::optional<std::filesystem::path> path = drawing_path_of(*other);
     DrawingModeState drawing = std::exchange(*other->drawing_mode, default_drawing_mode_state());

@@ -386,8 +386,10 @@ void start_model_drawing(AppState& state) {
     }
     // A standard drawing made afresh waits on the kernel long enough to leave the frame, and only
     // a window woken by the thread takes it in later.
-    const bool model = state.active_session().editor_mode == EditorMode::Part || state.active_session().editor_mode == EditorMode::Assembly;
-    if (!state.repaint_context || !cmd_prepare_drawing(ConstDrawingContext{state}) || state.active_session().stashed_drawing || !model) {
+    const bool model = state.active_session().editor_mode == EditorMode::Part ||
+                       state.active_session().editor_mode == EditorMode::Assembly;
+    if (!state.repaint_context || !cmd_prepare_drawing(ConstDrawingContext{state}) ||
+        state.active_session().stashed_drawing || !model) {
         open_model_drawing(state);
         return;
     }

@@ -64,7 +64,8 @@ void section_start(UiContext& ctx, std::string_view title) {
 
 void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (button(ctx, "Extrude Boss").clicked)
-        open_property_manager(PartContext{state}, quick_extrude_boss(sketch), next_feature_name(state.active_session().part, "Extrude"));
+        open_property_manager(PartContext{state}, quick_extrude_boss(sketch),
+                              next_feature_name(state.active_session().part, "Extrude"));
     ImGui::SameLine();
     if (button(ctx, "Extrude Cut").clicked)
         open_property_manager(PartContext{state}, quick_extrude_cut(state.active_session(), sketch),

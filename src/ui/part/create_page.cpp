@@ -142,13 +142,15 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     std::optional<std::string> failure = check_feature_draft(state.active_session().part, work, out.pending);
     if (!failure) {
         const SheetParams params = effective_sheet_params(state.active_session().part, out.pending);
-        failure = cached_sheet_conversion_message(state.active_session(), work, params, insertion_index(state.active_session().part));
+        failure = cached_sheet_conversion_message(state.active_session(), work, params,
+                                                  insertion_index(state.active_session().part));
     }
     if (state.part_mode->draft()) state.part_mode->draft()->definition = work;
     if (failure) {
         if (state.active_session().preview_source) cancel_feature_preview(state.active_session());
     } else {
-        const bool same = state.active_session().preview_source && !state.active_session().preview_source->target.existing &&
+        const bool same = state.active_session().preview_source &&
+                          !state.active_session().preview_source->target.existing &&
                           feature_defs_equal(state.active_session().preview_source->definition, work);
         if (!same) preview_new_feature(PartContext{state}, work);
         if (auto error = new_feature_preview_failure(ConstPartContext{state}, work))

@@ -79,7 +79,8 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
         case K::SketchPlanePick: return "Select a plane or planar face to sketch on";
         case K::ExtrudePlanePick: return "Select a plane, a planar face or a sketch";
         case K::HolePositionSketch:
-            if (!state.active_session().part.sketches.contains(SketchId(target.id))) return "Place at least one hole center";
+            if (!state.active_session().part.sketches.contains(SketchId(target.id)))
+                return "Place at least one hole center";
             break;
         case K::FeatureEdit:
             if (!feature_exists(state.active_session(), target.id)) return std::nullopt;
@@ -103,7 +104,8 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
             if (const auto& draft = state.part_mode->draft()) {
-                if (auto failure = check_feature_draft(state.active_session().part, draft->definition, draft->sheet_params))
+                if (auto failure =
+                        check_feature_draft(state.active_session().part, draft->definition, draft->sheet_params))
                     return failure;
                 if (auto failure = check_sheet_conversion_draft(ConstPartContext{state})) return failure;
                 if (auto error = new_feature_preview_failure(ConstPartContext{state}, draft->definition))
@@ -225,8 +227,10 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             // cancel said something of its own, the line says what was cancelled.
             if (draft && state.status_text == prompt) {
                 state.status_text = *draft + " cancelled";
-                const auto sketch = kept ? state.active_session().part.sketches.find(*kept) : state.active_session().part.sketches.end();
-                if (sketch != state.active_session().part.sketches.end()) state.status_text += "; " + sketch->second.name + " is kept";
+                const auto sketch = kept ? state.active_session().part.sketches.find(*kept)
+                                         : state.active_session().part.sketches.end();
+                if (sketch != state.active_session().part.sketches.end())
+                    state.status_text += "; " + sketch->second.name + " is kept";
             }
             e.properties_dismissed = false;
             return;
@@ -272,8 +276,8 @@ bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_ta
     const auto target = current_edit_target(ConstSketchContext{state});
     if (!target) return false;
     const bool project = target->kind == EditTargetKind::ProjectGeometry;
-    const bool eligible =
-        state.active_session().editor_mode != EditorMode::Assembly && (project || state.active_session().editor_mode == EditorMode::Part);
+    const bool eligible = state.active_session().editor_mode != EditorMode::Assembly &&
+                          (project || state.active_session().editor_mode == EditorMode::Part);
     if (!eligible || gate.shortcuts_blocked || !gate.plain_enter) return false;
     if (project ? !gate.project_geometry_open : (keyboard_taken || gate.keyboard_focus)) return false;
     handle_panel_action(state, *target);

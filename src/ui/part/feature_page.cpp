@@ -181,7 +181,8 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
         return;
     }
     const PreviewTarget target{true, w.id};
-    const bool same = state.active_session().preview_source && state.active_session().preview_source->target == target &&
+    const bool same = state.active_session().preview_source &&
+                      state.active_session().preview_source->target == target &&
                       feature_defs_equal(state.active_session().preview_source->definition, w.definition);
     if (!same) preview_feature_edit(PartContext{state}, w.id, w.definition);
 }
@@ -260,8 +261,8 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     FeatureEdit probe = as_edit(w);
     std::optional<std::string> error = check_feature_edit_state(state.active_session().part, probe, w.sheet);
     if (!error)
-        error =
-            cached_sheet_conversion_message(state.active_session(), w.definition, effective_sheet_params(state.active_session().part, w.sheet), index);
+        error = cached_sheet_conversion_message(state.active_session(), w.definition,
+                                                effective_sheet_params(state.active_session().part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
     const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {

@@ -120,7 +120,8 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 combine_operation_buttons(ctx, d.op);
                 ImGui::PopID();
                 c |= d.op != before;
-                name_row(ctx, "Target", result_body_name(part, state.active_session().rebuild_result.bodies, d.target_body));
+                name_row(ctx, "Target",
+                         result_body_name(part, state.active_session().rebuild_result.bodies, d.target_body));
                 combine_tools_row(ctx, body_names(state.active_session(), d.tool_bodies));
                 weak_text(ctx,
                           "Tool bodies are consumed: their geometry merges into the target and they disappear "

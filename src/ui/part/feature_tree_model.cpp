@@ -179,7 +179,8 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         }
         case M::Suppress: {
             const std::string said = node->name + (node->suppressed ? " unsuppressed" : " suppressed");
-            undo_suppress_feature(state.active_session().part_history, state.active_session().part, feature, node->suppressed);
+            undo_suppress_feature(state.active_session().part_history, state.active_session().part, feature,
+                                  node->suppressed);
             request_rebuild(state.active_session());
             state.status_text = said;
             return;
@@ -192,7 +193,8 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
             return;
         case M::Rename: begin_rename(tree, RenameKind::Feature, feature.bytes(), node->name); return;
         case M::Delete: {
-            const std::vector<DeleteTarget> targets = tree_item_delete_targets(state.active_session(), DeleteTarget::feature(feature));
+            const std::vector<DeleteTarget> targets =
+                tree_item_delete_targets(state.active_session(), DeleteTarget::feature(feature));
             command_services().propose_delete(state, targets);
             return;
         }

@@ -284,7 +284,8 @@ void tree_keys(UiContext& ctx, PartContext state) {
 }
 
 void rename_and_delete_keys(UiContext& ctx, AppState& state) {
-    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) || state.active_session().selection.empty())
+    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) ||
+        state.active_session().selection.empty())
         return;
     const TreeEditKeys keys = ctx_tree_edit_keys(ctx);
     if (keys.command || keys.alt || keys.shift) return;
@@ -591,7 +592,8 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     // Part mode's share of the state, which the tree's own steps take; the pages and the other
     // modes' panels below still reach the whole.
     const PartContext part{state};
-    if (state.active_session().editor_mode == EditorMode::Assembly || state.active_session().editor_mode == EditorMode::Drawing) {
+    if (state.active_session().editor_mode == EditorMode::Assembly ||
+        state.active_session().editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
         finish_tree_drags(ctx, part, false);
         // An assembly's left panel is its task panel (or the exploded view editor in its place);

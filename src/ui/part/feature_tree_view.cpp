@@ -156,9 +156,10 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         else tree.expanded_features.insert(node.id);
     }
     row_icon(frame, row, feature_tree_icon(node.def));
-    const bool renaming =
-        rename_in_row(frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
-                      [&](const std::string& name) { undo_rename_feature(state.active_session().part_history, state.active_session().part, id, name); });
+    const bool renaming = rename_in_row(
+        frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {}, [&](const std::string& name) {
+            undo_rename_feature(state.active_session().part_history, state.active_session().part, id, name);
+        });
     if (renaming) {
         tree_row_end(frame, row);
         tree.row_centres.push_back(row.band.center().y);
@@ -226,7 +227,8 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Sketch);
     if (rename_in_row(frame, row, RenameKind::Sketch, id.bytes(), 140, name, {}, [&](const std::string& n) {
-            if (state.active_session().part.sketches.contains(id)) undo_rename_sketch(state.active_session().part_history, state.active_session().part, id, n);
+            if (state.active_session().part.sketches.contains(id))
+                undo_rename_sketch(state.active_session().part_history, state.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;
@@ -251,7 +253,8 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     // A sketch listed under two features has a menu under each.
     const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
     if (begin_row_menu(frame, row, where, key)) {
-        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state.active_session(), id, parent), action);
+        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state.active_session(), id, parent),
+                        action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
@@ -278,7 +281,8 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     row_text(frame, row, "3D", frame.palette[kMuted]);
     row_gap(row, 4);
     if (rename_in_row(frame, row, RenameKind::Sketch3d, id.bytes(), 120, name, {}, [&](const std::string& n) {
-            if (state.active_session().part.sketches_3d.contains(id)) undo_rename_3d_sketch(state.active_session().part_history, state.active_session().part, id, n);
+            if (state.active_session().part.sketches_3d.contains(id))
+                undo_rename_3d_sketch(state.active_session().part_history, state.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;
@@ -304,8 +308,9 @@ void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::SheetMetal);
     row_text(frame, row, "Sheet-Metal", frame.palette[kText]);
-    set_hover(row, sheet_metal_summary_text(state.active_session().part.sheet_params, state.active_session().part.units) +
-                       "\nRight-click to edit the sheet-metal parameters");
+    set_hover(row,
+              sheet_metal_summary_text(state.active_session().part.sheet_params, state.active_session().part.units) +
+                  "\nRight-click to edit the sheet-metal parameters");
     bool edit = false;
     if (begin_row_menu(frame, row, "sheet-metal", std::nullopt)) {
         sheet_metal_folder_menu(frame.ctx, ConstPartContext{state}, edit);
@@ -395,11 +400,13 @@ void feature_history(TreeFrame& frame, AppState& state) {
     for (std::size_t j = 0; j < ids.size(); ++j) {
         if (j > last_shown) break;
         if (j == facts.rollback) rollback_bar(frame, state.active_session());
-        if (j >= state.active_session().part.features.size() || state.active_session().part.features[j].id != ids[j]) break;  // the history changed
+        if (j >= state.active_session().part.features.size() || state.active_session().part.features[j].id != ids[j])
+            break;  // the history changed
         if (facts.sheet_metal_base == j && filter_text_matches(tree.filter_text, "Sheet-Metal"))
             sheet_metal_row(frame, state, ids[j]);
         const FeatureNode& node = state.active_session().part.features[j];
-        const bool selected = tree_item_selected(state.active_session().selection, TreeKeyKind::Feature, node.id.bytes());
+        const bool selected =
+            tree_item_selected(state.active_session().selection, TreeKeyKind::Feature, node.id.bytes());
         const bool renaming = tree.rename_slot(RenameKind::Feature).id == node.id.bytes();
         if (!filter_text_matches(tree.filter_text, node.name) && !selected && !renaming) continue;
         feature_row(frame, state, facts, j);

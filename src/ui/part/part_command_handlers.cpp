@@ -44,7 +44,8 @@ void open_new_configuration(AppState& state) {
     state.part_mode->tree.tab = 1;
     state.part_mode->tree.new_configuration_open = true;
     state.part_mode->tree.new_configuration_name.clear();
-    if (state.active_session().editor_mode == EditorMode::Assembly) component_session(state.active_session()).configuration_name_input.clear();
+    if (state.active_session().editor_mode == EditorMode::Assembly)
+        component_session(state.active_session()).configuration_name_input.clear();
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ void leave_sketch_unrecorded(AppState& state) {
     state.active_session().sketch_entry.sketch_from_feature.reset();
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().active_sketch.reset();
-    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt)) state.active_session().camera.projection = *saved;
+    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+        state.active_session().camera.projection = *saved;
 }
 
 // Part mode with the sketch alone selected, as a page on it expects.
@@ -105,7 +106,8 @@ void part_mode_selecting(AppState& state, const SketchId& sketch) {
 
 // Opens the sketch for the positions of holes, without turning the view.
 void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& origin) {
-    if (state.active_session().editor_mode != EditorMode::Sketch) state.active_session().sketch_entry.saved_projection = state.active_session().camera.projection;
+    if (state.active_session().editor_mode != EditorMode::Sketch)
+        state.active_session().sketch_entry.saved_projection = state.active_session().camera.projection;
     reset_sketch_tool_state(SketchContext{state});
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;
@@ -113,7 +115,8 @@ void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& 
     state.active_session().hovered.reset();
     state.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
     // Centres already placed are there to be dragged: the Point tool would take the drag as a click.
-    if (count_sketch_points(state.active_session().part, sketch) == 0) set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
+    if (count_sketch_points(state.active_session().part, sketch) == 0)
+        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
 }
 
 // Enters the sketch again for the user to finish the profile the feature needs.
@@ -138,7 +141,8 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
     } else {
         // A cut drawn on a model face goes into the material behind the face, away from its
         // outward normal; on a standard plane the sketch's own normal is the natural side.
-        const bool on_face = std::holds_alternative<plane_ref::Face>(state.active_session().part.sketches.at(sketch).plane.as_variant());
+        const bool on_face =
+            std::holds_alternative<plane_ref::Face>(state.active_session().part.sketches.at(sketch).plane.as_variant());
         ExtrudeCut cut;
         cut.sketch = sketch;
         cut.distance = 10.0;
@@ -200,7 +204,9 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
             break;
         default: return false;
     }
-    if (auto resolved = plane_for_plane_ref(state.active_session().part, state.active_session().rebuild_result.feature_results, *plane); !resolved) {
+    if (auto resolved = plane_for_plane_ref(state.active_session().part,
+                                            state.active_session().rebuild_result.feature_results, *plane);
+        !resolved) {
         state.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return false;
     }
@@ -257,7 +263,8 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         state.part_mode->hole_positions_step = false;
         set_pick_filter(SketchContext{state}, PickFilter::Faces);
         state.part_mode->tree.scroll_to_key.reset();
-        const bool sketch_selected = !state.active_session().selection.empty() && state.active_session().selection.front().kind == SelectionKind::Sketch;
+        const bool sketch_selected = !state.active_session().selection.empty() &&
+                                     state.active_session().selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(state) && !sketch_selected)
             state.status_text = hole_wizard_face_prompt(state.part_mode->hole_wizard);
         return true;
@@ -366,7 +373,8 @@ bool create_profile_sketch(AppState& state) {
         case SelectionKind::Feature: {
             if (hole || !reference_plane_feature(state.active_session(), item)) return false;
             const PlaneRef plane = plane_ref::Datum{FeatureId(item.id)};
-            if (auto resolved = plane_for_plane_ref(state.active_session().part, state.active_session().rebuild_result.feature_results, plane);
+            if (auto resolved = plane_for_plane_ref(state.active_session().part,
+                                                    state.active_session().rebuild_result.feature_results, plane);
                 !resolved) {
                 state.status_text = "Cannot start profile: " + resolved.error().to_string();
                 return false;
@@ -472,7 +480,8 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
         state.status_text = "This feature source sketch is already being edited";
         return true;
     }
-    if (state.active_session().editor_mode == EditorMode::Sketch || state.active_session().editor_mode == EditorMode::Sketch3d) {
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d) {
         state.status_text = "Exit the current sketch before editing another feature's source";
         return false;
     }

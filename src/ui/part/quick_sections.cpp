@@ -79,7 +79,8 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
     // Shell: a Shell preview on show follows the wall thickness and the faces as they change.
     const Shell shell{refs, state.active_session().tool_memory.shell_thickness_mm, false};
-    if (new_feature_preview_live(state.active_session()) && std::holds_alternative<Shell>(state.active_session().preview_source->definition) &&
+    if (new_feature_preview_live(state.active_session()) &&
+        std::holds_alternative<Shell>(state.active_session().preview_source->definition) &&
         state.active_session().preview_source->definition != FeatureDef(shell))
         preview_new_feature(PartContext{state}, shell);
     ImGui::PushID("shell");
@@ -97,7 +98,8 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
     spaced_separator();
     label(ctx, "Draft (taper) the same face(s):");
-    pm_angle_row(ctx, "Angle", state.active_session().tool_memory.draft_angle_deg, -kDraftAngleLimitDeg, kDraftAngleLimitDeg);
+    pm_angle_row(ctx, "Angle", state.active_session().tool_memory.draft_angle_deg, -kDraftAngleLimitDeg,
+                 kDraftAngleLimitDeg);
     weak_label(ctx, "Neutral plane: Top Plane (pull +Z). Pick another in the Draft feature page.");
     const Draft draft{.faces = refs,
                       .pull_direction = {0, 0, 1},
@@ -187,7 +189,9 @@ bool create_edge_axis(PartContext state, const SelectionItem& edge) {
 // ---- the face section -----------------------------------------------------------------------
 
 void face_section(UiContext& ctx, AppState& state) {
-    if (state.active_session().selection.empty() || state.active_session().selection.front().kind != SelectionKind::Face) return;
+    if (state.active_session().selection.empty() ||
+        state.active_session().selection.front().kind != SelectionKind::Face)
+        return;
     // The clicks below may change the selection; the section works on the frame's copy.
     const SelectionItem first = state.active_session().selection.front();
     const std::vector<SelectionItem> faces = items_of_kind(state.active_session().selection, SelectionKind::Face);
@@ -202,7 +206,8 @@ void face_section(UiContext& ctx, AppState& state) {
         spaced_separator();
     }
 
-    pm_positive_length_row(ctx, "Wall thickness", state.active_session().tool_memory.shell_thickness_mm, state.active_session().part.units);
+    pm_positive_length_row(ctx, "Wall thickness", state.active_session().tool_memory.shell_thickness_mm,
+                           state.active_session().part.units);
     const std::vector<GeometryRef> refs = selection_to_face_refs(state.active_session(), faces);
     if (refs.empty()) {
         weak_label(ctx, "No valid faces selected");
@@ -288,7 +293,8 @@ void helix_section(UiContext& ctx, AppState& state) {
     // The preview follows the values while they change; an unchanged helix asks for nothing, and
     // one dismissed with Cancel stays hidden until a value changes.
     const Helix helix = helix_section_definition(ConstPartContext{state});
-    if (!new_feature_preview_live(state.active_session()) || state.active_session().preview_source->definition != FeatureDef(helix))
+    if (!new_feature_preview_live(state.active_session()) ||
+        state.active_session().preview_source->definition != FeatureDef(helix))
         offer_feature_preview(PartContext{state}, helix);
     ImGui::PushID("helix");
     if (button(ctx, "Create Helix").clicked) {

@@ -244,8 +244,9 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
     }
     ImGui::PopID();
 
-    const std::vector<SketchRow> sketches =
-        unused_closed_sketches(sketch_rows_with_labels(sketch_tree_order(state.active_session().part), state.active_session().part), state.active_session().part);
+    const std::vector<SketchRow> sketches = unused_closed_sketches(
+        sketch_rows_with_labels(sketch_tree_order(state.active_session().part), state.active_session().part),
+        state.active_session().part);
     if (!sketches.empty()) {
         ImGui::Dummy(ImVec2(0, 8));
         label(ctx, "Or use a closed sketch", kHeadingStyle);

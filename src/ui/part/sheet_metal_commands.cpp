@@ -325,7 +325,8 @@ void cmd_begin_jog(AppState& state) {
                               begin_jog_feature);
         return;
     }
-    const auto sketch = has_sheet_body(state.active_session()) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
+    const auto sketch =
+        has_sheet_body(state.active_session()) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
     if (!sketch) {
         state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
         state.part_mode->tree.scroll_to_key.reset();

@@ -268,8 +268,12 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
                 select_sheet_metal_gauge(PartContext{state}, *picked);
             break;
         }
-        case SheetTableKind::BendAllowance: bend_allowance_grid(ctx, state.active_session().part.bend_allowance_table); break;
-        case SheetTableKind::BendDeduction: bend_deduction_grid(ctx, state.active_session().part.bend_deduction_table); break;
+        case SheetTableKind::BendAllowance:
+            bend_allowance_grid(ctx, state.active_session().part.bend_allowance_table);
+            break;
+        case SheetTableKind::BendDeduction:
+            bend_deduction_grid(ctx, state.active_session().part.bend_deduction_table);
+            break;
     }
 }
 

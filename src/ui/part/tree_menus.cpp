@@ -463,7 +463,8 @@ bool open_sketch_from_tree(AppState& state, const SketchId& sketch, const std::o
 namespace {
 
 void delete_from_row(AppState& state, const std::string& name, const DeleteTarget& target) {
-    if (state.active_session().editor_mode == EditorMode::Sketch || state.active_session().editor_mode == EditorMode::Sketch3d) {
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d) {
         state.status_text = "Cannot delete " + name + ": " + std::string(kExitSketchBeforeDeleting);
         return;
     }

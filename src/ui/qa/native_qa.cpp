@@ -176,7 +176,8 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
         // The run's own set-up, not a user's input: it goes past a prompt already up (Crash
         // Recovery offered at start), which holds only what the user does.
         execute_app_command(state, command::open_recent(0));
-        if (!state.active_session().file_path || !same_path_lexically(*state.active_session().file_path, *config.fixture))
+        if (!state.active_session().file_path ||
+            !same_path_lexically(*state.active_session().file_path, *config.fixture))
             return std::unexpected("open native saved-part fixture through production open path: " + state.status_text);
         // A save of the opened part never writes over the fixture.
         state.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";

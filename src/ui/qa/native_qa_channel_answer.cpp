@@ -80,8 +80,9 @@ QaAnswer qa_answer_summary(const AppState& state) {
     if (const auto path = tab_primary_path(state.active_session())) a.file_path = lossy_path_text(*path);
     a.dirty = session_has_unsaved_changes(state.active_session());
     // The counter of the document the editor shows: the assembly's history in assembly mode.
-    a.edit_counter = state.active_session().editor_mode == EditorMode::Assembly ? state.active_session().assembly_history.change_counter
-                                                               : state.active_session().part_history.change_counter;
+    a.edit_counter = state.active_session().editor_mode == EditorMode::Assembly
+                         ? state.active_session().assembly_history.change_counter
+                         : state.active_session().part_history.change_counter;
     a.feature_count = state.active_session().part.features.size();
     std::set<FeatureId> failed;
     for (const auto& m : state.active_session().rebuild_errors) failed.insert(m.feature);

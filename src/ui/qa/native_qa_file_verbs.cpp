@@ -221,7 +221,8 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Open& request) {
 
     if (dirty) {
         open_document_file(state, path, false);
-        if (active_document_is_dirty(state.active_session())) return std::unexpected("open failed: " + state.status_text);
+        if (active_document_is_dirty(state.active_session()))
+            return std::unexpected("open failed: " + state.status_text);
     } else {
         open_or_activate_files(state, path, false);
     }

@@ -214,7 +214,8 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
         !file_dialog_armed(FileDialogContext{cx.state}, platform::DialogKind::Open) &&
         !file_dialog_armed(FileDialogContext{cx.state}, platform::DialogKind::Save)) {
         const auto titles = file_dialog_command_titles(build_palette_entries(cx.state));
-        if (auto refusal = qa_click_name_guard(request.target.text, titles, active_file_below_temp_root(cx.state.active_session()))) {
+        if (auto refusal = qa_click_name_guard(request.target.text, titles,
+                                               active_file_below_temp_root(cx.state.active_session()))) {
             return std::unexpected(*refusal);
         }
     }

@@ -128,7 +128,8 @@ std::expected<QaStep, std::string> qa_mate_entities_verb(QaVerbContext& cx, cons
 std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const UiQaBounds& viewport,
                                                         const qa::ProjectCircle& request) {
     const ScreenEdges edges{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
-    const auto circle = project_circle(cx.state.active_session().camera, edges, request.center, request.normal, request.radius, 720);
+    const auto circle =
+        project_circle(cx.state.active_session().camera, edges, request.center, request.normal, request.radius, 720);
     if (!circle) return std::unexpected(circle.error());
     const double p = cx.ui.input().pixels_per_point();
     using json::JsonValue;
@@ -152,12 +153,14 @@ std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const
 
 std::expected<QaStep, std::string> qa_rollback_bar_verb(QaVerbContext& cx, const qa::RollbackBar& request) {
     AppState& state = cx.state;
-    if (state.active_session().editor_mode != EditorMode::Part) return std::unexpected(std::string("rollback_bar needs Part mode"));
+    if (state.active_session().editor_mode != EditorMode::Part)
+        return std::unexpected(std::string("rollback_bar needs Part mode"));
     const std::size_t features = state.active_session().part.features.size();
     if (request.index && *request.index > features) {
         return std::unexpected(fmt::format("rollback_bar: index {} is past the {} features", *request.index, features));
     }
-    move_rollback_bar(state.active_session(), request.index ? std::optional<std::size_t>(*request.index) : std::nullopt);
+    move_rollback_bar(state.active_session(),
+                      request.index ? std::optional<std::size_t>(*request.index) : std::nullopt);
     cx.command.outcome.note = "AppState::set_rollback_index, the rollback bar's drag path";
     return QaStep::settle({.kind = SettleThen::Kind::Rollback, .target = 0, .expected = {}, .component = {}});
 }

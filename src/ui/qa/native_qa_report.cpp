@@ -277,7 +277,8 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"fastener", false},
         {"delete_confirmation", state.pending_delete.has_value()},
         {"customize", state.customize.open},
-        {"named_view", !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
+        {"named_view",
+         !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
         {"whats_wrong", state.whats_wrong_open},
         {"measure", state.measure_tool_active},
     }};

@@ -245,8 +245,9 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         // the user is asked whether to read it again.
         const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
         if (file_changed_on_disk(state.active_session(), kind, path))
-            state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.active_session().id,
-                                                          tab_that_wrote_file(state, state.active_session(), path)};
+            state.file_changed_prompt =
+                FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.active_session().id,
+                                  tab_that_wrote_file(state, state.active_session(), path)};
         return;
     }
     const PreparedTab prepared = prepare_tab_for_open(state, path);

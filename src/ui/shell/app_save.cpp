@@ -151,7 +151,8 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
         return std::unexpected(
-            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state.active_session(), DocumentKind::Drawing, target)});
+            SaveError{SaveError::Kind::Held,
+                      hold_save_over_changed_file(state, state.active_session(), DocumentKind::Drawing, target)});
     remember_drawing_file(state.active_session(), target, saved->stamp, std::move(sheets), KnownBy::Writing);
     const std::optional<std::filesystem::path> before = drawing_path_of(state.active_session());
     if (before && !same_path_lexically(*before, target)) {
@@ -198,8 +199,8 @@ void report_save_failure(AppState& state, const SaveError& error) {
 void start_assembly_save(AppState& state, const std::filesystem::path& target, std::string old_name,
                          std::optional<RebasedAssembly> rebased) {
     finish_assembly_save(state, true);
-    auto copy =
-        std::make_shared<const AssemblyDoc>(rebased ? rebased->assembly : clone_assembly_document(state.active_session().assembly));
+    auto copy = std::make_shared<const AssemblyDoc>(rebased ? rebased->assembly
+                                                            : clone_assembly_document(state.active_session().assembly));
     auto pending = std::make_unique<PendingAssemblySave>();
     pending->written = copy;
     pending->target = target;
@@ -215,7 +216,8 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
     pending->write = BackgroundJob<std::expected<CheckedSave, CadError>>::start(
         "assembly-save",
         [copy, target, guard = state.active_session().autosave_guard,
-         may_replace = assembly_replace_check(state.active_session(), target, copy)]() -> std::expected<CheckedSave, CadError> {
+         may_replace =
+             assembly_replace_check(state.active_session(), target, copy)]() -> std::expected<CheckedSave, CadError> {
             auto text = serialize_assembly_file(*copy);
             if (!text) return std::unexpected(std::move(text.error()));
             return write_tab_file(*guard, *text, target, may_replace);
@@ -268,7 +270,8 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
-    if (state.active_session().editor_mode == EditorMode::Assembly && component_move_in_progress(state.active_session()))
+    if (state.active_session().editor_mode == EditorMode::Assembly &&
+        component_move_in_progress(state.active_session()))
         return std::unexpected(refusal("Finish or cancel the component move before saving"));
     const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
     if (target.empty()) {
@@ -283,7 +286,8 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.
-    std::string& name = kind == DocumentKind::Assembly ? state.active_session().assembly.meta.name : state.active_session().part.meta.name;
+    std::string& name = kind == DocumentKind::Assembly ? state.active_session().assembly.meta.name
+                                                       : state.active_session().part.meta.name;
     const std::string old_name = name;
     if (auto from_file = document_name_from_file(absolute)) name = std::move(*from_file);
 
@@ -299,8 +303,8 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (!saved || saved->held) name = old_name;
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
-        return std::unexpected(
-            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state.active_session(), kind, absolute)});
+        return std::unexpected(SaveError{SaveError::Kind::Held,
+                                         hold_save_over_changed_file(state, state.active_session(), kind, absolute)});
     if (rebased) adopt_rebased_assembly(state.active_session(), std::move(*rebased));
     if (name != old_name) keep_name_in_history(state.active_session(), kind);
     record_save_success(state, kind, absolute, saved->stamp);
@@ -345,7 +349,9 @@ bool finish_session_assembly_save(AppState& state, DocumentSession& session, boo
 
 }  // namespace
 
-bool finish_assembly_save(AppState& state, bool wait) { return finish_session_assembly_save(state, state.active_session(), wait); }
+bool finish_assembly_save(AppState& state, bool wait) {
+    return finish_session_assembly_save(state, state.active_session(), wait);
+}
 
 void finish_assembly_saves(AppState& state) {
     finish_assembly_save(state);
@@ -370,7 +376,8 @@ void cmd_save_document(AppState& state) {
         return;
     }
     if (!state.active_session().file_path) return cmd_save_document_as(state);
-    if (auto saved = write_document_to_path(state, *state.active_session().file_path); !saved) report_save_failure(state, saved.error());
+    if (auto saved = write_document_to_path(state, *state.active_session().file_path); !saved)
+        report_save_failure(state, saved.error());
 }
 
 void cmd_save_document_as(AppState& state) {
@@ -389,7 +396,8 @@ void cmd_save_document_as(AppState& state) {
     } else {
         request.filters.push_back({"CAD Part", {"cadpart"}});
     }
-    request.default_file_name = active_document_title(state.active_session()) + "." + std::string(document_extension(kind));
+    request.default_file_name =
+        active_document_title(state.active_session()) + "." + std::string(document_extension(kind));
     auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
@@ -402,7 +410,9 @@ void cmd_save_document_as(AppState& state) {
 void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
     if (!state.file_changed_prompt) return;
     const FileChangedPrompt prompt = *std::exchange(state.file_changed_prompt, std::nullopt);
-    if (!activate_session(state, prompt.session_id) || document_kind_of_mode(state.active_session().editor_mode) != prompt.kind) return;
+    if (!activate_session(state, prompt.session_id) ||
+        document_kind_of_mode(state.active_session().editor_mode) != prompt.kind)
+        return;
     const std::string shown = prompt.path.string();
     switch (choice) {
         case FileChangedChoice::Overwrite:

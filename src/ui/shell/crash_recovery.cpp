@@ -102,7 +102,8 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     reset_rebuild_state(state);
     if (recovered.kind == DocumentKind::Part) request_rebuild(state.active_session());
     state.active_session().fit_view_after_rebuild = false;
-    if (recovered.kind == DocumentKind::Drawing) enter_drawing_state(state.active_session(), std::move(recovered.drawing), drawing_path);
+    if (recovered.kind == DocumentKind::Drawing)
+        enter_drawing_state(state.active_session(), std::move(recovered.drawing), drawing_path);
     // Marked before the discard, so that the discard keeps the file the document came from.
     state.active_session().restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
     discard_autosave_backup(state.active_session(), kAllKinds);

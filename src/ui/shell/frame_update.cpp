@@ -220,7 +220,8 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
 
     // The title, sent only when it changed; a test-mode window keeps the title it opened with.
     if (!app.test_mode || !app.test_mode->keeps_window_title()) {
-        if (auto title = title_to_send(app.last_window_title, window_title(state.active_session()))) window.set_title(*title);
+        if (auto title = title_to_send(app.last_window_title, window_title(state.active_session())))
+            window.set_title(*title);
     }
 
     // Prompts, then the commands queued by earlier frames.

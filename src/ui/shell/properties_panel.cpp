@@ -60,8 +60,10 @@ bool empty_part(const DocumentSession& state) {
 // The head from its separator on: the sketch parts in sketch mode, then the document properties.
 void head_rest(UiContext& ctx, AppState& state) {
     separator();
-    const bool sketching = state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch.has_value();
-    if (sketching) sketch_status_summary(ctx, state.active_session().part.sketches, *state.active_session().active_sketch);
+    const bool sketching =
+        state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch.has_value();
+    if (sketching)
+        sketch_status_summary(ctx, state.active_session().part.sketches, *state.active_session().active_sketch);
     sketch_entity_properties(ctx, SketchContext{state});
     // The relations panel may leave sketch mode or drop the sketch; it checks its sketch itself.
     if (sketching) sketch_relations_panel(ctx, SketchContext{state}, *state.active_session().active_sketch);
@@ -74,8 +76,8 @@ void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) 
         sketch_3d_summary(ctx, state, item);
         return;
     }
-    const bool editing_this =
-        state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch && *state.active_session().active_sketch == id;
+    const bool editing_this = state.active_session().editor_mode == EditorMode::Sketch &&
+                              state.active_session().active_sketch && *state.active_session().active_sketch == id;
     if (!editing_this) {
         sketch_status_summary(ctx, state.active_session().part.sketches, id);
         separator();
@@ -110,7 +112,8 @@ void selection_section(UiContext& ctx, AppState& state) {
     if (state.active_session().selection.empty()) {
         // A quick section's preview outlives the selection it was made from; the helix section
         // keeps its own.
-        if (state.active_session().editor_mode == EditorMode::Part && state.active_session().preview_source && !state.part_mode->helix_mode)
+        if (state.active_session().editor_mode == EditorMode::Part && state.active_session().preview_source &&
+            !state.part_mode->helix_mode)
             close_feature_command(PartContext{state});
         if (state.part_mode->helix_mode) helix_section(ctx, state);
         return;
@@ -126,7 +129,8 @@ void selection_section(UiContext& ctx, AppState& state) {
             reference_point_cs_page(ctx, state);
             return;
         case SelectionKind::Vertex:
-            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies, first));
+            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                              first));
             reference_axis_page(ctx, state);
             reference_point_cs_page(ctx, state);
             return;
@@ -141,7 +145,8 @@ void selection_section(UiContext& ctx, AppState& state) {
             return;
         case SelectionKind::Body:
         case SelectionKind::ReferencePlane:
-            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies, first));
+            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                              first));
             return;
         case SelectionKind::None: return;
     }

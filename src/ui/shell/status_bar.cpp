@@ -289,7 +289,8 @@ std::optional<std::string> hole_centers_placed_line(const AppState& state) {
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
     std::vector<ModeStatusLine> lines;
     const bool part_mode = state.active_session().editor_mode == EditorMode::Part;
-    if (part_mode || state.active_session().editor_mode == EditorMode::Assembly) lines.push_back({status_selection_text(state.active_session())});
+    if (part_mode || state.active_session().editor_mode == EditorMode::Assembly)
+        lines.push_back({status_selection_text(state.active_session())});
     StatusLine status = status_message_line(ConstPartContext{state}, snapshot);
     if (!status.text.empty()) {
         lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});

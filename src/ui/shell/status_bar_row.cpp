@@ -81,8 +81,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     const float units_width = status_icon_button_width(ctx, units);
     // The estimate counts the bare texts (the banner's, not its button); the 64 points stand for
     // the pill's margins, the icon, the separators and the spacing.
-    const float estimate =
-        status_text_width(ctx, editing_banner_text(state.active_session())) + work_width + status_text_width(ctx, units) + 64.0f;
+    const float estimate = status_text_width(ctx, editing_banner_text(state.active_session())) + work_width +
+                           status_text_width(ctx, units) + 64.0f;
     const float first_width = lines.empty() ? 0.0f : status_text_width(ctx, lines.front().text);
     const float gap = status_row_gap(row.width(), first_width, estimate);
 

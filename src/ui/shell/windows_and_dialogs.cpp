@@ -49,8 +49,8 @@ void help_topic_window(UiContext& ctx, AppState& state) {
     bool open = true;
     PendingCommand chosen;
     if (begin_chrome_window(ctx, title.c_str(), kHelpTopicWindowWidth, open))
-        getting_started_guide(ctx, state.active_session(), kind, guide_button_text(kind), is_command_available(state, command), command,
-                              chosen);
+        getting_started_guide(ctx, state.active_session(), kind, guide_button_text(kind),
+                              is_command_available(state, command), command, chosen);
     end_chrome_window();
     if (!open || chosen) state.help_topic = HelpTopic::None;
     if (chosen) dispatch_app_command(state, *chosen);

@@ -41,7 +41,8 @@ void cmd_import_sketch_dxf(AppState& state) {
         return;
     }
     if (state.active_session().dxf_import) {
-        state.status_text = "Importing DXF " + state.active_session().dxf_import->path.string() + "; wait for it to finish";
+        state.status_text =
+            "Importing DXF " + state.active_session().dxf_import->path.string() + "; wait for it to finish";
         return;
     }
     platform::FileDialogRequest request;

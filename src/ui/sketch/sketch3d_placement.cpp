@@ -109,8 +109,10 @@ void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3
     if (result.cancel) sketch3d_forget_input(input);
     if (result.plane) {
         const auto node = state.active_session().part.sketches_3d.find(sketch);
-        if (node != state.active_session().part.sketches_3d.end() && node->second.sketch.active_plane != *result.plane) {
-            undo_switch_3d_sketch_plane(state.active_session().part_history, state.active_session().part, sketch, *result.plane);
+        if (node != state.active_session().part.sketches_3d.end() &&
+            node->second.sketch.active_plane != *result.plane) {
+            undo_switch_3d_sketch_plane(state.active_session().part_history, state.active_session().part, sketch,
+                                        *result.plane);
             sketch3d_forget_input(input);
         }
     }

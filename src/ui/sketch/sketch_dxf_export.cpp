@@ -27,8 +27,9 @@ std::optional<SketchId> check_sketch_dxf_export(const DocumentSession& state) {
 void cmd_export_sketch_dxf(AppState& state) {
     const std::optional<SketchId> chosen = check_sketch_dxf_export(state.active_session());
     if (!chosen) {
-        const bool stale_sketch_selected = std::ranges::any_of(
-            state.active_session().selection, [](const SelectionItem& item) { return item.kind == SelectionKind::Sketch; });
+        const bool stale_sketch_selected =
+            std::ranges::any_of(state.active_session().selection,
+                                [](const SelectionItem& item) { return item.kind == SelectionKind::Sketch; });
         state.status_text =
             stale_sketch_selected ? "Selected sketch is unavailable" : "Select or activate a sketch to export";
         return;

@@ -137,7 +137,8 @@ bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visi
     if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch3d, sketch)) exit_sketch(state);
     const auto node = state.active_session().part.sketches_3d.find(sketch);
     if (node != state.active_session().part.sketches_3d.end() && node->second.visible != visible)
-        undo_set_3d_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch, visible);
+        undo_set_3d_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch,
+                                      visible);
     return true;
 }
 

@@ -45,7 +45,9 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
         return true;
     }
     const auto& pending = state.part_mode->panel_edit.pending_sheet_metal;
-    if (!pending || state.active_session().part.sheet_bodies.empty() || !is_bend_sketch(state.active_session().part, sketch)) return false;
+    if (!pending || state.active_session().part.sheet_bodies.empty() ||
+        !is_bend_sketch(state.active_session().part, sketch))
+        return false;
     if (*pending == SheetMetalPickKind::SketchedBend) {
         sketch_part_services().begin_sketched_bend_side(state, sketch);
         return true;
@@ -91,7 +93,8 @@ void exit_sketch(AppState& state) {
     sketch_cancel_transient(SketchContext{state});
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(state.active_session().sketch_entry.sketch_from_feature, std::nullopt);
-    const std::optional<NewSketchMark> made = std::exchange(state.active_session().sketch_entry.new_sketch, std::nullopt);
+    const std::optional<NewSketchMark> made =
+        std::exchange(state.active_session().sketch_entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
     if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
@@ -99,7 +102,8 @@ void exit_sketch(AppState& state) {
 
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().active_sketch.reset();
-    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt)) state.active_session().camera.projection = *saved;
+    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+        state.active_session().camera.projection = *saved;
     // A command waiting for this sketch decides about it itself (a cancelled one rolls back).
     const auto left = state.active_session().part.sketches.find(sketch);
     if (!waiting && left != state.active_session().part.sketches.end() &&

@@ -281,8 +281,8 @@ struct BasicSettingsContext {
 
     explicit BasicSettingsContext(Ref<AppState> state);
     template <bool Writer>
-        requires(Const && !Writer)
-    BasicSettingsContext(const BasicSettingsContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
+    requires(Const && !Writer) BasicSettingsContext(
+        const BasicSettingsContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : autosave_interval(context.autosave_interval),
           autosave_enabled(context.autosave_enabled),
           theme(context.theme),

@@ -50,8 +50,8 @@ struct BasicAssemblyContext {
 
     explicit BasicAssemblyContext(Ref<AppState> state);
     template <bool Writer>
-        requires(Const && !Writer)
-    BasicAssemblyContext(const BasicAssemblyContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
+    requires(Const && !Writer) BasicAssemblyContext(
+        const BasicAssemblyContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           status_text(context.status_text),
           viewport_hint(context.viewport_hint),

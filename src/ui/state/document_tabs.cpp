@@ -103,8 +103,8 @@ void abandon_prepared_tab(AppState& state, PreparedTab prepared) {
 void close_active_session(AppState& state) {
     if (state.tabs.size() == 1) {
         {
-            DocumentSession closed =
-                capture_active_session(state, new_document_session(state.services, state.active_session().display_mode));
+            DocumentSession closed = capture_active_session(
+                state, new_document_session(state.services, state.active_session().display_mode));
         }
         retarget_repaint(PartContext{state});
         state.status_text = "New part";

@@ -5,8 +5,8 @@
 // `active_tab`, is live. A background tab's results wait in its own channel until it is live
 // again, and its session keeps the pages, picks and windows that were open over it
 // (parked_tab_commands.h). A switch only moves those and the active index: no session moves,
-// nothing is copied, and no rebuild is requested by a switch. The last tab is never removed: closing it puts a fresh untitled part in its place.
-// Dropping a session stops its worker, releases its shapes and drops what was open over it.
+// nothing is copied, and no rebuild is requested by a switch. The last tab is never removed: closing it puts a fresh
+// untitled part in its place. Dropping a session stops its worker, releases its shapes and drops what was open over it.
 
 #include <cstddef>
 #include <deque>

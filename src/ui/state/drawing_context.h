@@ -10,8 +10,8 @@
 // A context is a few references, passed by value, made explicitly from the application state
 // where drawing mode's frame starts and where a command, the shell or the test mode calls into
 // the wing: `DrawingContext{state}`. `ConstDrawingContext` is the same for the functions that only
-// read, one template over constness with it (context_refs.h); a `DrawingContext` converts to it. A function that needs only the tab takes
-// `DocumentSession&` instead.
+// read, one template over constness with it (context_refs.h); a `DrawingContext` converts to it. A function that needs
+// only the tab takes `DocumentSession&` instead.
 //
 // The tab's drawing is reached through `session.drawing_mode` rather than held: opening or
 // generating a drawing replaces the tab's drawing record.
@@ -49,8 +49,8 @@ struct BasicDrawingContext {
 
     explicit BasicDrawingContext(Ref<AppState> state);
     template <bool Writer>
-        requires(Const && !Writer)
-    BasicDrawingContext(const BasicDrawingContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
+    requires(Const && !Writer) BasicDrawingContext(
+        const BasicDrawingContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           status_text(context.status_text),
           theme(context.theme),

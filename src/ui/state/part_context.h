@@ -59,8 +59,8 @@ struct BasicPartContext {
 
     explicit BasicPartContext(Ref<AppState> state);
     template <bool Writer>
-        requires(Const && !Writer)
-    BasicPartContext(const BasicPartContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
+    requires(Const && !Writer)
+        BasicPartContext(const BasicPartContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           part_mode(context.part_mode),
           status_text(context.status_text),

@@ -39,7 +39,9 @@ const std::optional<SheetParams>& preview_sheet_params(ConstPartContext state) {
 }  // namespace
 
 bool status_line_held(const AppState& state) {
-    if (state.active_session().editor_mode == EditorMode::Sketch || state.active_session().editor_mode == EditorMode::Sketch3d) return true;
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d)
+        return true;
     return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
 }
 
@@ -86,10 +88,12 @@ void request_background_rebuild(AppState& state) {
     request.generation = state.active_session().rebuild_generations.advance();
     request.job = state.active_session().rebuild_generations.job;
     request.deflection = state.active_session().lod_deflection;
-    request.edge_deflection = request_edge_deflection(state.active_session().lod_edge_deflection, state.active_session().lod_deflection);
+    request.edge_deflection =
+        request_edge_deflection(state.active_session().lod_edge_deflection, state.active_session().lod_deflection);
     // A part just taken in shows nothing yet: drafts show it sooner. Later rebuilds keep the
     // meshes on screen until theirs come, with no coarse step between.
-    request.draft_meshes_first = state.active_session().fit_view_after_rebuild && state.active_session().body_mesh_cache.empty();
+    request.draft_meshes_first =
+        state.active_session().fit_view_after_rebuild && state.active_session().body_mesh_cache.empty();
     state.active_session().mesh_refine.reset();
     state.active_session().worker.submit_rebuild_box(std::move(request));
     if (spoke) state.rebuild_keeps_status = true;
@@ -105,7 +109,9 @@ void say_until_rebuilt(AppState& state, std::string text) {
 
 bool stop_running_rebuild(AppState& state) {
     if (!rebuild_outstanding_or_pending(state.active_session())) return false;
-    const std::string step = state.active_session().rebuild_generations.job ? state.active_session().rebuild_generations.job->progress().step : "";
+    const std::string step = state.active_session().rebuild_generations.job
+                                 ? state.active_session().rebuild_generations.job->progress().step
+                                 : "";
     state.active_session().rebuild_pending = false;
     state.active_session().rebuild_generations.give_up();
     state.rebuild_keeps_status = false;

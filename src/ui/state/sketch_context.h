@@ -11,8 +11,8 @@
 // A context is a few references, passed by value. It is made from the application state where
 // sketch mode's frame starts (and where a command, the shell or a test calls into sketch mode),
 // always by name: `SketchContext{state}`. `ConstSketchContext` is the same for the functions that
-// only read, one template over constness with it (context_refs.h); a `SketchContext` converts to it. Functions that switch modes or open files keep the
-// application state.
+// only read, one template over constness with it (context_refs.h); a `SketchContext` converts to it. Functions that
+// switch modes or open files keep the application state.
 //
 // Beside the context's parts (context_refs.h) only forward declarations here, so that any header
 // of the state floor can name the context.
@@ -45,15 +45,15 @@ struct BasicSketchContext {
     Ref<PickFilter> pick_filter;   // AppState::pick_filter
     const ThemeMode& theme;
     const EditTargetHooks& edit_hooks;
-    const bool& command_palette_open;       // AppState::command_palette.open
-    const bool& show_sketches;              // AppState::show_sketches
+    const bool& command_palette_open;           // AppState::command_palette.open
+    const bool& show_sketches;                  // AppState::show_sketches
     Ref<PendingCommandState> pending_commands;  // AppState::pending_commands
-    const double& viewport_aspect;          // AppState::viewport_aspect
+    const double& viewport_aspect;              // AppState::viewport_aspect
 
     explicit BasicSketchContext(Ref<AppState> state);
     template <bool Writer>
-        requires(Const && !Writer)
-    BasicSketchContext(const BasicSketchContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
+    requires(Const && !Writer) BasicSketchContext(
+        const BasicSketchContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           sketch_mode(context.sketch_mode),
           part_mode(context.part_mode),

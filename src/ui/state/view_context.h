@@ -58,8 +58,8 @@ struct BasicViewContext {
 
     explicit BasicViewContext(Ref<AppState> state);
     template <bool Writer>
-        requires(Const && !Writer)
-    BasicViewContext(const BasicViewContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
+    requires(Const && !Writer)
+        BasicViewContext(const BasicViewContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           status_text(context.status_text),
           theme(context.theme),

@@ -21,7 +21,8 @@ namespace cad::ui {
 namespace {
 
 std::string summarised(const AppState& state, std::string_view text) {
-    return state.hooks.selection_summary ? state.hooks.selection_summary(state.active_session().part, text) : std::string(text);
+    return state.hooks.selection_summary ? state.hooks.selection_summary(state.active_session().part, text)
+                                         : std::string(text);
 }
 
 bool quiet_now(const AppState& state) { return status_line_held(state); }
@@ -38,9 +39,12 @@ std::string feature_failure_text(const AppState& state, const FeatureId& feature
 // The line a rebuild leaves. While a sketch is edited its errors name what the sketch feeds and
 // count the rest: one line taken from the sketch leaves most of the part failing for a moment.
 std::optional<std::string> rebuild_report_text(const AppState& state, const RebuildReport& report, bool quiet) {
-    const bool sketching = state.active_session().editor_mode == EditorMode::Sketch || state.active_session().editor_mode == EditorMode::Sketch3d;
+    const bool sketching = state.active_session().editor_mode == EditorMode::Sketch ||
+                           state.active_session().editor_mode == EditorMode::Sketch3d;
     if (sketching && state.active_session().active_sketch) {
-        if (auto line = sketch_edit_rebuild_errors(state.active_session().part, report, *state.active_session().active_sketch)) return line;
+        if (auto line =
+                sketch_edit_rebuild_errors(state.active_session().part, report, *state.active_session().active_sketch))
+            return line;
     }
     return worker_result_messages(state.active_session().part, report, quiet);
 }
@@ -70,7 +74,8 @@ void apply_rebuild(AppState& state, RebuildResult result) {
         if (auto* failed = std::get_if<feature_status::Error>(&item.status)) {
             failed->message = feature_failure_text(state, item.feature, failed->message);
         }
-        if (FeatureNode* node = find_feature(state.active_session().part, item.feature)) node->status = std::move(item.status);
+        if (FeatureNode* node = find_feature(state.active_session().part, item.feature))
+            node->status = std::move(item.status);
     }
     state.active_session().part.features_to_rebuild = std::move(result.stale_features);
     state.active_session().part.sheet_bodies = std::move(result.sheet_bodies);
@@ -106,11 +111,13 @@ void apply_rebuild(AppState& state, RebuildResult result) {
             fitted = state.active_session().camera;
         }
     }
-    if (result.refine_follows) state.active_session().mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
+    if (result.refine_follows)
+        state.active_session().mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
     state.active_session().rebuild_errors.clear();
     for (const FeatureError& e : report.errors)
         state.active_session().rebuild_errors.push_back({e.feature, summarised(state, e.message)});
-    state.active_session().rebuild_messages = named_rebuild_messages(state.active_session().part, report.equation_errors);
+    state.active_session().rebuild_messages =
+        named_rebuild_messages(state.active_session().part, report.equation_errors);
     state.active_session().rebuild_warnings.clear();
     for (const TableMessage& w : report.sheet_metal_warnings) {
         state.active_session().rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
@@ -147,7 +154,8 @@ void apply_rebuild(AppState& state, RebuildResult result) {
 
 // The display meshes of the bodies the applied rebuild showed as drafts take their places.
 void apply_mesh_refine(AppState& state, MeshRefineResult result) {
-    if (!state.active_session().mesh_refine || state.active_session().mesh_refine->generation != result.generation) return;
+    if (!state.active_session().mesh_refine || state.active_session().mesh_refine->generation != result.generation)
+        return;
     const std::optional<Camera> fitted = state.active_session().mesh_refine->fitted;
     state.active_session().mesh_refine.reset();
     PartRebuildResult& kept = state.active_session().rebuild_result;
@@ -161,27 +169,31 @@ void apply_mesh_refine(AppState& state, MeshRefineResult result) {
         state.active_session().body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
     }
     // The fit was made on the drafts' bounds; the view not moved since is fitted to the meshes shown now.
-    if (fitted && state.active_session().camera == *fitted && state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
+    if (fitted && state.active_session().camera == *fitted && state.hooks.fit_view_to_model)
+        state.hooks.fit_view_to_model(state);
     // A section view clipped the drafts.
     if (state.active_session().section_view_enabled) reset_section_clip_cache(state.active_session());
     request_repaint(ConstPartContext{state});
 }
 
 void apply_preview(AppState& state, PreviewResult result) {
-    if (!state.active_session().preview_generations.is_current(result.generation)) return;  // its shape is released here
+    if (!state.active_session().preview_generations.is_current(result.generation))
+        return;  // its shape is released here
     state.active_session().preview_generations.settle(result.generation);
 
     const PreviewTarget target{result.edited_feature.has_value(), result.edited_feature.value_or(FeatureId{})};
-    const bool matches =
-        state.active_session().preview_source &&
-        state.active_session().preview_source->key == feature_preview_key(ConstPartContext{state}, result.feature, target);
+    const bool matches = state.active_session().preview_source &&
+                         state.active_session().preview_source->key ==
+                             feature_preview_key(ConstPartContext{state}, result.feature, target);
 
     std::optional<std::string> error;
     if (result.error) {
-        const FeatureNode* edited = target.existing ? find_feature(state.active_session().part, target.feature) : nullptr;
+        const FeatureNode* edited =
+            target.existing ? find_feature(state.active_session().part, target.feature) : nullptr;
         const FeatureDraft* draft = state.part_mode->draft();
         const std::string name = edited ? edited->name : draft ? draft->name : std::string();
-        error = with_failure_advice(summarised(state, *result.error), name, result.feature, state.active_session().part.units);
+        error = with_failure_advice(summarised(state, *result.error), name, result.feature,
+                                    state.active_session().part.units);
     }
     if (matches) state.active_session().preview_source->error = error;
     std::optional<std::string> shown = error;
@@ -193,8 +205,9 @@ void apply_preview(AppState& state, PreviewResult result) {
     // A mesh comes only of a shape that built; the worker may keep that shape (an edit's preview).
     if (matches && result.mesh) {
         clear_preview_unavailable_status(PartContext{state});
-        state.active_session().preview_display = PreviewDisplay{std::move(result.feature), std::move(result.mesh),
-                                               std::move(result.shape), state.active_session().preview_feature_id, target};
+        state.active_session().preview_display =
+            PreviewDisplay{std::move(result.feature), std::move(result.mesh), std::move(result.shape),
+                           state.active_session().preview_feature_id, target};
     } else if (matches) {
         result.shape.reset();
         state.active_session().preview_display.reset();

@@ -25,7 +25,7 @@ FloatingBar floating_bar_for(const AppState& state) {
         case EditorMode::Sketch3d: return FloatingBar::FinishSketch;
         case EditorMode::Part:
             return hooks.in_context_part && hooks.in_context_part(state.active_session()) ? FloatingBar::ExitEditPart
-                                                                         : FloatingBar::None;
+                                                                                          : FloatingBar::None;
         case EditorMode::Drawing: return FloatingBar::None;
     }
     return FloatingBar::None;
@@ -57,7 +57,8 @@ bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
             break;
         }
         case FloatingBar::ExitEditPart: {
-            const std::string part = state.hooks.overlays.in_context_part(state.active_session()).value_or(std::string());
+            const std::string part =
+                state.hooks.overlays.in_context_part(state.active_session()).value_or(std::string());
             bool clicked = false;
             r = show_floating_overlay(ctx, {"##exit_edit_part_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
                                       OverlayFrame::Popup,

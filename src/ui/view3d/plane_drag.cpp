@@ -206,7 +206,8 @@ bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, 
         if (!state.plane_drag) return false;  // refused while a feature is edited
     }
     if (in.pointer) {
-        const Ray ray = screen_ray(state.active_session().camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);
+        const Ray ray =
+            screen_ray(state.active_session().camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);
         const Plane& source = state.plane_drag->source;
         // A ray along the normal leaves the last offset in place.
         if (auto offset = plane_drag_offset(ray, source.x_axis, source.y_axis, source.origin))

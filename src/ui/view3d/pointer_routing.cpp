@@ -49,11 +49,13 @@ void project_geometry_click(AppState& state, std::span<const SceneInstance> inst
                             const PartPointerInput& in) {
     std::vector<SelectionItem> items;
     if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) items.push_back(*item);
-    project_geometry_pick(PartContext{state}, items, in.shift, in.ctrl, state.active_session().sketch_mode->project_geometry->mode == 1);
+    project_geometry_pick(PartContext{state}, items, in.shift, in.ctrl,
+                          state.active_session().sketch_mode->project_geometry->mode == 1);
 }
 
 void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
-    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().sketch_mode->project_geometry) {
+    if (state.active_session().editor_mode == EditorMode::Sketch &&
+        state.active_session().sketch_mode->project_geometry) {
         project_geometry_click(state, instances, at, in);
         return;
     }
@@ -73,7 +75,8 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     // waiting for its edge or sketch.
     if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
-    const std::optional<PickHit> hit = face_hit_at(instances, state.active_session().camera, at.x, at.y, in.view_size.x, in.view_size.y);
+    const std::optional<PickHit> hit =
+        face_hit_at(instances, state.active_session().camera, at.x, at.y, in.view_size.x, in.view_size.y);
     if (!hit || hit->key != items.front().id || hit->index != items.front().index) return;
     state.active_session().last_face_pick = hit;
     // An open Jog or Sketched Bend takes a plain face click as the side of the sheet that stays.

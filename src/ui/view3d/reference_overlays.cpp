@@ -101,17 +101,20 @@ void draw_reference_overlays(Painter& painter, const AppState& state, const Rect
         if (auto preview = hooks.reference_geometry_preview(ConstPartContext{state}))
             paint_reference_geometry_preview(painter, state.active_session().camera, viewport, *preview, dark);
     }
-    if (state.active_session().editor_mode != EditorMode::Assembly && state.active_session().editor_mode != EditorMode::Drawing) {
+    if (state.active_session().editor_mode != EditorMode::Assembly &&
+        state.active_session().editor_mode != EditorMode::Drawing) {
         for (const FeatureNode& node : state.active_session().part.features) {
             if (node.suppressed || !std::holds_alternative<CoordinateSystem>(node.def) ||
                 !is_datum_visible(state.active_session().part, node.id))
                 continue;
-            if (auto shown = reference_frame_overlay(node, state.active_session().rebuild_result.feature_results, state.active_session().selection))
+            if (auto shown = reference_frame_overlay(node, state.active_session().rebuild_result.feature_results,
+                                                     state.active_session().selection))
                 paint_coordinate_triad(painter, state.active_session().camera, viewport, shown->frame);
         }
     }
     viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, state);
-    if (state.active_session().editor_mode == EditorMode::Assembly && hooks.move_triad) hooks.move_triad(painter, state.active_session(), viewport);
+    if (state.active_session().editor_mode == EditorMode::Assembly && hooks.move_triad)
+        hooks.move_triad(painter, state.active_session(), viewport);
 }
 
 }  // namespace cad::ui

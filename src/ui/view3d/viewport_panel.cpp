@@ -497,14 +497,16 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                                     state.plane_drag.has_value() || state.part_mode->feature_drag.has_value();
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
-    nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.active_session().sketch_mode->drag_entities.has_value() ||
+    nav.interaction_holds_pointer = nav.interaction_holds_pointer ||
+                                    state.active_session().sketch_mode->drag_entities.has_value() ||
                                     state.active_session().sketch_mode->box_select_active != 0;
     nav.sketch_tool_active = state.active_session().active_tool != SketchTool::Select;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.active_session().camera, step, rect.size());
     // A sketch drag that can move nothing leaves its reason on the status line.
-    const bool held_still = state.active_session().sketch_mode->drag_entities && state.active_session().sketch_mode->drag_held_still;
+    const bool held_still =
+        state.active_session().sketch_mode->drag_entities && state.active_session().sketch_mode->drag_held_still;
     if (!held_still) update_activity_status(state.status_text, step.activity);
     if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
 
@@ -518,12 +520,14 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
 
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
-    ViewportScene scene =
-        state.active_session().editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(ConstViewContext{state});
+    ViewportScene scene = state.active_session().editor_mode == EditorMode::Assembly
+                              ? ViewportScene{}
+                              : part_viewport_scene(ConstViewContext{state});
     frame.activity = step.activity;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.active_session().editor_mode == EditorMode::Part ||
-                             (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().sketch_mode->project_geometry);
+                             (state.active_session().editor_mode == EditorMode::Sketch &&
+                              state.active_session().sketch_mode->project_geometry);
     if (picks_model) {
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();
@@ -582,15 +586,19 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         const std::optional<SelectionItem> hovered_before = state.active_session().hovered;
         const EditorMode mode_before = state.active_session().editor_mode;
         route_part_pointer(state, scene.instances, part_pointer);
-        frame.opened_sketch = mode_before != EditorMode::Sketch && state.active_session().editor_mode == EditorMode::Sketch;
-        const bool same_hover = hovered_before.has_value() == state.active_session().hovered.has_value() &&
-                                (!hovered_before || same_selection_item(*hovered_before, *state.active_session().hovered));
-        const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
-                                               state.active_session().selection.begin(), state.active_session().selection.end(), same_selection_item);
+        frame.opened_sketch =
+            mode_before != EditorMode::Sketch && state.active_session().editor_mode == EditorMode::Sketch;
+        const bool same_hover =
+            hovered_before.has_value() == state.active_session().hovered.has_value() &&
+            (!hovered_before || same_selection_item(*hovered_before, *state.active_session().hovered));
+        const bool same_selection =
+            std::equal(selection_before.begin(), selection_before.end(), state.active_session().selection.begin(),
+                       state.active_session().selection.end(), same_selection_item);
         if (!same_hover || !same_selection) scene = part_viewport_scene(ConstViewContext{state});
         // A right-click on a face opens its menu; the menu acts after it was drawn.
         std::optional<SelectionItem> menu_face;
-        if (response.secondary_clicked && state.active_session().hovered && state.active_session().hovered->kind == SelectionKind::Face)
+        if (response.secondary_clicked && state.active_session().hovered &&
+            state.active_session().hovered->kind == SelectionKind::Face)
             menu_face = state.active_session().hovered;
         viewport_face_menu(ctx, state, menu_face);
     } else {
@@ -603,8 +611,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
 
     // 21-22. The scene, handed to the renderer, with the shown planes behind the solids they cross.
     const std::vector<ScenePlane> planes = reference_plane_scene(ConstViewContext{state});
-    add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.active_session().camera,
-                          state.active_session().display_mode, viewport_appearance(dark), planes);
+    add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene,
+                          state.active_session().camera, state.active_session().display_mode, viewport_appearance(dark),
+                          planes);
     note_model_on_screen(state.active_session(), ctx, scene);
     if (state.box_selection.active) {
         DrawListPainter painter(ctx, draw);
@@ -620,7 +629,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         DrawListPainter painter(ctx, draw);
         viewport_mode(state.active_session().editor_mode).paint(frame, painter);
     }
-    if (state.active_session().editor_mode != EditorMode::Assembly) request_lod_retessellation(state.active_session(), rect.height());
+    if (state.active_session().editor_mode != EditorMode::Assembly)
+        request_lod_retessellation(state.active_session(), rect.height());
     {
         DrawListPainter painter(ctx, draw);
         view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
@@ -636,8 +646,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || state.active_session().camera.animation || response.dragged || state.box_selection.active || state.plane_drag ||
-        state.part_mode->feature_drag || state.active_session().section_drag_active)
+    if (animating || state.active_session().camera.animation || response.dragged || state.box_selection.active ||
+        state.plane_drag || state.part_mode->feature_drag || state.active_session().section_drag_active)
         ctx.request_repaint();
     return response;
 }

@@ -153,7 +153,8 @@ FitBox visible_model_box(const AppState& state) {
     // The sketches that count: the one being edited, and the visible ones while sketches are
     // shown.
     for (const auto& [id, node] : state.active_session().part.sketches) {
-        const bool active = state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch == id;
+        const bool active =
+            state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch == id;
         if (sketch_shown(ConstViewContext{state}, id)) add_sketch(box, state.active_session(), id, node);
         // Unfinished input and previews of the edited sketch are framed too.
         if (active) {
@@ -168,7 +169,8 @@ FitBox visible_model_box(const AppState& state) {
     for (const auto& [id, node] : state.active_session().part.sketches_3d)
         if (sketch_shown(ConstViewContext{state}, id)) add_sketch_3d(box, node.sketch);
 
-    if (state.active_session().preview_display && state.active_session().preview_display->mesh) box.add_positions(state.active_session().preview_display->mesh->positions);
+    if (state.active_session().preview_display && state.active_session().preview_display->mesh)
+        box.add_positions(state.active_session().preview_display->mesh->positions);
     return box;
 }
 

@@ -108,7 +108,9 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
     EXPECT_TRUE(mate_highlight_faces(state.active_session(), pick).empty()) << "nothing picked";
     state.active_session().assembly_mode->mate_entity_picks = {top_of_a};
     EXPECT_EQ(mate_highlight_faces(state.active_session(), pick), (std::vector<std::uint32_t>{top}));
-    EXPECT_TRUE(mate_highlight_faces(state.active_session(), state.active_session().assembly_mode->component_meshes.at(b).at(0).pick_id).empty());
+    EXPECT_TRUE(mate_highlight_faces(state.active_session(),
+                                     state.active_session().assembly_mode->component_meshes.at(b).at(0).pick_id)
+                    .empty());
     EXPECT_TRUE(mate_highlight_faces(state.active_session(), ComponentId::new_id()).empty()) << "an unknown pick id";
     state.active_session().assembly_mode->mate_entity_picks.clear();
 
@@ -128,7 +130,8 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
     };
     for (const Case& c : cases) {
         state.active_session().assembly_mode->mate_editor.kind = c.kind;
-        EXPECT_EQ(mate_highlight_faces(state.active_session(), pick).size(), c.highlighted ? 1u : 0u) << mate_kind_name(c.kind);
+        EXPECT_EQ(mate_highlight_faces(state.active_session(), pick).size(), c.highlighted ? 1u : 0u)
+            << mate_kind_name(c.kind);
     }
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     EXPECT_FALSE(face_matches_wanted_entity(state.active_session(), pick, std::span<const MateSide>(&top_of_a, 1), true,
@@ -155,7 +158,8 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     const ComponentId nested = new_component_instance(assembly, "S", RelativePath{"sub.cadasm"});
     show(std::move(assembly));
 
-    const auto input = subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, nested));
+    const auto input =
+        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, nested));
     ASSERT_TRUE(input);
     EXPECT_EQ(input->component, nested);
     ASSERT_EQ(input->parts.size(), 1u);
@@ -163,7 +167,9 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     EXPECT_EQ(input->parts[0].placement.translation, (Vec3{0, 0, 30}));
     EXPECT_FALSE(input->parts[0].entities.empty()) << "the block's entities";
     EXPECT_EQ(input->mates, sub.mates);
-    EXPECT_FALSE(subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, part))) << "a part";
+    EXPECT_FALSE(
+        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, part)))
+        << "a part";
 }
 
 TEST_F(CacheQueriesTest, ExportMeshes) {
@@ -176,19 +182,23 @@ TEST_F(CacheQueriesTest, ExportMeshes) {
     const UuidBytes key = BodyId::new_id().bytes();
     const FeatureId owner = FeatureId::new_id();
     const ExportableBody entry{key, BodyId::new_id(), 7};
-    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry), (std::pair<std::size_t, const BodyMesh*>{7, nullptr}))
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry),
+              (std::pair<std::size_t, const BodyMesh*>{7, nullptr}))
         << "no owning feature";
     state.active_session().rebuild_result.body_owners.emplace(key, owner);
     state.active_session().rebuild_result.meshes_by_feature.emplace(owner, mesh_of(2));
-    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second, &state.active_session().rebuild_result.meshes_by_feature.at(owner));
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second,
+              &state.active_session().rebuild_result.meshes_by_feature.at(owner));
     state.active_session().rebuild_result.meshes_by_body.emplace(key, mesh_of(1));
-    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second, &state.active_session().rebuild_result.meshes_by_body.at(key));
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second,
+              &state.active_session().rebuild_result.meshes_by_body.at(key));
     auto shared = std::make_shared<const BodyMesh>(mesh_of(3));
     state.active_session().feature_mesh_cache.emplace(owner, shared);
     EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second, shared.get());
     // The first mesh found decides, even when it is too small to export.
     state.active_session().body_mesh_cache.emplace(key, std::make_shared<const BodyMesh>(mesh_of(0)));
-    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry), (std::pair<std::size_t, const BodyMesh*>{7, nullptr}));
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry),
+              (std::pair<std::size_t, const BodyMesh*>{7, nullptr}));
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(AssemblyMateRefreshTest, CandidatesOfComponentsPatternsAndTheOrigin) {
         EXPECT_EQ(planes, 6u + 3u) << "six block faces and the three origin planes";
         EXPECT_EQ(count_with_prefix(id, kComponentOriginPrefix), origin_count);
     }
-    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(a), state.active_session().assembly_mode->mate_candidates.at(b));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(a),
+              state.active_session().assembly_mode->mate_candidates.at(b));
     EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(missing).size(), origin_count)
         << "only the origin of an unloaded component";
     EXPECT_FALSE(state.active_session().assembly_mode->mate_candidates.contains(suppressed));
@@ -141,7 +142,8 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshSolvesAndCommitsTheMovedPlacements) {
     EXPECT_EQ(find_component(state.active_session().assembly, a)->transform.translation, (Vec3{0, 0, 0}));
     ASSERT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
     EXPECT_EQ(state.active_session().assembly_history.undo_entries.back().label, "refresh assembly");
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed) << "the next frame refreshes the moved assembly again";
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed)
+        << "the next frame refreshes the moved assembly again";
 
     // Solved already: a second full refresh records nothing.
     refresh_assembly(state);
@@ -178,7 +180,8 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
         show(std::move(assembly));
         cmd_refresh_assembly(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text) << c.what;
-        EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 30})) << c.what;
+        EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 30}))
+            << c.what;
         EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty()) << c.what;
         EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report) << c.what;
     }
@@ -207,7 +210,8 @@ TEST_F(AssemblyMateRefreshTest, StatusCheckKeepsTheReportOnlyWhileTheMatesHold) 
     refresh_assembly(state);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 25})) << "nothing moves";
+    EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 25}))
+        << "nothing moves";
 }
 
 TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
@@ -265,7 +269,8 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     const AssemblySolveReport commands = solve_assembly_mates(state.active_session(), state.active_session().assembly);
     EXPECT_TRUE(commands.unresolved_names.empty());
     EXPECT_TRUE(mate_solve_succeeded(commands));
-    const AssemblySolveReport drags = solve_cached_mates(state.active_session().assembly, component_entity_cache(state.active_session()));
+    const AssemblySolveReport drags =
+        solve_cached_mates(state.active_session().assembly, component_entity_cache(state.active_session()));
     ASSERT_EQ(drags.placements.size(), commands.placements.size());
     using cad::operator-;
     for (std::size_t i = 0; i < drags.placements.size(); ++i) {

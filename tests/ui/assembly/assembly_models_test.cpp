@@ -100,7 +100,8 @@ TEST_F(AssemblyModelsTest, ComponentsOfOnePartShareOneModelAndItsMeshes) {
     const ComponentId b = add(assembly, "block.cadpart", {50, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
     ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     EXPECT_FALSE(model.is_assembly);
@@ -133,7 +134,8 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
     ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, missing);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message, "configuration 'Long' not found in part");
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
+              "configuration 'Long' not found in part");
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(missing));
 
     // A component that leaves its configuration leaves its model behind when no other component
@@ -163,7 +165,8 @@ TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRest
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, broken);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[2].component, gone_again);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].path, dir / "gone.cadpart");
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message, state.active_session().assembly_mode->component_errors[2].message);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
+              state.active_session().assembly_mode->component_errors[2].message);
     EXPECT_FALSE(state.active_session().assembly_mode->component_errors[1].message.empty());
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
     EXPECT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
@@ -195,7 +198,8 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     ASSERT_TRUE(switch_to_tab(state, 1));
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     ASSERT_TRUE(switch_to_tab(state, 0));
-    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part, [](Document& d) { d.globals["w"] = "1"; });
+    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                          [](Document& d) { d.globals["w"] = "1"; });
     state.active_session().assembly_mode->assembly_changed = false;
     ASSERT_TRUE(switch_to_tab(state, 1));
     EXPECT_TRUE(state.active_session().assembly_mode->component_model_cache.empty());
@@ -203,8 +207,10 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_refresh_after_switch);
     refresh_assembly(state);
     ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    EXPECT_EQ(std::get<OpenSessionSource>(state.active_session().assembly_mode->component_model_cache.begin()->second.source).revision,
-              state.tabs[0]->part_history.current_revision);
+    EXPECT_EQ(
+        std::get<OpenSessionSource>(state.active_session().assembly_mode->component_model_cache.begin()->second.source)
+            .revision,
+        state.tabs[0]->part_history.current_revision);
 }
 
 TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
@@ -225,7 +231,8 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(other));
     EXPECT_EQ(stored(), with_both);
-    std::erase_if(state.active_session().assembly.components, [&](const ComponentInstance& c) { return c.id == other; });
+    std::erase_if(state.active_session().assembly.components,
+                  [&](const ComponentInstance& c) { return c.id == other; });
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
@@ -256,7 +263,8 @@ TEST_F(AssemblyModelsTest, ClosingTheAssemblyTabLeavesTheShapeStoreAsItWas) {
     add(assembly, "block.cadpart");
     add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
     ASSERT_GT(stored(), before);
 
     close_active_session(state);
@@ -278,7 +286,8 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     const ComponentId placed = add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
     ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     EXPECT_TRUE(model.is_assembly);
@@ -315,7 +324,8 @@ TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
     AssemblyDoc top = new_assembly_document("Top");
     add(top, "mid.cadasm", {1000, 0, 0});
     show(std::move(top));
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
     ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
 
@@ -378,8 +388,8 @@ TEST_F(AssemblyModelsTest, NestedLoadingFailures) {
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
               second_path + ": " + first_path + ": circular sub-assembly reference through " + first_path);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, failing);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[1].message.starts_with((dir / "broken.cadpart").string() +
-                                                                             ": Boss-Extrude1: "))
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[1].message.starts_with(
+        (dir / "broken.cadpart").string() + ": Boss-Extrude1: "))
         << state.active_session().assembly_mode->component_errors[1].message;
     EXPECT_TRUE(state.active_session().assembly_mode->component_model_cache.empty());
     EXPECT_EQ(stored(), before);  // the failed loads keep nothing
@@ -403,8 +413,8 @@ TEST_F(AssemblyModelsTest, NestingStopsBelowEightAssemblyFiles) {
     write_chain(9);
     cmd_rebuild_now(state);
     ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
-    EXPECT_TRUE(
-        state.active_session().assembly_mode->component_errors[0].message.ends_with(": sub-assembly nesting deeper than 8 levels"))
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[0].message.ends_with(
+        ": sub-assembly nesting deeper than 8 levels"))
         << state.active_session().assembly_mode->component_errors[0].message;
 }
 

@@ -103,15 +103,16 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
     const auto top_face = std::find_if(nested.begin(), nested.end(),
                                        [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
     ASSERT_NE(top_face, nested.end());
-    const auto bottom =
-        std::find_if(state.active_session().assembly_mode->mate_candidates.at(lid).begin(),
-                     state.active_session().assembly_mode->mate_candidates.at(lid).end(), [](const MateEntityGeometry& e) {
-                         return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
-                     });
+    const auto bottom = std::find_if(
+        state.active_session().assembly_mode->mate_candidates.at(lid).begin(),
+        state.active_session().assembly_mode->mate_candidates.at(lid).end(), [](const MateEntityGeometry& e) {
+            return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
+        });
     ASSERT_NE(bottom, state.active_session().assembly_mode->mate_candidates.at(lid).end());
 
-    state.active_session().assembly_mode->mate_entity_picks = {{mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
-                                              {lid, EntityRef{MateEntityKind::Plane, bottom->signature}}};
+    state.active_session().assembly_mode->mate_entity_picks = {
+        {mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
+        {lid, EntityRef{MateEntityKind::Plane, bottom->signature}}};
     cmd_begin_mate(AssemblyContext{state});
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     add_or_edit_mate(AssemblyContext{state});

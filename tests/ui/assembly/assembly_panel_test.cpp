@@ -115,10 +115,12 @@ TEST_F(AssemblyPanel, AnEmptyAssemblyShowsTheHintAndAMatesSectionOfNone) {
 TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
     const ComponentId seed = add_component("Bolt");
     add_component("Bolt");
-    state.active_session().assembly.patterns.push_back({PatternId::new_id(), "Pattern 1", seed, LinearPatternDef{{1, 0, 0}, 10, 4}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 1", seed, LinearPatternDef{{1, 0, 0}, 10, 4}});
     state.active_session().assembly.patterns.push_back(
         {PatternId::new_id(), "Pattern 2", ComponentId::new_id(), CircularPatternDef{{}, {0, 0, 1}, 360, 6}});
-    state.active_session().assembly.patterns.push_back({PatternId::new_id(), "Pattern 3", seed, MirrorPatternDef{{}, {1, 0, 0}}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 3", seed, MirrorPatternDef{{}, {1, 0, 0}}});
     const AssemblyPanelModel model = assembly_panel_model(state.active_session());
     EXPECT_FALSE(model.empty);
     EXPECT_EQ(model.patterns_title, "Patterns (3)");
@@ -135,7 +137,8 @@ TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
 TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     const ComponentId a = add_component("Plate");
     const ComponentId b = add_component("Pin");
-    state.active_session().assembly.patterns.push_back({PatternId::new_id(), "Pattern 1", a, LinearPatternDef{{1, 0, 0}, 10, 4}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 1", a, LinearPatternDef{{1, 0, 0}, 10, 4}});
     frames();
     for (const char* title : {"Mates (0)", "Patterns (1)"}) {
         ASSERT_TRUE(node(title)) << title;
@@ -152,7 +155,8 @@ TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     mate.a = {a, EntityRef{MateEntityKind::Plane, "origin:top"}};
     mate.b = {b, EntityRef{MateEntityKind::Plane, "origin:top"}};
     state.active_session().assembly.mates.push_back(mate);
-    state.active_session().assembly.patterns.push_back({PatternId::new_id(), "Pattern 2", b, LinearPatternDef{{0, 1, 0}, 10, 2}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 2", b, LinearPatternDef{{0, 1, 0}, 10, 2}});
     frames();
     for (const char* title : {"Mates (1)", "Patterns (2)"}) {
         ASSERT_TRUE(node(title)) << title;
@@ -237,13 +241,15 @@ TEST_F(AssemblyPanel, TheButtonsOpenTheirWindowsAndEscapeClosesThem) {
     frames();
     click("Exploded View…");
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.explode_editor.open);
-    EXPECT_EQ(state.active_session().assembly_mode->assembly_windows_state.explode_editor.distance, 50.0) << "a fresh form";
+    EXPECT_EQ(state.active_session().assembly_mode->assembly_windows_state.explode_editor.distance, 50.0)
+        << "a fresh form";
     state.active_session().assembly_mode->assembly_windows_state.explode_editor.open = false;
 
     state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
     click("Pattern Component…");
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.open);
-    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing) << "a new pattern, not an edit";
+    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing)
+        << "a new pattern, not an edit";
     ui.key(Key::Escape);
     frame();
     EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.open);
@@ -251,7 +257,8 @@ TEST_F(AssemblyPanel, TheButtonsOpenTheirWindowsAndEscapeClosesThem) {
     click("Toolbox Fastener…");
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
     frame();
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open) << "it stays open until closed";
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open)
+        << "it stays open until closed";
     ui.key(Key::Escape);
     frame();
     EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
@@ -281,7 +288,8 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
         const char* label;
     } cases[] = {{true, false, "Create"}, {false, false, "Create"}, {true, true, "Apply"}, {false, true, "Apply"}};
     for (const Case& c : cases) {
-        if (c.editing) state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
+        if (c.editing)
+            state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
         else state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing.reset();
         auto body = [&](UiContext& ctx) {
             component_pattern_commit_button(ctx, AssemblyContext{state}, c.valid, std::nullopt);

@@ -92,7 +92,8 @@ protected:
         state.active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+            << state.active_session().assembly_mode->component_errors[0].message;
     }
 
     // Looks at the whole assembly from the top with the view's aspect ratio.
@@ -152,7 +153,8 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     EXPECT_NE(first->key, second->key);
     for (const ComponentId& id : {a, b}) {
         const SceneInstance* instance = instance_of(scene, id);
-        EXPECT_EQ(instance->placement, transform_matrix(find_component(state.active_session().assembly, id)->transform));
+        EXPECT_EQ(instance->placement,
+                  transform_matrix(find_component(state.active_session().assembly, id)->transform));
         EXPECT_EQ(instance->key, state.active_session().assembly_mode->component_meshes.at(id)[0].pick_id.bytes());
         EXPECT_EQ(instance->pickable, 1);
     }
@@ -243,10 +245,13 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     const Pos2 on_b = screen({55, 10, 10});
     const Pos2 between = screen({30, 10, 10});
 
-    ASSERT_TRUE(component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_a, kView));
-    EXPECT_EQ(
-        component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_b, kView)->owner.component, b);
-    EXPECT_FALSE(component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), between, kView));
+    ASSERT_TRUE(
+        component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_a, kView));
+    EXPECT_EQ(component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_b, kView)
+                  ->owner.component,
+              b);
+    EXPECT_FALSE(
+        component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), between, kView));
 
     // Hover over B tints it, and only it.
     AssemblyScene scene = assembly_pointer_step(AssemblyContext{state},
@@ -284,8 +289,8 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     show(std::move(assembly));
     look_from_top();
     const auto top_face = [&](const ComponentId& id) {
-        const auto topologies =
-            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, id));
+        const auto topologies = component_body_topologies(ConstAssemblyContext{state},
+                                                          *find_component(state.active_session().assembly, id));
         EXPECT_EQ(topologies.size(), 1u);
         const TopologyDescription& t = *topologies.at(0).topology;
         for (std::uint32_t f = 0; f < t.faces.size(); ++f)
@@ -330,7 +335,8 @@ TEST_F(AssemblySceneTest, ClickOnAPatternInstanceSelectsItsSeed) {
     show(std::move(assembly));
     look_from_top();
     const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
-    const std::optional<ComponentUnderPointer> pick = component_at_point(state.active_session(), scene, screen({45, 10, 10}), kView);
+    const std::optional<ComponentUnderPointer> pick =
+        component_at_point(state.active_session(), scene, screen({45, 10, 10}), kView);
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->owner.component, seed);
     ASSERT_TRUE(pick->owner.pattern_instance);
@@ -422,7 +428,8 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     ASSERT_TRUE(delete_component(state.active_session().assembly, a));
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, b) << "the remaining further component takes the primary place";
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, b)
+        << "the remaining further component takes the primary place";
     EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
     EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
     EXPECT_EQ(build_assembly_scene(ConstAssemblyContext{state}).instances.size(), 1u);
@@ -462,7 +469,8 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
 
     // A check made at this revision found A and B overlapping.
     state.active_session().assembly_mode->interference.results = {Interference{a, b, 500.0}};
-    state.active_session().assembly_mode->interference.revision = state.active_session().assembly_history.current_revision;
+    state.active_session().assembly_mode->interference.revision =
+        state.active_session().assembly_history.current_revision;
     EXPECT_EQ(interfering_components(state.active_session()), (std::set<ComponentId>{a, b}));
     AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instance_of(scene, a)->color[1], kInterferingComponentColor[1]);

@@ -69,7 +69,8 @@ protected:
         }
         refresh_assembly(state);
         ASSERT_FALSE(state.active_session().assembly_mode->assembly_changed);
-        ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u) << "one model for the three components";
+        ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u)
+            << "one model for the three components";
     }
     ComponentInstance& component(std::size_t i) {
         for (ComponentInstance& c : state.active_session().assembly.components)

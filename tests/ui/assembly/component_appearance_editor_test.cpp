@@ -46,7 +46,8 @@ protected:
 
 TEST_F(AppearanceEditorTest, ADragIsOneStepThatUndoTakesBack) {
     EXPECT_EQ(appearance_editor_value(state.active_session(), ids[0]), (Appearance{{0.62f, 0.64f, 0.68f}, 0.45f}));
-    appearance_editor_step(state.active_session(), ids[0], appearance_editor_value(state.active_session(), ids[0]), true);
+    appearance_editor_step(state.active_session(), ids[0], appearance_editor_value(state.active_session(), ids[0]),
+                           true);
     EXPECT_EQ(undo_count(), 0u) << "opening the editor records nothing";
 
     Appearance look = appearance_editor_value(state.active_session(), ids[0]);
@@ -102,7 +103,8 @@ TEST_F(AppearanceEditorTest, CommitFindsTheOverrideGoneAndRecordsNothing) {
     look.roughness = 0.7f;
     appearance_editor_step(state.active_session(), ids[0], look, false);
     component(0).appearance.reset();  // cleared underneath while pending
-    appearance_editor_step(state.active_session(), ids[0], appearance_editor_value(state.active_session(), ids[0]), true);
+    appearance_editor_step(state.active_session(), ids[0], appearance_editor_value(state.active_session(), ids[0]),
+                           true);
     EXPECT_EQ(undo_count(), 0u);
     (void)delete_component(state.active_session().assembly, ids[1]);
     appearance_editor_step(state.active_session(), ids[1], look, true);
@@ -110,7 +112,8 @@ TEST_F(AppearanceEditorTest, CommitFindsTheOverrideGoneAndRecordsNothing) {
 }
 
 TEST_F(AppearanceEditorTest, ConfigurationChoicesAndChange) {
-    EXPECT_TRUE(component_configuration_choices(state.active_session(), ids[0]).empty()) << "a part not loaded offers none";
+    EXPECT_TRUE(component_configuration_choices(state.active_session(), ids[0]).empty())
+        << "a part not loaded offers none";
     component(0).configuration = "Custom";
     EXPECT_EQ(component_configuration_choices(state.active_session(), ids[0]), std::vector<std::string>{"Custom"});
 
@@ -119,7 +122,8 @@ TEST_F(AppearanceEditorTest, ConfigurationChoicesAndChange) {
     model.document.configurations["Long"];
     model.document.configurations["long"];
     state.active_session().assembly_mode->component_model_cache.emplace(
-        ComponentModelKey{component_model_key(state.active_session().file_path, component(1)).path, std::string("Long")},
+        ComponentModelKey{component_model_key(state.active_session().file_path, component(1)).path,
+                          std::string("Long")},
         std::move(model));
     EXPECT_EQ(component_configuration_choices(state.active_session(), ids[0]),
               (std::vector<std::string>{"Long", "Short", "long", "Custom"}));

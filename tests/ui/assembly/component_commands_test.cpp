@@ -38,7 +38,9 @@ protected:
         state.active_session().assembly_history.undo_entries.clear();
     }
     ComponentSessionState& components() { return component_session(state.active_session()); }
-    const ComponentInstance& component(std::size_t i) const { return *find_component(state.active_session().assembly, ids[i]); }
+    const ComponentInstance& component(std::size_t i) const {
+        return *find_component(state.active_session().assembly, ids[i]);
+    }
 
     std::filesystem::path block;
     std::vector<ComponentId> ids;
@@ -68,7 +70,8 @@ TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOth
     delete_components_command(AssemblyContext{state}, {ids[0]});
     const ComponentId smallest = std::min(ids[1], ids[2]);
     EXPECT_EQ(state.active_session().assembly_mode->selected_component, smallest);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
+    EXPECT_EQ(state.active_session().assembly_mode->selected_components,
+              (std::set<ComponentId>{std::max(ids[1], ids[2])}));
     EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
     EXPECT_EQ(state.status_text, "Deleted component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete component"});
@@ -163,7 +166,8 @@ TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
     state.active_session().assembly_mode->selected_components.clear();
     cmd_isolate_components(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Isolated 1 component — Exit Isolate restores the view");
-    EXPECT_FALSE(component_visible_under_isolation(state.active_session(), ids[0])) << "isolating again replaces the set";
+    EXPECT_FALSE(component_visible_under_isolation(state.active_session(), ids[0]))
+        << "isolating again replaces the set";
 
     ASSERT_TRUE(is_command_available(state, AppCommand(CommandKind::ExitIsolate)));
     execute_app_command(state, AppCommand(CommandKind::ExitIsolate));

@@ -100,7 +100,8 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
 TEST_F(ComponentMenuTest, SelectionRowsActOnEveryTargetOthersOnTheClickedOne) {
     select_first_three();
     run(1, ComponentContextAction::ShowOrHide);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[i])) << i;
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[i])) << i;
     EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[3]));
 
     run(1, ComponentContextAction::SuppressOrUnsuppress);
@@ -148,7 +149,8 @@ TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
 TEST_F(ComponentMenuTest, IsolateAndExitIsolate) {
     select_first_three();
     run(3, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[3]) << "a single target is selected alone first";
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[3])
+        << "a single target is selected alone first";
     EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
     EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[3]}));
 
@@ -158,7 +160,8 @@ TEST_F(ComponentMenuTest, IsolateAndExitIsolate) {
 
     select_first_three();
     run(2, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[0], ids[1], ids[2]}));
+    EXPECT_EQ(component_session(state.active_session()).isolated_components,
+              (std::set<ComponentId>{ids[0], ids[1], ids[2]}));
     EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[0]) << "the selection stays as it was";
 }
 

@@ -23,7 +23,8 @@ class DisplayPaneTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         for (const char* name : {"Bolt", "Bolt", "Plate"}) {
-            const ComponentId id = insert_component(state.active_session().assembly, "component", RelativePath{"parts/Block.cadpart"});
+            const ComponentId id =
+                insert_component(state.active_session().assembly, "component", RelativePath{"parts/Block.cadpart"});
             find_component(state.active_session().assembly, id)->name = name;
             ids.push_back(id);
         }
@@ -150,7 +151,8 @@ TEST_F(DisplayPaneTest, AColourDragIsOneUndoStep) {
     add_display_state(AssemblyContext{state}, "Review");
     activate_display_state(AssemblyContext{state}, std::string("Review"));
     const std::size_t in_state = undo_labels().size();
-    for (int i = 0; i < 20; ++i) component_colour_drag_step(state.active_session(), ids[2], Vec3f{0.5f, 0.5f, i / 20.0f}, false);
+    for (int i = 0; i < 20; ++i)
+        component_colour_drag_step(state.active_session(), ids[2], Vec3f{0.5f, 0.5f, i / 20.0f}, false);
     component_colour_drag_step(state.active_session(), ids[2], std::nullopt, true);
     ASSERT_EQ(undo_labels().size(), in_state + 1);
     EXPECT_EQ(undo_labels().back(), "set display state color");

@@ -98,7 +98,9 @@ protected:
     }
     void add_seat_mate() { add_mate({base, top}, {slider, bottom}); }
 
-    Transform pose(const ComponentId& id) const { return find_component(state->active_session().assembly, id)->transform; }
+    Transform pose(const ComponentId& id) const {
+        return find_component(state->active_session().assembly, id)->transform;
+    }
     std::size_t steps() const { return state->active_session().assembly_history.undo_entries.size(); }
     std::string last_label() const { return state->active_session().assembly_history.undo_entries.back().label; }
 
@@ -386,7 +388,8 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
 TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     add_seat_mate();
     state->active_session().assembly_mode->solve_after_edit = false;
-    state->active_session().assembly_mode->mate_solve_report = solve_assembly_mates(state->active_session(), state->active_session().assembly);
+    state->active_session().assembly_mode->mate_solve_report =
+        solve_assembly_mates(state->active_session(), state->active_session().assembly);
     ASSERT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
 
     // Sunk 3 mm into the base.
@@ -398,7 +401,8 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Inconsistent: Coincident1");
     EXPECT_EQ(state->status_text, "Component moved — mates not satisfied: Coincident1");
     const MateTextIndex texts(state->active_session());
-    EXPECT_TRUE(mate_row_text(texts, state->active_session().assembly.mates[0]).title.starts_with("Coincident1 (not satisfied)"))
+    EXPECT_TRUE(mate_row_text(texts, state->active_session().assembly.mates[0])
+                    .title.starts_with("Coincident1 (not satisfied)"))
         << mate_row_text(texts, state->active_session().assembly.mates[0]).title;
 
     // Back on the base, somewhere else along it: the mate holds.
@@ -502,11 +506,13 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     GizmoPointer idle;
     idle.pointer = Pos2{240, 100};
     EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
-    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover.kind, GizmoHandleKind::None);  // the command is off
+    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover.kind,
+              GizmoHandleKind::None);  // the command is off
 
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
     EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
-    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover, (GizmoHandle{GizmoHandleKind::Arrow, 0}));
+    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover,
+              (GizmoHandle{GizmoHandleKind::Arrow, 0}));
 
     GizmoPointer press;
     press.press = Pos2{240, 100};

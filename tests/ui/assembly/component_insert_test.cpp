@@ -62,7 +62,8 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_EQ(last().transform, Transform{});
     EXPECT_EQ(last().part_path.path, fs::path("parts/Block.cadpart"));
     EXPECT_EQ(state.active_session().assembly_mode->selected_component, last().id);
-    EXPECT_FALSE(component_session(state.active_session()).placing_part) << "without the pin placing ends with the first copy";
+    EXPECT_FALSE(component_session(state.active_session()).placing_part)
+        << "without the pin placing ends with the first copy";
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"insert component"});
 
     // The refresh of the next frame loads the block through the kernel.
@@ -296,7 +297,8 @@ TEST_F(ComponentInsertTest, OpenPartAndReturnToAssembly) {
 TEST_F(ComponentInsertTest, ReturnToAnUnsavedAssemblyWhoseTabWasClosed) {
     const fs::path block = write_block("Block.cadpart");
     const ComponentId id = insert_component_file(AssemblyContext{state}, block, std::nullopt);
-    state.active_session().assembly_saved_revision = state.active_session().assembly_history.current_revision;  // nothing to ask about
+    state.active_session().assembly_saved_revision =
+        state.active_session().assembly_history.current_revision;  // nothing to ask about
     cmd_open_component_part(state, id);
     ASSERT_TRUE(component_session(state.active_session()).return_target);
     EXPECT_FALSE(component_session(state.active_session()).return_target->assembly_path);

@@ -39,7 +39,8 @@ TEST_F(ComponentOverridesTest, HintWithoutASelectedComponent) {
 }
 
 TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
-    const ComponentId id = insert_component(state.active_session().assembly, "Plate", RelativePath{"parts/Block.cadpart"});
+    const ComponentId id =
+        insert_component(state.active_session().assembly, "Plate", RelativePath{"parts/Block.cadpart"});
     state.active_session().assembly_mode->selected_component = id;
     frame();
     ASSERT_TRUE(ui.request_click("Component properties"));

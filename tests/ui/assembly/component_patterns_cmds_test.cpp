@@ -36,7 +36,9 @@ protected:
         rename_component(state.active_session().assembly, seed, "Bolt");
         state.active_session().assembly_history.undo_entries.clear();
     }
-    ComponentPatternDialog& dialog() { return state.active_session().assembly_mode->assembly_windows_state.pattern_dialog; }
+    ComponentPatternDialog& dialog() {
+        return state.active_session().assembly_mode->assembly_windows_state.pattern_dialog;
+    }
 
     ComponentId seed, other;
 };
@@ -109,13 +111,16 @@ TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyCha
     add_or_edit_component_pattern(AssemblyContext{state}, other);
     ASSERT_EQ(state.active_session().assembly.patterns.size(), 2u);
     EXPECT_EQ(state.active_session().assembly.patterns[1].name, "Pattern 2");
-    EXPECT_EQ(state.active_session().assembly.patterns[0].kind, (ComponentPatternKind{LinearPatternDef{{1, 0, 0}, 50.0, 3}}));
+    EXPECT_EQ(state.active_session().assembly.patterns[0].kind,
+              (ComponentPatternKind{LinearPatternDef{{1, 0, 0}, 50.0, 3}}));
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add component pattern", "add component pattern"}));
 
-    ASSERT_TRUE(delete_component_pattern_command(AssemblyContext{state}, state.active_session().assembly.patterns[0].id));
+    ASSERT_TRUE(
+        delete_component_pattern_command(AssemblyContext{state}, state.active_session().assembly.patterns[0].id));
     EXPECT_EQ(state.status_text, "Deleted pattern");
     add_or_edit_component_pattern(AssemblyContext{state}, seed);
-    EXPECT_EQ(state.active_session().assembly.patterns[1].name, "Pattern 2") << "the name is not checked for being free";
+    EXPECT_EQ(state.active_session().assembly.patterns[1].name, "Pattern 2")
+        << "the name is not checked for being free";
 
     const PatternId edited = state.active_session().assembly.patterns.back().id;  // seeded on Bolt
     open_pattern_for_edit(AssemblyContext{state}, edited);
@@ -130,7 +135,8 @@ TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyCha
     dialog().spacing = 25.0;
     add_or_edit_component_pattern(AssemblyContext{state}, seed);
     EXPECT_EQ(undo_labels().back(), "edit component pattern");
-    EXPECT_EQ(std::get<LinearPatternDef>(find_component_pattern(state.active_session().assembly, edited)->kind).spacing, 25.0);
+    EXPECT_EQ(std::get<LinearPatternDef>(find_component_pattern(state.active_session().assembly, edited)->kind).spacing,
+              25.0);
 
     EXPECT_FALSE(delete_component_pattern_command(AssemblyContext{state}, PatternId::new_id()));
     open_pattern_for_edit(AssemblyContext{state}, PatternId::new_id());
@@ -138,7 +144,8 @@ TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyCha
 }
 
 TEST_F(ComponentPatternsTest, MirrorEditorOpensWithCountThreeAndDefaults) {
-    const PatternId id = add_component_pattern(state.active_session().assembly, "Mirror", seed, MirrorPatternDef{{5, 0, 0}, {0, 1, 0}});
+    const PatternId id =
+        add_component_pattern(state.active_session().assembly, "Mirror", seed, MirrorPatternDef{{5, 0, 0}, {0, 1, 0}});
     open_pattern_for_edit(AssemblyContext{state}, id);
     ComponentPatternDialog expected;
     expected.kind = PatternDialogKind::Mirror;
@@ -179,7 +186,8 @@ TEST_F(ComponentPatternsTest, ExplodeStepsRecordOnlyWhatChanges) {
 }
 
 TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {
-    const PatternId row = add_component_pattern(state.active_session().assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 4});
+    const PatternId row =
+        add_component_pattern(state.active_session().assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 4});
     const std::vector<PatternInstanceId> instances = pattern_instances_by_id(state.active_session().assembly, row);
     ASSERT_EQ(instances.size(), 3u);
     EXPECT_EQ(component_pattern_label(state.active_session(), seed), "Bolt");
@@ -191,11 +199,13 @@ TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {
               (std::vector<std::string>{"Bolt (Row, instance 2)", "Bolt (Row, instance 3)", "Bolt (Row, instance 4)"}));
     // A pattern whose seed went keeps labelling its instances.
     find_component(state.active_session().assembly, seed)->id = ComponentId::new_id();
-    EXPECT_EQ(component_pattern_label(state.active_session(), pack_ref_key(instances[0])), "(deleted seed) (Row, instance 2)");
+    EXPECT_EQ(component_pattern_label(state.active_session(), pack_ref_key(instances[0])),
+              "(deleted seed) (Row, instance 2)");
 }
 
 TEST_F(ComponentPatternsTest, MateReferencesResolveOnComponentsInstancesAndTheOrigin) {
-    const PatternId row = add_component_pattern(state.active_session().assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
+    const PatternId row =
+        add_component_pattern(state.active_session().assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
     const ComponentId instance = pack_ref_key(pattern_instances_by_id(state.active_session().assembly, row).at(1));
     MateEntityGeometry face;
     face.kind = MateEntityKind::Plane;
@@ -214,8 +224,10 @@ TEST_F(ComponentPatternsTest, MateReferencesResolveOnComponentsInstancesAndTheOr
     EXPECT_EQ(on_instance->placement, Transform{});
     EXPECT_TRUE(resolve_mate_entity_ref(state.active_session().assembly, cache, ASSEMBLY_ORIGIN_ID, ref));
 
-    EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly, cache, other, EntityRef{MateEntityKind::Axis, "plane:top"}));
-    EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly, cache, seed, ref)) << "nothing cached for the seed";
+    EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly, cache, other,
+                                         EntityRef{MateEntityKind::Axis, "plane:top"}));
+    EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly, cache, seed, ref))
+        << "nothing cached for the seed";
     // Fewer instances: the reference to the one past the end resolves to nothing.
     std::get<LinearPatternDef>(find_component_pattern(state.active_session().assembly, row)->kind).count = 2;
     EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly, cache, instance, ref));

@@ -126,7 +126,7 @@ TEST_F(ComponentTreeTest, LoadErrorOfTheComponent) {
     const ComponentId a = add("A", "parts/Gone.cadpart");
     const ComponentId b = add("B");
     state.active_session().assembly_mode->component_errors = {{dir / "parts/Gone.cadpart", "file not found", a},
-                                             {dir / "x", "second", a}};
+                                                              {dir / "x", "second", a}};
     const ComponentRowFacts f = facts(a);
     EXPECT_EQ(f.load_error, "file not found") << "the first record of the component";
     EXPECT_EQ(component_load_error_line(f), "\u26a0 parts/Gone.cadpart: file not found");

@@ -195,7 +195,8 @@ TEST_F(DisplayStatesSection, ConfigurationRowSwitchesAndNewConfigurationTrims) {
     EXPECT_EQ(value("Assembly configuration"), "Heavy");
 
     click("New configuration");
-    EXPECT_TRUE(state.active_session().assembly.configurations.contains("Configuration 1")) << "a blank field names the next one";
+    EXPECT_TRUE(state.active_session().assembly.configurations.contains("Configuration 1"))
+        << "a blank field names the next one";
 
     choose("Assembly configuration", "Heavy");
     EXPECT_EQ(state.active_session().assembly.active_configuration, "Heavy");

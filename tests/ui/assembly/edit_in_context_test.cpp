@@ -62,12 +62,14 @@ protected:
 
     // One undo step on the edited part: its block made 30 tall.
     void change_part() {
-        record_undo_and_apply(state.active_session().part_history, "taller", state.active_session().part, [](Document& d) { d = block_part(30); });
+        record_undo_and_apply(state.active_session().part_history, "taller", state.active_session().part,
+                              [](Document& d) { d = block_part(30); });
     }
 
     double model_top(const ComponentModelKey& key) {
         const auto it = state.active_session().assembly_mode->component_model_cache.find(key);
-        if (it == state.active_session().assembly_mode->component_model_cache.end() || it->second.shapes.rebuild.bodies.empty())
+        if (it == state.active_session().assembly_mode->component_model_cache.end() ||
+            it->second.shapes.rebuild.bodies.empty())
             return -1;
         return kernel->conservative_bounds(it->second.shapes.rebuild.bodies[0].shape)->max[2];
     }
@@ -112,7 +114,8 @@ TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
     EXPECT_EQ(state.status_text, "Editing Left in context of top \u2014 Exit Edit Part to return");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(state.active_session().part.meta.name, "Block");
-    EXPECT_EQ(state.active_session().assembly_mode->in_context_edit->sibling_instances, std::vector<ComponentId>{right});
+    EXPECT_EQ(state.active_session().assembly_mode->in_context_edit->sibling_instances,
+              std::vector<ComponentId>{right});
     EXPECT_EQ(state.active_session().assembly_mode->in_context_edit->part_path, block_path);
 
     request_exit_edit_part(state);
@@ -146,13 +149,15 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     const Appearance red{{0.9f, 0.1f, 0.1f}, 0.4f};
     find_component(state.active_session().assembly, other)->appearance = red;
     state.active_session().assembly.exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
-    const PatternId row = add_component_pattern(state.active_session().assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
+    const PatternId row =
+        add_component_pattern(state.active_session().assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
     enter(right);
     ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
     ASSERT_TRUE(cad::test::settle(state));
     complete_display_meshes(ViewContext{state});
     ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
-    const std::optional<FeatureId> owner = body_owner(state.active_session(), state.active_session().rebuild_result.bodies[0]);
+    const std::optional<FeatureId> owner =
+        body_owner(state.active_session(), state.active_session().rebuild_result.bodies[0]);
     ASSERT_TRUE(owner);
     const UuidBytes body = owner->bytes();  // the key the view draws the body under
 
@@ -166,7 +171,8 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     EXPECT_EQ(table.at({left, body}), copy_id) << "the ids stay from frame to frame";
 
     const auto world_of = [&](const Matrix4& placement, const Vec3& p) {
-        return transform_point(state.active_session().assembly_mode->in_context_edit->placement, transform_point(placement, p));
+        return transform_point(state.active_session().assembly_mode->in_context_edit->placement,
+                               transform_point(placement, p));
     };
     const auto expect_at = [&](const SceneInstance& instance, const Vec3& part_point, const Vec3& world) {
         const Vec3 got = world_of(instance.placement, part_point);
@@ -177,7 +183,8 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     EXPECT_EQ(scene.owners, (std::vector<ComponentId>{left, other, other})) << "Right is the part itself";
     const SceneInstance& copy = scene.instances[0];
     EXPECT_EQ(copy.key, copy_id);
-    EXPECT_EQ(copy.mesh, state.active_session().body_mesh_cache.at(state.active_session().rebuild_result.bodies[0].key)) << "the live part's mesh";
+    EXPECT_EQ(copy.mesh, state.active_session().body_mesh_cache.at(state.active_session().rebuild_result.bodies[0].key))
+        << "the live part's mesh";
     expect_at(copy, {10, 20, 10}, {10, 20, 10});  // Left sits at the origin
     const SceneInstance& spacer = scene.instances[1];
     expect_at(spacer, {0, 0, 5}, {0, 50, 5 + 15});
@@ -228,7 +235,8 @@ TEST_F(EditInContextTest, TheViewKeepsTheRotatedPartWhereItSat) {
     // The camera now looks at the same part point: the target moved into the part's frame.
     const Matrix4& p = state.active_session().assembly_mode->in_context_edit->placement;
     for (int r = 0; r < 3; ++r) {
-        const double world = p.at(r, 0) * state.active_session().camera.target[0] + p.at(r, 1) * state.active_session().camera.target[1] +
+        const double world = p.at(r, 0) * state.active_session().camera.target[0] +
+                             p.at(r, 1) * state.active_session().camera.target[1] +
                              p.at(r, 2) * state.active_session().camera.target[2] + p.at(r, 3);
         EXPECT_NEAR(world, target_before[static_cast<std::size_t>(r)], 1e-9);
     }
@@ -306,7 +314,8 @@ TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     resolve_save_part_changes(state, 0);  // Save
     refresh_assembly(state);
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Distance1"});
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"Distance1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Distance1; "
               "conflicting mates: none");
@@ -386,7 +395,8 @@ TEST_F(EditInContextTest, AutosaveBacksUpEachDocumentBesideItsOwnFile) {
     request_exit_edit_part(state);
     ASSERT_FALSE(state.active_session().assembly_mode->in_context_edit);
 
-    ASSERT_TRUE(undo_rename_component(state.active_session().assembly_history, state.active_session().assembly, other, "Spacer2"));
+    ASSERT_TRUE(undo_rename_component(state.active_session().assembly_history, state.active_session().assembly, other,
+                                      "Spacer2"));
     enter(left);
     change_part();
     auto both = autosave_now(state);

@@ -58,7 +58,8 @@ TEST_F(InterferenceCommandsTest, ReportsTheCountOfOverlappingPairs) {
         EXPECT_EQ(*state.active_session().assembly_mode->interference.report, c.report);
         EXPECT_EQ(state.active_session().assembly_mode->interference.complete, c.complete) << c.report;
         EXPECT_EQ(state.active_session().assembly_mode->interference.results.size(), c.results) << c.report;
-        EXPECT_EQ(state.active_session().assembly_mode->interference.revision, state.active_session().assembly_history.current_revision);
+        EXPECT_EQ(state.active_session().assembly_mode->interference.revision,
+                  state.active_session().assembly_history.current_revision);
     }
     // The overlap of blocks 5 mm apart is 5 x 20 x 10.
     show_blocks({0, 5});
@@ -102,7 +103,8 @@ TEST_F(InterferenceCommandsTest, MarkingTheAssemblyChangedDropsTheWholeCheck) {
     assembly.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{0, 1, 0}, 5, 2}});
     show(std::move(assembly));
     cmd_check_interferences(AssemblyContext{state});
-    ASSERT_TRUE(state.active_session().assembly_mode->interference.complete) << *state.active_session().assembly_mode->interference.report;
+    ASSERT_TRUE(state.active_session().assembly_mode->interference.complete)
+        << *state.active_session().assembly_mode->interference.report;
     ASSERT_FALSE(state.active_session().assembly_mode->interference.results.empty());
     ASSERT_FALSE(state.active_session().assembly_mode->interference.pattern_owners.empty());
     mark_assembly_changed(state.active_session());
@@ -181,7 +183,8 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
     state.active_session().assembly.patterns.clear();
     EXPECT_EQ(component_pattern_label(state.active_session(), owner), "Bolt ((deleted pattern), instance " + n + ")");
     state.active_session().assembly.components.clear();
-    EXPECT_EQ(component_pattern_label(state.active_session(), owner), "(deleted seed) ((deleted pattern), instance " + n + ")");
+    EXPECT_EQ(component_pattern_label(state.active_session(), owner),
+              "(deleted seed) ((deleted pattern), instance " + n + ")");
     EXPECT_EQ(component_pattern_label(state.active_session(), seed), "(deleted)");
 }
 
@@ -192,7 +195,8 @@ TEST_F(InterferenceCommandsTest, BodiesOfAPatternedSubAssemblyStandWhereTheyAreD
     // 5 x 10 x 10 and clears the others.
     const ComponentId probe = add(assembly, "Probe", "block.cadpart", {-5, 95, 100});
     show(std::move(assembly));
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
     cmd_check_interferences(AssemblyContext{state});
 
     EXPECT_EQ(state.active_session().assembly_mode->interference.report, "1 interference found");
@@ -204,7 +208,8 @@ TEST_F(InterferenceCommandsTest, BodiesOfAPatternedSubAssemblyStandWhereTheyAreD
     // Each body is named by the row and what the row's own panel calls it.
     EXPECT_EQ(component_pattern_label(state.active_session(), nested), "Row / Seed (Along, instance 3)");
     std::set<std::string> labels;
-    for (const auto& [owner, label] : state.active_session().assembly_mode->interference.nested_owners) labels.insert(label);
+    for (const auto& [owner, label] : state.active_session().assembly_mode->interference.nested_owners)
+        labels.insert(label);
     EXPECT_EQ(labels, (std::set<std::string>{"Row / Seed", "Row / Seed (Along, instance 2)",
                                              "Row / Seed (Along, instance 3)", "Row / Side"}))
         << "one owner per placed body of the row";
@@ -280,7 +285,8 @@ TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
 
     state.active_session().assembly_mode->assembly_changed = true;
     measure_clearance(AssemblyContext{state}, bad);
-    EXPECT_EQ(state.active_session().assembly_mode->clearance_text, "Clearance unavailable: finish the active edit and Rebuild first");
+    EXPECT_EQ(state.active_session().assembly_mode->clearance_text,
+              "Clearance unavailable: finish the active edit and Rebuild first");
     EXPECT_FALSE(state.active_session().assembly_mode->clearance_result);
 }
 

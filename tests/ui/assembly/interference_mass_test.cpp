@@ -67,7 +67,8 @@ TEST_F(AssemblyMassTest, PatternInstancesAddMassButNotComponents) {
 TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
     // The row's blocks have centres averaging (42.5, 20, 5) inside it.
     show(turned_patterned_row().first);
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty()) << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
 
     const MeasureReport report = measure_panel(ConstViewContext{state});
     EXPECT_EQ(report.message, "Whole assembly: 1 component; sub-assembly parts at the default material");

@@ -54,7 +54,8 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor, MateEditorState{});
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(mate_solve_status(*state.active_session().assembly_mode->mate_solve_report), 0);  // the lid still slides on the face
+    EXPECT_EQ(mate_solve_status(*state.active_session().assembly_mode->mate_solve_report),
+              0);  // the lid still slides on the face
 
     // One undo gives back the assembly before the mate, placements included.
     ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
@@ -179,7 +180,8 @@ TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
 // A concentric mate that locks its spin holds the relative turn the components were solved to,
 // not the one they had before: the lid starts tilted, so the solve has to stand it upright.
 TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
-    find_component(state.active_session().assembly, lid)->transform.rotation = normalized_quaternion({0.2, 0.0, 0.15, 0.97});
+    find_component(state.active_session().assembly, lid)->transform.rotation =
+        normalized_quaternion({0.2, 0.0, 0.15, 0.97});
     EntityRef z;
     for (const MateEntityGeometry& e : component_origin_entities())
         if (e.label == "Z Axis") z = {e.kind, e.signature};
@@ -324,10 +326,12 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
 // A mate to a copy in a component pattern has a sense like any other: the copy's faces stand in
 // the assembly where the pattern puts them, so a mate left to the closest sense flips.
 TEST_F(MateFixture, AMateToAPatternCopyHasASenseAndFlips) {
-    const PatternId row = add_component_pattern(state.active_session().assembly, "Row", base, LinearPatternDef{{1, 0, 0}, 40, 2});
+    const PatternId row =
+        add_component_pattern(state.active_session().assembly, "Row", base, LinearPatternDef{{1, 0, 0}, 40, 2});
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    const ComponentId copy = pack_ref_key(pattern_instance_indices(*find_component_pattern(state.active_session().assembly, row))[0]);
+    const ComponentId copy =
+        pack_ref_key(pattern_instance_indices(*find_component_pattern(state.active_session().assembly, row))[0]);
     const auto listed = state.active_session().assembly_mode->mate_candidates.find(copy);
     ASSERT_NE(listed, state.active_session().assembly_mode->mate_candidates.end());
     const auto up = std::find_if(listed->second.begin(), listed->second.end(),
@@ -372,7 +376,8 @@ TEST_F(MateFixture, ATangentPairsSenseIsItsContactSide) {
         SCOPED_TRACE(c.what);
         state.active_session().assembly_mode->mate_candidates[base] = {cylinder("cylinder:base", 5.0)};
         state.active_session().assembly_mode->mate_candidates[lid] = {cylinder("cylinder:lid", c.lid_radius)};
-        EXPECT_EQ(mate_current_sense(state.active_session(), mate_kind::Tangent{}, {base, on_base}, {lid, on_lid}), c.sense);
+        EXPECT_EQ(mate_current_sense(state.active_session(), mate_kind::Tangent{}, {base, on_base}, {lid, on_lid}),
+                  c.sense);
 
         MateEditorState editor;
         editor.kind = mate_kind::Tangent{};
@@ -448,9 +453,11 @@ TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlo
 TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
     state.active_session().assembly_mode->mate_editor.open = true;
     state.active_session().assembly_mode->mate_editor.kind = Gear{};
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.gear_reverse);
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.gear_reverse);
 
     state.active_session().assembly_mode->mate_editor.kind = Perpendicular{};
@@ -461,7 +468,8 @@ TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
     state.active_session().assembly_mode->mate_editor.value = 30;
     state.active_session().assembly_mode->mate_editor.minimum = 10;
     state.active_session().assembly_mode->mate_editor.maximum = 50;
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.value, 150);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, 130);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.maximum, 170);
@@ -472,7 +480,8 @@ TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
     state.active_session().assembly_mode->mate_editor.entity_a = top(base);
     state.active_session().assembly_mode->mate_editor.component_b = lid;
     state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor), std::nullopt);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.alignment, MateAlignment::Aligned);
 }
 
@@ -516,7 +525,8 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     EXPECT_EQ(state.status_text, "Mate face A selected; choose a face on another component");
 
     // One picked cylinder starts a tangent mate, one axis a concentric one.
-    state.active_session().assembly_mode->mate_entity_picks = {{base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
+    state.active_session().assembly_mode->mate_entity_picks = {
+        {base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_TRUE(std::holds_alternative<Tangent>(state.active_session().assembly_mode->mate_editor.kind));
     state.active_session().assembly_mode->mate_entity_picks = {{base, axis}};
@@ -551,7 +561,8 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               true);
-    ASSERT_EQ(state.active_session().assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
+    ASSERT_EQ(state.active_session().assembly_mode->mate_entity_picks,
+              (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
 
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
@@ -612,7 +623,8 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     ASSERT_TRUE(component_session(state.active_session()).live_mate_preview);
     EXPECT_EQ(component_session(state.active_session()).live_mate_preview->status, 2);
     EXPECT_TRUE(component_session(state.active_session()).live_mate_preview->placements.empty());
-    EXPECT_EQ(component_session(state.active_session()).live_mate_preview->conflicting, (std::vector<std::string>{"Coincident1"}));
+    EXPECT_EQ(component_session(state.active_session()).live_mate_preview->conflicting,
+              (std::vector<std::string>{"Coincident1"}));
 }
 
 // A mate whose face is gone (a part edit moved it) takes no part in the solve, and Apply leaves it

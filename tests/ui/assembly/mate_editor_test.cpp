@@ -218,7 +218,8 @@ TEST_F(MateEditorFixture, ApplyIsDisabledWithTheFirstReasonUntilTheDraftIsComple
         if (!c.reason.empty()) {
             EXPECT_EQ(apply().description, c.reason);
         }
-        const MateApplyState check = mate_apply_state(state.active_session(), state.active_session().assembly_mode->mate_editor);
+        const MateApplyState check =
+            mate_apply_state(state.active_session(), state.active_session().assembly_mode->mate_editor);
         EXPECT_EQ(check.enabled, c.reason.empty());
     }
     // The limits message is also shown in place.
@@ -260,7 +261,8 @@ TEST_F(MateEditorFixture, EntityRowsListTheComponentsCandidatesOfTheRequiredKind
     EXPECT_EQ(popup_entries(), axes);
     click(AccessRole::SelectableLabel, "Z Axis");
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, (EntityRef{MateEntityKind::Axis, "origin:z"}));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a,
+              (EntityRef{MateEntityKind::Axis, "origin:z"}));
     EXPECT_EQ(node(AccessRole::ComboBox, "Entity A")->value, "Z Axis");
     EXPECT_TRUE(node(AccessRole::Label, "A: Base · Z Axis"));
 
@@ -302,7 +304,8 @@ TEST_F(MateEditorFixture, UnavailablePicksAreFoundPerSlot) {
     };
     for (const auto& [kind, slots] : cases) {
         d.kind = kind;
-        EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d), slots) << mate_display_label(kind);
+        EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d), slots)
+            << mate_display_label(kind);
     }
     // A component the assembly no longer has: nothing to choose, no summary, and its pick is lost.
     const ComponentId deleted = ComponentId::new_id();
@@ -313,7 +316,8 @@ TEST_F(MateEditorFixture, UnavailablePicksAreFoundPerSlot) {
     EXPECT_EQ(mate_component_lookup(state.active_session(), d.component_a, d.entity_a), std::nullopt);
     EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d).front(), kSlotA);
     EXPECT_EQ(mate_entity_closed_text(
-                  mate_entity_choices(state.active_session().assembly_mode->mate_candidates, base, EntityFilter::any()), gone),
+                  mate_entity_choices(state.active_session().assembly_mode->mate_candidates, base, EntityFilter::any()),
+                  gone),
               "— choose —");
     EXPECT_EQ(describe_mate_entity(state.active_session().assembly_mode->mate_candidates, base, gone), "(unresolved)");
 }

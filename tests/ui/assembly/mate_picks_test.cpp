@@ -41,7 +41,8 @@ protected:
     }
 
     const TopologyDescription& topology_of(const ComponentId& id) {
-        topologies = component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, id));
+        topologies = component_body_topologies(ConstAssemblyContext{state},
+                                               *find_component(state.active_session().assembly, id));
         EXPECT_EQ(topologies.size(), 1u);
         return *topologies.at(0).topology;
     }
@@ -127,10 +128,12 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
 // that side's component takes its place and the other side stays, so Apply repairs the mate.
 TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     add_stacking_mate();
-    state.active_session().assembly.mates[0].a.second.signature = "plane:0,0,1,12";  // the face as it was before an edit
+    state.active_session().assembly.mates[0].a.second.signature =
+        "plane:0,0,1,12";  // the face as it was before an edit
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
-    ASSERT_FALSE(
-        unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, state.active_session().assembly_mode->mate_editor).empty());
+    ASSERT_FALSE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
+                                        state.active_session().assembly_mode->mate_editor)
+                     .empty());
 
     pick_mate_entity(AssemblyContext{state},
                      top_face(lid));  // not the unavailable side's component: the usual start over
@@ -141,8 +144,11 @@ TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply")) << state.viewport_hint;
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << "the side that still holds stays";
-    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, state.active_session().assembly_mode->mate_editor).empty());
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid))
+        << "the side that still holds stays";
+    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
+                                       state.active_session().assembly_mode->mate_editor)
+                    .empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
     EXPECT_EQ(state.active_session().assembly.mates[0].a.second, top(base));

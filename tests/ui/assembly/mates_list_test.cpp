@@ -145,7 +145,8 @@ protected:
 
 TEST_F(MatesList, RowTextsAndTheIndexByComponent) {
     add_stacking_mate();
-    const ComponentId loose = new_component_instance(state.active_session().assembly, "Loose", RelativePath{"block.cadpart"});
+    const ComponentId loose =
+        new_component_instance(state.active_session().assembly, "Loose", RelativePath{"block.cadpart"});
     const MatesIndex& index = mates_index(state.active_session());
     ASSERT_EQ(index.rows->size(), 1u);
     const MateRowText& row = index.rows->front();
@@ -255,7 +256,8 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     frame();
     frame();
     click("Edit");
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open && state.active_session().assembly_mode->mate_editor.editing);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open &&
+                state.active_session().assembly_mode->mate_editor.editing);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.edited_mate, only_mate().id);
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
@@ -288,7 +290,8 @@ TEST_F(MatesList, ANarrowPanelMovesTheSidesIntoTheRowsBody) {
     frame();
     bool block_shown = false;
     for (const AccessNode& n : ui.access().nodes())
-        block_shown |= n.role == AccessRole::Label && n.description == mates_index(state.active_session()).rows->front().full &&
+        block_shown |= n.role == AccessRole::Label &&
+                       n.description == mates_index(state.active_session()).rows->front().full &&
                        n.label.find(" ↔ ") != std::string::npos;
     EXPECT_TRUE(block_shown) << "the opened body shows the sides with the whole text on hover";
 

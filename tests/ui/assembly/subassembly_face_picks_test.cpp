@@ -183,8 +183,9 @@ protected:
 
     // The drawn body of S that shows `owner`'s block.
     const ComponentMesh& mesh_of(const ComponentId& owner) {
-        const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.at(
-            component_model_key(state.active_session().file_path, *find_component(state.active_session().assembly, sub)));
+        const ComponentModel& model =
+            state.active_session().assembly_mode->component_model_cache.at(component_model_key(
+                state.active_session().file_path, *find_component(state.active_session().assembly, sub)));
         for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes.at(sub))
             if (model.body_components.at(mesh.body) == owner) return mesh;
         ADD_FAILURE() << "no body drawn for the component";
@@ -212,13 +213,14 @@ protected:
 
     // The lid's bottom face, picked on its own body.
     PickTarget lid_bottom_face() {
-        const std::vector<ComponentBodyTopology> bodies =
-            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, lid));
+        const std::vector<ComponentBodyTopology> bodies = component_body_topologies(
+            ConstAssemblyContext{state}, *find_component(state.active_session().assembly, lid));
         EXPECT_EQ(bodies.size(), 1u);
         const TopologyDescription& t = *bodies.at(0).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
             if (t.faces[i].surface == SurfaceKind::Plane && t.faces[i].normal[2] < -0.5)
-                return {PickTargetKind::Face, i, state.active_session().assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
+                return {PickTargetKind::Face, i,
+                        state.active_session().assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
         }
         ADD_FAILURE() << "no bottom face";
         return {};
@@ -249,12 +251,14 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     state.active_session().assembly_mode->mate_editor.open = true;
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base)) << "the part's own key, in the part's frame";
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base))
+        << "the part's own key, in the part's frame";
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · Plane ")) << state.viewport_hint;
 
     // The click that selects a face for a drag onto it names the same side.
     const PickTarget side = inner_face({1, 0, 0});
-    const std::optional<FaceMateEntity> at = mate_entity_at_face(state.active_session(), ComponentId(side.key), side.index);
+    const std::optional<FaceMateEntity> at =
+        mate_entity_at_face(state.active_session(), ComponentId(side.key), side.index);
     ASSERT_TRUE(at);
     EXPECT_EQ(*at, (FaceMateEntity{inner, face(base, {1, 0, 0}, 10).signature, E::Plane}));
 
@@ -278,7 +282,9 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
 // the picked edge on it, and the mate puts the lid on the edge where the user saw it.
 TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
     const TopologyDescription& block =
-        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, base)).at(0).topology;
+        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, base))
+             .at(0)
+             .topology;
     const ComponentMesh& drawn = mesh_of(inner);
     const ComponentInstance& s = *find_component(state.active_session().assembly, sub);
 
@@ -321,7 +327,8 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
         state.active_session().assembly_mode->mate_editor.open = true;
         pick_mate_entity(AssemblyContext{state}, {k.kind, k.index, drawn.pick_id.bytes()});
         EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
-        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a,
+                  (EntityRef{k.entity->kind, k.entity->signature}));
         EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
     }
 
@@ -439,15 +446,20 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
 
     // The mate reads as any other: named after the inner part in the list and the editor, its
     // sides resolve for an edit, and its sense is known, so it can be flipped.
-    EXPECT_TRUE(mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a).starts_with("S / Inner · Plane "))
+    EXPECT_TRUE(
+        mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a).starts_with("S / Inner · Plane "))
         << mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a);
     EXPECT_TRUE(mate_row_text(MateTextIndex(state.active_session()), mate).sides.starts_with("S / Inner · Plane "))
         << mate_row_text(MateTextIndex(state.active_session()), mate).sides;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
         << *state.active_session().assembly_mode->mate_editor.label_a;
-    EXPECT_TRUE(mate_component_lookup(state.active_session(), inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
-    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, state.active_session().assembly_mode->mate_editor).empty());
+    EXPECT_TRUE(mate_component_lookup(state.active_session(), inner, mate.a.second)
+                    .value_or("")
+                    .starts_with("S / Inner · Plane "));
+    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
+                                       state.active_session().assembly_mode->mate_editor)
+                    .empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
     EXPECT_EQ(flip_mate_direction(state.active_session(), mate.id), std::nullopt);

@@ -101,7 +101,9 @@ protected:
         return n && !n->disabled;
     }
 
-    ComponentPatternDialog& dialog() { return state.active_session().assembly_mode->assembly_windows_state.pattern_dialog; }
+    ComponentPatternDialog& dialog() {
+        return state.active_session().assembly_mode->assembly_windows_state.pattern_dialog;
+    }
     ExplodeStepEditor& form() { return state.active_session().assembly_mode->assembly_windows_state.explode_editor; }
 
     TestUi ui{true, {1280, 800}};
@@ -188,8 +190,8 @@ TEST_F(AssemblyWindowsTest, RefusedValuesKeepTheWindowOpen) {
 }
 
 TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
-    const PatternId ring =
-        add_component_pattern(state.active_session().assembly, "Ring", seed, CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 180, 5});
+    const PatternId ring = add_component_pattern(state.active_session().assembly, "Ring", seed,
+                                                 CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 180, 5});
     const auto row = [&] {
         frame([&](UiContext& ctx) {
             pattern_list_row(ctx, AssemblyContext{state}, ring, "Ring — Circular ×5 of Bolt<1>");
@@ -271,7 +273,8 @@ TEST_F(AssemblyWindowsTest, PatternButtonAndGizmoChoiceFollowTheSelection) {
     click("Rotate", draw);
     EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
     click("Rotate", draw);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates) << "choosing it again keeps it";
+    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates)
+        << "choosing it again keeps it";
     click("Move", draw);
     EXPECT_FALSE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
 }

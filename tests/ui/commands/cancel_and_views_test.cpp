@@ -36,7 +36,8 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
     EXPECT_FALSE(state.active_session().preview_display);
     EXPECT_EQ(state.last_closed_command_key, key);
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_FALSE(state.active_session().preview_generations.is_current(generation)) << "a late preview result is dropped";
+    EXPECT_FALSE(state.active_session().preview_generations.is_current(generation))
+        << "a late preview result is dropped";
 
     // Another status is left alone.
     state.status_text = "Saved";

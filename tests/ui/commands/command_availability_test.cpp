@@ -38,14 +38,17 @@ TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
         {"sheet metal", [](AppState& s) { s.active_session().part.sheet_params = SheetParams{.thickness_mm = 1}; }},
         {"undo and redo",
          [](AppState& s) {
-             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part, [](Document& d) { d.globals["a"] = "1"; });
-             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part, [](Document& d) { d.globals["b"] = "2"; });
+             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part,
+                                   [](Document& d) { d.globals["a"] = "1"; });
+             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part,
+                                   [](Document& d) { d.globals["b"] = "2"; });
              undo(s.active_session().part_history, s.active_session().part);
          }},
         {"close prompt", [](AppState& s) { s.close_prompt_open = true; }},
         {"assembly with a hidden component",
          [](AppState& s) {
-             undo_insert_component(s.active_session().assembly_history, s.active_session().assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
+             undo_insert_component(s.active_session().assembly_history, s.active_session().assembly,
+                                   {"bracket.cadpart"}, "Bracket", true, std::nullopt);
              insert_component(s.active_session().assembly, "Plate", {"plate.cadpart"});
              s.active_session().assembly.components.back().visible = false;
          }},
@@ -90,7 +93,8 @@ TEST_F(Availability, AssemblyCommandsFollowTheTabsAssembly) {
     EXPECT_FALSE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::Undo));
 
-    undo_insert_component(state.active_session().assembly_history, state.active_session().assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
+    undo_insert_component(state.active_session().assembly_history, state.active_session().assembly, {"bracket.cadpart"},
+                          "Bracket", true, std::nullopt);
     EXPECT_TRUE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::BeginMate));
     EXPECT_EQ(reason(K::BeginMate), "Insert at least two components to mate");
@@ -107,7 +111,8 @@ TEST_F(Availability, AssemblyCommandsFollowTheTabsAssembly) {
     state.active_session().editor_mode = EditorMode::Part;
     EXPECT_FALSE(available(K::Undo));
     EXPECT_FALSE(available(K::BeginMate));
-    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part, [](Document& d) { d.globals["a"] = "1"; });
+    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                          [](Document& d) { d.globals["a"] = "1"; });
     undo(state.active_session().part_history, state.active_session().part);
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_FALSE(available(K::Redo));
@@ -161,7 +166,8 @@ TEST_F(Availability, DocumentTabsUndoAndConfigurations) {
 
     EXPECT_FALSE(available(K::Undo));
     EXPECT_EQ(reason(K::Undo), "Nothing to undo yet");
-    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part, [](Document& d) { d.globals["a"] = "1"; });
+    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                          [](Document& d) { d.globals["a"] = "1"; });
     EXPECT_TRUE(available(K::Undo));
     EXPECT_FALSE(available(K::Redo));
     state.active_session().editor_mode = EditorMode::Drawing;
@@ -200,11 +206,13 @@ TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
          [](AppState& s) { component_session(s.active_session()).placing_part = PlacingPart{"bracket.cadpart"}; }},
         {"colour being tried",
          [](AppState& s) {
-             component_session(s.active_session()).appearance_preview = AppearancePreview{ComponentId::new_id(), std::nullopt};
+             component_session(s.active_session()).appearance_preview =
+                 AppearancePreview{ComponentId::new_id(), std::nullopt};
          }},
         {"component move",
          [](AppState& s) {
-             s.active_session().assembly_mode->component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
+             s.active_session().assembly_mode->component_drag.pending_component_move =
+                 PendingComponentMove{ComponentId::new_id(), {}};
          }},
     };
     for (const auto& [name, open] : editors) {

@@ -24,7 +24,8 @@ class Executor : public cad::test::TempDirTest {
 protected:
     void SetUp() override { state = test::test_app_state(dir); }
     void make_unsaved() {
-        record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part, [](Document& d) { d.globals["w"] = "10"; });
+        record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                              [](Document& d) { d.globals["w"] = "10"; });
     }
     AppState state;
 };
@@ -112,7 +113,8 @@ TEST_F(Executor, PanelCommandsWithoutARowSkipTheAvailabilityCheck) {
     dispatch_app_command(state, command::sketch_on_plane(RefPlane::XZ));
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(state.active_session().active_sketch);
-    EXPECT_EQ(state.active_session().part.sketches.at(*state.active_session().active_sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
+    EXPECT_EQ(state.active_session().part.sketches.at(*state.active_session().active_sketch).plane,
+              PlaneRef(plane_ref::Reference{RefPlane::XZ}));
 }
 
 TEST_F(Executor, UnavailableCommandsAreDroppedSilently) {

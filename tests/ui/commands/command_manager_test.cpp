@@ -80,7 +80,8 @@ protected:
 
 TEST_F(CommandManager, TabsAndGroupsFollowTheEditorMode) {
     using T = CommandTab;
-    EXPECT_EQ(visible_command_tabs(state.active_session()), (std::vector<T>{T::Sketch, T::Features, T::Evaluate, T::SheetMetal}));
+    EXPECT_EQ(visible_command_tabs(state.active_session()),
+              (std::vector<T>{T::Sketch, T::Features, T::Evaluate, T::SheetMetal}));
 
     // Outside a sketch the Sketch tab starts sketches; flyouts fold the boss and cut commands.
     EXPECT_EQ(cell_titles(command_manager_groups(state.active_session(), T::Sketch), "Sketch"),
@@ -114,7 +115,8 @@ TEST_F(CommandManager, TabsAndGroupsFollowTheEditorMode) {
     EXPECT_EQ(cell_titles(annotate, "Centers"), (std::vector<std::string>{"Centerline", "Center Mark"}));
 
     state.active_session().editor_mode = EditorMode::Assembly;
-    EXPECT_EQ(visible_command_tabs(state.active_session()), (std::vector<T>{T::Assembly, T::Sketch, T::Features, T::Evaluate}));
+    EXPECT_EQ(visible_command_tabs(state.active_session()),
+              (std::vector<T>{T::Assembly, T::Sketch, T::Features, T::Evaluate}));
 }
 
 TEST_F(CommandManager, TheTabOfATitleIsOneThatIsOfferedNow) {

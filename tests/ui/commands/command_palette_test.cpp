@@ -231,7 +231,8 @@ TEST_F(PaletteOnState, RankingContextPrefersTheCurrentTabThenTheModesHomeTab) {
     };
     for (const Case& c : cases) {
         state.active_session().editor_mode = c.mode;
-        state.active_session().part.sheet_params = c.sheet_metal ? std::optional(SheetParams{.thickness_mm = 1}) : std::nullopt;
+        state.active_session().part.sheet_params =
+            c.sheet_metal ? std::optional(SheetParams{.thickness_mm = 1}) : std::nullopt;
         state.command_manager_tab = c.active;
         EXPECT_EQ(palette_ranking_context(state).preferred_tabs, c.expected) << static_cast<int>(c.mode);
     }

@@ -203,12 +203,14 @@ TEST_F(Availability, PlaceBomOnAPartDrawingOrOnAnAssemblyBomWithRows) {
     };
     state.active_session().editor_mode = EditorMode::Drawing;
     state.active_session().drawing_mode->working.views = {cad::test::box_view(1, {60, 60})};
-    state.active_session().drawing_mode->working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
+    state.active_session().drawing_mode->working.sheet.layers = {
+        Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
     for (const Case& c : cases) {
         state.active_session().drawing_mode->working.source = c.source;
         state.active_session().drawing_mode->source_mode = c.live_source;
         state.active_session().drawing_mode->working.bom.reset();
-        if (c.bom_rows) state.active_session().drawing_mode->working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
+        if (c.bom_rows)
+            state.active_session().drawing_mode->working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
         EXPECT_EQ(available(place_bom), c.available) << c.label;
         if (!c.available) {
             EXPECT_EQ(reason(place_bom), "Only a part drawing, or an assembly drawing with BOM rows, can place a BOM")

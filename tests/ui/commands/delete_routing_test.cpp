@@ -172,7 +172,8 @@ TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable
 
 TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) {
     state.active_session().editor_mode = EditorMode::Assembly;
-    const ComponentId plate = new_component_instance(state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId plate =
+        new_component_instance(state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
     const ComponentId pin = new_component_instance(state.active_session().assembly, "pin", RelativePath{"pin.cadpart"});
     EXPECT_FALSE(is_command_available(state, K::Delete));
     EXPECT_EQ(delete_unavailable_reason_text(state), "Select a component to delete it");
@@ -234,8 +235,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.e1)});
     cmd_delete_selection(state);
     ASSERT_TRUE(state.pending_delete);
-    ConfirmDeleteBody body =
-        confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete);
+    ConfirmDeleteBody body = confirm_delete_body(
+        state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Boss3' (1 of 3)");
     EXPECT_TRUE(body.dependant_options);
     // Boss3 shares its sketch with Boss4: it stays a sketch, and nothing depends on Boss3.
@@ -247,7 +248,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
 
     answer_confirm_delete(state, DeleteAnswer::Yes);
     answer_confirm_delete(state, DeleteAnswer::No);
-    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete);
+    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                               *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Extrude1' (3 of 3)");
     EXPECT_EQ(body.rows[0].text, "Boss3 (Feature) \u2014 will be deleted");
     EXPECT_EQ(body.rows[1].text, "Sketch3 (Sketch) \u2014 kept");
@@ -262,7 +264,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     // The options change the consequences in the same frame.
     state.pending_delete->delete_absorbed = true;
     state.pending_delete->delete_children = true;
-    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete);
+    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                               *state.pending_delete);
     shown.clear();
     for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
     EXPECT_EQ(shown, (std::vector<std::string>{
@@ -273,7 +276,9 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     state.pending_delete.reset();
     select({SelectionItem::feature(part.w1)});
     cmd_delete_selection(state);
-    EXPECT_EQ(confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete).heading,
+    EXPECT_EQ(confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                                  *state.pending_delete)
+                  .heading,
               "Are you sure you want to delete 'Sweep1'?");
 }
 
@@ -283,7 +288,8 @@ TEST_F(DeleteRouting, WithoutConfirmationDeleteRunsAtOnceLeavingDependantsAndRel
     dispatch_app_command(state, K::Delete);
     EXPECT_FALSE(state.pending_delete);
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}));
-    EXPECT_TRUE(state.active_session().part.sketches.at(part.s1).visible) << "the absorbed sketch is shown as a plain sketch";
+    EXPECT_TRUE(state.active_session().part.sketches.at(part.s1).visible)
+        << "the absorbed sketch is shown as a plain sketch";
     EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete feature");
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::feature(part.c1)))

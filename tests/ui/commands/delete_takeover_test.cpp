@@ -74,7 +74,9 @@ protected:
     std::vector<std::string> consequences() const {
         std::vector<std::string> rows;
         for (const ConfirmDeleteRow& row :
-             confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete).rows)
+             confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                                 *state.pending_delete)
+                 .rows)
             if (row.consequence) rows.push_back(row.text);
         return rows;
     }
@@ -104,8 +106,9 @@ TEST_F(DeleteTakeover, AnEarlierFeatureTakesOverWhatTheDeletedOneOnlyPassedOn) {
     EXPECT_FALSE(earlier_holder(state.active_session().part, outcomes, {bracket.hole2}, fillet_edge(bracket.fillet2)));
 
     // Without a rebuild to read nothing is handed over, and every user of Hole2 is said to fail.
-    EXPECT_EQ(apply_confirmed_delete(state.active_session().part, FeatureOutcomes{}, hole2, false, false).failing_features,
-              (std::vector<FeatureId>{bracket.fillet1, bracket.cut1, bracket.fillet2, cut2}));
+    EXPECT_EQ(
+        apply_confirmed_delete(state.active_session().part, FeatureOutcomes{}, hole2, false, false).failing_features,
+        (std::vector<FeatureId>{bracket.fillet1, bracket.cut1, bracket.fillet2, cut2}));
     // Deleting the child features takes only the one that fails.
     EXPECT_EQ(apply_confirmed_delete(state.active_session().part, outcomes, hole2, false, true).features,
               (std::vector<FeatureId>{bracket.hole2, bracket.fillet2}));
@@ -131,8 +134,8 @@ TEST_F(DeleteTakeover, AReferencePointsFaceIsHandedOverToo) {
     ASSERT_TRUE(state.active_session().rebuild_errors.empty());
 
     const DeleteTarget hole2[] = {DeleteTarget::feature(bracket.hole2)};
-    const DeletePlan plan =
-        apply_confirmed_delete(state.active_session().part, state.active_session().rebuild_result.feature_results, hole2, false, false);
+    const DeletePlan plan = apply_confirmed_delete(
+        state.active_session().part, state.active_session().rebuild_result.feature_results, hole2, false, false);
     EXPECT_TRUE(plan.failing_features.empty());
     const auto handed = std::ranges::find(plan.takeovers, bottom, &ReferenceTakeover::from);
     ASSERT_NE(handed, plan.takeovers.end());

@@ -130,7 +130,8 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
 
     confirm_delete_of(SelectionItem::sketch(t1));
     EXPECT_EQ(state.status_text, "Deleted 1 item");
-    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(s3))) << "the row above the last";
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(s3)))
+        << "the row above the last";
 }
 
 TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {

@@ -125,7 +125,8 @@ TEST_F(ExchangeCommandsTest, AnExportRefusesANameOfAnotherFormat) {
 }
 
 TEST_F(ExchangeCommandsTest, AnEmptyDisplayMeshLeavesNothingToExport) {
-    s().active_session().body_mesh_cache[s().active_session().rebuild_result.bodies.front().key] = std::make_shared<const BodyMesh>();
+    s().active_session().body_mesh_cache[s().active_session().rebuild_result.bodies.front().key] =
+        std::make_shared<const BodyMesh>();
     write_stl_export(s(), dir / "empty.stl");
     EXPECT_EQ(s().status_text, "Nothing to export");
     EXPECT_FALSE(fs::exists(dir / "empty.stl"));
@@ -212,7 +213,8 @@ TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
     ASSERT_TRUE(s().active_session().file_path) << s().status_text;
     EXPECT_EQ(s().active_session().file_path->parent_path(), dir.path());
     EXPECT_EQ(s().active_session().file_path->extension(), ".cadpart");
-    EXPECT_EQ(s().status_text, "Converted 'Body1' to " + s().active_session().file_path->string()) << "named after the STEP product";
+    EXPECT_EQ(s().status_text, "Converted 'Body1' to " + s().active_session().file_path->string())
+        << "named after the STEP product";
 
     const fs::path native = dir.write("bracket.sldprt", "not a STEP file");
     import_solidworks_file(s(), native);
@@ -233,8 +235,10 @@ TEST_F(ExchangeCommandsTest, SketchDxfExportTakesTheEditedOrFirstSelectedSketch)
     cmd_export_sketch_dxf(s());
     EXPECT_EQ(s().status_text, "Selected sketch is unavailable");
 
-    s().active_session().selection = {SelectionItem::sketch(gone), SelectionItem::sketch(second), SelectionItem::sketch(first)};
-    EXPECT_EQ(check_sketch_dxf_export(s().active_session()), second) << "the first of the part's sketches in selection order";
+    s().active_session().selection = {SelectionItem::sketch(gone), SelectionItem::sketch(second),
+                                      SelectionItem::sketch(first)};
+    EXPECT_EQ(check_sketch_dxf_export(s().active_session()), second)
+        << "the first of the part's sketches in selection order";
     s().active_session().editor_mode = EditorMode::Sketch;
     s().active_session().active_sketch = first;
     EXPECT_EQ(check_sketch_dxf_export(s().active_session()), first) << "the edited sketch, whatever is selected";

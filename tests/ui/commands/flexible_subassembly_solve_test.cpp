@@ -70,11 +70,13 @@ protected:
 };
 
 TEST_F(FlexibleSubassemblySolve, RecordsOnlyForFlexibleUnsuppressedSubassemblies) {
-    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty()) << "rigid";
+    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty())
+        << "rigid";
 
     set_flexible(true);
     find_component(state.active_session().assembly, base)->flexible = true;  // a part has no inside to offer
-    std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state.active_session(), state.active_session().assembly);
+    std::vector<FlexibleSubassembly> records =
+        flexible_subassembly_records(state.active_session(), state.active_session().assembly);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].component, sub);
     ASSERT_EQ(records[0].parts.size(), 1u);
@@ -89,7 +91,8 @@ TEST_F(FlexibleSubassemblySolve, RecordsOnlyForFlexibleUnsuppressedSubassemblies
     EXPECT_EQ(records[0].parts[0].placement.translation, (Vec3{1, 2, 50}));
 
     find_component(state.active_session().assembly, sub)->suppressed = true;
-    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty()) << "suppressed";
+    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty())
+        << "suppressed";
 }
 
 TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside) {
@@ -98,7 +101,8 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
     // Rigid: the inner component is not in the solve, so the mate cannot resolve.
     solve_mates_command(state.active_session());
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"InnerOnBase"});
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"InnerOnBase"});
     EXPECT_TRUE(stored_poses().empty());
 
     const std::size_t steps = undo_steps();
@@ -224,7 +228,8 @@ TEST_F(FlexibleSubassemblySolve, InteractiveSolveOfAnEditedMateMovesTheInside) {
     set_flexible(true);
     MateDef mate = inner_on_base(mate_kind::Distance{5});
     state.active_session().assembly.mates.push_back(mate);
-    const AssemblySolveReport report = solve_mates_interactive(state.active_session(), state.active_session().assembly, {{inner, base}, mate.id});
+    const AssemblySolveReport report =
+        solve_mates_interactive(state.active_session(), state.active_session().assembly, {{inner, base}, mate.id});
     ASSERT_TRUE(mate_solve_succeeded(report));
     AssemblyDoc solved = state.active_session().assembly;
     ASSERT_TRUE(update_component_transforms(solved, report));

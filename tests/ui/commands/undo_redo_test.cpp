@@ -34,10 +34,11 @@ class UndoRedo : public cad::test::TempDirTest {
 protected:
     void SetUp() override { state = test::test_app_state(dir); }
     SketchId add_sketch_step(bool visible = true) {
-        return record_undo_and_apply(state.active_session().part_history, "new sketch", state.active_session().part, [&](Document& d) {
-            return add_sketch(
-                d, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, visible});
-        });
+        return record_undo_and_apply(
+            state.active_session().part_history, "new sketch", state.active_session().part, [&](Document& d) {
+                return add_sketch(
+                    d, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, visible});
+            });
     }
     AppState state;
 };
@@ -80,7 +81,8 @@ TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
 
 TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
-    undo_edit_assembly_document_property(state.active_session().assembly_history, state.active_session().assembly, "Project", "Rig");
+    undo_edit_assembly_document_property(state.active_session().assembly_history, state.active_session().assembly,
+                                         "Project", "Rig");
     state.active_session().editor_mode = EditorMode::Assembly;
 
     dispatch_app_command(state, K::Undo);
@@ -88,7 +90,8 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     EXPECT_EQ(state.status_text, "Undo edit document property");
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "the part's step stays";
     EXPECT_FALSE(state.active_session().rebuild_pending) << "the part did not change";
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending) << "the mates are checked again after a step";
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending)
+        << "the mates are checked again after a step";
     state.active_session().assembly_mode->mate_status_check_pending = false;
 
     state.status_text = "as it was";
@@ -126,7 +129,8 @@ TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
     EXPECT_EQ(SketchId(state.active_session().selection[0].id), sketch);
 
     // A redo that removes the sketch being edited says so in its own words.
-    undo_delete_tree_items(state.active_session().part_history, state.active_session().part, "delete sketch", {}, {sketch}, {}, {});
+    undo_delete_tree_items(state.active_session().part_history, state.active_session().part, "delete sketch", {},
+                           {sketch}, {}, {});
     cmd_undo(state);
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;
@@ -168,8 +172,8 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
 
 TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
     const SketchId sketch = add_sketch_step();
-    const FeatureId extrude =
-        undo_add_feature(state.active_session().part_history, state.active_session().part, "Extrude1", ExtrudeBoss{.sketch = sketch}, {sketch});
+    const FeatureId extrude = undo_add_feature(state.active_session().part_history, state.active_session().part,
+                                               "Extrude1", ExtrudeBoss{.sketch = sketch}, {sketch});
     ASSERT_FALSE(state.active_session().part.sketches.at(sketch).visible) << "the extrude absorbed it";
 
     // Undoing the extrude while it is selected selects its sketch, visible again.
@@ -186,8 +190,8 @@ TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
 
     // An extrude whose sketch was already hidden leaves nothing selected when it goes.
     const SketchId hidden = add_sketch_step(false);
-    const FeatureId other =
-        undo_add_feature(state.active_session().part_history, state.active_session().part, "Extrude2", ExtrudeBoss{.sketch = hidden}, {hidden});
+    const FeatureId other = undo_add_feature(state.active_session().part_history, state.active_session().part,
+                                             "Extrude2", ExtrudeBoss{.sketch = hidden}, {hidden});
     state.active_session().selection = {SelectionItem::feature(other)};
     cmd_undo(state);
     EXPECT_TRUE(state.active_session().selection.empty());
@@ -196,19 +200,23 @@ TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
 // A step that takes away a selected feature or sketch the selection cannot follow drops it, so the
 // status line never reads "Selected: Feature" with no name; what is still there stays selected.
 TEST_F(UndoRedo, PicksOfWhatTheStepTookAwayLeaveTheSelection) {
-    const FeatureId shell = undo_add_feature(state.active_session().part_history, state.active_session().part, "Shell1", Shell{}, {});
+    const FeatureId shell =
+        undo_add_feature(state.active_session().part_history, state.active_session().part, "Shell1", Shell{}, {});
     state.active_session().selection = {SelectionItem::feature(shell), SelectionItem::reference_plane(0)};
     state.active_session().hovered = SelectionItem::feature(shell);
     cmd_undo(state);
     ASSERT_EQ(state.active_session().selection.size(), 1u);
-    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies, state.active_session().selection),
+    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                     state.active_session().selection),
               "Selected: Reference plane XY");
     EXPECT_FALSE(state.active_session().hovered);
 
     const SketchId sketch = add_sketch_step();
     state.active_session().selection = {SelectionItem::sketch(sketch)};
     cmd_undo(state);
-    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies, state.active_session().selection), "Selection: none");
+    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                     state.active_session().selection),
+              "Selection: none");
 }
 
 TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {

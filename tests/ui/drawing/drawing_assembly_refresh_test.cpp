@@ -186,7 +186,8 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, kRunning);
         EXPECT_EQ(counting->calls_on_this_thread(), calls) << "the frame that asked for it made no kernel call";
-        EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before)) << "nothing changes before the frame takes it";
+        EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before))
+            << "nothing changes before the frame takes it";
         const PendingDrawingProjection* pending = pending_drawing_projection(state.active_session().id);
         ASSERT_NE(pending, nullptr);
         const auto line = running_job_line(ConstPartContext{state}, pending->started + kRunningJobDelay);
@@ -203,7 +204,8 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
 
     // Left to run, the frame's step only puts the sheet in place.
     ASSERT_TRUE(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}));
-    std::optional<DrawingProjectionFinish> finish = pending_drawing_projection(state.active_session().id)->job.take(true);
+    std::optional<DrawingProjectionFinish> finish =
+        pending_drawing_projection(state.active_session().id)->job.take(true);
     ASSERT_TRUE(finish);
     const std::size_t worked = counting->total_calls();
     EXPECT_GT(counting->calls("extrude"), 0u) << "the saved parts were rebuilt";
@@ -264,7 +266,8 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     EXPECT_GT(counting->calls("transform_shape"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
     ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
-    EXPECT_EQ(state.active_session().drawing_mode->live_source_link->edit_revision, state.active_session().assembly_history.current_revision);
+    EXPECT_EQ(state.active_session().drawing_mode->live_source_link->edit_revision,
+              state.active_session().assembly_history.current_revision);
 }
 
 }  // namespace

@@ -268,7 +268,8 @@ TEST_F(DrawingFrameTest, AFrameRecordsOneUndoStepOnlyWhenTheSheetsChanged) {
     EXPECT_EQ(state.status_text, "Note updated");
     EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
     EXPECT_FALSE(state.active_session().drawing_mode->selected_note) << "Apply ends the selection";
-    const auto& note = std::get<drawing_annotation::Note>(state.active_session().drawing_mode->working.annotations.annotations[0]);
+    const auto& note =
+        std::get<drawing_annotation::Note>(state.active_session().drawing_mode->working.annotations.annotations[0]);
     EXPECT_EQ(note.text, "NEW");
     frame();
     EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);

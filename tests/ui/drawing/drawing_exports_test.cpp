@@ -169,7 +169,8 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
               "date.")
         << "balloons cannot be refreshed on their sheet";
     state->active_session().drawing_mode->working.annotations.annotations.pop_back();
-    state->active_session().drawing_mode->working.source = drawing_source::Assembly{dir.path() / "rig.cadasm", "f", {}, true};
+    state->active_session().drawing_mode->working.source =
+        drawing_source::Assembly{dir.path() / "rig.cadasm", "f", {}, true};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved assembly: Refresh assembly to new sheet (Properties) brings it "
               "up to date.");
@@ -179,7 +180,8 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     state->active_session().drawing_mode->working.source.reset();
     state->active_session().drawing_mode->source_mode = kPartSourceMode;
     state->active_session().drawing_mode->live_source_link = LiveSourceLink{state->active_session().id, now + 1};
-    state->active_session().stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
+    state->active_session().stashed_drawing =
+        std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
     *state->active_session().drawing_mode = default_drawing_mode_state();
     state->active_session().editor_mode = EditorMode::Part;
     const fs::path from_part = dir.path() / "stale-from-part.pdf";
@@ -318,9 +320,11 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
              s.active_session().editor_mode = EditorMode::Drawing;
          },
          "No drawing sheet to export"},
-        {"a part waiting for its rebuild", [](AppState& s, const DrawingSheetPage&) { s.active_session().rebuild_pending = true; },
+        {"a part waiting for its rebuild",
+         [](AppState& s, const DrawingSheetPage&) { s.active_session().rebuild_pending = true; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
-        {"sketch mode", [](AppState& s, const DrawingSheetPage&) { s.active_session().editor_mode = EditorMode::Sketch; },
+        {"sketch mode",
+         [](AppState& s, const DrawingSheetPage&) { s.active_session().editor_mode = EditorMode::Sketch; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
     };
     for (const Case& c : cases) {
@@ -370,7 +374,8 @@ TEST_F(DrawingExportsTest, TheCommandsAskForTheirFileAndACancelChangesNothing) {
 TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     enter_drawing(page);
-    state->active_session().stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
+    state->active_session().stashed_drawing =
+        std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
     *state->active_session().drawing_mode = default_drawing_mode_state();
     state->active_session().editor_mode = EditorMode::Part;
     const DrawingModeState stashed = *state->active_session().stashed_drawing;
@@ -384,7 +389,8 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Bracket drawing"), std::string::npos) << text;
     EXPECT_EQ(state->active_session().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->active_session().stashed_drawing), collect_drawing_sheets(stashed)));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->active_session().stashed_drawing),
+                             collect_drawing_sheets(stashed)));
 
     // A dimension whose view has gone stops the export before anything is written.
     state->active_session().stashed_drawing->working.dimensions.push_back(

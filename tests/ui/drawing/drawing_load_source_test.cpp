@@ -68,7 +68,8 @@ public:
         view.name = "Front";
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
         state.active_session().drawing_mode->working.views = {view};
-        state.active_session().drawing_mode->working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
+        state.active_session().drawing_mode->working.sheet.layers = {
+            Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
     }
 
     DrawingSource record_at(const fs::path& path) const {
@@ -98,7 +99,8 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         std::string refusal;
     };
     const Case cases[] = {
-        {"part mode", [](LoadSourceModel& t) { t.state.active_session().editor_mode = EditorMode::Part; }, "Open a drawing first."},
+        {"part mode", [](LoadSourceModel& t) { t.state.active_session().editor_mode = EditorMode::Part; },
+         "Open a drawing first."},
         {"already live, even with its file gone",
          [&](LoadSourceModel& t) {
              t.state.active_session().drawing_mode->working.source = t.record_at(missing);
@@ -116,16 +118,19 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
              t.state.active_session().drawing_mode->working.source_stale = true;
          },
          "Source part changed after this sheet was made; not loaded. " + kSnapshotStays},
-        {"missing", [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(missing); },
+        {"missing",
+         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(missing); },
          "Source part not found: " + missing.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
-        {"a folder", [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(folder); },
+        {"a folder",
+         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(folder); },
          "Source part not found: " + folder.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
         {"changed since the sheet was made",
          [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = changed; },
          "Source part " + part_path.string() + " changed since this sheet was made; not loaded. " + kSnapshotStays},
-        {"the model has unsaved changes", [](LoadSourceModel& t) { t.state.active_session().part_history.current_revision = 7; },
+        {"the model has unsaved changes",
+         [](LoadSourceModel& t) { t.state.active_session().part_history.current_revision = 7; },
          "The model session has unsaved changes; save or discard them before loading this drawing's source."},
     };
     for (const Case& c : cases) {
@@ -160,12 +165,14 @@ TEST_F(LoadSourceModel, LoadsThePartInPlaceBeneathTheDrawing) {
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
     ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
-    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link, (LiveSourceLink{state.active_session().id, state.active_session().part_history.current_revision}));
+    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
+              (LiveSourceLink{state.active_session().id, state.active_session().part_history.current_revision}));
     ASSERT_TRUE(state.active_session().file_path);
     EXPECT_EQ(*state.active_session().file_path, part_path);
     EXPECT_EQ(state.active_session().part.meta.name, "Bracket");
     EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
-    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
+    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path,
+              std::optional<std::string>(drawing_path.string()));
     EXPECT_TRUE(state.status_text.empty());
     // Live now, waiting only for the part to rebuild.
     EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}),
@@ -229,7 +236,8 @@ TEST_F(LoadSourceModelTabs, MovesTheDrawingIntoTheTabOfItsModel) {
     EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
               (LiveSourceLink{model_tab_id, state.active_session().part_history.current_revision}));
     EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
-    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
+    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path,
+              std::optional<std::string>(drawing_path.string()));
 }
 
 TEST_F(LoadSourceModelTabs, ModelTabThatCannotTakeTheDrawingRefuses) {

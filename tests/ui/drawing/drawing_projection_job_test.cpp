@@ -51,7 +51,8 @@ TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Updating the views of Sheet1\u2026");
     ASSERT_NE(pending_drawing_projection(s().active_session().id), nullptr);
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before)) << "nothing changes before the frame takes it";
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before))
+        << "nothing changes before the frame takes it";
 
     s().status_text = *refreshed;
     const int repaints = repaint->count;
@@ -59,9 +60,11 @@ TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
     EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
     EXPECT_GT(repaint->count, repaints) << "the window is woken for it";
     EXPECT_EQ(s().status_text, "Views updated to match the model");
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
     EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
-    EXPECT_FALSE(stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+    EXPECT_FALSE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
 
     // The same drawing as the projection made at once on the frame.
     const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
@@ -78,7 +81,8 @@ TEST_F(DrawingProjectionJob, EnteringAChangedDrawingWordsTheResultOnceTaken) {
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Right)), 35, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Right)),
+                35, 1e-6);
 }
 
 TEST_F(DrawingProjectionJob, ADropIsSaidAlsoWhereTheRunningTextStandsWithinAnother) {
@@ -124,8 +128,11 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         finish_drawing_projection(DrawingContext{s()}, true);
         EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
         EXPECT_EQ(s().status_text, c.status);
-        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, after_meanwhile)) << "nothing of it reached the sheet";
-        EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 20, 1e-6);
+        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, after_meanwhile))
+            << "nothing of it reached the sheet";
+        EXPECT_NEAR(
+            height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 20,
+            1e-6);
     }
 }
 
@@ -175,7 +182,8 @@ TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOn
     const auto started = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(started) << started.error();
     EXPECT_EQ(*started, "Projecting Front, Top and Right\u2026");
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty)) << "nothing changes before the frame takes it";
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty))
+        << "nothing changes before the frame takes it";
 
     // Escape drops it; asked again, it lands.
     s().status_text = *started;
@@ -188,7 +196,8 @@ TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOn
     EXPECT_EQ(s().status_text, "Placed Front, Top and Right at 1:1");
     EXPECT_EQ(s().active_session().drawing_mode->working.views.size(), 3u);
     EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), steps + 1);
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
 
     // The same sheet as Standard 3 View made at once, and Undo gives the empty sheet back.
     const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
@@ -271,7 +280,8 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         ASSERT_TRUE(started) << started.error();
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, c.running);
-        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before)) << "nothing changes before the frame takes it";
+        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before))
+            << "nothing changes before the frame takes it";
 
         s().status_text = **started;
         cancel_active_command(s());

@@ -254,7 +254,8 @@ TEST_F(DrawingPropertiesPanelFrame, IdleFramesRecordNothingAndAToleranceChoiceIs
     frame();
     ASSERT_TRUE(ui.request_click("Bilateral"));
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[1].tolerance, DimensionTolerance(dt::Bilateral{0.2, -0.1}));
+    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[1].tolerance,
+              DimensionTolerance(dt::Bilateral{0.2, -0.1}));
     EXPECT_EQ(undo_steps(), 1u);
     frame();
     EXPECT_EQ(undo_steps(), 1u);
@@ -290,7 +291,8 @@ TEST_F(DrawingPropertiesPanelFrame, PrecisionFieldAndDocumentDefault) {
     EXPECT_EQ(node("Precision")->value, "0 decimals (whole number)");
     ASSERT_TRUE(ui.request_set_value("Precision", "9"));
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[0].precision, 6) << "typed values are held within 0 to 6";
+    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[0].precision, 6)
+        << "typed values are held within 0 to 6";
 
     ASSERT_TRUE(ui.request_click("Document default"));
     frame();

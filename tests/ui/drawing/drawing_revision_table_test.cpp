@@ -108,7 +108,8 @@ TEST_F(DrawingRevisionTableFrame, RowsAreEditedDeletedAndAdded) {
     type("new rev", "D");
     type("new date", "2026-04-01");
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->new_revision.revision, "D") << "the buffer keeps its text between frames";
+    EXPECT_EQ(state.active_session().drawing_mode->new_revision.revision, "D")
+        << "the buffer keeps its text between frames";
     ASSERT_TRUE(ui.request_click("Add"));
     frame();
     ASSERT_EQ(rows().size(), 4u);

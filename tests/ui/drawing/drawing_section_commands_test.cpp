@@ -78,7 +78,8 @@ protected:
         DrawingModeState& dm = *app->active_session().drawing_mode;
         dm = default_drawing_mode_state();
         dm.source_mode = 0;
-        dm.live_source_link = LiveSourceLink{app->active_session().id, app->active_session().part_history.current_revision};
+        dm.live_source_link =
+            LiveSourceLink{app->active_session().id, app->active_session().part_history.current_revision};
         dm.section_label = "SECTION A-A";
         dm.section_plane = RefPlane::XY;
         dm.section_offset = 10;

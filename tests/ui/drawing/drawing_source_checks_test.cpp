@@ -68,7 +68,8 @@ public:
         view.id = 1;
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
         state.active_session().drawing_mode->working.views.push_back(view);
-        state.active_session().drawing_mode->working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
+        state.active_session().drawing_mode->working.sheet.layers.push_back(
+            Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
     }
     void add_failed_feature() {
         FeatureNode node;
@@ -93,7 +94,8 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
              s.active_session().drawing_mode->source_mode.reset();
          },
          kStale},
-        {"snapshot with a record", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); }, kSnapshot},
+        {"snapshot with a record", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); },
+         kSnapshot},
         {"snapshot without a record",
          [](AppState& s) {
              s.active_session().drawing_mode->source_mode.reset();
@@ -102,14 +104,16 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
          kNoRecord},
         {"another part loaded", [](AppState& s) { s.active_session().file_path = "/m/other.cadpart"; }, kOtherPart},
         {"another assembly loaded",
-         [](AppState& s) { s.active_session().drawing_mode->working.source = assembly_record("/m/top.cadasm"); }, kOtherAssembly},
+         [](AppState& s) { s.active_session().drawing_mode->working.source = assembly_record("/m/top.cadasm"); },
+         kOtherAssembly},
         {"identity before readiness",
          [](AppState& s) {
              s.active_session().file_path = "/m/other.cadpart";
              s.active_session().rebuild_pending = true;
          },
          kOtherPart},
-        {"same file by another spelling", [](AppState& s) { s.active_session().file_path = "/m//./bracket.cadpart"; }, std::nullopt},
+        {"same file by another spelling", [](AppState& s) { s.active_session().file_path = "/m//./bracket.cadpart"; },
+         std::nullopt},
         {"no model file to compare", [](AppState& s) { s.active_session().file_path.reset(); }, std::nullopt},
         {"a record relative to the drawing's folder",
          [](AppState& s) {
@@ -119,7 +123,8 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
          std::nullopt},
         {"rebuild pending", [](AppState& s) { s.active_session().rebuild_pending = true; }, kNotReady},
         {"rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }, kNotReady},
-        {"live assembly without parts", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; }, kNotReady},
+        {"live assembly without parts", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; },
+         kNotReady},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,13 +183,17 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
              t.state.active_session().rebuild_errors.push_back({FeatureId::new_id(), "x"});
          },
          false},
-        {"a rebuild message", [](DrawingSourceChecks& t) { t.state.active_session().rebuild_messages.push_back("kernel"); }, false},
+        {"a rebuild message",
+         [](DrawingSourceChecks& t) { t.state.active_session().rebuild_messages.push_back("kernel"); }, false},
         {"a feature being created", [](DrawingSourceChecks& t) { t.state.part_mode->set_draft(FeatureDraft{}); },
          false},
         {"a feature being edited", [](DrawingSourceChecks& t) { t.state.part_mode->set_record_edit(FeatureEdit{}); },
          false},
         {"its only body hidden",
-         [](DrawingSourceChecks& t) { t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result.bodies[0].body] = false; },
+         [](DrawingSourceChecks& t) {
+             t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result.bodies[0].body] =
+                 false;
+         },
          false},
         {"no body", [](DrawingSourceChecks& t) { t.state.active_session().rebuild_result.bodies.clear(); }, false},
     };
@@ -267,12 +276,15 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
              s.active_session().part.features.push_back(node);
          },
          "The part has rebuild errors (Fillet1); update its views once it rebuilds cleanly."},
-        {"live part, an equation error", [](AppState& s) { s.active_session().rebuild_messages.push_back("Equation: x"); },
+        {"live part, an equation error",
+         [](AppState& s) { s.active_session().rebuild_messages.push_back("Equation: x"); },
          "The part has rebuild errors (Equations); update its views once it rebuilds cleanly."},
         {"live part, a feature page open", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{}); },
          "The part has a feature page open; accept or cancel it, then update its views."},
         {"live part, its only body hidden",
-         [](AppState& s) { s.active_session().part.body_visibility[s.active_session().rebuild_result.bodies[0].body] = false; },
+         [](AppState& s) {
+             s.active_session().part.body_visibility[s.active_session().rebuild_result.bodies[0].body] = false;
+         },
          "The part shows no body to draw; show one in the part, then update its views."},
         {"live assembly, nothing drawable", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; },
          "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly."},

@@ -138,7 +138,8 @@ public:
     // The drawing shown in the tab as the live part's drawing, its views made at this revision.
     void show_live(DrawingModeState mode) {
         mode.source_mode = 0;
-        mode.live_source_link = LiveSourceLink{s().active_session().id, s().active_session().part_history.current_revision};
+        mode.live_source_link =
+            LiveSourceLink{s().active_session().id, s().active_session().part_history.current_revision};
         enter_drawing_state(s().active_session(), std::move(mode), std::nullopt);
     }
 

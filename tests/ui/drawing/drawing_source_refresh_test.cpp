@@ -30,7 +30,8 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     EXPECT_NEAR(height_of(standard_view(before, StandardViewOrientation::Front)), 20, 1e-6);
 
     grow_live_part(35);
-    ASSERT_TRUE(stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+    ASSERT_TRUE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
     const auto counting = count_kernel();
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
@@ -54,7 +55,8 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     EXPECT_EQ(*after.source, *now);
 
     // In sync: the banner is gone, and one undo step brings the old views back.
-    EXPECT_FALSE(stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+    EXPECT_FALSE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
     EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
     EXPECT_GT(counting->calls("hlr_project_many"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
@@ -86,7 +88,8 @@ TEST_F(DrawingSourceRefresh, EnteringAnUnchangedDrawingDoesNotProject) {
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(counting->calls("hlr_project_many"), 0u);
     ASSERT_TRUE(s().active_session().drawing_mode->live_source_link);
-    EXPECT_EQ(s().active_session().drawing_mode->live_source_link->edit_revision, s().active_session().part_history.current_revision);
+    EXPECT_EQ(s().active_session().drawing_mode->live_source_link->edit_revision,
+              s().active_session().part_history.current_revision);
 }
 
 TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
@@ -101,13 +104,15 @@ TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
               "Returned to this model's drawing; its views are out of date. The part is still rebuilding; update its "
               "views once it rebuilds cleanly.");
     EXPECT_EQ(s().rebuild_wait_text, s().status_text) << "the rebuild's own line replaces it";
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 20, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                20, 1e-6);
     s().active_session().rebuild_pending = false;
 
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
 }
 
 TEST_F(DrawingSourceRefresh, ViewsWithoutARecordedProjectionAreRefused) {

@@ -52,7 +52,8 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
     state.emplace(std::move(*rebuilt));
     ASSERT_TRUE(save_part_file(s().active_session().part, part_path));
     s().active_session().file_path = part_path;
-    DrawingModeState mode = standard_drawing(visible_body_cylinders(s().kernel(), s().active_session().part, s().active_session().rebuild_result.bodies));
+    DrawingModeState mode = standard_drawing(
+        visible_body_cylinders(s().kernel(), s().active_session().part, s().active_session().rebuild_result.bodies));
     const auto callouts = annotations_of<ann::HoleCallout>(mode.working);
     ASSERT_EQ(callouts.size(), 1u);
     ASSERT_EQ(callouts[0].callout_text, "\u00d84 THRU");
@@ -102,8 +103,10 @@ TEST_F(SavedPartRefresh, ASnapshotMovesToItsPartsTabAndFollowsTheLivePart) {
     EXPECT_EQ(s().active_session().file_path, part_path);
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(s().active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
-    EXPECT_FALSE(stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
+    EXPECT_FALSE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
 }
 
 TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {

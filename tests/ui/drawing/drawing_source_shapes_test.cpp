@@ -92,7 +92,8 @@ protected:
     // The component of each edge of the view, none for an edge without one.
     std::vector<std::optional<ComponentId>> edge_components() const {
         std::vector<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.at(0).edges) out.push_back(edge.component);
+        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.at(0).edges)
+            out.push_back(edge.component);
         return out;
     }
 
@@ -111,8 +112,10 @@ protected:
 
 TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
-    state.active_session().assembly.patterns.push_back({PatternId::new_id(), "Row", ids[0], LinearPatternDef{{0, 1, 0}, 50, 3}});
-    state.active_session().assembly.patterns.push_back({PatternId::new_id(), "Stack", ids[0], LinearPatternDef{{0, 0, 1}, 10, 2}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Row", ids[0], LinearPatternDef{{0, 1, 0}, 50, 3}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Stack", ids[0], LinearPatternDef{{0, 0, 1}, 10, 2}});
     // Exploding pushes the component's own placement only.
     state.active_session().assembly.exploded_view = {{ExplodedStep{"Lift", {ids[0]}, {0, 0, 1}, 7}}, true};
 

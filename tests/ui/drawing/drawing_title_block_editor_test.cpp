@@ -177,7 +177,8 @@ TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
 }
 
 TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
-    state.active_session().drawing_mode->working.source_properties = std::map<std::string, std::string>{{"Material", "Steel"}};
+    state.active_session().drawing_mode->working.source_properties =
+        std::map<std::string, std::string>{{"Material", "Steel"}};
     block().material = "$PRP:Material";
     block().finish = "$PRP";
     block().revision = "$PRP:";

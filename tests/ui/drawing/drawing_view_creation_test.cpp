@@ -208,7 +208,8 @@ TEST_F(ViewCreation, ModelViewOfTheBlockGoesOnWithTheProjectedViewTool) {
 }
 
 TEST_F(ViewCreation, ModelViewOfANamedViewAtACustomScale) {
-    s().active_session().part.named_views["Looking down"] = NamedView{.target = {20, 10, 0}, .eye = {20, 10, 500}, .up = {0, 1, 0}};
+    s().active_session().part.named_views["Looking down"] =
+        NamedView{.target = {20, 10, 0}, .eye = {20, 10, 500}, .up = {0, 1, 0}};
     mode().model_view_orientation = o::Named{"Looking down"};
     mode().working.pdf_options.scale = 0.5;
     mode().model_view_scale = 2.0;  // on paper: four times the sheet's scale
@@ -257,7 +258,8 @@ TEST_F(ViewCreation, ModelViewAsTheViewportShowsTheModel) {
 }
 
 TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {
-    s().active_session().part.named_views["Nowhere"] = NamedView{.target = {1, 2, 3}, .eye = {1, 2, 3}, .up = {0, 0, 1}};
+    s().active_session().part.named_views["Nowhere"] =
+        NamedView{.target = {1, 2, 3}, .eye = {1, 2, 3}, .up = {0, 0, 1}};
     struct Case {
         const char* what;
         ModelViewOrientation orientation;
@@ -578,7 +580,8 @@ protected:
     // without one.
     std::set<std::optional<ComponentId>> last_view_components() const {
         std::set<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.back().edges) out.insert(edge.component);
+        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.back().edges)
+            out.insert(edge.component);
         return out;
     }
 
@@ -637,7 +640,8 @@ TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAK
     *state.active_session().drawing_mode = empty;
     state.repaint_context.reset();
     ASSERT_TRUE(create_model_view(DrawingContext{state}, 150, 100));
-    ASSERT_TRUE(create_projected_view(DrawingContext{state}, state.active_session().drawing_mode->working.views.back().id, 152, 300));
+    ASSERT_TRUE(create_projected_view(DrawingContext{state},
+                                      state.active_session().drawing_mode->working.views.back().id, 152, 300));
     EXPECT_EQ(state.active_session().drawing_mode->working.views, off_frame.views);
 }
 

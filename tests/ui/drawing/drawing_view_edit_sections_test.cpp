@@ -284,7 +284,8 @@ TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
     EXPECT_EQ(state.status_text, "DETAIL A updated: 3.000x parent, radius 8.000 mm");
     EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
 
-    ASSERT_TRUE(delete_drawing_view(state.active_session().drawing_mode->working, id_of(*state.active_session().drawing_mode, "DETAIL A")));
+    ASSERT_TRUE(delete_drawing_view(state.active_session().drawing_mode->working,
+                                    id_of(*state.active_session().drawing_mode, "DETAIL A")));
     frame();
     EXPECT_FALSE(state.active_session().drawing_mode->detail_edit_target);
     EXPECT_EQ(node("Edit detail")->value, "Choose detail view");

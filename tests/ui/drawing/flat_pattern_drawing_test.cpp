@@ -153,13 +153,18 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
     };
     const Case cases[] = {
         {"a point that is not finite", [](AppState&) {}, kNaN, 10, "Flat Pattern placement must be finite"},
-        {"an infinite point, even outside drawing mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, 10,
-         kInf, "Flat Pattern placement must be finite"},
+        {"an infinite point, even outside drawing mode",
+         [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, 10, kInf,
+         "Flat Pattern placement must be finite"},
         {"part mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, 10, 10, not_ready},
-        {"a snapshot drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); }, 10, 10, not_ready},
-        {"an assembly drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; }, 10, 10, not_ready},
-        {"a rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }, 10, 10, not_ready},
-        {"rebuild messages", [](AppState& s) { s.active_session().rebuild_messages.push_back("sketch failed"); }, 10, 10, not_ready},
+        {"a snapshot drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); }, 10, 10,
+         not_ready},
+        {"an assembly drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; }, 10, 10,
+         not_ready},
+        {"a rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }, 10, 10,
+         not_ready},
+        {"rebuild messages", [](AppState& s) { s.active_session().rebuild_messages.push_back("sketch failed"); }, 10,
+         10, not_ready},
         {"no sheet-metal body", [](AppState& s) { s.active_session().part.sheet_bodies.clear(); }, 10, 10, not_ready},
     };
     for (const Case& c : cases) {

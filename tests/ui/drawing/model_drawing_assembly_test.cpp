@@ -79,7 +79,8 @@ TEST_F(ModelDrawingAssembly, NewDrawingOfAnAssemblyIsMadeOffTheFrame) {
     state.repaint_context = repaint;
     start_model_drawing(state);
     EXPECT_EQ(state.status_text, "Making the standard drawing");
-    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << "the frame that ran the command still shows the assembly";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly)
+        << "the frame that ran the command still shows the assembly";
     ASSERT_NE(pending_model_drawing(state.active_session().id), nullptr);
     ASSERT_TRUE(finish_model_drawing(state, true));
     EXPECT_GT(repaint->count.load(), 0) << "the window is woken for it";

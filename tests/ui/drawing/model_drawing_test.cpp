@@ -213,7 +213,8 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
 
         run(CommandKind::NewDrawing);
         EXPECT_EQ(s().status_text, "Making the standard drawing");
-        EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part) << "the frame that ran the command still shows the part";
+        EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part)
+            << "the frame that ran the command still shows the part";
         ASSERT_NE(pending_model_drawing(s().active_session().id), nullptr);
         run(CommandKind::NewDrawing);
         EXPECT_EQ(s().status_text, "Making the standard drawing; wait for it to finish");
@@ -229,9 +230,11 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
         EXPECT_EQ(s().status_text, c.status ? c.status : made_status);
         if (c.installed) {
             EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-            EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, made)) << "the drawing the command makes at once";
+            EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, made))
+                << "the drawing the command makes at once";
             ASSERT_TRUE(s().active_session().drawing_mode->baseline);
-            EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, *s().active_session().drawing_mode->baseline));
+            EXPECT_TRUE(
+                drawing_equals_state(*s().active_session().drawing_mode, *s().active_session().drawing_mode->baseline));
         } else {
             EXPECT_EQ(s().active_session().editor_mode, changed_mode);
             EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
@@ -320,7 +323,8 @@ TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
         const char* status;
     };
     const Case cases[] = {
-        {"in drawing mode", [](AppState& a) { a.active_session().editor_mode = EditorMode::Drawing; }, "No drawing sheet to export"},
+        {"in drawing mode", [](AppState& a) { a.active_session().editor_mode = EditorMode::Drawing; },
+         "No drawing sheet to export"},
         {"rebuild pending", [](AppState& a) { a.active_session().rebuild_pending = true; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
         {"in a sketch", [](AppState& a) { a.active_session().editor_mode = EditorMode::Sketch; },
@@ -408,7 +412,8 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
     EXPECT_EQ(s().status_text, "Returned to this model's drawing");
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
     EXPECT_FALSE(s().active_session().stashed_drawing);
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, left)) << "the note the user added is still there";
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, left))
+        << "the note the user added is still there";
 
     // A drawing that did not come from this tab's model is not kept.
     *s().active_session().drawing_mode = default_drawing_mode_state();
@@ -493,7 +498,8 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
         s().active_session().drawing_mode->working.source = *source;
         s().active_session().drawing_mode->drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
         if (made) s().active_session().drawing_mode->source_mode = 0;
-        s().active_session().drawing_mode->working.annotations.annotations.push_back(ann::Note{.text = "from the other tab"});
+        s().active_session().drawing_mode->working.annotations.annotations.push_back(
+            ann::Note{.text = "from the other tab"});
         ASSERT_TRUE(switch_to_tab(s(), model_tab));
     };
     const auto notes = [&] { return annotations_of<ann::Note>(*s().active_session().drawing_mode).size(); };

@@ -235,7 +235,8 @@ TEST_F(CombineWindow, BothAnswersCommitCombineFirst) {
     apply_combine_split_answers(state, answers);
     ASSERT_EQ(state.active_session().part.features.size(), 4u);
     EXPECT_EQ(state.active_session().part.features[2].name, "Combine4");
-    EXPECT_EQ(state.active_session().part.features[2].def, FeatureDef(Combine{CombineOp::Intersect, body_id(1), {body_id(2)}}));
+    EXPECT_EQ(state.active_session().part.features[2].def,
+              FeatureDef(Combine{CombineOp::Intersect, body_id(1), {body_id(2)}}));
     EXPECT_EQ(state.active_session().part.features[3].name, "Split1");
     EXPECT_TRUE(std::holds_alternative<SplitBody>(state.active_session().part.features[3].def));
     EXPECT_FALSE(state.combine_split_open);

@@ -43,7 +43,8 @@ protected:
     SketchId closed_sketch(std::string name, PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {20, 10});
-        return add_sketch(state.active_session().part, SketchNode{std::move(name), std::move(s), std::move(plane), true});
+        return add_sketch(state.active_session().part,
+                          SketchNode{std::move(name), std::move(s), std::move(plane), true});
     }
     SketchId open_sketch(std::string name) {
         sketch::Sketch s = sketch::new_sketch();
@@ -128,8 +129,8 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
 
     click(AccessRole::CheckBox, "Sketch3");
     click(AccessRole::CheckBox, "Sketch2");
-    EXPECT_TRUE(
-        same_items(state.active_session().selection, {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+    EXPECT_TRUE(same_items(state.active_session().selection,
+                           {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
     EXPECT_TRUE(shows("2. Sketch3") && shows("3. Sketch2"));
     EXPECT_FALSE(shows("Select at least two sketches."));
     EXPECT_FALSE(node(AccessRole::Button, "Create Loft")->disabled);
@@ -142,7 +143,8 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
     const SelectionItem face = SelectionItem::face(UuidBytes{1}, 4);
     state.active_session().selection = {SelectionItem::sketch(a), face, SelectionItem::sketch(b)};
     frame();
-    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(a))) << "no change, no rewrite";
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(a)))
+        << "no change, no rewrite";
     click(AccessRole::CheckBox, "Sketch3");
     EXPECT_TRUE(same_items(state.active_session().selection,
                            {face, SelectionItem::sketch(a), SelectionItem::sketch(b), SelectionItem::sketch(c)}));
@@ -254,7 +256,8 @@ TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {
     state.part_mode->hole_wizard.diameter += 1;
     frame();
     ASSERT_TRUE(state.active_session().preview_source);
-    EXPECT_EQ(std::get<Hole>(state.active_session().preview_source->definition), hole_from_wizard(state.part_mode->hole_wizard, shown));
+    EXPECT_EQ(std::get<Hole>(state.active_session().preview_source->definition),
+              hole_from_wizard(state.part_mode->hole_wizard, shown));
 
     click(AccessRole::Button, "Create Hole");
     ASSERT_EQ(state.active_session().part.features.size(), 1u);

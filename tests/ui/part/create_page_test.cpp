@@ -149,7 +149,8 @@ TEST_F(CreatePage, ATextTheDepthRefusesKeepsOkUnavailableUntilATextReads) {
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part_mode->draft()->definition).distance, 10.0);
     handle_panel_action(app.state, *target);  // Enter comes this way too
     EXPECT_EQ(app.state.status_text, "Cannot accept: Extrude1 Distance: 'abc' is not a number");
-    EXPECT_TRUE(app.state.active_session().part.features.empty()) << "nothing is built from the depth the field no longer shows";
+    EXPECT_TRUE(app.state.active_session().part.features.empty())
+        << "nothing is built from the depth the field no longer shows";
 
     ASSERT_TRUE(ui.request_set_value("Distance", "1 in"));
     frames(2);

@@ -70,7 +70,8 @@ protected:
         ASSERT_TRUE(part);
         push_session_tab(*holder, std::move(*part), EditorMode::Part, std::nullopt, path);
         ASSERT_TRUE(cad::test::settle(*holder));
-        ASSERT_TRUE(state().active_session().rebuild_errors.empty()) << state().active_session().rebuild_errors.front().message;
+        ASSERT_TRUE(state().active_session().rebuild_errors.empty())
+            << state().active_session().rebuild_errors.front().message;
         ASSERT_EQ(state().active_session().rebuild_result.bodies.size(), 1u);
     }
     AppState& state() { return *holder; }
@@ -82,14 +83,16 @@ protected:
         std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
         preview_feature_edit(PartContext{state()}, hole, edit.definition);
         ASSERT_TRUE(cad::test::settle(state()));
-        ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh) << state().status_text;
+        ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh)
+            << state().status_text;
     }
 
     BodyFacts shown() {
         const BodyEntry& body = state().active_session().rebuild_result.bodies.back();
         const auto mesh = state().active_session().rebuild_result.meshes_by_body.find(body.key);
-        return facts(body.shape,
-                     mesh == state().active_session().rebuild_result.meshes_by_body.end() ? 0 : mesh->second.triangle_count());
+        return facts(body.shape, mesh == state().active_session().rebuild_result.meshes_by_body.end()
+                                     ? 0
+                                     : mesh->second.triangle_count());
     }
 
     // The part as the tab holds it now, saved, read back and rebuilt from nothing.
@@ -108,7 +111,8 @@ protected:
             const ShapeHandle body = fresh.bodies.back().shape;
             auto mesh = kernel.tessellate_with_edge_deflection(
                 body, state().active_session().lod_deflection,
-                request_edge_deflection(state().active_session().lod_edge_deflection, state().active_session().lod_deflection));
+                request_edge_deflection(state().active_session().lod_edge_deflection,
+                                        state().active_session().lod_deflection));
             out = facts(body, mesh ? mesh->triangle_count() : 0);
         }
         release_rebuild_state(kernel, fresh);

@@ -212,8 +212,8 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     sketch::add_corner_rectangle(profile, {0, 0}, {4, 4});
     const auto make_profile = [&] {
         const std::uint64_t before = state().active_session().part_history.current_revision;
-        const SketchId made = undo_new_sketch(state().active_session().part_history, state().active_session().part, "new sketch", profile,
-                                              plane_ref::Reference{RefPlane::XY}, "Sketch2");
+        const SketchId made = undo_new_sketch(state().active_session().part_history, state().active_session().part,
+                                              "new sketch", profile, plane_ref::Reference{RefPlane::XY}, "Sketch2");
         return std::pair{before, made};
     };
     PmScript cut;
@@ -281,8 +281,8 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
 TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     sketch::Sketch profile = sketch::new_sketch();
     sketch::add_corner_rectangle(profile, {0, 0}, {4, 4});
-    const SketchId sketch = undo_new_sketch(state().active_session().part_history, state().active_session().part, "new sketch", profile,
-                                            plane_ref::Reference{RefPlane::XY}, "Sketch2");
+    const SketchId sketch = undo_new_sketch(state().active_session().part_history, state().active_session().part,
+                                            "new sketch", profile, plane_ref::Reference{RefPlane::XY}, "Sketch2");
     // The conversions with the picks their pages ask for: the block's bottom and one of its edges.
     const GeometryRef bottom = cad::test::face_hint(block, {5, 5, 0}, {0, 0, -1}, 100);
     InsertBends insert_bends;
@@ -351,7 +351,8 @@ TEST(FoldLegacyExtrudeFlags, FlagsBecomeTheEndConditionsTheyMeant) {
 
 TEST_F(FeatureCommit, AnAppliedAtOnceChangeIsOneStepPerCommit) {
     const std::size_t steps = state().active_session().part_history.undo_entries.size();
-    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Boss-Extrude1", std::nullopt)) << "nothing changed";
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Boss-Extrude1", std::nullopt))
+        << "nothing changed";
     EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", std::nullopt));
     EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "edit feature");
@@ -364,7 +365,8 @@ TEST_F(FeatureCommit, AnAppliedAtOnceChangeIsOneStepPerCommit) {
     EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 2);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance, 20);
     EXPECT_TRUE(state().active_session().rebuild_pending);
-    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Block", taller)) << "the same value again";
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Block", taller))
+        << "the same value again";
     EXPECT_FALSE(record_feature_page_change(state().active_session(), FeatureId::new_id(), "X", std::nullopt));
 }
 

@@ -35,7 +35,9 @@ protected:
     AppState& state() { return *holder; }
     std::size_t steps() const { return holder->active_session().part_history.undo_entries.size(); }
     std::string_view last_label() const { return holder->active_session().part_history.undo_entries.back().label; }
-    double depth() const { return std::get<ExtrudeBoss>(find_feature(holder->active_session().part, block)->def).distance; }
+    double depth() const {
+        return std::get<ExtrudeBoss>(find_feature(holder->active_session().part, block)->def).distance;
+    }
     double volume() {
         const auto& bodies = state().active_session().rebuild_result.bodies;
         if (bodies.empty()) return 0;
@@ -73,8 +75,8 @@ TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
     EXPECT_EQ(state().part_mode->record_edit()->name, "Boss-Extrude1");
     EXPECT_FALSE(state().part_mode->record_edit()->allowance_text) << "no sheet-metal kind";
 
-    const FeatureId plane =
-        insert_feature_node(state().active_session().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    const FeatureId plane = insert_feature_node(state().active_session().part, "Plane1",
+                                                ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, plane));
     EXPECT_EQ(state().status_text, "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Plane1");
     EXPECT_EQ(state().part_mode->record_edit()->feature, block);
@@ -129,14 +131,16 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
 }
 
 TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) {
-    const FeatureId flange = insert_feature_node(state().active_session().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
+    const FeatureId flange =
+        insert_feature_node(state().active_session().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
     state().active_session().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0.5");
     state().part_mode->record_edit()->allowance_text = "-0";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     ASSERT_TRUE(state().active_session().part.bends.back().allowance_override_mm);
-    EXPECT_FALSE(std::signbit(*state().active_session().part.bends.back().allowance_override_mm)) << "-0 is stored as 0";
+    EXPECT_FALSE(std::signbit(*state().active_session().part.bends.back().allowance_override_mm))
+        << "-0 is stored as 0";
     EXPECT_TRUE(state().active_session().rebuild_pending);
 
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
@@ -147,7 +151,8 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     EXPECT_FALSE(state().active_session().part.bends.back().allowance_override_mm);
 
     // A sheet-metal kind without a bend record opens with an empty text.
-    const FeatureId other = insert_feature_node(state().active_session().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
+    const FeatureId other =
+        insert_feature_node(state().active_session().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, other));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "");
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, other));
@@ -174,7 +179,8 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, id));
         state().part_mode->record_edit()->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id))
-            << check_feature_edit_state(state().active_session().part, *state().part_mode->record_edit(), std::nullopt).value_or("");
+            << check_feature_edit_state(state().active_session().part, *state().part_mode->record_edit(), std::nullopt)
+                   .value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().active_session().part.bends.back().allowance_override_mm, 1.25);
     }

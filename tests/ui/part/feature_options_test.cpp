@@ -121,7 +121,8 @@ TEST_F(FeatureOptions, FilletCountsTheDistinctEdgesItsItemsCover) {
             EXPECT_EQ(node(line) != nullptr, c.line == line) << line << " with " << c.items.size() << " items";
     }
     state->active_session().rebuild_result.feature_results.clear();
-    EXPECT_EQ(fillet_edge_count(state->active_session(), Fillet{.edges = {edge_ref(top_edge)}, .radius = 1}), std::nullopt)
+    EXPECT_EQ(fillet_edge_count(state->active_session(), Fillet{.edges = {edge_ref(top_edge)}, .radius = 1}),
+              std::nullopt)
         << "no rebuild results, no count";
 }
 

@@ -284,10 +284,10 @@ TEST_F(FeaturePage, ASketchPatternEditNamesItsSketchAndSourceOrSaysTheyAreGone) 
 // goes into the working definition.
 TEST_F(FeaturePage, ASketchPatternEditChoosesItsSourceAmongTheFeaturesBeforeIt) {
     const SketchId profile = std::get<ExtrudeBoss>(stored(block).def).sketch;
-    const FeatureId cut =
-        insert_feature_node(app.state.active_session().part, "Cut-Extrude1", ExtrudeCut{.sketch = profile, .distance = 2});
-    const FeatureId pattern =
-        insert_feature_node(app.state.active_session().part, "SketchPattern1", SketchPattern{.feature = block, .sketch = profile});
+    const FeatureId cut = insert_feature_node(app.state.active_session().part, "Cut-Extrude1",
+                                              ExtrudeCut{.sketch = profile, .distance = 2});
+    const FeatureId pattern = insert_feature_node(app.state.active_session().part, "SketchPattern1",
+                                                  SketchPattern{.feature = block, .sketch = profile});
     insert_feature_node(app.state.active_session().part, "Cut-Extrude2", ExtrudeCut{.sketch = profile, .distance = 2});
     select(pattern);
     // Each feature has its tree row; an offered one is listed once more.
@@ -315,7 +315,8 @@ TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
         for (std::uint32_t i = 0; i < faces.size(); ++i) {
             if (norm(faces[i].normal - normal) > 1e-6) continue;
             app.state.active_session().selection = {SelectionItem::face(block.bytes(), i)};
-            if (auto ref = pm_pick_validation(app.state.active_session(), {}, TopoKind::Face)) return std::pair(i, *ref);
+            if (auto ref = pm_pick_validation(app.state.active_session(), {}, TopoKind::Face))
+                return std::pair(i, *ref);
         }
         ADD_FAILURE() << "no face";
         return std::pair(std::uint32_t{0}, GeometryRef{});
@@ -324,8 +325,9 @@ TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
     const auto [right, right_ref] = face_ref({1, 0, 0});
     const auto [left, left_ref] = face_ref({-1, 0, 0});
     const auto [front, front_ref] = face_ref({0, -1, 0});
-    const FeatureId fillet = insert_feature_node(
-        app.state.active_session().part, "FaceFillet1", FaceFillet{.face_set1 = {top_ref}, .face_set2 = {right_ref}, .radius = 1});
+    const FeatureId fillet =
+        insert_feature_node(app.state.active_session().part, "FaceFillet1",
+                            FaceFillet{.face_set1 = {top_ref}, .face_set2 = {right_ref}, .radius = 1});
     frame();
 
     // With the fillet and a face of its body selected, each set offers the face.

@@ -147,7 +147,8 @@ TEST_F(TwoBlocks, AnEdgeListTakesEdgesAndAMovedFaceStillCountsAsListed) {
 TEST_F(TwoBlocks, WithoutRebuildResultsNothingCanBePicked) {
     state().active_session().selection = {face(a, a_top)};
     state().active_session().rebuild_result.feature_results.clear();
-    EXPECT_EQ(pm_pick_validation(state().active_session(), {}, TopoKind::Face).error(), "The feature's body has not been rebuilt yet.");
+    EXPECT_EQ(pm_pick_validation(state().active_session(), {}, TopoKind::Face).error(),
+              "The feature's body has not been rebuilt yet.");
 }
 
 TEST_F(TwoBlocks, ReferenceLocationAndSelectedPlanarFace) {
@@ -251,7 +252,8 @@ protected:
 
 TEST_F(BuriedFace, APickOfTheBuriedFaceIsPassedOver) {
     state().active_session().selection = {SelectionItem::face(a.bytes(), a_top)};
-    EXPECT_EQ(pm_pick_validation(state().active_session(), {}, TopoKind::Face).error(), "Select a face on this body in the viewport.");
+    EXPECT_EQ(pm_pick_validation(state().active_session(), {}, TopoKind::Face).error(),
+              "Select a face on this body in the viewport.");
     // The viewport names a face by the feature that last wrote its body; d made a body of its own.
     state().active_session().selection = {SelectionItem::face(a.bytes(), a_top), SelectionItem::face(c.bytes(), c_top)};
     const auto pick = pm_pick_validation(state().active_session(), {}, TopoKind::Face);

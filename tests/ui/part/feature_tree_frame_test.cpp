@@ -195,8 +195,9 @@ TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
 }
 
 TEST_F(FeatureTreeFrame, HidingTheOpenSketchFromItsEyeLeavesTheSketch) {
-    const SketchId sketch = add_sketch(
-        app.state.active_session().part, SketchNode{"Sketch9", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId sketch =
+        add_sketch(app.state.active_session().part,
+                   SketchNode{"Sketch9", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true});
     ASSERT_TRUE(edit_sketch_command(SketchContext{app.state}, sketch));
     frames(2);
     ui.move(centre("Sketch9"));

@@ -168,7 +168,8 @@ protected:
 TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     using K = EditTargetKind;
     const FeatureId extrude = add("Extrude1");
-    const SketchId sketch = add_sketch(state.active_session().part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
+    const SketchId sketch =
+        add_sketch(state.active_session().part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
     PanelEditState& e = state.part_mode->panel_edit;
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     state.active_session().selection = {SelectionItem::feature(extrude)};
@@ -334,7 +335,8 @@ TEST_F(TreeState, DoubleClicksNeedTheSameRowWithinThreeTenths) {
 TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
     const BodyId solid1 = BodyId::new_id(), surface1 = BodyId::new_id(), solid2 = BodyId::new_id(),
                  surface2 = BodyId::new_id();
-    for (const BodyId& b : {surface1, solid1, solid2, surface2}) state.active_session().rebuild_result.bodies.push_back({{}, b, {}});
+    for (const BodyId& b : {surface1, solid1, solid2, surface2})
+        state.active_session().rebuild_result.bodies.push_back({{}, b, {}});
     state.active_session().part.surface_bodies = {surface1, surface2};
     state.active_session().part.body_names[solid2] = "Bracket";
     const auto surfaces = tree_bodies(state.active_session(), true);
@@ -365,7 +367,9 @@ TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
 
     state.active_session().part.rollback_index = 0;
     const auto reason = [&](std::size_t j, FeatureMenu id) {
-        return feature_menu_entries(state.active_session(), state.active_session().part.features[j], j, false)[static_cast<std::size_t>(id)].reason;
+        return feature_menu_entries(state.active_session(), state.active_session().part.features[j], j,
+                                    false)[static_cast<std::size_t>(id)]
+            .reason;
     };
     EXPECT_EQ(reason(0, FeatureMenu::RollbackToHere), "This row is already the rollback point");
     EXPECT_EQ(reason(1, FeatureMenu::RollbackToHere), "This row is already the rollback point");

@@ -50,7 +50,9 @@ protected:
     }
 
     // What an applied rebuild leaves: a newer generation, requested and applied.
-    void apply_newer_rebuild() { state->active_session().rebuild_generations.applied = state->active_session().rebuild_generations.advance(); }
+    void apply_newer_rebuild() {
+        state->active_session().rebuild_generations.applied = state->active_session().rebuild_generations.advance();
+    }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;

@@ -20,7 +20,8 @@ namespace {
 class HistoryChange : public ::testing::Test {
 protected:
     void edit(std::string_view label, std::string value) {
-        record_undo_and_apply(state.active_session().part_history, label, state.active_session().part, [&](Document& d) { d.globals["w"] = value; });
+        record_undo_and_apply(state.active_session().part_history, label, state.active_session().part,
+                              [&](Document& d) { d.globals["w"] = value; });
     }
     std::size_t undo_count() const { return state.active_session().part_history.undo_entries.size(); }
 
@@ -48,8 +49,8 @@ TEST_F(HistoryChange, JumpsSeveralStepsBothWays) {
 TEST_F(HistoryChange, InAssemblyModeTheAssemblysHistoryJumps) {
     edit("edit part", "1");
     for (const char* name : {"one", "two", "three"})
-        record_undo_and_apply(state.active_session().assembly_history, std::string("rename to ") + name, state.active_session().assembly,
-                              [&](AssemblyDoc& a) { a.meta.name = name; });
+        record_undo_and_apply(state.active_session().assembly_history, std::string("rename to ") + name,
+                              state.active_session().assembly, [&](AssemblyDoc& a) { a.meta.name = name; });
     state.active_session().editor_mode = EditorMode::Assembly;
 
     apply_history_change(state, 1);

@@ -135,11 +135,13 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     EXPECT_EQ(edited.kind, HoleKind(hole_kind::Through{3.6}));
     ASSERT_TRUE(edited.wizard);
     EXPECT_EQ(edited.wizard->fit, ClearanceFit::Loose);
-    EXPECT_EQ(std::get<Hole>(find_feature(app.state.active_session().part, id)->def).kind, HoleKind(hole_kind::Through{3.4}))
+    EXPECT_EQ(std::get<Hole>(find_feature(app.state.active_session().part, id)->def).kind,
+              HoleKind(hole_kind::Through{3.4}))
         << "the part waits for Accept";
 
     click("Accept feature");
-    EXPECT_EQ(std::get<Hole>(find_feature(app.state.active_session().part, id)->def).kind, HoleKind(hole_kind::Through{3.6}));
+    EXPECT_EQ(std::get<Hole>(find_feature(app.state.active_session().part, id)->def).kind,
+              HoleKind(hole_kind::Through{3.6}));
     ASSERT_EQ(undo_count(), before + 1);
     EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
 }

@@ -21,8 +21,9 @@ namespace {
 class OffsetPlaneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        const SketchId profile = add_sketch(
-            state.active_session().part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+        const SketchId profile =
+            add_sketch(state.active_session().part,
+                       SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
         ExtrudeBoss def;
         def.sketch = profile;
         def.distance = 40;
@@ -49,8 +50,10 @@ protected:
     }
     SelectionItem face(std::uint32_t index) const { return SelectionItem::face(boss.bytes(), index); }
     const plane_ref::Offset* new_sketch_plane() const {
-        if (state.active_session().editor_mode != EditorMode::Sketch || !state.active_session().active_sketch) return nullptr;
-        return std::get_if<plane_ref::Offset>(&state.active_session().part.sketches.at(*state.active_session().active_sketch).plane.as_variant());
+        if (state.active_session().editor_mode != EditorMode::Sketch || !state.active_session().active_sketch)
+            return nullptr;
+        return std::get_if<plane_ref::Offset>(
+            &state.active_session().part.sketches.at(*state.active_session().active_sketch).plane.as_variant());
     }
 
     cad::test::TempDir dir;

@@ -40,7 +40,8 @@ protected:
     PartCommands() : state(test::test_app_state(dir)) {
         extrude = insert_feature_node(state.active_session().part, "Extrude1", ExtrudeBoss{});
         // Fillet1 stands on a datum plane of Extrude1: it cannot come first.
-        fillet = insert_feature_node(state.active_session().part, "Fillet1", ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}});
+        fillet = insert_feature_node(state.active_session().part, "Fillet1",
+                                     ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}});
         hole = insert_feature_node(state.active_session().part, "Hole1", Fillet{});
         EXPECT_TRUE(new_configuration(state.active_session().part, "Long"));
         state.active_session().part.features_to_rebuild.clear();
@@ -48,7 +49,9 @@ protected:
     }
     std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
     std::string last_label() const {
-        return state.active_session().part_history.undo_entries.empty() ? "" : state.active_session().part_history.undo_entries.back().label;
+        return state.active_session().part_history.undo_entries.empty()
+                   ? ""
+                   : state.active_session().part_history.undo_entries.back().label;
     }
 
     TempDir dir;
@@ -240,7 +243,8 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
     EXPECT_FALSE(state.part_mode->reference_mesh_cache.failed.contains(id));
 
     // A mesh the part no longer has takes its load and watch with it.
-    const MeshRefId gone = add_reference_mesh(state.active_session().part, MeshRef{"gone", dir.path() / "none.stl", true});
+    const MeshRefId gone =
+        add_reference_mesh(state.active_session().part, MeshRef{"gone", dir.path() / "none.stl", true});
     load_reference_mesh(PartContext{state}, gone);
     state.active_session().part.reference_meshes.erase(gone);
     forget_unused_reference_meshes(PartContext{state});
@@ -320,7 +324,8 @@ TEST_F(PartCommands, PreviewingASecondBodyKeepsTheFirstAsItsOwnStep) {
     preview_body_appearance(PartContext{state}, first, red);
     preview_body_appearance(PartContext{state}, second, green);
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(body_display_color(state.active_session().part_history.undo_entries.back().snapshot, first), first_before);
+    EXPECT_EQ(body_display_color(state.active_session().part_history.undo_entries.back().snapshot, first),
+              first_before);
     edit_body_appearance(PartContext{state});
     ASSERT_EQ(steps(), 2u);
     EXPECT_EQ(body_display_color(state.active_session().part, first), red);

@@ -186,7 +186,8 @@ TEST_F(PatternCommands, MirrorSaysWhatIsMissingInOrder) {
 }
 
 TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
-    state().active_session().selection = {std_plane(RefPlane::XZ), SelectionItem::feature(boss), SelectionItem::feature(fillet)};
+    state().active_session().selection = {std_plane(RefPlane::XZ), SelectionItem::feature(boss),
+                                          SelectionItem::feature(fillet)};
     ASSERT_TRUE(begin_mirror(PartContext{state()})) << state().status_text;
     MirrorPm* s = open_mirror_state(*state().part_mode);
     ASSERT_TRUE(s);
@@ -204,7 +205,8 @@ TEST_F(PatternCommands, PruningDropsWhatWasDeletedButNeverAStandardPlane) {
     MirrorPm s;
     s.plane = MirrorPlaneChoice{.kind = MirrorPlaneChoice::Kind::PlaneFeature, .feature = plane};
     s.seeds = {a, b, c};
-    std::erase_if(state().active_session().part.features, [&](const FeatureNode& n) { return n.id == b || n.id == plane; });
+    std::erase_if(state().active_session().part.features,
+                  [&](const FeatureNode& n) { return n.id == b || n.id == plane; });
     prune_mirror_state(s, part());
     EXPECT_FALSE(s.plane);
     EXPECT_EQ(s.seeds, (std::vector<FeatureId>{a, c}));
@@ -224,8 +226,9 @@ TEST_F(PatternCommands, PruningDropsWhatWasDeletedButNeverAStandardPlane) {
 
 TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
     drop_unbuilt_nodes();
-    const FeatureId datum = insert_feature_node(
-        state().active_session().part, "Plane9", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
+    const FeatureId datum =
+        insert_feature_node(state().active_session().part, "Plane9",
+                            ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
     state().active_session().selection = {SelectionItem::feature(datum), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_mirror(PartContext{state()}));
     ASSERT_TRUE(open_mirror_state(*state().part_mode)->plane);

@@ -293,8 +293,9 @@ TEST_F(Sections, FewerCopiesCutTheStoredCopyResults) {
 }
 
 TEST_F(Sections, NoSketchOnADatumPlaneWhileAnEditIsOpen) {
-    const FeatureId plane = insert_feature_node(
-        state.active_session().part, "Plane1", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 20}});
+    const FeatureId plane =
+        insert_feature_node(state.active_session().part, "Plane1",
+                            ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 20}});
     FeatureDef def = find_feature(state.active_session().part, plane)->def;
     draw(plane, def);
     EXPECT_TRUE(shown("Top +20 mm along its normal."));

@@ -151,10 +151,12 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
                    {MiterFlange{}, PickFilter::Edges}};
     for (const auto& f : filters) {
         draft(f.def);
-        EXPECT_EQ(active_box_pick_filter(state.active_session(), *state.part_mode), f.filter) << feature_kind_name(f.def);
+        EXPECT_EQ(active_box_pick_filter(state.active_session(), *state.part_mode), f.filter)
+            << feature_kind_name(f.def);
     }
     state.active_session().editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(active_box_pick_filter(state.active_session(), *state.part_mode)) << "the boxes work in part mode only";
+    EXPECT_FALSE(active_box_pick_filter(state.active_session(), *state.part_mode))
+        << "the boxes work in part mode only";
 }
 
 TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
@@ -176,7 +178,8 @@ TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
     EXPECT_EQ(end.value.hint.point, topo(block).vertices[3]);
     EXPECT_FALSE(missing_selection_prompt(def()));
     ASSERT_EQ(state.active_session().selection.size(), 1u);
-    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Vertex) << "the box's entry is shown as the selection";
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Vertex)
+        << "the box's entry is shown as the selection";
 }
 
 TEST_F(Boxes, AFacePickedTwiceIsListedThenRemoved) {
@@ -235,7 +238,8 @@ TEST_F(Boxes, CurvedGeometryIsRefusedWhereStraightOrPlanarIsWanted) {
     };
     for (const auto& c : cases) {
         draft(c.def);
-        const auto result = resolve_box_pick(state.active_session(), *selection_box_target(PartContext{state}), c.box, c.item);
+        const auto result =
+            resolve_box_pick(state.active_session(), *selection_box_target(PartContext{state}), c.box, c.item);
         ASSERT_FALSE(result.has_value()) << c.message;
         EXPECT_EQ(result.error(), c.message);
     }
@@ -272,7 +276,8 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     d.neutral_plane_normal = {0, 0, 1};  // the pull points against the normal
     draft(d);
     state.part_mode->active_box = SelectionBox::NeutralPlane;
-    ASSERT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
+    ASSERT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}),
+                                 SelectionBox::NeutralPlane),
               (std::vector<BoxRow>{{"Top Plane", false}}))
         << "a draft that never had a plane shows the one its normal implies";
 
@@ -435,7 +440,8 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     draft(made<Chamfer>([&](Chamfer& c) {
         c.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)};
     }));
-    EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}), SelectionBox::ItemsToChamfer),
+    EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}),
+                                 SelectionBox::ItemsToChamfer),
               (std::vector<BoxRow>{{"Face 2 of " + name + " (all edges)", false}, {"Edge 1 of " + name, false}}));
 }
 
@@ -460,7 +466,8 @@ TEST_F(Boxes, APlaneEntryIsMissingOnlyWhenItsFaceIsGone) {
         Draft d;
         d.neutral_plane = c.plane;
         draft(d);
-        EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
+        EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}),
+                                     SelectionBox::NeutralPlane),
                   std::vector<BoxRow>{c.row})
             << c.row.label;
     }

@@ -137,9 +137,12 @@ TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
 }
 
 TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
-    insert_feature_node(state.active_session().part, "LinearPattern1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
-    insert_feature_node(state.active_session().part, "LinearPattern7", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
-    insert_feature_node(state.active_session().part, "CircularPattern3", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    insert_feature_node(state.active_session().part, "LinearPattern1",
+                        ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    insert_feature_node(state.active_session().part, "LinearPattern7",
+                        ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    insert_feature_node(state.active_session().part, "CircularPattern3",
+                        ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     for (int round = 0; round < 2; ++round) {
         open();
         EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern8");

@@ -57,7 +57,8 @@ protected:
 
 TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
     state.active_session().selection = {SelectionItem::sketch(top), SelectionItem::feature(FeatureId::new_id()),
-                       SelectionItem::sketch(base), SelectionItem::sketch(middle), SelectionItem::sketch(top)};
+                                        SelectionItem::sketch(base), SelectionItem::sketch(middle),
+                                        SelectionItem::sketch(top)};
     execute_app_command(state, AppCommand(CommandKind::BeginLoft));
     EXPECT_EQ(open().sketches, (std::vector{top, base, middle}));
     EXPECT_TRUE(open().ruled);
@@ -155,7 +156,8 @@ protected:
 };
 
 TEST_F(LoftPageTest, RowsReorderAndRemoveAndTheCandidatesFollow) {
-    state.active_session().selection = {SelectionItem::sketch(base), SelectionItem::sketch(middle), SelectionItem::sketch(top)};
+    state.active_session().selection = {SelectionItem::sketch(base), SelectionItem::sketch(middle),
+                                        SelectionItem::sketch(top)};
     ASSERT_TRUE(begin_loft(state));
     frame();
     frame();

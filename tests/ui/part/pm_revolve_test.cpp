@@ -156,8 +156,8 @@ TEST_F(RevolveCommandTest, SketchLinesAsTheAxis) {
     edge_line = rectangle.front();  // a side of the rectangle
     sketch::Sketch s = sketch::new_sketch();
     other_line = add_line(s, {0, 0}, {0, 5}, true);
-    const SketchId other =
-        add_sketch(state.active_session().part, SketchNode{"Other", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+    const SketchId other = add_sketch(state.active_session().part,
+                                      SketchNode{"Other", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
 
     RevolvePm pm = fresh();
     set_revolve_profile(pm, profile, context());
@@ -182,8 +182,8 @@ TEST_F(RevolveCommandTest, PicksThatCannotBeAnAxis) {
     const SketchId profile = profile_sketch("Profile");
     sketch::Sketch s = sketch::new_sketch();
     const SketchEntityId dot = sketch::add_entity(s, sketch::Entity{sketch::Point{{1, 1}}, false, false});
-    const SketchId points =
-        add_sketch(state.active_session().part, SketchNode{"Points", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId points = add_sketch(state.active_session().part,
+                                       SketchNode{"Points", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     ExtrudeBoss boss;
     boss.sketch = profile;
     const FeatureId extrude = insert_feature_node(state.active_session().part, "Extrude1", boss);
@@ -228,7 +228,8 @@ TEST_F(RevolveCommandTest, AReferenceAxisMustLieInTheProfilePlane) {
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(unbuilt), context()),
               std::unexpected(std::string("Revolve: Axis3 has no resolved axis (it may have failed to rebuild)")));
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(in_plane), context()), "Revolve: axis of revolution Axis1");
-    const auto axis = resolve_revolve_axis(*pm.axis, profile, state.active_session().part, state.active_session().rebuild_result.feature_results);
+    const auto axis = resolve_revolve_axis(*pm.axis, profile, state.active_session().part,
+                                           state.active_session().rebuild_result.feature_results);
     ASSERT_TRUE(axis);
     EXPECT_EQ(axis->origin, (Vec2{0, 0}));
     EXPECT_EQ(axis->direction, (Vec2{0, 1})) << "the model Z axis is the front plane's vertical";
@@ -331,8 +332,8 @@ TEST_F(RevolveCommandTest, WhatStandsInTheWayOfFinishing) {
     const SketchId profile = profile_sketch("Profile");
     sketch::Sketch open = sketch::new_sketch();
     add_line(open, {0, 0}, {5, 5}, false);
-    const SketchId unclosed =
-        add_sketch(state.active_session().part, SketchNode{"Open", std::move(open), plane_ref::Reference{RefPlane::XZ}, true});
+    const SketchId unclosed = add_sketch(state.active_session().part,
+                                         SketchNode{"Open", std::move(open), plane_ref::Reference{RefPlane::XZ}, true});
 
     RevolvePm pm = fresh();
     EXPECT_EQ(finish_revolve(pm, context()).error(), "Select a sketch profile to revolve");
@@ -427,7 +428,8 @@ TEST_F(RevolveCommandTest, AProfileDrawnForTheCommandGoesAgainOnCancel) {
     const std::size_t sketches = state.active_session().part.sketches.size();
     state.active_session().selection = {SelectionItem::reference_plane(2)};
     ASSERT_TRUE(begin_revolve(state, false));
-    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << "a selected plane gets a new profile sketch at once";
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch)
+        << "a selected plane gets a new profile sketch at once";
     const SketchId drawn = *state.active_session().active_sketch;
     sketch::Sketch& s = state.active_session().part.sketches.at(drawn).sketch;
     sketch::add_corner_rectangle(s, {5, 0}, {15, 10});

@@ -62,8 +62,9 @@ TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
         SCOPED_TRACE(closed_first ? "closed first" : "open first");
         state.part_mode->close_command();
         state.part_mode->close_draft();
-        state.active_session().selection = closed_first ? std::vector{SelectionItem::sketch(circle), SelectionItem::sketch(path)}
-                                       : std::vector{SelectionItem::sketch(path), SelectionItem::sketch(circle)};
+        state.active_session().selection =
+            closed_first ? std::vector{SelectionItem::sketch(circle), SelectionItem::sketch(path)}
+                         : std::vector{SelectionItem::sketch(path), SelectionItem::sketch(circle)};
         execute_app_command(state, AppCommand(CommandKind::BeginSweep));
         const SweepPm& s = open();
         EXPECT_EQ(s.profile, circle);

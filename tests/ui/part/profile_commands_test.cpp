@@ -66,7 +66,8 @@ PanelEditState::ProfileStep drawing_step(Kind kind, const SketchId& sketch) {
 }
 
 bool selected_only(const AppState& state, const SelectionItem& item) {
-    return state.active_session().selection.size() == 1 && same_selection_item(state.active_session().selection.front(), item);
+    return state.active_session().selection.size() == 1 &&
+           same_selection_item(state.active_session().selection.front(), item);
 }
 
 FeatureDraft boss_draft() {
@@ -104,7 +105,8 @@ protected:
         for (int i = 0; i < 20000; ++i) {
             request_background_rebuild(state);
             apply_worker_results(state);
-            if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding()) return;
+            if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding())
+                return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ADD_FAILURE() << "the worker did not settle";
@@ -113,7 +115,8 @@ protected:
     SketchId rectangle_sketch(PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {20, 20});
-        return add_sketch(state.active_session().part, SketchNode{next_sketch_name(state.active_session().part), std::move(s), std::move(plane), true});
+        return add_sketch(state.active_session().part, SketchNode{next_sketch_name(state.active_session().part),
+                                                                  std::move(s), std::move(plane), true});
     }
 
     // A 20 x 20 x 10 block on Top, rebuilt by the real kernel.
@@ -139,14 +142,17 @@ protected:
     }
 
     void draw_rectangle_in_active_sketch() {
-        sketch::add_corner_rectangle(state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch, {2, 2}, {8, 8});
+        sketch::add_corner_rectangle(
+            state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch, {2, 2}, {8, 8});
     }
 
     const PanelEditState::ProfileStep* step() const {
         return state.part_mode->panel_edit.profile_step ? &*state.part_mode->panel_edit.profile_step : nullptr;
     }
     std::string last_label() const {
-        return state.active_session().part_history.undo_entries.empty() ? "" : state.active_session().part_history.undo_entries.back().label;
+        return state.active_session().part_history.undo_entries.empty()
+                   ? ""
+                   : state.active_session().part_history.undo_entries.back().label;
     }
 };
 
@@ -325,8 +331,10 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         state.part_mode->panel_edit.profile_step.reset();
         state.part_mode->close_draft();
         if (state.active_session().editor_mode == EditorMode::Sketch) exit_sketch(state);
-        while (state.active_session().part_history.current_revision != base_revision) ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
-        state.part_mode->panel_edit.profile_step = waiting_step(c.kind, state.active_session().part_history.current_revision);
+        while (state.active_session().part_history.current_revision != base_revision)
+            ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+        state.part_mode->panel_edit.profile_step =
+            waiting_step(c.kind, state.active_session().part_history.current_revision);
         const std::size_t steps = state.active_session().part_history.undo_entries.size();
         const std::size_t sketches = state.active_session().part.sketches.size();
         switch (c.pick) {
@@ -575,7 +583,8 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
     EXPECT_FALSE(state.part_mode->draft());
 
-    sketch::add_entity(state.active_session().part.sketches.at(positions).sketch, sketch::Entity{sketch::Point{{10, 10}}, false, false});
+    sketch::add_entity(state.active_session().part.sketches.at(positions).sketch,
+                       sketch::Entity{sketch::Point{{10, 10}}, false, false});
     EXPECT_EQ(count_sketch_points(state.active_session().part, positions), 1u);
     exit_sketch(state);
     ASSERT_TRUE(state.part_mode->draft());
@@ -640,7 +649,8 @@ TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
 
 TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGivesAProfile) {
     const SketchId empty =
-        add_sketch(state.active_session().part, SketchNode{"Sketch9", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+        add_sketch(state.active_session().part,
+                   SketchNode{"Sketch9", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
     struct Case {
         Kind kind;
         const char* prompt;

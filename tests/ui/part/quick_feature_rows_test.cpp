@@ -122,7 +122,8 @@ TEST_F(QuickRows, SplitLineButtons) {
 TEST_F(QuickRows, NewSketchOnTheFaceOrAChosenPlane) {
     const auto row = [&](UiContext& ctx) { new_sketch_row(ctx, *state, SelectionItem::face(block.bytes(), 0)); };
     const auto sketch_plane = [&]() -> std::optional<PlaneRef> {
-        if (state->active_session().editor_mode != EditorMode::Sketch || !state->active_session().active_sketch) return std::nullopt;
+        if (state->active_session().editor_mode != EditorMode::Sketch || !state->active_session().active_sketch)
+            return std::nullopt;
         PlaneRef plane = state->active_session().part.sketches.at(*state->active_session().active_sketch).plane;
         state->active_session().editor_mode = EditorMode::Part;
         state->active_session().active_sketch.reset();

@@ -62,7 +62,9 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
     }
-    const TopologyDescription& topology() const { return *state->active_session().rebuild_result.feature_results.at(owner).topology; }
+    const TopologyDescription& topology() const {
+        return *state->active_session().rebuild_result.feature_results.at(owner).topology;
+    }
     SelectionItem face(std::uint32_t i) const { return SelectionItem::face(owner.bytes(), i); }
     SelectionItem edge(std::uint32_t i) const { return SelectionItem::edge(owner.bytes(), i); }
     std::uint32_t face_of(SurfaceKind kind) const {
@@ -172,7 +174,8 @@ TEST_F(QuickSections, OneCylindricalFaceOffersItsAxis) {
     const std::size_t steps = undo_steps();
     frame(face_section, "Create Reference Axis");
     ASSERT_EQ(state->active_session().part.features.back().name, "Axis1");
-    EXPECT_EQ(state->active_session().part.features.back().def, FeatureDef(ReferenceAxis{axis_source::CylindricalFace{face_ref(side)}}));
+    EXPECT_EQ(state->active_session().part.features.back().def,
+              FeatureDef(ReferenceAxis{axis_source::CylindricalFace{face_ref(side)}}));
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(state->active_session().part_history.undo_entries.back().label, "add feature");
 
@@ -269,7 +272,8 @@ TEST_F(QuickSections, TheFlangeEdgeIsTheFirstOnASheetBody) {
     rebuild();
     const std::vector<SelectionItem> picked{edge(9999), edge(4), edge(2)};
     EXPECT_FALSE(first_flange_edge(state->active_session(), picked)) << "not a sheet body";
-    state->active_session().part.sheet_bodies.insert(*state->active_session().rebuild_result.feature_results.at(owner).body_id);
+    state->active_session().part.sheet_bodies.insert(
+        *state->active_session().rebuild_result.feature_results.at(owner).body_id);
     const std::optional<SelectionItem> flange = first_flange_edge(state->active_session(), picked);
     ASSERT_TRUE(flange);
     EXPECT_EQ(flange->index, 4u);

@@ -84,7 +84,8 @@ TEST_F(FromSelection, OneOrTwoItemsMakeTheirPoint) {
     EXPECT_EQ(along.curve.kind, TopoKind::Edge);
 
     state.active_session().selection = {face_up(), vertex0()};
-    const auto projected = std::get<reference_point_source::Projection>(*reference_point_source(state.active_session()));
+    const auto projected =
+        std::get<reference_point_source::Projection>(*reference_point_source(state.active_session()));
     EXPECT_EQ(std::get<point_ref::Vertex>(projected.point).value.hint.point, topo().vertices[0]);
     EXPECT_EQ(std::get<plane_ref::Face>(projected.plane).value.hint.index_at_creation, face_up().index);
 }

@@ -307,7 +307,8 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << "the profile sketch is started on the plane";
     ASSERT_EQ(state.active_session().part.sketches.size(), before + 1);
     ASSERT_TRUE(state.active_session().active_sketch);
-    EXPECT_EQ(state.active_session().part.sketches.at(*state.active_session().active_sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
+    EXPECT_EQ(state.active_session().part.sketches.at(*state.active_session().active_sketch).plane,
+              PlaneRef(plane_ref::Reference{RefPlane::XY}));
 }
 
 }  // namespace

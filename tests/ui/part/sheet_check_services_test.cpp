@@ -73,7 +73,8 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
                   "Insert Bends: the fixed face's body has not rebuilt");
     }
     EXPECT_FALSE(feature_check_services().convert_to_sheet_metal);
-    EXPECT_EQ(sheet_edge_candidates(state->active_session().part, insert_bends(true), params, at), SheetEdgeAnswer(std::monostate{}));
+    EXPECT_EQ(sheet_edge_candidates(state->active_session().part, insert_bends(true), params, at),
+              SheetEdgeAnswer(std::monostate{}));
 }
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {

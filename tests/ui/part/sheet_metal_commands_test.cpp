@@ -320,8 +320,8 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
 }
 
 TEST_F(SheetMetalCommands, BaseFlangeOnAnOpenChainStartsWithItsDepth) {
-    const SketchId chain =
-        add_sketch_at(state->active_session().part, "Chain", 0, {sketch::Line{{0, 0}, {30, 0}}, sketch::Line{{30, 0}, {30, 20}}});
+    const SketchId chain = add_sketch_at(state->active_session().part, "Chain", 0,
+                                         {sketch::Line{{0, 0}, {30, 0}}, sketch::Line{{30, 0}, {30, 20}}});
     state->active_session().selection = {SelectionItem::sketch(chain)};
     run(CommandKind::BeginBaseFlange);
     const BaseFlange& flange = draft<BaseFlange>();

@@ -77,7 +77,9 @@ private:
 
 std::size_t undo_steps(const AppState& state) { return state.active_session().part_history.undo_entries.size(); }
 std::string last_undo_label(const AppState& state) {
-    return state.active_session().part_history.undo_entries.empty() ? std::string() : state.active_session().part_history.undo_entries.back().label;
+    return state.active_session().part_history.undo_entries.empty()
+               ? std::string()
+               : state.active_session().part_history.undo_entries.back().label;
 }
 
 SketchId add_sketch_of(Document& part, const std::vector<Vec2>& points) {
@@ -115,7 +117,8 @@ TEST_F(SheetParamsPane, APartWithoutParametersShowsAndStoresTheDefaultsOnce) {
     state.active_session().rebuild_pending = false;
     panel.click("Set Sheet Params");
     ASSERT_TRUE(state.active_session().part.sheet_params);
-    EXPECT_EQ(*state.active_session().part.sheet_params, cad::test::sheet_params(1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0));
+    EXPECT_EQ(*state.active_session().part.sheet_params,
+              cad::test::sheet_params(1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0));
     EXPECT_EQ(undo_steps(state), before + 1);
     EXPECT_EQ(last_undo_label(state), "set sheet params");
     EXPECT_TRUE(state.active_session().rebuild_pending);
@@ -141,7 +144,8 @@ TEST_F(SheetParamsPane, TypedValuesWaitForTheCommitAndFollowTheThickness) {
     panel.click("Obround");
     panel.click("Set Sheet Params");
     ASSERT_TRUE(state.active_session().part.sheet_params);
-    EXPECT_EQ(*state.active_session().part.sheet_params, cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.5));
+    EXPECT_EQ(*state.active_session().part.sheet_params,
+              cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.5));
     EXPECT_FALSE(state.active_session().pending_sheet_params.working) << "the commit discards the typed copy";
 }
 
@@ -193,8 +197,8 @@ TEST_F(SheetParamsPane, BaseFlangeIsDisabledWithItsReasonOnAnUnsuitableSketch) {
     sketch::Sketch s = sketch::new_sketch();
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
-    const SketchId loose =
-        add_sketch(state.active_session().part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId loose = add_sketch(state.active_session().part,
+                                      SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     state.active_session().selection = {SelectionItem::sketch(loose)};
     panel.frame();
     const AccessNode* base = panel.node("Base Flange");
@@ -242,7 +246,8 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->disabled);
         EXPECT_EQ(button->description, "Create a flange on this linear edge of a sheet body");
-        const std::optional<GeometryRef> edge = geometry_ref_for_item(state.active_session(), state.active_session().selection.front());
+        const std::optional<GeometryRef> edge =
+            geometry_ref_for_item(state.active_session(), state.active_session().selection.front());
         panel.click("Edge Flange");
         ASSERT_TRUE(state.part_mode->draft());
         EXPECT_EQ(state.part_mode->draft()->name, "EdgeFlange1");
@@ -282,7 +287,8 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         body = state->active_session().rebuild_result.feature_results.at(surface).body_id.value_or(BodyId{});
-        ASSERT_TRUE(state->active_session().part.surface_bodies.contains(body)) << "the applied rebuild marks the surface body";
+        ASSERT_TRUE(state->active_session().part.surface_bodies.contains(body))
+            << "the applied rebuild marks the surface body";
     }
     // The trim added by the section with these settings; none when nothing was added.
     std::optional<TrimSurface> create(std::string offset, std::string_view plane = "XY", bool keep = false) {

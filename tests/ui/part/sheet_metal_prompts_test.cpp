@@ -109,7 +109,8 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
         click_at_x(150);
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Left);
         EXPECT_EQ(state->status_text, fmt::format("{}: the sheet left of the line stays fixed", c.title));
-        EXPECT_EQ(std::get<SketchedJog>(find_feature(state->active_session().part, jog)->def).fixed_side, JogFixedSide::Right)
+        EXPECT_EQ(std::get<SketchedJog>(find_feature(state->active_session().part, jog)->def).fixed_side,
+                  JogFixedSide::Right)
             << "the page's copy changes, never the document";
         click_at_x(40, true);
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Left) << "a Shift click only adds to the selection";
@@ -165,7 +166,9 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     flange.angle_deg = 90;
     flange.length_mm = 10;
     // A row names its edge by its number on the body and its feature, as the status line does.
-    const auto edge = [&](int n) { return fmt::format("Edge {} of {}", n, find_feature(state.active_session().part, base)->name); };
+    const auto edge = [&](int n) {
+        return fmt::format("Edge {} of {}", n, find_feature(state.active_session().part, base)->name);
+    };
 
     open_property_manager(PartContext{state}, flange, "Miter-Flange1");
     const auto draft_page = [&](UiContext& ctx) { feature_pm_page_b(ctx, state); };

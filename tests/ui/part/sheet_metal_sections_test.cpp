@@ -345,8 +345,10 @@ TEST_F(ConversionBlock, RipShowsItsCountOrNothingWhenAnEdgeIsLost) {
     EXPECT_FALSE(node("Rips 1 edge"));
     // The page's check line asks the same question and gets the kept answer.
     const int before = runs;
-    EXPECT_EQ(cached_sheet_conversion_message(state.active_session(), def, effective_sheet_params(state.active_session().part, std::nullopt), 0, cache),
-              "Rip: edge 2 no longer matches the model");
+    EXPECT_EQ(
+        cached_sheet_conversion_message(state.active_session(), def,
+                                        effective_sheet_params(state.active_session().part, std::nullopt), 0, cache),
+        "Rip: edge 2 no longer matches the model");
     EXPECT_EQ(runs, before);
 }
 

@@ -238,7 +238,8 @@ TEST_F(SheetMetalTablesWindow, AnEditOfTheTextDropsTheParseOfTheTextBefore) {
 }
 
 TEST_F(SheetMetalTablesWindow, TheBendGridsShowTheirRowsWithUnits) {
-    state.active_session().part.bend_allowance_table = {{1.5, 2.0, 0.0, 90.0, 2.25, false}, {1.5, 2.0, 90.0, 180.0, 0.03, true}};
+    state.active_session().part.bend_allowance_table = {{1.5, 2.0, 0.0, 90.0, 2.25, false},
+                                                        {1.5, 2.0, 90.0, 180.0, 0.03, true}};
     state.active_session().part.bend_deduction_table = {{3.0, 4.0, 45.5, 45.5, 1.125, false}};
     open();
     click("Bend allowance");

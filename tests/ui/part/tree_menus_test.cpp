@@ -165,9 +165,12 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
     // Open in sketch mode: no Delete for any sketch, no new plane for the open one.
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = flat;
-    EXPECT_EQ(sketch_row_model(state.active_session(), flat, std::nullopt).plane_reason, "Exit Sketch before changing its plane");
-    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).plane_reason, "Select the new plane or face first");
-    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).delete_reason, "Exit Sketch before deleting it");
+    EXPECT_EQ(sketch_row_model(state.active_session(), flat, std::nullopt).plane_reason,
+              "Exit Sketch before changing its plane");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).plane_reason,
+              "Select the new plane or face first");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).delete_reason,
+              "Exit Sketch before deleting it");
     EXPECT_EQ(sketch_menu_row(sketch_row_model(state.active_session(), offset, std::nullopt), A::Delete, false).reason,
               "Exit Sketch before deleting it");
 

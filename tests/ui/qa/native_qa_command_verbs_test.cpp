@@ -315,7 +315,8 @@ TEST_F(QaInputVerbs, ProjectCircleAnswersInPixels) {
     state.active_session().camera.projection = Projection::Orthographic;
     const Vec3 facing = camera_basis(state.active_session().camera).forward;
 
-    ASSERT_TRUE(qa_project_circle_in(cx, kViewport, {.center = state.active_session().camera.target, .normal = facing, .radius = 20})
+    ASSERT_TRUE(qa_project_circle_in(cx, kViewport,
+                                     {.center = state.active_session().camera.target, .normal = facing, .radius = 20})
                     .has_value());
     const json::JsonValue& d = *command.outcome.data;
     EXPECT_EQ(d["pixels_per_point"], 2.0);

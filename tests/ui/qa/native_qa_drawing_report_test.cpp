@@ -177,7 +177,8 @@ TEST_F(QaDrawingReport, ViewsGiveTheirBoundsCountsVerticesAndProjection) {
 
 TEST_F(QaDrawingReport, NumbersThatAreNotFiniteAreNull) {
     state.active_session().drawing_mode->working.dimensions[0].offset = kNaN;
-    state.active_session().drawing_mode->working.views[0].edges[0].points[1].x = std::numeric_limits<double>::infinity();
+    state.active_session().drawing_mode->working.views[0].edges[0].points[1].x =
+        std::numeric_limits<double>::infinity();
     const JsonValue dimension = report()["dimensions"][0];
     EXPECT_TRUE(dimension["offset"].is_null());
     EXPECT_TRUE(dimension["value"].is_null()) << "an infinite length";

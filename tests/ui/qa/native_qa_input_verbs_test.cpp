@@ -347,7 +347,8 @@ TEST_F(QaInputVerbs, BlankViewportPointsKeepClearOfTheViewsControls) {
         {{466, 108}, true, false},  {{466, 108}, false, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(qa_viewport_point_is_blank(kViewport, 1.0f, c.expanded, state.active_session().camera, c.point), c.blank)
+        EXPECT_EQ(qa_viewport_point_is_blank(kViewport, 1.0f, c.expanded, state.active_session().camera, c.point),
+                  c.blank)
             << c.point.x << ", " << c.point.y << (c.expanded ? " expanded" : "");
 
     // click_viewport says whether its click landed clear of them.
@@ -365,14 +366,18 @@ TEST_F(QaInputVerbs, ModelPointToTheViewportAndBack) {
     EXPECT_NEAR(p->normalized[0], (p->pos.x - kViewport.x) / kViewport.width, 1e-6);
     EXPECT_NEAR(p->normalized[1], (p->pos.y - kViewport.y) / kViewport.height, 1e-6);
     // The pick ray through that window point passes through the model point.
-    const Ray ray =
-        screen_ray(state.active_session().camera, p->pos.x - kViewport.x, p->pos.y - kViewport.y, kViewport.width, kViewport.height);
+    const Ray ray = screen_ray(state.active_session().camera, p->pos.x - kViewport.x, p->pos.y - kViewport.y,
+                               kViewport.width, kViewport.height);
     EXPECT_LT(norm(cross(point - ray.origin, ray.direction)), 1e-3);
 
     const CameraBasis basis = camera_basis(state.active_session().camera);
-    EXPECT_EQ(qa_world_to_screen(state.active_session().camera, kViewport, camera_eye(state.active_session().camera) - basis.forward * 10.0).error(),
+    EXPECT_EQ(qa_world_to_screen(state.active_session().camera, kViewport,
+                                 camera_eye(state.active_session().camera) - basis.forward * 10.0)
+                  .error(),
               "live model point cannot be projected into the semantic viewport");
-    EXPECT_EQ(qa_world_to_screen(state.active_session().camera, kViewport, state.active_session().camera.target + basis.right * 1e4).error(),
+    EXPECT_EQ(qa_world_to_screen(state.active_session().camera, kViewport,
+                                 state.active_session().camera.target + basis.right * 1e4)
+                  .error(),
               "live model point projects outside the semantic viewport");
 }
 
@@ -407,7 +412,9 @@ TEST_F(QaInputVerbs, PickAndHoverWriteWhereTheyWent) {
     EXPECT_EQ(command.outcome.data, expected);
     EXPECT_EQ(queue().size(), 2u);
 
-    EXPECT_EQ(qa_pick_world_in(cx, kViewport, {.point = state.active_session().camera.target + camera_basis(state.active_session().camera).right * 1e4})
+    EXPECT_EQ(qa_pick_world_in(cx, kViewport,
+                               {.point = state.active_session().camera.target +
+                                         camera_basis(state.active_session().camera).right * 1e4})
                   .error(),
               "live model point projects outside the semantic viewport");
 }
@@ -428,7 +435,8 @@ TEST_F(QaInputVerbs, DragMayEndOnTheViewportEdgeButNotPastIt) {
     queue().clear();
     command.outcome.data.reset();
     for (const auto& [dx, dy] : {std::pair{401.0, 0.0}, std::pair{0.0, -301.0}}) {
-        const auto r = qa_drag_viewport_in(cx, kViewport, {.point = state.active_session().camera.target, .dx = dx, .dy = dy});
+        const auto r =
+            qa_drag_viewport_in(cx, kViewport, {.point = state.active_session().camera.target, .dx = dx, .dy = dy});
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error(), "drag_viewport: the drag would leave the viewport");
     }

@@ -50,7 +50,8 @@ TEST_F(QaMateEntities, AnswersByLabelAndRefusesAmbiguousOrUnknownNames) {
     EXPECT_TRUE(sources.contains("face"));
 
     // A second "Lid": the bare name is shared, the labels are numbered.
-    const ComponentId second = new_component_instance(state.active_session().assembly, "Lid", RelativePath{"block.cadpart"});
+    const ComponentId second =
+        new_component_instance(state.active_session().assembly, "Lid", RelativePath{"block.cadpart"});
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     const auto shared = qa_mate_entities_data(state.active_session(), "Lid");

@@ -181,8 +181,10 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     AppState state = test::test_app_state(dir);
     state.active_session().editor_mode = EditorMode::Assembly;
     state.active_session().assembly = new_assembly_document("Gearbox");
-    const ComponentId shaft = new_component_instance(state.active_session().assembly, "Shaft", RelativePath{"shaft.cadpart"});
-    const ComponentId gear = new_component_instance(state.active_session().assembly, "Gear", RelativePath{"gear.cadpart"});
+    const ComponentId shaft =
+        new_component_instance(state.active_session().assembly, "Shaft", RelativePath{"shaft.cadpart"});
+    const ComponentId gear =
+        new_component_instance(state.active_session().assembly, "Gear", RelativePath{"gear.cadpart"});
     MateDef mate;
     mate.id = MateId::new_id();
     mate.name = "Concentric1";
@@ -214,8 +216,10 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     AppState state = test::test_app_state(dir);
     state.active_session().editor_mode = EditorMode::Assembly;
     state.active_session().assembly = new_assembly_document("Frame");
-    const ComponentId first = new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
-    const ComponentId second = new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
+    const ComponentId first =
+        new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
+    const ComponentId second =
+        new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
     ComponentInstance& moved = *find_component(state.active_session().assembly, second);
     moved.transform = Transform{{0, 0, std::sqrt(0.5), std::sqrt(0.5)}, {60, 0, 5}};
     moved.fixed = true;
@@ -260,7 +264,8 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     const ComponentId gone = ComponentId::new_id();
     const ComponentId nested = ComponentId::new_id();
     state.active_session().assembly_mode->interference.nested_owners[nested] = "Row / Seed";
-    state.active_session().assembly_mode->interference.results = {Interference{first, gone, 1.5}, Interference{nested, second, 2}};
+    state.active_session().assembly_mode->interference.results = {Interference{first, gone, 1.5},
+                                                                  Interference{nested, second, 2}};
     report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
     EXPECT_EQ(report["diagnostics"], "Solved — 2 DOF remain\nSkipped: Mate3 (entity unavailable)");
     EXPECT_TRUE(report["mate_form_open"].get<bool>());

@@ -152,7 +152,8 @@ TEST(QaStateReport, LongSelectionsAndItemsWithoutAFeature) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     const FeatureId gone = fixed_id<FeatureId>(0xab, 1);
-    for (std::uint32_t i = 0; i < 60; ++i) state.active_session().selection.push_back(SelectionItem::face(gone.bytes(), i));
+    for (std::uint32_t i = 0; i < 60; ++i)
+        state.active_session().selection.push_back(SelectionItem::face(gone.bytes(), i));
     JsonValue report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(report["selection"]["count"], 60u);
     EXPECT_EQ(report["selection"]["items"].size(), 50u);
@@ -178,10 +179,10 @@ TEST(QaStateReport, LongSelectionsAndItemsWithoutAFeature) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(qa_selection_item_json(state.active_session().part, c.item), JsonValue({{"debug", c.debug},
-                                                                         {"feature", nullptr},
-                                                                         {"feature_id", nullptr},
-                                                                         {"index", nullptr},
-                                                                         {"kind", c.kind}}))
+                                                                                          {"feature", nullptr},
+                                                                                          {"feature_id", nullptr},
+                                                                                          {"index", nullptr},
+                                                                                          {"kind", c.kind}}))
             << c.debug;
     }
 

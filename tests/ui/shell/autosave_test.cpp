@@ -136,7 +136,8 @@ TEST_F(Autosave, TickBacksUpDueDirtyTabsAndRestartsCleanBackgroundTabs) {
     ASSERT_TRUE(state.active_session().autosave_paths.contains(DocumentKind::Part));
     // The tick does not wait for its writer; the backup arrives shortly after.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!fs::exists(state.active_session().autosave_paths[DocumentKind::Part]) && std::chrono::steady_clock::now() < deadline)
+    while (!fs::exists(state.active_session().autosave_paths[DocumentKind::Part]) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(fs::exists(state.active_session().autosave_paths[DocumentKind::Part]));
 

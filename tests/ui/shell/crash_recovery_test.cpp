@@ -149,7 +149,8 @@ TEST_F(Recovery, IntoTheDocumentsTabWhenCleanAndIntoANewTabWhenEditedSince) {
     EXPECT_FALSE(state.active_session().file_path);
     EXPECT_EQ(state.active_session().part.globals["w"], "2");
     ASSERT_TRUE(state.active_session().restored_from_backup);
-    EXPECT_TRUE(same_path_lexically(state.active_session().restored_from_backup->backup_path.parent_path(), autosave()));
+    EXPECT_TRUE(
+        same_path_lexically(state.active_session().restored_from_backup->backup_path.parent_path(), autosave()));
     EXPECT_EQ(list_unsaved_autosaves(autosave()).size(), before + 1);
     EXPECT_EQ(state.tabs[0]->part.globals["w"], "edited here") << "the edited document is kept";
     EXPECT_EQ(state.tabs[0]->file_path, doc);
@@ -232,7 +233,8 @@ TEST_F(RecoveredAssembly, IsRebuiltFromItsPartsAndItsMatesSolved) {
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u) << "the part is loaded";
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "the mates are solved";
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored assembly counts as unsaved";
 }

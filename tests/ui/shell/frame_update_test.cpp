@@ -24,7 +24,8 @@ namespace cad::ui {
 namespace {
 
 void make_unsaved(AppState& state) {
-    record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part, [](Document& d) { d.globals["w"] = "10"; });
+    record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part,
+                          [](Document& d) { d.globals["w"] = "10"; });
 }
 
 class Frames : public cad::test::TempDirTest {
@@ -137,7 +138,8 @@ TEST_F(Frames, TitleIsSentOnlyWhenItChanges) {
     app.state.active_session().file_path = dir / "bracket.cadpart";
     EXPECT_EQ(window_title(app.state.active_session()), "bracket.cadpart - Korvex CAD");
     app.state.active_session().file_path = dir / "   ";
-    EXPECT_EQ(window_title(app.state.active_session()), "Part1 - Korvex CAD") << "a blank file name falls back to the title";
+    EXPECT_EQ(window_title(app.state.active_session()), "Part1 - Korvex CAD")
+        << "a blank file name falls back to the title";
 }
 
 TEST(TitleCache, SendsTheFirstTitleAndThenOnlyChanges) {
@@ -333,7 +335,8 @@ TEST_F(FrameKeys, ShortcutsDispatchTheirCommands) {
     const std::uint64_t requested = app.state.active_session().rebuild_generations.requested;
     ui.key(Key::B, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
-    EXPECT_EQ(app.state.active_session().rebuild_generations.requested, requested + 1) << "the frame sends the requested rebuild";
+    EXPECT_EQ(app.state.active_session().rebuild_generations.requested, requested + 1)
+        << "the frame sends the requested rebuild";
     ui.key(Key::F5, Modifiers::with_shift()).hold(Modifiers::with_shift());
     frame();
     expect_view(StandardView::Back, "Shift+F5 is not a shortcut");
@@ -350,8 +353,8 @@ TEST_F(FrameKeys, DeleteInASketchDeletesOnce) {
     const SketchEntityId line = sketch::add_entity(s, {sketch::Line{{0, 0}, {10, 0}}});
     const SketchEntityId circle = sketch::add_entity(s, {sketch::Circle{{30, 0}, 5}});
     const ConstraintId radius = sketch::add_constraint(s, sketch::Radius{circle, 5});
-    const SketchId id =
-        add_sketch(app.state.active_session().part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id = add_sketch(app.state.active_session().part,
+                                   SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     app.state.active_session().editor_mode = EditorMode::Sketch;
     app.state.active_session().active_sketch = id;
     frame();

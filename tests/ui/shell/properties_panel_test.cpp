@@ -121,7 +121,8 @@ TEST_F(PropertiesPanel, TheHeadFollowsSelectionHelixAndEditTarget) {
     state.active_session().selection = {SelectionItem::reference_plane(0)};
     frames();
     EXPECT_TRUE(shows("Properties"));
-    EXPECT_TRUE(shows(selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies, state.active_session().selection.front())));
+    EXPECT_TRUE(shows(selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                             state.active_session().selection.front())));
 
     // While the left panel edits something, only the head: a selected sketch adds nothing.
     const SketchId sketch = line_sketch();
@@ -203,8 +204,8 @@ TEST_F(PropertiesPanel, BaseFlangeSketchTestsNeedTheSketch) {
     const SketchId closed = add_sketch(state.active_session().part, std::move(rectangle));
     EXPECT_TRUE(sketch_suits_base_flange(state.active_session(), closed));
     EXPECT_FALSE(sketch_is_open_flange_profile(state.active_session(), closed));
-    state.active_session().part.sketches.at(sketch).sketch.entities.emplace(SketchEntityId::new_id(),
-                                                           sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
+    state.active_session().part.sketches.at(sketch).sketch.entities.emplace(
+        SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
     EXPECT_FALSE(sketch_suits_base_flange(state.active_session(), sketch));
 }
 
@@ -226,7 +227,8 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
     EXPECT_FALSE(shows("0: point(s) selected \u2014 a Reference Axis needs exactly two.")) << "a line is no point";
 
     state.active_session().selection = {vertex(0), SelectionItem::vertex(block.bytes(), 999)};
-    EXPECT_EQ(selection_axis_points(state.active_session()).size(), 1u) << "a vertex the rebuild does not list is no point";
+    EXPECT_EQ(selection_axis_points(state.active_session()).size(), 1u)
+        << "a vertex the rebuild does not list is no point";
 
     state.active_session().selection = {vertex(0), vertex(3)};
     frames();

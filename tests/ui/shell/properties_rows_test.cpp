@@ -24,7 +24,8 @@ protected:
     AppState state = test::test_app_state(dir);
 
     SketchId sketch_on(PlaneRef plane) {
-        return add_sketch(state.active_session().part, SketchNode{"Sketch1", sketch::new_sketch(), std::move(plane), true});
+        return add_sketch(state.active_session().part,
+                          SketchNode{"Sketch1", sketch::new_sketch(), std::move(plane), true});
     }
     double distance(const SketchId& sketch) {
         return std::get<plane_ref::Offset>(state.active_session().part.sketches.at(sketch).plane).distance;
@@ -49,7 +50,9 @@ const AccessNode* slider(TestUi& ui) {
 TEST_F(PropertiesRows, OneDragOfTheOffsetDistanceIsOneUndoStep) {
     const SketchId sketch = sketch_on(plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10});
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), sketch); }); };
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), sketch); });
+    };
     ui.frame(body);
     ui.frame(body);
     const AccessNode* field = slider(ui);
@@ -89,7 +92,8 @@ TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
     EXPECT_EQ(steps(), 1u);
     const std::uint64_t revision = state.active_session().part_history.current_revision;
     EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 15, true));
-    EXPECT_NE(state.active_session().part_history.current_revision, revision) << "an amended drag still reads as a change";
+    EXPECT_NE(state.active_session().part_history.current_revision, revision)
+        << "an amended drag still reads as a change";
 
     const SketchId datum = sketch_on(plane_ref::Datum{FeatureId::new_id()});
     EXPECT_FALSE(edit_offset_distance(state.active_session(), datum, 3, false));
@@ -97,7 +101,9 @@ TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
     EXPECT_EQ(steps(), 1u);
 
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), datum); }); };
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), datum); });
+    };
     ui.frame(body);
     ui.frame(body);
     EXPECT_FALSE(slider(ui));
@@ -107,7 +113,9 @@ TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
 TEST_F(PropertiesRows, DocumentSetupHeadsOnlyAnEmptyPart) {
     bool shown = true;
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { document_setup_row(ctx, state.active_session(), shown); }); };
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { document_setup_row(ctx, state.active_session(), shown); });
+    };
     EXPECT_TRUE(document_setup_row_shown(state.active_session()));
     ui.frame(body);
     ui.frame(body);

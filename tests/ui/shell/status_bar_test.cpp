@@ -95,7 +95,8 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
     EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "not solved yet";
     sketch::Sketch& sk = state.active_session().part.sketches.at(drawn).sketch;
     sk.solve_state.state = sketch::UnderConstrained{1};
-    EXPECT_EQ(status_state_line(state.active_session()), (StatusStateLine{"Under-constrained (1 DOF)", 4})) << "no singular form";
+    EXPECT_EQ(status_state_line(state.active_session()), (StatusStateLine{"Under-constrained (1 DOF)", 4}))
+        << "no singular form";
     sk.solve_state.state = sketch::FullyConstrained{};
     EXPECT_EQ(model_status_text(document_status(state.active_session())), "Fully constrained");
     EXPECT_NE(status_state_colour(3, true), status_state_colour(3, false)) << "the green follows the theme";
@@ -419,8 +420,10 @@ TEST_F(StatusBarFrame, ALongMessageShowsAsMuchAsTheRowHoldsAndAllOfItOnHover) {
 // In Assembly mode the row names the selected components, not the part's empty selection.
 TEST_F(StatusBarFrame, AnAssemblyNamesItsSelectedComponents) {
     app.state.active_session().editor_mode = EditorMode::Assembly;
-    const ComponentId a = new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId b = new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId a =
+        new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId b =
+        new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
     frame();
     EXPECT_NE(node("Selection: none"), nullptr);
     app.state.active_session().assembly_mode->selected_component = b;
@@ -454,7 +457,8 @@ TEST_F(StatusBarFrame, AFailedSaveWaitsInItsButtonUntilDismissed) {
     const std::string failure = "Save failed: permission denied";
     app.state.status_text = failure;
     app.state.save_failure = failure;
-    app.state.active_session().rebuild_warnings = {{FeatureId::new_id(), "a"}, {FeatureId::new_id(), "b"}, {FeatureId::new_id(), "c"}};
+    app.state.active_session().rebuild_warnings = {
+        {FeatureId::new_id(), "a"}, {FeatureId::new_id(), "b"}, {FeatureId::new_id(), "c"}};
     frame();
     ASSERT_NE(node("Save failed"), nullptr);
     EXPECT_EQ(node("Save failed")->description, failure);
@@ -502,7 +506,8 @@ TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
     ASSERT_NE(node("\u2022 Millimeters"), nullptr) << "the menu is open";
     ASSERT_TRUE(ui.request_click("\u2022 Millimeters"));
     frame();
-    EXPECT_TRUE(undo_labels_newest_first(app.state.active_session().part_history).empty()) << "the current unit records nothing";
+    EXPECT_TRUE(undo_labels_newest_first(app.state.active_session().part_history).empty())
+        << "the current unit records nothing";
 
     ASSERT_TRUE(ui.request_click("Units: Millimeters"));
     frame();
@@ -511,7 +516,8 @@ TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
     frame();
     frame();
     EXPECT_EQ(app.state.active_session().part.units, UnitSystem::Inches);
-    EXPECT_EQ(undo_labels_newest_first(app.state.active_session().part_history), (std::vector<std::string_view>{"change units"}));
+    EXPECT_EQ(undo_labels_newest_first(app.state.active_session().part_history),
+              (std::vector<std::string_view>{"change units"}));
     EXPECT_NE(node("Units: Inches"), nullptr);
     EXPECT_EQ(node("  Feet"), nullptr) << "a choice closes the menu";
 }

@@ -261,7 +261,8 @@ TEST_F(RelationsPanel, MotionAnalysisFollowsTheSketchAndItsPick) {
     solve();
     ASSERT_EQ(underdefined_dof(sk()), 72u);
     keep_motion_analysis(SketchContext{state}, id);
-    EXPECT_FALSE(state.active_session().sketch_mode->relations.motion) << "more than 64 degrees of freedom: no analysis";
+    EXPECT_FALSE(state.active_session().sketch_mode->relations.motion)
+        << "more than 64 degrees of freedom: no analysis";
 }
 
 TEST_F(RelationsPanel, AConicWeightTheRelationsCannotHoldIsRefused) {

@@ -280,11 +280,13 @@ TEST(Sketch3dOverlay, ShownSketchesArePaintedOverTheModel) {
     AppState state = test::test_app_state(dir);
     state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
     const SketchId shown = *cmd_new_3d_sketch(SketchContext{state});
-    state.active_session().part.sketches_3d.at(shown).sketch.entities[SketchEntityId::new_id()] = sketch::Line3d{{0, 0, 0}, {20, 0, 0}};
+    state.active_session().part.sketches_3d.at(shown).sketch.entities[SketchEntityId::new_id()] =
+        sketch::Line3d{{0, 0, 0}, {20, 0, 0}};
     state.active_session().part.sketches_3d.at(shown).visible = true;
     sketch::Sketch3d hidden_sketch;
     hidden_sketch.entities[SketchEntityId::new_id()] = sketch::Point3d{{5, 5, 5}};
-    state.active_session().part.sketches_3d.emplace(SketchId::new_id(), Sketch3dNode{"3DSketch9", hidden_sketch, false});
+    state.active_session().part.sketches_3d.emplace(SketchId::new_id(),
+                                                    Sketch3dNode{"3DSketch9", hidden_sketch, false});
     auto painted = [&] {
         RecordingPainter painter;
         draw_sketch_overlays(painter, kView, ConstSketchContext{state});

@@ -45,7 +45,8 @@ protected:
 
     SketchId add_sketch_named(std::string name, PlaneRef plane = plane_ref::Reference{RefPlane::XY},
                               bool visible = true) {
-        return add_sketch(state.active_session().part, SketchNode{std::move(name), sketch::new_sketch(), std::move(plane), visible});
+        return add_sketch(state.active_session().part,
+                          SketchNode{std::move(name), sketch::new_sketch(), std::move(plane), visible});
     }
     // Boss-Extrude1 on a sketch of Top, with a rebuilt topology of one planar top face (index 0) and
     // one cylindrical face (index 1).
@@ -82,7 +83,8 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
     using Step = PanelEditState::ProfileStep;
     const Case cases[] = {
         {"sketch mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch; }, "current sketch"},
-        {"3D sketch mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch3d; }, "current 3D sketch"},
+        {"3D sketch mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch3d; },
+         "current 3D sketch"},
         {"extrude plane pick",
          [](AppState& s) { s.part_mode->panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss}; },
          "Extruded Boss/Base"},
@@ -163,7 +165,8 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
-    EXPECT_EQ(state.part_mode->panel_edit.profile_step->start_revision, state.active_session().part_history.current_revision);
+    EXPECT_EQ(state.part_mode->panel_edit.profile_step->start_revision,
+              state.active_session().part_history.current_revision);
     EXPECT_EQ(state.status_text, "Sketch: select a plane or planar face to sketch on");
 
     // Again: the first wait is dropped (its filter back), and the command waits anew.
@@ -226,13 +229,15 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
     EXPECT_EQ(state.active_session().tool_memory.offset_plane_distance_mm, 12.5);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
-    const auto* offset =
-        std::get_if<plane_ref::Offset>(&state.active_session().part.sketches.at(*state.active_session().active_sketch).plane.as_variant());
+    const auto* offset = std::get_if<plane_ref::Offset>(
+        &state.active_session().part.sketches.at(*state.active_session().active_sketch).plane.as_variant());
     ASSERT_TRUE(offset);
     EXPECT_EQ(offset->distance, 12.5);
     EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(offset->base->as_variant()));
-    EXPECT_EQ(describe_sketch_plane(state.active_session().part, state.active_session().part.sketches.at(*state.active_session().active_sketch).plane),
-              "a face of Boss-Extrude1 offset 12.50 mm");
+    EXPECT_EQ(
+        describe_sketch_plane(state.active_session().part,
+                              state.active_session().part.sketches.at(*state.active_session().active_sketch).plane),
+        "a face of Boss-Extrude1 offset 12.50 mm");
 }
 
 TEST_F(SketchCommands, NormalToTurnsTheViewSquareOntoTheOpenSketch) {
@@ -366,13 +371,16 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     state.active_session().sketch_mode->sketch3d.hover = Sketch3dHover{};
     exit_sketch(state);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state.active_session().sketch_mode->sketch3d.line_start) << "the line left unfinished ends with the mode";
+    EXPECT_FALSE(state.active_session().sketch_mode->sketch3d.line_start)
+        << "the line left unfinished ends with the mode";
     EXPECT_FALSE(state.active_session().sketch_mode->sketch3d.hover);
-    EXPECT_EQ(state.active_session().sketch_mode->sketch3d.tool, Sketch3dTool::Line) << "the tool is kept for the next visit";
+    EXPECT_EQ(state.active_session().sketch_mode->sketch3d.tool, Sketch3dTool::Line)
+        << "the tool is kept for the next visit";
 
     const auto second = cmd_new_3d_sketch(SketchContext{state});
     ASSERT_TRUE(second);
-    EXPECT_NE(state.active_session().part.sketches_3d.at(id).name, state.active_session().part.sketches_3d.at(*second).name);
+    EXPECT_NE(state.active_session().part.sketches_3d.at(id).name,
+              state.active_session().part.sketches_3d.at(*second).name);
     EXPECT_EQ(last_label(), "new 3D sketch");
     exit_sketch(state);
 
@@ -412,7 +420,8 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
 
     // Drawn and undone again, the sketch is as it was made.
     ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XY}));
-    undo_add_point(state.active_session().part_history, state.active_session().part, *state.active_session().active_sketch, {3, 4}, {});
+    undo_add_point(state.active_session().part_history, state.active_session().part,
+                   *state.active_session().active_sketch, {3, 4}, {});
     cmd_undo(state);
     exit_sketch(state);
     EXPECT_TRUE(state.active_session().part.sketches.empty());

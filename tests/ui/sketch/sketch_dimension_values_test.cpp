@@ -136,7 +136,8 @@ protected:
     }
     std::string label_of(const ConstraintId& d) {
         return *format_dimension_value(sk().constraints.at(d), state.active_session().part.units,
-                                       has_dimension_equation(state.active_session().part, id, d), sk().driven.contains(d));
+                                       has_dimension_equation(state.active_session().part, id, d),
+                                       sk().driven.contains(d));
     }
 };
 
@@ -188,7 +189,8 @@ TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged)
 
     EXPECT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "20"));
     EXPECT_EQ(state.status_text.rfind("Dimension updated; the sketch is under defined (", 0), 0u) << state.status_text;
-    EXPECT_FALSE(has_dimension_equation(state.active_session().part, id, d)) << "the same value typed bare drops the binding";
+    EXPECT_FALSE(has_dimension_equation(state.active_session().part, id, d))
+        << "the same value typed bare drops the binding";
     EXPECT_EQ(steps(), bound + 1);
 }
 

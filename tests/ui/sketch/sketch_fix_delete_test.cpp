@@ -34,7 +34,9 @@ class FixDeleteTest : public test::SketchModeTest {
 protected:
     std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
     std::string last_label() const { return state.active_session().part_history.undo_entries.back().label; }
-    void select(std::vector<SketchSelectionItem> items) { state.active_session().sketch_mode->sketch_selection = std::move(items); }
+    void select(std::vector<SketchSelectionItem> items) {
+        state.active_session().sketch_mode->sketch_selection = std::move(items);
+    }
 };
 
 TEST_F(FixDeleteTest, FixAndReleaseCountWhatChanges) {

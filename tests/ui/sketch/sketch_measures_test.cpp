@@ -58,7 +58,8 @@ TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
     state.active_session().sketch_mode->spline_points = {{-100, -20}};
     const FitBox box = visible_model_box(state);
     ASSERT_TRUE(box.valid());
-    const std::optional<Plane> plane = sketch_plane_frame(state.active_session(), *state.active_session().active_sketch);
+    const std::optional<Plane> plane =
+        sketch_plane_frame(state.active_session(), *state.active_session().active_sketch);
     ASSERT_TRUE(plane);
     for (const Vec2& uv : {Vec2{300, 40}, Vec2{-100, -20}}) {
         const Vec3 p = plane->to_3d(uv);

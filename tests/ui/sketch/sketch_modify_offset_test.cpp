@@ -119,8 +119,8 @@ TEST_F(OffsetDragTest, DragPreviewsAndReleaseCreatesOneStep) {
     EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, -20.0);
     EXPECT_EQ(state.status_text, "Offset created");
     ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    const auto& copy =
-        std::get<Line>(sk().entities.at(std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0])).geo);
+    const auto& copy = std::get<Line>(
+        sk().entities.at(std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0])).geo);
     EXPECT_NEAR(copy.start[1], -20.0, 1e-9);
 }
 

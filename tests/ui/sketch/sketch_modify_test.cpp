@@ -91,8 +91,8 @@ TEST_F(SketchModifyTest, TrimRemovesThePieceUnderTheClickAndReselectsThePieces) 
     EXPECT_NEAR(kept.start[0], -10, 1e-9);
     EXPECT_NEAR(kept.end[0], 0, 1e-6);
     EXPECT_EQ(selection()[1], SketchSelectionItem(up));
-    EXPECT_TRUE(
-        same_items(state.active_session().selection, {SelectionItem::sketch_entity(id, piece), SelectionItem::sketch_entity(id, up)}));
+    EXPECT_TRUE(same_items(state.active_session().selection,
+                           {SelectionItem::sketch_entity(id, piece), SelectionItem::sketch_entity(id, up)}));
 }
 
 TEST_F(SketchModifyTest, RefusedTrimKeepsDocumentHistoryAndSelection) {
@@ -198,8 +198,10 @@ TEST_F(SketchModifyTest, RefusedCornerLeavesNoStepAndKeepsRedo) {
         std::string status;
     };
     const std::vector<Case> cases = {
-        {apply_fillet, &state.active_session().sketch_mode->fillet_radius, "fillet: radius too large for the selected lines"},
-        {apply_chamfer, &state.active_session().sketch_mode->chamfer_distance, "chamfer: distance too large for the selected lines"},
+        {apply_fillet, &state.active_session().sketch_mode->fillet_radius,
+         "fillet: radius too large for the selected lines"},
+        {apply_chamfer, &state.active_session().sketch_mode->chamfer_distance,
+         "chamfer: distance too large for the selected lines"},
     };
     for (const Case& c : cases) {
         sk() = sketch::new_sketch();
@@ -280,9 +282,10 @@ TEST_F(SketchModifyTest, TrimHoverFollowsTheDocumentRevision) {
     EXPECT_NEAR(std::get<Line>(hover->removed).end[0], 10.0, 1e-9);
 
     // A new cutter recorded as an edit splits the span the hover showed.
-    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part, [&](Document& part) {
-        sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{5, -10}, {5, 10}}});
-    });
+    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part,
+                          [&](Document& part) {
+                              sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{5, -10}, {5, 10}}});
+                          });
     hover = trim_hover_at(SketchContext{state}, id, {7, 0.1}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_NEAR(std::get<Line>(hover->removed).start[0], 5.0, 1e-9);
@@ -303,9 +306,10 @@ TEST_F(SketchModifyTest, ExtendHoverShowsTheExtension) {
     EXPECT_FALSE(extend_hover_at(SketchContext{state}, id, {10, 9.9}, 0.5));
 
     // A nearer wall recorded as an edit stops the extension short of the old one.
-    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part, [&](Document& part) {
-        sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{7, -10}, {7, 10}}});
-    });
+    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part,
+                          [&](Document& part) {
+                              sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{7, -10}, {7, 10}}});
+                          });
     hover = extend_hover_at(SketchContext{state}, id, {4.9, 0}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_NEAR(std::get<Line>(hover->extended).end[0], 7.0, 1e-9);
@@ -317,7 +321,8 @@ TEST_F(SketchModifyTest, PublishingKeepsOtherItemsInOrder) {
     const SketchEntityId a = add(Line{{0, 0}, {1, 0}});
     const SelectionItem body = SelectionItem::body(BodyId::new_id());
     const SelectionItem elsewhere = SelectionItem::sketch_entity(SketchId::new_id(), a);
-    state.active_session().selection = {body, SelectionItem::sketch_entity(id, a), elsewhere, SelectionItem::sketch(id)};
+    state.active_session().selection = {body, SelectionItem::sketch_entity(id, a), elsewhere,
+                                        SelectionItem::sketch(id)};
     selection() = {PointRef{a, PointRoleKind::Start}};
     deselect_sketch_items(SketchContext{state}, id);
     EXPECT_TRUE(same_items(state.active_session().selection, {body, elsewhere, SelectionItem::sketch(id)}));

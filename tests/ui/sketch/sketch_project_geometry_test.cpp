@@ -134,7 +134,8 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     EXPECT_FALSE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Project Geometry: All selected edges are already projected");
     ASSERT_TRUE(state.active_session().sketch_mode->project_geometry.has_value());
-    EXPECT_EQ(state.active_session().sketch_mode->project_geometry->message, "All selected edges are already projected");
+    EXPECT_EQ(state.active_session().sketch_mode->project_geometry->message,
+              "All selected edges are already projected");
     EXPECT_EQ(steps(), 1u);
 
     // One new edge reads in the singular.

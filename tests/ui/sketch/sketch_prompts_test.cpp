@@ -158,8 +158,8 @@ struct Corner {
 
 TEST_F(SketchPrompts, FilletAndChamferAskTheCornerCheck) {
     Corner c;
-    const SketchId id =
-        add_sketch(state.active_session().part, SketchNode{"Sketch1", c.sketch, plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id = add_sketch(state.active_session().part,
+                                   SketchNode{"Sketch1", c.sketch, plane_ref::Reference{RefPlane::XY}, true});
     state.active_session().active_sketch = id;
     struct Case {
         SketchTool tool;

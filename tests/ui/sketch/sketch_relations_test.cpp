@@ -29,7 +29,9 @@ protected:
     PointRef start(const SketchEntityId& e) { return {e, PointRoleKind::Start}; }
     PointRef end(const SketchEntityId& e) { return {e, PointRoleKind::End}; }
     PointRef pos(const SketchEntityId& e) { return {e, PointRoleKind::Position}; }
-    void select(std::vector<SketchSelectionItem> items) { state.active_session().sketch_mode->sketch_selection = std::move(items); }
+    void select(std::vector<SketchSelectionItem> items) {
+        state.active_session().sketch_mode->sketch_selection = std::move(items);
+    }
     std::size_t relations() const { return state.active_session().part.sketches.at(id).sketch.constraints.size(); }
     std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
 };

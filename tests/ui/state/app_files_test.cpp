@@ -81,8 +81,9 @@ protected:
         return p;
     }
     void edit() {
-        change_document_units(state.active_session(),
-                              state.active_session().part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
+        change_document_units(state.active_session(), state.active_session().part.units == UnitSystem::Inches
+                                                          ? UnitSystem::Millimeters
+                                                          : UnitSystem::Inches);
     }
     void save_as(const fs::path& target) {
         arm_file_dialog(FileDialogContext{state}, DialogKind::Save, target);
@@ -435,8 +436,9 @@ TEST_F(AppFilesTest, APartHoldingANullNumberOpensAndTheStatusSaysItTookItsDefaul
     ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.status_text,
               "Opened " + p.string() + " \u2014 1 number the file held as null was read as its default");
-    const Vec2 offset =
-        state.active_session().part.sketches.at(test::fixed_id<SketchId>(1)).sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
+    const Vec2 offset = state.active_session()
+                            .part.sketches.at(test::fixed_id<SketchId>(1))
+                            .sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
     EXPECT_EQ(offset, (Vec2{1.5, 0.0}));
 }
 
@@ -546,9 +548,9 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
 
 // One recorded assembly edit, as every assembly command makes it.
 void edit_assembly(AppState& state, const std::string& component) {
-    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly, [&](AssemblyDoc& a) {
-        new_component_instance(a, component, RelativePath{component + ".cadpart"});
-    });
+    record_undo_and_apply(
+        state.active_session().assembly_history, "add component", state.active_session().assembly,
+        [&](AssemblyDoc& a) { new_component_instance(a, component, RelativePath{component + ".cadpart"}); });
 }
 
 TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
@@ -913,7 +915,8 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
     open_document_file(state, file, false);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << state.status_text;
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "
               "conflicting mates: none");

@@ -142,7 +142,8 @@ TEST_F(AppStateTest, ChangingUnitsRecordsOneUndoStepOnlyWhenTheyDiffer) {
 TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) {
     AppState state = make_state();
     const BodyId body = BodyId::new_id();
-    ASSERT_TRUE(cad::test::add_custom_material(state.active_session().part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
+    ASSERT_TRUE(
+        cad::test::add_custom_material(state.active_session().part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
     auto labels = [&] {
         std::vector<std::string> out;
         for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
@@ -194,9 +195,10 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
     EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
 
-    record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part, [](Document& d) {
-        add_sketch(d, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
-    });
+    record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part,
+                          [](Document& d) {
+                              add_sketch(d, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
+                          });
     EXPECT_FALSE(session_is_blank(state.active_session()));
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Part1"}));
@@ -218,7 +220,8 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
     EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Part1"}));
     state.active_session().file_path = fs::path("\xff\xfe.cadpart");
-    EXPECT_EQ(session_tab_title(state.active_session()), "Part1") << "a name that is not UTF-8 never makes a broken title";
+    EXPECT_EQ(session_tab_title(state.active_session()), "Part1")
+        << "a name that is not UTF-8 never makes a broken title";
 }
 
 TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
@@ -236,12 +239,13 @@ TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     state.active_session().part_history.current_revision = state.active_session().part_saved_revision;
 
-    record_undo_and_apply(state.active_session().assembly_history, "insert component", state.active_session().assembly, [](AssemblyDoc& d) {
-        ComponentInstance bracket;
-        bracket.id = ComponentId::new_id();
-        bracket.name = "Bracket";
-        d.components.push_back(std::move(bracket));
-    });
+    record_undo_and_apply(state.active_session().assembly_history, "insert component", state.active_session().assembly,
+                          [](AssemblyDoc& d) {
+                              ComponentInstance bracket;
+                              bracket.id = ComponentId::new_id();
+                              bracket.name = "Bracket";
+                              d.components.push_back(std::move(bracket));
+                          });
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     EXPECT_FALSE(session_is_blank(state.active_session()));
     EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Assembly1"}));

@@ -173,9 +173,11 @@ TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
     add_note("M6 THRU");
     state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
     state.active_session().part_history.current_revision = state.active_session().part_saved_revision + 1;
-    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()),
+              (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
     state.active_session().file_path = dir.path() / "docs" / "plate.cadpart";
-    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"plate", "bracket"})) << "apart by name";
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"plate", "bracket"}))
+        << "apart by name";
 }
 
 TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {

@@ -70,8 +70,9 @@ protected:
     }
     // One undo step: the units switched between inches and millimetres.
     void edit() {
-        change_document_units(state.active_session(),
-                              state.active_session().part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
+        change_document_units(state.active_session(), state.active_session().part.units == UnitSystem::Inches
+                                                          ? UnitSystem::Millimeters
+                                                          : UnitSystem::Inches);
     }
     void save() { execute_app_command(state, AppCommand(CommandKind::Save)); }
     static std::string name_on_disk(const fs::path& p) {
@@ -347,7 +348,8 @@ TEST_F(FileOnDisk, AFileAnotherTabWroteIsNotBlamedOnAnotherProgram) {
     cmd_new_part(state);
     open_document_file(state, p, false);
     ASSERT_EQ(state.active_session().file_path, p);
-    record_undo_and_apply(state.active_session().part_history, "other", state.active_session().part, [](Document& d) { d = other_part(2); });
+    record_undo_and_apply(state.active_session().part_history, "other", state.active_session().part,
+                          [](Document& d) { d = other_part(2); });
     save();
     ASSERT_EQ(state.status_text, "Saved " + p.string());
 

@@ -105,9 +105,11 @@ protected:
         for (int i = 0; i < 10000; ++i) {
             request_background_rebuild(s());
             apply_worker_results(s());
-            const bool busy = s().active_session().rebuild_pending || s().active_session().rebuild_generations.outstanding() ||
-                              s().active_session().preview_generations.outstanding() || s().active_session().lod_generations.outstanding() ||
-                              s().active_session().section_clip_generations.outstanding() || s().active_session().mesh_refine;
+            const bool busy =
+                s().active_session().rebuild_pending || s().active_session().rebuild_generations.outstanding() ||
+                s().active_session().preview_generations.outstanding() ||
+                s().active_session().lod_generations.outstanding() ||
+                s().active_session().section_clip_generations.outstanding() || s().active_session().mesh_refine;
             if (!busy) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -149,7 +151,9 @@ TEST_F(RequestsTest, EditsOfOneFrameSendOneRequestAndItsResultIsApplied) {
     ASSERT_EQ(s().active_session().rebuild_result.bodies.size(), 1u);
     const UuidBytes key = s().active_session().rebuild_result.bodies[0].key;
     ASSERT_TRUE(s().active_session().body_mesh_cache.contains(key));
-    EXPECT_EQ(s().active_session().feature_mesh_cache.at(s().active_session().part.features[0].id), s().active_session().body_mesh_cache.at(key)) << "one shared mesh";
+    EXPECT_EQ(s().active_session().feature_mesh_cache.at(s().active_session().part.features[0].id),
+              s().active_session().body_mesh_cache.at(key))
+        << "one shared mesh";
     EXPECT_EQ(s().active_session().rebuild_result.body_owners.at(key), s().active_session().part.features[0].id);
     EXPECT_EQ(s().status_text, "Ready") << "nothing to report: Rebuilding\u2026 becomes Ready";
 }
@@ -194,7 +198,8 @@ TEST_F(RequestsTest, StatusReportsTheRebuildUnlessACommandWaitsForInput) {
     settle();
     EXPECT_EQ(s().status_text,
               "Rebuild errors \u2014 Boss: feature Boss failed: no profile | Equation: unknown name d9");
-    EXPECT_EQ(s().active_session().rebuild_errors, (std::vector<FeatureMessage>{{boss, "feature Boss failed: no profile"}}));
+    EXPECT_EQ(s().active_session().rebuild_errors,
+              (std::vector<FeatureMessage>{{boss, "feature Boss failed: no profile"}}));
     EXPECT_EQ(s().active_session().rebuild_messages, (std::vector<std::string>{"unknown name d9"}));
 }
 
@@ -309,11 +314,13 @@ TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
 }
 
 TEST_F(RequestsTest, SolvedSketchesReplaceTheLiveOnesUnlessTheyChangedMeanwhile) {
-    const SketchId sketch = add_sketch(s().active_session().part, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
+    const SketchId sketch =
+        add_sketch(s().active_session().part, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
     s().active_session().part.dimension_equations[sketch] = {};
     request_rebuild(s().active_session());
     settle();
-    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::ProjectedPartOrigin);
+    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.plane_origin,
+              sketch::PlaneOrigin::ProjectedPartOrigin);
 
     // The sketch changes while the rebuild runs, without a new request: the result is refused and
     // the rebuild asked again.
@@ -344,7 +351,8 @@ TEST_F(RequestsTest, ASolvedSketchHoldingANaNIsAppliedOnceAndAsksForNoFurtherReb
     EXPECT_EQ(calls(), 1) << "one rebuild, not one after every result";
     EXPECT_FALSE(s().active_session().rebuild_pending);
     EXPECT_EQ(s().active_session().rebuild_generations.applied, 1u);
-    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::ProjectedPartOrigin)
+    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.plane_origin,
+              sketch::PlaneOrigin::ProjectedPartOrigin)
         << "the solved sketch was applied";
 }
 
@@ -390,13 +398,16 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
         s().active_session().body_mesh_cache.clear();
         add_boss("Holed");
         std::size_t draft_triangles = 0;
-        for (int i = 0; i < 10000 && (s().active_session().rebuild_pending || s().active_session().rebuild_generations.outstanding() || s().active_session().mesh_refine ||
-                                      draft_triangles == 0);
+        for (int i = 0; i < 10000 && (s().active_session().rebuild_pending ||
+                                      s().active_session().rebuild_generations.outstanding() ||
+                                      s().active_session().mesh_refine || draft_triangles == 0);
              ++i) {
             request_background_rebuild(s());
             apply_worker_results(s());
             if (s().active_session().mesh_refine && draft_triangles == 0) {
-                draft_triangles = s().active_session().body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)->triangle_count();
+                draft_triangles = s().active_session()
+                                      .body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)
+                                      ->triangle_count();
                 if (moved) s().active_session().camera.distance *= 2;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -408,7 +419,9 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
         EXPECT_GT(shown->triangle_count(), draft_triangles);
         EXPECT_EQ(shown->deflection, s().active_session().lod_deflection);
         EXPECT_EQ(s().active_session().rebuild_result.meshes_by_body.at(body.key), *shown);
-        EXPECT_EQ(s().active_session().feature_mesh_cache.at(s().active_session().rebuild_result.body_owners.at(body.key)), shown);
+        EXPECT_EQ(
+            s().active_session().feature_mesh_cache.at(s().active_session().rebuild_result.body_owners.at(body.key)),
+            shown);
         EXPECT_EQ(fits, moved ? 1 : 2);
         s().active_session().part.features.clear();
         request_rebuild(s().active_session());
@@ -430,7 +443,9 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
     EXPECT_FALSE(s().active_session().mesh_refine);
     settle();
     EXPECT_GT(s().active_session().rebuild_generations.applied, drafted);
-    EXPECT_EQ(s().active_session().body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)->deflection, s().active_session().lod_deflection);
+    EXPECT_EQ(
+        s().active_session().body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)->deflection,
+        s().active_session().lod_deflection);
 }
 
 // ---- previews --------------------------------------------------------------------------------
@@ -638,7 +653,8 @@ TEST_F(RequestsTest, AFinerMeshOfTheFinalBodyReplacesItsCachedMeshes) {
     settle();
     const BodyEntry body = s().active_session().rebuild_result.bodies.back();
     const auto coarse = s().active_session().body_mesh_cache.at(body.key);
-    s().active_session().worker.submit_lod_request(LodRequest{0.01, 0.01, s().active_session().lod_generations.advance(), body.shape});
+    s().active_session().worker.submit_lod_request(
+        LodRequest{0.01, 0.01, s().active_session().lod_generations.advance(), body.shape});
     settle();
     const auto fine = s().active_session().body_mesh_cache.at(body.key);
     EXPECT_NE(fine, coarse);

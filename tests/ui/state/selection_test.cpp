@@ -197,10 +197,12 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
     };
     record(base, topology({face_at(0, 1), face_at(1, 1), face_at(2, 1)}));
     record(change, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
-    EXPECT_EQ(feature_faces_on_body(state.active_session(), base), (std::vector<std::uint32_t>{0, 1, 2})) << "no predecessor: all";
+    EXPECT_EQ(feature_faces_on_body(state.active_session(), base), (std::vector<std::uint32_t>{0, 1, 2}))
+        << "no predecessor: all";
     EXPECT_EQ(feature_faces_on_body(state.active_session(), change), (std::vector<std::uint32_t>{1, 3}));
     record(same, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
-    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "a feature that changed no face highlights nothing";
+    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same))
+        << "a feature that changed no face highlights nothing";
     state.active_session().rebuild_result.meshes_by_feature.erase(same);
     EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "not tessellated";
 
@@ -211,7 +213,8 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
     EXPECT_EQ(part_body_highlights(state.active_session(), change).faces, (std::vector<std::uint32_t>{0, 2, 3}));
     state.active_session().selection = {SelectionItem::feature(change), SelectionItem::face(change.bytes(), 1)};
     state.active_session().hovered.reset();
-    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces, (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
+    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces,
+              (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
 }
 
 // ---- picking a real block ------------------------------------------------------------------------
@@ -378,7 +381,8 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
 // outside it the click is an ordinary selection.
 TEST_F(BlockPick, ProjectGeometryTakesTheClicksOfItsSketch) {
     const SketchId sketch =
-        add_sketch(state.active_session().part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+        add_sketch(state.active_session().part,
+                   SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;
     begin_convert_entities(SketchContext{state}, sketch);
@@ -415,7 +419,8 @@ TEST_F(BlockPick, AShownPlaneIsPickedWhereNoModelLies) {
 
     frame({.click = Pos2{200, 100}});
     ASSERT_EQ(state.active_session().selection.size(), 1u);
-    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Face) << "the plane does not take the pointer from the model";
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Face)
+        << "the plane does not take the pointer from the model";
 
     frame({.click = Pos2{20, 20}});
     EXPECT_TRUE(state.active_session().selection.empty()) << "beyond the plane's square is empty space";
@@ -501,7 +506,8 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
         for (int i = 0; i < 10000; ++i) {
             request_background_rebuild(state);
             apply_worker_results(state);
-            if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding()) return;
+            if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding())
+                return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ADD_FAILURE() << "the worker did not settle";

@@ -86,7 +86,8 @@ bool settle(AppState& state) {
         request_background_rebuild(state);
         apply_worker_results(state);
         if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding() &&
-            !state.active_session().lod_generations.outstanding() && !state.active_session().preview_generations.outstanding()) {
+            !state.active_session().lod_generations.outstanding() &&
+            !state.active_session().preview_generations.outstanding()) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -133,7 +134,8 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     apply_capture_textures(capture, *ImGui::GetIO().Fonts);
     ImGui::NewFrame();
     add_viewport_callback(ImGui::GetBackgroundDrawList(), {0, 0}, {kWidth, kHeight}, scene,
-                          cad::test::two_mm_top_view({0, 0, 0}), state.active_session().display_mode, viewport_appearance(false));
+                          cad::test::two_mm_top_view({0, 0, 0}), state.active_session().display_mode,
+                          viewport_appearance(false));
     ImGui::Render();
     auto image = capture_gui_frame(capture, *ImGui::GetDrawData(), {kWidth, kHeight}, 1.0f);
     ASSERT_TRUE(image) << image.error();

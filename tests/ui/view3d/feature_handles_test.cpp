@@ -201,10 +201,12 @@ TEST_F(BlockHandles, TheExtrudeArrowStartsAtTheProfileCentreAlongTheNormal) {
 
     ExtrudeBoss through = boss();
     through.end = extrude_end::ThroughAll{};
-    EXPECT_TRUE(feature_drag_handles(state().active_session(), block, through, std::nullopt).empty()) << "no depth to drag";
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), block, through, std::nullopt).empty())
+        << "no depth to drag";
     ExtrudeBoss lost = boss();
     lost.sketch = SketchId::new_id();
-    EXPECT_TRUE(feature_drag_handles(state().active_session(), block, lost, std::nullopt).empty()) << "a missing sketch";
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), block, lost, std::nullopt).empty())
+        << "a missing sketch";
 }
 
 TEST_F(BlockHandles, EdgeAndFaceHandlesSitOnTheTopology) {
@@ -220,13 +222,14 @@ TEST_F(BlockHandles, EdgeAndFaceHandlesSitOnTheTopology) {
     expect_near(handles[0].origin, first.midpoint);
     expect_near(handles[0].direction, topology.faces[first.faces.front()].normal);
 
-    const auto shell =
-        feature_drag_handles(state().active_session(), std::nullopt, Shell{.faces = {GeometryRef{block}}, .thickness = 1}, std::nullopt);
+    const auto shell = feature_drag_handles(state().active_session(), std::nullopt,
+                                            Shell{.faces = {GeometryRef{block}}, .thickness = 1}, std::nullopt);
     ASSERT_EQ(shell.size(), 1u);
     EXPECT_EQ(shell[0].parameter, 7);
     EXPECT_NEAR(std::sqrt(dot(shell[0].direction, shell[0].direction)), 1, 1e-12);
 
-    EXPECT_TRUE(feature_drag_handles(state().active_session(), std::nullopt, Shell{.thickness = 1}, std::nullopt).empty())
+    EXPECT_TRUE(
+        feature_drag_handles(state().active_session(), std::nullopt, Shell{.thickness = 1}, std::nullopt).empty())
         << "no face to stand on";
     EXPECT_TRUE(feature_drag_handles(state().active_session(), FeatureId::new_id(), fillet, std::nullopt).empty())
         << "a feature without a result";
@@ -260,13 +263,15 @@ TEST(SheetHandles, TheEdgeFlangeLengthHandleSitsAtTheWallsTip) {
     EXPECT_NEAR(handles[0].direction[2], -1, 1e-9) << "a reversed flange bends to the other face";
 
     flange.edge.hint.point = {50, 25, 7};
-    EXPECT_TRUE(feature_drag_handles(rebuilt->active_session(), std::nullopt, flange, std::nullopt).empty()) << "no such edge";
+    EXPECT_TRUE(feature_drag_handles(rebuilt->active_session(), std::nullopt, flange, std::nullopt).empty())
+        << "no such edge";
 }
 
 TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
     const Hole blind{.sketch = boss().sketch, .kind = hole_kind::Blind{6, 8}};
     EXPECT_TRUE(feature_drag_handles(state().active_session(), std::nullopt, blind, std::nullopt).empty());
-    EXPECT_FALSE(hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection)) << "only the feature is selected";
+    EXPECT_FALSE(hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection))
+        << "only the feature is selected";
 
     // A counterbore's depth (3, drawn as the hole's) and its recess depth (4) rise along the axis,
     // the normal of the positions sketch's plane.
@@ -284,9 +289,11 @@ TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
         expect_near(h.origin, {5, 5, 10});
         expect_near(h.direction, {0, 0, 1});
     }
-    EXPECT_EQ(feature_drag_handles(state().active_session(), std::nullopt, blind, Vec3{5, 5, 10}).size(), 1u) << "a single depth";
+    EXPECT_EQ(feature_drag_handles(state().active_session(), std::nullopt, blind, Vec3{5, 5, 10}).size(), 1u)
+        << "a single depth";
     const Hole through{.sketch = boss().sketch, .kind = hole_kind::Through{6}};
-    EXPECT_TRUE(feature_drag_handles(state().active_session(), std::nullopt, through, Vec3{5, 5, 10}).empty()) << "no depth to drag";
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), std::nullopt, through, Vec3{5, 5, 10}).empty())
+        << "no depth to drag";
     // Without a positions sketch to give the plane the axis is +Z.
     const Hole unplaced{.sketch = SketchId::new_id(), .kind = hole_kind::Blind{6, 8}};
     const auto lone = feature_drag_handles(state().active_session(), std::nullopt, unplaced, Vec3{1, 2, 3});
@@ -299,15 +306,17 @@ TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
     const auto at = hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection);
     ASSERT_TRUE(at);
     expect_near(*at, state().active_session().rebuild_result.feature_results.at(block).topology->faces[0].centroid);
-    EXPECT_FALSE(hole_placement(state().active_session(), FeatureId::new_id(), SketchId::new_id(), state().active_session().selection));
+    EXPECT_FALSE(hole_placement(state().active_session(), FeatureId::new_id(), SketchId::new_id(),
+                                state().active_session().selection));
 }
 
 TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
     sketch::Sketch points = sketch::new_sketch();
     const SketchEntityId centre = sketch::add_entity(points, {.geo = sketch::Point{{3, 4}}});
     const SketchId positions =
-        add_sketch(state().active_session().part, SketchNode{"Sketch2", std::move(points),
-                                            plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
+        add_sketch(state().active_session().part,
+                   SketchNode{"Sketch2", std::move(points),
+                              plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
     open_property_manager(PartContext{state()}, Hole{.sketch = positions, .kind = hole_kind::Blind{6, 8}}, "Hole1");
     state().active_session().selection.clear();
     EXPECT_TRUE(feature_handles(PartContext{state()}).empty()) << "no point selected";

@@ -32,12 +32,14 @@ protected:
     }
     FeatureId system(Vec3 origin) {
         const FeatureId id = insert_feature_node(state.active_session().part, "Coordinate System", CoordinateSystem{});
-        state.active_session().rebuild_result.feature_results[id].frame = CoordinateSystemValue{origin, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        state.active_session().rebuild_result.feature_results[id].frame =
+            CoordinateSystemValue{origin, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         return id;
     }
     // Where a model point is drawn, moved by (dx, dy) pixels.
     Pos2 screen(Vec3 p, float dx = 0, float dy = 0) const {
-        const auto s = camera_world_to_screen(state.active_session().camera, p, kMarkerView.width(), kMarkerView.height());
+        const auto s =
+            camera_world_to_screen(state.active_session().camera, p, kMarkerView.width(), kMarkerView.height());
         return {static_cast<float>((*s)[0]) + dx, static_cast<float>((*s)[1]) + dy};
     }
 
@@ -49,7 +51,7 @@ TEST_F(Markers, NearestWithinEightPixels) {
     const FeatureId a = point({0, 0, 0});
     const FeatureId b = point({20, 0, 0});  // 10 pixels from a
     const FeatureId frame = system({-100, 0, 0});
-    point({0, 0, 0});                                            // on a, later: never nearer than a
+    point({0, 0, 0});                                                             // on a, later: never nearer than a
     insert_feature_node(state.active_session().part, "Point", ReferencePoint{});  // unresolved: no position
     struct Case {
         const char* what;
@@ -66,7 +68,8 @@ TEST_F(Markers, NearestWithinEightPixels) {
         {"beside the y axis", screen({-100, 30, 0}, 5, 0), frame},
         {"past the end of the x axis", screen({-65 + 20, 0, 0}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(pick_feature_marker(state.active_session(), kMarkerView, c.pointer), c.picked) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(pick_feature_marker(state.active_session(), kMarkerView, c.pointer), c.picked) << c.what;
 }
 
 TEST_F(Markers, HiddenAndSuppressedAreNotPicked) {

@@ -198,8 +198,9 @@ TEST(MeasureReport, QuarterArcEdgeAndCylindricalFace) {
         part, {sketch::Line{{0, 0}, {8, 0}}, sketch::Arc{{0, 0}, {8, 0}, {0, 8}}, sketch::Line{{0, 8}, {0, 0}}}, 4);
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
-    state->active_session().selection = {SelectionItem::edge(quarter.bytes(), circle_edge(*state, quarter)),
-                        SelectionItem::face(quarter.bytes(), face_of_kind(*state, quarter, SurfaceKind::Cylinder))};
+    state->active_session().selection = {
+        SelectionItem::edge(quarter.bytes(), circle_edge(*state, quarter)),
+        SelectionItem::face(quarter.bytes(), face_of_kind(*state, quarter, SurfaceKind::Cylinder))};
     const MeasureReport report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(text_of(report, "Radius (circular edge)"), "8.000 mm");
     EXPECT_EQ(text_of(report, "Diameter (circular edge)"), "16.000 mm");
@@ -217,8 +218,9 @@ TEST(MeasureReport, PairsAreConsecutiveItemsOnly) {
     const std::uint32_t top = face_with_normal(*state, block, {0, 0, 1});
     const std::uint32_t left = face_with_normal(*state, block, {-1, 0, 0});
     const std::uint32_t right = face_with_normal(*state, block, {1, 0, 0});
-    state->active_session().selection = {SelectionItem::face(block.bytes(), top), SelectionItem::face(block.bytes(), left),
-                        SelectionItem::face(block.bytes(), right)};
+    state->active_session().selection = {SelectionItem::face(block.bytes(), top),
+                                         SelectionItem::face(block.bytes(), left),
+                                         SelectionItem::face(block.bytes(), right)};
 
     const MeasureReport report = measure_panel(ConstViewContext{*state});
     // 1-2: perpendicular; 2-3: parallel 20 apart; 1-3 (perpendicular again) is no pair.
@@ -255,7 +257,8 @@ TEST(MeasureReport, EdgesVerticesAndMixedPairs) {
     const SelectionItem far = SelectionItem::vertex(block.bytes(), vertex_at(*state, block, {20, 10, 5}));
     const SelectionItem top = SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}));
 
-    state->active_session().selection = {SelectionItem::edge(block.bytes(), *along_x), SelectionItem::edge(block.bytes(), *upright)};
+    state->active_session().selection = {SelectionItem::edge(block.bytes(), *along_x),
+                                         SelectionItem::edge(block.bytes(), *upright)};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Angle (edge-edge)"), "90.000\u00b0");
 
     state->active_session().selection = {origin, far};
@@ -299,8 +302,8 @@ TEST(MeasureReport, ReferencePointsAndCoordinateSystems) {
     EXPECT_EQ(text_of(report, "Distance (point-point)"), "6.403 mm");  // (4, 4, 3)
 
     // A feature with a face: point rule applies and the face resolves to nothing.
-    state->active_session().selection = {SelectionItem::feature(point),
-                        SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}))};
+    state->active_session().selection = {
+        SelectionItem::feature(point), SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}))};
     EXPECT_FALSE(text_of(measure_panel(ConstViewContext{*state}), "Distance (point-point)"));
     EXPECT_FALSE(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"));
 }
@@ -317,13 +320,14 @@ TEST(MeasureReport, VertexToFacesOfAnotherBody) {
     const SelectionItem vertex = SelectionItem::vertex(other.bytes(), vertex_at(*state, other, {30, 10, 5}));
 
     // The block's right face (x = 20), picked after the vertex: the distance to that face.
-    state->active_session().selection = {vertex, SelectionItem::face(block.bytes(), face_with_normal(*state, block, {1, 0, 0}))};
+    state->active_session().selection = {
+        vertex, SelectionItem::face(block.bytes(), face_with_normal(*state, block, {1, 0, 0}))};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"), "10.000 mm");
 
     // The cylinder's side: the distance to its surface, (60, 10) from the axis less the radius,
     // not to a plane through some point of it.
-    state->active_session().selection = {SelectionItem::face(cylinder.bytes(), face_of_kind(*state, cylinder, SurfaceKind::Cylinder)),
-                        vertex};
+    state->active_session().selection = {
+        SelectionItem::face(cylinder.bytes(), face_of_kind(*state, cylinder, SurfaceKind::Cylinder)), vertex};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"),
               fmt::format("{:.3f} mm", std::hypot(60.0, 10.0) - 5.0));
 }
@@ -383,7 +387,8 @@ TEST(MeasureReport, StaleAndFailingItems) {
     ASSERT_TRUE(state);
 
     // A face index past the list adds nothing of its own; the body's rows stay.
-    state->active_session().selection = {SelectionItem::face(block.bytes(), 999), SelectionItem::face(block.bytes(), 0)};
+    state->active_session().selection = {SelectionItem::face(block.bytes(), 999),
+                                         SelectionItem::face(block.bytes(), 0)};
     EXPECT_EQ(labels(measure_panel(ConstViewContext{*state})),
               (std::vector<std::string>{"Bounding box", "Volume", "Surface area", "Center of mass"}));
 
@@ -437,7 +442,8 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
         {"selection", [&] { state->active_session().selection = {SelectionItem::face(block.bytes(), 0)}; }},
         {"units", [&] { state->active_session().part.units = UnitSystem::Inches; }},
         {"material", [&] { set_part_material(state->active_session().part, material::Aluminum{}); }},
-        {"result shape", [&] { state->active_session().rebuild_result.feature_results[block].body = ShapeHandle(987654321); }},
+        {"result shape",
+         [&] { state->active_session().rebuild_result.feature_results[block].body = ShapeHandle(987654321); }},
         {"reference point moved",
          [&] {
              state->active_session().rebuild_result.feature_results[point].point = Vec3{1, 2, 4};

@@ -98,7 +98,8 @@ TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
     EXPECT_TRUE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
     EXPECT_EQ(names(), (std::vector<std::string>{"Detail", "View1"}));
-    EXPECT_EQ(state.active_session().part.named_views.at("Detail").eye, named_view_from_camera(state.active_session().camera).eye);
+    EXPECT_EQ(state.active_session().part.named_views.at("Detail").eye,
+              named_view_from_camera(state.active_session().camera).eye);
     EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(state.status_text, "Saved named view 'Detail'");
 }
@@ -150,7 +151,8 @@ TEST_F(NamedViewWindow, InAssemblyModeTheViewsAreTheAssemblys) {
 
     state.active_session().camera.yaw = 0.5;
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Top"));
-    EXPECT_EQ(state.active_session().assembly.named_views.at("Top").eye, named_view_from_camera(state.active_session().camera).eye);
+    EXPECT_EQ(state.active_session().assembly.named_views.at("Top").eye,
+              named_view_from_camera(state.active_session().camera).eye);
     EXPECT_FALSE(save_named_view(ViewContext{state}, "Top"));
     EXPECT_EQ(state.status_text, "Named view 'Top' already exists");
     named_view_name_at(state.active_session(), 0);

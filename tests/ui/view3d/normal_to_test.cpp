@@ -79,8 +79,10 @@ TEST(NormalTo, StandardPlanesLookFromTheirNormals) {
         state.active_session().selection = {SelectionItem::reference_plane(c.plane)};
         EXPECT_TRUE(normal_to_selection(ViewContext{state})) << int(c.plane);
         EXPECT_EQ(state.status_text, "View normal to selection");
-        EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic) << "perspective turns orthographic";
-        expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target), c.from, "from");
+        EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic)
+            << "perspective turns orthographic";
+        expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target),
+                    c.from, "from");
         expect_near(camera_basis(state.active_session().camera).up, c.up, "up");
         EXPECT_EQ(state.active_session().camera.target, (Vec3{0, 0, 0}));
     }
@@ -107,7 +109,8 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
     ASSERT_TRUE(normal_to_selection(ViewContext{state}));
     EXPECT_EQ(state.status_text, "View normal to selection");
     EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
-    expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target), {0, 0, 1}, "along +Z");
+    expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target), {0, 0, 1},
+                "along +Z");
     EXPECT_NEAR(state.active_session().camera.target[2], 40, 1e-6);
 
     // A face index the body does not have.
@@ -120,7 +123,8 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
     state.active_session().camera = default_camera();
     state.active_session().selection = {SelectionItem::sketch(sketch)};
     EXPECT_TRUE(normal_to_selection(ViewContext{state}));
-    expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target), {0, 0, 1}, "sketch on the top plane");
+    expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target), {0, 0, 1},
+                "sketch on the top plane");
     state.active_session().camera = default_camera();
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;
@@ -174,7 +178,8 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
     EXPECT_TRUE(normal_to_selection(ViewContext{*rebuilt}));
     EXPECT_EQ(rebuilt->status_text, "View normal to selection");
     expect_near(rebuilt->active_session().camera.target, {20, 0, 15}, "looks at the hit point");
-    expect_near(normalized(camera_eye(rebuilt->active_session().camera) - rebuilt->active_session().camera.target), {1, 0, 0}, "along the hit normal");
+    expect_near(normalized(camera_eye(rebuilt->active_session().camera) - rebuilt->active_session().camera.target),
+                {1, 0, 0}, "along the hit normal");
     EXPECT_EQ(rebuilt->active_session().camera.projection, Projection::Orthographic);
 }
 

@@ -342,12 +342,14 @@ TEST_F(PartScene, APickNearASectionsCapTakesTheBodyFace) {
     ASSERT_TRUE(topology);
     entry.shape = block.get();
     state.active_session().rebuild_result.bodies = {entry};
-    state.active_session().rebuild_result.feature_results[owner].topology = std::make_shared<const TopologyDescription>(*topology);
+    state.active_session().rebuild_result.feature_results[owner].topology =
+        std::make_shared<const TopologyDescription>(*topology);
     state.active_session().section_view_enabled = true;
     state.active_session().section_offset = 5;  // the block's lower half stays, capped at z = 5
 
     SectionClipRequest request;
-    request.jobs.push_back(SectionClipJob{nullptr, section_clip_key(state.active_session(), entry.shape), false, false});
+    request.jobs.push_back(
+        SectionClipJob{nullptr, section_clip_key(state.active_session(), entry.shape), false, false});
     SectionClipResult clip = run_section_clip_job(std::move(request), kernel);
     ASSERT_TRUE(clip.outcomes.front().mesh) << clip.outcomes.front().error.value_or("");
     const SectionClipKey key = clip.outcomes.front().key;

@@ -41,7 +41,8 @@ TEST(ToggleReferencePlanes, PartPlanesChangeAsOneNamedUndoStep) {
         EXPECT_EQ(state.active_session().part.standard_plane_visibility, c.after) << c.what;
         ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1) << c.what;
         EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, c.label) << c.what;
-        EXPECT_EQ(state.active_session().part_history.undo_entries.back().snapshot.standard_plane_visibility, c.before) << c.what;
+        EXPECT_EQ(state.active_session().part_history.undo_entries.back().snapshot.standard_plane_visibility, c.before)
+            << c.what;
         EXPECT_EQ(reference_planes_ticked(ConstViewContext{state}), c.after.xy) << c.what;
     }
 }
@@ -75,7 +76,8 @@ TEST(ToggleReferencePlanes, AssemblyFlagsChangeWithoutUndo) {
 
     cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{0, 0, 0}));
-    ASSERT_EQ(state.active_session().selection.size(), 1u) << "Top was shown and is now hidden; Front was hidden already";
+    ASSERT_EQ(state.active_session().selection.size(), 1u)
+        << "Top was shown and is now hidden; Front was hidden already";
     EXPECT_EQ(state.active_session().selection[0].plane, 2);
     EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
 

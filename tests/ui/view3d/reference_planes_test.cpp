@@ -226,7 +226,8 @@ TEST(PlaneCandidates, AllThreeWhileASketchWaitsForItsPlane) {
     EXPECT_TRUE(create_profile_sketch(state));
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.status_text, "Sketch on Top");
-    EXPECT_FALSE(state.active_session().part.standard_plane_visibility.xy) << "picking a plane does not show it for good";
+    EXPECT_FALSE(state.active_session().part.standard_plane_visibility.xy)
+        << "picking a plane does not show it for good";
 }
 
 TEST(PlaneCandidates, ProfileWaitsOfferThePlanesButTheHoleWizardDoesNot) {

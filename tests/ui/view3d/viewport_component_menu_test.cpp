@@ -74,7 +74,8 @@ TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
     ASSERT_TRUE(component_menu_inputs(state.active_session(), sub)->sub_assembly);
     state.active_session().assembly_mode->selected_component.reset();
     run_component_menu_action(state, sub, ComponentMenuAction::EditPart);
-    EXPECT_FALSE(state.active_session().assembly_mode->selected_component) << "nothing was selected for an edit that cannot happen";
+    EXPECT_FALSE(state.active_session().assembly_mode->selected_component)
+        << "nothing was selected for an edit that cannot happen";
     EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
 }
 

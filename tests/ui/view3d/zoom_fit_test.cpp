@@ -56,8 +56,10 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     EXPECT_NEAR(state->active_session().camera.target[0], 0, 1e-3);
     EXPECT_NEAR(state->active_session().camera.target[1], 0, 1e-3);
     EXPECT_NEAR(state->active_session().camera.target[2], 20, 1e-3);
-    const double half = std::min(state->active_session().camera.fov_y / 2, std::atan(std::tan(state->active_session().camera.fov_y / 2) * 1.6));
-    EXPECT_NEAR(state->active_session().camera.distance, std::sqrt(120.0 * 120 + 80 * 80 + 40 * 40) / 2 / std::sin(half) * 1.2, 1e-2);
+    const double half = std::min(state->active_session().camera.fov_y / 2,
+                                 std::atan(std::tan(state->active_session().camera.fov_y / 2) * 1.6));
+    EXPECT_NEAR(state->active_session().camera.distance,
+                std::sqrt(120.0 * 120 + 80 * 80 + 40 * 40) / 2 / std::sin(half) * 1.2, 1e-2);
     for (double x : {-60.0, 60.0}) {
         for (double y : {-40.0, 40.0}) {
             for (double z : {0.0, 40.0}) {
@@ -70,7 +72,8 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     }
 
     // Hidden, the block gives nothing to fit.
-    state->active_session().part.body_visibility.insert_or_assign(state->active_session().rebuild_result.bodies.front().body, false);
+    state->active_session().part.body_visibility.insert_or_assign(
+        state->active_session().rebuild_result.bodies.front().body, false);
     const Camera before = state->active_session().camera;
     state->active_session().camera.distance = 777;
     fit_view_to_model(*state);
@@ -97,7 +100,8 @@ TEST(ZoomToFit, ASketchIsFramedOnItsGeometryAndKeptInView) {
     // Whether every corner lies within the view's half extents at its target.
     const auto all_in_view = [&] {
         const CameraBasis basis = camera_basis(state.active_session().camera);
-        const double half_height = state.active_session().camera.distance * std::tan(state.active_session().camera.fov_y / 2);
+        const double half_height =
+            state.active_session().camera.distance * std::tan(state.active_session().camera.fov_y / 2);
         for (const Vec3& corner : {Vec3{0, 0, 0}, Vec3{400, 0, 0}, Vec3{0, 300, 0}, Vec3{400, 300, 0}}) {
             const Vec3 offset = cad::operator-(corner, state.active_session().camera.target);
             if (std::abs(dot(offset, basis.right)) > half_height * aspect ||
@@ -200,14 +204,18 @@ TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {
         AppState state = test::test_app_state(dir);
         state.active_session().camera.distance = 400;
         const double size = 150;
-        const double at_mesh = lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight));
+        const double at_mesh =
+            lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight));
         state.active_session().camera.distance = 400 / c.zoom_in;
         show_body(state, at_mesh);
         EXPECT_EQ(request_lod_retessellation(state.active_session(), kHeight), c.sent) << c.name;
         EXPECT_EQ(state.active_session().lod_generations.outstanding(), c.sent) << c.name;
-        EXPECT_DOUBLE_EQ(state.active_session().lod_deflection, lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight)))
+        EXPECT_DOUBLE_EQ(state.active_session().lod_deflection,
+                         lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight)))
             << c.name;
-        EXPECT_DOUBLE_EQ(state.active_session().lod_pixels_per_unit, camera_pixels_per_unit(state.active_session().camera, kHeight)) << c.name;
+        EXPECT_DOUBLE_EQ(state.active_session().lod_pixels_per_unit,
+                         camera_pixels_per_unit(state.active_session().camera, kHeight))
+            << c.name;
     }
 }
 

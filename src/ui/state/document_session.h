@@ -227,11 +227,9 @@ struct DocumentSession {
     UuidBytes instance_key{};
     EditorMode editor_mode = EditorMode::Part;
     std::optional<SketchId> active_sketch;
-    // ---- sketch mode (sketch_mode_state.h): the tool, a two-click tool's first click, the rest.
-    // The mode states are held through pointers, never null, so that their headers stay out of
-    // this one; the units that work in a mode include its header.
-    SketchTool active_tool = SketchTool::Select;
-    std::optional<Vec2> first_point;
+    // ---- sketch mode (sketch_mode_state.h): the tool, its input under way, the rest. The mode
+    // states are held through pointers, never null, so that their headers stay out of this one;
+    // the units that work in a mode include its header.
     std::unique_ptr<SketchModeState> sketch_mode;
     // ---- entering and leaving a sketch (sketch_entry_state.h): the projection to give back, the
     // feature whose own sketch is open

@@ -42,7 +42,7 @@ void BM_model_snap(benchmark::State& st) {
     state.active_session().part.sketches[sketch] = SketchNode{"Sketch1", sketch::new_sketch(), {}, true};
     state.active_session().active_sketch = sketch;
     state.active_session().editor_mode = EditorMode::Sketch;
-    state.active_session().active_tool = SketchTool::Line;
+    state.active_session().sketch_mode->active_tool = SketchTool::Line;
     const FeatureId owner = FeatureId::new_id();
     FeatureNode node;
     node.id = owner;

@@ -42,7 +42,7 @@ void trim_hover_frames(benchmark::State& st, bool cold) {
     AppState state = bench_app_state();
     const double extent = kSpacing * static_cast<double>(lines / 2);
     const SketchId sketch = open_bench_sketch(state, lattice_sketch(lines), {extent / 2, extent / 2, 0}, extent);
-    state.active_session().active_tool = SketchTool::Trim;
+    state.active_session().sketch_mode->active_tool = SketchTool::Trim;
 
     TestUi ui(false, {1600, 1000});
     const Rect view{{0, 0}, {1600, 1000}};

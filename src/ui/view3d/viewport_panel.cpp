@@ -500,7 +500,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.interaction_holds_pointer = nav.interaction_holds_pointer ||
                                     state.active_session().sketch_mode->drag_entities.has_value() ||
                                     state.active_session().sketch_mode->box_select_active != 0;
-    nav.sketch_tool_active = state.active_session().active_tool != SketchTool::Select;
+    nav.sketch_tool_active = state.active_session().sketch_mode->active_tool != SketchTool::Select;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.active_session().camera, step, rect.size());

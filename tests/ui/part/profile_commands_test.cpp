@@ -368,7 +368,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         }
         if (c.kind == Kind::HoleWizard && c.consumed) {
             EXPECT_TRUE(state.active_session().selection.empty());
-            EXPECT_EQ(state.active_session().active_tool, SketchTool::Point);
+            EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Point);
             EXPECT_TRUE(hole_positions_mode(*state.part_mode));
         }
     }
@@ -604,7 +604,7 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     ASSERT_TRUE(step());
     EXPECT_TRUE(step()->created);
     EXPECT_EQ(step()->start_revision, start);
-    EXPECT_EQ(state.active_session().active_tool, SketchTool::Point);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Point);
     EXPECT_EQ(state.status_text, "Hole positions: add centers or use Smart Dimension, then finish");
     EXPECT_EQ(count_sketch_points(state.active_session().part, SketchId{}), 0u);
 }

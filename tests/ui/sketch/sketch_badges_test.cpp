@@ -256,7 +256,7 @@ TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
         took = relation_badges_step(ctx, painter, SketchContext{state}, test::kSketchView, Plane::xy(), id);
     };
     // The relation badge at (191, 90), the fixed one at (209, 90) (see above).
-    state.active_session().active_tool = SketchTool::Line;
+    state.active_session().sketch_mode->active_tool = SketchTool::Line;
     state.status_text = "before";
     ui.move({191, 90});
     ui.frame(step);
@@ -264,7 +264,7 @@ TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
     EXPECT_TRUE(took);
     EXPECT_EQ(state.status_text, "before") << "only the Select tool explains in the status line";
 
-    state.active_session().active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     ui.frame(step);
     EXPECT_EQ(state.status_text,
               "Horizontal \u2014 the line stays level with the sketch X axis. Click to select, Delete to remove");

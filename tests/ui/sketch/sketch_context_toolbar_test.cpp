@@ -157,9 +157,9 @@ TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
 
 TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
     EXPECT_TRUE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.active_session().active_tool = SketchTool::Line;
+    state.active_session().sketch_mode->active_tool = SketchTool::Line;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.active_session().active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     state.command_palette.open = true;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
     state.command_palette.open = false;

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         SketchModeTest::SetUp();
         line = add(sketch::Line{{0, 0}, {40, 0}});
-        state.active_session().active_tool = SketchTool::Dimension;
+        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
         dimension_tool_click(SketchContext{state}, id, {20, 0}, 0.5, {});
         dimension_tool_click(SketchContext{state}, id, {20, 20}, 0.5, {});
         dimension = *state.active_session().sketch_mode->selected_dimension;
@@ -117,7 +117,7 @@ TEST_F(DimensionEditorFrames, EscapeClosesOnlyTheEditor) {
     frames(2);
     EXPECT_FALSE(d().editor);
     EXPECT_EQ(state.status_text, "Dimension input cancelled");
-    EXPECT_EQ(state.active_session().active_tool, SketchTool::Dimension);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Dimension);
     EXPECT_EQ(steps(), placed);
     EXPECT_NEAR(length(), 40, 1e-9);
 }
@@ -125,7 +125,7 @@ TEST_F(DimensionEditorFrames, EscapeClosesOnlyTheEditor) {
 TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
     cancel_transient_edits(SketchContext{state});
     state.active_session().sketch_mode->selected_dimension.reset();
-    state.active_session().active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     frame();
     ASSERT_TRUE(d().label_rects.contains(dimension));
     const Pos2 at = d().label_rects.at(dimension).center();
@@ -139,7 +139,7 @@ TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
 
 TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
     cancel_transient_edits(SketchContext{state});
-    state.active_session().active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     frame();
     const Vec2 stored = sk().label_offsets.at(dimension);
     const Pos2 at = d().label_rects.at(dimension).center();

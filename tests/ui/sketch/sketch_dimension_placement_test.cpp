@@ -29,7 +29,7 @@ class DimensionPlacement : public test::SketchModeTest {
 protected:
     void SetUp() override {
         SketchModeTest::SetUp();
-        state.active_session().active_tool = SketchTool::Dimension;
+        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
     }
     void click(Vec2 p, DimensionModifiers keys = {}) { dimension_tool_click(SketchContext{state}, id, p, 0.5, keys); }
     std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }

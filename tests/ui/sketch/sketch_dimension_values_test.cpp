@@ -128,7 +128,7 @@ protected:
     }
     // Places the length of a line with its label above it; the new dimension.
     ConstraintId dimension_line(const SketchEntityId& l, Vec2 on, Vec2 label) {
-        state.active_session().active_tool = SketchTool::Dimension;
+        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
         dimension_tool_click(SketchContext{state}, id, on, 0.5, {});
         dimension_tool_click(SketchContext{state}, id, label, 0.5, {});
         return *state.active_session().sketch_mode->selected_dimension;

@@ -36,7 +36,7 @@ TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
 
     constexpr double inf = std::numeric_limits<double>::infinity();
     SketchModeState& m = *state.active_session().sketch_mode;
-    state.active_session().first_point = SketchPoint{1e308, 1e308};
+    state.active_session().sketch_mode->first_point = SketchPoint{1e308, 1e308};
     m.polyline_last_point = SketchPoint{2, 0};
     m.polyline_points = {{3, 0}, {inf, 0}};
     m.spline_points = {{4, 0}};
@@ -54,7 +54,7 @@ TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
     AppState state = test::test_app_state(dir);
     ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XZ}));
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
-    state.active_session().first_point = SketchPoint{300, 40};
+    state.active_session().sketch_mode->first_point = SketchPoint{300, 40};
     state.active_session().sketch_mode->spline_points = {{-100, -20}};
     const FitBox box = visible_model_box(state);
     ASSERT_TRUE(box.valid());

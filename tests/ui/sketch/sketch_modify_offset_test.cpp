@@ -100,7 +100,7 @@ protected:
 };
 
 TEST_F(OffsetDragTest, DragPreviewsAndReleaseCreatesOneStep) {
-    state.active_session().active_tool = SketchTool::Offset;
+    state.active_session().sketch_mode->active_tool = SketchTool::Offset;
     state.active_session().sketch_mode->offset_add_dimensions = false;
     const SketchEntityId line = add(Line{{-100, 0}, {100, 0}});
     state.active_session().sketch_mode->sketch_selection = {line};

@@ -102,14 +102,14 @@ TEST_F(SketchPaint, EntityStrokeByState) {
          [&] {
              hover();
              select();
-             state.active_session().active_tool = SketchTool::Dimension;
+             state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
              state.theme = ThemeMode::dark;
          },
          {2.4f, {169, 139, 255, 255}}},
         {"hovered with Dimension, light",
          [&] {
              hover();
-             state.active_session().active_tool = SketchTool::Dimension;
+             state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
              state.theme = ThemeMode::light;
          },
          {2.4f, {91, 31, 209, 255}}},
@@ -118,7 +118,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
     for (const Case& c : cases) {
         sk() = clean;
         mode = SketchModeState{};
-        state.active_session().active_tool = SketchTool::Select;
+        state.active_session().sketch_mode->active_tool = SketchTool::Select;
         c.setup();
         const R painter = paint();
         std::vector<R::Line> at_line;

@@ -24,7 +24,7 @@ protected:
 TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
     using T = SketchTool;
     using Set = std::function<void(AppState&)>;
-    auto first = [](AppState& s) { s.active_session().first_point = SketchPoint{1, 2}; };
+    auto first = [](AppState& s) { s.active_session().sketch_mode->first_point = SketchPoint{1, 2}; };
     auto points = [](std::size_t n, std::vector<SketchPoint> SketchModeState::*list) {
         return [n, list](AppState& s) { ((*s.active_session().sketch_mode).*list).assign(n, SketchPoint{0, 0}); };
     };
@@ -104,9 +104,9 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Conic, points(2, &SketchModeState::conic_points), "Conic: click the end point"},
     };
     for (const Case& c : cases) {
-        state.active_session().first_point.reset();
+        state.active_session().sketch_mode->first_point.reset();
         *state.active_session().sketch_mode = {};
-        state.active_session().active_tool = c.tool;
+        state.active_session().sketch_mode->active_tool = c.tool;
         if (c.set) c.set(state);
         EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), c.text);
     }
@@ -134,7 +134,7 @@ TEST_F(SketchPrompts, SmartDimensionFollowsItsPicksAndTarget) {
         {p, Points{p, p},
          "Dimension: move label to choose alignment; Shift = horizontal, Ctrl = vertical, Alt = aligned"},
     };
-    state.active_session().active_tool = SketchTool::Dimension;
+    state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
     for (const Case& c : cases) {
         state.active_session().sketch_mode->dimension_first_pick = c.first;
         state.active_session().sketch_mode->dimension_target = c.target;
@@ -179,14 +179,14 @@ TEST_F(SketchPrompts, FilletAndChamferAskTheCornerCheck) {
          "Fillet: 3 entities selected: pick exactly two lines that meet at a corner."},
     };
     for (const Case& k : cases) {
-        state.active_session().active_tool = k.tool;
+        state.active_session().sketch_mode->active_tool = k.tool;
         state.active_session().sketch_mode->sketch_selection = k.selection;
         EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), k.text);
     }
 
     // Without the sketch the check is skipped: the selection reads as a usable corner.
     state.active_session().active_sketch = SketchId::new_id();
-    state.active_session().active_tool = SketchTool::Fillet;
+    state.active_session().sketch_mode->active_tool = SketchTool::Fillet;
     state.active_session().sketch_mode->sketch_selection = {c.a};
     EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), "Fillet: set the radius, then click Apply Fillet");
 
@@ -197,7 +197,7 @@ TEST_F(SketchPrompts, FilletAndChamferAskTheCornerCheck) {
 
 TEST_F(SketchPrompts, SketchModeShowsThePromptUnderTheStatusLine) {
     state.active_session().editor_mode = EditorMode::Sketch;
-    state.active_session().active_tool = SketchTool::Circle;
+    state.active_session().sketch_mode->active_tool = SketchTool::Circle;
     state.status_text = "Circle added";
     const auto now = std::chrono::steady_clock::now();
     auto lines = mode_status_lines(state, status_bar_snapshot(state, now));
@@ -207,7 +207,7 @@ TEST_F(SketchPrompts, SketchModeShowsThePromptUnderTheStatusLine) {
     EXPECT_EQ(lines[1].role, ModeLineRole::Prompt);
 
     // The next click changes it.
-    state.active_session().first_point = SketchPoint{0, 0};
+    state.active_session().sketch_mode->first_point = SketchPoint{0, 0};
     lines = mode_status_lines(state, status_bar_snapshot(state, now));
     EXPECT_EQ(lines.back().text, "Circle: click a point on the circumference");
 }

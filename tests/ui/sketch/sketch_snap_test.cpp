@@ -84,10 +84,10 @@ TEST_F(SnapTest, CtrlGivesTheRawPoint) {
     sketch::add_entity(sk(), {sketch::Line{{1, 1}, {5, 1}}, false, false});
     add_body(lines_topology({{5.1, 1.1, 0}}, {}));
     use(SketchTool::Line);
-    state.active_session().first_point = SketchPoint{1, 3};
+    state.active_session().sketch_mode->first_point = SketchPoint{1, 3};
     for (SketchPoint p : {SketchPoint{5.05, 1.05}, SketchPoint{0.1, 0.1}}) {
         const PointPick pick = pick_point_with_inference(ConstSketchContext{state}, id, p,
-                                                         state.active_session().first_point, tolerance, true);
+                                                         state.active_session().sketch_mode->first_point, tolerance, true);
         EXPECT_EQ(pick.position(), p);
         EXPECT_FALSE(pick.snap.pick);
         EXPECT_TRUE(pick.snap.relations.empty());

@@ -17,7 +17,7 @@ using Shapes = std::vector<std::string>;
 
 std::vector<SketchPoint> pending_points(const AppState& state) {
     const auto& m = *state.active_session().sketch_mode;
-    if (state.active_session().first_point) return {*state.active_session().first_point};
+    if (state.active_session().sketch_mode->first_point) return {*state.active_session().sketch_mode->first_point};
     for (const auto* list : {&m.three_point_rect_points, &m.ellipse_points, &m.conic_points, &m.arc_points,
                              &m.polyline_points, &m.spline_points})
         if (!list->empty()) return *list;
@@ -41,7 +41,7 @@ struct ToolsTest : SketchToolTest {
     void reset() {
         sk() = sketch::new_sketch();
         state.active_session().part_history = {};
-        state.active_session().first_point.reset();
+        state.active_session().sketch_mode->first_point.reset();
         *state.active_session().sketch_mode = SketchModeState{};
         state.status_text = "Ready";
     }
@@ -125,7 +125,7 @@ TEST_F(ToolsTest, EveryShapeLandsAsOneStepWithItsRelations) {
         // The step holds the sketch as it was before the shape.
         EXPECT_EQ(state.active_session().part_history.undo_entries.back().snapshot.sketches.at(id).sketch, before);
         EXPECT_TRUE(pending_points(state).empty());
-        EXPECT_EQ(state.active_session().active_tool, c.tool);
+        EXPECT_EQ(state.active_session().sketch_mode->active_tool, c.tool);
         EXPECT_TRUE(state.active_session().rebuild_pending);
     }
 }
@@ -165,7 +165,7 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
     step.sketch = id;
     state.part_mode->panel_edit.profile_step = step;
     state.part_mode->hole_positions_step = true;
-    state.active_session().active_tool = SketchTool::Point;
+    state.active_session().sketch_mode->active_tool = SketchTool::Point;
     click({2, 3});
     EXPECT_EQ(state.status_text, "Hole center 1 placed; add another or Smart Dimension it from the Origin");
     click({5, 3});
@@ -255,7 +255,7 @@ TEST_F(ToolsTest, LineChainJoinsAndClosesFromTwoLines) {
     EXPECT_EQ(steps(), 3u);
     EXPECT_EQ(last_label(), "add sketch geometry");
     EXPECT_EQ(state.status_text, "Line: loop closed");
-    EXPECT_FALSE(state.active_session().first_point);
+    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
     EXPECT_FALSE(state.active_session().sketch_mode->line_chain.on);
     const SketchEntityId a = line_from({1, 1}), b = line_from({10, 1}), c = line_from({10, 5});
     EXPECT_TRUE(has(sketch::Coincident{{a, PointRoleKind::End}, {b, PointRoleKind::Start}}));
@@ -265,7 +265,7 @@ TEST_F(ToolsTest, LineChainJoinsAndClosesFromTwoLines) {
     EXPECT_TRUE(has(sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}}));
     EXPECT_TRUE(has(sketch::Vertical{{b, PointRoleKind::Start}, {b, PointRoleKind::End}}));
     click({3, 8});
-    EXPECT_EQ(state.active_session().first_point, (SketchPoint{3, 8}));
+    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{3, 8}));
     EXPECT_EQ(steps(), 3u);
 }
 
@@ -275,7 +275,7 @@ TEST_F(ToolsTest, LineChainEndsOnItsLastPoint) {
         use(tool);
         clicks({{1, 1}, {5, 1}, {5, 1}});
         EXPECT_EQ(state.status_text, tool == SketchTool::Line ? "Line: chain ended" : "Centerline: chain ended");
-        EXPECT_FALSE(state.active_session().first_point);
+        EXPECT_FALSE(state.active_session().sketch_mode->first_point);
         EXPECT_FALSE(state.active_session().sketch_mode->line_chain.on);
         ASSERT_EQ(all<sketch::Line>().size(), 1u);
         EXPECT_EQ(sk().entities.at(all<sketch::Line>()[0].first).construction, tool == SketchTool::Centerline);
@@ -289,7 +289,7 @@ TEST_F(ToolsTest, OneLineChainGoesBackWithoutClosing) {
     EXPECT_EQ(all<sketch::Line>().size(), 2u);
     EXPECT_EQ(relations(0), 1u);
     EXPECT_TRUE(state.active_session().sketch_mode->line_chain.on);
-    EXPECT_EQ(state.active_session().first_point, (SketchPoint{1, 1}));
+    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{1, 1}));
 }
 
 TEST_F(ToolsTest, ArcsChainTangentUntilBackAtTheStart) {
@@ -430,7 +430,7 @@ TEST_F(ToolsTest, SplineEndsAtItsThirtySecondPoint) {
 TEST_F(ToolsTest, DragDrawsInOneGesture) {
     use(SketchTool::Rectangle);
     EXPECT_TRUE(drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance));
-    EXPECT_EQ(state.active_session().first_point, (SketchPoint{1, 1}));
+    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{1, 1}));
     EXPECT_TRUE(drag_to_draw_step(SketchContext{state}, id, release_at({5, 4}), tolerance));
     EXPECT_EQ(all<sketch::Line>().size(), 4u);
     EXPECT_EQ(steps(), 1u);
@@ -440,7 +440,7 @@ TEST_F(ToolsTest, DragDrawsInOneGesture) {
     drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance);
     drag_to_draw_step(SketchContext{state}, id, release_at({5, 3}), tolerance);
     EXPECT_EQ(all<sketch::Line>().size(), 1u);
-    EXPECT_FALSE(state.active_session().first_point);
+    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
     EXPECT_FALSE(state.active_session().sketch_mode->line_chain.on);
 
     use(SketchTool::Select);

@@ -144,8 +144,9 @@ void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& 
         }
     }
     if (state.session.sketch_mode->first_point && cursor) {
-        for (sketch::EntityGeo& geo : two_click_tool_preview(state.session.sketch_mode->active_tool, *state.session.sketch_mode->first_point,
-                                                             *cursor, m.slot_width, m.polygon_sides))
+        for (sketch::EntityGeo& geo :
+             two_click_tool_preview(state.session.sketch_mode->active_tool, *state.session.sketch_mode->first_point,
+                                    *cursor, m.slot_width, m.polygon_sides))
             preview.push_back({std::move(geo)});
     }
     if (!preview.empty()) paint_preview_primitives(painter, state, view, frame, preview_primitives_for_paint(preview));
@@ -223,7 +224,8 @@ bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& re
     if (label_holds_pointer(state) || over_toolbar) return true;
     const Response widget = widget_response(response);
     if (drag_to_draw(ctx, state, view, widget, f.frame, sketch, f.tolerance)) return true;
-    if (state.session.sketch_mode->active_tool == SketchTool::Offset && sketch_offset_drag(ctx, state, view, response, sketch))
+    if (state.session.sketch_mode->active_tool == SketchTool::Offset &&
+        sketch_offset_drag(ctx, state, view, response, sketch))
         return false;
     const std::optional<Vec2> click = response.clicked ? f.pointer : std::nullopt;
     switch (state.session.sketch_mode->active_tool) {
@@ -323,7 +325,8 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
 
     paint_sketch(painter, state, view, f.frame, sketch);
     paint_live_value_preview(painter, state, view, f.frame, sketch);
-    if (state.session.sketch_mode->active_tool == SketchTool::Dimension) paint_dimension_points(painter, state, view, f.frame, *s);
+    if (state.session.sketch_mode->active_tool == SketchTool::Dimension)
+        paint_dimension_points(painter, state, view, f.frame, *s);
     paint_transform_preview(painter, state, view, f.frame, sketch);
     if (transform_session_running(state)) {
         transform_interaction(ctx, state, view, response, sketch);
@@ -333,8 +336,9 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     // The snapped cursor, for the drawing tools and a dimension waiting for its label.
     const std::optional<SketchPoint> anchor = sketch_tool_anchor(state);
     std::optional<SnappedCursor> cursor;
-    const bool snaps = is_drawing_tool(state.session.sketch_mode->active_tool) ||
-                       (state.session.sketch_mode->active_tool == SketchTool::Dimension && m.dimension_target.has_value());
+    const bool snaps =
+        is_drawing_tool(state.session.sketch_mode->active_tool) ||
+        (state.session.sketch_mode->active_tool == SketchTool::Dimension && m.dimension_target.has_value());
     const std::optional<Pos2> screen_pointer = response.hovered ? in.hover_pos() : response.pointer;
     if (snaps && f.pointer && screen_pointer && view.contains(*screen_pointer)) {
         const PointPick first = pick_with_model_snap(state, sketch, *f.pointer, anchor, f.tolerance, f.keys.ctrl);
@@ -353,7 +357,8 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     paint_extend_preview(painter, state, view, f.frame);
     if (m.show_relations) f.pointer_taken |= relation_badges(ctx, painter, state, view, f.frame, sketch);
     f.pointer_taken |= dimension_labels(ctx, painter, state, view, f.frame, sketch);
-    if (state.session.sketch_mode->active_tool == SketchTool::Select) f.toolbar = context_toolbar(ctx, app, view, f.frame, sketch);
+    if (state.session.sketch_mode->active_tool == SketchTool::Select)
+        f.toolbar = context_toolbar(ctx, app, view, f.frame, sketch);
     paint_markers(painter, state, view, f.frame, *s, anchor, cursor);
     if (response.hovered && f.pointer) paint_inferred_relations(painter, state, cursor ? &cursor->pick : nullptr);
     tool_panels(ctx, state, view, sketch);

@@ -42,7 +42,8 @@ std::string line_prompt(ConstSketchContext state, std::string_view tool) {
             "{}: click the next point; double-click, Esc or right-click ends the chain; click the start point to "
             "close it",
             tool);
-    if (state.session.sketch_mode->first_point) return fmt::format("{}: click the end point; the next line starts there", tool);
+    if (state.session.sketch_mode->first_point)
+        return fmt::format("{}: click the end point; the next line starts there", tool);
     if (state.session.sketch_mode->active_tool == SketchTool::Centerline)
         return "Centerline: click the start point (construction geometry)";
     return "Line: click the start point";

@@ -105,7 +105,8 @@ bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDr
         const PointPick pick =
             snap_to_anchor_guides(state, sketch, *in.release, first, tolerance, in.snapping_off, guess).first;
         sketch_tool_commit(state, sketch, pick, tolerance);
-        if (state.session.sketch_mode->active_tool == SketchTool::Line || state.session.sketch_mode->active_tool == SketchTool::Centerline) {
+        if (state.session.sketch_mode->active_tool == SketchTool::Line ||
+            state.session.sketch_mode->active_tool == SketchTool::Centerline) {
             state.session.sketch_mode->first_point.reset();
             state.sketch_mode.line_chain = LineChain{};
         }

@@ -51,8 +51,8 @@ std::optional<PointRef> snapped_point(const PointPick& pick) {
 void selection_tool_click(SketchContext state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
     const std::optional<PointRef> p = nearest_point_ref(sk, click, tolerance);
     auto& selection = state.sketch_mode.sketch_selection;
-    const bool corner_tool =
-        state.session.sketch_mode->active_tool == SketchTool::Fillet || state.session.sketch_mode->active_tool == SketchTool::Chamfer;
+    const bool corner_tool = state.session.sketch_mode->active_tool == SketchTool::Fillet ||
+                             state.session.sketch_mode->active_tool == SketchTool::Chamfer;
     if (corner_tool && p) {
         const SketchPoint at = *sketch::entity_point_by_role(sk.entities.at(p->entity).geo, p->role);
         std::vector<SketchEntityId> lines;

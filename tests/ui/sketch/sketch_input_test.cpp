@@ -66,7 +66,8 @@ TEST_F(SketchInput_, EscapeInLayers) {
     state.status_text = "Line: click the end point";
     escape();
     EXPECT_FALSE(state.active_session().sketch_mode->first_point);
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line) << "the first Escape ends only what is in progress";
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line)
+        << "the first Escape ends only what is in progress";
     EXPECT_EQ(state.status_text, "Line: click the end point");
     escape();
     EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Select);

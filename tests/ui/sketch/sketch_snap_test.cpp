@@ -86,8 +86,8 @@ TEST_F(SnapTest, CtrlGivesTheRawPoint) {
     use(SketchTool::Line);
     state.active_session().sketch_mode->first_point = SketchPoint{1, 3};
     for (SketchPoint p : {SketchPoint{5.05, 1.05}, SketchPoint{0.1, 0.1}}) {
-        const PointPick pick = pick_point_with_inference(ConstSketchContext{state}, id, p,
-                                                         state.active_session().sketch_mode->first_point, tolerance, true);
+        const PointPick pick = pick_point_with_inference(
+            ConstSketchContext{state}, id, p, state.active_session().sketch_mode->first_point, tolerance, true);
         EXPECT_EQ(pick.position(), p);
         EXPECT_FALSE(pick.snap.pick);
         EXPECT_TRUE(pick.snap.relations.empty());

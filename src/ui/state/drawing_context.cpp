@@ -4,13 +4,6 @@
 
 namespace cad::ui {
 
-namespace {
-
-DeleteProposal delete_proposal(AppState& state) { return DeleteProposal(state); }
-ReaderHasNone delete_proposal(const AppState&) { return {}; }
-
-}  // namespace
-
 template <bool Const>
 BasicDrawingContext<Const>::BasicDrawingContext(Ref<AppState> state)
     : session(state.active_session()),
